@@ -97,6 +97,8 @@ bool PluginEditor::BuildGui()
         VLOG("description", 4, "[XML] File not found ", "_gui.xml");
     else if (mGuiFileOverride.empty() && mBuilds.mEditorFile)
         mGuiFile = mBuilds.mEditorFile(mGuiFile);
+    // What the user saves from the editor goes to the user's folder, never into the installation.
+    mBuilder->GetBuildContext().mUserFolder = BaseController::GetUserFolder();
     if (SlotRecord* record = mController.GetSlotRecord(0))
         mBuilder->GetBuildContext().mSamplesManager =
             dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get());
