@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
+#include "juceveloranlib/src/widgets/ormandv1/BrowsableVelocityEditor.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "wrapperlib/src/GUI/HostApplicationDetection.h"
@@ -128,6 +129,9 @@ void PluginEditor::LinkMiniPresetManagers()
         if (auto* manager = dynamic_cast<JuceVeloranLib::LocalPresetManager*>(action))
             manager->SetSamplesRoot(folder);
     }
+    for (const auto& [name, component] : mBuilder->GetBuildContext().mNamedComponents)
+        if (auto* profiles = dynamic_cast<JuceVeloranLib::BrowsableVelocityEditor*>(component))
+            profiles->SetUserFolder(mBuilder->GetBuildContext().mUserFolder);
 }
 
 void PluginEditor::LinkSamplesManagers()
