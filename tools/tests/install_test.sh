@@ -54,10 +54,9 @@ play() {
     fail "$name: $* failed"
   fi
 }
-# The editor makes the local presets' "User" folders in the bundle it runs
-# from, and tests beside this one open it from the built bundle.
+# Nothing writes into a bundle, the built one that tests beside this one open included.
 same_bundle() {
-  diff -r -x User "$build/corvanedorer_vst3.vst3" "$1" >&2
+  diff -r "$build/corvanedorer_vst3.vst3" "$1" >&2
 }
 same_target() {
   [ -L "$1" ] || fail "$1 is not a link"

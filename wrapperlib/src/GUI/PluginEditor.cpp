@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
+#include "juceveloranlib/src/widgets/ormandv1/BrowsableVelocityEditor.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "wrapperlib/src/GUI/HostApplicationDetection.h"
@@ -97,6 +98,8 @@ bool PluginEditor::BuildGui()
         VLOG("description", 4, "[XML] File not found ", "_gui.xml");
     else if (mGuiFileOverride.empty() && mBuilds.mEditorFile)
         mGuiFile = mBuilds.mEditorFile(mGuiFile);
+    // What the user saves from the editor goes to the user's folder, never into the installation.
+    mBuilder->GetBuildContext().mUserFolder = BaseController::GetUserFolder();
     if (SlotRecord* record = mController.GetSlotRecord(0))
         mBuilder->GetBuildContext().mSamplesManager =
             dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get());
@@ -126,6 +129,9 @@ void PluginEditor::LinkMiniPresetManagers()
         if (auto* manager = dynamic_cast<JuceVeloranLib::LocalPresetManager*>(action))
             manager->SetSamplesRoot(folder);
     }
+    for (const auto& [name, component] : mBuilder->GetBuildContext().mNamedComponents)
+        if (auto* profiles = dynamic_cast<JuceVeloranLib::BrowsableVelocityEditor*>(component))
+            profiles->SetUserFolder(mBuilder->GetBuildContext().mUserFolder);
 }
 
 void PluginEditor::LinkSamplesManagers()

@@ -83,6 +83,9 @@ struct BuildContext : UIBuilderContext
 {
     std::vector<ResolutionEntry> mResolutions;
     std::string mCurrentResolution;
+    // The instrument's folder in the user's data folder (ends with "/"), where
+    // what the user makes in the editor is saved; empty: nothing can be.
+    std::string mUserFolder;
     float mScaleFactor = 1.0f;
     unsigned mSlotIndex = 0;
     SmartComponent* mRootView = nullptr;

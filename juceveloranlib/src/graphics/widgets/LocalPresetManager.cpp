@@ -240,6 +240,7 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const XmlTools::N
     const std::string path = UI::GetRequiredAttribute("path", node, nullptr, context.mStringConstants, title);
     if (path.empty())
         throw CException("Local Preset Manager : The preset path is empty.", kSource, __LINE__);
+    settings.mPath = path;
     settings.mShowSubfolders = ReadBool(node, "show-subfolders", context);
     settings.mSaveOnlyShownTargets = ReadBool(node, "save-only-shown-targets", context);
     settings.mSaveAllTargets = ReadBool(node, "save-all-targets", context);
@@ -260,6 +261,7 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const XmlTools::N
     // The folder "resources" beside the resources folder, then the path.
     std::string root = GetFolderFromPath(context.mResourcesFolder);
     manager->SetPresetPath(root + "/resources/" + path);
+    manager->SetUserFolder(context.mUserFolder);
 
     for (const XmlTools::Attribute* attribute = node->first_attribute(); attribute != nullptr;
          attribute = attribute->next_attribute())
@@ -282,17 +284,35 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const XmlTools::N
 
 void LocalPresetManager::SetPresetPath(const std::string& folder)
 {
+    // An installed bundle may be read-only and is shared: nothing is made in it.
     mPresetPath = MiniPresetFile::NormalizeSeparators(folder);
     if (mPresetPath.empty() || mPresetPath.back() != '/')
         mPresetPath += '/';
-    std::error_code error;
-    for (const char* sub : {"", kFactory, kUser})
-    {
-        fs::create_directories(fs::path(mPresetPath) / sub, error);
-        if (error)
-            VLOG(kChannel, 4, "Cannot create the preset folder ", mPresetPath, sub, ": ", error.message());
-    }
     Refresh();
+}
+
+void LocalPresetManager::SetUserFolder(const std::string& folder)
+{
+    mUserPresetPath.clear();
+    const fs::path relative = fs::path(MiniPresetFile::NormalizeSeparators(mSettings.mPath)).lexically_normal();
+    const bool inside =
+        !relative.empty() && relative.is_relative() &&
+        std::none_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+    if (!folder.empty() && !inside)
+        VLOG(kChannel, 4, "The preset path ", mSettings.mPath, " leaves the user folder: presets cannot be saved");
+    if (!folder.empty() && inside)
+        mUserPresetPath =
+            MiniPresetFile::NormalizeSeparators((fs::path(folder) / relative / kUser).lexically_normal().string()) +
+            "/";
+    Refresh();
+}
+
+std::vector<std::string> LocalPresetManager::UserFolders() const
+{
+    std::vector<std::string> folders{mPresetPath + kUser};
+    if (!mUserPresetPath.empty())
+        folders.push_back(mUserPresetPath);
+    return folders;
 }
 
 void LocalPresetManager::ListFolder(const std::string& folder, std::vector<std::string>& names,
@@ -309,25 +329,29 @@ void LocalPresetManager::ListFolder(const std::string& folder, std::vector<std::
     }
 }
 
-void LocalPresetManager::Refresh()
+// One list over the folders: a name found in several is listed once.
+void LocalPresetManager::ListFolders(const std::vector<std::string>& folders, std::vector<std::string>& names,
+                                     bool factory) const
 {
-    mFactoryPresets.clear();
-    mUserPresets.clear();
-    for (const bool factory : {true, false})
-    {
-        std::vector<std::string>& names = factory ? mFactoryPresets : mUserPresets;
-        const std::string folder = mPresetPath + (factory ? kFactory : kUser);
+    const auto sortFrom = [&names](std::size_t first) {
+        const auto begin = names.begin() + static_cast<std::ptrdiff_t>(first);
+        std::sort(begin, names.end());
+        names.erase(std::unique(begin, names.end()), names.end());
+    };
+    for (const std::string& folder : folders)
         ListFolder(folder, names, {});
-        std::sort(names.begin(), names.end());
-        if (factory)
-            if (auto found = std::find(names.begin(), names.end(), "Default"); found != names.end())
-            {
-                names.erase(found);
-                names.insert(names.begin(), "Default");
-            }
-        if (!mSettings.mShowSubfolders)
-            continue;
-        const std::size_t top = names.size();
+    sortFrom(0);
+    if (factory)
+        if (auto found = std::find(names.begin(), names.end(), "Default"); found != names.end())
+        {
+            names.erase(found);
+            names.insert(names.begin(), "Default");
+        }
+    if (!mSettings.mShowSubfolders)
+        return;
+    const std::size_t top = names.size();
+    for (const std::string& folder : folders)
+    {
         std::error_code error;
         for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         {
@@ -335,8 +359,16 @@ void LocalPresetManager::Refresh()
             if (it->is_directory(status))
                 ListFolder(it->path().string(), names, it->path().filename().string());
         }
-        std::sort(names.begin() + static_cast<std::ptrdiff_t>(top), names.end());
     }
+    sortFrom(top);
+}
+
+void LocalPresetManager::Refresh()
+{
+    mFactoryPresets.clear();
+    mUserPresets.clear();
+    ListFolders({mPresetPath + kFactory}, mFactoryPresets, true);
+    ListFolders(UserFolders(), mUserPresets, false);
 }
 
 std::string LocalPresetManager::GetPresetName(std::size_t index) const
@@ -369,14 +401,19 @@ std::string LocalPresetManager::GetPresetPathFromIdx(std::size_t presetIndex)
     }
     const bool isFactory = presetIndex < factory;
     const std::string& entry = isFactory ? mFactoryPresets[presetIndex] : mUserPresets[presetIndex - factory];
-    const std::string path = mPresetPath + (isFactory ? kFactory : kUser) + "/" + entry + "." + mSettings.mExtension;
-    std::error_code error;
-    if (!fs::is_regular_file(path, error))
+    const std::string file = entry + "." + mSettings.mExtension;
+    const std::vector<std::string> folders =
+        isFactory ? std::vector<std::string>{mPresetPath + kFactory} : UserFolders();
+    // The user folder's file wins over an older version's of the same name.
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
     {
-        Fail(kCorruptedFile, path + " is no longer there");
-        return {};
+        const std::string path = (fs::path(*folder) / file).string();
+        std::error_code error;
+        if (fs::is_regular_file(path, error))
+            return path;
     }
-    return path;
+    Fail(kCorruptedFile, (fs::path(folders.back()) / file).string() + " is no longer there");
+    return {};
 }
 
 // ---- Parameters ----------------------------------------------------------------------------------
@@ -626,10 +663,21 @@ bool LocalPresetManager::SavePreset(const std::string& name, std::size_t target,
         mLastError = kCannotCreateFile;
         return false;
     }
-    const std::string path = mPresetPath + kUser + "/" + name + "." + mSettings.mExtension;
+    if (mUserPresetPath.empty())
+        return Fail(kCannotCreateFile, "No user data folder: " + name + " cannot be saved");
+    const std::string file = name + "." + mSettings.mExtension;
+    const std::string path = mUserPresetPath + file;
+    // An older version's preset of that name is listed: "Save As" keeps it.
+    for (const std::string& folder : UserFolders())
+    {
+        std::error_code error;
+        if (failIfExists && fs::exists(fs::path(folder) / file, error))
+            return Fail(kPresetAlreadyExists, (fs::path(folder) / file).string() + " exists");
+    }
     std::error_code error;
-    if (failIfExists && fs::exists(path, error))
-        return Fail(kPresetAlreadyExists, path + " exists");
+    fs::create_directories(mUserPresetPath, error);
+    if (error)
+        return Fail(kCannotCreateFile, "Cannot create " + mUserPresetPath + ": " + error.message());
     try
     {
         auto document = std::make_unique<XmlTools::Document>();
@@ -709,8 +757,12 @@ bool LocalPresetManager::RemovePreset(std::size_t presetIndex)
         // A damaged file can still be removed; its flag is unknown, so it counts as the user's.
         VLOG(kChannel, 4, path, ": ", parse.what());
     }
-    if (factory)
+    // Nothing in the installation is changed, whatever its flag says.
+    const bool installed = path.compare(0, mPresetPath.size(), mPresetPath) == 0;
+    if (factory || (installed && presetIndex < mFactoryPresets.size()))
         return Fail(kFactoryRemovalForbidden, path + " is a factory preset");
+    if (installed)
+        return Fail(kCannotWriteFile, path + " lies in the installation, which is only read");
     std::error_code error;
     if (!fs::remove(path, error) || error)
         return Fail(kCannotWriteFile, "Cannot remove " + path + (error ? ": " + error.message() : std::string()));

@@ -27,7 +27,11 @@ class UIBuilder;
 // group of parameters (one envelope, say), apart from the instrument's
 // presets. Each "controlled-block" of the declaration is a target, an
 // ordered list of parameters; a file goes into any target of the same layout,
-// by position. The files lie in "Factory" and "User" below the preset folder.
+// by position. The factory presets lie in "Factory" below the preset folder
+// of the installation, which is only read; the user's are saved in "User"
+// below the same path in the instrument's user data folder. Presets that
+// earlier versions saved in the installation's "User" are still listed and
+// loaded, never changed there; one of the same name in the user folder wins.
 // A load checks the whole file before it changes anything, as one undoable
 // step; a save goes to a temporary file renamed over the old one. The
 // handlers it names (the MSEG preset browser) show and load its presets.
@@ -72,6 +76,9 @@ public:
         std::vector<std::uint32_t> mNameParamIds;
         std::string mExtension;
         std::string mHistoryDescription;
+        // The "path" of the declaration: the preset folder below the resources,
+        // and below the user data folder.
+        std::string mPath;
         bool mShowSubfolders = false;
         bool mSaveOnlyShownTargets = false;
         bool mSaveAllTargets = false;
@@ -96,9 +103,17 @@ public:
     static std::unique_ptr<LocalPresetManager> Create(const XmlTools::Node* node, const std::string& title,
                                                       DeclarativeUI::UIBuilder& builder);
 
-    // The folder that holds "Factory" and "User" (made when missing); lists it.
+    // The installation's folder that holds "Factory" (and an older version's
+    // "User"); it is only read. Lists again.
     void SetPresetPath(const std::string& folder);
     const std::string& GetPresetPath() const { return mPresetPath; }
+    // The instrument's folder in the user's data folder (the build context's):
+    // the user's presets go to the preset path's "User" below it, made by the
+    // first save. Empty, or a path that would leave it: nothing can be saved.
+    // Lists again.
+    void SetUserFolder(const std::string& folder);
+    // Where saved presets go (ends with "/"); empty when they cannot be saved.
+    const std::string& GetUserPresetPath() const { return mUserPresetPath; }
     // Sample paths are stored relative to this folder (empty: stored empty).
     void SetSamplesRoot(const std::string& root) { mSamplesRoot = root; }
     void Refresh();
@@ -148,11 +163,15 @@ private:
     bool Fail(std::int32_t error, const std::string& detail);
     bool ReadFile(const std::string& path, const std::vector<std::uint32_t>& ids, std::vector<Change>& changes);
     void ListFolder(const std::string& folder, std::vector<std::string>& names, const std::string& prefix) const;
+    void ListFolders(const std::vector<std::string>& folders, std::vector<std::string>& names, bool factory) const;
+    // The installation's "User" of an older version (read only), then the user folder.
+    std::vector<std::string> UserFolders() const;
 
     Settings mSettings;
     IPresetManager* mPresetManager;
     std::vector<std::string> mTargetPresetNames;
     std::string mPresetPath;
+    std::string mUserPresetPath;
     std::string mSamplesRoot;
     std::vector<std::string> mFactoryPresets;
     std::vector<std::string> mUserPresets;

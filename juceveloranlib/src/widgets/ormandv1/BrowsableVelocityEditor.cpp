@@ -47,6 +47,12 @@ std::string BrowsableVelocityEditor::ProfileRoot() const
     return VP::ProfileRoot(CSingleton<Resources>::GetInstance()->GetResourcesFolder());
 }
 
+void BrowsableVelocityEditor::SetUserFolder(const std::string& folder)
+{
+    mUserRoot = VP::UserProfileRoot(folder);
+    RefreshProfileList();
+}
+
 void BrowsableVelocityEditor::UpdateAfterChildrenLoading()
 {
     SmartComponent::UpdateAfterChildrenLoading();
@@ -72,7 +78,7 @@ void BrowsableVelocityEditor::OnClick(UI::SmartComponent* component, const juce:
 
 void BrowsableVelocityEditor::RefreshProfileList()
 {
-    mProfiles = VP::ListProfiles(ProfileRoot());
+    mProfiles = VP::ListProfiles(ProfileRoot(), mUserRoot);
 }
 
 void BrowsableVelocityEditor::ShowProfileMenu()
@@ -121,11 +127,12 @@ bool BrowsableVelocityEditor::LoadProfile(const std::string& name, bool user, in
     if (mEditor == nullptr)
         return false;
     namespace fs = std::filesystem;
-    const std::string folder = (fs::path(ProfileRoot()) / (user ? "User" : "Factory")).string();
+    const std::string folder = (fs::path(ProfileRoot()) / "Factory").string();
     std::error_code error;
-    if (!fs::is_directory(folder, error))
+    if (!user && !fs::is_directory(folder, error))
         return false;
-    const std::string path = VP::FindProfileFile(folder, name);
+    const std::string path =
+        user ? VP::FindUserProfileFile(ProfileRoot(), mUserRoot, name) : VP::FindProfileFile(folder, name);
     if (path.empty())
         return false;
     const VP::ReadResult read = VP::ReadProfile(path, static_cast<std::size_t>(std::max(0, mEditor->mMaxPoints)));
@@ -155,12 +162,12 @@ bool BrowsableVelocityEditor::SaveProfile(const std::string& name)
 {
     if (mEditor == nullptr)
         return false;
-    const std::string root = ProfileRoot();
-    const std::string path = VP::UserProfilePath(root, name);
+    // The installation is only read: a save goes to the user's folder.
+    const std::string path = VP::UserProfilePath(mUserRoot, name);
     if (path.empty())
         return false;
     std::error_code error;
-    const std::filesystem::path user = std::filesystem::path(root) / "User";
+    const std::filesystem::path user = std::filesystem::path(mUserRoot) / "User";
     if (!std::filesystem::is_directory(user, error) && !std::filesystem::create_directories(user, error))
         return false;
     std::vector<VP::Point> points;
@@ -177,7 +184,8 @@ bool BrowsableVelocityEditor::SaveProfile(const std::string& name)
 
 bool BrowsableVelocityEditor::DeleteUserProfile(const std::string& name)
 {
-    const bool deleted = VP::DeleteUserProfile(ProfileRoot(), name);
+    // An earlier version's profile inside the installation stays.
+    const bool deleted = VP::DeleteUserProfile(mUserRoot, name);
     if (deleted)
         RefreshProfileList();
     return deleted;

@@ -40,6 +40,10 @@ public:
     bool SaveProfile(const std::string& name);
     bool DeleteUserProfile(const std::string& name);
     std::string ProfileRoot() const;
+    // The instrument's folder in the user's data folder, where the user's
+    // profiles are saved (never in the installation); empty: none are saved.
+    void SetUserFolder(const std::string& folder);
+    const std::string& GetUserProfileRoot() const { return mUserRoot; }
 
     const std::vector<VelocityProfiles::Profile>& GetProfiles() const { return mProfiles; }
     const std::string& GetCurrentProfile() const { return mCurrentName; }
@@ -56,6 +60,7 @@ private:
     DeprecatedVelocityCurveEditor* mEditor = nullptr;
     Button* mListButton = nullptr;
     std::vector<VelocityProfiles::Profile> mProfiles;
+    std::string mUserRoot;
     // Empty until a profile loads; the Save As field then starts empty.
     std::string mCurrentName;
     int mCurrentIndex = -1;

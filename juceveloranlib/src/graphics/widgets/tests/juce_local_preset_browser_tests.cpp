@@ -112,15 +112,19 @@ struct BrowserEditor : Editor
         params[kLevel] = MakeParam("Level", 0.5f, 0.5f);
         mBuilder->AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
         mBuilder->GetBuildContext().mResourcesFolder = (mScratch / "resources").string() + "/";
+        mBuilder->GetBuildContext().mUserFolder = UserData().string() + "/";
     }
     fs::path Folder() const { return mScratch / "resources" / "Presets" / "Env"; }
+    // The user's presets, in the user data folder.
+    fs::path UserData() const { return mScratch / "data"; }
+    fs::path UserFolder() const { return UserData() / "Presets" / "Env" / "User"; }
     void Presets(const std::vector<std::string>& factory, const std::vector<std::string>& user)
     {
         float x = 0.1f;
         for (const std::string& name : factory)
             Write(Folder() / "Factory" / (name + ".env"), PresetFile("Factory", x += 0.1f, 0.9f));
         for (const std::string& name : user)
-            Write(Folder() / "User" / (name + ".env"), PresetFile("User", x += 0.1f, 0.8f));
+            Write(UserFolder() / (name + ".env"), PresetFile("User", x += 0.1f, 0.8f));
     }
     LocalPresetComboboxBrowser* Make(const std::string& browser = kBrowser, const std::string& handler = "Env Browser",
                                      const std::string& attributes = std::string())
@@ -217,7 +221,7 @@ TEST(LocalPresetComboboxBrowser, APressOnTheDeleteMarkAsksBeforeTheFileGoes)
         // At exactly 0.85 of the width the press still loads.
         editor.PressItem(mine, std::floor(c.mAtWidth * static_cast<float>(mine.getWidth())));
         editor.menus.Answer(2);
-        const fs::path file = editor.Folder() / "User" / "Mine.env";
+        const fs::path file = editor.UserFolder() / "Mine.env";
         if (!c.mAsks)
         {
             EXPECT_FALSE(editor.Popup().isVisible()) << c.mAtWidth;
@@ -256,7 +260,7 @@ TEST(LocalPresetComboboxBrowser, SaveAsWritesAUserPresetAndSelectsIt)
     ASSERT_NE(entry, nullptr);
     entry->SetEntryText("Swell");
     editor.ClickPopupButton(*popup, 0);
-    EXPECT_TRUE(fs::is_regular_file(editor.Folder() / "User" / "Swell.env"));
+    EXPECT_TRUE(fs::is_regular_file(editor.UserFolder() / "Swell.env"));
     EXPECT_EQ(browser->GetCurrentIndex(), 1);
     EXPECT_EQ(browser->GetText(), "Swell");
 
@@ -423,7 +427,7 @@ TEST(LocalPresetManager, ASaveKeepsToTheShownViewsAndPutsThePrioritaryParameterF
     ASSERT_NE(manager, nullptr);
     editor.Find("Attack View")->setVisible(false);
     ASSERT_TRUE(manager->SavePreset("Half", 0, true)) << manager->GetLastErrorDetail();
-    std::ifstream in(editor.Folder() / "User" / "Half.env", std::ios::binary);
+    std::ifstream in(editor.UserFolder() / "Half.env", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     // The last view's parameter goes first: Release at 0, Attack (hidden) at 1.
     EXPECT_NE(text.find("<size nb-params=\"1\""), std::string::npos) << text;
@@ -437,7 +441,7 @@ TEST(LocalPresetManager, SaveAllTargetsLoadsAndSavesEveryTargetAtOnce)
     LocalPresetComboboxBrowser* browser = editor.Make(kBrowser, "Env Browser", R"(save-all-targets="1")");
     ASSERT_NE(browser, nullptr) << editor.Error();
     ASSERT_TRUE(editor.manager->SavePreset("All", 1, true)) << editor.manager->GetLastErrorDetail();
-    std::ifstream in(editor.Folder() / "User" / "All.env", std::ios::binary);
+    std::ifstream in(editor.UserFolder() / "All.env", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("<size nb-params=\"4\""), std::string::npos) << text;
     editor.mGenerator.HostSets(kLevel, 0.05f);

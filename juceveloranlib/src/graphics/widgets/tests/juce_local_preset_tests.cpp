@@ -1,5 +1,6 @@
-// The local preset manager built from GUI XML: its folders and lists, saves
-// and loads between targets, damaged files that change nothing and leave the
+// The local preset manager built from GUI XML: its folders and lists (the
+// installation's only read, the user's in the user data folder), saves and
+// loads between targets, damaged files that change nothing and leave the
 // other presets usable, removal, and the MSEG preset browser it drives.
 
 #include "GraphicsWidgetsTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 using namespace GraphicsWidgetsTest;
 using JVL::LocalPresetManager;
@@ -40,6 +42,21 @@ const std::string kManager =
   </controlled-block>
 </localpresetmanager>
 )";
+
+// Every entry below the folder with its size: what a write would change.
+std::string Listing(const fs::path& folder)
+{
+    std::vector<std::string> lines;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        lines.push_back(it->path().lexically_relative(folder).string() +
+                        (it->is_regular_file() ? " " + std::to_string(it->file_size()) : std::string("/")));
+    std::sort(lines.begin(), lines.end());
+    std::ostringstream out;
+    for (const std::string& line : lines)
+        out << line << "\n";
+    return out.str();
+}
 
 std::string Slurp(const fs::path& path)
 {
@@ -93,6 +110,10 @@ struct ResourcesFolder
     }
     // The resources folder the builder gives the manager.
     std::string Resources() const { return (mScratch / "resources").string() + "/"; }
+    // The installation's preset folder, and the one in the user's data folder.
+    fs::path Folder() const { return mScratch / "resources" / "Presets" / "Env"; }
+    fs::path UserData() const { return mScratch / "data"; }
+    fs::path UserFolder() const { return UserData() / "Presets" / "Env" / "User"; }
     fs::path mScratch;
 };
 
@@ -112,11 +133,16 @@ struct LocalEditor : ResourcesFolder, Editor
         params[kName1] = MakeParam("Env 1 Name", 0.0f, 0.0f, 0, 16);
         params[kTarget] = MakeParam("Target", 0.0f, 0.0f, 3);
         mBuilder->GetBuildContext().mResourcesFolder = Resources();
+        mBuilder->GetBuildContext().mUserFolder = UserData().string() + "/";
     }
-    fs::path Folder() const { return mScratch / "resources" / "Presets" / "Env"; }
-    LocalPresetManager* Make(int buttons = 0)
+    // attributes: more of the declaration's; path: its preset path.
+    LocalPresetManager* Make(int buttons = 0, const std::string& attributes = {},
+                             const std::string& path = "Presets/Env")
     {
-        if (!Build(MsegBrowser(buttons), kManager))
+        std::string manager = kManager;
+        manager.replace(manager.find("Presets/Env"), 11, path);
+        manager.insert(manager.find(' '), " " + attributes);
+        if (!Build(MsegBrowser(buttons), manager))
             return nullptr;
         return Action<LocalPresetManager>("Envelopes");
     }
@@ -134,7 +160,7 @@ TEST(LocalPresetManager, ListsFactoryThenUserPresetsWithDefaultFirstAndOnlyItsEx
         Write(folder / "Factory" / name, PresetFile("Factory", {}));
     Write(folder / "Factory" / "Pads" / "Warm.env", PresetFile("Factory", {}));
     for (const char* name : {"Mine.env", "Default.env", "Another.env"})
-        Write(folder / "User" / name, PresetFile("User", {}));
+        Write(scratch.UserFolder() / name, PresetFile("User", {}));
     LocalEditor editor(false);
     LocalPresetManager* manager = editor.Make(6);
     ASSERT_NE(manager, nullptr) << editor.Error();
@@ -148,15 +174,128 @@ TEST(LocalPresetManager, ListsFactoryThenUserPresetsWithDefaultFirstAndOnlyItsEx
     EXPECT_EQ(manager->GetErrorMessage(), "File not found.");
 }
 
-TEST(LocalPresetManager, AMissingFolderIsMadeWithItsTwoSubfolders)
+// The user's presets and an older version's ones saved inside the
+// installation make one list; the user folder's file wins a shared name.
+TEST(LocalPresetManager, AnOlderVersionsUserPresetsInTheInstallationAreListedBesideTheUsersOwn)
 {
-    LocalEditor editor;
-    LocalPresetManager* manager = editor.Make();
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> installed; // in the installation's "User"
+        std::vector<std::string> user;      // in the user folder
+        std::string attributes;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Case> cases = {
+        {"only older ones", {"Old"}, {}, "", {"Old"}},
+        {"only the user's", {}, {"Mine"}, "", {"Mine"}},
+        {"sorted as one list", {"Old", "Zed"}, {"Mine"}, "", {"Mine", "Old", "Zed"}},
+        {"a shared name once", {"Both", "Old"}, {"Both"}, "", {"Both", "Old"}},
+        {"subfolders after the top level",
+         {"Old", "Pads/Warm", "Pads/Both"},
+         {"Mine", "Pads/Cold", "Keys/Bell", "Pads/Both"},
+         R"(show-subfolders="1")",
+         {"Mine", "Old", "Keys/Bell", "Pads/Both", "Pads/Cold", "Pads/Warm"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResourcesFolder scratch;
+        Write(scratch.Folder() / "Factory" / "Default.env", PresetFile("Factory", {}));
+        for (const std::string& name : c.installed)
+            Write(scratch.Folder() / "User" / (name + ".env"), PresetFile("User", {"id=\"0\" value=\"0.11\""}));
+        for (const std::string& name : c.user)
+            Write(scratch.UserFolder() / (name + ".env"), PresetFile("User", {"id=\"0\" value=\"0.77\""}));
+        LocalEditor editor(false);
+        // The MSEG browser has one button per preset.
+        LocalPresetManager* manager = editor.Make(static_cast<int>(1 + c.listed.size()), c.attributes);
+        ASSERT_NE(manager, nullptr) << editor.Error();
+        EXPECT_EQ(manager->GetFactoryPresets(), std::vector<std::string>{"Default"});
+        EXPECT_EQ(manager->GetUserPresets(), c.listed);
+        for (std::size_t j = 0; j < c.listed.size(); ++j)
+        {
+            const std::string& name = c.listed[j];
+            const bool users = std::find(c.user.begin(), c.user.end(), name) != c.user.end();
+            ASSERT_TRUE(manager->LoadPreset(1 + j, 0)) << name << ": " << manager->GetLastErrorDetail();
+            EXPECT_FLOAT_EQ(editor.Value(kAttack1), users ? 0.77f : 0.11f) << name;
+        }
+    }
+}
+
+// Opening the editor makes nothing anywhere; a save goes to the user folder,
+// made then, even when the installation cannot be written; nothing in the
+// installation is ever changed or removed.
+TEST(LocalPresetManager, SavesGoToTheUserFolderAndTheInstallationIsOnlyRead)
+{
+    ResourcesFolder scratch;
+    Write(scratch.Folder() / "Factory" / "Default.env", PresetFile("", {"id=\"0\" value=\"0.5\""}));
+    Write(scratch.Folder() / "User" / "Old.env", PresetFile("User", {"id=\"0\" value=\"0.11\""}));
+    const fs::path resources = scratch.mScratch / "resources";
+    const std::string before = Listing(resources);
+    // Read-only as a system-wide install is (root writes anyway: the listing checks).
+    for (const fs::path& folder :
+         {resources / "Presets", scratch.Folder(), scratch.Folder() / "Factory", scratch.Folder() / "User"})
+        fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    struct Restore
+    {
+        fs::path mFolder;
+        ~Restore()
+        {
+            std::error_code error;
+            for (fs::recursive_directory_iterator it(mFolder, error), end; !error && it != end; it.increment(error))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+        }
+    } restore{resources};
+
+    LocalEditor editor(false);
+    LocalPresetManager* manager = editor.Make(2);
     ASSERT_NE(manager, nullptr) << editor.Error();
-    EXPECT_TRUE(fs::is_directory(editor.Folder() / "Factory"));
-    EXPECT_TRUE(fs::is_directory(editor.Folder() / "User"));
-    EXPECT_EQ(manager->GetPresetPath(), editor.Folder().string() + "/");
-    EXPECT_EQ(manager->GetPresetCount(), 0u);
+    EXPECT_EQ(Listing(resources), before) << "opening makes nothing in the installation";
+    EXPECT_FALSE(fs::exists(editor.UserData())) << "nor in the user's folder";
+    EXPECT_EQ(manager->GetUserPresetPath(), editor.UserFolder().string() + "/");
+    EXPECT_EQ(manager->GetUserPresets(), std::vector<std::string>{"Old"});
+
+    // "Save As".
+    ASSERT_TRUE(manager->SavePreset("Pluck", 0, true)) << manager->GetLastErrorDetail();
+    EXPECT_TRUE(fs::is_regular_file(editor.UserFolder() / "Pluck.env"));
+    EXPECT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Old", "Pluck"}));
+    // An older version's name is taken for "Save As"; "Save" puts the user's own before it.
+    EXPECT_FALSE(manager->SavePreset("Old", 0, true));
+    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kPresetAlreadyExists);
+    ASSERT_TRUE(manager->SavePreset("Old", 0, false)) << manager->GetLastErrorDetail();
+    EXPECT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Old", "Pluck"}));
+    EXPECT_EQ(manager->GetPresetPathFromIdx(1), (editor.UserFolder() / "Old.env").string());
+
+    // Removing: the user's "Old" goes and the older one shows again; nothing of the installation goes.
+    ASSERT_TRUE(manager->RemovePreset(1)) << manager->GetLastErrorDetail();
+    EXPECT_EQ(manager->GetPresetPathFromIdx(1), (scratch.Folder() / "User" / "Old.env").string());
+    EXPECT_FALSE(manager->RemovePreset(1));
+    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCannotWriteFile);
+    EXPECT_FALSE(manager->RemovePreset(0)) << "a factory file without a flag";
+    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kFactoryRemovalForbidden);
+    EXPECT_EQ(Listing(resources), before);
+
+    // Without a user data folder nothing can be saved, and nothing is made.
+    fs::remove_all(editor.UserData());
+    manager->SetUserFolder({});
+    EXPECT_FALSE(manager->SavePreset("Pluck", 0, false));
+    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCannotCreateFile);
+    EXPECT_FALSE(fs::exists(editor.UserData()));
+    EXPECT_EQ(Listing(resources), before);
+}
+
+TEST(LocalPresetManager, APresetPathThatWouldLeaveTheUserFolderSavesNothing)
+{
+    for (const std::string path : {"../Out", "/tmp/Out", "Presets/../../Out", "."})
+    {
+        LocalEditor editor;
+        LocalPresetManager* manager = editor.Make(0, {}, path);
+        ASSERT_NE(manager, nullptr) << editor.Error();
+        EXPECT_EQ(manager->GetUserPresetPath(), path == "." ? editor.UserData().string() + "/User/" : "") << path;
+        EXPECT_EQ(manager->SavePreset("Mine", 0, false), path == ".") << path;
+        EXPECT_FALSE(fs::exists(editor.mScratch / "Out" / "User" / "Mine.env")) << path;
+    }
 }
 
 TEST(LocalPresetManager, APresetSavedFromOneTargetLoadsIntoTheOtherAsOneUndoableStep)
@@ -165,12 +304,12 @@ TEST(LocalPresetManager, APresetSavedFromOneTargetLoadsIntoTheOtherAsOneUndoable
     LocalPresetManager* manager = editor.Make();
     ASSERT_NE(manager, nullptr) << editor.Error();
     ASSERT_TRUE(manager->SavePreset("Pluck", 0, true)) << manager->GetLastErrorDetail();
-    const fs::path file = editor.Folder() / "User" / "Pluck.env";
+    const fs::path file = editor.UserFolder() / "Pluck.env";
     const std::string text = Slurp(file);
     EXPECT_NE(text.find("<protection flag=\"User\""), std::string::npos) << text;
     EXPECT_NE(text.find("<size nb-params=\"3\""), std::string::npos) << text;
     EXPECT_NE(text.find("id=\"2\" value=\"AQIDBA==\""), std::string::npos) << "data in Base64: " << text;
-    for (const auto& entry : fs::directory_iterator(editor.Folder() / "User"))
+    for (const auto& entry : fs::directory_iterator(editor.UserFolder()))
         EXPECT_EQ(entry.path().filename(), "Pluck.env") << "no temporary file is left";
     EXPECT_EQ(manager->GetUserPresets(), std::vector<std::string>{"Pluck"});
     EXPECT_EQ(manager->GetTargetPresetNames()[0], "Pluck");
@@ -201,7 +340,7 @@ TEST(LocalPresetManager, NamesThatWouldLeaveTheUserFolderAreRefused)
         EXPECT_FALSE(manager->SavePreset(name, 0, false)) << name;
         EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kInvalidFileName) << name;
     }
-    EXPECT_FALSE(fs::exists(editor.Folder() / "escape.env"));
+    EXPECT_FALSE(fs::exists(editor.UserFolder().parent_path() / "escape.env"));
     EXPECT_FALSE(manager->SavePreset("Fine", 5, false)) << "no such target";
     EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCannotCreateFile);
 }
@@ -232,12 +371,12 @@ TEST(LocalPresetManager, ADamagedFileChangesNothingAndTheOthersStillLoad)
     LocalEditor editor;
     LocalPresetManager* manager = editor.Make();
     ASSERT_NE(manager, nullptr) << editor.Error();
-    Write(editor.Folder() / "User" / "Good.env",
+    Write(editor.UserFolder() / "Good.env",
           PresetFile("User", {"id=\"0\" value=\"0.9\"", "id=\"1\" value=\"0.7\"", "id=\"2\" value=\"BQYHCA==\""}));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Write(editor.Folder() / "User" / "Bad.env", c.text);
+        Write(editor.UserFolder() / "Bad.env", c.text);
         manager->Refresh();
         ASSERT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Bad", "Good"}));
         EXPECT_FALSE(manager->LoadPreset(0, 0));
@@ -251,11 +390,11 @@ TEST(LocalPresetManager, ADamagedFileChangesNothingAndTheOthersStillLoad)
         editor.mGenerator.mParams[kAttack2].mValue = 0.6f;
     }
     // A count that disagrees with the params is refused too.
-    Write(editor.Folder() / "User" / "Bad.env", "<rootnode><size nb-params=\"3\"/><param value=\"0.5\"/></rootnode>");
+    Write(editor.UserFolder() / "Bad.env", "<rootnode><size nb-params=\"3\"/><param value=\"0.5\"/></rootnode>");
     EXPECT_FALSE(manager->LoadPreset(0, 0));
     EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCorruptedFile);
     // A listed file removed behind the manager's back.
-    fs::remove(editor.Folder() / "User" / "Bad.env");
+    fs::remove(editor.UserFolder() / "Bad.env");
     EXPECT_FALSE(manager->LoadPreset(0, 0));
     EXPECT_EQ(manager->GetErrorMessage(), "Corrupted file.");
 }
@@ -265,7 +404,7 @@ TEST(LocalPresetManager, AShortFileResetsTheRestValuesOutOfRangeAreClampedAndStr
     LocalEditor editor;
     LocalPresetManager* manager = editor.Make();
     ASSERT_NE(manager, nullptr) << editor.Error();
-    Write(editor.Folder() / "User" / "Short.env",
+    Write(editor.UserFolder() / "Short.env",
           PresetFile("User", {"id=\"0\" value=\"7.0\"", "id=\"-1\" value=\"0.5\"", "id=\"99\" value=\"0.5\""}));
     manager->Refresh();
     ASSERT_TRUE(manager->LoadPreset(0, 0)) << manager->GetLastErrorDetail();
@@ -280,18 +419,18 @@ TEST(LocalPresetManager, FactoryPresetsCannotBeRemovedUserOnesCan)
     const fs::path folder = scratch.mScratch / "resources" / "Presets" / "Env";
     Write(folder / "Factory" / "Locked.env", PresetFile("Factory", {}));
     Write(folder / "Factory" / "Unmarked.env", PresetFile("", {}));
-    Write(folder / "User" / "Marked.env", PresetFile("Factory", {}));
-    Write(folder / "User" / "Mine.env", PresetFile("User", {}));
+    Write(scratch.UserFolder() / "Marked.env", PresetFile("Factory", {}));
+    Write(scratch.UserFolder() / "Mine.env", PresetFile("User", {}));
     LocalEditor editor(false);
     LocalPresetManager* manager = editor.Make(4);
     ASSERT_NE(manager, nullptr) << editor.Error();
     ASSERT_EQ(manager->GetPresetCount(), 4u);
     EXPECT_FALSE(manager->RemovePreset(0)) << "Locked";
     EXPECT_EQ(manager->GetErrorMessage(), "Removing factory presets is not allowed.");
-    EXPECT_TRUE(manager->RemovePreset(1)) << "Unmarked: only the flag decides";
-    EXPECT_FALSE(manager->RemovePreset(1)) << "Marked";
-    EXPECT_TRUE(manager->RemovePreset(2)) << "Mine";
-    EXPECT_EQ(manager->GetFactoryPresets(), std::vector<std::string>{"Locked"});
+    EXPECT_FALSE(manager->RemovePreset(1)) << "Unmarked: the installation is only read";
+    EXPECT_FALSE(manager->RemovePreset(2)) << "Marked: in the user folder the flag decides";
+    EXPECT_TRUE(manager->RemovePreset(3)) << "Mine";
+    EXPECT_EQ(manager->GetFactoryPresets(), (std::vector<std::string>{"Locked", "Unmarked"}));
     EXPECT_EQ(manager->GetUserPresets(), std::vector<std::string>{"Marked"});
     EXPECT_FALSE(manager->RemovePreset(7));
     EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kFileNotFound);

@@ -168,17 +168,42 @@ std::string ProfileRoot(const std::string& resourcesFolder)
     return folder + "resources/vel_profiles/";
 }
 
-std::vector<Profile> ListProfiles(const std::string& root)
+std::string UserProfileRoot(const std::string& userFolder)
+{
+    return userFolder.empty() ? std::string() : (fs::path(userFolder) / "vel_profiles").string() + "/";
+}
+
+std::vector<Profile> ListProfiles(const std::string& root, const std::string& userRoot)
 {
     std::vector<Profile> profiles;
     std::error_code error;
     if (!fs::is_directory(fs::path(root) / "Factory", error))
         return profiles;
-    for (const auto& [folder, user] : {std::pair<const char*, bool>{"Factory", false}, {"User", true}})
-        for (const fs::path& file : SortedFiles(fs::path(root) / folder))
+    const auto names = [](const fs::path& folder, std::vector<std::string>& into) {
+        for (const fs::path& file : SortedFiles(folder))
             if (file.extension() == std::string(".") + kExtension)
-                profiles.push_back({file.stem().string(), user});
+                into.push_back(file.stem().string());
+    };
+    std::vector<std::string> factory;
+    names(fs::path(root) / "Factory", factory);
+    std::vector<std::string> user;
+    names(fs::path(root) / "User", user);
+    if (!userRoot.empty())
+        names(fs::path(userRoot) / "User", user);
+    std::sort(user.begin(), user.end());
+    user.erase(std::unique(user.begin(), user.end()), user.end());
+    for (const std::string& name : factory)
+        profiles.push_back({name, false});
+    for (const std::string& name : user)
+        profiles.push_back({name, true});
     return profiles;
+}
+
+std::string FindUserProfileFile(const std::string& root, const std::string& userRoot, const std::string& name)
+{
+    std::string found =
+        userRoot.empty() ? std::string() : FindProfileFile((fs::path(userRoot) / "User").string(), name);
+    return found.empty() ? FindProfileFile((fs::path(root) / "User").string(), name) : found;
 }
 
 std::string FindProfileFile(const std::string& folder, const std::string& name)
@@ -202,7 +227,7 @@ bool IsValidProfileName(const std::string& name)
 
 std::string UserProfilePath(const std::string& root, const std::string& name)
 {
-    if (!IsValidProfileName(name))
+    if (root.empty() || !IsValidProfileName(name))
         return {};
     return (fs::path(root) / "User" / (name + "." + kExtension)).string();
 }

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-// The velocity-curve profile files (".vel") under the resources'
-// "resources/vel_profiles/": factory profiles in "Factory", the user's in
-// "User". Reading never changes anything on failure; writing goes to a
+// The velocity-curve profile files (".vel"): factory profiles in "Factory"
+// under the resources' "resources/vel_profiles/", which is only read; the
+// user's in "User" under "vel_profiles/" of the instrument's user data folder.
+// Profiles an earlier version saved in the resources' "User" are still listed
+// and read. Reading never changes anything on failure; writing goes to a
 // temporary file renamed over the old one.
 namespace Veloran::JuceVeloranLib::VelocityProfiles
 {
@@ -56,15 +58,21 @@ bool WriteProfile(const std::string& path, const std::vector<Point>& points);
 
 // The resources folder up to its last separator, then "resources/vel_profiles/".
 std::string ProfileRoot(const std::string& resourcesFolder);
-// Factory profiles, then the user's, each in name order; none without a Factory folder.
-std::vector<Profile> ListProfiles(const std::string& root);
+// The user's root in the instrument's user data folder; empty without one.
+std::string UserProfileRoot(const std::string& userFolder);
+// Factory profiles, then the user's (root's "User" of an earlier version and
+// userRoot's "User" as one list, a shared name once), each in name order;
+// none without a Factory folder.
+std::vector<Profile> ListProfiles(const std::string& root, const std::string& userRoot = {});
+// The user profile's file: userRoot's before root's of the same name; empty when there is none.
+std::string FindUserProfileFile(const std::string& root, const std::string& userRoot, const std::string& name);
 // The regular file of the folder whose name without extension is the name; the last in name order.
 std::string FindProfileFile(const std::string& folder, const std::string& name);
 // A name the user may give: one path component, not empty, not "." or "..", no
 // control characters, valid UTF-8, at most kMaxNameLength bytes.
 bool IsValidProfileName(const std::string& name);
-// The user profile's path, empty for a name that is not valid.
+// The user profile's path, empty for a name that is not valid or no root.
 std::string UserProfilePath(const std::string& root, const std::string& name);
-// Deletes the user profile's file inside the User folder only.
+// Deletes the user profile's file inside the root's User folder only.
 bool DeleteUserProfile(const std::string& root, const std::string& name);
 } // namespace Veloran::JuceVeloranLib::VelocityProfiles

@@ -52,6 +52,7 @@ struct Browser : testing::Test
         mPrevious = resources->GetResourcesFolder();
         resources->SetResourcesFolder(mFolder.Path() + "/res/");
         mRoot = fs::path(mFolder.Path()) / "res" / "resources" / "vel_profiles";
+        mUserRoot = fs::path(mFolder.Path()) / "data" / "vel_profiles";
         Write(mRoot / "Factory" / "soft.vel",
               Profile(R"(<velocity-curve-point x="0" y="0"/><velocity-curve-point y="0.3" x="0.5"/>)"
                       R"(<velocity-curve-point x="1.5" y="-0.2"/>)"));
@@ -72,6 +73,8 @@ struct Browser : testing::Test
         if (mBuilt->mOk)
         {
             mBrowser = mBuilt->Get<BrowsableVelocityEditor>("vb");
+            // As the editor does once it is built.
+            mBrowser->SetUserFolder(mFolder.Path() + "/data/");
             mEditor = mBuilt->Get<DeprecatedVelocityCurveEditor>("vb Editor");
         }
     }
@@ -86,6 +89,7 @@ struct Browser : testing::Test
     MemoryGenerator generator;
     logtest::TempDir mFolder;
     fs::path mRoot;
+    fs::path mUserRoot;
     std::string mPrevious;
     const std::vector<const std::vector<JVL::WidgetFactoryRow>*> mRows = {
         &JVL::GetLegacyEditorsFactoryRows(), &JVL::GetButtonFactoryRows(), &JVL::GetCurvesFactoryRows()};
@@ -129,9 +133,10 @@ TEST_F(Browser, SavingAndDeletingStayInTheUserFolder)
     ASSERT_TRUE(mBuilt->mOk) << mBuilt->mBuilder.GetLastError();
     for (const char* bad : {"a/b", "..", "", "..\\x"})
         EXPECT_FALSE(mBrowser->SaveProfile(bad)) << bad;
-    EXPECT_FALSE(fs::exists(mRoot / "User")) << "a refused name creates nothing";
+    EXPECT_FALSE(fs::exists(mUserRoot / "User")) << "a refused name creates nothing";
     ASSERT_TRUE(mBrowser->SaveProfile("mine")) << "the User folder is made";
-    ASSERT_TRUE(fs::exists(mRoot / "User" / "mine.vel"));
+    ASSERT_TRUE(fs::exists(mUserRoot / "User" / "mine.vel"));
+    EXPECT_FALSE(fs::exists(mRoot / "User")) << "nothing is written in the installation";
     ASSERT_EQ(mBrowser->GetProfiles().size(), 4u);
     EXPECT_TRUE(mBrowser->GetProfiles().back().mUser);
     const auto saved = Points();
@@ -143,8 +148,22 @@ TEST_F(Browser, SavingAndDeletingStayInTheUserFolder)
     EXPECT_FALSE(mBrowser->DeleteUserProfile("soft")) << "factory profiles stay";
     EXPECT_TRUE(fs::exists(mRoot / "Factory" / "soft.vel"));
     EXPECT_TRUE(mBrowser->DeleteUserProfile("mine"));
-    EXPECT_FALSE(fs::exists(mRoot / "User" / "mine.vel"));
+    EXPECT_FALSE(fs::exists(mUserRoot / "User" / "mine.vel"));
     EXPECT_EQ(mBrowser->GetProfiles().size(), 3u);
+
+    // A profile an earlier version saved in the installation: listed, loaded, kept.
+    Write(mRoot / "User" / "old.vel",
+          Profile(R"(<velocity-curve-point x="0" y="0.5"/><velocity-curve-point x="1" y="1"/>)"));
+    mBrowser->RefreshProfileList();
+    ASSERT_EQ(mBrowser->GetProfiles().size(), 4u);
+    EXPECT_EQ(mBrowser->GetProfiles().back().mName, "old");
+    EXPECT_TRUE(mBrowser->LoadProfile("old", true, 3));
+    EXPECT_FALSE(mBrowser->DeleteUserProfile("old"));
+    EXPECT_TRUE(fs::exists(mRoot / "User" / "old.vel"));
+    // Without a user folder nothing is saved anywhere.
+    mBrowser->SetUserFolder({});
+    EXPECT_FALSE(mBrowser->SaveProfile("other"));
+    EXPECT_FALSE(fs::exists(mRoot / "User" / "other.vel"));
 }
 
 TEST_F(Browser, TheListButtonsMenuLoadsAndDeletes)
@@ -169,7 +188,7 @@ TEST_F(Browser, TheListButtonsMenuLoadsAndDeletes)
     ASSERT_EQ(menus.mMenus.back().back().mSubMenu.size(), 1u);
     // Deleting the user profile reopens the menu without it.
     menus.Answer(menus.mMenus.back().back().mSubMenu[0].mId);
-    EXPECT_FALSE(fs::exists(mRoot / "User" / "mine.vel"));
+    EXPECT_FALSE(fs::exists(mUserRoot / "User" / "mine.vel"));
     ASSERT_TRUE(menus.IsOpen());
     EXPECT_EQ(menus.mLines, (std::vector<std::string>{"# Velocity Curve Presets", "broken[1]", "junk[2]",
                                                       "soft[3 ticked]", "--", "Save As[4]"}));

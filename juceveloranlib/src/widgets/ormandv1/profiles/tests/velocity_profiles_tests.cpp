@@ -157,4 +157,32 @@ TEST(VelocityProfiles, FoldersNamesAndDeletion)
     EXPECT_TRUE(VP::DeleteUserProfile(root.string(), "mine"));
     EXPECT_FALSE(fs::exists(root / "User" / "mine.vel"));
     EXPECT_TRUE(fs::exists(root / "User" / "mine.txt"));
+    EXPECT_TRUE(VP::UserProfilePath("", "mine").empty()) << "no user folder: nowhere to save";
+}
+
+// The user's profiles live in the user data folder; those an earlier version
+// saved in the installation's "User" are listed with them and only read.
+TEST(VelocityProfiles, TheUsersProfilesAndAnEarlierVersionsOnesMakeOneList)
+{
+    logtest::TempDir folder;
+    const fs::path root = fs::path(folder.Path()) / "res" / "vel_profiles";
+    const std::string userRoot = VP::UserProfileRoot(folder.Path() + "/data/");
+    EXPECT_EQ(userRoot, folder.Path() + "/data/vel_profiles/");
+    EXPECT_EQ(VP::UserProfileRoot(""), "");
+    Write(root / "Factory" / "soft.vel", Points(""));
+    Write(root / "User" / "old.vel", Points(""));
+    Write(root / "User" / "both.vel", Points(""));
+    Write(fs::path(userRoot) / "User" / "both.vel", Points(""));
+    Write(fs::path(userRoot) / "User" / "mine.vel", Points(""));
+    std::vector<std::string> listed;
+    for (const VP::Profile& profile : VP::ListProfiles(root.string(), userRoot))
+        listed.push_back(profile.mName + (profile.mUser ? " user" : ""));
+    EXPECT_EQ(listed, (std::vector<std::string>{"soft", "both user", "mine user", "old user"}));
+    EXPECT_EQ(VP::FindUserProfileFile(root.string(), userRoot, "both"),
+              (fs::path(userRoot) / "User" / "both.vel").string())
+        << "the user folder's wins";
+    EXPECT_EQ(VP::FindUserProfileFile(root.string(), userRoot, "old"), (root / "User" / "old.vel").string());
+    EXPECT_EQ(VP::FindUserProfileFile(root.string(), userRoot, "soft"), "");
+    EXPECT_FALSE(VP::DeleteUserProfile(userRoot, "old")) << "the installation's stays";
+    EXPECT_TRUE(fs::exists(root / "User" / "old.vel"));
 }
