@@ -254,12 +254,17 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const XmlTools::N
         if (LeadingInteger(Text(prioritary), value) && value >= -1 && value <= 0x7FFFFFFF)
             settings.mPrioritaryParam = static_cast<std::int32_t>(value);
     }
+    // The listing made when the folder is set holds the top-level files
+    // only; the subfolders join from the next refresh on.
+    const bool showSubfolders = settings.mShowSubfolders;
+    settings.mShowSubfolders = false;
     std::vector<std::uint32_t> bound = ids;
     auto manager = std::make_unique<LocalPresetManager>(title, context.mControllerGenerator, bound, std::move(settings),
                                                         builder.GetPresetManager());
     // The folder "resources" beside the resources folder, then the path.
     std::string root = GetFolderFromPath(context.mResourcesFolder);
     manager->SetPresetPath(root + "/resources/" + path);
+    manager->mSettings.mShowSubfolders = showSubfolders;
 
     for (const XmlTools::Attribute* attribute = node->first_attribute(); attribute != nullptr;
          attribute = attribute->next_attribute())
@@ -691,23 +696,25 @@ bool LocalPresetManager::RemovePreset(std::size_t presetIndex)
     const std::string path = GetPresetPathFromIdx(presetIndex);
     if (path.empty())
         return false;
+    // Only a file whose protection flag can be read is deleted.
     bool factory = false;
     try
     {
         XmlTools::XmlFileDocument document(XmlTools::ReadFile(path), path);
-        if (const XmlTools::Node* root = Child(&document.mDocument, "rootnode"))
-            if (const XmlTools::Node* protection = Child(root, "protection"))
-            {
-                const std::string flag = Text(protection->first_attribute("flag"));
-                factory = flag == kFactory;
-                if (!flag.empty() && flag != kFactory && flag != kUser)
-                    VLOG(kChannel, 4, "Unkonwn protection flag. Set to User by default");
-            }
+        const XmlTools::Node* root = Child(&document.mDocument, "rootnode");
+        if (root == nullptr)
+            return Fail(kCannotOpenFile, "Error on opening XML file (" + path + ")");
+        if (const XmlTools::Node* protection = Child(root, "protection"))
+        {
+            const std::string flag = Text(protection->first_attribute("flag"));
+            factory = flag == kFactory;
+            if (!flag.empty() && flag != kFactory && flag != kUser)
+                VLOG(kChannel, 4, "Unkonwn protection flag. Set to User by default");
+        }
     }
     catch (const std::exception& parse)
     {
-        // A damaged file can still be removed; its flag is unknown, so it counts as the user's.
-        VLOG(kChannel, 4, path, ": ", parse.what());
+        return Fail(kCorruptedFile, path + ": " + parse.what());
     }
     if (factory)
         return Fail(kFactoryRemovalForbidden, path + " is a factory preset");
