@@ -2,10 +2,7 @@
 
 // The instrument's bridge between preset values and its parameters: gathers
 // the current values into a PresetData and applies a PresetData to the
-// parameters, bringing values saved by older versions up to date. It keeps no
-// filter or apply mode of its own: each call takes them, so concurrent
-// callers (the host's state writer, the loader's worker) never see each
-// other's choice.
+// parameters, bringing values saved by older versions up to date.
 
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "wrapperlib/src/Params/ParamId.h"
@@ -80,6 +77,10 @@ class PresetParamWrapper : public JuceVeloranLib::IPresetParamWrapper
 public:
     PresetParamWrapper(IPresetParamHost* host, JuceVeloranLib::IPresetManager* manager);
 
+    using IPresetParamWrapper::ApplyParamValue;
+    using IPresetParamWrapper::ApplyPresetData;
+    using IPresetParamWrapper::ListParamIds;
+    using IPresetParamWrapper::RemoveFilteredParams;
     void RemoveFilteredParams(JuceVeloranLib::PresetData& preset, std::uint32_t part, std::int32_t table,
                               const JuceVeloranLib::PresetParamFilter& filter) override;
     void UpgradeVersionedParam(JuceVeloranLib::PresetData& preset, std::uint32_t paramId, std::int32_t table) override;

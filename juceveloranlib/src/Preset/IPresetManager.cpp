@@ -593,8 +593,12 @@ void IPresetManager::ConvertCurrentEditedPresetFromSingleToMulti(bool copySingle
         TargetIdentity(edited, part).mMode = 1;
     }
     if (copySingles)
+    {
+        if (mPresetParamWrapper)
+            mPresetParamWrapper->SetPresetEditFilter();
         for (std::size_t j = 1; j < entries; ++j)
             CopySingleInCurrentPart(0, static_cast<std::int32_t>(j));
+    }
     UpdateMultiParameter(part);
     PostToMessageThread(IPresetManagerMessageListener::kCurrentPresetChanged);
     if (transaction)
@@ -628,9 +632,9 @@ bool IPresetManager::CopySingleInCurrentPart(std::int32_t sourceSingle, std::int
     const std::int32_t part = mCurrentPart.load();
     SetPresetLoading(true, part);
     CheckPresetParamWrapper();
+    mPresetParamWrapper->SetPresetEditFilter();
     const bool copied =
-        mPresetParamWrapper->CopySingle(sourceSingle, destinationSingle, static_cast<std::uint32_t>(std::max(part, 0)),
-                                        PresetParamFilter::PresetEdit());
+        mPresetParamWrapper->CopySingle(sourceSingle, destinationSingle, static_cast<std::uint32_t>(std::max(part, 0)));
     SetPresetLoading(false, part);
     return copied;
 }
@@ -650,6 +654,7 @@ bool IPresetManager::LoadSinglePresetInPart(const PresetDataId& identity, std::i
     }
     SetPresetLoading(true, part);
     CheckPresetParamWrapper();
+    mPresetParamWrapper->SetPresetEditFilter();
 
     // A preset that cannot be found or read leaves the work preset empty:
     // every parameter of the single then takes its missing-value treatment.
@@ -663,10 +668,8 @@ bool IPresetManager::LoadSinglePresetInPart(const PresetDataId& identity, std::i
     preset.ConvertPresetChildXToChildY(sourceSingle == -1 ? 0 : sourceSingle, destinationSingle);
     preset.ConvertPresetToOndineSlot(unsignedPart, 2);
 
-    const PresetParamFilter filter = PresetParamFilter::PresetEdit();
-    const std::vector<std::uint32_t> ids =
-        mPresetParamWrapper->ListSingleParamIds(destinationSingle, unsignedPart, filter);
-    const bool applied = mPresetParamWrapper->ApplyValues(ids, preset, unsignedPart, kMainTable, filter.mApplyMode);
+    const std::vector<std::uint32_t> ids = mPresetParamWrapper->ListSingleParamIds(destinationSingle, unsignedPart);
+    const bool applied = mPresetParamWrapper->ApplyValues(ids, preset, unsignedPart, kMainTable);
     if (applied && destinationSingle >= 0)
     {
         std::lock_guard<std::mutex> lock(mStateMutex);
@@ -764,7 +767,8 @@ bool IPresetManager::Load(PresetData& preset, const PresetToLoadInfo& request)
 PresetData IPresetManager::GatherPresetDataToSave()
 {
     CheckPresetParamWrapper();
-    return mPresetParamWrapper->GatherPresetData(0, PresetParamFilter::PresetSave());
+    mPresetParamWrapper->SetPresetSaveFilter();
+    return mPresetParamWrapper->GatherPresetData(0);
 }
 
 std::string IPresetManager::GetParamDisplayName(std::uint32_t paramId)
@@ -785,8 +789,10 @@ void IPresetManager::ListParamIds(std::vector<std::uint32_t>& ids, std::uint32_t
 
 void IPresetManager::ListMidiAssignableParamIds(std::vector<std::uint32_t>& ids, std::uint32_t part)
 {
-    if (mPresetParamWrapper)
-        mPresetParamWrapper->ListParamIds(ids, part, kMainTable, PresetParamFilter::MidiAssignable());
+    if (!mPresetParamWrapper)
+        return;
+    mPresetParamWrapper->SetMidiAssignableFilter();
+    mPresetParamWrapper->ListParamIds(ids, part, kMainTable);
 }
 
 void IPresetManager::ResetLoaderRequest()

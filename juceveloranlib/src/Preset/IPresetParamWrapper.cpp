@@ -8,6 +8,27 @@
 
 namespace Veloran::JuceVeloranLib
 {
+namespace
+{
+constexpr std::uint64_t kFilterFlagsMask = 0xFFFFFFFFu;
+}
+
+void IPresetParamWrapper::SetFilter(const PresetParamFilter& filter)
+{
+    mFilter.store((static_cast<std::uint64_t>(static_cast<std::uint32_t>(filter.mApplyMode)) << 32) | filter.mFlags);
+}
+
+void IPresetParamWrapper::ClearFilter()
+{
+    mFilter.fetch_and(~kFilterFlagsMask);
+}
+
+PresetParamFilter IPresetParamWrapper::GetFilter() const
+{
+    const std::uint64_t packed = mFilter.load();
+    return {static_cast<std::uint32_t>(packed & kFilterFlagsMask), static_cast<std::int32_t>(packed >> 32)};
+}
+
 bool IPresetParamWrapper::ApplyPresetData(PresetData& preset, std::uint32_t part, std::int32_t table,
                                           const PresetParamFilter& filter)
 {
@@ -103,6 +124,52 @@ bool IPresetParamWrapper::CopySingle(std::int32_t sourceSingleId, std::int32_t d
     preset.ConvertPresetToOndineSlot(part, 2);
     return ApplyValues(ListSingleParamIds(destinationSingleId, part, filter), preset, part, kMainTable,
                        filter.mApplyMode);
+}
+
+void IPresetParamWrapper::RemoveFilteredParams(PresetData& preset, std::uint32_t part, std::int32_t table)
+{
+    RemoveFilteredParams(preset, part, table, GetFilter());
+}
+
+void IPresetParamWrapper::ApplyParamValue(const PresetData& preset, std::uint32_t paramId, std::int32_t table)
+{
+    ApplyParamValue(preset, paramId, table, GetFilter().mApplyMode);
+}
+
+void IPresetParamWrapper::ListParamIds(std::vector<std::uint32_t>& ids, std::uint32_t part, std::int32_t table)
+{
+    ListParamIds(ids, part, table, GetFilter());
+}
+
+bool IPresetParamWrapper::ApplyPresetData(PresetData& preset, std::uint32_t part, std::int32_t table)
+{
+    return ApplyPresetData(preset, part, table, GetFilter());
+}
+
+PresetData IPresetParamWrapper::GatherPresetData(std::uint32_t part)
+{
+    return GatherPresetData(part, GetFilter());
+}
+
+PresetData IPresetParamWrapper::ReadSingleValues(std::int32_t singleId, std::uint32_t part)
+{
+    return ReadSingleValues(singleId, part, GetFilter());
+}
+
+std::vector<std::uint32_t> IPresetParamWrapper::ListSingleParamIds(std::int32_t singleId, std::uint32_t part)
+{
+    return ListSingleParamIds(singleId, part, GetFilter());
+}
+
+bool IPresetParamWrapper::ApplyValues(const std::vector<std::uint32_t>& ids, PresetData& preset, std::uint32_t part,
+                                      std::int32_t table)
+{
+    return ApplyValues(ids, preset, part, table, GetFilter().mApplyMode);
+}
+
+bool IPresetParamWrapper::CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part)
+{
+    return CopySingle(sourceSingleId, destinationSingleId, part, GetFilter());
 }
 
 void IPresetParamWrapper::StampVersions(PresetData& preset)

@@ -1,12 +1,16 @@
 #pragma once
 
-// The bridge between preset values and the instrument's parameters. The
-// filter and the apply mode are given with every call that depends on them,
-// never kept in the wrapper: a state gathered on the host's thread cannot
-// pick up the filter of a preset load running on another thread.
+// The bridge between preset values and the instrument's parameters. Every
+// call that depends on a filter and an apply mode has two forms: one that
+// takes them as an argument and one that uses the filter last set on the
+// wrapper by a filter preset (`SetPresetSaveFilter` ...). Calls that run off
+// the message thread (the state writer, the loader's worker) use the first
+// form, so a state gathered on the host's thread cannot pick up the filter of
+// an edit or a load running on another thread.
 
 #include "juceveloranlib/src/Preset/PresetData.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +61,17 @@ public:
     IPresetParamWrapper(const IPresetParamWrapper&) = delete;
     IPresetParamWrapper& operator=(const IPresetParamWrapper&) = delete;
 
+    // Filter presets: the filter and apply mode that the calls without a
+    // filter argument use, until the next preset. `ClearFilter` keeps the
+    // apply mode.
+    virtual void ClearFilter();
+    virtual void SetStateLoadFilter() { SetFilter(PresetParamFilter::StateLoad()); }
+    virtual void SetPresetLoadFilter() { SetFilter(PresetParamFilter::PresetLoad()); }
+    virtual void SetPresetSaveFilter() { SetFilter(PresetParamFilter::PresetSave()); }
+    virtual void SetPresetEditFilter() { SetFilter(PresetParamFilter::PresetEdit()); }
+    virtual void SetMidiAssignableFilter() { SetFilter(PresetParamFilter::MidiAssignable()); }
+    PresetParamFilter GetFilter() const;
+
     // Removes from the preset the values of the part's descriptors that lack
     // a flag of the filter; nothing with an empty filter.
     virtual void RemoveFilteredParams(PresetData& /*preset*/, std::uint32_t /*part*/, std::int32_t /*table*/,
@@ -81,6 +96,17 @@ public:
                                  const PresetParamFilter& filter);
     virtual std::string GetInstrumentVersion(std::int32_t instrumentIndex);
 
+    // The same operations with the filter set on the wrapper.
+    void RemoveFilteredParams(PresetData& preset, std::uint32_t part, std::int32_t table);
+    void ApplyParamValue(const PresetData& preset, std::uint32_t paramId, std::int32_t table);
+    void ListParamIds(std::vector<std::uint32_t>& ids, std::uint32_t part, std::int32_t table);
+    bool ApplyPresetData(PresetData& preset, std::uint32_t part, std::int32_t table);
+    PresetData GatherPresetData(std::uint32_t part);
+    PresetData ReadSingleValues(std::int32_t singleId, std::uint32_t part);
+    std::vector<std::uint32_t> ListSingleParamIds(std::int32_t singleId, std::uint32_t part);
+    bool ApplyValues(const std::vector<std::uint32_t>& ids, PresetData& preset, std::uint32_t part, std::int32_t table);
+    bool CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part);
+
     // The current values over a copy of the manager's edited preset.
     PresetData GatherPresetData(std::uint32_t part, const PresetParamFilter& filter);
     PresetData ReadSingleValues(std::int32_t singleId, std::uint32_t part, const PresetParamFilter& filter);
@@ -96,7 +122,14 @@ public:
     IPresetManager* GetPresetManager() const { return mPresetManager; }
 
 protected:
+    void SetFilter(const PresetParamFilter& filter);
+
     IPresetManager* mPresetManager;
+
+private:
+    // Flags in the low half, apply mode in the high half, so a call reads
+    // both of the same preset; empty with the direct mode at first.
+    std::atomic<std::uint64_t> mFilter{static_cast<std::uint64_t>(kApplyModeDirect) << 32};
 };
 
 // The version text of this instrument's own presets.

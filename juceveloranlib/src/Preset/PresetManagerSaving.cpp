@@ -218,7 +218,8 @@ bool IPresetManager::ExtractPartToTempFile(std::string& outPath, std::int32_t pa
 bool IPresetManager::Save(const PresetData& target, std::uint32_t part, bool updateEdited)
 {
     CheckPresetParamWrapper();
-    PresetData preset = mPresetParamWrapper->GatherPresetData(part, PresetParamFilter::PresetSave());
+    mPresetParamWrapper->SetPresetSaveFilter();
+    PresetData preset = mPresetParamWrapper->GatherPresetData(part);
     if (mBrowserController)
         mBrowserController->BeforeSaveHook(preset);
     preset.mId = target.mId;
@@ -376,11 +377,12 @@ bool IPresetManager::ExportPresets(const std::wstring& path, std::vector<PresetD
     {
         if (mPresetParamWrapper)
         {
+            mPresetParamWrapper->SetPresetSaveFilter();
             const PresetDataId edited = GetEditedIdentity();
             for (PresetData& preset : presets)
                 if (preset.mId.mPackName == edited.mPackName && preset.mId.mName == edited.mName)
                 {
-                    preset = mPresetParamWrapper->GatherPresetData(0, PresetParamFilter::PresetSave());
+                    preset = mPresetParamWrapper->GatherPresetData(0);
                     break;
                 }
         }

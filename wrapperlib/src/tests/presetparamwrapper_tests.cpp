@@ -177,6 +177,64 @@ TEST_F(PresetParamWrapperTest, ListsInternalThenVisibleWithTheFilter)
     EXPECT_EQ(ids.back(), MakeParamId(1, static_cast<std::uint32_t>(demo.mVstParamDescriptors.size() - 1), false));
 }
 
+// Each filter preset selects what the calls without a filter argument use.
+TEST_F(PresetParamWrapperTest, FilterPresetsSetTheFilterOfTheCallsWithoutOne)
+{
+    EXPECT_EQ(mWrapper.GetFilter(), PresetParamFilter::None());
+    struct Case
+    {
+        const char* label;
+        void (JuceVeloranLib::IPresetParamWrapper::*set)();
+        PresetParamFilter filter;
+    };
+    using W = JuceVeloranLib::IPresetParamWrapper;
+    const Case cases[] = {
+        {"state load", &W::SetStateLoadFilter, PresetParamFilter::StateLoad()},
+        {"preset load", &W::SetPresetLoadFilter, PresetParamFilter::PresetLoad()},
+        {"preset save", &W::SetPresetSaveFilter, PresetParamFilter::PresetSave()},
+        {"preset edit", &W::SetPresetEditFilter, PresetParamFilter::PresetEdit()},
+        {"midi assignable", &W::SetMidiAssignableFilter, PresetParamFilter::MidiAssignable()},
+    };
+    mManager.OnPresetLoaded(Named({}), 0);
+    mParams.Set(kPlain, 0.75f);
+    mParams.Set(kStateOnly, 0.3f);
+    for (const Case& c : cases)
+    {
+        (mWrapper.*c.set)();
+        EXPECT_EQ(mWrapper.GetFilter(), c.filter) << c.label;
+        std::vector<std::uint32_t> stored, given;
+        mWrapper.ListParamIds(stored, 0, JuceVeloranLib::kMainTable);
+        mWrapper.ListParamIds(given, 0, JuceVeloranLib::kMainTable, c.filter);
+        EXPECT_EQ(stored, given) << c.label;
+        EXPECT_EQ(mWrapper.GatherPresetData(0).mFloatValues, mWrapper.GatherPresetData(0, c.filter).mFloatValues)
+            << c.label;
+
+        // Applied through the path of the preset's apply mode.
+        PresetData preset = Named({});
+        preset.mFloatValues = {{"Plain", 0.9f}, {"StateOnly", 0.05f}};
+        mParams.ClearRecords();
+        mWrapper.ApplyPresetData(preset, 0, JuceVeloranLib::kMainTable);
+        const auto applied = c.filter.mApplyMode == JuceVeloranLib::kApplyModeEdit ? mParams.Edits() : mParams.Stores();
+        EXPECT_EQ(applied.empty(), given.empty()) << c.label;
+        for (const FakeParamSet::Store& store : mParams.Stores())
+            EXPECT_EQ(store.mSource, c.filter.mApplyMode) << c.label;
+        if (c.filter.mApplyMode != JuceVeloranLib::kApplyModeEdit)
+        {
+            EXPECT_TRUE(mParams.Edits().empty()) << c.label;
+        }
+
+        // Cleared: every parameter is listed, none applied, the mode stays.
+        mWrapper.ClearFilter();
+        EXPECT_EQ(mWrapper.GetFilter(), (PresetParamFilter{0, c.filter.mApplyMode})) << c.label;
+        stored.clear();
+        mWrapper.ListParamIds(stored, 0, JuceVeloranLib::kMainTable);
+        EXPECT_EQ(stored.size(), 11u) << c.label;
+        mParams.ClearRecords();
+        mWrapper.ApplyPresetData(preset, 0, JuceVeloranLib::kMainTable);
+        EXPECT_TRUE(mParams.Stores().empty() && mParams.Edits().empty()) << c.label;
+    }
+}
+
 TEST_F(PresetParamWrapperTest, GatherFollowsTheFlags)
 {
     PresetData edited = Named({});

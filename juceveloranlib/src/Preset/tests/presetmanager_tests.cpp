@@ -568,6 +568,8 @@ TEST_F(PresetManagerTest, ParamListsAndSinglesUseTheirOwnFilter)
 {
     std::vector<std::uint32_t> ids;
     mManager.ListMidiAssignableParamIds(ids, 0);
+    EXPECT_EQ(mWrapper->GetFilter(), PresetParamFilter::MidiAssignable());
+    // The whole list, whatever filter an earlier call set on the wrapper.
     mManager.ListParamIds(ids, 0);
     EXPECT_EQ(mWrapper->mListFilters,
               (std::vector<PresetParamFilter>{PresetParamFilter::MidiAssignable(), PresetParamFilter::None()}));
@@ -575,11 +577,13 @@ TEST_F(PresetManagerTest, ParamListsAndSinglesUseTheirOwnFilter)
 
     mWrapper->mApplied.clear();
     EXPECT_TRUE(mManager.CopySingleInCurrentPart(0, 1));
+    EXPECT_EQ(mWrapper->GetFilter(), PresetParamFilter::PresetEdit());
     EXPECT_EQ(mManager.mLoadingCalls, (std::vector<std::string>{"1 0", "0 0"}));
     // Only the destination single's parameters, through the edit path.
     EXPECT_EQ(mWrapper->mApplied, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{1, 2}, {3, 2}}));
 
     const PresetData gathered = mManager.GatherPresetDataToSave();
+    EXPECT_EQ(mWrapper->GetFilter(), PresetParamFilter::PresetSave());
     EXPECT_EQ(mWrapper->mListFilters.back(), PresetParamFilter::PresetSave());
     EXPECT_EQ(gathered.mFloatValues.size(), 3u);
 }

@@ -255,6 +255,10 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const XmlTools::N
         if (LeadingInteger(Text(prioritary), value) && value >= -1 && value <= 0x7FFFFFFF)
             settings.mPrioritaryParam = static_cast<std::int32_t>(value);
     }
+    // The listing made when the folder is set holds the top-level files
+    // only; the subfolders join from the next refresh on.
+    const bool showSubfolders = settings.mShowSubfolders;
+    settings.mShowSubfolders = false;
     std::vector<std::uint32_t> bound = ids;
     auto manager = std::make_unique<LocalPresetManager>(title, context.mControllerGenerator, bound, std::move(settings),
                                                         builder.GetPresetManager());
@@ -262,6 +266,7 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const XmlTools::N
     std::string root = GetFolderFromPath(context.mResourcesFolder);
     manager->SetPresetPath(root + "/resources/" + path);
     manager->SetUserFolder(context.mUserFolder);
+    manager->mSettings.mShowSubfolders = showSubfolders;
 
     for (const XmlTools::Attribute* attribute = node->first_attribute(); attribute != nullptr;
          attribute = attribute->next_attribute())
@@ -739,23 +744,25 @@ bool LocalPresetManager::RemovePreset(std::size_t presetIndex)
     const std::string path = GetPresetPathFromIdx(presetIndex);
     if (path.empty())
         return false;
+    // Only a file whose protection flag can be read is deleted.
     bool factory = false;
     try
     {
         XmlTools::XmlFileDocument document(XmlTools::ReadFile(path), path);
-        if (const XmlTools::Node* root = Child(&document.mDocument, "rootnode"))
-            if (const XmlTools::Node* protection = Child(root, "protection"))
-            {
-                const std::string flag = Text(protection->first_attribute("flag"));
-                factory = flag == kFactory;
-                if (!flag.empty() && flag != kFactory && flag != kUser)
-                    VLOG(kChannel, 4, "Unkonwn protection flag. Set to User by default");
-            }
+        const XmlTools::Node* root = Child(&document.mDocument, "rootnode");
+        if (root == nullptr)
+            return Fail(kCannotOpenFile, "Error on opening XML file (" + path + ")");
+        if (const XmlTools::Node* protection = Child(root, "protection"))
+        {
+            const std::string flag = Text(protection->first_attribute("flag"));
+            factory = flag == kFactory;
+            if (!flag.empty() && flag != kFactory && flag != kUser)
+                VLOG(kChannel, 4, "Unkonwn protection flag. Set to User by default");
+        }
     }
     catch (const std::exception& parse)
     {
-        // A damaged file can still be removed; its flag is unknown, so it counts as the user's.
-        VLOG(kChannel, 4, path, ": ", parse.what());
+        return Fail(kCorruptedFile, path + ": " + parse.what());
     }
     // Nothing in the installation is changed, whatever its flag says.
     const bool installed = path.compare(0, mPresetPath.size(), mPresetPath) == 0;

@@ -319,6 +319,10 @@ TEST(LocalPresetComboboxBrowser, SubfoldersGetHeadersAndTheGlobalPresetKeepsItsM
         R"(<localpresetcombobrowser title="Env Browser" x="10" y="10" w="200" h="26" use-global="1")" + kFont + "/>";
     LocalPresetComboboxBrowser* view = editor.Make(browser, "Env Browser", R"(show-subfolders="1")");
     ASSERT_NE(view, nullptr) << editor.Error();
+    // The listing made at creation holds the top-level files only; the
+    // drop-down refreshes before it shows the lists.
+    EXPECT_EQ(editor.manager->GetFactoryPresets(), std::vector<std::string>{"Lead"});
+    EXPECT_EQ(editor.manager->GetUserPresets(), std::vector<std::string>{"Global"});
     editor.Click(*view);
     EXPECT_EQ(editor.menus.mLines, (std::vector<std::string>{"[custom 1]", "# Pads", "[custom 2]", "[custom 3]", "--",
                                                              "[custom 4]", "# Pads", "[custom 5]"}));

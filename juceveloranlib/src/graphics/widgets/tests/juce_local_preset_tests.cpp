@@ -81,6 +81,14 @@ std::string PresetFile(const std::string& flag, const std::vector<std::string>& 
     return xml + "</rootnode>\n";
 }
 
+// A damaged preset file and the error it gives.
+struct DamagedFile
+{
+    const char* name;
+    std::string text;
+    std::int32_t error;
+};
+
 std::string MsegBrowser(int presets)
 {
     std::string xml =
@@ -349,13 +357,7 @@ TEST(LocalPresetManager, NamesThatWouldLeaveTheUserFolderAreRefused)
 // why, and the good preset beside it still loads.
 TEST(LocalPresetManager, ADamagedFileChangesNothingAndTheOthersStillLoad)
 {
-    struct Case
-    {
-        const char* name;
-        std::string text;
-        std::int32_t error;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<DamagedFile> cases = {
         {"not xml", "<rootnode><size", LocalPresetManager::kCorruptedFile},
         {"no rootnode", "<?xml version=\"1.0\"?><other/>", LocalPresetManager::kCannotOpenFile},
         {"no size", "<rootnode><param value=\"0.5\"/></rootnode>", LocalPresetManager::kCorruptedFile},
@@ -373,7 +375,7 @@ TEST(LocalPresetManager, ADamagedFileChangesNothingAndTheOthersStillLoad)
     ASSERT_NE(manager, nullptr) << editor.Error();
     Write(editor.UserFolder() / "Good.env",
           PresetFile("User", {"id=\"0\" value=\"0.9\"", "id=\"1\" value=\"0.7\"", "id=\"2\" value=\"BQYHCA==\""}));
-    for (const Case& c : cases)
+    for (const DamagedFile& c : cases)
     {
         SCOPED_TRACE(c.name);
         Write(editor.UserFolder() / "Bad.env", c.text);
@@ -434,6 +436,22 @@ TEST(LocalPresetManager, FactoryPresetsCannotBeRemovedUserOnesCan)
     EXPECT_EQ(manager->GetUserPresets(), std::vector<std::string>{"Marked"});
     EXPECT_FALSE(manager->RemovePreset(7));
     EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kFileNotFound);
+
+    // A file whose flag cannot be read stays.
+    const std::vector<DamagedFile> cases = {
+        {"not xml", "<rootnode><size", LocalPresetManager::kCorruptedFile},
+        {"no rootnode", "<?xml version=\"1.0\"?><other/>", LocalPresetManager::kCannotOpenFile},
+    };
+    for (const DamagedFile& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write(folder / "User" / "Broken.env", c.text);
+        manager->Refresh();
+        ASSERT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Broken", "Marked"}));
+        EXPECT_FALSE(manager->RemovePreset(1));
+        EXPECT_EQ(manager->GetLastError(), c.error) << manager->GetLastErrorDetail();
+        EXPECT_TRUE(fs::exists(folder / "User" / "Broken.env"));
+    }
 }
 
 TEST(LocalPresetManager, TheMsegBrowserLoadsTheManagersPresetsIntoTheChosenEnvelope)
