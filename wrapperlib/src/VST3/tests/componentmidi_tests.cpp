@@ -344,6 +344,8 @@ TEST_F(ComponentMidiTest, RemovingTheCurrentConfigurationLeavesEmptyAndNoSelecti
     MidiComponent* component = CreateInitialized();
     OnMessageThread([&] {
         EXPECT_TRUE(component->SetMIDICCAssigned(7, 30, 0, false, false));
+        // The learned configuration joins the list when it is stored.
+        component->StoreCurrentMIDIConfig();
         const std::string name = component->GetCurrentMIDIConfigName();
         component->SetSelectedParamForMidiLearn(7);
         EXPECT_EQ(component->RemoveMIDIConfig("No such configuration"), -1);
