@@ -117,12 +117,13 @@ bool MidiConfigManager::ApplyTakeover(std::int32_t configIndex, std::int32_t con
             inOutValue = static_cast<float>(128 - m) / 127.0f;
         return true;
     }
-    std::uint32_t key = 0;
-    if ((configIndex != kUserConfig && configIndex != kControllerConfig) ||
-        !MidiAssignmentConfig::GetKey(controller, channel, key))
+    if (configIndex != kUserConfig && configIndex != kControllerConfig)
+        return false;
+    const std::int32_t key = GetTakeoverIndex(controller, channel);
+    if (key < 0)
         return false;
 
-    MidiTakeoverRecord& record = (*mTakeover[configIndex])[key];
+    MidiTakeoverRecord& record = (*mTakeover[configIndex])[static_cast<std::size_t>(key)];
     const float current = inOutValue;
     if (record.mCaught.load(std::memory_order_relaxed) != 0 &&
         record.mLastGivenValue.load(std::memory_order_relaxed) != current)
@@ -448,13 +449,29 @@ void MidiConfigManager::StoreCurrentMIDIConfig()
 
 std::int32_t MidiConfigManager::GetTakeoverIndex(std::int32_t controller, std::int32_t channel)
 {
-    std::uint32_t key = 0;
-    if (!MidiAssignmentConfig::GetKey(controller, channel, key))
+    // Each check is reported on its own; a negative controller would alias
+    // another key, so it is refused with the controller check.
+    if (controller < 0 || controller >= static_cast<std::int32_t>(MidiAssignmentConfig::kNbControllersPerChannel))
     {
         VLOG("midi", kLogError, "assert fail  => ", "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "\n",
-             "[LOG] ## out of range CC or channel: ", controller, ", ", channel);
+             "[LOG] ## out of range CC");
         return -1;
     }
-    return static_cast<std::int32_t>(key);
+    if (channel < 0 || channel >= static_cast<std::int32_t>(MidiAssignmentConfig::kNbChannels))
+    {
+        VLOG("midi", kLogError, "assert fail  => ", "channel < MidiAssignmentConfig::kNbChannels", "\n",
+             "[LOG] ## out of range channel");
+        return -1;
+    }
+    const std::int32_t result =
+        controller + channel * static_cast<std::int32_t>(MidiAssignmentConfig::kNbControllersPerChannel);
+    if (result < 0 || result >= static_cast<std::int32_t>(MidiAssignmentConfig::kNbAssignableControllers))
+    {
+        VLOG("midi", kLogError, "assert fail  => ",
+             "result >= 0 && result<MidiAssignmentConfig::kNbAssignableControllers", "\n",
+             "[LOG] ## out of range controller index");
+        return -1;
+    }
+    return result;
 }
 } // namespace Veloran::JuceVeloranLib

@@ -389,6 +389,17 @@ TEST(MidiConfigManagerTest, TakeoverOutsideTheTablesIsRefused)
     EXPECT_FALSE(manager.ApplyTakeover(2, 0, 0, 0.9f, 1, value));
     EXPECT_EQ(value, 0.4f);
     EXPECT_EQ(manager.GetTakeoverRecord(0, -1, 0), nullptr);
+
+    // A negative controller never reaches another key (-1 on channel 1 would be key 129).
+    EXPECT_FALSE(manager.ApplyTakeover(0, -1, 1, 0.9f, 1, value));
+    EXPECT_EQ(manager.GetTakeoverRecord(0, 129, 0)->mLastControllerValue.load(), -1.0f);
+    const struct
+    {
+        std::int32_t mController, mChannel, mIndex;
+    } keys[] = {{0, 0, 0}, {5, 2, 265}, {129, 15, 2079}, {130, 0, -1}, {-1, 1, -1}, {0, 16, -1}, {0, -1, -1}};
+    for (const auto& k : keys)
+        EXPECT_EQ(MidiConfigManager::GetTakeoverIndex(k.mController, k.mChannel), k.mIndex)
+            << k.mController << " " << k.mChannel;
 }
 
 TEST(MidiConfigManagerTest, SelectingAnotherConfigResetsTakeover)
