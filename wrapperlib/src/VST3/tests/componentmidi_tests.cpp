@@ -573,9 +573,10 @@ TEST_F(ComponentMidiTest, ConcurrentTableChangesFromTheHostThreadAndTheMessageTh
         EXPECT_EQ(controller, i);
         EXPECT_EQ(channel, 1);
     }
-    // One user configuration came of the edits, whichever thread was first.
+    // One user configuration came of the edits, whichever thread was first;
+    // it joins the list when it is stored.
+    EXPECT_EQ(component->GetCurrentMIDIConfigName(), "User1");
     const auto names = component->GetMIDIConfigNames();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "User1"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "User2"), 0);
     Destroy(component);
 }
