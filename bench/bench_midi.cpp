@@ -21,6 +21,7 @@ void BM_MidiResolveAndTakeover(benchmark::State& state)
             hardware.SetTakeoverMode(controller, 1, state.range(0));
         }
     }
+    manager.SetCurrentMIDIConfig("User1");
     manager.SetCurrentControllerMIDIConfig("Pad");
     float parameter = 0.5f;
     std::int32_t event = 0;

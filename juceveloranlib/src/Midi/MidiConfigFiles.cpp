@@ -401,10 +401,7 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool toControll
         if (toControllerList)
             SetCurrentControllerMIDIConfig(name);
         else
-        {
             SetCurrentMIDIConfig(name);
-            mLoadedFiles.emplace_back(path, resolver);
-        }
         return true;
     }
     catch (const std::exception& error)
@@ -429,6 +426,8 @@ bool MidiConfigManager::SaveMIDIConfigs(const std::string& path)
 {
     try
     {
+        if (mCurrentMIDIConfigName != "Default" && mCurrentMIDIConfigName != "Empty" && mWorkingCopy->mModified)
+            StoreCurrentMIDIConfig();
         auto document = std::make_unique<XmlTools::Document>();
         XmlTools::Node* root = XmlTools::CreateDocument(document);
         if (root == nullptr)
@@ -436,8 +435,6 @@ bool MidiConfigManager::SaveMIDIConfigs(const std::string& path)
             MIDI_FILE_LOG(kLogError, kSaveName, " Error on opening XML document.");
             return false;
         }
-        if (MidiAssignmentConfig* current = GetCurrentConfig())
-            current->mModified = false;
         XmlTools::Node* defaultNode = XmlTools::AddChildNode(*document, "defaultmidiconfig", root);
         XmlTools::AddAttribute(*document, defaultNode, "name", GetCurrentMIDIConfigName());
         for (const auto& config : mUserConfigs)
@@ -467,8 +464,7 @@ bool MidiConfigManager::ExportCurrentMIDIConfigOnFile(const std::string& path, c
             return false;
         }
         MidiAssignmentConfig copy(name);
-        if (const MidiAssignmentConfig* current = GetCurrentConfig())
-            copy.CopyAssignmentsFrom(*current);
+        copy.CopyAssignmentsFrom(*mWorkingCopy);
         WriteMidiConfigsToXmlDocument(*document, root, copy);
         return WriteDocument(path, document, kExportName);
     }
@@ -534,46 +530,5 @@ bool MidiConfigManager::WriteStoreFile()
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(mStoreFile).parent_path(), error);
     return SaveMIDIConfigs(mStoreFile);
-}
-
-bool MidiConfigManager::ReloadStoredMIDIConfig(const std::string& name)
-{
-    const std::int32_t index = FindMIDIConfigIndex(name, mUserConfigs);
-    if (index < 0)
-        return false;
-    std::vector<std::pair<std::string, ParamNameResolver>> sources;
-    if (!mStoreFile.empty())
-        sources.emplace_back(mStoreFile, ParamNameResolver());
-    sources.insert(sources.end(), mLoadedFiles.rbegin(), mLoadedFiles.rend());
-    for (const auto& [path, resolver] : sources)
-    {
-        try
-        {
-            std::unique_ptr<XmlTools::Document> document;
-            std::string text;
-            const XmlTools::Node* root = XmlTools::ParseFileRootNode(path, document, text);
-            if (root == nullptr)
-                continue;
-            std::vector<std::unique_ptr<MidiAssignmentConfig>> configs;
-            GetMidiConfigsFromXmlDocument(configs, root, resolver, mLearnable);
-            // The last of the name wins, as when the file is loaded.
-            const auto found = std::find_if(configs.rbegin(), configs.rend(),
-                                            [&](const auto& config) { return config->GetName() == name; });
-            if (found == configs.rend())
-                continue;
-            MidiAssignmentConfig& target = *mUserConfigs[static_cast<std::size_t>(index)];
-            target.CopyAssignmentsFrom(**found);
-            target.mModified = false;
-            if (&target == GetCurrentConfig())
-                ResetTakeoverTables();
-            return true;
-        }
-        catch (const std::exception& error)
-        {
-            VLOG("description", kLogError, "[XML] Error on parse midi config file ", path, " : ", error.what());
-        }
-    }
-    VLOG("midi", kLogWarning, "No stored version of the MIDI config ", name, " to go back to");
-    return false;
 }
 } // namespace Veloran::JuceVeloranLib

@@ -13,7 +13,7 @@ constexpr float kCatchDistance = 1.0f / 128.0f;
 constexpr float kMinScalingStep = 1.0f / 64.0f;
 } // namespace
 
-MidiConfigManager::MidiConfigManager()
+MidiConfigManager::MidiConfigManager() : mWorkingCopy(std::make_unique<MidiAssignmentConfig>())
 {
     mTakeover[0] = std::make_unique<TakeoverTable>();
     mTakeover[1] = std::make_unique<TakeoverTable>();
@@ -117,12 +117,13 @@ bool MidiConfigManager::ApplyTakeover(std::int32_t configIndex, std::int32_t con
             inOutValue = static_cast<float>(128 - m) / 127.0f;
         return true;
     }
-    std::uint32_t key = 0;
-    if ((configIndex != kUserConfig && configIndex != kControllerConfig) ||
-        !MidiAssignmentConfig::GetKey(controller, channel, key))
+    if (configIndex != kUserConfig && configIndex != kControllerConfig)
+        return false;
+    const std::int32_t key = GetTakeoverIndex(controller, channel);
+    if (key < 0)
         return false;
 
-    MidiTakeoverRecord& record = (*mTakeover[configIndex])[key];
+    MidiTakeoverRecord& record = (*mTakeover[configIndex])[static_cast<std::size_t>(key)];
     const float current = inOutValue;
     if (record.mCaught.load(std::memory_order_relaxed) != 0 &&
         record.mLastGivenValue.load(std::memory_order_relaxed) != current)
@@ -201,22 +202,17 @@ bool MidiConfigManager::SetMIDICCAssigned(std::int32_t paramId, std::int32_t con
              " channel = ", channel);
         return false;
     }
-    if (GetCurrentConfig() == nullptr)
-        return false;
     std::int32_t keyController = controller;
     std::int32_t keyChannel = channel;
     if (controller == -1)
     {
-        if (!GetCurrentConfig()->FindAssignmentOfParam(paramId, keyController, keyChannel))
+        if (!mWorkingCopy->FindAssignmentOfParam(paramId, keyController, keyChannel))
             return false;
-        MarkCurrentConfigModified(false);
-        GetCurrentConfig()->UnassignCC(keyController, keyChannel);
+        mWorkingCopy->UnassignCC(keyController, keyChannel);
     }
     else
-    {
-        MarkCurrentConfigModified(false);
-        GetCurrentConfig()->AssignCC(controller, channel, paramId, false);
-    }
+        mWorkingCopy->AssignCC(controller, channel, paramId, false);
+    MarkCurrentMIDIConfigModified(false);
     ResetTakeoverRecords(keyController, keyChannel);
     for (const AssignmentListener& listener : mListeners)
         listener(controller == -1 ? -1 : paramId, keyController, keyChannel);
@@ -230,24 +226,17 @@ bool MidiConfigManager::SetMIDICCAssigned(std::int32_t paramId, std::int32_t con
     return true;
 }
 
-void MidiConfigManager::MarkCurrentConfigModified(bool skip)
+void MidiConfigManager::MarkCurrentMIDIConfigModified(bool skip)
 {
-    MidiAssignmentConfig* user = GetCurrentConfig();
-    if (skip || user == nullptr || user->mModified)
+    if (skip || mWorkingCopy->mModified)
         return;
-    if (user->GetName() == "Default" || user->GetName() == "Empty")
+    if (mCurrentMIDIConfigName == "Default" || mCurrentMIDIConfigName == "Empty")
     {
-        // The built-in stays as shipped: the edits go to a new user configuration.
-        const std::string name = GenerateUniqueMIDIConfigName();
-        if (name.empty())
-            return;
-        mUserConfigs.push_back(std::make_unique<MidiAssignmentConfig>(name));
-        MidiAssignmentConfig& copy = *mUserConfigs.back();
-        copy.CopyAssignmentsFrom(*user);
-        mCurrentUserConfig.store(&copy, std::memory_order_release);
-        user = &copy;
+        // The built-in in the list stays as shipped: the edits become a new user configuration.
+        mCurrentMIDIConfigName = GenerateUniqueMIDIConfigName();
+        mWorkingCopy->SetName(mCurrentMIDIConfigName);
     }
-    user->mModified = true;
+    mWorkingCopy->mModified = true;
 }
 
 std::string MidiConfigManager::GenerateUniqueMIDIConfigName() const
@@ -283,18 +272,10 @@ void MidiConfigManager::RemoveMIDIConfig(const std::string& name)
     const std::int32_t index = FindMIDIConfigIndex(name, mUserConfigs);
     if (index < 0)
         return;
-    const auto it = mUserConfigs.begin() + index;
-    const bool wasCurrent = it->get() == GetCurrentConfig();
-    mRetiredConfigs.push_back(std::move(*it));
-    mUserConfigs.erase(it);
-    if (wasCurrent)
-    {
-        if (!SetCurrentMIDIConfig("Empty"))
-        {
-            AddUserConfig("Empty");
-            SetCurrentMIDIConfig("Empty");
-        }
-    }
+    // The audio side reads only the working copy, so the entry can go at once.
+    mUserConfigs.erase(mUserConfigs.begin() + index);
+    if (name == mCurrentMIDIConfigName)
+        SetCurrentMIDIConfig("Empty");
 }
 
 std::vector<std::string> MidiConfigManager::GetMIDIConfigNames() const
@@ -306,16 +287,9 @@ std::vector<std::string> MidiConfigManager::GetMIDIConfigNames() const
     return names;
 }
 
-std::string MidiConfigManager::GetCurrentMIDIConfigName() const
-{
-    const MidiAssignmentConfig* config = GetCurrentConfig();
-    return config != nullptr ? config->GetName() : std::string();
-}
-
 std::string MidiConfigManager::GetCurrentControllerMIDIConfigName() const
 {
-    const MidiAssignmentConfig* config = GetCurrentControllerConfig();
-    return config != nullptr ? config->GetName() : std::string();
+    return mCurrentControllerMIDIConfigName;
 }
 
 bool MidiConfigManager::FindMIDIAssignmentOfParam(std::int32_t paramId, std::int32_t& outController,
@@ -327,10 +301,10 @@ bool MidiConfigManager::FindMIDIAssignmentOfParam(std::int32_t paramId, std::int
 
 bool MidiConfigManager::SetMIDIAssignmentRange(float min, float max, std::int32_t controller, std::int32_t channel)
 {
-    if (GetCurrentConfig() == nullptr || GetCurrentConfig()->GetParamId(controller, channel) == -1)
+    if (mWorkingCopy->GetParamId(controller, channel) == -1)
         return false;
-    MarkCurrentConfigModified(false);
-    GetCurrentConfig()->SetRange(controller, channel, min, max);
+    mWorkingCopy->SetRange(controller, channel, min, max);
+    MarkCurrentMIDIConfigModified(false);
     for (IListener* listener : mViewListeners)
         listener->OnMIDIAssignmentRangeChanged(controller, channel, min, max);
     return true;
@@ -338,19 +312,17 @@ bool MidiConfigManager::SetMIDIAssignmentRange(float min, float max, std::int32_
 
 bool MidiConfigManager::SetMIDIAssignmentRelative(bool relative, std::int32_t controller, std::int32_t channel)
 {
-    if (GetCurrentConfig() == nullptr || GetCurrentConfig()->GetParamId(controller, channel) == -1)
+    if (mWorkingCopy->GetParamId(controller, channel) == -1)
         return false;
-    MarkCurrentConfigModified(false);
-    return GetCurrentConfig()->SetRelative(controller, channel, relative);
+    mWorkingCopy->SetRelative(controller, channel, relative);
+    MarkCurrentMIDIConfigModified(false);
+    return true;
 }
 
 MidiAssignmentConfig& MidiConfigManager::AddUserConfig(const std::string& name)
 {
     mUserConfigs.push_back(std::make_unique<MidiAssignmentConfig>(name));
-    MidiAssignmentConfig& config = *mUserConfigs.back();
-    if (GetCurrentConfig() == nullptr)
-        mCurrentUserConfig.store(&config, std::memory_order_release);
-    return config;
+    return *mUserConfigs.back();
 }
 
 MidiAssignmentConfig& MidiConfigManager::AddControllerConfig(const std::string& name)
@@ -372,22 +344,26 @@ std::int32_t MidiConfigManager::FindMIDIConfigIndex(const std::string& name,
 
 bool MidiConfigManager::SetCurrentMIDIConfig(const std::string& name)
 {
+    if (name != mCurrentMIDIConfigName)
+        ResetTakeoverTables();
+    mCurrentMIDIConfigName = name;
     const std::int32_t index = FindMIDIConfigIndex(name, mUserConfigs);
     if (index < 0)
         return false;
-    MidiAssignmentConfig* config = mUserConfigs[static_cast<std::size_t>(index)].get();
-    if (config != GetCurrentConfig())
-        ResetTakeoverTables();
-    mCurrentUserConfig.store(config, std::memory_order_release);
+    const MidiAssignmentConfig& stored = *mUserConfigs[static_cast<std::size_t>(index)];
+    mWorkingCopy->CopyAssignmentsFrom(stored);
+    mWorkingCopy->SetName(stored.GetName());
+    mWorkingCopy->mModified = stored.mModified;
     return true;
 }
 
 bool MidiConfigManager::SetCurrentControllerMIDIConfig(const std::string& name)
 {
+    if (name != mCurrentControllerMIDIConfigName)
+        ResetTakeoverTables();
     const std::int32_t index = FindMIDIConfigIndex(name, mControllerConfigs);
     MidiAssignmentConfig* config = index < 0 ? nullptr : mControllerConfigs[static_cast<std::size_t>(index)].get();
-    if (config != GetCurrentControllerConfig())
-        ResetTakeoverTables();
+    mCurrentControllerMIDIConfigName = config != nullptr ? name : std::string();
     mCurrentControllerConfig.store(config, std::memory_order_release);
     return config != nullptr;
 }
@@ -445,26 +421,57 @@ const MidiAssignmentConfig& MidiConfigManager::GetMIDIConfig(const std::string& 
 
 const MidiAssignmentConfig& MidiConfigManager::GetCurrentMIDIConfig(bool controller) const
 {
-    const MidiAssignmentConfig* config = controller ? GetCurrentControllerConfig() : GetCurrentConfig();
+    if (!controller)
+        return *mWorkingCopy;
+    const MidiAssignmentConfig* config = GetCurrentControllerConfig();
     return config != nullptr ? *config : mFallbackConfig;
 }
 
 void MidiConfigManager::StoreCurrentMIDIConfig()
 {
-    if (MidiAssignmentConfig* config = GetCurrentConfig())
-        config->mModified = false;
-    WriteStoreFile();
+    if (!mWorkingCopy->mModified)
+        return;
+    mWorkingCopy->mModified = false;
+    const std::int32_t index = FindMIDIConfigIndex(mCurrentMIDIConfigName, mUserConfigs);
+    MidiAssignmentConfig* target = nullptr;
+    if (index >= 0)
+        target = mUserConfigs[static_cast<std::size_t>(index)].get();
+    else
+    {
+        mUserConfigs.push_back(std::make_unique<MidiAssignmentConfig>(mWorkingCopy->GetName()));
+        target = mUserConfigs.back().get();
+        VLOG("midi", kLogWarning, "Cannot find current midi config in list. A new one will be created.");
+    }
+    target->CopyAssignmentsFrom(*mWorkingCopy);
+    target->SetName(mWorkingCopy->GetName());
+    target->mModified = false;
 }
 
 std::int32_t MidiConfigManager::GetTakeoverIndex(std::int32_t controller, std::int32_t channel)
 {
-    std::uint32_t key = 0;
-    if (!MidiAssignmentConfig::GetKey(controller, channel, key))
+    // Each check is reported on its own; a negative controller would alias
+    // another key, so it is refused with the controller check.
+    if (controller < 0 || controller >= static_cast<std::int32_t>(MidiAssignmentConfig::kNbControllersPerChannel))
     {
         VLOG("midi", kLogError, "assert fail  => ", "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "\n",
-             "[LOG] ## out of range CC or channel: ", controller, ", ", channel);
+             "[LOG] ## out of range CC");
         return -1;
     }
-    return static_cast<std::int32_t>(key);
+    if (channel < 0 || channel >= static_cast<std::int32_t>(MidiAssignmentConfig::kNbChannels))
+    {
+        VLOG("midi", kLogError, "assert fail  => ", "channel < MidiAssignmentConfig::kNbChannels", "\n",
+             "[LOG] ## out of range channel");
+        return -1;
+    }
+    const std::int32_t result =
+        controller + channel * static_cast<std::int32_t>(MidiAssignmentConfig::kNbControllersPerChannel);
+    if (result < 0 || result >= static_cast<std::int32_t>(MidiAssignmentConfig::kNbAssignableControllers))
+    {
+        VLOG("midi", kLogError, "assert fail  => ",
+             "result >= 0 && result<MidiAssignmentConfig::kNbAssignableControllers", "\n",
+             "[LOG] ## out of range controller index");
+        return -1;
+    }
+    return result;
 }
 } // namespace Veloran::JuceVeloranLib

@@ -36,8 +36,12 @@ struct MidiTakeoverRecord
 //
 // Threads: GetMIDIAssignment and ApplyTakeover run on the audio side without
 // lock or allocation; configurations are added, selected and edited on the
-// message thread. A configuration stays alive as long as the manager (the
-// lists only grow), so the current pointers never dangle.
+// message thread. MIDI learn edits a working copy of the current user
+// configuration that lives as long as the manager: selecting a configuration
+// copies it in entry by entry (each entry is one atomic word, so the audio
+// side sees an assignment either as it was or as it becomes), and storing
+// copies it back into the list. Controller configurations only grow, so the
+// current controller pointer never dangles.
 class MidiConfigManager
 {
 public:
@@ -80,16 +84,22 @@ public:
     // Message thread. -1 removes the parameter's assignment from the current
     // user configuration; 0..129 assigns (controller, channel) absolute 0..1.
     bool SetMIDICCAssigned(std::int32_t paramId, std::int32_t controller, std::int32_t channel);
-    void MarkCurrentConfigModified(bool skip);
+    // The first edit marks the working copy modified; a built-in one
+    // ("Default", "Empty") is renamed to a new unique user name first.
+    void MarkCurrentMIDIConfigModified(bool skip);
 
     // Message thread: the configuration lists (they take ownership).
     MidiAssignmentConfig& AddUserConfig(const std::string& name);
     MidiAssignmentConfig& AddControllerConfig(const std::string& name);
     static std::int32_t FindMIDIConfigIndex(const std::string& name,
                                             const std::vector<std::unique_ptr<MidiAssignmentConfig>>& list);
+    // Makes name current; the working copy becomes a copy of the user
+    // configuration of that name, or keeps its assignments when none has it
+    // (then false).
     bool SetCurrentMIDIConfig(const std::string& name);
     bool SetCurrentControllerMIDIConfig(const std::string& name);
-    MidiAssignmentConfig* GetCurrentConfig() const { return mCurrentUserConfig.load(std::memory_order_acquire); }
+    // The working copy.
+    MidiAssignmentConfig* GetCurrentConfig() const { return mWorkingCopy.get(); }
     MidiAssignmentConfig* GetCurrentControllerConfig() const
     {
         return mCurrentControllerConfig.load(std::memory_order_acquire);
@@ -107,7 +117,8 @@ public:
     void SetLearnableFilter(LearnableFilter filter) { mLearnable = std::move(filter); }
 
     // Files (message thread). Load reads the configurations, the includes
-    // beside the file and makes the "defaultmidiconfig" one current.
+    // beside the file and makes the "defaultmidiconfig" one current. Save
+    // stores a modified working copy first (unless it is a built-in).
     bool LoadMIDIConfigs(const std::string& path, bool toControllerList = false,
                          const ParamNameResolver& resolver = ParamNameResolver());
     // Throws Veloran::CException when the load fails.
@@ -116,21 +127,16 @@ public:
     bool ExportCurrentMIDIConfigOnFile(const std::string& path, const std::string& name);
     // Adds the file's configurations to the user list; a taken name gets "_1" appended.
     bool ImportMIDIConfigFromFile(const std::string& path);
-    // The file that keeps the user configurations between sessions: a store
-    // writes them there, and a discard reads the stored version back.
+    // The file that keeps the user configurations between sessions; the
+    // configuration menu writes it when the user saves.
     void SetStoreFile(const std::string& path) { mStoreFile = path; }
     const std::string& GetStoreFile() const { return mStoreFile; }
     // Writes the user configurations to the store file; false without one or on failure.
     bool WriteStoreFile();
-    // Puts back the stored version of a user configuration, dropping its unsaved
-    // edits: read from the store file, else from the last file the user list
-    // was loaded from that has it. False (and nothing changes) when no file has it.
-    bool ReloadStoredMIDIConfig(const std::string& name);
 
     // Adds a copy, or copies into the configuration of the same name in the list.
     MidiAssignmentConfig& AddMIDIConfig(const MidiAssignmentConfig& config, bool toControllerList);
-    // A removed configuration stays alive (the audio side may still read it);
-    // removing the current one selects "Empty".
+    // Removing the current one selects "Empty".
     void RemoveMIDIConfig(const std::string& name);
     bool HasMIDIConfig(const std::string& name) const { return FindMIDIConfigIndex(name, mUserConfigs) >= 0; }
     bool HasControllerMIDIConfig(const std::string& name) const
@@ -138,7 +144,8 @@ public:
         return FindMIDIConfigIndex(name, mControllerConfigs) >= 0;
     }
     std::vector<std::string> GetMIDIConfigNames() const;
-    std::string GetCurrentMIDIConfigName() const;
+    std::size_t GetNbMIDIConfigs() const { return mUserConfigs.size(); }
+    const std::string& GetCurrentMIDIConfigName() const { return mCurrentMIDIConfigName; }
     std::string GetCurrentControllerMIDIConfigName() const;
     // "User" + the first n that no user configuration has.
     std::string GenerateUniqueMIDIConfigName() const;
@@ -177,10 +184,10 @@ public:
 
     // The named user configuration, or an empty fallback one for a name the list does not hold.
     const MidiAssignmentConfig& GetMIDIConfig(const std::string& name) const;
-    // The current controller configuration (controller true) or user one; the empty fallback when none.
+    // The current controller configuration (controller true; the empty
+    // fallback when none) or the working copy.
     const MidiAssignmentConfig& GetCurrentMIDIConfig(bool controller) const;
-    // Edits go straight into the current configuration: storing clears its
-    // modified mark and writes the store file, where a discard finds it again.
+    // A modified working copy goes back into the user list under the current name.
     void StoreCurrentMIDIConfig();
     static std::int32_t GetTakeoverIndex(std::int32_t controller, std::int32_t channel);
     void ResetTakeoverState(std::int32_t controller, std::int32_t channel)
@@ -202,16 +209,15 @@ private:
 
     std::vector<std::unique_ptr<MidiAssignmentConfig>> mUserConfigs;
     std::vector<std::unique_ptr<MidiAssignmentConfig>> mControllerConfigs;
-    std::atomic<MidiAssignmentConfig*> mCurrentUserConfig{nullptr};
+    const std::unique_ptr<MidiAssignmentConfig> mWorkingCopy;
+    std::string mCurrentMIDIConfigName;
+    std::string mCurrentControllerMIDIConfigName;
     std::atomic<MidiAssignmentConfig*> mCurrentControllerConfig{nullptr};
     std::unique_ptr<TakeoverTable> mTakeover[2];
     std::vector<AssignmentListener> mListeners;
-    std::vector<std::unique_ptr<MidiAssignmentConfig>> mRetiredConfigs;
     std::vector<IListener*> mViewListeners;
     const MidiAssignmentConfig mFallbackConfig;
     LearnableFilter mLearnable;
     std::string mStoreFile;
-    // The files the user list was loaded from, in order, with their name resolvers.
-    std::vector<std::pair<std::string, ParamNameResolver>> mLoadedFiles;
 };
 } // namespace Veloran::JuceVeloranLib

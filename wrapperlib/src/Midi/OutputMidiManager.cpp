@@ -321,6 +321,8 @@ void OutputMidiManager::ParamChangedNotification(ParamId id, const ParamValue& v
     const ControllerDefinition& found = FindController(mCurrentControllerName);
     if (&found == &mNoController)
         return;
+    if (mCurrentControllerName == kDisplayVariantControllerName)
+        mDisplayVariant = 16;
     auto& definition = const_cast<ControllerDefinition&>(found);
     const auto it = definition.mParamActions.find(static_cast<int>(id));
     if (it == definition.mParamActions.end())

@@ -66,6 +66,9 @@ public:
     static constexpr std::chrono::milliseconds kWorkerPollInterval{20};
     static constexpr int kMaxIncludeDepth = 8;
     static constexpr std::size_t kMaxDisplayBytes = 99;
+    // Once a change reaches the definition of this name, single-item values
+    // are sent in the display variant 16 (byte 7 of the version-2 message).
+    static constexpr const char* kDisplayVariantControllerName = "Display Variant Surface";
 
     // One three-byte MIDI message.
     struct NoteMessage

@@ -158,10 +158,10 @@ void BaseController::SetMIDIAssignmentRelative(bool relative, std::int32_t contr
                                                bool controllerConfig)
 {
     RunMidiTableChange([this, relative, controller, channel, controllerConfig] {
-        MarkCurrentConfigModified(controllerConfig);
+        MarkCurrentMIDIConfigModified(controllerConfig);
         if (JuceVeloranLib::MidiAssignmentConfig* config = GetCurrentConfig())
             config->SetRelative(controller, channel, relative);
-        MarkCurrentConfigModified(false);
+        MarkCurrentMIDIConfigModified(false);
     });
 }
 
@@ -169,10 +169,10 @@ void BaseController::SetMIDIAssignmentRange(float min, float max, std::int32_t c
                                             bool controllerConfig)
 {
     RunMidiTableChange([this, min, max, controller, channel, controllerConfig] {
-        MarkCurrentConfigModified(controllerConfig);
+        MarkCurrentMIDIConfigModified(controllerConfig);
         if (JuceVeloranLib::MidiAssignmentConfig* config = GetCurrentConfig())
             config->SetRange(controller, channel, min, max);
-        MarkCurrentConfigModified(false);
+        MarkCurrentMIDIConfigModified(false);
         for (auto* listener : GetListeners())
             listener->OnMIDIAssignmentRangeChanged(controller, channel, min, max);
     });
@@ -205,7 +205,7 @@ bool BaseController::SetMIDICCAssigned(std::int32_t paramId, std::int32_t contro
 void BaseController::ApplyAssignmentChange(std::int32_t paramId, std::int32_t controller, std::int32_t channel,
                                            bool controllerConfig, bool notifyHost, bool* outResult)
 {
-    MarkCurrentConfigModified(controllerConfig);
+    MarkCurrentMIDIConfigModified(controllerConfig);
     if (!MidiConfigManager::SetMIDICCAssigned(paramId, controller, channel))
     {
         if (outResult != nullptr)

@@ -336,6 +336,7 @@ void VeloranToolbarMidiConfig::OnMenuResult(int result, const std::vector<std::s
         return;
     case kSaveItem:
         mMidiConfigManager.StoreCurrentMIDIConfig();
+        mMidiConfigManager.WriteStoreFile();
         UpdateConfigNameDisplay();
         return;
     case kDeleteItem:
@@ -409,9 +410,7 @@ void VeloranToolbarMidiConfig::CloseSavePopup(bool runSave, bool runPending)
     std::function<void()> pending = runPending ? mPendingAction : std::function<void()>();
     if (!runSave)
     {
-        // Discarded: the edited configuration gets its stored version back.
-        if (runPending)
-            mMidiConfigManager.ReloadStoredMIDIConfig(mMidiConfigManager.GetCurrentMIDIConfigName());
+        // Discarded: the switch overwrites the working copy.
         if (pending)
             pending();
         return;
@@ -455,16 +454,11 @@ void VeloranToolbarMidiConfig::SaveWithEnteredName(const std::string& entered, s
 
 void VeloranToolbarMidiConfig::SaveCurrentConfigAs(const std::string& name)
 {
-    const std::string previous = mMidiConfigManager.GetCurrentMIDIConfigName();
-    const bool edited = mMidiConfigManager.GetCurrentMIDIConfig(false).mModified;
     MidiAssignmentConfig copy(name);
     copy.CopyAssignmentsFrom(mMidiConfigManager.GetCurrentMIDIConfig(false));
     mMidiConfigManager.AddMIDIConfig(copy, false);
-    // The edits went to the new name: the configuration they were made on gets its stored version back.
-    if (edited && previous != name)
-        mMidiConfigManager.ReloadStoredMIDIConfig(previous);
     mMidiConfigManager.SetCurrentMIDIConfig(name);
-    mMidiConfigManager.StoreCurrentMIDIConfig();
+    mMidiConfigManager.WriteStoreFile();
     UpdateConfigNameDisplay();
 }
 
@@ -476,19 +470,14 @@ void VeloranToolbarMidiConfig::AskToSaveBeforeChange(std::function<void()> pendi
         if (mMessagePopup == nullptr)
             return;
         ShowQuestion(kUnsavedTitle, "Would you like to save your current MIDI config ?",
-                     {{"Discard",
-                       [this, current, pending] {
-                           // Edits are made in place: the stored version comes back from the file.
-                           mMidiConfigManager.ReloadStoredMIDIConfig(current);
-                           pending();
-                       }},
-                      {"Save", [this, current, pending] {
-                           MidiAssignmentConfig copy(CutConfigName(current));
-                           copy.CopyAssignmentsFrom(mMidiConfigManager.GetCurrentMIDIConfig(false));
-                           mMidiConfigManager.AddMIDIConfig(copy, false);
-                           mMidiConfigManager.WriteStoreFile();
-                           pending();
-                       }}});
+                     {{"Discard", [pending] { pending(); }}, {"Save", [this, current, pending] {
+                                                                  MidiAssignmentConfig copy(CutConfigName(current));
+                                                                  copy.CopyAssignmentsFrom(
+                                                                      mMidiConfigManager.GetCurrentMIDIConfig(false));
+                                                                  mMidiConfigManager.AddMIDIConfig(copy, false);
+                                                                  mMidiConfigManager.WriteStoreFile();
+                                                                  pending();
+                                                              }}});
         return;
     }
     OpenSavePopup(kUnsavedTitle, "Enter a name to save the config or discard the changes", true, std::move(pending));

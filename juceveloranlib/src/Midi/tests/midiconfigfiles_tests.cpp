@@ -248,7 +248,9 @@ TEST(MidiLearnTest, RemoveCurrentSelectsEmpty)
     EXPECT_EQ(manager.GetCurrentMIDIConfigName(), "A");
     manager.RemoveMIDIConfig("A");
     EXPECT_EQ(manager.GetCurrentMIDIConfigName(), "Empty");
-    EXPECT_EQ(removed->GetParamId(1, 0), 9); // still readable by a late reader
+    // A late reader still reads the same working copy, now holding Empty's assignments.
+    EXPECT_EQ(manager.GetCurrentConfig(), removed);
+    EXPECT_EQ(removed->GetParamId(1, 0), -1);
     EXPECT_EQ(manager.GetMIDIConfigNames(), std::vector<std::string>{"Empty"});
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace Veloran::JuceVeloranLib;
@@ -135,6 +136,7 @@ TEST(MidiConfigManagerTest, AssignmentPrecedence)
         MidiConfigManager manager;
         manager.mMidiTakeoverMode = 2;
         manager.AddUserConfig(c.mUserName).SetAssignment(10, 1, Assigned(100, 1));
+        manager.SetCurrentMIDIConfig(c.mUserName);
         manager.AddControllerConfig(c.mControllerName).SetAssignment(10, 1, Assigned(200, 4, true));
         ASSERT_TRUE(manager.SetCurrentControllerMIDIConfig(c.mControllerName));
         const Answer answer = Ask(manager, 10, 1, c.mControllerFirst);
@@ -173,6 +175,7 @@ TEST(MidiConfigManagerTest, DisabledControllerAssignmentLeavesOtherOutputs)
 {
     MidiConfigManager manager;
     manager.AddUserConfig("User1").SetAssignment(10, 1, Assigned(100));
+    manager.SetCurrentMIDIConfig("User1");
     manager.AddControllerConfig("Hardware").SetAssignment(10, 1, Assigned(200, 0, true, true));
     manager.SetCurrentControllerMIDIConfig("Hardware");
     const Answer answer = Ask(manager, 10, 1, true);
@@ -187,6 +190,7 @@ TEST(MidiConfigManagerTest, BlockingControllerConfigSilencesUser)
 {
     MidiConfigManager manager;
     manager.AddUserConfig("User1").SetAssignment(10, 1, Assigned(100));
+    manager.SetCurrentMIDIConfig("User1");
     MidiAssignmentConfig& hardware = manager.AddControllerConfig("Hardware");
     hardware.mBlocksUserConfig = true;
     manager.SetCurrentControllerMIDIConfig("Hardware");
@@ -308,9 +312,9 @@ TEST(MidiConfigManagerTest, ModeFiveUsesTheManagersMode)
 TEST(MidiConfigManagerTest, SetMIDICCAssigned)
 {
     MidiConfigManager manager;
-    EXPECT_FALSE(manager.SetMIDICCAssigned(5, 1, 0)); // no user configuration
     manager.AddUserConfig("Default");
     manager.AddUserConfig("User1");
+    manager.SetCurrentMIDIConfig("Default");
     int told = 0;
     manager.AddAssignmentListener([&](std::int32_t, std::int32_t, std::int32_t) { ++told; });
 
@@ -348,7 +352,7 @@ TEST(MidiConfigManagerTest, SetMIDICCAssigned)
 TEST(MidiConfigManagerTest, ConcurrentAssignAndLookup)
 {
     MidiConfigManager manager;
-    MidiAssignmentConfig& user = manager.AddUserConfig("User1");
+    MidiAssignmentConfig& user = *manager.GetCurrentConfig();
     std::atomic<bool> stop{false};
     std::thread writer([&] {
         for (int i = 0; i < 20000; ++i)
@@ -385,6 +389,17 @@ TEST(MidiConfigManagerTest, TakeoverOutsideTheTablesIsRefused)
     EXPECT_FALSE(manager.ApplyTakeover(2, 0, 0, 0.9f, 1, value));
     EXPECT_EQ(value, 0.4f);
     EXPECT_EQ(manager.GetTakeoverRecord(0, -1, 0), nullptr);
+
+    // A negative controller never reaches another key (-1 on channel 1 would be key 129).
+    EXPECT_FALSE(manager.ApplyTakeover(0, -1, 1, 0.9f, 1, value));
+    EXPECT_EQ(manager.GetTakeoverRecord(0, 129, 0)->mLastControllerValue.load(), -1.0f);
+    const struct
+    {
+        std::int32_t mController, mChannel, mIndex;
+    } keys[] = {{0, 0, 0}, {5, 2, 265}, {129, 15, 2079}, {130, 0, -1}, {-1, 1, -1}, {0, 16, -1}, {0, -1, -1}};
+    for (const auto& k : keys)
+        EXPECT_EQ(MidiConfigManager::GetTakeoverIndex(k.mController, k.mChannel), k.mIndex)
+            << k.mController << " " << k.mChannel;
 }
 
 TEST(MidiConfigManagerTest, SelectingAnotherConfigResetsTakeover)
@@ -392,6 +407,7 @@ TEST(MidiConfigManagerTest, SelectingAnotherConfigResetsTakeover)
     MidiConfigManager manager;
     manager.AddUserConfig("A");
     manager.AddUserConfig("B");
+    manager.SetCurrentMIDIConfig("A");
     float value = 0.5f;
     ASSERT_TRUE(manager.ApplyTakeover(1, 3, 0, 0.5f, 1, value));
     EXPECT_TRUE(manager.SetCurrentMIDIConfig("A")); // already current: no reset
@@ -400,4 +416,136 @@ TEST(MidiConfigManagerTest, SelectingAnotherConfigResetsTakeover)
     EXPECT_EQ(manager.GetTakeoverRecord(1, 3, 0)->mCaught.load(), 0);
     EXPECT_FALSE(manager.SetCurrentControllerMIDIConfig("Nothing"));
     EXPECT_EQ(manager.GetCurrentControllerConfig(), nullptr);
+}
+
+// MIDI learn edits a working copy: the list changes only when it is stored,
+// and selecting a configuration overwrites unstored edits.
+TEST(MidiConfigManagerTest, WorkingCopyOfTheCurrentConfiguration)
+{
+    struct Case
+    {
+        const char* mLabel;
+        std::function<void(MidiConfigManager&)> mSteps;
+        const char* mCurrent;
+        std::vector<std::string> mNames;
+        bool mModified;
+        std::int32_t mWorkingParam; // at controller 1, channel 0
+        std::int32_t mListedParam;  // the same key in the listed configuration of the current name, -2 when none
+        int mTold;                  // assignment listener calls
+    };
+    const Case cases[] = {
+        {"a range edit of the built-in renames the working copy only",
+         [](MidiConfigManager& m) { m.SetMIDIAssignmentRange(0.5f, 1.0f, 1, 0); },
+         "User2",
+         {"Default", "Empty", "User1"},
+         true,
+         10,
+         -2,
+         0},
+        {"storing a renamed built-in appends it",
+         [](MidiConfigManager& m) {
+             m.SetMIDICCAssigned(20, 1, 0);
+             m.StoreCurrentMIDIConfig();
+         },
+         "User2",
+         {"Default", "Empty", "User1", "User2"},
+         false,
+         20,
+         20,
+         1},
+        {"storing a user configuration replaces the listed one",
+         [](MidiConfigManager& m) {
+             m.SetCurrentMIDIConfig("User1");
+             m.SetMIDICCAssigned(30, 1, 0);
+             m.StoreCurrentMIDIConfig();
+         },
+         "User1",
+         {"Default", "Empty", "User1"},
+         false,
+         30,
+         30,
+         1},
+        {"an unstored edit stays out of the list",
+         [](MidiConfigManager& m) {
+             m.SetCurrentMIDIConfig("User1");
+             m.SetMIDICCAssigned(30, 1, 0);
+         },
+         "User1",
+         {"Default", "Empty", "User1"},
+         true,
+         30,
+         11,
+         1},
+        {"selecting again drops unstored edits",
+         [](MidiConfigManager& m) {
+             m.SetCurrentMIDIConfig("User1");
+             m.SetMIDICCAssigned(30, 1, 0);
+             m.SetCurrentMIDIConfig("User1");
+         },
+         "User1",
+         {"Default", "Empty", "User1"},
+         false,
+         11,
+         11,
+         1},
+        {"a name the list does not hold keeps the assignments",
+         [](MidiConfigManager& m) { EXPECT_FALSE(m.SetCurrentMIDIConfig("Nowhere")); },
+         "Nowhere",
+         {"Default", "Empty", "User1"},
+         false,
+         10,
+         -2,
+         0},
+        {"removing the current configuration selects Empty",
+         [](MidiConfigManager& m) {
+             m.SetCurrentMIDIConfig("User1");
+             m.RemoveMIDIConfig("User1");
+         },
+         "Empty",
+         {"Default", "Empty"},
+         false,
+         -1,
+         -1,
+         0},
+        {"removing another one keeps the current name",
+         [](MidiConfigManager& m) { m.RemoveMIDIConfig("User1"); },
+         "Default",
+         {"Default", "Empty"},
+         false,
+         10,
+         10,
+         0},
+        {"removing a parameter without a controller changes nothing",
+         [](MidiConfigManager& m) { EXPECT_FALSE(m.SetMIDICCAssigned(99, -1, -1)); },
+         "Default",
+         {"Default", "Empty", "User1"},
+         false,
+         10,
+         10,
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        MidiConfigManager manager;
+        manager.AddUserConfig("Default").AssignCC(1, 0, 10, false);
+        manager.AddUserConfig("Empty");
+        manager.AddUserConfig("User1").AssignCC(1, 0, 11, false);
+        manager.SetCurrentMIDIConfig("Default");
+        int told = 0;
+        manager.AddAssignmentListener([&](std::int32_t, std::int32_t, std::int32_t) { ++told; });
+        c.mSteps(manager);
+        EXPECT_EQ(manager.GetCurrentMIDIConfigName(), c.mCurrent) << c.mLabel;
+        EXPECT_EQ(manager.GetMIDIConfigNames(), c.mNames) << c.mLabel;
+        EXPECT_EQ(manager.GetCurrentMIDIConfig(false).mModified, c.mModified) << c.mLabel;
+        EXPECT_EQ(manager.GetCurrentMIDIConfig(false).GetParamId(1, 0), c.mWorkingParam) << c.mLabel;
+        const std::int32_t listed =
+            manager.HasMIDIConfig(c.mCurrent) ? manager.GetMIDIConfig(c.mCurrent).GetParamId(1, 0) : -2;
+        EXPECT_EQ(listed, c.mListedParam) << c.mLabel;
+        // The shipped built-in is never edited.
+        EXPECT_EQ(manager.GetMIDIConfig("Default").GetParamId(1, 0), 10) << c.mLabel;
+        EXPECT_EQ(told, c.mTold) << c.mLabel;
+    }
+    MidiConfigManager manager;
+    EXPECT_TRUE(manager.GetCurrentMIDIConfig(true).GetName().empty());
+    EXPECT_EQ(&manager.GetCurrentMIDIConfig(true), &manager.GetMIDIConfig("no such name"));
 }

@@ -256,6 +256,44 @@ TEST_F(Output, ControllerSelection)
     EXPECT_FALSE(mManager.IsOutputOpen());
 }
 
+TEST(OutputMidiDisplayVariant, TheVariantControllerSwitchesSingleValuesToVariant16ForGood)
+{
+    FakeMidiHost host;
+    TempFolder folder;
+    auto backend = std::make_shared<RecordingMidiOutputBackend>(std::vector<std::string>{"Pad Out"});
+    OutputMidiManager manager{&host, backend};
+    const std::string variant = OutputMidiManager::kDisplayVariantControllerName;
+    const std::string actions = "<action type=\"set_value\" version=\"2\" param=\"Volume\" itemid=\"3\"/>"
+                                "<action type=\"set_value\" version=\"2\" param=\"Cutoff\" itemid=\"4\" "
+                                "subcommandid=\"5\"/>";
+    ASSERT_TRUE(manager.LoadMIDIControllersFromFile(
+        folder.Write("c.xml", Root("<defaultcontroller name=\"Pad\"/><controller name=\"Pad\" midiname=\"Pad Out\">" +
+                                   actions + "</controller><controller name=\"" + variant + "\" midiname=\"Pad Out\">" +
+                                   actions + "</controller>")),
+        host.Resolver()));
+    struct Step
+    {
+        const char* mController;
+        int mParam;
+        std::uint8_t mByte7;
+    };
+    const Step steps[] = {
+        {"Pad", 1, 0x00},
+        {variant.c_str(), 1, 16},
+        {variant.c_str(), 2, 0x00}, // a sub-command keeps byte 7 at 0
+        {"Pad", 1, 16},             // nothing sets it back
+    };
+    for (const Step& step : steps)
+    {
+        manager.SetCurrentControllerByName(step.mController);
+        backend->Clear();
+        manager.ParamChangedNotification(static_cast<ParamId>(step.mParam), ParamValue(1.0f), 3);
+        const auto messages = backend->GetMessages();
+        ASSERT_EQ(messages.size(), 1u) << step.mController;
+        EXPECT_EQ(messages[0][7], step.mByte7) << step.mController << " " << step.mParam;
+    }
+}
+
 TEST(OutputMidiMessages, BuiltMessagesAreValid)
 {
     const SysExMakerId maker{0x00, 0x7F, 0x01};

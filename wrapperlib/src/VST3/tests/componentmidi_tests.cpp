@@ -344,6 +344,8 @@ TEST_F(ComponentMidiTest, RemovingTheCurrentConfigurationLeavesEmptyAndNoSelecti
     MidiComponent* component = CreateInitialized();
     OnMessageThread([&] {
         EXPECT_TRUE(component->SetMIDICCAssigned(7, 30, 0, false, false));
+        // The learned configuration joins the list when it is stored.
+        component->StoreCurrentMIDIConfig();
         const std::string name = component->GetCurrentMIDIConfigName();
         component->SetSelectedParamForMidiLearn(7);
         EXPECT_EQ(component->RemoveMIDIConfig("No such configuration"), -1);
@@ -571,9 +573,10 @@ TEST_F(ComponentMidiTest, ConcurrentTableChangesFromTheHostThreadAndTheMessageTh
         EXPECT_EQ(controller, i);
         EXPECT_EQ(channel, 1);
     }
-    // One user configuration came of the edits, whichever thread was first.
+    // One user configuration came of the edits, whichever thread was first;
+    // it joins the list when it is stored.
+    EXPECT_EQ(component->GetCurrentMIDIConfigName(), "User1");
     const auto names = component->GetMIDIConfigNames();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "User1"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "User2"), 0);
     Destroy(component);
 }

@@ -20,14 +20,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 namespace
 {
 using namespace FamilyTest;
 using JVL::VeloranToolbarMidiConfig;
-namespace fs = std::filesystem;
 
 constexpr std::uint32_t kChangeParam = 40;
 
@@ -284,10 +282,10 @@ TEST(ToolbarMidiConfig, SwitchingPublishesTheAssignmentsOfTheNewConfiguration)
     editor.mManager.SetCurrentMIDIConfig("Studio");
     editor.mManager.MidiConfigManager::SetMIDICCAssigned(5, 7, 2);
     editor.mManager.MidiConfigManager::SetMIDICCAssigned(6, 64, 1);
-    editor.mManager.GetCurrentConfig()->mModified = false;
+    editor.mManager.StoreCurrentMIDIConfig();
     editor.mManager.SetCurrentMIDIConfig("User");
     editor.mManager.MidiConfigManager::SetMIDICCAssigned(6, 10, 0);
-    editor.mManager.GetCurrentConfig()->mModified = false;
+    editor.mManager.StoreCurrentMIDIConfig();
     editor.mGenerator.mCalls.clear();
 
     editor.OpenMenu();
@@ -326,7 +324,7 @@ TEST(ToolbarMidiConfig, UnsavedChangesAreAskedAboutBeforeASwitch)
     EXPECT_FALSE(editor.Message()->isVisible());
 }
 
-TEST(ToolbarMidiConfig, DiscardingBringsTheStoredVersionBackFromTheStoreFile)
+TEST(ToolbarMidiConfig, DiscardingDropsTheEditsOfTheWorkingCopy)
 {
     // Through the question for a named configuration and through the save
     // popup's Discard for a reserved one.
@@ -339,12 +337,11 @@ TEST(ToolbarMidiConfig, DiscardingBringsTheStoredVersionBackFromTheStoreFile)
     {
         ToolbarEditor editor(kGui);
         ASSERT_TRUE(editor.mOk) << editor.mBuilder.GetLastError();
-        editor.mManager.SetStoreFile(editor.mFolder.Path() + "/store/plugin.prefmidi.xml");
         editor.mManager.SetCurrentMIDIConfig(c.edited);
         editor.mManager.GetCurrentConfig()->AssignCC(7, 2, 5, false);
+        editor.mManager.GetCurrentConfig()->mModified = true;
         editor.mManager.StoreCurrentMIDIConfig();
-        ASSERT_TRUE(fs::exists(editor.mManager.GetStoreFile())) << "a store writes the file";
-        // Edited in place after the store.
+        // Edited after the store.
         editor.mManager.GetCurrentConfig()->AssignCC(64, 1, 6, false);
         editor.mManager.GetCurrentConfig()->mModified = true;
 
@@ -376,23 +373,6 @@ TEST(ToolbarMidiConfig, SaveAsKeepsTheEditsUnderTheNewNameOnly)
     EXPECT_EQ(editor.mManager.GetMIDIConfig("Live").GetParamId(64, 1), 6);
     EXPECT_EQ(editor.mManager.GetMIDIConfig("Studio").GetParamId(64, 1), -1);
     EXPECT_FALSE(editor.mManager.GetMIDIConfig("Studio").mModified);
-}
-
-TEST(ToolbarMidiConfig, AConfigurationNoFileHoldsKeepsItsEditsOnDiscard)
-{
-    ToolbarEditor editor(kGui);
-    ASSERT_TRUE(editor.mOk) << editor.mBuilder.GetLastError();
-    const std::string damaged = editor.mFolder.Path() + "/damaged.prefmidi.xml";
-    std::ofstream(damaged) << "<midiconfigs><unclosed";
-    for (const std::string& store : {std::string(), damaged, editor.mFolder.Path() + "/missing.prefmidi.xml"})
-    {
-        editor.mManager.SetStoreFile(store);
-        editor.mManager.SetCurrentMIDIConfig("Studio");
-        editor.mManager.GetCurrentConfig()->AssignCC(64, 1, 6, false);
-        EXPECT_FALSE(editor.mManager.ReloadStoredMIDIConfig("Studio")) << store;
-        EXPECT_EQ(editor.mManager.GetMIDIConfig("Studio").GetParamId(64, 1), 6) << store;
-    }
-    EXPECT_FALSE(editor.mManager.ReloadStoredMIDIConfig("No such config"));
 }
 
 TEST(ToolbarMidiConfig, SaveAsTakesReservedExistingAndNewNames)
