@@ -81,8 +81,7 @@ step save "$work"
 check "saved with the editor open"
 # The preset browser as a new user opens it: its filter panels show their
 # entries (the types, the bank list), not only the result list. Asked for
-# with VELORAN_CHECK_BROWSER=1: under load some openings still show them
-# empty in Ardour's window.
+# with VELORAN_CHECK_BROWSER=1 (the CI's runs ask for it).
 if [ -n "${VELORAN_CHECK_BROWSER:-}" ]; then
   origin=$(DISPLAY=$(cat "$work/display") xwininfo -tree -id "$editor" | awk '/"JUCE_BASE_VIEW"/ { print $NF; exit }')
   [ -n "$origin" ] || fail "the plug-in's view is not in the editor's window"

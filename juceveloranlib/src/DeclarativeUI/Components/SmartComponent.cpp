@@ -173,12 +173,16 @@ void SmartComponent::RenameChildEntry(const SmartComponent* child, const std::st
 void SmartComponent::SetChildBounds(SmartComponent* child, int x, int y, int width, int height)
 {
     const float s = GetScaleFactor();
-    const float inverse = s == 0.0f ? 0.0f : 1.0f / s;
     const auto W = static_cast<float>(GetParentWidth());
     const auto H = static_cast<float>(GetParentHeight());
-    const auto relative = [](int value, float size) {
-        return size == 0.0f ? 0.0 : static_cast<double>(static_cast<float>(value) / size);
-    };
+    // A parent not laid out yet (no scale, no size, or the 1 x 1 a host gives
+    // a view it made while loading, long before it shows it) placed the child
+    // at no size: stored, that would be its share from then on. It keeps the
+    // one it has.
+    if (s == 0.0f || W <= 1.0f || H <= 1.0f)
+        return;
+    const float inverse = 1.0f / s;
+    const auto relative = [](int value, float size) { return static_cast<double>(static_cast<float>(value) / size); };
     for (SmartChildEntry& entry : mSmartChildren)
     {
         if (entry.mChild.get() != child)

@@ -121,6 +121,45 @@ TEST(SmartComponentChildren, ResizeModes)
     }
 }
 
+// A host may build the editor long before it shows it, and give its view
+// 1 x 1 pixels meanwhile (Ardour does while it loads a session): a panel
+// laying itself out then stores the bounds it was given in a parent of no
+// size, 1 x 1 or no scale. It keeps its share and is placed where it
+// belongs once the parent has its size.
+TEST(SmartComponentChildren, BoundsStoredInAParentNotLaidOutKeepTheirShare)
+{
+    struct Case
+    {
+        const char* mName;
+        juce::Rectangle<int> mParentWhileStored;
+        float mScaleWhileStored;
+        std::int32_t mMode;
+    };
+    const Case cases[] = {
+        {"no height", {0, 0, 200, 0}, 1.0f, SmartComponent::kResizeModeResizing},
+        {"no width", {0, 0, 0, 100}, 1.0f, SmartComponent::kResizeModeResizing},
+        {"no size", {0, 0, 0, 0}, 1.0f, SmartComponent::kResizeModeResizing},
+        {"1 x 1", {0, 0, 1, 1}, 1.0f, SmartComponent::kResizeModeResizing},
+        {"1 x 1, scaled", {0, 0, 1, 1}, 1.0f, SmartComponent::kResizeModeScale},
+        {"no scale", {0, 0, 200, 100}, 0.0f, SmartComponent::kResizeModeScale},
+    };
+    for (const Case& c : cases)
+    {
+        UI::ViewContext view;
+        Parented tree(200, 100);
+        tree.mParent->mViewContext = &view;
+        tree.mParent->ResizeDrawables();
+        SmartComponent* child = tree.Add(Child("child", {20, 10, 50, 40}, c.mMode));
+        view.mScale = c.mScaleWhileStored;
+        // The child stores what the parent's layout gave it.
+        tree.mParent->setBounds(c.mParentWhileStored);
+        child->StoreBoundsInParent();
+        view.mScale = 1.0f;
+        tree.mParent->setSize(200, 100);
+        EXPECT_EQ(child->getBounds(), juce::Rectangle<int>(20, 10, 50, 40)) << c.mName;
+    }
+}
+
 TEST(SmartComponentChildren, SetChildBoundsStoresRelativeAndUnscaled)
 {
     UI::ViewContext view;
