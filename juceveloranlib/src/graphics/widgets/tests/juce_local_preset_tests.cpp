@@ -215,9 +215,15 @@ TEST(LocalPresetManager, AnOlderVersionsUserPresetsInTheInstallationAreListedBes
         for (const std::string& name : c.user)
             Write(scratch.UserFolder() / (name + ".env"), PresetFile("User", {"id=\"0\" value=\"0.77\""}));
         LocalEditor editor(false);
-        // The MSEG browser has one button per preset.
-        LocalPresetManager* manager = editor.Make(static_cast<int>(1 + c.listed.size()), c.attributes);
+        // The MSEG browser has one button per preset of the listing made at
+        // creation, which holds the top level only; subfolders join at the
+        // next refresh.
+        const auto topLevel = std::count_if(c.listed.begin(), c.listed.end(), [](const std::string& name) {
+            return name.find('/') == std::string::npos;
+        });
+        LocalPresetManager* manager = editor.Make(static_cast<int>(1 + topLevel), c.attributes);
         ASSERT_NE(manager, nullptr) << editor.Error();
+        manager->Refresh();
         EXPECT_EQ(manager->GetFactoryPresets(), std::vector<std::string>{"Default"});
         EXPECT_EQ(manager->GetUserPresets(), c.listed);
         for (std::size_t j = 0; j < c.listed.size(); ++j)
@@ -445,12 +451,12 @@ TEST(LocalPresetManager, FactoryPresetsCannotBeRemovedUserOnesCan)
     for (const DamagedFile& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Write(folder / "User" / "Broken.env", c.text);
+        Write(scratch.UserFolder() / "Broken.env", c.text);
         manager->Refresh();
         ASSERT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Broken", "Marked"}));
-        EXPECT_FALSE(manager->RemovePreset(1));
+        EXPECT_FALSE(manager->RemovePreset(2));
         EXPECT_EQ(manager->GetLastError(), c.error) << manager->GetLastErrorDetail();
-        EXPECT_TRUE(fs::exists(folder / "User" / "Broken.env"));
+        EXPECT_TRUE(fs::exists(scratch.UserFolder() / "Broken.env"));
     }
 }
 
