@@ -231,7 +231,8 @@ void MacroContentPanel::Refresh()
         {
             const std::uint32_t s = SlotOfId(d);
             const auto partPrefix = [&] { return prefixes ? "P" + std::to_string(s) + " " : std::string(); };
-            if (mMappingMgr.IsMacroParam(d) && (s == 1 || s == 2))
+            const bool macro = mMappingMgr.HasSeveralMappings(d);
+            if (macro && (s == 1 || s == 2))
             {
                 const SlotMappingData& part = mMappingMgr.GetSlot(s);
                 const auto at = std::find(part.mMacroParamIds.begin(), part.mMacroParamIds.end(), d);
@@ -241,7 +242,7 @@ void MacroContentPanel::Refresh()
                     name = part.mMacroNames[position];
                 prefix = partPrefix();
             }
-            else if (!mMappingMgr.IsMacroParam(d) && s != 0)
+            else if (!macro && s != 0)
                 prefix = partPrefix();
         }
         widgets.mContainer->SetText(prefix + name);

@@ -207,7 +207,7 @@ void ParamSelector::mouseDown(const juce::MouseEvent& event)
     if (mMappingMgr.IsMappingInProgress())
     {
         const std::int32_t selected = mMappingMgr.GetSelectedMappingParam();
-        if (selected != kNoParam && !mMappingMgr.IsMacroParam(selected) && !mMappingMgr.IsMappedParam(selected))
+        if (selected != kNoParam && !mMappingMgr.HasSeveralMappings(selected) && !mMappingMgr.IsMappedParam(selected))
         {
             mMappingMgr.SetMapAssignMode(false);
             return;

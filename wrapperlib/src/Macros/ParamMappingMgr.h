@@ -232,6 +232,8 @@ public:
     bool FindTotalValueParam(std::int32_t id, std::int32_t& outTotalValueParam) const;
     bool IsMappedParam(std::int32_t id) const;
     bool IsMacroParam(std::int32_t id) const;
+    // The parameter drives several destinations (nb_mapping above 1).
+    bool HasSeveralMappings(std::int32_t id) const { return IsMacroDescriptor(Descriptor(id)); }
     std::vector<ActiveMapping> CollectActiveMappings() const;
     void ListenToDestination(std::int32_t id);
     std::uint32_t GetCurrentMappingPage(std::int32_t type) const;
