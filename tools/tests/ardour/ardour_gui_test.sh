@@ -96,6 +96,10 @@ if [ -n "${VELORAN_CHECK_BROWSER:-}" ]; then
     fi
     sleep 0.2
   done
+  # A kept work folder keeps the filled browser's picture too.
+  if [ -n "${VELORAN_KEEP_WORK:-}" ]; then
+    DISPLAY=$(cat "$work/display") import -window root "$work/browser.png" 2>/dev/null || true
+  fi
 fi
 step close-editor "$work"
 step open-editor "$work" >/dev/null
