@@ -248,9 +248,8 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
             result = CSingleton<ZLookAndFeel>::GetInstance()->InitFromXML(FindChildElement(rootNode, "lookandfeel"),
                                                                           context) &&
                      result;
-        const std::int64_t constantsStart = NowMicros();
+        // The reader adds its own time to the constants' loading time.
         result = BuildConstantsAndMacrosNode(FindChildElement(rootNode, "constants"), true) && result;
-        mConstantsTime += static_cast<std::int32_t>(NowMicros() - constantsStart);
         result = BuildResolutionsNode(FindChildElement(rootNode, "resolutions")) && result;
         result = BuildPredefinedStylesNode(FindChildElement(rootNode, "predefined-styles")) && result;
         result = BuildSharedComponentsNode(FindChildElement(rootNode, "sharedcomponents")) && result;
