@@ -418,8 +418,9 @@ int TabbedGroupControlled::GetParameterPage()
     const std::int32_t n = controller.GetParamNbDiscreteValues();
     if (n < 1)
         return 0;
-    const double product = static_cast<double>(n) * static_cast<double>(controller.GetValue());
-    if (!(product >= -2147483648.0 && product < 2147483648.0))
+    // In single precision, as every discrete step is read: 10 x 0.7f is page 7.
+    const float product = static_cast<float>(n) * controller.GetValue();
+    if (!(product >= -2147483648.0f && product < 2147483648.0f))
         return 0;
     return std::clamp(static_cast<int>(product), 0, n - 1);
 }

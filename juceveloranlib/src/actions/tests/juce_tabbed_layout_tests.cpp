@@ -186,6 +186,26 @@ TEST_F(BoundTabs, HostAutomationSwitchesPagesAndButtons)
     EXPECT_TRUE(editor.Values().empty());
 }
 
+// The page is read in single precision, as every discrete step: 10 x 0.7f
+// is 7 there, 6.99999988 in double.
+TEST(BoundTabsOfTen, ThePageIsTheStepOfTheValueInSinglePrecision)
+{
+    LayoutEditor editor;
+    editor.mGenerator.mParams[7] = MakeParam("page", 0.0f, 0.0f, 10);
+    std::string components;
+    for (int i = 0; i < 10; ++i)
+        components += "<button title=\"T" + std::to_string(i) + "\" x=\"" + std::to_string(i * 18) +
+                      "\" y=\"0\" w=\"18\" h=\"20\"/><smartcomponent title=\"P" + std::to_string(i) +
+                      "\" x=\"0\" y=\"20\" w=\"180\" h=\"60\"/>";
+    ASSERT_TRUE(editor.Build(components, "<tabbed_group title=\"Tabs\">" + Controllers(10) +
+                                             "<default param=\"page\"/></tabbed_group>"))
+        << editor.Error();
+    editor.HostSets(7, 0.7f);
+    EXPECT_EQ(editor.Pages(10), "0000000100");
+    editor.HostSets(7, 0.3f);
+    EXPECT_EQ(editor.Pages(10), "0001000000");
+}
+
 TEST_F(BoundTabs, ClickedTabWritesTheParameterAsOneGesture)
 {
     Build();
