@@ -60,11 +60,14 @@ check() {
 
 # Pixels of the filter entries' own colour in an area of the editor (its
 # coordinates at 100 %), on the screen.
-entry_pixels() {
+colour_pixels() {
   local x=$(($1 + view_x)) y=$(($2 + view_y))
   DISPLAY=$(cat "$work/display") import -window root -crop "$3x$4+$x+$y" -format %c histogram:info:- 2>/dev/null |
-    awk '/srgb\(38,44,52\)/ { sum += $1 } END { print sum + 0 }'
+    awk -v colour="srgb($5)" 'index($0, colour) { sum += $1 } END { print sum + 0 }'
 }
+entry_pixels() { colour_pixels "$1" "$2" "$3" "$4" 38,44,52; }
+# The "Presets" button's text drawn: the view is up and takes clicks.
+presets_drawn() { [ "$(colour_pixels 634 38 60 12 138,148,163)" -gt 60 ]; }
 browser_filled() {
   [ "$(entry_pixels 12 136 248 54)" -gt 1500 ] && [ "$(entry_pixels 12 330 200 26)" -gt 1500 ]
 }
@@ -87,6 +90,15 @@ if [ -n "${VELORAN_CHECK_BROWSER:-}" ]; then
   [ -n "$origin" ] || fail "the plug-in's view is not in the editor's window"
   view_x=$(echo "$origin" | cut -d+ -f2)
   view_y=$(echo "$origin" | cut -d+ -f3)
+  # A click that reaches a view not drawn yet is lost on a loaded machine.
+  deadline=$((SECONDS + 60))
+  until presets_drawn; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      DISPLAY=$(cat "$work/display") import -window root "$work/no-presets.png" 2>/dev/null || true
+      fail "the plug-in's view shows no \"Presets\" button (the screen: $work/no-presets.png)"
+    fi
+    sleep 0.2
+  done
   DISPLAY=$(cat "$work/display") xdotool mousemove $((view_x + 664)) $((view_y + 44)) click 1
   deadline=$((SECONDS + 60))
   until browser_filled; do
