@@ -398,6 +398,8 @@ std::int32_t Database::execute(const std::string& sql, Sqlite::ExecCallback call
         sqlite3* connection = GetConnection();
         if (connection == nullptr)
             return ReportFailure(Sqlite::kMisuse, "no open connection", sql);
+        if (attempt == 0)
+            BeginIfPending(connection);
         char* errorText = nullptr;
         trampoline.mThrew = false;
         const int rc = sqlite3_exec(connection, sql.c_str(), callback != nullptr ? &CallbackTrampoline::Call : nullptr,
@@ -555,6 +557,24 @@ std::int32_t Database::Changes()
     return connection != nullptr ? sqlite3_changes(connection) : 0;
 }
 
+void Database::BeginIfPending(sqlite3* connection)
+{
+    {
+        std::lock_guard<std::mutex> lock(mPendingBeginsMutex);
+        if (mPendingBegins.erase(connection) == 0)
+            return;
+    }
+    // A refused write lock still leaves the guard inside a transaction.
+    if (execute("BEGIN IMMEDIATE", nullptr, nullptr) != Sqlite::kOk)
+        execute("BEGIN", nullptr, nullptr);
+}
+
+bool Database::TakePendingBegin(sqlite3* connection)
+{
+    std::lock_guard<std::mutex> lock(mPendingBeginsMutex);
+    return mPendingBegins.erase(connection) != 0;
+}
+
 // ---------------------------------------------------------------------------
 // ScopedTransaction
 
@@ -604,7 +624,9 @@ ScopedTransaction::~ScopedTransaction()
     try
     {
         std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
-        mDatabase.execute("ROLLBACK", nullptr, nullptr);
+        // No statement since the last step: no transaction has begun.
+        if (!mDatabase.TakePendingBegin(mDatabase.GetConnection()))
+            mDatabase.execute("ROLLBACK", nullptr, nullptr);
         mDatabase.mOpenTransactions.erase(mDatabase.GetConnection());
     }
     catch (...)
@@ -621,7 +643,9 @@ bool ScopedTransaction::Commit()
     if (mCommitted)
         return true;
     std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
-    const std::int32_t result = mDatabase.execute("COMMIT", nullptr, nullptr);
+    const std::int32_t result = mDatabase.TakePendingBegin(mDatabase.GetConnection())
+                                    ? Sqlite::kOk
+                                    : mDatabase.execute("COMMIT", nullptr, nullptr);
     mDatabase.mOpenTransactions.erase(mDatabase.GetConnection());
     mCommitted = result == Sqlite::kOk;
     return mCommitted;
@@ -633,17 +657,20 @@ void ScopedTransaction::CommitAndBegin()
         return;
     {
         std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
-        if (!mCommitted)
+        if (!mCommitted && !mDatabase.TakePendingBegin(mDatabase.GetConnection()))
             mDatabase.execute("COMMIT", nullptr, nullptr);
         if (mKind == TransactionKind::Deferred)
             mDatabase.execute("BEGIN", nullptr, nullptr);
         // Registered again in case an earlier Commit ended the registration.
         mDatabase.mOpenTransactions[mDatabase.GetConnection()] = true;
     }
-    // Outside the lock, as in the constructor; a refused write lock still
-    // leaves the guard inside a transaction.
-    if (mKind == TransactionKind::Immediate && mDatabase.execute("BEGIN IMMEDIATE", nullptr, nullptr) != Sqlite::kOk)
-        mDatabase.execute("BEGIN", nullptr, nullptr);
+    // The write lock is taken by the next statement: until then another
+    // instance can write.
+    if (mKind == TransactionKind::Immediate)
+    {
+        std::lock_guard<std::mutex> lock(mDatabase.mPendingBeginsMutex);
+        mDatabase.mPendingBegins.insert(mDatabase.GetConnection());
+    }
     mCommitted = false;
 }
 
@@ -683,6 +710,7 @@ Statement::Statement(Database& database, const std::string& sql) : mDatabase(dat
         mError = "no open connection";
         return;
     }
+    mDatabase.BeginIfPending(connection);
     const char* tail = nullptr;
     mResult = mDatabase.sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &mStatement, &tail);
     if (mResult != Sqlite::kOk)

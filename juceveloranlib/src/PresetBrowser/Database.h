@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -148,22 +149,32 @@ private:
     bool mIsLoaded = false;
     std::mutex mTransactionsMutex;
     std::unordered_map<sqlite3*, bool> mOpenTransactions;
+    // Connections whose next transaction takes the write lock with their next
+    // statement: between the steps of a long write, other instances get in.
+    void BeginIfPending(sqlite3* connection);
+    bool TakePendingBegin(sqlite3* connection);
+    std::mutex mPendingBeginsMutex;
+    std::unordered_set<sqlite3*> mPendingBegins;
     std::string mLoadError;
 };
 
 // A transaction on the calling thread's connection; refuses to nest on one
 // connection (the inner guard is then inactive and the outer one decides).
+// It takes the write lock at once by default: in WAL mode a deferred
+// transaction that read first fails its first write, without waiting, when
+// another instance of the plug-in wrote meanwhile.
 class ScopedTransaction
 {
 public:
-    explicit ScopedTransaction(Database& database, TransactionKind kind = TransactionKind::Deferred);
+    explicit ScopedTransaction(Database& database, TransactionKind kind = TransactionKind::Immediate);
     ~ScopedTransaction();
     ScopedTransaction(const ScopedTransaction&) = delete;
     ScopedTransaction& operator=(const ScopedTransaction&) = delete;
 
     // Commits; returns whether the commit succeeded (false for an inactive guard).
     bool Commit();
-    // Commits the work so far and begins a new transaction under the same guard.
+    // Commits the work so far and begins a new transaction under the same
+    // guard (an immediate one with the guard's next statement).
     void CommitAndBegin();
 
     bool IsActive() const { return mActive; }

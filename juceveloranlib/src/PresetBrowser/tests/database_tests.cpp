@@ -1120,6 +1120,28 @@ TEST_F(DatabaseTest, ImmediateTransactionRefusedWhileAnotherWriterHoldsTheLock)
     EXPECT_TRUE(transaction.IsActive());
 }
 
+TEST_F(DatabaseTest, WriteAfterReadSurvivesAnotherInstancesWrite)
+{
+    // Two instances share one file: one reads, the other writes, the first
+    // then writes what it read. In WAL mode a deferred transaction loses its
+    // write at once; the default one holds the lock and the other waits.
+    Database db(DbPath());
+    Schema::CheckSchemaVersion(db);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(db.sqlite3_open(DbPath().c_str(), &other), Sqlite::kOk);
+    db.sqlite3_busy_timeout(other, 0);
+    {
+        ScopedTransaction transaction(db);
+        ASSERT_TRUE(transaction.IsActive());
+        EXPECT_EQ(Count(db, "Genres"), 0);
+        db.sqlite3_exec(other, "INSERT INTO Genres (name) VALUES ('Other')", nullptr, nullptr, nullptr);
+        EXPECT_EQ(db.execute("INSERT INTO Genres (name) VALUES ('Mine')", nullptr, nullptr), Sqlite::kOk);
+        EXPECT_TRUE(transaction.Commit());
+    }
+    db.sqlite3_close(other);
+    EXPECT_EQ(Rows(db, "SELECT name FROM Genres WHERE name = 'Mine'"), (std::vector<std::string>{"Mine"}));
+}
+
 // ---------------------------------------------------------------------------
 // Connections per thread
 
