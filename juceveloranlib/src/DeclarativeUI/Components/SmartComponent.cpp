@@ -80,6 +80,9 @@ SmartComponent::~SmartComponent()
     const std::set<ISmartComponentListener*> listeners = mListeners;
     for (ISmartComponentListener* listener : listeners)
     {
+        // One listener's answer may have removed (or destroyed) another.
+        if (mListeners.count(listener) == 0)
+            continue;
         listener->OnComponentDeleted(this);
         listener->ForgetComponent(this);
     }

@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/SampleBrowser/NameUtils.h"
+#include "juceveloranlib/src/graphics/AttributeGrammar.h"
 #include "juceveloranlib/src/graphics/DrawableImage.h"
 #include "juceveloranlib/src/graphics/DrawableLine.h"
 #include "juceveloranlib/src/graphics/ImageHeader.h"
@@ -425,7 +426,7 @@ void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, S
     if (const XmlTools::Attribute* a = read.Find("alpha-hit-test"))
         component.mIgnoreAlphaHitTest = !read.Bool(a);
     if (const XmlTools::Attribute* a = read.Find("alpha-hit-test-threshold"))
-        component.mAlphaHitTestThreshold = static_cast<float>(std::atof(ValueOf(a).c_str()));
+        component.mAlphaHitTestThreshold = static_cast<float>(LeadingDouble(ValueOf(a)));
     if (const XmlTools::Attribute* a = read.Find("intercept-mouse"); a != nullptr && !read.BoolOrConstant(a))
         component.setInterceptsMouseClicks(false, read.BoolOrConstant("allow-click-on-children", false));
     if (const XmlTools::Attribute* a = read.Find("bg-image-hover"))

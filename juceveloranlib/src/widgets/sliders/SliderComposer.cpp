@@ -35,6 +35,9 @@ void CompleteBinding(const XmlTools::Node* node, const std::string& name, IMidiA
 
 void HighlightActive(std::vector<DeclarativeUI::ParamTooltipInfo>& list, std::uint32_t activeParamId)
 {
+    // No gesture edits a parameter: nothing is marked.
+    if (activeParamId == DeclarativeUI::IViewControlled::kNoParam)
+        return;
     for (auto& entry : list)
         if (entry.mParamId == activeParamId)
         {

@@ -105,7 +105,10 @@ public:
     {
         if (this->mIgnoreAlphaHitTest)
             return true;
-        return View::hitTest(x, y) && (HitTestOf<Features>(x, y) && ...);
+        // Every participant is asked, whatever the answers before it.
+        bool hit = View::hitTest(x, y);
+        ((hit = HitTestOf<Features>(x, y) && hit), ...);
+        return hit;
     }
 
     void PaintBackground(juce::Graphics& g) override

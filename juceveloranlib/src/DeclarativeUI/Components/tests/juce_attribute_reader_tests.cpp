@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/graphics/DrawableLine.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
+#include <clocale>
 #include <filesystem>
 
 // The common GUI XML attributes of a component: geometry from expressions,
@@ -246,6 +247,13 @@ TEST_F(ReaderTest, SwitchesAndResizeModes)
     EXPECT_TRUE(children);
     EXPECT_TRUE(component->mIgnoreAlphaHitTest);
     EXPECT_FLOAT_EQ(component->mAlphaHitTestThreshold, 0.5f);
+    // A host whose locale writes decimals with a comma reads the file's point all the same.
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr)
+    {
+        ASSERT_EQ(Read(R"(<panel x="0" y="0" w="5" h="5" alpha-hit-test-threshold="0.25"/>)", &component), "");
+        std::setlocale(LC_NUMERIC, "C");
+        EXPECT_FLOAT_EQ(component->mAlphaHitTestThreshold, 0.25f);
+    }
     ASSERT_EQ(Read(R"(<panel x="0" y="0" w="5" h="5" intercept-mouse="1"/>)", &component), "");
     bool defaultSelf = false;
     bool defaultChildren = true;

@@ -274,6 +274,30 @@ TEST(SmartComponentListeners, BothSidesForgetEachOther)
     EXPECT_EQ(component.GetListenerCount(), 0u) << "the listener went first";
     component.mouseEnter(SmartComponent::MakeSyntheticMouseEvent(&component));
 
+    // A listener whose answer to the deletion destroys the other ones: they
+    // are not called any more (run under AddressSanitizer).
+    struct Owner : RecordingListener
+    {
+        void OnComponentDeleted(SmartComponent* c) override
+        {
+            RecordingListener::OnComponentDeleted(c);
+            mOwned.clear();
+        }
+        std::vector<std::unique_ptr<RecordingListener>> mOwned;
+    };
+    {
+        auto owner = std::make_unique<Owner>();
+        auto doomed = std::make_unique<SmartComponent>("panel");
+        for (int i = 0; i < 4; ++i)
+        {
+            owner->mOwned.push_back(std::make_unique<RecordingListener>());
+            doomed->AddListener(owner->mOwned.back().get());
+        }
+        doomed->AddListener(owner.get());
+        doomed.reset();
+        EXPECT_EQ(owner->mEvents, (std::vector<std::string>{"deleted panel"}));
+    }
+
     RecordingListener other;
     other.ForgetComponent(nullptr);
     other.ForgetComponent(&component);

@@ -20,6 +20,11 @@ void WithGhost::Init(const SliderFeatureInit& init)
         mGhostColour = ZColour::ColourFromAttribute(colour, init.mContext);
 }
 
+void WithGhost::SetGhostValue(std::uint32_t, float)
+{
+    GetSlider().repaint();
+}
+
 void WithGhost::Paint(juce::Graphics& g)
 {
     ISlider& slider = GetSlider();

@@ -261,7 +261,8 @@ TEST_F(Composition, WheelHitTestPaintGhostAndTooltipAskEveryoneInOrder)
     Answers()[1].mHit = false;
     slider->mIgnoreAlphaHitTest = false;
     EXPECT_FALSE(slider->hitTest(1, 1));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"view hit", "1 hit"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"view hit", "1 hit", "2 hit"}))
+        << "a refusal asks the rest all the same";
     Log().clear();
     slider->mIgnoreAlphaHitTest = true;
     EXPECT_TRUE(slider->hitTest(1, 1)) << "no alpha hit test accepts every point";
