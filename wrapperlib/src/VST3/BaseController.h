@@ -353,6 +353,9 @@ public:
     // and the macros it sets off): a host that shows the declared defaults,
     // or read before the state settled, would save and show stale values.
     void ReportInitialValues();
+    // The message thread is the plug-in's own, not the host's (no host run
+    // loop attached): host calls made on it run beside the host's own work.
+    static bool MessageThreadIsOwn();
     bool HostValuesDifferFromDefaults();
     // Message thread: every host-visible value that differs from what the
     // host was last told or set is handed to it as an edit of its own. A

@@ -335,8 +335,11 @@ Steinberg::tresult PLUGIN_API BaseController::setComponentHandler(Steinberg::Vst
         moved = handler != nullptr && mInitialized && HostValuesDifferFromDefaults();
     });
     // Posted, not called: a host is still setting the instance up inside
-    // this call and may not take a restart yet.
-    if (moved && !PostControllerMessage(BaseControllerMessageListener::kReportInitialValues, 0, 0, ParamValue(0.0f)))
+    // this call and may not take a restart yet. Not from the plug-in's own
+    // message thread, which is not the host's: the first activation reports
+    // on the host's thread.
+    if (moved && !MessageThreadIsOwn() &&
+        !PostControllerMessage(BaseControllerMessageListener::kReportInitialValues, 0, 0, ParamValue(0.0f)))
         VLOG("parameters", 3, "no message thread: the initial values are not reported to the host");
     return result;
 }
@@ -352,6 +355,12 @@ bool BaseController::HostValuesDifferFromDefaults()
             return true;
     }
     return false;
+}
+
+bool BaseController::MessageThreadIsOwn()
+{
+    const PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+    return loop.IsOwnThreadRunning() && !loop.IsHostRunLoopAttached();
 }
 
 void BaseController::ReportInitialValues()

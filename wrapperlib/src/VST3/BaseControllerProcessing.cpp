@@ -188,8 +188,13 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
         });
         // Asked again once the host has the instance set up: a host may take
         // the first request, made while it was still setting the instance up,
-        // before it has its list of values to read again.
-        if (moved)
+        // before it has its list of values to read again. The plug-in's own
+        // message thread is not the host's: a request from it could run
+        // beside the host restoring a session on its own thread, and the host
+        // would keep values read before the restore. The host's thread asks.
+        if (moved && MessageThreadIsOwn())
+            PluginMessageLoop::GetInstance().RunLocked([this] { ReportInitialValues(); });
+        else if (moved)
             PostControllerMessage(BaseControllerMessageListener::kReportInitialValues, 0, 0, ParamValue(0.0f));
         return result;
     }
