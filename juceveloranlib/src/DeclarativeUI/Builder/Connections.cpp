@@ -156,8 +156,8 @@ bool UIBuilder::BuildConnectNode(const XmlTools::Node* element)
             auto* slots = dynamic_cast<Slots*>(action);
             if (slots == nullptr || (dest != "*" && name.find(dest) == std::string::npos))
                 continue;
-            SignalSlotEntry entry;
-            if (!slots->GetSlot(slotName, entry))
+            // Only an action that has the slot already: none is made for it.
+            if (!slots->HasSlot(slotName))
                 continue;
             SignalConnector(*signalsOwner, *slots).Connect(signal, slot);
         }

@@ -37,10 +37,24 @@ private:
 class TestAction : public UI::ISmartComponentListener, public UI::Signals, public UI::Slots
 {
 public:
-    explicit TestAction(const std::string& title) : ISmartComponentListener(title) {}
+    // One titled "Ready..." has its "SetText" slot from the start.
+    explicit TestAction(const std::string& title) : ISmartComponentListener(title)
+    {
+        if (title.rfind("Ready", 0) == 0)
+            CreateSlot("SetText");
+    }
     void OnClick(UI::SmartComponent*, const juce::MouseEvent&) override {}
     void onAllGUILoaded() override { ++mLoaded; }
+    // "SetText", made on demand.
+    bool CreateSlot(const std::string& name) override
+    {
+        if (name != "SetText")
+            return false;
+        RegisterSlot<void(const std::string&)>("SetText", [this](const std::string& text) { mTexts.push_back(text); });
+        return true;
+    }
     int mLoaded = 0;
+    std::vector<std::string> mTexts;
 };
 
 // The builder with the editor's hooks answered by fakes.

@@ -80,6 +80,20 @@ TEST(Connections, WildcardReachesEveryComponent)
     gui.mBuilder.FindComponent("A")->SetText("x");
     for (const char* name : {"B", "Copy 1", "D", "E"})
         EXPECT_EQ(gui.Text(name), "all") << name;
+
+    // An action that would make the slot on demand but has not: the wildcard
+    // leaves it alone (and makes none). One that has it already is reached.
+    Connected actions("wildcard_actions", R"x(<test_action title="Counter"/><test_action title="Ready"/>
+    <connect src="A" signal="TextChangedVoid" dest="*" slot="SetText('all')"/>)x");
+    ASSERT_TRUE(actions.mResult) << actions.mBuilder.GetLastError();
+    auto* unmade = dynamic_cast<TestAction*>(actions.mBuilder.FindAction("Counter"));
+    auto* ready = dynamic_cast<TestAction*>(actions.mBuilder.FindAction("Ready"));
+    ASSERT_TRUE(unmade != nullptr && ready != nullptr);
+    EXPECT_FALSE(unmade->HasSlot("SetText"));
+    actions.mBuilder.FindComponent("A")->SetText("x");
+    EXPECT_TRUE(unmade->mTexts.empty());
+    // A reaches itself too: its new text calls every slot once more.
+    EXPECT_EQ(ready->mTexts, (std::vector<std::string>{"all", "all"}));
 }
 
 TEST(Connections, OptionalSourcesAreSkippedInSlotViews)
