@@ -68,7 +68,8 @@ std::string TextOf(const TextBox* box)
 } // namespace
 
 PresetSavePopup::PresetSavePopup(const std::string& name, IPresetManager* manager)
-    : ZTopLevelComponent(name, kDarkeningParent | kCenterOnOpening), mPresetManager(manager)
+    : ZTopLevelComponent(name, kCloseOnClick | kCloseOnEscape | kDarkeningParent | kCenterOnOpening),
+      mPresetManager(manager)
 {
     RegisterSlot<void()>("SaveAs", std::function<void()>([this] { OpenForEditedPreset(); }));
 }

@@ -215,16 +215,27 @@ TEST_F(SavePopup, AFileThatNoListedPresetMatchesIsNeverOverwritten)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a preset");
 }
 
-TEST_F(SavePopup, CancelClosesItAndTellsTheListenerAndAClickBesideItDoesNot)
+TEST_F(SavePopup, CancelAndEscapeCloseItAndTellTheListenerAndAClickBesideItDoesNot)
 {
     PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
     mScreen.Click(popup.GetTransparentPanel(), {5, 5});
     EXPECT_TRUE(popup.IsOpen());
     EXPECT_EQ(mListener.mClosed, 0);
+    const auto reopen = [&] {
+        popup.Open(Identity("Lead", "Mine"), &mListener, 0);
+        popup.Show();
+    };
+    ASSERT_TRUE(EditorWindow::WaitFor([&] { return popup.GetNameEditor()->EditorHasFocus(); }));
+    mScreen.Key(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(EditorWindow::WaitFor([&] { return !popup.IsOpen(); })) << "Escape closes it";
+    EXPECT_EQ(mListener.mClosed, 1);
+    EXPECT_TRUE(mListener.mSaved.empty());
+    reopen();
+    const int closed = mListener.mClosed;
     auto& cancel = Find<JVL::Button>("Save Buttons Cancel");
     mScreen.Click(cancel, cancel.getLocalBounds().getCentre());
     EXPECT_FALSE(popup.IsOpen());
-    EXPECT_EQ(mListener.mClosed, 1);
+    EXPECT_EQ(mListener.mClosed, closed + 1);
     EXPECT_TRUE(mListener.mSaved.empty());
 }
 
