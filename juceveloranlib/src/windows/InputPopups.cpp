@@ -51,13 +51,8 @@ std::unique_ptr<Popup> InputPopupBase::Make(const XmlTools::Node* node, const st
                                             DeclarativeUI::UIBuilderContext& context)
 {
     auto popup = std::make_unique<Popup>(name);
-    if (node != nullptr)
-    {
-        const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
-        if (const XmlTools::Attribute* scale = DeclarativeUI::FindAttribute("using-scale", node, style))
-            if (ReadBoolAttribute(scale, name, context))
-                popup->mResizeMode = kResizeModeScale;
-    }
+    // A popup follows the editor's scale unless its attributes say otherwise.
+    popup->mResizeMode = kResizeModeScale;
     popup->ReadTopLevelAttributes(node, name, context);
     return popup;
 }

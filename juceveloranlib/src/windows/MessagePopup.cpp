@@ -248,13 +248,8 @@ std::unique_ptr<MessagePopup> MessagePopup::Create(const XmlTools::Node* node, c
                                                    DeclarativeUI::UIBuilderContext& context)
 {
     auto popup = std::make_unique<MessagePopup>(name);
-    if (node != nullptr)
-    {
-        const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
-        if (const XmlTools::Attribute* scale = DeclarativeUI::FindAttribute("using-scale", node, style))
-            if (ReadBoolAttribute(scale, name, context))
-                popup->mResizeMode = kResizeModeScale;
-    }
+    // A popup follows the editor's scale unless its attributes say otherwise.
+    popup->mResizeMode = kResizeModeScale;
     popup->ReadTopLevelAttributes(node, name, context);
     return popup;
 }

@@ -88,6 +88,7 @@ std::unique_ptr<PresetSavePopup> PresetSavePopup::Create(const XmlTools::Node* n
 {
     auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
     auto popup = std::make_unique<PresetSavePopup>(name, builder != nullptr ? builder->GetPresetManager() : nullptr);
+    popup->mResizeMode = kResizeModeScale;
     popup->ReadTopLevelAttributes(node, name, context);
     popup->ReadAttributes(node, name, context);
     return popup;

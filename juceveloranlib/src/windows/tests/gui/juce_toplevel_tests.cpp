@@ -213,6 +213,15 @@ TEST(MessagePopup, FindsItsPartsAndResetsToOneOkButton)
     EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Info");
     EXPECT_EQ(popup->GetBehaviourFlags(), ZTopLevelComponent::kDarkeningParent);
     EXPECT_FALSE(popup->isVisible());
+    // It follows the editor's scale without being told; its attributes may say otherwise.
+    EXPECT_EQ(popup->mResizeMode, ZTopLevelComponent::kResizeModeScale);
+    {
+        Editor resizing;
+        ASSERT_TRUE(resizing.Build(kPanelStart + Popup("Error MessagePopup", R"(is-resizing="1")") + kPanelEnd))
+            << resizing.mBuilder->GetLastError();
+        EXPECT_EQ(resizing.Find<MessagePopup>("Error MessagePopup")->mResizeMode,
+                  ZTopLevelComponent::kResizeModeResizing);
+    }
     popup->Show();
     EXPECT_TRUE(popup->GetButton(0)->isVisible());
     EXPECT_EQ(popup->GetButton(0)->GetText(), "Ok");
