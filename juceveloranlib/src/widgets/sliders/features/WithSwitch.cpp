@@ -49,11 +49,13 @@ void WithSwitch::Init(const SliderFeatureInit& init)
     const auto text = [&](std::string_view name) {
         return DeclarativeUI::GetAttributeOrDefault(name, init.mNode, style, "", init.mContext.mStringConstants);
     };
-    if (DeclarativeUI::FindAttribute("switch-img", init.mNode, style) != nullptr)
+    if (const XmlTools::Attribute* attribute = DeclarativeUI::FindAttribute("switch-img", init.mNode, style))
     {
-        const std::string image = text("switch-img");
-        if (!slider.SetDrawableImage("switch-img", image, true))
-            throw CException("Can't find switch image " + image + " for component " + init.mName, kSource, __LINE__);
+        // The message names the attribute as written, before its constants.
+        if (!slider.SetDrawableImage("switch-img", text("switch-img"), true))
+            throw CException("Can't find switch image " + DeclarativeUI::ValueOf(attribute) + " for component " +
+                                 init.mName,
+                             kSource, __LINE__);
     }
     const bool onMin = DeclarativeUI::FindAttribute("switch-on-min", init.mNode, style) != nullptr;
     const bool onMax = DeclarativeUI::FindAttribute("switch-on-max", init.mNode, style) != nullptr;

@@ -55,8 +55,13 @@ TEST_F(Switches, SetUpErrors)
              Case{Xml(R"(switch-on-min="1" switch-on-max="0")"),
                   "Can't have both switch-on-min & switch-on-max in Switch Slider slider"},
              Case{Xml(R"(switch-img="none.png")"), "Can't find switch image none.png for component slider"},
+             // A constant names the missing file: the text as written.
+             Case{Xml(R"(switch-img="MISSING_SWITCH")"), "Can't find switch image MISSING_SWITCH for component slider"},
          })
+    {
+        context.mStringConstants["MISSING_SWITCH"] = "none.png";
         EXPECT_EQ(AnyMessageOf([&] { FromXml<Switch>(c.xml); }), c.error) << c.xml;
+    }
 }
 
 TEST_F(Switches, AttributesAndDefaults)
