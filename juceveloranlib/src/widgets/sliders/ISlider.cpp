@@ -519,13 +519,14 @@ void ISlider::mouseDrag(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
+    // Dragged, also by the debug tool: the release places the pointer.
+    mDragged = true;
     // The debug tool moves the slider it has picked: the value stays.
     if (IsDebugSelected() && event.mods.isShiftDown())
     {
         SmartComponent::mouseDrag(event);
         return;
     }
-    mDragged = true;
     if (!mDragSuppressed && !mPressTaken && !IsLearning(kNoParam))
     {
         std::uint32_t id = MainParamId();

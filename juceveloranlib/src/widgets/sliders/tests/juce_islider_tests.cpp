@@ -245,6 +245,16 @@ TEST_F(Base, ReleasePositions)
     ShowXml(R"(<slider param="1" drag-release-pos="clip-to-bounds"/>)", 40, 100);
     Drag({20, 80}, {20, 30});
     EXPECT_TRUE(mPointerPlacements.empty());
+
+    // The debug tool drags the slider it picked: the value stays, and the
+    // release still places the pointer.
+    mPointerPlacements.clear();
+    generator.HostSets(1, 0.25f);
+    ShowXml(R"(<slider param="1"/>)", 40, 100);
+    mSlider->mDebugFlags |= UI::SmartComponent::kDebugSelectedFlag;
+    Drag({20, 80}, {20, 30}, juce::ModifierKeys::shiftModifier);
+    EXPECT_FLOAT_EQ(Value(1), 0.25f);
+    EXPECT_EQ(mPointerPlacements.size(), 1u);
 }
 
 TEST_F(Base, DoubleClickResets)
