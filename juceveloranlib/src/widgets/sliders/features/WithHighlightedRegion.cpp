@@ -71,9 +71,11 @@ void WithHighlightedRegion::Init(const SliderFeatureInit& init)
     mOnIndex = slider.FindParamIndexByTitle("highlight-on");
     mEditIndex = slider.FindParamIndexByTitle("highlight-edit");
     mHoverIndex = slider.FindParamIndexByTitle("highlight-hover");
-    // The range as it is now: an editor opened on a set range shows it at once.
+    // The range as it is now: an editor opened on a set range shows it at
+    // once. "HasHighlight" starts at 0, so that the first update tells the
+    // GUI about a range that already exists.
     mRegion = ReadRegion();
-    mHasHighlight = (IsHighlightEditable() || IsHighlightHovered()) && mRegion != kNoRegion;
+    mHasHighlight = false;
     slider.RegisterSignal(kHasHighlight, mHasHighlightSignal.get());
     slider.RegisterSlot<void()>("RemoveHighlight", [this]() { RemoveHighlight(); });
 }

@@ -276,6 +276,13 @@ TEST_F(Highlights, RemovingAndTheSignal)
     EXPECT_TRUE(Stored() == WithHighlightedRegion::kNoRegion);
     EXPECT_EQ(*heard, (std::vector<int>{1, 0, 1, 0}));
     EXPECT_EQ(generator.CallsOf("data"), Strings{"data 70 8"}) << "written once, then nothing while it stays cleared";
+
+    // A range that exists when the slider is made: the first update tells it.
+    SetRegion(0.2f, 0.6f);
+    auto made = FromXml<Highlight>(Xml(""));
+    auto told = Listen(*made, "HasHighlight");
+    generator.HostSets(kEdit, 1.0f);
+    EXPECT_EQ(*told, std::vector<int>{1});
 }
 
 TEST_F(Highlights, Picture)
