@@ -1226,7 +1226,9 @@ void SoftKnob::mouseExit(const juce::MouseEvent& event)
 void SoftKnob::mouseEnter(const juce::MouseEvent& event)
 {
     ISlider::mouseEnter(event);
-    if (mCenterDrawn && mCenterHoverColour != mCenterColour)
+    // Only when the hovered look differs from the normal one.
+    if (mCenterDrawn &&
+        (mCenterHoverColour != mCenterColour || mHoverShadow != mShadow || mShadowHoverColour != mShadowColour))
         repaint();
 }
 
