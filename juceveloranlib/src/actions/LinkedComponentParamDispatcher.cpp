@@ -39,9 +39,9 @@ std::unique_ptr<LinkedComponentParamDispatcher> LinkedComponentParamDispatcher::
     ActionSupport::Attribute(node, "param_suffix", suffix);
     if (!ActionSupport::Attribute(node, "params_count", text))
         VELORAN_THROW("[LINKED COMPONENT PARAM DISPATCHER] Missing attribute " + std::string("params_count"));
+    // A count that reads 0 or less (a text that is no number reads 0) makes
+    // an empty family, whose statuses and changes do nothing.
     const int count = ActionSupport::PlainInt(text);
-    if (count < 1)
-        VELORAN_THROW("[LINKED COMPONENT PARAM DISPATCHER] " + title + ": params_count must be 1 or more, not " + text);
     const bool absoluteLink = ActionSupport::PlainFlagAttribute(node, "absolute_link");
     const bool keepDifference = ActionSupport::PlainFlagAttribute(node, "keep_diff");
     std::vector<std::uint32_t> ids;

@@ -304,6 +304,19 @@ TEST_F(LinkedFamilyTest, Errors)
         EXPECT_FALSE(other.Build("", actions));
         EXPECT_NE(other.Error().find(message), std::string::npos) << other.Error();
     }
+    // A count that is no number reads 0: an empty family that does nothing.
+    for (const char* count : {"abc", "0", "-2"})
+    {
+        Editor empty;
+        empty.mGenerator.mParams = editor.mGenerator.mParams;
+        ASSERT_TRUE(
+            empty.Build("", std::string(R"(<linkedcompparamdispatcher title="L" param_prefix="env" params_count=")") +
+                                count + R"("/>)"))
+            << count << ": " << empty.Error();
+        empty.Call<void(int, int)>("L", "LinkedComponentParamDispatcherStatus", 0, 3);
+        empty.Call<void(int, float)>("L", "lcpdParamChanged", 11, 0.5f);
+        EXPECT_FLOAT_EQ(empty.Value(11), editor.mGenerator.mParams[11].mValue) << count;
+    }
 }
 
 // ---- Discrete converters ---------------------------------------------------------------------------
