@@ -205,13 +205,15 @@ bool BaseController::SetMIDICCAssigned(std::int32_t paramId, std::int32_t contro
 void BaseController::ApplyAssignmentChange(std::int32_t paramId, std::int32_t controller, std::int32_t channel,
                                            bool controllerConfig, bool notifyHost, bool* outResult)
 {
-    MarkCurrentMIDIConfigModified(controllerConfig);
+    // A change that the table refuses (or a removal of nothing) leaves the
+    // configuration as it was, its name too.
     if (!MidiConfigManager::SetMIDICCAssigned(paramId, controller, channel))
     {
         if (outResult != nullptr)
             *outResult = false;
         return;
     }
+    MarkCurrentMIDIConfigModified(controllerConfig);
     std::array<std::uint8_t, 24> record{};
     if (controller == -1)
         record = MakeAssignmentRecord(static_cast<std::uint32_t>(paramId), -1, -1, 0.0f, 1.0f, false, controllerConfig);

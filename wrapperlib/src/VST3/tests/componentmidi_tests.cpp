@@ -313,11 +313,13 @@ TEST_F(ComponentMidiTest, AssignmentChangesArePublishedAndReportedToTheHost)
     const std::uint32_t p = 5;
     OnMessageThread([&] {
         ASSERT_EQ(component->GetCurrentMIDIConfigName(), "Default");
-        // The removal of an assignment the parameter does not have changes nothing.
+        // The removal of an assignment the parameter does not have changes
+        // nothing, the configuration's name neither.
         EXPECT_FALSE(component->SetMIDICCAssigned(p, -1, -1, false, true));
+        EXPECT_EQ(component->GetCurrentMIDIConfigName(), "Default");
         // The first edit of the built-in configuration makes it a user one.
-        EXPECT_EQ(component->GetCurrentMIDIConfigName(), "User1");
         EXPECT_TRUE(component->SetMIDICCAssigned(p, 20, 3, false, true));
+        EXPECT_EQ(component->GetCurrentMIDIConfigName(), "User1");
         EXPECT_EQ(LastRecord(*component), Record(p, 20, 3, 0.0f, 1.0f, false, false));
         EXPECT_TRUE(component->SetMIDICCAssigned(p, -1, -1, false, false));
         EXPECT_EQ(LastRecord(*component), Record(p, -1, -1, 0.0f, 1.0f, false, false));
