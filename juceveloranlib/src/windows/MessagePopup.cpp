@@ -43,9 +43,14 @@ void IMessagePopup::FindComponents()
     auto* listener = dynamic_cast<DeclarativeUI::ISmartComponentListener*>(this);
     for (int i = 0; i < kButtonCount; ++i)
     {
-        mButtons[static_cast<std::size_t>(i)].mButton = popup->FindChild(name + kButtonSuffixes[i], true);
-        if (mButtons[static_cast<std::size_t>(i)].mButton != nullptr && listener != nullptr)
-            mButtons[static_cast<std::size_t>(i)].mButton->AddListener(listener);
+        // Only a button takes an entry: a component of another kind under
+        // the name is left alone.
+        SmartComponent* button = popup->FindChild(name + kButtonSuffixes[i], true);
+        if (dynamic_cast<IPopupButton*>(button) == nullptr)
+            button = nullptr;
+        mButtons[static_cast<std::size_t>(i)].mButton = button;
+        if (button != nullptr && listener != nullptr)
+            button->AddListener(listener);
     }
     Reset();
 }
@@ -270,8 +275,7 @@ void MessagePopup::UpdateChildrenBounds()
 
 void MessagePopup::OnClick(SmartComponent* component, const juce::MouseEvent&)
 {
-    if (component == &mTransparentPanel)
-        VLOG("gui", kLogInfo, "Click on transparent panel ", mTransparentPanel.GetName());
+    // Every click, the transparent panel's too, is the message part's.
     OnComponentClicked(component);
 }
 
