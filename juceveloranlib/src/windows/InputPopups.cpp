@@ -128,29 +128,17 @@ void TextInputPopup::AskName(const std::string& title, juce::juce_wchar glyph, c
                              int maximumLength, ValidateCallback validate, std::function<void()> cancelled)
 {
     SetTitle(title);
-    // The pop-up is shared: its Ok button gets its own text back once it closes.
-    const juce::Component::SafePointer<DeclarativeUI::SmartComponent> ok(GetButton(0));
-    const std::string okText = ok != nullptr ? ok->GetText() : std::string();
-    if (ok != nullptr && glyph != 0)
-        ok->SetText(juce::String::charToString(glyph).toStdString());
-    const auto restore = [ok, okText] {
-        if (ok != nullptr)
-            ok->SetText(okText);
-    };
+    // The opener's icon goes on the title, when the title is a button.
+    if (mTitleButton != nullptr)
+        mTitleButton->SetPopupIconText(glyph != 0 ? juce::String::charToString(glyph).toStdString() : std::string());
     if (mEntry != nullptr)
     {
         mEntry->SetEntryText(initial);
         mEntry->SetEntryRestrictions(maximumLength, kPopupNameCharacters);
     }
-    SetValidateCallback([restore, validate = std::move(validate)](const std::string& name) {
-        restore();
-        return validate(name);
-    });
-    SetCancelCallback([restore, cancelled = std::move(cancelled)] {
-        restore();
-        if (cancelled)
-            cancelled();
-    });
+    SetValidateCallback(std::move(validate));
+    // A cancel callback of an earlier use never runs for this one.
+    SetCancelCallback(std::move(cancelled));
     Show();
 }
 

@@ -302,10 +302,10 @@ TEST_F(BankLists, RenamingTakesWhatMayBeTypedAndARefusedNameSaysWhy)
     editor.screen.Type("Warm/Keys 0123456789abcdef");
     ASSERT_TRUE(EditorWindow::WaitFor([&] { return entry.GetEntryText() == "WarmKeys 0123456789abc"; }))
         << entry.GetEntryText();
-    EXPECT_EQ(input.GetButton(0)->GetText(), juce::String::charToString(BankMenu::kRenameGlyph).toStdString());
+    // The opener's icon is for a title button; this title is a label, and Ok stays Ok.
+    EXPECT_EQ(input.GetButton(0)->GetText(), "Ok");
     editor.screen.Click(*input.GetButton(0), {10, 10});
     EXPECT_TRUE(EditorWindow::WaitFor([&] { return !input.isVisible(); }));
-    // The shared pop-up's Ok is its own again.
     EXPECT_EQ(input.GetButton(0)->GetText(), "Ok");
     EXPECT_EQ(ShownSet(List()),
               (std::set<std::string>{"Factory", HostFactory(), "Old Bank", "Second Bank", "WarmKeys 0123456789abc"}));

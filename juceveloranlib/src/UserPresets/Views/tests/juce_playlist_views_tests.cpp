@@ -139,7 +139,8 @@ TEST_F(PlaylistViews, TheNewPlaylistButtonCreatesFromTheTypedNameOrSaysWhyNot)
         ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return input.isVisible(); }));
         EXPECT_EQ(input.GetTitleComponent()->GetText(), "New Playlist");
         EXPECT_EQ(dynamic_cast<JVL::TextBox&>(*input.GetTextBox()).GetEntryText(), "New Playlist");
-        EXPECT_EQ(input.GetButton(0)->GetText(), juce::String::charToString(JVL::kNewItemGlyph).toStdString());
+        // The opener's icon is a title button's; Ok stays Ok.
+        EXPECT_EQ(input.GetButton(0)->GetText(), "Ok");
         EnterName(c.mTyped);
         EXPECT_EQ(input.GetButton(0)->GetText(), "Ok");
         EXPECT_EQ(ItemTexts(Menu()), c.mPlaylists);

@@ -107,6 +107,31 @@ TEST(TextInputPopup, OkTrimsReturnDoesNotAndTheCallbackDecides)
     EXPECT_FALSE(box->mActive);
 }
 
+TEST(TextInputPopup, AskNamePutsTheOpenersIconOnATitleButton)
+{
+    std::string xml = Popup("text-input-popup", "Rename TextInputPopup", kTextEntry);
+    const std::string label = "<label title=\"Rename TextInputPopup Title\"";
+    xml.replace(xml.find(label), label.size(), "<button title=\"Rename TextInputPopup Title\"");
+    Editor editor;
+    ASSERT_TRUE(editor.Build(Panel(xml))) << editor.mBuilder->GetLastError();
+    auto* popup = editor.Find<TextInputPopup>("Rename TextInputPopup");
+    auto* title = dynamic_cast<TestButton*>(popup->GetTitleComponent());
+    ASSERT_NE(title, nullptr);
+    int cancels = 0;
+    popup->SetCancelCallback([&] { ++cancels; });
+    constexpr juce::juce_wchar kGlyph = 0xE001;
+    popup->AskName(
+        "Rename", kGlyph, "Old", 20, [](const std::string&) { return false; }, nullptr);
+    EXPECT_EQ(title->mIcon, juce::String::charToString(kGlyph).toStdString());
+    EXPECT_EQ(popup->GetButton(0)->GetText(), "Ok");
+    editor.Click(*popup->GetButton(0));
+    EXPECT_TRUE(popup->IsOpen()) << "a refused name keeps it open";
+    EXPECT_EQ(popup->GetButton(0)->GetText(), "Ok");
+    // The earlier use's cancel callback does not run for this one.
+    editor.Click(*popup->GetButton(1));
+    EXPECT_EQ(cancels, 0);
+}
+
 TEST(TextInputPopup, CancelCallbackAndClicksBeside)
 {
     Editor editor;
