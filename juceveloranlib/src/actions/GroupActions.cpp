@@ -485,22 +485,28 @@ std::int32_t GroupVoiceManager::GetVoiceGroupIdx(std::int32_t voice)
         VLOG("parameters", 4, "GroupVoiceManager : Invalid Voice Idx : " + std::to_string(voice));
         return 0;
     }
-    Combobox& box = *mVoices[static_cast<std::size_t>(voice)].mGroup;
-    const std::uint32_t id = box.GetParamIdFromIdx(0);
-    const std::int32_t v = id != kNone ? box.GetParameterController(id).GetDiscreteValueIndex() : -1;
+    const std::int32_t v = SelectedGroupOf(static_cast<std::size_t>(voice));
     if (v >= 0 && v < mVoiceCount)
         return v;
     VLOG("parameters", 4,
-         "GroupVoiceManager : Invalid Value for GroupID recorded for combobox " + box.getName().toStdString() + " : " +
-             std::to_string(v));
+         "GroupVoiceManager : Invalid Value for GroupID recorded for combobox " +
+             mVoices[static_cast<std::size_t>(voice)].mGroup->getName().toStdString() + " : " + std::to_string(v));
     return 0;
+}
+
+std::int32_t GroupVoiceManager::SelectedGroupOf(std::size_t voice)
+{
+    Combobox& box = *mVoices[voice].mGroup;
+    const std::uint32_t id = box.GetParamIdFromIdx(0);
+    return id != kNone ? box.GetParameterController(id).GetDiscreteValueIndex() : -1;
 }
 
 void GroupVoiceManager::RefreshEditButtons()
 {
     VLOG("gui", 2, "GroupVoiceManager : GroupChanged ");
+    // The combobox's own value: a voice whose value is no group lights nothing.
     for (std::size_t i = 0; i < mVoices.size(); ++i)
-        mVoices[i].mEdit->SetToggleState(GetVoiceGroupIdx(static_cast<std::int32_t>(i)) == mEditedGroup);
+        mVoices[i].mEdit->SetToggleState(SelectedGroupOf(i) == mEditedGroup);
     UI::EmitSignal(&mEditedGroupChanged, mEditedGroup);
 }
 

@@ -169,6 +169,8 @@ public:
 
     void AddVoice(Button& edit, Combobox& group);
     std::int32_t GetVoiceGroupIdx(std::int32_t voice);
+    // The discrete index the voice's combobox holds, -1 without a parameter.
+    std::int32_t SelectedGroupOf(std::size_t voice);
     void RefreshEditButtons();
     void EditGroup1();
     // What the "Assign To" menu of voice i does with the chosen id (0: dismissed).

@@ -614,10 +614,11 @@ struct VoiceManagerTest : BlocksTest
         };
     }
     ~VoiceManagerTest() override { JVL::GetActionMenuShower() = mDefault; }
-    void Build()
+    void Build(int voices = 4)
     {
         std::string components;
-        std::string actions = R"(<recorder title="R"/><groupvoicemanager title="V" nb-voices="4" param="edited">)";
+        std::string actions = R"(<recorder title="R"/><groupvoicemanager title="V" nb-voices=")" +
+                              std::to_string(voices) + R"(" param="edited">)";
         for (int i = 0; i < 3; ++i)
         {
             const std::string n = std::to_string(i);
@@ -653,6 +654,16 @@ TEST_F(VoiceManagerTest, CreatingANewGroupTakesTheLowestFreeOne)
     EXPECT_FALSE(Edit(0).GetToggleState());
     EXPECT_EQ(editor.Rec("R").mCalls.back(), "Int(1)");
     EXPECT_EQ(presets.mUndo.mCalls, Lines({"begin V_Listener newest-first", "copy child 0 to 1", "end 0"}));
+}
+
+TEST_F(VoiceManagerTest, AVoiceWithAGroupOutOfRangeIsInNoGroup)
+{
+    // Group 4 of 4 steps with three voices: no group that can be edited.
+    editor.mGenerator.mParams[403].mValue = 1.0f;
+    Build(3);
+    EXPECT_EQ(Manager().GetEditedGroup(), 0);
+    EXPECT_TRUE(Edit(0).GetToggleState());
+    EXPECT_FALSE(Edit(2).GetToggleState());
 }
 
 TEST_F(VoiceManagerTest, EditButtonsAndADismissedMenu)
