@@ -123,6 +123,7 @@ ISmartComponentListener* UIBuilder::CreateAction(const XmlTools::Node* node, con
         std::unique_ptr<ISmartComponentListener> action = family->second.mCreate(node, title, *this);
         if (action == nullptr)
             VELORAN_THROW("Action " + name + " (title = " + title + ") was not created");
+        NoteCreatedAction(name, action.get());
         return action.release();
     }
     if (name.empty())
@@ -130,6 +131,18 @@ ISmartComponentListener* UIBuilder::CreateAction(const XmlTools::Node* node, con
     const ActionRow* row = FindRow(ElementHash(name));
     if (row == nullptr)
         return CreateSpecificAction(node, title);
-    return row->mCreator(*this, node, row->mClassName, name, title);
+    ISmartComponentListener* action = row->mCreator(*this, node, row->mClassName, name, title);
+    NoteCreatedAction(name, action);
+    return action;
+}
+
+void UIBuilder::NoteCreatedAction(const std::string& name, ISmartComponentListener* action)
+{
+    if (action == nullptr)
+        return;
+    if (name == "layout" || name == "animated-layout")
+        mLayouts.push_back(action);
+    else if (name == "tuto_action")
+        mTutorialAction = action;
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -519,6 +519,8 @@ void UIBuilder::RegisterAction(const std::string& title, std::unique_ptr<ISmartC
 
 bool UIBuilder::BuildActionsNode(const XmlTools::Node* actionsNode)
 {
+    // The section's layouts only: the factory fills the list again.
+    mLayouts.clear();
     bool result = true;
     ForEachChildNode(
         actionsNode, mBuildContext,

@@ -137,6 +137,13 @@ public:
     void SetFlags(std::uint32_t flags);
     std::uint32_t GetFlags() const { return mFlags; }
     const std::string& GetLastError() const { return mLastError; }
+    // What other parts of the editor reach through the builder: the layouts
+    // of the last actions section, the last "tuto_action", and the last
+    // "sample-missing-popup" and "tuto_zones_selection" components.
+    const std::vector<ISmartComponentListener*>& GetLayouts() const { return mLayouts; }
+    ISmartComponentListener* GetTutorialAction() const { return mTutorialAction; }
+    SmartComponent* GetSampleMissingPopup() const { return mSampleMissingPopup.getComponent(); }
+    SmartComponent* GetTutoZoneSelection() const { return mTutoZoneSelection.getComponent(); }
     void RecordUsedComponents();
     virtual void DumpParameters(bool /*withMidiHelpers*/) {}
     IPresetManager* GetPresetManager() const { return mPresetManager; }
@@ -318,6 +325,13 @@ private:
     std::map<std::string, std::int64_t> mComponentTimes;
     std::map<std::string, std::int64_t> mActionTimes;
     std::map<std::string, std::unique_ptr<ISmartComponentListener>> mOwnedActions;
+    std::vector<ISmartComponentListener*> mLayouts;
+    ISmartComponentListener* mTutorialAction = nullptr;
+    juce::Component::SafePointer<SmartComponent> mSampleMissingPopup;
+    juce::Component::SafePointer<SmartComponent> mTutoZoneSelection;
+    // Notes the objects named above as the factories make them.
+    void NoteCreatedAction(const std::string& name, ISmartComponentListener* action);
+    void NoteCreatedComponent(const std::string& name, SmartComponent* component);
     std::map<std::string, WidgetFactoryRow, std::less<>> mWidgetFamilyRows;
     std::map<std::string, ActionFactoryRow, std::less<>> mActionFamilyRows;
     bool mResolutionChangeBusy = false;

@@ -414,6 +414,7 @@ SmartComponent* UIBuilder::CreateComponent(const XmlTools::Node* node, const std
         if (component == nullptr)
             VELORAN_THROW("Element " + name + " (title = " + title + ") was not created");
         buildChildren = family->second.mBuildsChildren;
+        NoteCreatedComponent(name, component.get());
         return component.release();
     }
     if (!name.empty())
@@ -426,5 +427,13 @@ SmartComponent* UIBuilder::CreateComponent(const XmlTools::Node* node, const std
         return slider;
     }
     return CreateSpecificComponent(node, title, buildChildren);
+}
+
+void UIBuilder::NoteCreatedComponent(const std::string& name, SmartComponent* component)
+{
+    if (name == "sample-missing-popup")
+        mSampleMissingPopup = component;
+    else if (name == "tuto_zones_selection")
+        mTutoZoneSelection = component;
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

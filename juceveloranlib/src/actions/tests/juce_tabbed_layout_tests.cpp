@@ -603,6 +603,9 @@ TEST(Layouts, BoundsAtTwoResolutions)
 {
     LayoutEditor editor;
     ASSERT_TRUE(editor.BuildFile(kRowGui)) << editor.Error();
+    // The builder keeps the section's layouts, in order, for the rest of the editor.
+    EXPECT_EQ(editor.mBuilder->GetLayouts(), (std::vector<UI::ISmartComponentListener*>{
+                                                 editor.mBuilder->FindAction("L"), editor.mBuilder->FindAction("V")}));
     struct Case
     {
         const char* mResolution;
