@@ -120,8 +120,8 @@ void TooltipManagerBase::OnMouseDrag(SmartComponent* component, const juce::Mous
 
 void TooltipManagerBase::OnComponentDeleted(SmartComponent* component)
 {
-    if (component == mCurrent)
-        HideTooltip(kHideDelayMs);
+    // As on mouse exit, whichever registered component goes.
+    HideTooltip(kHideDelayMs);
     DeclarativeUI::ParamTooltipManager::OnComponentDeleted(component);
 }
 

@@ -123,7 +123,6 @@ public:
 
     void ShowTooltipOf(DeclarativeUI::SmartComponent* component) override;
     void OnMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void OnMouseDrag(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
 
 private:
     bool LeftToParameterHelp(DeclarativeUI::SmartComponent* component) const;

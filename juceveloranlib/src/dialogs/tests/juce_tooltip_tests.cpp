@@ -14,7 +14,8 @@ namespace
 {
 constexpr const char* kComponents =
     R"(<label title="browse" x="20" y="20" w="100" h="30" tooltip="Opens the preset browser"/>
-       <label title="plain" x="150" y="20" w="100" h="30"/>)";
+       <label title="plain" x="150" y="20" w="100" h="30"/>
+       <label title="help" x="20" y="60" w="100" h="30" tooltip="Shows the help"/>)";
 
 struct TooltipFixture : testing::Test
 {
@@ -96,6 +97,26 @@ TEST_F(TooltipFixture, ShowingAgainDuringTheDelayKeepsTheBubble)
     now += 1000;
     bubble->timerCallback();
     EXPECT_TRUE(bubble->isVisible());
+}
+
+TEST_F(TooltipFixture, AnyRegisteredComponentGoingHidesAndADragRestartsTheRefresh)
+{
+    gui->Hover(*gui->Find("browse"));
+    UI::SmartComponent* help = gui->Find("help");
+    ASSERT_TRUE(tooltips->mManager->IsRegistered(help));
+    auto* parent = dynamic_cast<UI::SmartComponent*>(help->getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    parent->DeleteSmartChild(help);
+    EXPECT_FALSE(tooltips->mManager->IsRegistered(help));
+    EXPECT_EQ(bubble->GetHideTime(), now + 50) << "hidden as on mouse exit, though another component showed";
+    EXPECT_FALSE(tooltips->mManager->isTimerRunning());
+
+    // With the refresh stopped, a drag over a registered component starts it again after 50 ms.
+    UI::SmartComponent* browse = gui->Find("browse");
+    const juce::MouseEvent drag(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {}, 0.0f, 0.0f, 0.0f,
+                                0.0f, 0.0f, browse, browse, juce::Time(), {}, juce::Time(), 1, false);
+    static_cast<UI::ISmartComponentListener*>(tooltips->mManager.get())->OnMouseDrag(browse, drag);
+    EXPECT_EQ(tooltips->mManager->getTimerInterval(), 50);
 }
 
 TEST_F(TooltipFixture, TheBubbleSizeFollowsItsText)
