@@ -51,6 +51,19 @@ VeloranDialog::TempDialog::TempDialog(const juce::Colour& background, VeloranDia
         setAlwaysOnTop(true);
 }
 
+// The title space runs the bar's width less 6 pixels each side, whatever
+// the buttons take, and the title sits on the left.
+void VeloranDialog::TempDialog::paint(juce::Graphics& g)
+{
+    juce::ResizableWindow::paint(g);
+    const juce::Rectangle<int> bar = getTitleBarArea();
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(bar);
+    g.setOrigin(bar.getPosition());
+    getLookAndFeel().drawDocumentWindowTitleBar(*this, g, bar.getWidth(), bar.getHeight(), 6,
+                                                juce::jmax(1, bar.getWidth() - 12), nullptr, true);
+}
+
 void VeloranDialog::TempDialog::closeButtonPressed()
 {
     mOwner.Hide();

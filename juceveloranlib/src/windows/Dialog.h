@@ -37,6 +37,7 @@ public:
     {
     public:
         TempDialog(const juce::Colour& background, VeloranDialog& owner, bool alwaysOnTop);
+        void paint(juce::Graphics& g) override;
         void closeButtonPressed() override;
 
     private:

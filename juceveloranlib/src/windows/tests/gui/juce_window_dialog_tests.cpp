@@ -250,6 +250,46 @@ TEST(Dialog, EscapeAndTheTitleBarCloseButton)
     EXPECT_EQ(*notVisible, 2);
 }
 
+TEST(Dialog, TheTitleSpaceStartsAt6AndIsTheBarLess12)
+{
+    struct Spy : juce::LookAndFeel_V4
+    {
+        void drawDocumentWindowTitleBar(juce::DocumentWindow&, juce::Graphics&, int w, int h, int x, int width,
+                                        const juce::Image* icon, bool left) override
+        {
+            calls.push_back({w, h, x, width, icon == nullptr, left});
+        }
+        struct Call
+        {
+            int w, h, x, width;
+            bool noIcon, left;
+        };
+        std::vector<Call> calls;
+    } spy;
+    Editor editor;
+    ASSERT_TRUE(editor.Build(
+        kPanelStart + R"(<dialog title="Ask" window-title="Question" x="0" y="0" w="300" h="120"/>)" + kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* dialog = editor.Find<VeloranDialog>("Ask");
+    dialog->AddButton("Ok", [](VeloranDialog&) { return true; });
+    dialog->ShowModal();
+    auto* window = dialog->GetWindow();
+    ASSERT_NE(window, nullptr);
+    window->setLookAndFeel(&spy);
+    juce::Image image(juce::Image::ARGB, window->getWidth(), window->getHeight(), true);
+    juce::Graphics g(image);
+    window->paint(g);
+    window->setLookAndFeel(nullptr);
+    dialog->Hide();
+    editor.Pump(30);
+    ASSERT_EQ(spy.calls.size(), 1u);
+    EXPECT_EQ(spy.calls[0].x, 6);
+    EXPECT_EQ(spy.calls[0].width, std::max(1, spy.calls[0].w - 12)) << "not cut before the close button";
+    EXPECT_GT(spy.calls[0].h, 0);
+    EXPECT_TRUE(spy.calls[0].noIcon);
+    EXPECT_TRUE(spy.calls[0].left);
+}
+
 TEST(Dialog, NonModalStaysOpenOnAcceptedButtonsAndClosesFromItsTitleBar)
 {
     Editor editor;
