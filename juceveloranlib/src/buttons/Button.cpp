@@ -258,6 +258,15 @@ void Button::GetSwitchAttribute(const XmlTools::Node* node, DeclarativeUI::UIBui
     }
 }
 
+std::unique_ptr<DeclarativeUI::SmartComponent> Button::CloneOf(DeclarativeUI::SmartComponent& source,
+                                                               const std::string& name)
+{
+    auto* button = dynamic_cast<Button*>(&source);
+    if (button == nullptr)
+        return nullptr;
+    return std::make_unique<Button>(name, button->IsToggle());
+}
+
 std::unique_ptr<Button> Button::Create(const XmlTools::Node* node, const std::string& name,
                                        DeclarativeUI::UIBuilderContext& context)
 {

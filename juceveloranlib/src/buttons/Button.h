@@ -105,6 +105,10 @@ public:
     // The creator of "button" and "icon-button".
     static std::unique_ptr<Button> Create(const XmlTools::Node* node, const std::string& name,
                                           DeclarativeUI::UIBuilderContext& context);
+    // A template list's copy of a button: a button of the same kind (toggle
+    // or momentary); none for another component.
+    static std::unique_ptr<DeclarativeUI::SmartComponent> CloneOf(DeclarativeUI::SmartComponent& source,
+                                                                  const std::string& name);
     static ToggleAttributes GetToggleAttribute(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context);
     void SetToggleAttributes(const ToggleAttributes& attributes);
     static IconAttributes GetIconAttribute(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context);

@@ -5,12 +5,29 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/dialogs/StatusBars.h"
+#include "juceveloranlib/src/widgetbases/Spinner.h"
 
 #include <algorithm>
 
 namespace Veloran::JuceVeloranLib
 {
 using DeclarativeUI::SmartComponent;
+
+namespace
+{
+std::vector<DynaList::CloneMaker>& CloneMakers()
+{
+    static std::vector<DynaList::CloneMaker> makers;
+    return makers;
+}
+} // namespace
+
+void DynaList::AddCloneMaker(CloneMaker maker)
+{
+    std::vector<CloneMaker>& makers = CloneMakers();
+    if (maker != nullptr && std::find(makers.begin(), makers.end(), maker) == makers.end())
+        makers.push_back(maker);
+}
 
 DynaList::DynaList(const std::string& name) : Flex(name) {}
 
@@ -135,14 +152,22 @@ std::unique_ptr<SmartComponent> DynaList::Clone(SmartComponent& source, const st
 {
     const std::string name = prefix + source.GetName();
     std::unique_ptr<SmartComponent> clone;
-    if (dynamic_cast<ProgressBar*>(&source) != nullptr)
-        clone = std::make_unique<ProgressBar>(name);
-    else if (dynamic_cast<DeclarativeUI::SmartComponentMouseGroup*>(&source) != nullptr)
-        clone = std::make_unique<DeclarativeUI::SmartComponentMouseGroup>(name);
-    else if (dynamic_cast<DeclarativeUI::Flex*>(&source) != nullptr)
-        clone = std::make_unique<DeclarativeUI::Flex>(name);
-    else if ((clone = CreateCustomClone(source, name)) == nullptr)
-        clone = std::make_unique<SmartComponent>(name);
+    for (CloneMaker maker : CloneMakers())
+        if ((clone = maker(source, name)) != nullptr)
+            break;
+    if (clone == nullptr)
+    {
+        if (dynamic_cast<ProgressBar*>(&source) != nullptr)
+            clone = std::make_unique<ProgressBar>(name);
+        else if (auto* spinner = dynamic_cast<Spinner*>(&source))
+            clone = std::make_unique<Spinner>(name, spinner->GetPeriodSeconds());
+        else if (dynamic_cast<DeclarativeUI::SmartComponentMouseGroup*>(&source) != nullptr)
+            clone = std::make_unique<DeclarativeUI::SmartComponentMouseGroup>(name);
+        else if (dynamic_cast<DeclarativeUI::Flex*>(&source) != nullptr)
+            clone = std::make_unique<DeclarativeUI::Flex>(name);
+        else if ((clone = CreateCustomClone(source, name)) == nullptr)
+            clone = std::make_unique<SmartComponent>(name);
+    }
     clone->setBounds(source.getBounds());
     clone->CopyAttributesFrom(source);
     clone->SetComponentName(name);

@@ -43,6 +43,13 @@ public:
     void Resize(int count);
     void AddItem();
     void Relayout(int start);
+    // Makes the clone of a template of its own kind, or none for another kind.
+    using CloneMaker = std::unique_ptr<DeclarativeUI::SmartComponent> (*)(DeclarativeUI::SmartComponent& source,
+                                                                          const std::string& name);
+    // Kinds from the libraries above this one (buttons, shadowers): the
+    // editor's catalogue gives them once, and they are tried first.
+    static void AddCloneMaker(CloneMaker maker);
+
     // A clone of a template of a kind the list does not know; none gives a plain component.
     virtual std::unique_ptr<DeclarativeUI::SmartComponent> CreateCustomClone(DeclarativeUI::SmartComponent& source,
                                                                              const std::string& name);

@@ -26,6 +26,11 @@ Spinner::Spinner(const std::string& name, double periodSeconds) : SmartComponent
     RegisterSlot<void(int)>("SetSpinning", [this](int on) { SetSpinning(on); });
 }
 
+double Spinner::GetPeriodSeconds() const
+{
+    return mStep > 0.0f ? kTwoPi * kTickMs / (static_cast<double>(mStep) * 1000.0) : 0.0;
+}
+
 Spinner::~Spinner()
 {
     stopTimer();

@@ -32,6 +32,8 @@ public:
     void SetSpinning(int on);
     bool IsSpinning() const { return mSpinning; }
     float GetStep() const { return mStep; }
+    // The period the step was made from (0 for a spinner that does not turn).
+    double GetPeriodSeconds() const;
     float GetAngle() const { return mTextRotation; }
 
     void visibilityChanged() override;

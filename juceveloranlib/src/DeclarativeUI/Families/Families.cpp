@@ -21,6 +21,7 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
+#include "juceveloranlib/src/dialogs/DynaList.h"
 #include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/CableManager/CablesFactory.h"
@@ -29,6 +30,7 @@
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
 #include "juceveloranlib/src/widgets/eq/EqFactory.h"
 #include "juceveloranlib/src/widgets/extras/ExtrasFactory.h"
+#include "juceveloranlib/src/widgets/extras/Shadower.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
 #include "juceveloranlib/src/widgets/fxscreens/FXScreenFactory.h"
 #include "juceveloranlib/src/widgets/highlight/HighlightFactory.h"
@@ -65,6 +67,9 @@ void AddAllWidgetFamilies(UIBuilder& builder)
 {
     builder.AddWidgetFactoryRows(GetSliderFactoryRows());
     builder.AddWidgetFactoryRows(GetWindowFactoryRows());
+    // A template list copies these kinds as themselves.
+    DynaList::AddCloneMaker(&Button::CloneOf);
+    DynaList::AddCloneMaker(&Shadower::CloneOf);
     // A GUI that failed to load shows its error in its own message pop-up.
     builder.SetLoadingErrorShower([](SmartComponent& component, const std::string& title, const std::string& message) {
         auto* popup = dynamic_cast<MessagePopup*>(&component);

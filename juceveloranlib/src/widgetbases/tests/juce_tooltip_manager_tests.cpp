@@ -296,10 +296,10 @@ TEST(TooltipWindowHelp, TheWindowShowsTheTextAndFadesAfterTheDelay)
     manager.OnMouseEnter(&label, event);
     manager.timerCallback();
     EXPECT_EQ(window.mCalls, (std::vector<std::string>{"show label Save the preset", "show label Save the preset"}));
-    // Drags do nothing to text tooltips.
+    // A drag with the refresh stopped starts it again, as for parameter help.
     manager.stopTimer();
     manager.OnMouseDrag(&label, event);
-    EXPECT_FALSE(manager.isTimerRunning());
+    EXPECT_EQ(manager.getTimerInterval(), 50);
     manager.OnMouseExit(&label, event);
     EXPECT_EQ(window.mCalls.back(), "hide 50");
     // Hiding with nothing current leaves the window alone.

@@ -48,6 +48,20 @@ std::unique_ptr<UI::SmartComponent> Shadower::Create(const XmlTools::Node* node,
     return std::make_unique<Shadower>(name, settings);
 }
 
+std::unique_ptr<UI::SmartComponent> Shadower::CloneOf(UI::SmartComponent& source, const std::string& name)
+{
+    auto* shadower = dynamic_cast<Shadower*>(&source);
+    if (shadower == nullptr)
+        return nullptr;
+    // Its sizes are relative once loaded; the clone divides them again by its own height.
+    Settings settings = shadower->mSettings;
+    const float h = LoadHeight(source);
+    settings.mRadius *= h;
+    settings.mOffsetX *= h;
+    settings.mOffsetY *= h;
+    return std::make_unique<Shadower>(name, settings);
+}
+
 void Shadower::UpdateAfterChildrenLoading()
 {
     const float h = LoadHeight(*this);

@@ -34,6 +34,11 @@ public:
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& name,
                                                                  DeclarativeUI::UIBuilderContext& context);
 
+    // A template list's copy of a shadower, with the template's shadow at its
+    // present size; none for another component.
+    static std::unique_ptr<DeclarativeUI::SmartComponent> CloneOf(DeclarativeUI::SmartComponent& source,
+                                                                  const std::string& name);
+
     void UpdateAfterChildrenLoading() override;
     void PaintBackground(juce::Graphics& g) override;
 

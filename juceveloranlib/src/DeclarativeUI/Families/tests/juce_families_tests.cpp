@@ -4,10 +4,14 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 #include "juceveloranlib/src/actions/SignalDispatcher.h"
+#include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/dialogs/DynaList.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/widgetbases/Spinner.h"
 #include "juceveloranlib/src/widgets/DoubleSlider.h"
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
+#include "juceveloranlib/src/widgets/extras/Shadower.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
 #include "juceveloranlib/src/widgets/tools/FileNavigator.h"
@@ -211,6 +215,56 @@ TEST_F(FamiliesFixture, TheDialogsBuildThroughTheFamilies)
     for (const char* name : {"Download", "Install", "Busy", "Presets", "Rows"})
         EXPECT_NE(builder.FindComponent(name), nullptr) << name;
     EXPECT_EQ(builder.FindComponent("Rows")->FindChild("1Row", false)->GetName(), "1Row");
+}
+
+TEST_F(FamiliesFixture, ATemplateListCopiesEachKindAsItself)
+{
+    const std::string gui = WriteFile(mFolder / "list.xml", R"(<rootnode><components x="0" y="0" w="300" h="200">
+    <dynalist title="Rows" x="0" y="0" w="300" h="40" template-comp="Row" initial-nb-elem="2">
+      <label title="Row" x="0" y="0" w="300" h="40">
+        <button title="Solo" x="0" y="0" w="40" h="20"/>
+        <shadower title="Shade" x="50" y="0" w="100" h="40" radius="4" off-x="2" off-y="3" alpha="0.5">
+          <button title="Push" x="10" y="10" w="40" h="20" monostable="1"/>
+        </shadower>
+        <spinner title="Wait" x="160" y="0" w="20" h="20" period="2"/>
+        <flex-horizontal title="Box" x="190" y="0" w="40" h="40"/>
+        <label title="Name" x="240" y="0" w="60" h="20"/>
+      </label>
+    </dynalist>
+  </components></rootnode>)");
+    TestBuilder builder(&mRoot);
+    UI::AddAllFamilies(builder);
+    ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
+    auto* list = dynamic_cast<Veloran::JuceVeloranLib::DynaList*>(builder.FindComponent("Rows"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItems().size(), 2u);
+    UI::SmartComponent* row = list->GetItems()[1];
+    const auto child = [&](const char* name) { return row->FindChild(std::string("1") + name, true); };
+    using Veloran::JuceVeloranLib::Button;
+    auto* solo = dynamic_cast<Button*>(child("Solo"));
+    auto* push = dynamic_cast<Button*>(child("Push"));
+    ASSERT_NE(solo, nullptr);
+    ASSERT_NE(push, nullptr);
+    EXPECT_TRUE(solo->IsToggle());
+    EXPECT_FALSE(push->IsToggle()) << "a momentary template gives a momentary copy";
+    auto* shade = dynamic_cast<Veloran::JuceVeloranLib::Shadower*>(child("Shade"));
+    ASSERT_NE(shade, nullptr);
+    // The same shadow relative to its height (the items follow the list's scale).
+    UI::SmartComponent* shadeTemplate = list->GetTemplate()->FindChild("Shade", true);
+    const juce::DropShadow copy = shade->GetShadow();
+    const juce::DropShadow original = dynamic_cast<Veloran::JuceVeloranLib::Shadower*>(shadeTemplate)->GetShadow();
+    const double ratio = static_cast<double>(shade->getHeight()) / shadeTemplate->getHeight();
+    EXPECT_NEAR(copy.radius, original.radius * ratio, 1.0);
+    EXPECT_NEAR(copy.offset.x, original.offset.x * ratio, 1.0);
+    EXPECT_NEAR(copy.offset.y, original.offset.y * ratio, 1.0);
+    EXPECT_EQ(copy.colour, original.colour);
+    auto* wait = dynamic_cast<Veloran::JuceVeloranLib::Spinner*>(child("Wait"));
+    ASSERT_NE(wait, nullptr);
+    EXPECT_FLOAT_EQ(
+        wait->GetStep(),
+        dynamic_cast<Veloran::JuceVeloranLib::Spinner*>(list->GetTemplate()->FindChild("Wait", true))->GetStep());
+    EXPECT_NE(dynamic_cast<UI::Flex*>(child("Box")), nullptr);
+    EXPECT_EQ(dynamic_cast<Button*>(child("Name")), nullptr);
 }
 
 TEST_F(FamiliesFixture, ToolsZoomableAndLegacyEditorsBuildThroughTheFamilies)
