@@ -122,6 +122,7 @@ public:
 
     // ---- Editing ----------------------------------------------------------------------
     void SetEditing(bool editable);
+    bool IsEditing() const { return mEditable; }
     void SetActive(bool open);
     void SetHighlighted(bool highlighted);
     void GrabFocusAndSelectAll();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
@@ -58,4 +59,20 @@ public:
     // The combobox's own text box (a smart component that is an IPopupTextEntry), or none.
     virtual DeclarativeUI::SmartComponent* GetComboTextBox() const = 0;
 };
+} // namespace Veloran::JuceVeloranLib
+
+namespace Veloran::JuceVeloranLib
+{
+// The editor's button and text box widgets for the panels that make their
+// own (a window's close button, the missing-sample rows). The editor's
+// catalogue gives them; without them a plain smart component stands in.
+struct PopupWidgetMakers
+{
+    std::unique_ptr<DeclarativeUI::SmartComponent> (*mButton)(const std::string& name, bool toggle) = nullptr;
+    // A text box in edit mode.
+    std::unique_ptr<DeclarativeUI::SmartComponent> (*mEditingTextBox)(const std::string& name) = nullptr;
+};
+void SetPopupWidgetMakers(const PopupWidgetMakers& makers);
+std::unique_ptr<DeclarativeUI::SmartComponent> MakePopupButton(const std::string& name, bool toggle);
+std::unique_ptr<DeclarativeUI::SmartComponent> MakeEditingTextBox(const std::string& name);
 } // namespace Veloran::JuceVeloranLib

@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
+#include "juceveloranlib/src/windows/PopupButton.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -71,6 +72,14 @@ SampleMissingPopup::FileChooser DefaultChooser()
                                  done(file == juce::File() ? std::string() : file.getFullPathName().toStdString());
                              });
     };
+}
+// The path is shown in the row's text box (a plain component: as its text).
+void SetPathText(DeclarativeUI::SmartComponent& box, const std::string& path)
+{
+    if (auto* entry = dynamic_cast<IPopupTextEntry*>(&box))
+        entry->SetEntryText(path);
+    else
+        box.SetText(path);
 }
 } // namespace
 
@@ -165,7 +174,7 @@ void SampleMissingPopup::UpdateAfterChildrenLoading()
     mTopRatio = static_cast<float>(mTop->getHeight()) / w;
     mBottomRatio = static_cast<float>(mBottom->getHeight()) / w;
     mOkButton = FindChild("SampleMissingPopup Ok Button", true);
-    if (mOkButton == nullptr)
+    if (dynamic_cast<IPopupButton*>(mOkButton) == nullptr)
         VELORAN_THROW("Missing mandatory Ok Button in SampleMissingPopup");
     mOkButton->AddListener(this);
     mRowRatio = 100.0f / w;
@@ -236,14 +245,14 @@ void SampleMissingPopup::AddOrUpdateRow(ParamId sampleId, const std::string& pat
         if (mRows[i].mSampleId == sampleId)
         {
             mRows[i].mPath = path;
-            mRowPathBoxes[i]->SetText(path);
+            SetPathText(*mRowPathBoxes[i], path);
             return;
         }
     mRows.push_back({sampleId, path});
-    auto button = std::make_unique<SmartComponent>("");
-    auto box = std::make_unique<SmartComponent>("");
+    auto button = MakePopupButton("", false);
+    auto box = MakeEditingTextBox("");
     button->SetText(mCopyNoRelocate ? "Reimport" : "Locate");
-    box->SetText(path);
+    SetPathText(*box, path);
     // The path is shown as text, never interpreted; a long one is cut with an ellipsis.
     box->mEllipsize = true;
     box->mJustification = juce::Justification::centredLeft;
@@ -259,6 +268,9 @@ void SampleMissingPopup::AddOrUpdateRow(ParamId sampleId, const std::string& pat
     button->setRepaintsOnMouseActivity(mStyle.mButtonHoverColour.getAlpha() != 0);
     button->SetFont(mStyle.mButtonFont);
     button->mResizeFont = false;
+    // A button takes its state colours from the style's now.
+    button->UpdateAfterChildrenLoading();
+    box->UpdateAfterChildrenLoading();
     button->AddListener(this);
     addAndMakeVisible(*button);
     addAndMakeVisible(*box);

@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
+#include "juceveloranlib/src/windows/PopupButton.h"
 
 #include <algorithm>
 #include <functional>
@@ -61,7 +62,7 @@ void GetTopLevelAttribute(const XmlTools::Node* node, const std::string& name, D
 ZWindow::ZWindow(const std::string& name, const TopLevelAttributes& attributes)
     : ZTopLevelComponent(name, kCenterOnOpening), mWindowTitle(attributes.mTitle),
       mTitleHeight(attributes.mTitleHeight), mShowCloseButton(attributes.mShowCloseButton),
-      mOwnedCloseButton(std::make_unique<SmartComponent>(name + "_Close")), mCloseButton(mOwnedCloseButton.get()),
+      mOwnedCloseButton(MakePopupButton(name + "_Close", false)), mCloseButton(mOwnedCloseButton.get()),
       mTitleTextX(attributes.mTitleTextX), mTitleBackgroundColour(attributes.mTitleBackgroundColour),
       mTitleTextColour(attributes.mTitleTextColour), mTitleSeparatorColour(attributes.mTitleSeparatorColour)
 {
@@ -76,6 +77,8 @@ ZWindow::ZWindow(const std::string& name, const TopLevelAttributes& attributes)
     mCloseButton->SetText(kCloseIcon);
     mCloseButton->mBackgroundColour = mTitleBackgroundColour;
     mCloseButton->mResizeMode = kResizeModeScale;
+    // A button takes its off and on text colours from its text colour now.
+    mCloseButton->UpdateAfterChildrenLoading();
     mCloseButton->juce::Component::setVisible(mShowCloseButton);
     addChildComponent(mCloseButton);
     mCloseButton->AddListener(this);

@@ -20,6 +20,7 @@
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/dialogs/DynaList.h"
 #include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
@@ -58,6 +59,7 @@
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/windows/PopupButton.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
@@ -70,6 +72,17 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     // A template list copies these kinds as themselves.
     DynaList::AddCloneMaker(&Button::CloneOf);
     DynaList::AddCloneMaker(&Shadower::CloneOf);
+    // The panels' own buttons and path boxes are the editor's widgets.
+    PopupWidgetMakers makers;
+    makers.mButton = [](const std::string& name, bool toggle) -> std::unique_ptr<SmartComponent> {
+        return std::make_unique<Button>(name, toggle);
+    };
+    makers.mEditingTextBox = [](const std::string& name) -> std::unique_ptr<SmartComponent> {
+        auto box = std::make_unique<TextBox>(name, TextBox::TextBoxAttributes());
+        box->SetEditing(true);
+        return box;
+    };
+    SetPopupWidgetMakers(makers);
     // A GUI that failed to load shows its error in its own message pop-up.
     builder.SetLoadingErrorShower([](SmartComponent& component, const std::string& title, const std::string& message) {
         auto* popup = dynamic_cast<MessagePopup*>(&component);

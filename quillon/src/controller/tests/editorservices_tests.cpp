@@ -118,7 +118,7 @@ std::string TestGui()
     xml += kFont;
     xml += R"(/>
       <smartcomponent title="SampleMissingPopup Bottom" x="0" y="150" w="380" h="50">
-        <label title="SampleMissingPopup Ok Button" x="10" y="10" w="80" h="30" bg-color="FF55C1FF" text="Ok")";
+        <button title="SampleMissingPopup Ok Button" x="10" y="10" w="80" h="30" bg-color="FF55C1FF" text="Ok")";
     xml += kFont;
     xml += R"(/>
       </smartcomponent>

@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 #include "juceveloranlib/src/actions/SignalDispatcher.h"
 #include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/dialogs/DynaList.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgetbases/Spinner.h"
@@ -20,6 +21,8 @@
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableHeader.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/windows/SampleMissingPopup.h"
+#include "juceveloranlib/src/windows/Window.h"
 
 #include <filesystem>
 
@@ -265,6 +268,47 @@ TEST_F(FamiliesFixture, ATemplateListCopiesEachKindAsItself)
         dynamic_cast<Veloran::JuceVeloranLib::Spinner*>(list->GetTemplate()->FindChild("Wait", true))->GetStep());
     EXPECT_NE(dynamic_cast<UI::Flex*>(child("Box")), nullptr);
     EXPECT_EQ(dynamic_cast<Button*>(child("Name")), nullptr);
+}
+
+TEST_F(FamiliesFixture, PanelsMakeTheirOwnButtonsAndPathBoxesAsTheEditorsWidgets)
+{
+    const std::string gui = WriteFile(mFolder / "panels.xml", R"(<rootnode><components x="0" y="0" w="400" h="300">
+    <window title="Settings" window-title="Settings" x="0" y="0" w="300" h="200" title-text-color="FFE0E0E0"/>
+    <sample-missing-popup title="SampleMissingPopup" x="0" y="0" w="380" h="200">
+      <label title="SampleMissingPopup Top" x="0" y="0" w="380" h="50"/>
+      <smartcomponent title="SampleMissingPopup Bottom" x="0" y="150" w="380" h="50">
+        <button title="SampleMissingPopup Ok Button" x="10" y="10" w="80" h="30" text="Ok"/>
+      </smartcomponent>
+    </sample-missing-popup>
+  </components></rootnode>)");
+    TestBuilder builder(&mRoot);
+    UI::AddAllFamilies(builder);
+    ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
+    using Veloran::JuceVeloranLib::Button;
+    auto* window = dynamic_cast<Veloran::JuceVeloranLib::ZWindow*>(builder.FindComponent("Settings"));
+    ASSERT_NE(window, nullptr);
+    auto* close = dynamic_cast<Button*>(&window->GetCloseButton());
+    ASSERT_NE(close, nullptr) << "the close button is a button";
+    EXPECT_FALSE(close->IsToggle());
+    for (bool state : {true, false})
+    {
+        close->SetToggleState(state);
+        EXPECT_EQ(close->mTextColour, juce::Colour(0xFFE0E0E0u)) << "both state colours are the title's";
+    }
+
+    auto* popup =
+        dynamic_cast<Veloran::JuceVeloranLib::SampleMissingPopup*>(builder.FindComponent("SampleMissingPopup"));
+    ASSERT_NE(popup, nullptr);
+    popup->SampleChanged(1, Veloran::JuceVeloranLib::ISamplesManager::kFileNotFound, "/samples/kick.wav");
+    auto* locate = dynamic_cast<Button*>(popup->GetRowButton(0));
+    ASSERT_NE(locate, nullptr);
+    EXPECT_FALSE(locate->IsToggle());
+    EXPECT_EQ(locate->GetText(), "Locate");
+    auto* path = dynamic_cast<Veloran::JuceVeloranLib::TextBox*>(popup->GetRowPathBox(0));
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(path->IsEditing());
+    EXPECT_EQ(path->GetStoredText(), "/samples/kick.wav");
+    popup->Hide();
 }
 
 TEST_F(FamiliesFixture, ToolsZoomableAndLegacyEditorsBuildThroughTheFamilies)

@@ -74,7 +74,7 @@ std::string Popup(int width, const std::string& attributes = std::string())
            R"(" h="50" text="Some samples could not be found" font="Inter-Regular.ttf" fontsize="14" text-color="FFE0E0E0"/>
     <smartcomponent title="SampleMissingPopup Bottom" x="0" y="150" w=")" +
            w + R"(" h="50">
-      <label title="SampleMissingPopup Ok Button" x="10" y="10" w="80" h="30" bg-color="FF55C1FF" text="Ok" font="Inter-Regular.ttf" fontsize="14"/>
+      <button title="SampleMissingPopup Ok Button" x="10" y="10" w="80" h="30" bg-color="FF55C1FF" text="Ok" font="Inter-Regular.ttf" fontsize="14"/>
     </smartcomponent>
   </sample-missing-popup>
 </smartcomponent>)";
@@ -326,14 +326,25 @@ TEST_F(MissingFixture, AChooserAnsweringAfterTheEditorClosedIsIgnored)
     EXPECT_EQ(mSamples.LoadSample("/x.wav", 1, true), ISamplesManager::kFileNotFound);
 }
 
-TEST_F(MissingFixture, TitleMustBeTheFixedName)
+TEST_F(MissingFixture, TitleAndOkButtonAreRequired)
 {
-    std::string xml = Popup(380);
-    xml.replace(xml.find("title=\"SampleMissingPopup\""), 26, "title=\"Samples\"");
-    EXPECT_FALSE(mEditor.Build(xml));
-    EXPECT_NE(mEditor.mBuilder->GetLastError().find("sample-missing-popup must have title=\"SampleMissingPopup\"."),
-              std::string::npos)
-        << mEditor.mBuilder->GetLastError();
+    const auto replaced = [](std::string xml, const std::string& from, const std::string& to) {
+        return xml.replace(xml.find(from), from.size(), to);
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {replaced(Popup(380), "title=\"SampleMissingPopup\"", "title=\"Samples\""),
+         "sample-missing-popup must have title=\"SampleMissingPopup\"."},
+        // A plain component under the Ok button's name is no button.
+        {replaced(Popup(380), "<button title=\"SampleMissingPopup Ok Button\"",
+                  "<label title=\"SampleMissingPopup Ok Button\""),
+         "Missing mandatory Ok Button in SampleMissingPopup"},
+    };
+    for (const auto& [xml, message] : cases)
+    {
+        Editor editor;
+        EXPECT_FALSE(editor.Build(xml)) << message;
+        EXPECT_NE(editor.mBuilder->GetLastError().find(message), std::string::npos) << editor.mBuilder->GetLastError();
+    }
 }
 
 TEST_F(MissingFixture, Picture)
