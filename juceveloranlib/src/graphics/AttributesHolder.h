@@ -106,18 +106,11 @@ public:
         };
         definition.mSetter = [member](AttributesHolder& holder, const AttributeValue& value) {
             auto& object = dynamic_cast<Holder&>(holder);
-            if constexpr (std::is_same_v<Member, bool>)
-                object.*member = value.ToBool();
-            else if constexpr (std::is_same_v<Member, int> || std::is_same_v<Member, std::int32_t>)
-                object.*member = value.ToInt();
-            else if constexpr (std::is_same_v<Member, float>)
-                object.*member = value.ToFloat();
-            else if constexpr (std::is_same_v<Member, double>)
-                object.*member = value.ToDouble();
-            else if constexpr (std::is_same_v<Member, std::string>)
-                object.*member = value.ToString();
+            // The checked conversions: a text is no number, a number no text.
+            if constexpr (std::is_same_v<Member, std::string>)
+                object.*member = static_cast<const std::string&>(value);
             else
-                object.*member = value.ToColour();
+                object.*member = static_cast<Member>(value);
         };
         return Declare(table, name, std::move(definition));
     }

@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/graphics/ZFont.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 
@@ -69,7 +70,7 @@ void DeclareTextBoxValue(AttributeDefinitions& table, std::string_view name, flo
         },
         [member, horizontal](ZDrawable& d, const AttributeValue& value) {
             const int size = horizontal ? d.GetParentWidth() : d.GetParentHeight();
-            const auto v = static_cast<float>(value.ToInt());
+            const auto v = static_cast<float>(static_cast<int>(value));
             d.*member = size > 0 ? v / static_cast<float>(size) : v;
         });
 }
@@ -96,7 +97,7 @@ AttributeDefinitions BuildTable()
         table, "border-thickness", kDouble, AttributeValue(0.0),
         [](const ZDrawable& d) { return AttributeValue(d.GetBorderThicknessPixels()); },
         [](ZDrawable& d, const AttributeValue& value) {
-            const float v = value.ToFloat();
+            const float v = static_cast<float>(value);
             d.mBorderThickness =
                 (d.mBorderResize && d.GetParentWidth() != 0 && DrawableWidth(d) != 0.0f) ? v / DrawableWidth(d) : v;
         });
@@ -108,7 +109,7 @@ AttributeDefinitions BuildTable()
             return AttributeValue(HasWidth(d) ? DrawableWidth(d) * d.mBorderDashLength : d.mBorderDashLength);
         },
         [](ZDrawable& d, const AttributeValue& value) {
-            const float v = value.ToFloat();
+            const float v = static_cast<float>(value);
             d.mBorderDashLength = v < 0.0f ? -1.0f : (HasWidth(d) ? v / DrawableWidth(d) : v);
         });
     DeclarePlain(table, "rounded-corners", &ZDrawable::mRoundedCorners, AttributeValue(0));
@@ -122,7 +123,7 @@ AttributeDefinitions BuildTable()
             return AttributeValue(HasWidth(d) ? DrawableWidth(d) * d.mCornerSize : d.mCornerSize);
         },
         [](ZDrawable& d, const AttributeValue& value) {
-            const float v = value.ToFloat();
+            const float v = static_cast<float>(value);
             d.mCornerSize = HasWidth(d) ? v / DrawableWidth(d) : v;
         });
     DeclarePlain(table, "border-bottom", &ZDrawable::mBorderBottom, AttributeValue(false));
@@ -132,7 +133,7 @@ AttributeDefinitions BuildTable()
     DeclareWith(
         table, "text", kText, AttributeValue(std::string()),
         [](const ZDrawable& d) { return AttributeValue::Borrowed(d.GetText()); },
-        [](ZDrawable& d, const AttributeValue& value) { d.SetText(value.ToString()); });
+        [](ZDrawable& d, const AttributeValue& value) { d.SetText(static_cast<const std::string&>(value)); });
     DeclareTextBoxValue(table, "text-x", &ZDrawable::mTextX, true);
     DeclareTextBoxValue(table, "text-y", &ZDrawable::mTextY, false);
     DeclareTextBoxValue(table, "text-w", &ZDrawable::mTextWidth, true);
@@ -150,7 +151,7 @@ AttributeDefinitions BuildTable()
         table, "text-multiline", kBool, AttributeValue(false),
         [](const ZDrawable& d) { return AttributeValue(d.mMultiline); },
         [](ZDrawable& d, const AttributeValue& value) {
-            d.mMultiline = value.ToBool();
+            d.mMultiline = static_cast<bool>(value);
             if (d.mMultiline)
                 d.mFitted = false;
         });
@@ -158,7 +159,7 @@ AttributeDefinitions BuildTable()
         table, "text-fitted", kBool, AttributeValue(false),
         [](const ZDrawable& d) { return AttributeValue(d.mFitted); },
         [](ZDrawable& d, const AttributeValue& value) {
-            d.mFitted = value.ToBool();
+            d.mFitted = static_cast<bool>(value);
             if (d.mFitted)
                 d.mMultiline = false;
         });
@@ -170,7 +171,7 @@ AttributeDefinitions BuildTable()
         [](const ZDrawable& d) { return AttributeValue(d.GetScaledFont().getHeightInPoints()); },
         [](ZDrawable& d, const AttributeValue& value) {
             juce::Font font = d.GetScaledFont();
-            font.setHeight(value.ToFloat() / HeightToPointsFactor(font));
+            font.setHeight(static_cast<float>(value) / HeightToPointsFactor(font));
             d.SetFont(font);
         });
     DeclareWith(
@@ -178,7 +179,7 @@ AttributeDefinitions BuildTable()
         [](const ZDrawable& d) { return AttributeValue(CSingleton<ZFont>::GetInstance()->GetRequestedName(d.mFont)); },
         [](ZDrawable& d, const AttributeValue& value) {
             const float points = d.GetScaledFont().getHeightInPoints();
-            juce::Font font = CSingleton<ZFont>::GetInstance()->GetFont(value.ToString());
+            juce::Font font = CSingleton<ZFont>::GetInstance()->GetFont(static_cast<const std::string&>(value));
             font.setHeight(points / HeightToPointsFactor(font));
             d.SetFont(font);
         });
@@ -187,7 +188,7 @@ AttributeDefinitions BuildTable()
         [](const ZDrawable& d) { return AttributeValue(d.mFont.getTypefaceStyle().contains("Bold")); },
         [](ZDrawable& d, const AttributeValue& value) {
             juce::Font font = d.GetScaledFont();
-            SetBold(font, value.ToBool(), d.GetName());
+            SetBold(font, static_cast<bool>(value), d.GetName());
             d.SetFont(font);
         });
     DeclareWith(
@@ -198,7 +199,7 @@ AttributeDefinitions BuildTable()
         },
         [](ZDrawable& d, const AttributeValue& value) {
             juce::Font font = d.GetScaledFont();
-            font.setItalic(value.ToBool());
+            font.setItalic(static_cast<bool>(value));
             d.SetFont(font);
         });
     DeclareWith(
@@ -206,7 +207,7 @@ AttributeDefinitions BuildTable()
         [](const ZDrawable& d) { return AttributeValue(d.mFont.isUnderlined()); },
         [](ZDrawable& d, const AttributeValue& value) {
             juce::Font font = d.GetScaledFont();
-            font.setUnderline(value.ToBool());
+            font.setUnderline(static_cast<bool>(value));
             d.SetFont(font);
         });
     DeclarePlain(table, "resize-font", &ZDrawable::mResizeFont, AttributeValue(true));
@@ -214,7 +215,7 @@ AttributeDefinitions BuildTable()
         table, "uppercase", kBool, AttributeValue(false),
         [](const ZDrawable& d) { return AttributeValue(d.mTextCase == ZDrawable::kTextCaseUpper); },
         [](ZDrawable& d, const AttributeValue& value) {
-            d.mTextCase = value.ToBool() ? ZDrawable::kTextCaseUpper : ZDrawable::kTextCaseAsIs;
+            d.mTextCase = static_cast<bool>(value) ? ZDrawable::kTextCaseUpper : ZDrawable::kTextCaseAsIs;
         });
     return table;
 }
@@ -393,8 +394,9 @@ void ZDrawable::GetDrawableAttribute(const XmlTools::Node* element, ZDrawable& d
         if (multilineOn)
             drawable.mFitted = false;
     }
+    // The spacing is a float with no bound below the largest one.
     if (const XmlTools::Attribute* a = find("text-spacing"))
-        drawable.mTextSpacing = static_cast<float>(number(a));
+        drawable.mTextSpacing = static_cast<float>(Reading::Number(a, context, name, FLT_MAX));
     if (const XmlTools::Attribute* a = find("text-glow"))
         drawable.mTextGlow = flag(a);
 

@@ -300,7 +300,7 @@ TEST(AttributesHolder, GetAndSetByName)
     Base object;
     object.SetAttribute("size", AttributeValue(2.5));
     object.SetAttribute("name", AttributeValue("knob"));
-    object.SetAttribute("count", AttributeValue("12"));
+    object.SetAttribute("count", AttributeValue(12));
     object.SetAttribute("on", AttributeValue(1));
     object.SetAttribute("colour", AttributeValue(kSampleColour));
     EXPECT_FLOAT_EQ(object.mSize, 2.5f);
@@ -329,6 +329,8 @@ TEST(AttributesHolder, GetAndSetByName)
     EXPECT_THROW(object.SetAttribute("missing", AttributeValue(1)), std::out_of_range);
     // A refused conversion leaves the member as it was.
     EXPECT_THROW(object.SetAttribute("count", AttributeValue(kSampleColour)), std::invalid_argument);
+    // Members take the checked conversions: a text is no number.
+    EXPECT_THROW(object.SetAttribute("count", AttributeValue("13")), std::invalid_argument);
     EXPECT_EQ(object.mCount, 12);
 }
 

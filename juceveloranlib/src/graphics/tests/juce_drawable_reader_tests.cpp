@@ -137,6 +137,11 @@ TEST(DrawableReader, Layout)
     EXPECT_TRUE(read(R"(text-glow="1")").mDrawable->mTextGlow);
     EXPECT_FALSE(read(R"(text-display="0")").mDrawable->mTextDisplay);
     EXPECT_FLOAT_EQ(read(R"(text-spacing="0.1")").mDrawable->mTextSpacing, 0.1f);
+    EXPECT_FLOAT_EQ(read(R"(text-spacing="2000000")").mDrawable->mTextSpacing, 2.0e6f) << "no pixel bound";
+    EXPECT_NE(read(R"(text-spacing="1000000000000000000000*1000000000000000000")")
+                  .mError.find("attribute text-spacing too big"),
+              std::string::npos)
+        << read(R"(text-spacing="1000000000000000000000*1000000000000000000")").mError;
     ReadDrawable rotated = read(R"(text-rotate="90deg" text-rotate-style="left")");
     EXPECT_FLOAT_EQ(rotated.mDrawable->mTextRotation, static_cast<float>(std::numbers::pi / 2));
     EXPECT_EQ(rotated.mDrawable->mTextRotateStyle, 1);

@@ -252,6 +252,29 @@ TEST(DrawableDeclaredAttributes, ValuesInPixelsOutsideFractionsInside)
     d.SetAttribute("bg-color", JVL::AttributeValue(juce::Colours::red));
     EXPECT_EQ(d.mBackgroundColour, juce::Colours::red);
     EXPECT_EQ(d.GetAttribute("title").ToString(), "panel");
+    // Values are converted by the checked conversions: a text is no flag, a number no text.
+    const std::pair<const char*, JVL::AttributeValue> refused[] = {
+        {"border", JVL::AttributeValue("1")},
+        {"text", JVL::AttributeValue(5)},
+        {"bg-color", JVL::AttributeValue(3)},
+    };
+    const char* const messages[] = {"std::string attribute '1' can't convert to bool.",
+                                    "Number attribute '5' can't implicitly convert to string. Use ToString().",
+                                    "Number attribute '3' can't convert to juce::Colour."};
+    for (std::size_t i = 0; i < std::size(refused); ++i)
+    {
+        try
+        {
+            d.SetAttribute(refused[i].first, refused[i].second);
+            ADD_FAILURE() << refused[i].first << " took a value of another kind";
+        }
+        catch (const std::invalid_argument& error)
+        {
+            EXPECT_EQ(std::string(error.what()), messages[i]);
+        }
+    }
+    EXPECT_EQ(d.GetText(), "Hello");
+    EXPECT_FALSE(d.mBorder);
 }
 
 TEST(DrawableDeclaredAttributes, Fonts)
