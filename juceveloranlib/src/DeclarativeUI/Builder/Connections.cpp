@@ -183,16 +183,8 @@ bool UIBuilder::BuildMultiConnectNode(const XmlTools::Node* element)
     if (!SubstitutedAttribute(context, element, "slot", slot))
         VELORAN_THROW("Attribute (" + std::string("slot") + ") required not defined");
     bool selfConnection = true;
-    std::string selfText;
-    if (SubstitutedAttribute(context, element, "self_connection", selfText))
-    {
-        // "true" and "false" in any case, else a number over the constants.
-        const juce::String text = juce::String(selfText).trim();
-        if (text.equalsIgnoreCase("true") || text.equalsIgnoreCase("false"))
-            selfConnection = text.equalsIgnoreCase("true");
-        else
-            selfConnection = ArithmeticExpression::evaluate(selfText, context.mNumericConstants) != 0.0;
-    }
+    if (const XmlTools::Attribute* self = element->first_attribute("self_connection"))
+        selfConnection = XmlTools::GetBoolAttribute(self, "multi_connect", context.mNumericConstants);
     std::vector<std::string> sources;
     std::vector<std::string> destinations;
     ForEachElement(element, [&](const XmlTools::Node* child) {

@@ -150,6 +150,16 @@ UIBuilder::~UIBuilder()
     mDetachedMessageManager.reset();
 }
 
+bool UIBuilder::BuildsLegacySlot() const
+{
+    return GetSlotIndex() != 0 && !mLegacyProductKey.empty() && mProductKey == mLegacyProductKey;
+}
+
+bool UIBuilder::BuildsSecondSiblingSlot() const
+{
+    return GetSlotIndex() != 0 && !mSecondProductKey.empty() && mProductKey == mSecondProductKey;
+}
+
 void UIBuilder::SetLegacyProductKeys(std::string first, std::string second)
 {
     mLegacyProductKey = std::move(first);
@@ -533,8 +543,7 @@ bool UIBuilder::BuildActionsNode(const XmlTools::Node* actionsNode)
             }
             mBuildContext.RecordUsedComponent(name);
             const std::int64_t start = NowMicros();
-            if (GetSlotIndex() != 0 && !mLegacyProductKey.empty() && mProductKey == mLegacyProductKey &&
-                name == "sliding_tabbed_group")
+            if (BuildsLegacySlot() && name == "sliding_tabbed_group")
                 name = "tabbed_group";
             if (name == "connect")
                 result = BuildConnectNode(child) && result;

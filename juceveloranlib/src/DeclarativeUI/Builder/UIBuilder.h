@@ -150,6 +150,10 @@ public:
     IMidiAssignmentManager* GetMidiAssignmentManager() const { return mMidiAssignmentManager; }
     const std::string& GetProductKey() const { return mProductKey; }
     const std::string& GetLegacyProductKey() const { return mLegacyProductKey; }
+    // The view of an additional slot for the sibling that keeps older widgets,
+    // and for the second sibling (whose preset toolbar has no children).
+    bool BuildsLegacySlot() const;
+    bool BuildsSecondSiblingSlot() const;
     const std::string& GetGuiFilePath() const { return mGuiFilePath; }
 
     // ---- Component nodes ----------------------------------------------------

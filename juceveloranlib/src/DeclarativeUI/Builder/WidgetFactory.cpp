@@ -70,8 +70,7 @@ SmartComponent* CreateSlotPlaceholder(UIBuilder& builder, const XmlTools::Node*,
 SmartComponent* CreateLegacyPlaceholder(UIBuilder& builder, const XmlTools::Node*, const char* className,
                                         const std::string& name, const std::string& title, bool& buildChildren)
 {
-    if (builder.GetSlotIndex() == 0 || builder.GetLegacyProductKey().empty() ||
-        builder.GetProductKey() != builder.GetLegacyProductKey())
+    if (!builder.BuildsLegacySlot())
         ThrowNotAvailable(name, className, title);
     buildChildren = false;
     return new SmartComponent(title);
@@ -407,13 +406,20 @@ void UIBuilder::AddWidgetFactoryRows(const std::vector<WidgetFactoryRow>& rows)
 SmartComponent* UIBuilder::CreateComponent(const XmlTools::Node* node, const std::string& name,
                                            const std::string& title, bool& buildChildren)
 {
+    // A slot's placeholders stand in for the families' widgets.
+    if (const WidgetRow* row = name.empty() ? nullptr : FindRow(ElementHash(name));
+        row != nullptr && row->mName == name &&
+        ((row->mCreator == CreateSlotPlaceholder && GetSlotIndex() != 0) ||
+         (row->mCreator == CreateLegacyPlaceholder && BuildsLegacySlot())))
+        return row->mCreator(*this, node, row->mClassName, name, title, buildChildren);
     if (const auto family = mWidgetFamilyRows.find(name); family != mWidgetFamilyRows.end())
     {
         std::unique_ptr<SmartComponent> component =
             family->second.mCreate(node, title, GetMidiAssignmentManager(), mBuildContext);
         if (component == nullptr)
             VELORAN_THROW("Element " + name + " (title = " + title + ") was not created");
-        buildChildren = family->second.mBuildsChildren;
+        buildChildren =
+            family->second.mBuildsChildren && !(name == "browser_toolbar_preset" && BuildsSecondSiblingSlot());
         NoteCreatedComponent(name, component.get());
         return component.release();
     }

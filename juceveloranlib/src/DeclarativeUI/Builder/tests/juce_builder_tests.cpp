@@ -270,6 +270,36 @@ TEST(BuildWalk, SlotViewsGetPlaceholders)
     root.ClearSmartChildren();
 }
 
+TEST(BuildWalk, TheSecondSiblingsSlotViewHasAPresetToolbarWithoutChildren)
+{
+    const std::string path = WriteFile(ScratchDir("sibling") + "gui.xml", R"(<rootnode>
+  <components x="0" y="0" w="100" h="100">
+    <browser_toolbar_preset x="0" y="0" w="50" h="50" title="Toolbar">
+      <label x="0" y="0" w="10" h="10" title="Inside"/>
+    </browser_toolbar_preset>
+  </components>
+</rootnode>)");
+    struct Case
+    {
+        unsigned slot;
+        const char* product;
+        bool children;
+    };
+    for (const Case& c : {Case{1, "DUO12", false}, Case{0, "DUO12", true}, Case{1, "CORVANE", true}})
+    {
+        Built built(c.slot);
+        built.mBuilder.SetLegacyProductKeys("ORMAND1", "DUO12");
+        built.mBuilder.AddWidgetFactoryRows(
+            {{"browser_toolbar_preset",
+              [](const XmlTools::Node*, const std::string& title, Veloran::JuceVeloranLib::IMidiAssignmentManager*,
+                 UI::UIBuilderContext&) { return std::make_unique<UI::SmartComponent>(title); },
+              true}});
+        ASSERT_TRUE(built.mBuilder.BuildUI(path, c.product)) << built.mBuilder.GetLastError();
+        EXPECT_NE(built.mBuilder.FindComponent("Toolbar"), nullptr);
+        EXPECT_EQ(built.mBuilder.FindComponent("Inside") != nullptr, c.children) << c.slot << " " << c.product;
+    }
+}
+
 // Widget and action families publish rows; a builder uses them before its own
 // table, for table names and slider names only.
 TEST(FactoryFamilies, RowsReplaceTheTablesCreators)

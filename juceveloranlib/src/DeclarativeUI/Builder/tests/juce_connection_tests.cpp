@@ -51,7 +51,7 @@ TEST(Connections, SignalsReachTheirSlots)
     Connected gui("signals", R"x(
     <connect src="A" signal="TextChanged" dest="TARGET" slot="SetText"/>
     <connect src="A" signal="TextChangedVoid" dest="Copy" subname="1" slot="SetText('copied')"/>
-    <multi_connect signal="TextChanged" slot="SetText" self_connection="false">
+    <multi_connect signal="TextChanged" slot="SetText" self_connection="0">
       <src name="B"/><dest name="B"/><dest name="D"/><dest name="E"/>
     </multi_connect>)x");
     ASSERT_TRUE(gui.mResult) << gui.mBuilder.GetLastError();
@@ -154,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectionErrorCase{"multisource", R"x(<multi_connect signal="TextChanged" slot="SetText"><src name="Z"/>
                             <dest name="B"/></multi_connect>)x",
                             "[multi_connect] Connector src (Z) not found on component or listener"},
+        ConnectionErrorCase{"multiself", R"x(<multi_connect signal="TextChanged" slot="SetText" self_connection="true">
+                            <src name="A"/><dest name="B"/></multi_connect>)x",
+                            "Invalid argument for attribute self_connection in node multi_connect: required 0 or 1"},
         ConnectionErrorCase{"multislot", R"x(<multi_connect signal="TextChanged" slot="Nope"><src name="A"/>
                             <dest name="B"/></multi_connect>)x",
                             "[multi_connect] Cannot connect signal TextChanged from component  (A) to slot Nope for "

@@ -25,6 +25,7 @@
 #include "juceveloranlib/src/windows/Window.h"
 
 #include <filesystem>
+#include <typeinfo>
 
 using namespace BuilderTest;
 using Veloran::JuceVeloranLib::DoubleSlider;
@@ -356,6 +357,27 @@ TEST_F(FamiliesFixture, ToolsZoomableAndLegacyEditorsBuildThroughTheFamilies)
     EXPECT_NE(other.GetLastError().find("param-eq EQ: needs 18 parameters (a 19th for the selected band), not 14"),
               std::string::npos)
         << other.GetLastError();
+}
+
+TEST_F(FamiliesFixture, ASlotViewGetsPlaceholdersInPlaceOfTheFamiliesWidgets)
+{
+    const std::string gui = WriteFile(mFolder / "slot.xml", R"(<rootnode><components x="0" y="0" w="100" h="100">
+    <presetbrowser x="0" y="0" w="10" h="10" title="P"><label x="0" y="0" w="10" h="10" title="Never"/></presetbrowser>
+    <preset-viewer x="0" y="0" w="10" h="10" title="V"/>
+    <toolbar_midiconfig x="0" y="0" w="10" h="10" title="T"/>
+    <preset-save-popup x="0" y="0" w="10" h="10" title="S"/>
+  </components></rootnode>)");
+    TestBuilder builder(&mRoot, 1);
+    UI::AddAllFamilies(builder);
+    builder.SetLegacyProductKeys("ORMAND1", "");
+    ASSERT_TRUE(builder.BuildUI(gui, "ORMAND1")) << builder.GetLastError();
+    for (const char* name : {"P", "V", "T", "S"})
+    {
+        UI::SmartComponent* placeholder = builder.FindComponent(name);
+        ASSERT_NE(placeholder, nullptr) << name;
+        EXPECT_EQ(typeid(*placeholder), typeid(UI::SmartComponent)) << name << " is a plain component";
+    }
+    EXPECT_EQ(builder.FindComponent("Never"), nullptr) << "a placeholder's children are not built";
 }
 
 TEST_F(FamiliesFixture, TheFilterPanelsBuildThroughTheFamilies)
