@@ -72,12 +72,12 @@ std::unique_ptr<ComponentFlasher> ComponentFlasher::Create(const XmlTools::Node*
         if (UI::NameOf(child) != "smartcomponent")
             return;
         const std::string name = ActionSupport::RequiredAttribute(child, "title", builder);
-        std::string flashType;
-        if (!ActionSupport::Attribute(child, "flash-type", flashType))
-            VELORAN_THROW("Attribute (flash-type) required not defined");
         UI::SmartComponent* component = builder.FindComponent(name);
         if (component == nullptr)
             VELORAN_THROW("[ComponentFlasher] Unknown component " + name);
+        std::string flashType;
+        if (!ActionSupport::Attribute(child, "flash-type", flashType))
+            VELORAN_THROW("Attribute (flash-type) required not defined");
         const auto& definitions = component->GetAttributeDefinitions().mDefinitions;
         const auto found = definitions.find(flashType);
         if (found == definitions.end())

@@ -238,9 +238,14 @@ std::unique_ptr<ModulationManager> ModulationManager::Create(const XmlTools::Nod
                       ": ModulationManager requires at least 2 parameters: first mod amount and current mod src");
     if (ids.size() > kEntries)
         VELORAN_THROW(title + ": ModulationManager takes at most " + std::to_string(kEntries) + " parameters");
-    decl.mHoverOnSrc = ActionSupport::BoolAttribute(node, "hover-on-src", title, builder, false);
-    decl.mSignalAssignedToDst = ActionSupport::BoolAttribute(node, "signal-assigned-to-dst", title, builder, false);
-    decl.mAllowRmPopup = ActionSupport::BoolAttribute(node, "allow-rm-popup", title, builder, false);
+    // The flags, like the colours, may come from the predefined style.
+    const auto flag = [&](const char* name) {
+        const XmlTools::Attribute* a = UI::FindAttribute(name, node, style);
+        return a != nullptr && XmlTools::GetBoolAttribute(a, title, context.mNumericConstants);
+    };
+    decl.mHoverOnSrc = flag("hover-on-src");
+    decl.mSignalAssignedToDst = flag("signal-assigned-to-dst");
+    decl.mAllowRmPopup = flag("allow-rm-popup");
     std::uint64_t dests = 0;
     std::uint64_t sources = 0;
     ReadChildren(node, title, builder, decl, dests, sources);
@@ -901,17 +906,24 @@ void ModulationManager::OnAssignmentsChosen(std::int64_t d, const std::vector<st
 
 void ModulationManager::OnComponentDeleted(UI::SmartComponent* component)
 {
-    for (std::size_t i = 0; i < mDestList.size(); ++i)
-        if (mDestList[i] != nullptr && mDestList[i]->mComponent == component)
-            mDestList[i] = nullptr;
+    // The list points into the vector: remember which entry each slot had, by
+    // its place among the survivors; a slot of the deleted one stays empty.
+    std::vector<std::ptrdiff_t> survivors(mDestList.size(), -1);
+    std::ptrdiff_t kept = 0;
+    for (const DestEntry& entry : mDecl.mDests)
+    {
+        if (entry.mComponent == component)
+            continue;
+        for (std::size_t i = 0; i < mDestList.size(); ++i)
+            if (mDestList[i] == &entry)
+                survivors[i] = kept;
+        ++kept;
+    }
     mDecl.mDests.erase(std::remove_if(mDecl.mDests.begin(), mDecl.mDests.end(),
                                       [component](const DestEntry& e) { return e.mComponent == component; }),
                        mDecl.mDests.end());
-    // The list pointed into the vector: point it again at what is left.
-    std::fill(mDestList.begin(), mDestList.end(), nullptr);
-    for (const DestEntry& entry : mDecl.mDests)
-        if (mDestList[entry.mIndex] == nullptr)
-            mDestList[entry.mIndex] = &entry;
+    for (std::size_t i = 0; i < mDestList.size(); ++i)
+        mDestList[i] = survivors[i] >= 0 ? &mDecl.mDests[static_cast<std::size_t>(survivors[i])] : nullptr;
     mDecl.mSelects.erase(std::remove_if(mDecl.mSelects.begin(), mDecl.mSelects.end(),
                                         [component](const SelectEntry& e) { return e.mComponent == component; }),
                          mDecl.mSelects.end());

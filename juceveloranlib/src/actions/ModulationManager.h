@@ -164,6 +164,8 @@ public:
     std::int64_t GetHoveredSrc() const { return mHoveredSrc; }
     std::int64_t GetHoveredDest() const { return mHoveredDest; }
     const Declaration& GetDeclaration() const { return mDecl; }
+    // The entry that stands for a destination index (none: out of range or deleted).
+    const DestEntry* Representative(std::int64_t destination) const;
 
 private:
     void StartHoverTimer(int id);
@@ -171,7 +173,6 @@ private:
     void SetSelection(Entry entry, float value);
     std::int64_t SelectionOf(Entry entry);
     float NeutralOf(std::int64_t destination) const;
-    const DestEntry* Representative(std::int64_t destination) const;
     void ColourSource(const SrcEntry& entry, bool assigned);
     void Rebind(UI::IViewControlled& view, std::int32_t index, std::uint32_t id);
     bool IsSelectComponent(UI::SmartComponent* component, std::int64_t& destination) const;

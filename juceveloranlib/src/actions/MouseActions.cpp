@@ -168,17 +168,21 @@ void ClickAndDragSelector::OnClick(UI::SmartComponent* component, const juce::Mo
     if (auto* button = dynamic_cast<Button*>(component))
     {
         mSelectorValue = button->GetToggleState() ? 1.0f : 0.0f;
-        VLOG("gui", 4,
-             "[ Veloran::JuceVeloranLib::ClickAndDragSelector::onSmartComponentClicked ] Click on button " +
-                 button->GetName() + " on the ClickAndDragSelector : " + std::to_string(mSelectorValue));
+        VLOG("gui", kLogDebug,
+             SourcePositionPrefix(__FILE__, __LINE__,
+                                  "Veloran::JuceVeloranLib::ClickAndDragSelector::onSmartComponentClicked"),
+             "Click on button " + button->GetName() +
+                 " on the ClickAndDragSelector : " + std::to_string(mSelectorValue));
     }
     else if (auto* slider = dynamic_cast<Slider*>(component))
     {
         slider->mDragDisabled = false;
         mSelectorValue = slider->GetParameterPosition();
-        VLOG("gui", 4,
-             "[ Veloran::JuceVeloranLib::ClickAndDragSelector::onSmartComponentClicked ] Click on slider " +
-                 slider->GetName() + " on the ClickAndDragSelector : " + std::to_string(mSelectorValue));
+        VLOG("gui", kLogDebug,
+             SourcePositionPrefix(__FILE__, __LINE__,
+                                  "Veloran::JuceVeloranLib::ClickAndDragSelector::onSmartComponentClicked"),
+             "Click on slider " + slider->GetName() +
+                 " on the ClickAndDragSelector : " + std::to_string(mSelectorValue));
     }
 }
 
@@ -211,7 +215,7 @@ void ClickAndDragSelector::OnMouseDrag(UI::SmartComponent* component, const juce
         const bool on = mSelectorValue > 0.0f;
         if (button->GetToggleState() != on)
         {
-            VLOG("gui", 3,
+            VLOG("gui", kLogInfo,
                  "Drag on button " + component->GetName() + "->" + button->GetName() +
                      " on the ClickAndDragSelector : " + std::to_string(mSelectorValue));
             // A controlled button writes its parameter as it switches.
@@ -296,13 +300,10 @@ void ClickAndDragSelector::OnMouseUp(UI::SmartComponent* component, const juce::
         slider->mDragDisabled = false;
 }
 
-void ClickAndDragSelector::OnComponentDeleted(UI::SmartComponent* component)
+// Any control going ends the selector's work: later drags and releases do nothing.
+void ClickAndDragSelector::OnComponentDeleted(UI::SmartComponent*)
 {
-    mChildren.erase(std::remove(mChildren.begin(), mChildren.end(), component), mChildren.end());
-    if (component == mParent.getComponent())
-    {
-        mChildren.clear();
-        mParent = nullptr;
-    }
+    mChildren.clear();
+    mParent = nullptr;
 }
 } // namespace Veloran::JuceVeloranLib

@@ -310,8 +310,9 @@ void MultipleStepComponentAnimator::timerCallback()
         components.push_back(entry.first);
     for (UI::SmartComponent* component : components)
     {
+        // A finished run is ticked too: it finishes again and still counts as running this tick.
         const auto found = mRuns.find(component);
-        if (found == mRuns.end() || !found->second.mRunning)
+        if (found == mRuns.end())
             continue;
         AnimatorStepRun& run = found->second;
         const std::int64_t now = mClock();

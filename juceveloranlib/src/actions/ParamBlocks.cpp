@@ -184,12 +184,11 @@ std::unique_ptr<ParamBlockSelector> ParamBlockSelector::Create(const XmlTools::N
                 excluded.push_back(UI::SubstituteConstants(text, builder.GetBuildContext().mStringConstants));
             if (!withChildren)
             {
-                if (!excluded.empty())
-                    VELORAN_THROW(title + ": exclude is accepted only if include-children is true");
-                auto* view = dynamic_cast<UI::IViewControlled*>(component);
-                if (view == nullptr)
+                if (dynamic_cast<UI::IViewControlled*>(component) == nullptr)
                     VELORAN_THROW(title + ": if include-children is false, smartcomponent " + quote + childTitle +
                                   quote + " must be a IViewControlled.");
+                if (!excluded.empty())
+                    VELORAN_THROW(title + ": exclude is accepted only if include-children is true");
             }
             selector->AddComponentTargets(*component, withChildren, excluded);
         }

@@ -71,8 +71,9 @@ bool Editor::Build(const std::string& components, const std::string& actions)
         if (c == '/')
             c = '_';
     mPath = (folder / (name + ".xml")).string();
-    std::ofstream(mPath, std::ios::binary) << "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" << components
-                                           << "</components><actions>" << actions << "</actions></rootnode>";
+    std::ofstream(mPath, std::ios::binary)
+        << "<rootnode>" << mHead << "<components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" << components
+        << "</components><actions>" << actions << "</actions></rootnode>";
     return mBuilder->BuildUI(mPath);
 }
 

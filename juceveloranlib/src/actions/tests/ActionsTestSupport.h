@@ -173,6 +173,8 @@ struct Editor
 
     // components and actions are the inner texts of the two sections.
     bool Build(const std::string& components, const std::string& actions);
+    // Sections written before the components (constants, predefined styles).
+    std::string mHead;
     // The build's error without the file part.
     std::string Error() const;
     template <class Action>

@@ -211,8 +211,11 @@ TEST_F(BlocksTest, SelectorErrors)
         {start + R"(block-start-param="aBLOCK_IDX_x"><smartcomponent title="FB"/></param_block_selector>)",
          "ParamBlockSelector 'S': Bad parameter in target \"FB\":\n  Got param b1_y (id 101).\n  But expected a param "
          "between a1_x (id 10) and a2_x (id 13).\n  You might want to add \"FB\""},
+        // The kind of the component is checked before its exclusions.
         {start +
              R"(block-start-param="aBLOCK_IDX_x"><smartcomponent title="Group" exclude="Skip"/></param_block_selector>)",
+         "S: if include-children is false, smartcomponent \"Group\" must be a IViewControlled."},
+        {start + R"(block-start-param="aBLOCK_IDX_x"><smartcomponent title="FA" exclude="x"/></param_block_selector>)",
          "S: exclude is accepted only if include-children is true"},
         {start + R"(block-start-param="aBLOCK_IDX_x"><smartcomponent title="Group"/></param_block_selector>)",
          "S: if include-children is false, smartcomponent \"Group\" must be a IViewControlled."},

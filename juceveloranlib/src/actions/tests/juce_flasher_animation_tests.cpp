@@ -152,6 +152,7 @@ TEST(FlasherErrors, CreationErrors)
     const std::vector<std::pair<std::string, std::string>> cases{
         {R"(<smartcomponent flash-type="bg-color"/>)", "Attribute (title) required not defined"},
         {R"(<smartcomponent title="A"/>)", "Attribute (flash-type) required not defined"},
+        {R"(<smartcomponent title="Nope"/>)", "[ComponentFlasher] Unknown component Nope"},
         {R"(<smartcomponent title="Z" flash-type="bg-color"/>)", "[ComponentFlasher] Unknown component Z"},
         {R"(<smartcomponent title="A" flash-type="glow"/>)",
          "[ComponentFlasher] Unknown flash-type in component-flasher F: glow"},

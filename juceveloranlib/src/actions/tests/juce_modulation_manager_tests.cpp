@@ -398,6 +398,27 @@ TEST_F(ModulationTest, OnlyOneSourceAndLockedSources)
     EXPECT_TRUE(Dest(1).mShown);
 }
 
+TEST_F(ModulationTest, FlagsFromTheStyleAndADeletedDestinationLeavesItsSlotEmpty)
+{
+    editor.mHead = R"(<predefined-styles><predefined-style title="mods" hover-on-src="1" allow-rm-popup="1"/>
+        </predefined-styles>)";
+    std::string actions = R"(<modulationmanager title="M" predefined-style="mods"><multiple_params param="amount0"/>
+        <multiple_params param="modsrc"/><dest title="D0;D1"/>)";
+    for (int s = 0; s < 3; ++s)
+        actions += "<src title=\"S" + std::to_string(s) + "\"/>";
+    ASSERT_TRUE(editor.Build(Components(), actions + "</modulationmanager>")) << editor.Error();
+    manager = editor.Find<ModulationManager>("M");
+    EXPECT_TRUE(manager->GetDeclaration().mHoverOnSrc);
+    EXPECT_TRUE(manager->GetDeclaration().mAllowRmPopup);
+    EXPECT_FALSE(manager->GetDeclaration().mSignalAssignedToDst);
+    // Both titles share destination 0, which D0 represents; once D0 goes, D1 does not take its place.
+    ASSERT_EQ(manager->Representative(0)->mComponent, &Dest(0));
+    UI::SmartComponent* first = &Dest(0);
+    dynamic_cast<UI::SmartComponent*>(first->getParentComponent())->DeleteSmartChild(first);
+    EXPECT_EQ(manager->Representative(0), nullptr);
+    EXPECT_EQ(manager->GetDeclaration().mDests.size(), 1u);
+}
+
 TEST_F(ModulationTest, AssignmentSignalsFollowTheCurrentDestination)
 {
     Build(R"(signal-assigned-to-dst="1")");

@@ -180,6 +180,22 @@ TEST_F(ClickAndDragTest, PressingAnOffButtonAndDraggingSwitchesTheOthersOff)
     EXPECT_EQ(States(), "11111");
     EXPECT_EQ(log.Count("Drag on button B0->B2 on the ClickAndDragSelector : 1"), 1); // only B2 was off
     EXPECT_EQ(log.Count("Drag on button"), 1);
+    EXPECT_EQ(
+        log.Count(" [ Veloran::JuceVeloranLib::ClickAndDragSelector::onSmartComponentClicked ] Click on button B0 "
+                  "on the ClickAndDragSelector : 1"),
+        1);
+}
+
+TEST_F(ClickAndDragTest, AControlGoingEndsTheSelection)
+{
+    Build();
+    UI::SmartComponent& gone = B(4);
+    dynamic_cast<UI::SmartComponent*>(gone.getParentComponent())->DeleteSmartChild(&gone);
+    // The press still toggles B0 itself; the drag reaches no other button.
+    DragOver(B(0), {{15, 15}, {55, 15}, {95, 15}, {135, 15}});
+    EXPECT_TRUE(B(0).GetToggleState());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(B(i).GetToggleState()) << i;
 }
 
 TEST_F(ClickAndDragTest, TheStateOfThePressGoesToEveryButtonPassed)

@@ -157,6 +157,33 @@ TEST_F(MsAnimatorTest, AStepThatDoesNotMoveEndsWhenItsTimeIsOver)
     EXPECT_EQ(Box(), juce::Rectangle<int>(7, 7, 40, 30));
 }
 
+TEST_F(MsAnimatorTest, EachRunCountsAsRunningOnEveryTickTillAllHaveFinished)
+{
+    const std::string step = R"(<step initial-pos-x="0" initial-pos-y="0" initial-width="0.1" initial-height="0.1"
+              final-pos-x="0.5" final-pos-y="0" final-width="0.1" final-height="0.1" time-ms="40"/>)";
+    ASSERT_TRUE(editor.Build(std::string(kBox) + R"(<smartcomponent title="Other" x="0" y="40" w="40" h="30"/>)",
+                             "<ms-component-animator title=\"M\"><smartcomponent title=\"Box\">" + step +
+                                 "</smartcomponent><smartcomponent title=\"Other\">" + step + step + step +
+                                 "</smartcomponent></ms-component-animator>"))
+        << editor.Error();
+    auto* animator = editor.Find<JVL::MultipleStepComponentAnimator>("M");
+    ASSERT_NE(animator, nullptr);
+    animator->SetClock(clock.Get());
+    int running = 0;
+    log.ListenTo<UI::e_void_int>(*animator, "mscompanim_isrunning", [&](int v) { running += v; });
+    editor.Call<void()>("M", "animateVoid");
+    // The short path is over after its one step; the long one goes on, and both count on each tick.
+    for (int tick = 0; tick < 4 && animator->isTimerRunning(); ++tick)
+    {
+        running = 0;
+        Tick(*animator, 50);
+        if (animator->GetRunCount() != 0)
+        {
+            EXPECT_EQ(running, 2) << "tick " << tick;
+        }
+    }
+}
+
 TEST(MsAnimatorErrors, CreationErrors)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
