@@ -127,24 +127,23 @@ void CurveEditor::ApplyTool(juce::Point<float> at)
     switch (mTool)
     {
     case kFreehand:
-    case kFlatten:
     {
         mStartX = mEndX = 0.0f;
         std::vector<float> values = ReadCurve();
-        if (mTool == kFreehand)
-            DrawLine(values, mLastPoint.x, mLastPoint.y, at.x, at.y);
-        else
-            DrawLine(values, mLastPoint.x, 0.0f, at.x, 0.0f);
+        DrawLine(values, mLastPoint.x, mLastPoint.y, at.x, at.y);
         mLastPoint = at;
-        if (mTool == kFreehand)
-        {
-            mDrawing = true;
-            WriteCurve(values);
-        }
-        else
-            mPreview = values;
+        mDrawing = true;
+        WriteCurve(values);
         break;
     }
+    case kFlatten:
+        mStartX = mEndX = 0.0f;
+        // One copy for the whole gesture, so every step adds to the steps before it.
+        if (mFlattened.empty())
+            mFlattened = ReadCurve();
+        DrawLine(mFlattened, mLastPoint.x, 0.0f, at.x, 0.0f);
+        mLastPoint = at;
+        break;
     case kLine:
         mPreviewActive = true;
         DrawLine(mPreview, mStartX, mStartY, mEndX, mEndY);
@@ -182,6 +181,7 @@ void CurveEditor::mouseDown(const juce::MouseEvent& event)
 {
     SmartComponent::mouseDown(event);
     mLastPoint = mDownPoint = ToCurve(event.position);
+    mFlattened.clear();
     if (mTool == kExponentialDrawn)
         mTool = kExponential;
     if (CurveId() != kNoParam && !mPressed)
@@ -214,7 +214,7 @@ void CurveEditor::mouseUp(const juce::MouseEvent& event)
         return;
     if (IsCurveParamDataValid())
     {
-        std::vector<float> values = ReadCurve();
+        std::vector<float> values = ShownCurve();
         if (mTool != kFreehand)
         {
             // The first index of the range keeps its value.
@@ -230,6 +230,7 @@ void CurveEditor::mouseUp(const juce::MouseEvent& event)
         WriteCurve(values);
         PushUndoState();
     }
+    mFlattened.clear();
     mDrawing = false;
     mPressed = false;
     GetParameterController(CurveId()).EndEdit();
@@ -276,6 +277,11 @@ void CurveEditor::Redo()
     Restore(mUndoStack.back());
 }
 
+std::vector<float> CurveEditor::ShownCurve()
+{
+    return static_cast<int>(mFlattened.size()) == mPointCount ? mFlattened : ReadCurve();
+}
+
 void CurveEditor::BuildPaths()
 {
     mCurvePath.clear();
@@ -283,7 +289,7 @@ void CurveEditor::BuildPaths()
     mPreviewPath.clear();
     if (!IsCurveParamDataValid())
         return;
-    const std::vector<float> values = ReadCurve();
+    const std::vector<float> values = ShownCurve();
     mPreview.resize(static_cast<std::size_t>(mPointCount), 0.0f);
     const int n = mPointCount;
     const int j = std::clamp(IndexOf(mStartX), 0, n - 1);

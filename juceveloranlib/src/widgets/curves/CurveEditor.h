@@ -61,6 +61,7 @@ private:
     void ApplyTool(juce::Point<float> at);
     void DrawLine(std::vector<float>& values, float x1, float y1, float x2, float y2) const;
     void BuildPaths();
+    std::vector<float> ShownCurve();
     void PushUndoState();
     void Restore(const std::vector<float>& values);
 
@@ -80,6 +81,8 @@ private:
     bool mHistoryMove = false;
     bool mPressed = false;
     std::vector<float> mPreview;
+    // The curve being flattened: drawn while the drag lasts, sent at release.
+    std::vector<float> mFlattened;
     juce::Path mPreviewPath;
     juce::Path mFillPath;
     std::vector<std::vector<float>> mUndoStack;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -247,4 +248,27 @@ TEST_F(CurveViews, TheLineToolWritesTheRangeAtRelease)
     Send({30, 50}, juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ(editor->GetTool(), CurveEditor::kExponential);
     Send({30, 50}, {});
+}
+
+TEST_F(CurveViews, TheFlattenToolZeroesTheDraggedSpanAtRelease)
+{
+    generator.mParams[kCurve].mData = Bytes(std::vector<float>(kPoints, 0.5f));
+    CurveEditor* editor = BuildEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->SetTool(CurveEditor::kFlatten);
+    generator.mCalls.clear();
+    const std::size_t undoDepth = editor->GetUndoDepth();
+    // From x = -0.5 to x = 0.5 in two steps: each step adds to the one before.
+    Drag({48, 40}, {144, 60});
+    const float centre = (kPoints - 1) * 0.5f;
+    const auto first = static_cast<std::size_t>(std::round(0.5f * centre));
+    const auto last = static_cast<std::size_t>(std::round(1.5f * centre));
+    const std::vector<float> flat = Curve();
+    for (std::size_t i = 0; i < flat.size(); ++i)
+        EXPECT_FLOAT_EQ(flat[i], i >= first && i <= last ? 0.0f : 0.5f) << "index " << i;
+    EXPECT_EQ(Count("begin " + std::to_string(kCurve)), 1);
+    EXPECT_EQ(Count("end " + std::to_string(kCurve)), 1);
+    EXPECT_EQ(editor->GetUndoDepth(), undoDepth + 1);
+    editor->Undo();
+    EXPECT_EQ(Curve(), std::vector<float>(kPoints, 0.5f));
 }
