@@ -7,10 +7,12 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/graphics/ZFont.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
 #include "juceveloranlib/src/windows/Dialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace Veloran::JuceVeloranLib
@@ -20,9 +22,99 @@ namespace VP = VelocityProfiles;
 
 namespace
 {
-// Menu ids: the profiles from 1, "Save As" after them, then the deletions.
-constexpr int kDeleteBase = 100000;
+const juce::juce_wchar kDeleteGlyph = 0xE905;
 } // namespace
+
+// ---- The menu --------------------------------------------------------------------------------------
+
+VelocityCurvePopupMenu::VelocityCurvePopupMenu(BrowsableVelocityEditor& browser, const juce::Font& font, int itemHeight,
+                                               int itemWidth)
+    : mFont(font), mItemHeight(itemHeight), mItemWidth(itemWidth), mBrowser(browser)
+{}
+
+VelocityCurvePopupMenu::~VelocityCurvePopupMenu() = default;
+
+void VelocityCurvePopupMenu::AddProfileItem(int id, const std::string& name, bool user, bool current)
+{
+    auto item = std::make_unique<VelocityCurvePopupItem>(name, user, current, *this);
+    item->SetFont(mFont);
+    item->SetHoverColour(mHoverColour);
+    item->SetTextColour(mTextColour);
+    item->mHighlightTextColour = mHighlightTextColour;
+    if (current)
+    {
+        const auto lighter = [](juce::uint8 c) { return static_cast<juce::uint8>(255 - (255 - c) * 5 / 6); };
+        item->mBackgroundColour = juce::Colour(lighter(mHoverColour.getRed()), lighter(mHoverColour.getGreen()),
+                                               lighter(mHoverColour.getBlue()), mHoverColour.getAlpha());
+    }
+    item->setSize(mItemWidth, mItemHeight);
+    mMenu.addCustomItem(id, *item, mItemWidth, mItemHeight, true, nullptr, juce::String(name));
+    mItems.push_back(std::move(item));
+}
+
+bool VelocityCurvePopupMenu::DeleteUserProfile(int id)
+{
+    if (id < 1 || id > static_cast<int>(mItems.size()))
+        return false;
+    const auto row = mItems.begin() + (id - 1);
+    if (!(*row)->IsUser() || !mBrowser.DeleteUserProfile((*row)->getName().toStdString()))
+        return false;
+    mItems.erase(row);
+    return true;
+}
+
+void VelocityCurvePopupMenu::Rebuild()
+{
+    std::vector<std::unique_ptr<VelocityCurvePopupItem>> items = std::move(mItems);
+    mItems.clear();
+    mMenu = juce::PopupMenu();
+    mMenu.addSectionHeader("Velocity Curve Presets");
+    for (const auto& item : items)
+        AddProfileItem(static_cast<int>(mItems.size()) + 1, item->getName().toStdString(), item->IsUser(),
+                       item->IsCurrent());
+    mMenu.addSeparator();
+    mMenu.addItem(GetSaveAsId(), "Save As");
+}
+
+VelocityCurvePopupItem::VelocityCurvePopupItem(const std::string& name, bool user, bool current,
+                                               VelocityCurvePopupMenu& owner)
+    : SmartComponent(name), mUser(user), mCurrent(current), mOwner(owner)
+{
+    mIconFont = ZFont::GetInstance()->GetFont("Veloran.ttf");
+}
+
+VelocityCurvePopupItem::~VelocityCurvePopupItem() = default;
+
+bool VelocityCurvePopupItem::IsHighlightedByMenu() const
+{
+    const auto* wrapper = dynamic_cast<const juce::PopupMenu::CustomComponent*>(getParentComponent());
+    return wrapper != nullptr && wrapper->isItemHighlighted();
+}
+
+void VelocityCurvePopupItem::mouseDown(const juce::MouseEvent& event)
+{
+    // The menu then closes with this row's id, and the browser deletes the profile.
+    if (mUser && event.position.x > 0.93f * static_cast<float>(getWidth()))
+        mOwner.mDeleteRequest = true;
+}
+
+void VelocityCurvePopupItem::PaintBackground(juce::Graphics& g)
+{
+    SmartComponent::PaintBackground(g);
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    g.setFont(mFont.withHeight(0.55f * h));
+    g.setColour(IsHighlightedByMenu() || mCurrent ? mHighlightTextColour : mTextColour);
+    g.drawText(getName(), juce::Rectangle<float>(0.09f * w, 0.0f, 0.9f * w, h), juce::Justification::centredLeft, true);
+    if (mUser)
+    {
+        g.setFont(mIconFont.withHeight(0.7f * h));
+        g.drawText(juce::String::charToString(kDeleteGlyph), juce::Rectangle<float>(0.9f * w, 0.0f, 0.1f * w, h),
+                   juce::Justification::centred, false);
+    }
+}
+
+// ---- The browser -----------------------------------------------------------------------------------
 
 std::unique_ptr<UI::SmartComponent> BrowsableVelocityEditor::Create(const XmlTools::Node* node, const std::string& name,
                                                                     UI::UIBuilderContext& context)
@@ -68,6 +160,7 @@ void BrowsableVelocityEditor::UpdateAfterChildrenLoading()
     }
     mListButton->AddListener(this);
     RefreshProfileList();
+    mItemHeightRatio = getHeight() > 0 ? 52.0f / static_cast<float>(getHeight()) : 0.0f;
 }
 
 void BrowsableVelocityEditor::OnClick(UI::SmartComponent* component, const juce::MouseEvent&)
@@ -86,40 +179,50 @@ void BrowsableVelocityEditor::ShowProfileMenu()
     if (mEditor == nullptr)
         return;
     RefreshProfileList();
-    juce::PopupMenu menu;
-    menu.addSectionHeader("Velocity Curve Presets");
-    juce::PopupMenu deletions;
+    const int itemHeight =
+        std::max(1, static_cast<int>(std::trunc(mItemHeightRatio * static_cast<float>(getHeight()))));
+    auto menu = std::make_shared<VelocityCurvePopupMenu>(*this, mListButton->mFont, itemHeight,
+                                                         std::max(1, mListButton->getWidth()));
+    menu->mHoverColour = mBrowserHoverColour;
+    menu->mTextColour = mListButton->mTextColour;
+    menu->mHighlightTextColour = mBrowserTextColour;
     for (std::size_t i = 0; i < mProfiles.size(); ++i)
-    {
-        const int id = static_cast<int>(i) + 1;
-        menu.addItem(id, mProfiles[i].mName, true, static_cast<int>(i) == mCurrentIndex && !mEditor->mModified);
-        if (mProfiles[i].mUser)
-            deletions.addItem(kDeleteBase + id, mProfiles[i].mName);
-    }
-    menu.addSeparator();
-    menu.addItem(static_cast<int>(mProfiles.size()) + 1, "Save As");
-    if (deletions.getNumItems() > 0)
-        menu.addSubMenu("Delete", deletions);
-    // The answer comes only while the button lives, and so does this browser, its parent.
-    ShowMenuAt(menu, juce::PopupMenu::Options(), *mListButton, [this](int result) { OnMenuResult(result); });
+        menu->mItems.push_back(std::make_unique<VelocityCurvePopupItem>(
+            mProfiles[i].mName, mProfiles[i].mUser, static_cast<int>(i) == mCurrentIndex && !mEditor->mModified,
+            *menu));
+    menu->Rebuild();
+    ShowMenu(menu);
 }
 
-void BrowsableVelocityEditor::OnMenuResult(int result)
+void BrowsableVelocityEditor::ShowMenu(const std::shared_ptr<VelocityCurvePopupMenu>& menu)
 {
-    const std::vector<VP::Profile> profiles = mProfiles;
-    RefreshProfileList();
-    const auto count = static_cast<int>(profiles.size());
-    if (result >= 1 && result <= count)
-        LoadProfile(profiles[static_cast<std::size_t>(result - 1)].mName,
-                    profiles[static_cast<std::size_t>(result - 1)].mUser, result - 1);
-    else if (result == count + 1)
-        ShowSaveAs();
-    else if (result > kDeleteBase && result - kDeleteBase <= count)
+    mOpenMenu = menu;
+    // The answer comes only while the button lives, and so does this browser, its parent.
+    ShowMenuAt(menu->mMenu, juce::PopupMenu::Options(), *mListButton,
+               [this, menu](int result) { OnMenuResult(menu, result); });
+}
+
+void BrowsableVelocityEditor::OnMenuResult(const std::shared_ptr<VelocityCurvePopupMenu>& menu, int result)
+{
+    if (menu->mDeleteRequest)
     {
-        DeleteUserProfile(profiles[static_cast<std::size_t>(result - kDeleteBase - 1)].mName);
-        // The menu comes back without the deleted row.
-        ShowProfileMenu();
+        // The menu comes back without the deleted row, the rows renumbered.
+        menu->DeleteUserProfile(result);
+        menu->Rebuild();
+        menu->mDeleteRequest = false;
+        ShowMenu(menu);
+        return;
     }
+    mOpenMenu.reset();
+    RefreshProfileList();
+    const auto count = static_cast<int>(menu->mItems.size());
+    if (result >= 1 && result <= count)
+    {
+        const VelocityCurvePopupItem& row = *menu->mItems[static_cast<std::size_t>(result - 1)];
+        LoadProfile(row.getName().toStdString(), row.IsUser(), result - 1);
+    }
+    else if (result == menu->GetSaveAsId())
+        ShowSaveAs();
 }
 
 bool BrowsableVelocityEditor::LoadProfile(const std::string& name, bool user, int index)
@@ -173,8 +276,14 @@ bool BrowsableVelocityEditor::SaveProfile(const std::string& name)
     std::vector<VP::Point> points;
     for (const auto& [x, y] : mEditor->GetCurvePoints())
         points.push_back({x, y});
-    if (!VP::WriteProfile(path, points))
+    switch (VP::WriteProfile(path, points))
     {
+    case VP::WriteStatus::kWritten:
+        break;
+    case VP::WriteStatus::kNoDocument:
+        VLOG("midi", 4, " Error on opening XML document.");
+        return false;
+    case VP::WriteStatus::kNotOpened:
         VLOG("midi", 4, " Failed to save midi config pref on file " + path);
         return false;
     }

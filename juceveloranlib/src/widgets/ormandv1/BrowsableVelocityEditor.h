@@ -12,9 +12,65 @@
 
 namespace Veloran::JuceVeloranLib
 {
+class BrowsableVelocityEditor;
 class Button;
 class DeprecatedVelocityCurveEditor;
 class VeloranDialog;
+class VelocityCurvePopupItem;
+
+// What one opening of the profile menu keeps: the menu, its rows and whether
+// the press fell on a user row's delete glyph.
+class VelocityCurvePopupMenu
+{
+public:
+    VelocityCurvePopupMenu(BrowsableVelocityEditor& browser, const juce::Font& font, int itemHeight, int itemWidth);
+    ~VelocityCurvePopupMenu();
+
+    void AddProfileItem(int id, const std::string& name, bool user, bool current);
+    // Deletes the user profile of the row with that id and drops the row;
+    // false for a factory row or a file that is not there.
+    bool DeleteUserProfile(int id);
+    // The header, the rows numbered from 1 in their order, a separator and "Save As".
+    void Rebuild();
+    int GetSaveAsId() const { return static_cast<int>(mItems.size()) + 1; }
+
+    juce::PopupMenu mMenu;
+    std::vector<std::unique_ptr<VelocityCurvePopupItem>> mItems;
+    bool mDeleteRequest = false;
+    juce::Font mFont;
+    juce::Colour mHoverColour;
+    juce::Colour mTextColour;
+    juce::Colour mHighlightTextColour;
+    int mItemHeight = 0;
+    int mItemWidth = 0;
+
+private:
+    BrowsableVelocityEditor& mBrowser;
+};
+
+// One profile row of the menu; a user row has a delete glyph at its right end.
+class VelocityCurvePopupItem : public DeclarativeUI::SmartComponent
+{
+public:
+    VelocityCurvePopupItem(const std::string& name, bool user, bool current, VelocityCurvePopupMenu& owner);
+    ~VelocityCurvePopupItem() override;
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void PaintBackground(juce::Graphics& g) override;
+
+    bool IsUser() const { return mUser; }
+    bool IsCurrent() const { return mCurrent; }
+
+    juce::Colour mHighlightTextColour;
+    juce::Font mIconFont;
+
+private:
+    bool IsHighlightedByMenu() const;
+
+    bool mUser;
+    bool mCurrent;
+    VelocityCurvePopupMenu& mOwner;
+};
 
 // Named velocity-curve profiles for its velocity curve editor child
 // ("browsablevelocityeditor"): its list button opens a menu of the factory
@@ -49,13 +105,16 @@ public:
     const std::string& GetCurrentProfile() const { return mCurrentName; }
     int GetCurrentIndex() const { return mCurrentIndex; }
     DeprecatedVelocityCurveEditor* GetEditor() const { return mEditor; }
+    // The menu while it is open, else none.
+    std::shared_ptr<VelocityCurvePopupMenu> GetOpenMenu() const { return mOpenMenu.lock(); }
 
     juce::Colour mBrowserTextColour{0x00000000u};
     juce::Colour mBrowserHoverColour{0x00000000u};
 
 private:
     void ShowSaveAs();
-    void OnMenuResult(int result);
+    void ShowMenu(const std::shared_ptr<VelocityCurvePopupMenu>& menu);
+    void OnMenuResult(const std::shared_ptr<VelocityCurvePopupMenu>& menu, int result);
 
     DeprecatedVelocityCurveEditor* mEditor = nullptr;
     Button* mListButton = nullptr;
@@ -64,6 +123,9 @@ private:
     // Empty until a profile loads; the Save As field then starts empty.
     std::string mCurrentName;
     int mCurrentIndex = -1;
+    // Menu rows are 52 pixels high at the size the browser was built with.
+    float mItemHeightRatio = 0.0f;
+    std::weak_ptr<VelocityCurvePopupMenu> mOpenMenu;
     std::unique_ptr<VeloranDialog> mSaveDialog;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -155,9 +155,12 @@ std::string FormatProfile(const std::vector<Point>& points)
     return out.str();
 }
 
-bool WriteProfile(const std::string& path, const std::vector<Point>& points)
+WriteStatus WriteProfile(const std::string& path, const std::vector<Point>& points)
 {
-    return XmlTools::SaveDocument(path, MakeDocument(points));
+    const std::unique_ptr<XmlTools::Document> document = MakeDocument(points);
+    if (!document)
+        return WriteStatus::kNoDocument;
+    return XmlTools::SaveDocument(path, document) ? WriteStatus::kWritten : WriteStatus::kNotOpened;
 }
 
 std::string ProfileRoot(const std::string& resourcesFolder)

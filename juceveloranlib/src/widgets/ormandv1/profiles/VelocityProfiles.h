@@ -53,8 +53,17 @@ ReadResult ReadProfile(const std::string& path, std::size_t maxPoints);
 // The document: declaration, "rootnode", one "velocity-curve-point" per point
 // with "x" and "y" printed with six decimals, whatever the locale.
 std::string FormatProfile(const std::vector<Point>& points);
+enum class WriteStatus
+{
+    kWritten,
+    // The document itself could not be made.
+    kNoDocument,
+    // The file could not be written; the previous one is kept.
+    kNotOpened,
+};
+
 // Temporary file and rename: a failure keeps the previous file.
-bool WriteProfile(const std::string& path, const std::vector<Point>& points);
+WriteStatus WriteProfile(const std::string& path, const std::vector<Point>& points);
 
 // The resources folder up to its last separator, then "resources/vel_profiles/".
 std::string ProfileRoot(const std::string& resourcesFolder);

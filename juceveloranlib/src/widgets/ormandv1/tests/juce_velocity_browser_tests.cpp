@@ -64,10 +64,10 @@ struct Browser : testing::Test
             params += "<multiple_params param=\"" + std::to_string(id) + "\"/>";
         mBuilt = std::make_unique<Built>(
             generator, mRows,
-            R"(<browsablevelocityeditor title="vb" x="10" y="10" w="220" h="170" browser-text-color="FFFFFFFF">
+            R"(<browsablevelocityeditor title="vb" x="10" y="10" w="220" h="170" browser-text-color="FFFFFFFF" browser-hover-color="FF306090">
                  <velocitycurveeditor title="vb Editor" x="0" y="0" w="220" h="140" fg-color="FFE0A030">)" +
                 params + R"(</velocitycurveeditor>
-                 <button title="vb List Button" x="0" y="144" w="220" h="26" text="Profiles" bg-color="FF30363F"/>
+                 <button title="vb List Button" x="0" y="144" w="220" h="26" text="Profiles" bg-color="FF30363F" text-color="FF8090A0"/>
                </browsablevelocityeditor>)",
             240, 200, "ORMAND1", "ORMAND1");
         if (mBuilt->mOk)
@@ -177,20 +177,57 @@ TEST_F(Browser, TheListButtonsMenuLoadsAndDeletes)
     ASSERT_NE(button, nullptr);
     mBuilt->mMouse->Click(*button, {20, 13});
     ASSERT_TRUE(menus.IsOpen());
-    EXPECT_EQ(menus.mLines, (std::vector<std::string>{"# Velocity Curve Presets", "broken[1]", "junk[2]", "soft[3]",
-                                                      "mine[4]", "--", "Save As[5]", "Delete[0]"}));
+    EXPECT_EQ(menus.mLines, (std::vector<std::string>{"# Velocity Curve Presets", "broken[custom 1]", "junk[custom 2]",
+                                                      "soft[custom 3]", "mine[custom 4]", "--", "Save As[5]"}));
     menus.Answer(3);
     EXPECT_EQ(mBrowser->GetCurrentProfile(), "soft");
-    // Opened again, the loaded profile is ticked until the curve is edited.
+    // Opened again, the loaded profile is the current row until the curve is edited.
     mBuilt->mMouse->Click(*button, {20, 13});
     ASSERT_TRUE(menus.IsOpen());
-    EXPECT_EQ(menus.mLines[3], "soft[3 ticked]");
-    ASSERT_EQ(menus.mMenus.back().back().mSubMenu.size(), 1u);
-    // Deleting the user profile reopens the menu without it.
-    menus.Answer(menus.mMenus.back().back().mSubMenu[0].mId);
+    const std::shared_ptr<JVL::VelocityCurvePopupMenu> menu = mBrowser->GetOpenMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->mItems.size(), 4u);
+    JVL::VelocityCurvePopupItem& soft = *menu->mItems[2];
+    JVL::VelocityCurvePopupItem& mine = *menu->mItems[3];
+    EXPECT_TRUE(soft.IsCurrent());
+    EXPECT_FALSE(soft.IsUser());
+    EXPECT_FALSE(menu->mItems[0]->IsCurrent());
+    EXPECT_TRUE(mine.IsUser());
+    EXPECT_EQ(mine.getHeight(), 52) << "the row height of the size the browser was built with";
+    // The current row: highlight text on the hover colour lightened by a sixth.
+    const auto holds = [](juce::Component& row, juce::Colour colour) {
+        const juce::Image image = row.createComponentSnapshot(row.getLocalBounds());
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt(x, y).getARGB() == colour.getARGB())
+                    return true;
+        return false;
+    };
+    EXPECT_EQ(soft.createComponentSnapshot(soft.getLocalBounds()).getPixelAt(2, 2).getARGB(), 0xFF537BA3u);
+    EXPECT_TRUE(holds(soft, mBrowser->mBrowserTextColour));
+    EXPECT_FALSE(holds(*menu->mItems[0], mBrowser->mBrowserTextColour)) << "a plain row takes the button's colour";
+    EXPECT_TRUE(holds(*menu->mItems[0], juce::Colour(0xFF8090A0u)));
+    // Presses short of the delete glyph, or on a factory row, ask for no deletion.
+    const auto press = [](JVL::VelocityCurvePopupItem& row, float x) {
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {x, 5.0f},
+                                     juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &row, &row,
+                                     juce::Time::getCurrentTime(), {x, 5.0f}, juce::Time::getCurrentTime(), 1, false);
+        row.mouseDown(event);
+    };
+    press(mine, 0.9f * static_cast<float>(mine.getWidth()));
+    press(soft, 0.99f * static_cast<float>(soft.getWidth()));
+    EXPECT_FALSE(menu->mDeleteRequest);
+    press(mine, 0.95f * static_cast<float>(mine.getWidth()));
+    EXPECT_TRUE(menu->mDeleteRequest);
+    // The menu closes with the row's id: the profile goes and the menu comes back without it.
+    menus.Answer(4);
     EXPECT_FALSE(fs::exists(mUserRoot / "User" / "mine.vel"));
     ASSERT_TRUE(menus.IsOpen());
-    EXPECT_EQ(menus.mLines, (std::vector<std::string>{"# Velocity Curve Presets", "broken[1]", "junk[2]",
-                                                      "soft[3 ticked]", "--", "Save As[4]"}));
+    EXPECT_EQ(menus.mLines, (std::vector<std::string>{"# Velocity Curve Presets", "broken[custom 1]", "junk[custom 2]",
+                                                      "soft[custom 3]", "--", "Save As[4]"}));
+    EXPECT_FALSE(menu->mDeleteRequest);
+    EXPECT_TRUE(menu->mItems[2]->IsCurrent());
     menus.Answer(0);
+    EXPECT_EQ(mBrowser->GetOpenMenu(), nullptr);
 }

@@ -100,7 +100,7 @@ TEST(VelocityProfiles, WritingGivesTheFormatAndKeepsTheOldFileOnFailure)
     const fs::path path = fs::path(folder.Path()) / "curve.vel";
     // Six decimals with a point whatever the locale.
     const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    ASSERT_TRUE(VP::WriteProfile(path.string(), {{0.0f, 0.0f}, {0.5f, 0.7f}, {1.0f, 1.0f}}));
+    ASSERT_EQ(VP::WriteProfile(path.string(), {{0.0f, 0.0f}, {0.5f, 0.7f}, {1.0f, 1.0f}}), VP::WriteStatus::kWritten);
     if (previous != nullptr)
         std::setlocale(LC_NUMERIC, "C");
     // The shared printer's layout; what follows the root is line ends only.
@@ -116,7 +116,8 @@ TEST(VelocityProfiles, WritingGivesTheFormatAndKeepsTheOldFileOnFailure)
     ASSERT_EQ(read.mPoints.size(), 3u);
     EXPECT_FLOAT_EQ(read.mPoints[1].mY, 0.7f);
     // A folder that is not there: nothing written, nothing left behind.
-    EXPECT_FALSE(VP::WriteProfile((fs::path(folder.Path()) / "missing" / "x.vel").string(), {{0.0f, 0.0f}}));
+    EXPECT_EQ(VP::WriteProfile((fs::path(folder.Path()) / "missing" / "x.vel").string(), {{0.0f, 0.0f}}),
+              VP::WriteStatus::kNotOpened);
     // A directory named like a profile is not read.
     fs::create_directories(fs::path(folder.Path()) / "dir.vel");
     EXPECT_EQ(VP::ReadProfile((fs::path(folder.Path()) / "dir.vel").string(), 16).mStatus, VP::ReadStatus::kNotOpened);
