@@ -425,7 +425,8 @@ void ADSREnvelope::ApplyPointVisibility()
         mPoints[0]->setVisible(false);
         mPoints[0]->setEnabled(false);
     }
-    if (!mHasDelay && !IsBound(kInitialPeak))
+    // Without a delay point 1 sits at x 0 on point 2's path: it is never shown, initialPeak or not.
+    if (!mHasDelay)
         mPoints[1]->setVisible(false);
 }
 

@@ -405,8 +405,8 @@ void LoopableMultipointEnvelopEditor::SetNbPoints(int n)
         {
             const DraggablePoint& last = *mPoints.back();
             // Appended after the last point: its x comes from the model next.
-            const int r = BasicMultiPointEnvelopEditor::AddPoint(Centre(last) + 1, last.getY() + last.getHeight() / 2,
-                                                                 0.5f, 0.5f, false);
+            // This class's own AddPoint: the new point takes the active colour and the status's editability.
+            const int r = AddPoint(Centre(last) + 1, last.getY() + last.getHeight() / 2, 0.5f, 0.5f, false);
             if (r < 0)
                 break;
             mX[static_cast<std::size_t>(Last())] = std::clamp(GetPointX(Last()), 0.0f, 1.0f);
@@ -414,15 +414,26 @@ void LoopableMultipointEnvelopEditor::SetNbPoints(int n)
         }
         return;
     }
-    while (mCount > n && mCount > mMinPoints)
+    // Once per point to remove: a listener that keeps a point ends the loop.
+    for (int remaining = mCount - n; remaining > 0; --remaining)
     {
         const auto last = static_cast<std::size_t>(Last());
+        const float keptX = mX[last];
+        const float keptY = mY[last];
         mY[last] = mY[last - 1];
         if (!mXRelative)
             mX[last] = mX[last - 1];
         else
             mX[last] = mUsingRates ? 1.0f : 0.0f;
-        BasicMultiPointEnvelopEditor::RemovePoint(Last() - 1, false);
+        const int before = mCount;
+        RemovePoint(Last() - 1, false);
+        if (mCount == before)
+        {
+            // Refused: the last point keeps its place.
+            mX[last] = keptX;
+            mY[last] = keptY;
+            break;
+        }
     }
 }
 

@@ -409,6 +409,43 @@ TEST_F(Envelopes, LoopPinsSnapToPointsAndKeepTheirOrder)
     EXPECT_TRUE(env->GetPoint(1)->DisplaysImage());
 }
 
+TEST_F(Envelopes, PointsTheHostAppendsFollowTheStatusAndARefusedRemovalEnds)
+{
+    generator.mParams[kCount].mValue = 1.0f / 3.0f;
+    ASSERT_TRUE(Build(R"(<loopablemultisegment title="Loop" x="10" y="10" w="400" h="200" segment-color="FF40C0FF"
+        max-points="4" widgets-scale="0.5" draw-glow="0" pt-color="00FFFFFF">)" +
+                      EnvelopeParams(true) + "</loopablemultisegment>"))
+        << mBuilder.GetLastError();
+    auto* env = Find<LoopableMultipointEnvelopEditor>("Loop");
+    ASSERT_NE(env, nullptr);
+    Show();
+    ASSERT_EQ(env->GetCount(), 2);
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(env->GetSlot("Status", entry));
+    const auto status = boost::any_cast<std::function<void(int, int)>>(entry.mValue);
+    status(0, 1);
+    generator.HostSets(kCount, 1.0f);
+    ASSERT_EQ(env->GetCount(), 4);
+    for (int i : {2, 3})
+        EXPECT_FALSE(env->GetPoint(i)->isVisible()) << "appended point " << i << " in status 1";
+    status(0, 3);
+    for (int i : {2, 3})
+    {
+        EXPECT_TRUE(env->GetPoint(i)->isVisible()) << i;
+        EXPECT_EQ(env->GetPoint(i)->GetPointColour(), juce::Colour(0xFF40C0FFu)) << "the active colour, point " << i;
+    }
+    // A listener that keeps every point: lowering the count ends, the points stay where they are.
+    struct Keeper : JVL::IMultiPointEnvelopeEditor::EnvelopeListener
+    {
+        bool CanRemovePoint(int) override { return false; }
+    } keeper;
+    env->AddEnvelopeListener(&keeper);
+    const juce::Point<int> last = env->GetPoint(3)->GetCentre();
+    generator.HostSets(kCount, 1.0f / 3.0f);
+    EXPECT_EQ(env->GetCount(), 4);
+    EXPECT_EQ(env->GetPoint(3)->GetCentre(), last);
+}
+
 TEST_F(Envelopes, SnappingPullsPointsOntoTheGridWithinTheMagnetism)
 {
     generator.mParams[34] = MakeParam("Env Snap To Grid", 1.0f, 0.0f, 2);
@@ -503,6 +540,8 @@ constexpr std::uint32_t kAttack = 40;
 constexpr std::uint32_t kDecay = 41;
 constexpr std::uint32_t kSustain = 42;
 constexpr std::uint32_t kRelease = 43;
+constexpr std::uint32_t kDelay = 44;
+constexpr std::uint32_t kInitialPeak = 45;
 
 const char* const kAdsr = R"(<adsrenvelope title="Amp" x="10" y="10" w="300" h="150" widgets-scale="0.5"
     fg-color="FFFFA040" draw-glow="0" linear-time="0">
@@ -519,6 +558,8 @@ struct Adsr : Envelopes
         generator.mParams[kDecay] = MakeParam("Amp Decay", 0.5f, 0.0f);
         generator.mParams[kSustain] = MakeParam("Amp Sustain", 0.6f, 0.0f);
         generator.mParams[kRelease] = MakeParam("Amp Release", 0.4f, 0.0f);
+        generator.mParams[kDelay] = MakeParam("Amp Delay", 0.1f, 0.0f);
+        generator.mParams[kInitialPeak] = MakeParam("Amp Initial", 0.3f, 0.0f);
     }
 };
 
@@ -557,6 +598,51 @@ TEST_F(Adsr, PointsFollowTheParametersAndADragIsOneStep)
     EXPECT_FLOAT_EQ(Value(kDecay), 0.0f) << "never left of its previous point";
     EXPECT_FLOAT_EQ(Value(kSustain), 0.0f);
     EXPECT_GE(amp->GetPoint(3).GetCentre().x, amp->GetPoint(2).GetCentre().x);
+}
+
+TEST_F(Adsr, PointOneShowsOnlyWithADelay)
+{
+    const std::string delay = R"(<multiple_params param="Amp Delay" title="delay"/>)";
+    const std::string initial = R"(<multiple_params param="Amp Initial" title="initialPeak"/>)";
+    // Extra bindings of each envelope, and whether point 1 shows in status 3.
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", false}, {initial, false}, {delay, true}, {delay + initial, true}};
+    std::string xml;
+    for (std::size_t c = 0; c < cases.size(); ++c)
+    {
+        std::string one = kAdsr;
+        one.insert(one.find("</adsrenvelope>"), cases[c].first);
+        one.replace(one.find("title=\"Amp\""), 11, "title=\"Amp" + std::to_string(c) + "\" index=\"1\"");
+        xml += one;
+    }
+    ASSERT_TRUE(Build(xml)) << mBuilder.GetLastError();
+    Show();
+    std::vector<ADSREnvelope*> envelopes;
+    for (std::size_t c = 0; c < cases.size(); ++c)
+    {
+        envelopes.push_back(Find<ADSREnvelope>("Amp" + std::to_string(c)));
+        ASSERT_NE(envelopes.back(), nullptr);
+    }
+    const auto expect = [&](const char* when, bool inStatus) {
+        for (std::size_t c = 0; c < cases.size(); ++c)
+            EXPECT_EQ(envelopes[c]->GetPoint(1).isVisible(), inStatus && cases[c].second)
+                << "bindings " << cases[c].first << " " << when;
+    };
+    expect("after loading", true);
+    for (ADSREnvelope* envelope : envelopes)
+    {
+        UI::SignalSlotEntry entry;
+        ASSERT_TRUE(envelope->GetSlot("adsrenvelope_status", entry));
+        boost::any_cast<std::function<void(int, int)>>(entry.mValue)(0, 1);
+    }
+    expect("in status 1", false);
+    for (ADSREnvelope* envelope : envelopes)
+    {
+        UI::SignalSlotEntry entry;
+        ASSERT_TRUE(envelope->GetSlot("adsrenvelope_status", entry));
+        boost::any_cast<std::function<void(int, int)>>(entry.mValue)(0, 3);
+    }
+    expect("back in status 3", true);
 }
 
 TEST_F(Adsr, AShiftDragMovesAPointBetweenItsNeighboursAndRatesRunTheOtherWay)
