@@ -385,6 +385,12 @@ void GYXSequencer::OnMouseDrag(UI::SmartComponent* component, const juce::MouseE
         mLastPainted = mSteps[static_cast<std::size_t>(target)];
     if (mLastPainted == nullptr)
         return;
+    // The dragged step keeps the mouse while others are painted: its hover goes now.
+    if (s != mLastPainted && !mPaintStartLeft)
+    {
+        mPaintStartLeft = true;
+        s->mouseExit(event.getEventRelativeTo(s));
+    }
     const std::size_t t = static_cast<std::size_t>(StepIndexOf(mLastPainted));
     const juce::MouseEvent inTarget = event.getEventRelativeTo(mLastPainted);
     const float h = static_cast<float>(mLastPainted->getHeight());
@@ -394,6 +400,7 @@ void GYXSequencer::OnMouseDrag(UI::SmartComponent* component, const juce::MouseE
 void GYXSequencer::OnMouseUp(UI::SmartComponent* component, const juce::MouseEvent& event)
 {
     mGroupDrag = false;
+    mPaintStartLeft = false;
     if (mHandleDrag && mHandle != nullptr && component == mHandle.get())
     {
         mHandleDrag = false;

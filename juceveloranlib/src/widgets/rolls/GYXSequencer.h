@@ -94,6 +94,8 @@ private:
     std::vector<float> mSnapshot;
     bool mGroupDrag = false;
     SoftBar* mLastPainted = nullptr;
+    // The step a paint drag began on was told the pointer left it (once per drag).
+    bool mPaintStartLeft = false;
     SoftBar* mPressed = nullptr;
     bool mFiveParameters = false;
     bool mDisabled = false;

@@ -1,9 +1,11 @@
 #include "juceveloranlib/src/widgets/rolls/StepSequencer.h"
 
 #include "basictools/CException.h"
+#include "basictools/CSingleton.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
 #include <algorithm>
@@ -300,6 +302,7 @@ void StepSequencer::OnMouseDown(UI::SmartComponent* component, const juce::Mouse
         SetStepsSelfEditing(true);
     }
     mDragStartStep = mCurrentEdit = std::min(StepIndexAt(at.x), mStepCount - 1);
+    mStartStepLeft = false;
     const auto h = static_cast<float>(getHeight());
     mDragStartValue = h > 0.0f ? (h - static_cast<float>(at.y)) / h : 0.0f;
     SetValueAt(at.x, at.y);
@@ -315,6 +318,14 @@ void StepSequencer::OnMouseDrag(UI::SmartComponent* component, const juce::Mouse
         return;
     const juce::Point<int> at = step->getPosition() + event.getMouseDownPosition() + event.getOffsetFromDragStart();
     mCurrentEdit = std::min(StepIndexAt(at.x), mStepCount - 1);
+    // The pressed step keeps the mouse while the drag paints others: its hover goes now.
+    if (mCurrentEdit != mDragStartStep && !mStartStepLeft && mDragStartStep >= 0 &&
+        mDragStartStep < static_cast<int>(mSteps.size()))
+    {
+        mStartStepLeft = true;
+        ISlider* start = mSteps[static_cast<std::size_t>(mDragStartStep)];
+        start->mouseExit(event.getEventRelativeTo(start));
+    }
     SetValueAt(at.x, at.y);
     UpdateStepState();
     LayoutSteps();
@@ -358,8 +369,18 @@ void StepSequencer::paintOverChildren(juce::Graphics& g)
         const int right = mSteps.back()->getRight();
         g.reduceClipRegion(left, 0, right - left, getHeight());
         const float middle = static_cast<float>(getHeight()) * 0.5f;
-        g.setColour(mAxisColour);
-        g.drawLine(0.0f, middle, static_cast<float>(getWidth()), middle, 2.0f);
+        if (mGlowOnAxis)
+        {
+            juce::Path axis;
+            axis.startNewSubPath(0.0f, middle);
+            axis.lineTo(static_cast<float>(getWidth()), middle);
+            CSingleton<ZLookAndFeel>::GetInstance()->DrawStrokeWithGlow(g, axis, 2.0f, 16.0f, mAxisColour);
+        }
+        else
+        {
+            g.setColour(mAxisColour);
+            g.drawLine(0.0f, middle, static_cast<float>(getWidth()), middle, 2.0f);
+        }
         if (mDrawGradient)
         {
             const ISlider* current = mSteps[static_cast<std::size_t>(mCurrentStep)];

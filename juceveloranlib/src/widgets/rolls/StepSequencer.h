@@ -104,6 +104,8 @@ private:
     int mTool = kDraw;
     int mSavedTool = kDraw;
     int mDragStartStep = 0;
+    // The step the press began on was told the pointer left it (once per gesture).
+    bool mStartStepLeft = false;
     float mDragStartValue = 0.0f;
     int mCurrentEdit = 0;
     std::vector<ISlider*> mTouched;

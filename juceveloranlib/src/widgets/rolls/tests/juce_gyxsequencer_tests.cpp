@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 using namespace ViewsTest;
 using JVL::LumoraShared::GYXSequencer;
@@ -109,7 +110,9 @@ struct GYXSequencers : testing::Test
         Pump(5000, [&] { return mRoot.getPeer() != nullptr && mRoot.isShowing(); });
         return sequencer;
     }
-    void Drag(juce::Component& from, std::vector<juce::Point<int>> path, juce::ModifierKeys mods)
+    // afterMove runs after the press and after each move with the index of the point reached.
+    void Drag(juce::Component& from, std::vector<juce::Point<int>> path, juce::ModifierKeys mods,
+              const std::function<void(std::size_t)>& afterMove = {})
     {
         for (juce::Point<int>& p : path)
             p = mRoot.getLocalPoint(&from, p);
@@ -119,8 +122,13 @@ struct GYXSequencers : testing::Test
         };
         send(path.front(), {});
         send(path.front(), mods);
-        for (std::size_t i = 1; i < path.size(); ++i)
-            send(path[i], mods);
+        for (std::size_t i = 0; i < path.size(); ++i)
+        {
+            if (i > 0)
+                send(path[i], mods);
+            if (afterMove)
+                afterMove(i);
+        }
         send(path.back(), {});
         juce::ModifierKeys::currentModifiers = {};
     }
@@ -248,6 +256,41 @@ TEST_F(GYXSequencers, DragsMoveTheHandleAndPaintTheStepsAsOneGestureEach)
         EXPECT_EQ(Count(calls, "begin " + std::to_string(StepId(i))), 1) << i << testing::PrintToString(calls);
         EXPECT_EQ(Count(calls, "end " + std::to_string(StepId(i))), 1) << i;
     }
+}
+
+namespace
+{
+// Counts the pointer leaving the components it listens to.
+struct ExitCounter : UI::ISmartComponentListener
+{
+    ExitCounter() : ISmartComponentListener("exits") {}
+    void OnClick(UI::SmartComponent*, const juce::MouseEvent&) override {}
+    void OnMouseExit(UI::SmartComponent*, const juce::MouseEvent&) override { ++mExits; }
+    int mExits = 0;
+};
+} // namespace
+
+TEST_F(GYXSequencers, APaintDragTellsItsFirstStepOnceThatThePointerLeft)
+{
+    GYXSequencer* sequencer = Show();
+    ASSERT_NE(sequencer, nullptr);
+    auto* first = dynamic_cast<UI::SmartComponent*>(mBuilder.FindComponent("Seq_Step2"));
+    ASSERT_NE(first, nullptr);
+    ExitCounter counter;
+    first->AddListener(&counter);
+    // Within step 1, then across steps 2, 3 and 4.
+    const std::vector<juce::Point<int>> path = {{kStepWidth + 4, 62},
+                                                {kStepWidth + 8, 60},
+                                                {2 * kStepWidth + 8, 40},
+                                                {3 * kStepWidth + 8, 20},
+                                                {4 * kStepWidth + 8, 20}};
+    const std::vector<int> expected = {0, 0, 1, 1, 1};
+    std::vector<int> exits;
+    Drag(*sequencer, path, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+         [&](std::size_t) { exits.push_back(counter.mExits); });
+    EXPECT_EQ(exits, expected);
+    EXPECT_NEAR(generator.mParams[StepId(2)].mValue, 0.5f, 0.02f);
+    EXPECT_NEAR(generator.mParams[StepId(4)].mValue, 0.75f, 0.02f);
 }
 
 TEST_F(GYXSequencers, BadElementsGiveClearErrors)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 using namespace ViewsTest;
 using JVL::StepSequencer;
@@ -116,16 +117,23 @@ struct Sequencers : testing::Test
         ComponentsTest::SendMouse(mRoot, mRoot, at, mods, mTime);
     }
     // A press at from, moves through the given points and a release at the last, in the sequencer's coordinates.
+    // afterMove runs after the press and after each move with the index of the point reached.
     void Drag(StepSequencer& sequencer, std::vector<juce::Point<int>> path,
-              juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier)
+              juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier,
+              const std::function<void(std::size_t)>& afterMove = {})
     {
         const juce::ModifierKeys down = juce::ModifierKeys().withFlags(button);
         for (juce::Point<int>& p : path)
             p = mRoot.getLocalPoint(&sequencer, p);
         Send(path.front(), {});
         Send(path.front(), down);
-        for (std::size_t i = 1; i < path.size(); ++i)
-            Send(path[i], down);
+        for (std::size_t i = 0; i < path.size(); ++i)
+        {
+            if (i > 0)
+                Send(path[i], down);
+            if (afterMove)
+                afterMove(i);
+        }
         Send(path.back(), {});
         juce::ModifierKeys::currentModifiers = {};
     }
@@ -214,6 +222,33 @@ TEST_F(Sequencers, TheToolsPaintTheSteps)
     EXPECT_FLOAT_EQ(Value(StepId(6)), 0.5f);
 }
 
+namespace
+{
+// Counts the pointer leaving the components it listens to.
+struct ExitCounter : UI::ISmartComponentListener
+{
+    ExitCounter() : ISmartComponentListener("exits") {}
+    void OnClick(UI::SmartComponent*, const juce::MouseEvent&) override {}
+    void OnMouseExit(UI::SmartComponent*, const juce::MouseEvent&) override { ++mExits; }
+    int mExits = 0;
+};
+} // namespace
+
+TEST_F(Sequencers, ADragTellsThePressedStepOnceThatThePointerLeft)
+{
+    StepSequencer* sequencer = BuildSequencer();
+    ASSERT_NE(sequencer, nullptr);
+    ExitCounter counter;
+    sequencer->GetStep(0)->AddListener(&counter);
+    // Within step 0, then across steps 1, 2 and 3.
+    const std::vector<int> expected = {0, 0, 1, 1, 1};
+    std::vector<int> exits;
+    Drag(*sequencer, {{10, 50}, {20, 50}, {49, 50}, {83, 50}, {117, 50}}, juce::ModifierKeys::leftButtonModifier,
+         [&](std::size_t) { exits.push_back(counter.mExits); });
+    EXPECT_EQ(exits, expected);
+    EXPECT_NEAR(Value(StepId(3)), 0.5f, 1e-6f);
+}
+
 TEST_F(Sequencers, TheSlotsCloseTheGesturesTheyOpen)
 {
     StepSequencer* sequencer = BuildSequencer(R"(reset-value="0.25")");
@@ -249,6 +284,22 @@ TEST_F(Sequencers, LengthPlayheadLinksAndAccentsFollowTheirParameters)
     EXPECT_EQ(sequencer->GetStep(1)->getWidth(), 34);
     generator.HostSets(LinkId(1), 0.0f);
     EXPECT_EQ(sequencer->GetStep(1)->getWidth(), 30);
+}
+
+TEST_F(Sequencers, OnlyAGlowingAxisColoursBesideTheAxis)
+{
+    StepSequencer* sequencer = BuildSequencer(R"(glow-on-axis="1")");
+    ASSERT_NE(sequencer, nullptr);
+    ASSERT_TRUE(sequencer->mGlowOnAxis);
+    const juce::Image glowing = GraphicsTest::Snapshot(*sequencer);
+    sequencer->mGlowOnAxis = false;
+    const juce::Image plain = GraphicsTest::Snapshot(*sequencer);
+    // In the middle of a step, 5 pixels below the 2-pixel axis: only the glow reaches it.
+    const int x = 4 * 34 + 15;
+    const int middle = 50;
+    EXPECT_NE(glowing.getPixelAt(x, middle + 5), plain.getPixelAt(x, middle + 5));
+    EXPECT_EQ(glowing.getPixelAt(x, middle + 40), plain.getPixelAt(x, middle + 40));
+    EXPECT_EQ(glowing.getPixelAt(x, middle), plain.getPixelAt(x, middle)) << "the axis itself";
 }
 
 TEST_F(Sequencers, ThePicture)
