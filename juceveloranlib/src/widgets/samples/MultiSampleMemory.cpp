@@ -7,6 +7,8 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
+#include <algorithm>
+
 namespace Veloran::JuceVeloranLib
 {
 namespace UI = DeclarativeUI;
@@ -74,9 +76,12 @@ std::vector<std::uint32_t> MultiSampleMemory::InitFromXml(const UI::ParametersAt
     int n = 1;
     for (std::size_t i = 0; i < parameters.mTitles.size() && i < parameters.mIds.size(); ++i)
     {
-        if (parameters.mTitles[i] == kSamplePathTitle + std::to_string(n))
+        const std::string& title = parameters.mTitles[i];
+        if (title == kSamplePathTitle + std::to_string(n))
         {
-            ids.push_back(parameters.mIds[i]);
+            // A title given twice names the parameter it was first given to.
+            const auto first = std::find(parameters.mTitles.begin(), parameters.mTitles.end(), title);
+            ids.push_back(parameters.mIds[static_cast<std::size_t>(first - parameters.mTitles.begin())]);
             ++n;
         }
     }

@@ -481,7 +481,10 @@ std::vector<SampleMarker::DrawnShape> SampleMarker::BuildDrawing() const
     };
     const float W = static_cast<float>(getWidth());
     const float H = static_cast<float>(getHeight());
-    const float w = std::max(2.0f * GetScaleFactor(), 1.0f);
+    // At least one device pixel.
+    const float renderScale =
+        mViewContext != nullptr && mViewContext->mRenderScale > 0.0f ? mViewContext->mRenderScale : 1.0f;
+    const float w = std::max(2.0f * GetScaleFactor(), 1.0f / renderScale);
     const float xs = ToPixel(mPositions[0]);
     const float xe = ToPixel(mPositions[1]);
     if (mFillOutside)

@@ -8,6 +8,7 @@
 #include "SamplesTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
@@ -545,7 +546,8 @@ TEST_F(SampleViews, SamplePathTitlesCountFromOneInOrder)
     UI::ParametersAttributes attributes;
     attributes.mIds = {7, 8, 9};
     attributes.mTitles = {"sample-path-2", "sample-path-1", "sample-path-2"};
-    EXPECT_EQ(MultiSampleMemory::InitFromXml(attributes), (std::vector<std::uint32_t>{8, 9}));
+    EXPECT_EQ(MultiSampleMemory::InitFromXml(attributes), (std::vector<std::uint32_t>{8, 7}))
+        << "sample-path-2 names the parameter it was first given to";
     attributes.mTitles = {"sample-path-2", "other", "sample-path-3"};
     EXPECT_THROW(MultiSampleMemory::InitFromXml(attributes), Veloran::CException);
     EXPECT_FALSE(Build("", R"(<multi_sample_memory title="M" memory-index="1">
@@ -594,6 +596,37 @@ TEST_F(SampleViews, TheWaveformDisplayFollowsItsShapeAndPhase)
     EXPECT_NEAR(v, -1.0f, 1e-5f) << "not centred: mirrored";
     EXPECT_FALSE(WaveformDisplay::ShapeValue(5, 0.0f, true, v));
     EXPECT_THROW(WaveformDisplay("W", &generator, {20, 21, 22}, {"WaveForm", "Phase"}), std::runtime_error);
+}
+
+TEST_F(SampleViews, MarkerLinesAreAtLeastOneDevicePixelWide)
+{
+    ASSERT_TRUE(Build(R"(<samplemarker title="Markers" x="0" y="0" w="400" h="100" sample-marker-color="FFFFC040">
+        <multiple_params param="2" title="Sample Start"/><multiple_params param="3" title="Sample End"/>
+        <multiple_params param="4" title="Loop Start"/><multiple_params param="5" title="Loop End"/></samplemarker>)"))
+        << mBuilder.GetLastError();
+    auto& markers = Find<SampleMarker>("Markers");
+    UI::ViewContext* const built = markers.mViewContext;
+    struct Case
+    {
+        float mScale;
+        float mRenderScale;
+        float mWidth;
+    };
+    for (const Case& c :
+         {Case{0.25f, 2.0f, 0.5f}, Case{0.25f, 0.5f, 2.0f}, Case{1.0f, 2.0f, 2.0f}, Case{0.1f, 1.0f, 1.0f}})
+    {
+        UI::ViewContext context;
+        context.mScale = c.mScale;
+        context.mRenderScale = c.mRenderScale;
+        markers.mViewContext = &context;
+        const auto shapes = markers.BuildDrawing();
+        markers.mViewContext = built;
+        // The start marker's line: the rectangle drawn just before its triangle.
+        const auto triangle = std::find_if(shapes.begin(), shapes.end(), [](const auto& s) { return s.mTriangle; });
+        ASSERT_TRUE(triangle != shapes.begin() && triangle != shapes.end());
+        EXPECT_FLOAT_EQ(std::prev(triangle)->mPoints[2], c.mWidth)
+            << "scale " << c.mScale << ", render scale " << c.mRenderScale;
+    }
 }
 
 // ---- The family's picture ---------------------------------------------------------------------
