@@ -123,6 +123,8 @@ public:
 
     void ShowTooltipOf(DeclarativeUI::SmartComponent* component) override;
     void OnMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    // A component's own text does not change while it is dragged.
+    void OnMouseDrag(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
 
 private:
     bool LeftToParameterHelp(DeclarativeUI::SmartComponent* component) const;

@@ -99,7 +99,7 @@ TEST_F(TooltipFixture, ShowingAgainDuringTheDelayKeepsTheBubble)
     EXPECT_TRUE(bubble->isVisible());
 }
 
-TEST_F(TooltipFixture, AnyRegisteredComponentGoingHidesAndADragRestartsTheRefresh)
+TEST_F(TooltipFixture, AnyRegisteredComponentGoingHidesTheTooltip)
 {
     gui->Hover(*gui->Find("browse"));
     UI::SmartComponent* help = gui->Find("help");
@@ -110,13 +110,6 @@ TEST_F(TooltipFixture, AnyRegisteredComponentGoingHidesAndADragRestartsTheRefres
     EXPECT_FALSE(tooltips->mManager->IsRegistered(help));
     EXPECT_EQ(bubble->GetHideTime(), now + 50) << "hidden as on mouse exit, though another component showed";
     EXPECT_FALSE(tooltips->mManager->isTimerRunning());
-
-    // With the refresh stopped, a drag over a registered component starts it again after 50 ms.
-    UI::SmartComponent* browse = gui->Find("browse");
-    const juce::MouseEvent drag(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {}, 0.0f, 0.0f, 0.0f,
-                                0.0f, 0.0f, browse, browse, juce::Time(), {}, juce::Time(), 1, false);
-    static_cast<UI::ISmartComponentListener*>(tooltips->mManager.get())->OnMouseDrag(browse, drag);
-    EXPECT_EQ(tooltips->mManager->getTimerInterval(), 50);
 }
 
 TEST_F(TooltipFixture, TheBubbleSizeFollowsItsText)

@@ -296,10 +296,10 @@ TEST(TooltipWindowHelp, TheWindowShowsTheTextAndFadesAfterTheDelay)
     manager.OnMouseEnter(&label, event);
     manager.timerCallback();
     EXPECT_EQ(window.mCalls, (std::vector<std::string>{"show label Save the preset", "show label Save the preset"}));
-    // A drag with the refresh stopped starts it again, as for parameter help.
+    // Drags do nothing to text tooltips.
     manager.stopTimer();
     manager.OnMouseDrag(&label, event);
-    EXPECT_EQ(manager.getTimerInterval(), 50);
+    EXPECT_FALSE(manager.isTimerRunning());
     manager.OnMouseExit(&label, event);
     EXPECT_EQ(window.mCalls.back(), "hide 50");
     // Hiding with nothing current leaves the window alone.
