@@ -317,9 +317,15 @@ void PartialSelector::InitAfterAllGUILoaded(UI::SmartComponent* root)
     SCList::InitAfterAllGUILoaded(root);
     const int current = CurrentIndex();
     mShownCurrent = current;
+    // Opening the editor writes nothing: the list takes the preset's selection
+    // as it is, and only the current partial is announced.
     DeselectAll();
-    Select(current, true);
-    SetLastActive(current);
+    for (int j = 0; j < mAttributes.mCount && j < ItemCount(); ++j)
+        if (j != current && ValueAt(1 + j) != 0.0f)
+            Select(j, false);
+    Select(current, false);
+    if (current < mAttributes.mCount)
+        UI::EmitSignal(&mLastActive, current);
     for (int i = 0; i < ItemCount(); ++i)
         UpdateItem(i);
 }

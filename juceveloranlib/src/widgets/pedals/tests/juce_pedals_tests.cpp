@@ -313,6 +313,34 @@ TEST_F(Pedals, TheItemsFollowTheHostAndTheMouse)
     EXPECT_EQ(item->mBackgroundColour, juce::Colour(0xFF303848u));
 }
 
+// A preset's selection of several partials survives the editor opening, and
+// the host hears no edit from it.
+TEST_F(Pedals, OpeningTheEditorKeepsThePresetsSelection)
+{
+    generator.mParams[kCurrent].mValue = 0.25f; // item 0
+    generator.mParams[Selected(0)].mValue = 1.0f;
+    generator.mParams[Selected(2)].mValue = 1.0f;
+    ASSERT_TRUE(Build(Selector(), kSelectorConnection)) << mBuilder->GetLastError();
+    Show();
+    auto* selector = Find<PartialSelector>("Partials");
+    ASSERT_NE(selector, nullptr);
+    const std::vector<std::string> calls = Calls();
+    for (const std::string& call : calls)
+        EXPECT_NE(call.rfind("value", 0), 0u) << testing::PrintToString(calls);
+    EXPECT_FLOAT_EQ(Value(kCurrent), 0.25f);
+    EXPECT_EQ(Value(Selected(0)), 1.0f);
+    EXPECT_EQ(Value(Selected(2)), 1.0f);
+    const std::vector<int>& selection = selector->GetSelection();
+    EXPECT_EQ(std::set<int>(selection.begin(), selection.end()), (std::set<int>{0, 2}));
+    EXPECT_EQ(selector->GetLastActive(), 0);
+    EXPECT_EQ(selector->GetStatuses(), (std::vector<int>{3, 0, 1, 0}));
+    // The next click starts from that selection: ctrl adds item 3 to it.
+    Click(*mBuilder->FindComponent("Partials_Item_4"), kCtrl);
+    EXPECT_EQ(Value(Selected(0)), 1.0f);
+    EXPECT_EQ(Value(Selected(2)), 1.0f);
+    EXPECT_EQ(Value(Selected(3)), 1.0f);
+}
+
 // Image mode: the image names tell the disabled look from the normal one.
 TEST_F(Pedals, MuteAndSoloShowTheOtherItemsDisabled)
 {
