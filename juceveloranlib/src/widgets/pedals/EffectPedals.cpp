@@ -127,14 +127,15 @@ void EffectPedals::UpdateAfterChildrenLoading()
         SmartComponent* child = GetSmartChild(static_cast<unsigned>(i));
         if (child == nullptr)
             continue;
+        // Every child, also one that is neither pedal nor effect, starts hidden.
+        child->setVisible(false);
+        child->setAlwaysOnTop(true);
         if (child->GetName().find("Pedal") != std::string::npos)
             mPedals.push_back(child);
         else if (child->GetName().find("Effect") != std::string::npos)
             mEffects.push_back(child);
         else
             continue;
-        child->setVisible(false);
-        child->setAlwaysOnTop(true);
         // The board takes the presses: it drags the effects.
         child->setInterceptsMouseClicks(false, false);
     }

@@ -641,6 +641,21 @@ TEST_F(Pedals, ABoardWithoutPedalsShowsNoCables)
     EXPECT_TRUE(board->GetShownCables().empty());
 }
 
+// A child that is neither pedal nor effect is hidden and kept on top like them.
+TEST_F(Pedals, EveryChildOfTheBoardStartsHiddenOnTop)
+{
+    ASSERT_TRUE(Build(Board(R"(<smartcomponent title="Pedal Off" x="10" y="30" w="60" h="80"/>)"
+                            R"(<smartcomponent title="Effect 0" x="0" y="30" w="60" h="80"/>)"
+                            R"(<smartcomponent title="Caption" x="0" y="0" w="40" h="10"/>)")))
+        << mBuilder->GetLastError();
+    auto* caption = Find<UI::SmartComponent>("Caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(caption->isVisible());
+    EXPECT_TRUE(caption->isAlwaysOnTop());
+    SetSlots(generator, {1, 0, 0, 0});
+    EXPECT_FALSE(caption->isVisible()) << "no pedal or slot shows it";
+}
+
 TEST_F(Pedals, ABoardWithMissingPicturesKeepsItsCablesAndWorks)
 {
     ASSERT_TRUE(Build(Board("", R"( cable-in-img-path="missing_in" cable-out-img-path="cable_out")")))
