@@ -82,13 +82,15 @@ void ComboboxView::SetUpDropDown(const XmlTools::Node* node, DeclarativeUI::UIBu
 
 std::string ComboboxView::CutText(const std::string& text) const
 {
-    if (mNbCharMax == -1 || mNbCharMax < 0 || static_cast<std::size_t>(mNbCharMax) >= text.size())
+    if (mNbCharMax < 0)
         return text;
-    std::size_t end = static_cast<std::size_t>(mNbCharMax);
-    // A cut inside a character would leave invalid UTF-8: drop its lead bytes too.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u)
-        --end;
-    return text.substr(0, end);
+    // The limit counts UTF-8 characters: the cut falls before the lead byte of
+    // the first character beyond it.
+    int characters = 0;
+    for (std::size_t end = 0; end < text.size(); ++end)
+        if ((static_cast<unsigned char>(text[end]) & 0xC0u) != 0x80u && characters++ == mNbCharMax)
+            return text.substr(0, end);
+    return text;
 }
 
 void ComboboxView::SetDisplayedText(const std::string& text)

@@ -231,7 +231,7 @@ TEST_F(Fixture, RenamedTextsAndItemTexts)
     MenuRecorder menus;
     auto box = Box(R"(param="1" header="0" renamed-elements="Saw,Sawtooth;Square,Pulse" nb-char-max="5")");
     auto changed = RecordTexts(*box, "TextChanged");
-    EXPECT_EQ(box->GetText(), "Sawto") << "cut to 5 bytes";
+    EXPECT_EQ(box->GetText(), "Sawto") << "cut to 5 characters";
     box->ShowDropDown();
     EXPECT_EQ(menus.mMenus.back()[0].mText, "Saw") << "the menu keeps the item's own text";
     menus.Choose(0);
@@ -245,9 +245,23 @@ TEST_F(Fixture, RenamedTextsAndItemTexts)
 
 TEST_F(Fixture, ADefaultTextAndAWholeCharacterCut)
 {
-    Items(7, {"Größe", "x"});
-    auto cut = Box(R"(param="7" nb-char-max="3")");
-    EXPECT_EQ(cut->GetText(), "Gr") << "the cut backs off to a whole character";
+    // The limit counts characters, whatever their UTF-8 length.
+    const struct
+    {
+        const char* text;
+        const char* limit;
+        const char* shown;
+    } cuts[] = {
+        {"Größe", "3", "Grö"}, {"Größe", "4", "Größ"},   {"Größe", "5", "Größe"}, {"Größe", "9", "Größe"},
+        {"Größe", "0", ""},    {"Größe", "-1", "Größe"}, {"𝄞ab", "2", "𝄞a"}, // a character of four bytes
+        {"ab", "1", "a"},
+    };
+    for (const auto& c : cuts)
+    {
+        Items(7, {c.text, "x"});
+        auto cut = Box(std::string(R"(param="7" nb-char-max=")") + c.limit + "\"");
+        EXPECT_EQ(cut->GetText(), c.shown) << c.text << " cut to " << c.limit;
+    }
     auto fixed = Box(R"(param="1" default-text="Wave")");
     auto changed = RecordTexts(*fixed, "TextChanged");
     generator.HostSets(1, 1.0f);
