@@ -189,7 +189,8 @@ void ComboboxView::mouseEnter(const juce::MouseEvent& event)
 void ComboboxView::mouseExit(const juce::MouseEvent& event)
 {
     SmartComponent::mouseExit(event);
-    if (isEnabled() && mTextColourHover != mTextColourNormal)
+    // Also when disabled: a view disabled under the mouse must not keep the hover colour.
+    if (mTextColourHover != mTextColourNormal)
         ApplyHoverColour(mTextColourNormal);
 }
 

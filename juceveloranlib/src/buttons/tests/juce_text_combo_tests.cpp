@@ -269,6 +269,42 @@ TEST_F(Fixture, ADefaultTextAndAWholeCharacterCut)
     EXPECT_EQ(changed->back(), "Sine");
 }
 
+// The hover colour shows only while enabled, and goes when the mouse leaves,
+// also when the view was disabled meanwhile.
+TEST_F(Fixture, TheHoverColourGoesWhenTheMouseLeavesEvenIfDisabled)
+{
+    const juce::Colour white(0xFFFFFFFFu), red(0xFFFF0000u);
+    struct Case
+    {
+        const char* what;
+        bool disabledBeforeEntering;
+        bool disabledBeforeLeaving;
+        juce::Colour hovered;
+    };
+    const Case cases[] = {
+        {"enabled throughout", false, false, red},
+        {"disabled while hovered", false, true, red},
+        {"disabled before entering", true, true, white},
+    };
+    for (const Case& c : cases)
+    {
+        auto box = Box(R"(param="1" text-color-hover="FFFF0000")");
+        box->SetTextColour(white); // the common attributes' text colour, as the builder gives it
+        screen.Show(*box, 120, 24);
+        screen.Send(*box, {-10, 12}, {});
+        box->setEnabled(!c.disabledBeforeEntering);
+        screen.Send(*box, {60, 12}, {});
+        box->setEnabled(true);
+        EXPECT_EQ(box->mEnabledTextColour, c.hovered) << c.what;
+        box->setEnabled(!c.disabledBeforeLeaving);
+        screen.Send(*box, {-10, 12}, {});
+        box->setEnabled(true);
+        EXPECT_EQ(box->mEnabledTextColour, white) << c.what;
+        EXPECT_EQ(box->mTextColour, white) << c.what;
+        screen.Close();
+    }
+}
+
 TEST_F(Fixture, ComboboxConfigurationErrors)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
