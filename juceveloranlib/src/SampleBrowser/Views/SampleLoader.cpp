@@ -259,13 +259,16 @@ void SampleLoader::ClearIfMatch(const std::string& path, bool compareFolders, st
     if (mSamplesManager == nullptr)
         return;
     std::string text = mSamplesManager->GetSample(paramId).GetPath();
+    // A parameter without a sample has nothing to remove.
+    if (text.empty())
+        return;
     if (compareFolders)
         text = std::filesystem::path(text).parent_path().generic_string();
+    // Paths written with either slash compare alike; an empty path matches every sample.
+    std::string given = path;
     std::replace(text.begin(), text.end(), '\\', '/');
-    // An empty text or path would match every sample.
-    if (text.empty() || path.empty())
-        return;
-    if (path.find(text) != std::string::npos || text.find(path) != std::string::npos)
+    std::replace(given.begin(), given.end(), '\\', '/');
+    if (given.find(text) != std::string::npos || text.find(given) != std::string::npos)
         LoadInto(std::string(), paramId);
 }
 } // namespace Veloran::JuceVeloranLib

@@ -26,6 +26,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -497,6 +498,55 @@ TEST(SampleLoaderTest, ASampleOutsideTheDurationLimitsIsRefusedWithTheReason)
         CallSlot<void()>(loader, "FileDeleted");
         EXPECT_TRUE(loader.GetStatusText().empty());
         EXPECT_EQ(manager.mLoads.back(), "");
+    }
+}
+
+// The clear slots remove the samples whose path or folder and the given path
+// contain each other, whichever slash either uses; an empty path matches all.
+TEST(SampleLoaderTest, TheClearSlotsRemoveTheMatchingSamples)
+{
+    logtest::TempDir dir;
+    const std::string base = dir.Path();
+    std::string backslashed = base + "/Pads";
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    struct Case
+    {
+        const char* mSlot;
+        std::string mPath;
+        std::vector<std::uint32_t> mCleared;
+    };
+    const std::vector<Case> cases = {
+        {"ClearIfMatchAny", "", {kSampleParam, 3}},
+        {"ClearIfMatchCurrentFolder", base + "/Pads", {kSampleParam}},
+        {"ClearIfMatchCurrentFolder", backslashed, {kSampleParam}},
+        {"ClearIfMatchCurrent", base + "/Pads/other.wav", {}},
+        {"ClearIfMatchCurrent", base + "/Pads/a.wav", {kSampleParam}},
+        {"ClearIfMatchCurrent", base + "/Keys/b.wav", {}},
+        {"ClearIfMatchAnyFolder", base + "/Keys", {3}},
+        {"ClearIfMatchAny", base + "/Keys/b.wav", {3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mSlot) + "(" + c.mPath + ")");
+        SamplesTest::FolderSamplesManager manager(base, {kSampleParam, 3});
+        manager.mSamples[kSampleParam] = ISamplesManager::AudioSample(base + "/Pads/a.wav");
+        manager.mSamples[3] = ISamplesManager::AudioSample(base + "/Keys/b.wav");
+        BrowserWindow window(manager);
+        window.generator.mParams[kSampleParam] = MakeParam("Sample", 0.0f, 0.0f, 0, 300);
+        window.generator.mParams[3] = MakeParam("Other sample", 0.0f, 0.0f, 0, 300);
+        ASSERT_TRUE(window.Build(
+            std::string(R"(<sampleloader title="Loader" x="10" y="10" w="100" h="30" param="2" )") + kFont + "/>", 200,
+            60))
+            << window.builder.GetLastError();
+        auto& loader = dynamic_cast<JVL::SampleLoader&>(*window.builder.FindComponent("Loader"));
+        manager.mLoads.clear();
+        CallSlot<void(const std::string&)>(loader, c.mSlot, c.mPath);
+        EXPECT_EQ(manager.mLoads, std::vector<std::string>(c.mCleared.size(), ""));
+        for (const std::uint32_t id : {kSampleParam, std::uint32_t{3}})
+        {
+            const bool cleared = std::find(c.mCleared.begin(), c.mCleared.end(), id) != c.mCleared.end();
+            EXPECT_EQ(manager.mSamples[id].GetPath().empty(), cleared) << id;
+        }
     }
 }
 } // namespace
