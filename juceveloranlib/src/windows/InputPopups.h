@@ -78,8 +78,8 @@ public:
     DeclarativeUI::SmartComponent* GetTextBox() const { return mTextBox; }
     void SetValidateCallback(ValidateCallback callback) { mValidateCallback = std::move(callback); }
     void SetCancelCallback(std::function<void()> callback);
-    // Asks for a name: the title, the Ok button showing the glyph (0: its own text) until the
-    // pop-up closes, the entry holding initial and taking names of at most
+    // Asks for a name: the title, a title button showing the glyph (0: none) while Ok
+    // keeps its own text, the entry holding initial and taking names of at most
     // maximumLength characters; validate gets the entered name, cancelled
     // runs on Cancel. Shows the pop-up.
     void AskName(const std::string& title, juce::juce_wchar glyph, const std::string& initial, int maximumLength,
