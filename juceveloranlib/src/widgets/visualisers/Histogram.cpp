@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
+#include "juceveloranlib/src/graphics/AttributeGrammar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,13 +71,15 @@ std::unique_ptr<UI::SmartComponent> Histogram::Create(const XmlTools::Node* node
         const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, nullptr);
         return found != nullptr ? UI::ValueOf(found) : std::string(fallback);
     };
-    const int bars = std::stoi(text("bars-count", "16"));
-    const bool isSigned = std::stoi(text("signed", "0")) == 1;
-    const bool feedback = std::stoi(text("feedback-mode", "0")) == 1;
+    const int bars = LeadingInt(text("bars-count", "16"));
+    const bool isSigned = LeadingInt(text("signed", "0")) == 1;
+    const bool feedback = LeadingInt(text("feedback-mode", "0")) == 1;
     const float shift = std::stof(text("shift", "0"));
     auto histogram =
         std::make_unique<Histogram>(name, context.mControllerGenerator, ids, bars, isSigned, shift, feedback);
     histogram->mLabel = text("tooltip-text", "");
+    // The builder registers only components that already have a tooltip.
+    histogram->UpdateTooltip(0.0f);
     return histogram;
 }
 
@@ -298,7 +301,7 @@ void Histogram::UpdateTooltip(float x)
     if (text == mTooltipText)
         return;
     mTooltipText = text;
-    // The component's tooltip: whoever shows tooltips hears the new text.
+    // Whoever shows tooltips hears the new text.
     UI::EmitSignal(mNewTooltipMessageSignal, mTooltipText);
 }
 

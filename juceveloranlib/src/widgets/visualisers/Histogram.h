@@ -92,7 +92,6 @@ private:
     float mLastRow = 0.0f;
     int mAnimationStep = 0;
     std::string mLabel;
-    std::string mTooltipText;
     boost::signals2::signal<void()> mAnimationTriggered;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -200,13 +200,15 @@ TEST_F(Visualisers, DrawingAndLineToolsWriteTheBarsUnderTheMouse)
     auto& bars = Find<Histogram>("Bars");
     EXPECT_EQ(bars.GetBarCount(), 16);
     EXPECT_EQ(bars.GetZeroValue(), 0.0f);
+    auto& component = static_cast<UI::SmartComponent&>(bars);
+    EXPECT_EQ(component.mTooltipText, "Harmonic 1 Level: 0.000") << "a tooltip from the start gets it registered";
     mRoot.addToDesktop(0);
     mRoot.setVisible(true);
     SendMouse(mRoot, bars, {50, 20}, juce::ModifierKeys::leftButtonModifier);
     SendMouse(mRoot, bars, {50, 20}, {});
     SendMouse(mRoot, bars, {52, 30}, {});
     EXPECT_NEAR(generator.mParams[3].mValue, 0.8f, 0.001f) << "bar 2 at 80 % of the height";
-    EXPECT_EQ(bars.GetTooltipText(), "Harmonic 3 Level: 0.800");
+    EXPECT_EQ(component.mTooltipText, "Harmonic 3 Level: 0.800") << "the text the tooltip managers show";
 
     bars.SwitchTool(Histogram::kLine);
     SendMouse(mRoot, bars, {310, 0}, juce::ModifierKeys::leftButtonModifier);
@@ -285,11 +287,24 @@ TEST_F(Visualisers, HistogramErrors)
         {"<histogram title=\"Bars\" x=\"0\" y=\"0\" w=\"320\" h=\"100\" bars-count=\"1\" shift=\"x\">" + Params(1) +
              "</histogram>",
          "stof"},
+        {"<histogram title=\"Bars\" x=\"0\" y=\"0\" w=\"320\" h=\"100\" bars-count=\"abc\">" + Params(16) +
+             "</histogram>",
+         "Histogram: The number of bars is different from the number of parameters"},
     };
     for (const auto& [xml, message] : cases)
     {
         EXPECT_FALSE(Build(xml));
         EXPECT_NE(mBuilder->GetLastError().find(message), std::string::npos) << mBuilder->GetLastError();
+    }
+
+    // Flags are leading integers: only 1 is true, whatever follows.
+    const std::pair<const char*, float> flags[] = {{"true", 0.0f}, {"1px", 0.5f}, {"01", 0.5f}, {"2", 0.0f}};
+    for (const auto& [text, zero] : flags)
+    {
+        ASSERT_TRUE(Build(std::string("<histogram title=\"Bars\" x=\"0\" y=\"0\" w=\"320\" h=\"100\" signed=\"") +
+                          text + "\">" + Params(16) + "</histogram>"))
+            << text << ": " << mBuilder->GetLastError();
+        EXPECT_EQ(Find<Histogram>("Bars").GetZeroValue(), zero) << text;
     }
 }
 
