@@ -243,9 +243,10 @@ bool SoundFile::ReadWhole(std::string_view pathBytes, std::vector<float>& tables
 {
     const std::string path(pathBytes.substr(0, pathBytes.find('\0')));
     SoundFile file;
-    if (!file.Open(path) || !file.IsOpen() || file.mInfo.frames < 0)
+    if (!file.Open(path) || file.mInfo.frames < 0)
         return false;
-    std::int64_t count = file.mInfo.frames / kWavetableSize;
+    // An empty path opens nothing: a file of no frames, so no table.
+    std::int64_t count = file.IsOpen() ? file.mInfo.frames / kWavetableSize : 0;
     count = std::min(count, kMaxWavetables);
     tableCount = static_cast<std::uint64_t>(count);
     if (count == 0)

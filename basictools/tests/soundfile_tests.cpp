@@ -107,6 +107,18 @@ TEST(SoundFile, EmptyPathOpensNothingAndSucceeds)
     EXPECT_FALSE(file.IsOpen());
 }
 
+TEST(SoundFile, AWavetableFromAnEmptyPathHasNoTable)
+{
+    std::vector<float> tables;
+    std::uint64_t count = 12345;
+    EXPECT_FALSE(SoundFile::ReadWhole(std::string(256, '\0'), tables, count));
+    EXPECT_EQ(count, 0u);
+    count = 12345;
+    TempFolder folder;
+    EXPECT_FALSE(SoundFile::ReadWhole(folder / "none.wav", tables, count));
+    EXPECT_EQ(count, 12345u) << "a file that does not open leaves the count alone";
+}
+
 TEST(SoundFile, MissingFileFailsWithTheLibraryText)
 {
     TempFolder folder;
