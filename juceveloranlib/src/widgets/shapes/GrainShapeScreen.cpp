@@ -139,7 +139,8 @@ void GrainShapeScreen::UpdateViewFromModel(std::uint32_t id)
 
 void GrainShapeScreen::mouseDown(const juce::MouseEvent& event)
 {
-    SmartComponent::mouseDown(event);
+    if (mSmartMouse)
+        SmartComponent::mouseDown(event);
     mLastMouse = event.getPosition();
     mPressScreen = event.getScreenPosition();
     event.source.enableUnboundedMouseMovement(true);
@@ -153,7 +154,8 @@ void GrainShapeScreen::mouseDown(const juce::MouseEvent& event)
 
 void GrainShapeScreen::mouseDrag(const juce::MouseEvent& event)
 {
-    SmartComponent::mouseDrag(event);
+    if (mSmartMouse)
+        SmartComponent::mouseDrag(event);
     const juce::Point<int> at = event.getPosition();
     const std::uint32_t id = RoleId(kEdited);
     if (id != kNoParam && GetParamIdxFromId(id) >= 0)
@@ -166,7 +168,8 @@ void GrainShapeScreen::mouseDrag(const juce::MouseEvent& event)
 
 void GrainShapeScreen::mouseUp(const juce::MouseEvent& event)
 {
-    SmartComponent::mouseUp(event);
+    if (mSmartMouse)
+        SmartComponent::mouseUp(event);
     event.source.enableUnboundedMouseMovement(false);
     if (isShowing())
         juce::Desktop::setMousePosition(mPressScreen);

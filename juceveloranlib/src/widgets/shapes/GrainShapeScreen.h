@@ -62,6 +62,9 @@ protected:
     // The colour of the curve and its fill.
     virtual juce::Colour CurveColour() const { return mForegroundColour; }
 
+    // Whether presses also go through the component's own mouse handling.
+    bool mSmartMouse = true;
+
 private:
     std::uint32_t RoleId(Role role) const { return mParamIds[static_cast<std::size_t>(role)]; }
     float ValueOf(Role role);

@@ -8,6 +8,15 @@ namespace Veloran::JuceVeloranLib::LumoraShared
 {
 namespace UI = DeclarativeUI;
 
+ShapeScreen::ShapeScreen(const std::string& name, UI::IParameterControllerGenerator* generator,
+                         const UI::ParamRoleSpecification& roles)
+    : GrainShapeScreen(name, generator, roles)
+{
+    // Its mouse is the drag alone: no logged events, signals or listeners, and the plain cursor.
+    mSmartMouse = false;
+    setMouseCursor(juce::MouseCursor::NormalCursor);
+}
+
 std::unique_ptr<UI::SmartComponent> ShapeScreen::Create(const XmlTools::Node* node, const std::string& name,
                                                         UI::UIBuilderContext& context)
 {

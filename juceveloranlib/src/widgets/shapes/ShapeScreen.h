@@ -16,7 +16,8 @@ public:
     // Item lists longer than this keep the last shape shown past it.
     static constexpr int kMaxItems = 1024;
 
-    using GrainShapeScreen::GrainShapeScreen;
+    ShapeScreen(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                const DeclarativeUI::ParamRoleSpecification& roles);
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& name,
                                                                  DeclarativeUI::UIBuilderContext& context);

@@ -435,6 +435,47 @@ TEST_F(GrainScreens, AVerticalDragEditsTheParameterInOneGesture)
     EXPECT_FLOAT_EQ(Value(kEdited), 0.5f) << "downwards decreases";
 }
 
+TEST_F(GrainScreens, OnlyTheGrainScreenPassesItsMouseOnToListeners)
+{
+    struct Recorder : UI::ISmartComponentListener
+    {
+        Recorder() : ISmartComponentListener("recorder") {}
+        void OnClick(UI::SmartComponent*, const juce::MouseEvent&) override { ++mEvents; }
+        void OnMouseDown(UI::SmartComponent*, const juce::MouseEvent&) override { ++mEvents; }
+        void OnMouseDrag(UI::SmartComponent*, const juce::MouseEvent&) override { ++mEvents; }
+        void OnMouseUp(UI::SmartComponent*, const juce::MouseEvent&) override { ++mEvents; }
+        int mEvents = 0;
+    };
+    const struct
+    {
+        std::string mElement;
+        bool mHeard;
+        juce::MouseCursor::StandardCursorType mCursor;
+    } cases[] = {{"grainshapescreen", true, juce::MouseCursor::UpDownResizeCursor},
+                 {"shapescreen", false, juce::MouseCursor::NormalCursor}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(Build("<" + c.mElement + " title=\"" + c.mElement +
+                          R"(" x="0" y="0" w="300" h="150">)"
+                          R"(<multiple_params param="Grain type" title="env-type"/>)"
+                          R"(<multiple_params param="Grain shape" title="env-param"/>)"
+                          R"(<multiple_params param="Grain shape edit" title="env-param-cont"/></)" +
+                          c.mElement + ">"))
+            << mBuilder.GetLastError();
+        auto* screen = Find<JVL::GrainShapeScreen>(c.mElement);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->getMouseCursor(), juce::MouseCursor(c.mCursor)) << c.mElement;
+        Recorder recorder;
+        screen->AddListener(&recorder);
+        Show();
+        mGenerator.HostSets(kEdited, 0.0f);
+        Drag(*screen, {{100, 100}, {100, -50}});
+        EXPECT_NEAR(Value(kEdited), 0.25f, 1e-5f) << c.mElement << ": 150 pixels up either way";
+        EXPECT_EQ(recorder.mEvents > 0, c.mHeard) << c.mElement;
+        screen->RemoveListener(&recorder);
+    }
+}
+
 TEST_F(GrainScreens, OpenGLFramesDrawTheCurve)
 {
     ASSERT_TRUE(Build(Screen(R"(shape-order="3")"), 300, 150)) << mBuilder.GetLastError();
