@@ -287,13 +287,30 @@ void FeedbackTracer::UpdateAfterChildrenLoading()
 void FeedbackTracer::RequestRedraw()
 {
     ++mRedrawRequests;
-    {
-        std::lock_guard<std::mutex> lock(mShared);
-        mRenderLayout = CurrentLayout();
-        mRenderVertices = BuildVertices(mHistory, mRenderLayout);
-        mRenderSegmentCount = mHistory.GetSegments().size();
-    }
+    PublishRenderCopy();
     repaint();
+}
+
+void FeedbackTracer::PublishRenderCopy()
+{
+    std::lock_guard<std::mutex> lock(mShared);
+    mRenderLayout = CurrentLayout();
+    mRenderVertices = BuildVertices(mHistory, mRenderLayout);
+    mRenderSegmentCount = mHistory.GetSegments().size();
+}
+
+std::pair<std::vector<float>, FeedbackTracer::Layout> FeedbackTracer::GetRenderCopy()
+{
+    std::lock_guard<std::mutex> lock(mShared);
+    return {mRenderVertices, mRenderLayout};
+}
+
+void FeedbackTracer::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    // A full, flat history sends nothing new, so the size change alone must
+    // reach the render pass.
+    PublishRenderCopy();
 }
 
 void FeedbackTracer::ClearHistory()

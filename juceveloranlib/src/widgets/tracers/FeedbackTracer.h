@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib
@@ -88,6 +89,7 @@ public:
     void UpdateViewFromModel(std::uint32_t id) override;
     void OnParamIdForIndexChanged(std::int32_t index, std::uint32_t paramId) override;
     void PaintBackground(juce::Graphics& g) override;
+    void UpdateChildrenBounds() override;
     void RenderOpenGL() override;
     void PaintWithoutOpenGL(juce::Graphics& g) override;
     bool CreateSlot(const std::string& name) override;
@@ -112,6 +114,8 @@ public:
     bool IsBipolar() const { return mBipolar; }
     juce::Colour GetFeedbackColour() const { return mFeedbackColour; }
     int GetRedrawRequests() const { return mRedrawRequests; }
+    // The copy the next render pass draws.
+    std::pair<std::vector<float>, Layout> GetRenderCopy();
 
     juce::Colour mFeedbackColour{0xFFFF0000u};
     juce::Colour mCentreColour{0x00FFFFFFu};
@@ -131,6 +135,7 @@ public:
 
 private:
     void RequestRedraw();
+    void PublishRenderCopy();
     void ClearHistory();
     void SetShowFeedback(bool show);
     Layout CurrentLayout() const;

@@ -340,6 +340,32 @@ TEST_F(Tracers, TheTracerAppendsEachBlockOfItsDataParameterAndItsSlotsAct)
     EXPECT_EQ(tracer.GetFeedbackColour().getARGB(), 0x00FFFFFFu) << "a bad text is transparent, no throw";
 }
 
+TEST_F(Tracers, AResizeReachesTheRenderCopyWithoutNewData)
+{
+    ASSERT_TRUE(Build(R"(<feedbacktracer title="Tracer" x="0" y="0" w="200" h="50" param="1"
+                            feedback-history-size="1000" line-thickness="0.01"/>)"))
+        << mBuilder->GetLastError();
+    auto& tracer = Find<FeedbackTracer>("Tracer");
+    SetData(kData, FloatBlock(std::vector<float>(250, 0.5f)));
+    const int requests = tracer.GetRedrawRequests();
+    // The first segment starts where the 750 missing samples end.
+    const struct
+    {
+        int mWidth;
+        float mFirstX;
+    } cases[] = {{200, 150.0f}, {400, 300.0f}, {100, 75.0f}};
+    for (const auto& c : cases)
+    {
+        tracer.setSize(c.mWidth, 50);
+        const auto [vertices, layout] = tracer.GetRenderCopy();
+        ASSERT_FALSE(vertices.empty()) << c.mWidth;
+        EXPECT_FLOAT_EQ(vertices[0], c.mFirstX) << c.mWidth;
+        EXPECT_FLOAT_EQ(layout.mWidth, static_cast<float>(c.mWidth));
+        EXPECT_FLOAT_EQ(layout.mThickness, tracer.GetThickness()) << "the thickness follows the width";
+    }
+    EXPECT_EQ(tracer.GetRedrawRequests(), requests) << "a layout is not a new block";
+}
+
 TEST_F(Tracers, AByteTracerWithoutASizeTakesTheParametersDataSize)
 {
     ASSERT_TRUE(Build(R"(<feedbacktracer title="Bytes" x="0" y="0" w="100" h="50" param="1"
