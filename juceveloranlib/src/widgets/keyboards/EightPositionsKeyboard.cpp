@@ -20,6 +20,7 @@ namespace UI = DeclarativeUI;
 namespace
 {
 constexpr const char* kSource = "juceveloranlib/src/widgets/keyboards/EightPositionsKeyboard";
+constexpr const char* kPositionPathOperation = "EightPositionsKeyboardKey::GetKeyPositionImagePath";
 constexpr const char* kNameForm = "EightPositionsKeyboard bitmap name not well formed : "
                                   "key_up_MIDI_bounds_POSXSTART_POSXEND ";
 
@@ -80,10 +81,11 @@ std::string EightPositionsKeyboardKey::GetKeyPositionImagePath(std::size_t index
     if (index < mPositionPaths.size())
     {
         if (mPositionPaths[index].empty())
-            VLOG("internal", kLogError, "[EightPositionsKeyboard] Position path is an empty string");
+            VLOG("internal", kLogError, SourcePositionPrefix(__FILE__, __LINE__, kPositionPathOperation),
+                 "[EightPositionsKeyboard] Position path is an empty string");
         return Images().ApplyPlaceholders(mPositionPaths[index]);
     }
-    VLOG("internal", kLogError,
+    VLOG("internal", kLogError, SourcePositionPrefix(__FILE__, __LINE__, kPositionPathOperation),
          "[EightPositionsKeyboard] Trying to access an element at an invalid position, mPositionPaths size : ",
          mPositionPaths.size(), " , position : ", index);
     return std::string();
@@ -186,7 +188,7 @@ void EightPositionsKeyboard::FillMapKeysInfos(const std::string& folder)
         const std::vector<std::string> pieces = Split(keyFolder.filename().string());
         if (pieces[0] != "key")
         {
-            VLOG("gui", kLogError,
+            VLOG("gui", kLogError, SourcePositionPrefix(__FILE__, __LINE__, "EightPositionsKeyboard::FillMapKeysInfos"),
                  "Folder found in EightPositionsKeyboard path is not a key : ", keyFolder.filename().string());
             return;
         }

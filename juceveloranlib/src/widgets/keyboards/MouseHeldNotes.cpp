@@ -21,8 +21,9 @@ void MouseHeldNotes::NoteOn(std::uint32_t note, std::uint32_t velocity, std::uin
     KeyboardKey* key = mKeyOf(note);
     if (key == nullptr)
     {
-        VLOG("midi", kLogError, "Midi Note sent not enabled on ", mKind, "\n", "[LOG] ## ", "inKeyNum", " = ", note,
-             "\n", "[LOG] ## ", "inParentKey", " = ", parent);
+        VLOG("midi", kLogError, SourcePositionPrefix(__FILE__, __LINE__, (mKind + "::NoteOnMouse").c_str()),
+             "Midi Note sent not enabled on ", mKind, "\n", "[LOG] ## ", "inKeyNum", " = ", note, "\n", "[LOG] ## ",
+             "inParentKey", " = ", parent);
         return;
     }
     mHeld[parent].mNote = note;
@@ -36,8 +37,11 @@ void MouseHeldNotes::NoteOff(std::uint32_t parent, bool forget)
     KeyboardKey* key = mKeyOf(note);
     if (key == nullptr)
     {
-        VLOG("midi", kLogError, "Midi Note sent not enabled on ", mKind, "\n", "[LOG] ## ", "inParentKey", " = ",
-             parent);
+        // The eight-positions keyboard names the missing note, the others the parent key.
+        const bool eight = mKind == "EightPositionsKeyboard";
+        VLOG("midi", kLogError, SourcePositionPrefix(__FILE__, __LINE__, (mKind + "::NoteOffMouse").c_str()),
+             "Midi Note sent not enabled on ", mKind, "\n", "[LOG] ## ", eight ? "key" : "inParentKey", " = ",
+             eight ? note : parent);
         return;
     }
     key->SetVelocity(0);

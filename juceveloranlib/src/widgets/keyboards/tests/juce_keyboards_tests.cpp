@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace ViewsTest;
 using JVL::SoftKeyboard;
@@ -1023,6 +1024,36 @@ TEST_F(EightPositionsKeyboards, APressPlaysWithTheVelocityOfTheOpaquePartOfABlac
     // A drag to the right switches as soon as the next key is under the mouse.
     Gesture(*eight, {{5, 90}, {30, 90}});
     EXPECT_EQ(Writes(), (std::vector<std::string>{"note 60 0.897638", "note 60 0", "note 62 0.897638", "note 62 0"}));
+}
+
+TEST_F(EightPositionsKeyboards, NotesWithoutAKeyAreLoggedWithTheirPlace)
+{
+    ASSERT_TRUE(Build(kEight)) << mBuilder->GetLastError();
+    EightPositionsKeyboard* eight = Eight();
+    ASSERT_NE(eight, nullptr);
+    const struct
+    {
+        std::function<void()> mCall;
+        std::string mOperation;
+        std::string mDetails;
+    } cases[] = {
+        {[eight] { eight->NoteOffMouse(99); }, "EightPositionsKeyboard::NoteOffMouse", "[LOG] ## key = 4294967295"},
+        {[eight] { eight->NoteOnMouse(20, 64, 20); }, "EightPositionsKeyboard::NoteOnMouse",
+         "[LOG] ## inKeyNum = 20\n[LOG] ## inParentKey = 20"},
+    };
+    for (const auto& c : cases)
+    {
+        ChannelLog log("midi");
+        c.mCall();
+        ASSERT_EQ(log.mLines.size(), 1u) << c.mOperation;
+        const std::string& message = log.mLines[0].message;
+        EXPECT_EQ(message.rfind("MouseHeldNotes.cpp:", 0), 0u) << message;
+        EXPECT_NE(message.find(" [ " + c.mOperation + " ] Midi Note sent not enabled on EightPositionsKeyboard\n" +
+                               c.mDetails),
+                  std::string::npos)
+            << message;
+    }
+    EXPECT_TRUE(Writes().empty()) << "nothing is sent";
 }
 
 TEST_F(EightPositionsKeyboards, TheBlackKeyHeightSetsTheBlackScale)
