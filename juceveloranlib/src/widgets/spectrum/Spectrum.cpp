@@ -160,7 +160,7 @@ void Spectrum::ReadAttributes(const XmlTools::Node* node, const std::string& nam
         std::find_if(std::begin(modes), std::end(modes), [&](const auto& entry) { return mode == entry.first; });
     if (found == std::end(modes))
         VELORAN_THROW(name + ": Parameter display-mode has unknown value: " + mode +
-                      ". Can only be curve, gradient, plain-curve, curve-gradient or plain-curve-outlined");
+                      ". Can only be curve, curve-gradient or gradient");
     mMode = found->second;
     mFrequencyLabels = a.Flag("display-frequency-labels", true);
     mVerticalLines = a.Flag("display-vertical-lines", true);
@@ -345,7 +345,7 @@ void Spectrum::timerCallback()
     if (!AllStreamsKnown() || mStreams == nullptr)
         return;
     if (PullStreams())
-        PublishFrame();
+        PublishNewFrame();
 }
 
 void Spectrum::mouseDown(const juce::MouseEvent&)
@@ -354,10 +354,37 @@ void Spectrum::mouseDown(const juce::MouseEvent&)
         return;
     mMinDb = std::numeric_limits<float>::max();
     mMaxDb = -std::numeric_limits<float>::max();
-    PublishFrame();
+    PublishNewFrame();
 }
 
 void Spectrum::PublishFrame()
+{
+    BuildFrame();
+    repaint();
+}
+
+juce::Rectangle<int> Spectrum::NewFrameRepaintArea(bool drawnWithOpenGL, bool gradient, bool amplitudeLabels,
+                                                   float fontSize, int width, int height)
+{
+    if (!drawnWithOpenGL)
+        return {0, 0, width, height};
+    if (gradient || !amplitudeLabels)
+        return {};
+    return {0, 0, static_cast<int>(3.0f * fontSize), height};
+}
+
+void Spectrum::PublishNewFrame()
+{
+    BuildFrame();
+    mLastFrameRepaint = NewFrameRepaintArea(IsDrawnWithOpenGL(), mMode == SpectrumDisplayMode::kGradient,
+                                            mAmplitudeLabels, GetLabelFontSize(), getWidth(), getHeight());
+    if (mLastFrameRepaint.isEmpty())
+        TriggerOpenGLRepaint();
+    else
+        repaint(mLastFrameRepaint);
+}
+
+void Spectrum::BuildFrame()
 {
     const float scale = GetScaleFactor();
     SpectrumCurveStyle style;
@@ -398,7 +425,6 @@ void Spectrum::PublishFrame()
         mFrame.mColours = mSpectrumColours;
         mFrame.mOutlines = mOutlineColours;
     }
-    repaint();
 }
 
 void Spectrum::PaintBackground(juce::Graphics& g)

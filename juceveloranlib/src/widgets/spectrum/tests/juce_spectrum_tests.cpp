@@ -435,6 +435,26 @@ TEST(EQCurves, TheSimpleOutlineMeetsAtTheSlopesWhenTheHandlesCross)
     EXPECT_NEAR(crossed[1].y, -320.0f, 1e-2f);
 }
 
+TEST(SpectrumRepaint, ANewFrameRepaintsOnlyWhatSoftwareDraws)
+{
+    const struct
+    {
+        bool mOpenGL;
+        bool mGradient;
+        bool mLabels;
+        juce::Rectangle<int> mArea;
+    } cases[] = {
+        {true, false, true, {0, 0, 31, 200}}, // the label column, trunc(3 x 10.5)
+        {true, true, true, {}},               // the gradient has no label column
+        {true, false, false, {}},
+        {false, false, true, {0, 0, 400, 200}},
+        {false, true, false, {0, 0, 400, 200}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Spectrum::NewFrameRepaintArea(c.mOpenGL, c.mGradient, c.mLabels, 10.5f, 400, 200), c.mArea)
+            << c.mOpenGL << c.mGradient << c.mLabels;
+}
+
 TEST_F(Spectra, TheAnalyserShowsItsStreamsSineAtTheRightColumn)
 {
     ASSERT_TRUE(Build(R"(<spectrum title="Analyser" x="0" y="0" w="400" h="200" window-size-samples="4096"
@@ -463,6 +483,7 @@ TEST_F(Spectra, TheAnalyserShowsItsStreamsSineAtTheRightColumn)
     const std::size_t peak = Loudest(levels);
     EXPECT_NEAR(static_cast<float>(peak), spectrum->FrequencyToPosition(1000.0f), 1.5f);
     EXPECT_NEAR(levels[peak], 0.0f, 0.5f);
+    EXPECT_EQ(spectrum->GetLastFrameRepaint(), spectrum->getLocalBounds()) << "software draws the curves too";
     // The stream going stops the pulling until the parameter names one again.
     mStreams.Remove(5);
     spectrum->timerCallback();
@@ -515,7 +536,8 @@ TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
          "Analyser: Parameter frequency-axis has unknown value: mel. Can only be log or lin"},
         {analyser(R"(overlap-factor="4" hop-size-ms="10")"), "Analyser: hop-size and overlap-factor are exclusive."},
         {analyser(R"(overlap-factor="0")"), "Analyser: Parameter overlap-factor must be greater than 0."},
-        {analyser(R"(display-mode="bars")"), "Analyser: Parameter display-mode has unknown value: bars"},
+        {analyser(R"(display-mode="bars")"),
+         "Analyser: Parameter display-mode has unknown value: bars. Can only be curve, curve-gradient or gradient"},
         {analyser(R"(db-lines-interval="0")"),
          "Analyser: Parameter db-lines-interval has value 0: it must be greater than 0"},
         {analyser(R"(time-avg-ms="0")"), "Analyser: Parameter time-avg-ms must be greater than 0."},
@@ -786,6 +808,9 @@ TEST_F(Spectra, OneOpenGLFrameDrawsTheCurvesAndHandles)
         mStream->PushSine(1000.0f, 1.0f, 2048);
         eq->timerCallback();
     }
+    EXPECT_EQ(eq->GetLastFrameRepaint(),
+              juce::Rectangle<int>(0, 0, static_cast<int>(3.0f * eq->GetLabelFontSize()), eq->getHeight()))
+        << "only the label column is painted in software";
     const int before = holder.GetFramesRendered();
     mRoot.repaint();
     Pump(10000, [&] { return holder.GetFramesRendered() > before; });
