@@ -533,6 +533,34 @@ TEST_F(MultiEqFixture, AnEmptyEditorDrawsTheZeroLine)
     EXPECT_GT(eq->GetMinorColumns().size(), 20u);
 }
 
+TEST_F(MultiEqFixture, TheGridColourIsTheElementsOwn)
+{
+    std::string element = MultiEq(ThreeBands(), true, R"(predefined-style="look")");
+    const std::string own = R"(grid-color="FF808080" )";
+    element.erase(element.find(own), own.size());
+    const struct
+    {
+        std::string mElement;
+        juce::uint32 mGrid;
+    } cases[] = {{element, 0xFF000000u}, {MultiEq(ThreeBands(), true, R"(predefined-style="look")"), 0xFF808080u}};
+    for (const auto& c : cases)
+    {
+        logtest::TempDir folder;
+        Root root;
+        root.setSize(420, 220);
+        Builder builder(&root, generator, kRows);
+        builder.SetLegacyProductKeys(kLegacy, "");
+        const std::string gui = R"(<rootnode><predefined-styles><predefined-style title="look" grid-color="FF00FF00"/>)"
+                                R"(</predefined-styles><components x="0" y="0" w="420" h="220">)" +
+                                c.mElement + "</components></rootnode>";
+        ASSERT_TRUE(builder.BuildUI(WriteGui(folder.Path(), gui), kProduct)) << builder.GetLastError();
+        auto* built = dynamic_cast<MultiBandEQ*>(builder.FindComponent("multi"));
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->GetGridColour().getARGB(), c.mGrid) << "never the style's green";
+        root.ClearSmartChildren();
+    }
+}
+
 TEST_F(MultiEqFixture, TheCurveIsTheProductOfTheBands)
 {
     auto built = Build(MultiEq(ThreeBands()));
