@@ -23,7 +23,7 @@ using namespace juce::gl;
 
 namespace
 {
-constexpr const char* kSource = "juceveloranlib/src/widgets/oscillators/HarmonicOscViewer";
+constexpr const char* kSource = "lumora_shared/gui/HarmonicOscViewer";
 constexpr float kHighestFrequency = 22050.0f;
 
 bool IsSilence(const std::vector<std::uint8_t>& data)

@@ -30,7 +30,7 @@ KeyMapKBD::KeyMapKBD(const std::string& name, UI::IParameterControllerGenerator*
     : SmartComponent(name), IViewControlled(generator, id, this), mId(id), mSplit(split)
 {
     if (GetParamIdxFromId(id) < 0 || GetParameterController(id).GetParamNbDiscreteValues() <= 0)
-        VELORAN_THROW("KeyMapKBD : param must be discrete.");
+        throw CException("KeyMapKBD : param must be discrete.", "lumora_shared/gui/sgosc/KeyMapKBD", 26);
 }
 
 KeyMapKBD::~KeyMapKBD()

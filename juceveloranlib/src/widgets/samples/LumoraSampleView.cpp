@@ -16,6 +16,11 @@ namespace UI = DeclarativeUI;
 namespace Geometry = SampleSlotGeometry;
 namespace Drawing = SampleSlotDrawing;
 
+namespace
+{
+constexpr const char* kViewSource = "lumora_shared/gui/sgosc/LumoraSampleView";
+} // namespace
+
 const std::vector<std::string>& LumoraSampleView::RoleNames()
 {
     static const std::vector<std::string> names = {
@@ -31,9 +36,9 @@ LumoraSampleView::LumoraSampleView(const std::string& name, MultiSampleMemory* m
 {
     if (IsBound(kGrainsFeedback) &&
         GetParameterController(RoleId(kGrainsFeedback)).GetDataSize() != Geometry::kGrainFeedbackBytes)
-        VELORAN_THROW("SGSampleView : Grain Feedback param is not a data of valid size.");
+        throw CException("SGSampleView : Grain Feedback param is not a data of valid size.", kViewSource, 45);
     if (IsBound(kEditMode) && GetParameterController(RoleId(kEditMode)).GetParamNbDiscreteValues() != 3)
-        VELORAN_THROW("SGSampleView : invalid nb of views.");
+        throw CException("SGSampleView : invalid nb of views.", kViewSource, 48);
     SetOpenGLRendered(true);
     mSlotIndex = slot;
     mState.mListenSlot = slot;

@@ -27,7 +27,8 @@ SampleMiniView::SampleMiniView(const std::string& name, MultiSampleMemory* memor
     const std::uint32_t grains = RoleId(kGrainsFeedback);
     if (grains != kNoParam && (GetParamIdxFromId(grains) < 0 ||
                                GetParameterController(grains).GetDataSize() != Geometry::kGrainFeedbackBytes))
-        VELORAN_THROW("SampleMiniView : Grain Feedback param is not a data of valid size.");
+        throw CException("SampleMiniView : Grain Feedback param is not a data of valid size.",
+                         "lumora_shared/gui/sgosc/SampleMiniView", 33);
     SetOpenGLRendered(true);
     mSlotIndex = slot;
     mMemory = memory;

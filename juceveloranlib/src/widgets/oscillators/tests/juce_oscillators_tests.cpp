@@ -475,16 +475,16 @@ TEST_F(Oscillators, BadNodesGiveClearErrors)
     const Case cases[] = {
         {"<harmviewer title=\"Harm\" x=\"0\" y=\"0\" w=\"10\" h=\"10\">" + harmRoles +
              "<multiple_params param=\"38002\" title=\"partials\"/></harmviewer>",
-         "HarmonicOScViewer :  param partials not found."},
+         "HarmonicOScViewer :  param partials not found.(lumora_shared/gui/HarmonicOscViewer:34)"},
         {"<harmviewer title=\"Harm\" x=\"0\" y=\"0\" w=\"10\" h=\"10\">"
          "<multiple_params param=\"38040\" title=\"effect_mode\"/></harmviewer>",
-         "effect mode must have 3 states"},
+         "effect mode must have 3 states(lumora_shared/gui/HarmonicOscViewer:38)"},
         {"<harmviewer title=\"Harm\" x=\"0\" y=\"0\" w=\"10\" h=\"10\">"
          "<multiple_params param=\"38032\" title=\"limit\"/></harmviewer>",
-         "limit param must have 7 states"},
+         "limit param must have 7 states(lumora_shared/gui/HarmonicOscViewer:41)"},
         {"<harmviewer title=\"Harm\" x=\"0\" y=\"0\" w=\"10\" h=\"10\">"
          "<multiple_params param=\"38031\" title=\"feedback_data\"/></harmviewer>",
-         "feedback_data must be a data param"},
+         "feedback_data must be a data param(lumora_shared/gui/HarmonicOscViewer:45)"},
         {HarmXml("barcolor=\"nonsense\""), "Harm: barcolor: "},
         {HarmXml("min-frequency=\"10000000000000000000000000000000000000000\""),
          "Harm: min-frequency: attribute min-frequency too big"},

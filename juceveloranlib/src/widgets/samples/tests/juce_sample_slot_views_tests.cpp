@@ -522,21 +522,23 @@ TEST_F(SlotViews, BadAttributesAndParametersNameTheView)
         {"mini grains size",
          R"(<sampleminiview title="Mini" x="0" y="0" w="50" h="50" memory-index="3" listen-slot="0">)" +
              Params({{kBadGrains, "grains-feedback"}}) + "</sampleminiview>",
-         "SampleMiniView : Grain Feedback param is not a data of valid size."},
+         "SampleMiniView : Grain Feedback param is not a data of valid "
+         "size.(lumora_shared/gui/sgosc/SampleMiniView:33)"},
         {"view grains size",
          R"(<sgsampleview title="View" x="0" y="0" w="50" h="50" memory-index="3" listen-slot="0">)" +
              Params({{kPlain, "grains-feedback"}}) + "</sgsampleview>",
-         "SGSampleView : Grain Feedback param is not a data of valid size."},
+         "SGSampleView : Grain Feedback param is not a data of valid "
+         "size.(lumora_shared/gui/sgosc/LumoraSampleView:45)"},
         {"two edit modes",
          R"(<sgsampleview title="View" x="0" y="0" w="50" h="50" memory-index="3" listen-slot="0">)" +
              Params({{kTwoViews, "edit-mode"}}) + "</sgsampleview>",
-         "SGSampleView : invalid nb of views."},
+         "SGSampleView : invalid nb of views.(lumora_shared/gui/sgosc/LumoraSampleView:48)"},
         {"unknown role",
          R"(<sgsampleview title="View" x="0" y="0" w="50" h="50" memory-index="3" listen-slot="0">)" +
              Params({{kPlain, "trim"}}) + "</sgsampleview>",
          "View : unsupported parameter trim"},
         {"keyboard not discrete", R"(<keymapkbd title="Kbd" x="0" y="0" w="50" h="50" param="18"/>)",
-         "KeyMapKBD : param must be discrete."},
+         "KeyMapKBD : param must be discrete.(lumora_shared/gui/sgosc/KeyMapKBD:26)"},
         {"marker without parameters",
          R"(<gyx-samplemarker title="Marks" x="0" y="0" w="50" h="50" memory-index="3" listen-slot="0"/>)",
          "Missing parameters for component 'Marks'"},
