@@ -366,21 +366,23 @@ bool WavetableBrowser::AddFolder(const std::string& path, bool refresh)
     const fs::path bank = FreeName(mConfig.mSampleRoot + "/" + Category(false), name, "");
     std::error_code error;
     fs::create_directories(bank, error);
-    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
-    {
-        std::error_code status;
-        if (!it->is_regular_file(status) || mWavetableList == nullptr ||
-            !mWavetableList->Accepts(it->path().filename().string()))
-            continue;
-        // The import stops at the first file that cannot be copied; what was copied stays.
-        std::error_code copy;
-        fs::copy_file(it->path(), bank / it->path().filename(), fs::copy_options::none, copy);
-        if (copy)
+    // Without its bank nothing can be copied, even from a folder without wavetables.
+    if (!error)
+        for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
         {
-            error = copy;
-            break;
+            std::error_code status;
+            if (!it->is_regular_file(status) || mWavetableList == nullptr ||
+                !mWavetableList->Accepts(it->path().filename().string()))
+                continue;
+            // The import stops at the first file that cannot be copied; what was copied stays.
+            std::error_code copy;
+            fs::copy_file(it->path(), bank / it->path().filename(), fs::copy_options::none, copy);
+            if (copy)
+            {
+                error = copy;
+                break;
+            }
         }
-    }
     if (error)
     {
         ShowFailure("Import failed", "The folder could not be imported completely.",

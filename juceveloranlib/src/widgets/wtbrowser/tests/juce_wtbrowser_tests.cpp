@@ -29,6 +29,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -471,6 +472,34 @@ TEST(WavetableBrowserTest, ImportsCopyUnderFreeNamesIntoTheUserBanks)
     EXPECT_TRUE(fs::exists(tables.mRoot / "User/Pads(2)/a(1).wav"));
     EXPECT_TRUE(fs::exists(tables.mRoot / "User/outside/Saw.wav"));
     EXPECT_EQ(window.PathParam(), tables.Path("User/Pads(2)/c.wav")) << "the last entry was a folder";
+}
+
+// A folder whose bank cannot be made fails, even when it holds no wavetable.
+TEST(WavetableBrowserTest, AFolderImportWithoutItsBankFails)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    Tables tables;
+    BrowserWindow window(tables);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.Error();
+    LS::WavetableBrowser& browser = window.Browser();
+    browser.Show();
+    const std::string bank = browser.GetBrowsedBank();
+    const fs::path user = tables.mRoot / "User";
+    const fs::path empty = tables.mOutside / "Texts";
+    fs::create_directories(empty);
+    std::ofstream(empty / "b.txt") << "no wavetable";
+    const auto before = std::distance(fs::directory_iterator(user), fs::directory_iterator());
+    fs::permissions(user, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    CallSlot<void(const std::string&)>(browser, "AddFolder", empty.string());
+    fs::permissions(user, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(browser.GetBrowsedBank(), bank) << "the browsed bank stays";
+    EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), before) << "no new bank";
+    JVL::MessagePopup& popup = window.Popup();
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Import failed");
+    EXPECT_EQ(popup.GetMessageComponent()->GetText(), "The folder could not be imported completely.");
 }
 
 // Deleting the bank that holds the current wavetable shows the default
