@@ -80,7 +80,15 @@ VelocityCurvePopupItem::VelocityCurvePopupItem(const std::string& name, bool use
                                                VelocityCurvePopupMenu& owner)
     : SmartComponent(name), mUser(user), mCurrent(current), mOwner(owner)
 {
-    mIconFont = ZFont::GetInstance()->GetFont("Veloran.ttf");
+    // A missing icon font leaves the default one: a menu row must not fail.
+    try
+    {
+        mIconFont = ZFont::GetInstance()->GetFont("Veloran.ttf");
+    }
+    catch (const std::exception&)
+    {
+        mIconFont = juce::Font();
+    }
 }
 
 VelocityCurvePopupItem::~VelocityCurvePopupItem() = default;
