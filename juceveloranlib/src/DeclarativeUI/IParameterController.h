@@ -83,6 +83,9 @@ public:
     // While the component applies a preset (views then leave derived
     // parameters alone).
     virtual bool IsLoadingPreset() const { return false; }
+    // While the component loads a preset or a state, or builds a slot's
+    // view: views then leave the parameters they would derive alone.
+    virtual bool IsControllerBusy() const { return false; }
 
     // MIDI learn and macro assignment.
     virtual bool IsMidiLearnable() const { return false; }

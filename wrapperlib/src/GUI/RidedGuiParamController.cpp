@@ -376,6 +376,11 @@ bool RidedGuiParamController::IsLoadingPreset() const
     return GetParamManager().IsLoadingPreset();
 }
 
+bool RidedGuiParamController::IsControllerBusy() const
+{
+    return GetParamManager().IsAnythingLoading();
+}
+
 void RidedGuiParamController::BeginEdit()
 {
     const ParamId id = GuiParamController::mParamId;

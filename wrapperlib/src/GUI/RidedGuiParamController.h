@@ -74,6 +74,7 @@ public:
     // The same for any id of the manager's, without a controller.
     static bool SavedInPreset(IParamManager& manager, ParamId id);
     bool IsLoadingPreset() const override;
+    bool IsControllerBusy() const override;
 
     // ---- Edits -------------------------------------------------------------------
     void BeginEdit() override;

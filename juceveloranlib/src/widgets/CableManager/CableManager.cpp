@@ -600,6 +600,9 @@ void CableManager::OnVisibilityChanged(UI::SmartComponent* component, bool visib
 {
     if (visible || !isShowing())
         return;
+    // A preset or state that hides jacks brings its own connections.
+    if (const UI::IParameterController* first = Controller(0); first != nullptr && first->IsControllerBusy())
+        return;
     const std::int32_t k = InputPosition(component);
     if (k >= 0)
     {

@@ -345,6 +345,21 @@ TEST_F(GuiViewsTest, RebindingFollowsTheNewParameterAndAnswersFromItsDescription
     EXPECT_FLOAT_EQ(mView->Last(), 1.0f);
 }
 
+TEST_F(GuiViewsTest, AViewsControllerIsBusyWhileTheComponentLoadsOrBuildsAView)
+{
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        const UI::IParameterController& cutoff = mView->GetParameterController(mCutoff);
+        EXPECT_FALSE(cutoff.IsControllerBusy());
+        mComponent->SetGuiBuilding(true);
+        EXPECT_TRUE(cutoff.IsControllerBusy()) << "a slot's view is being built";
+        mComponent->SetGuiBuilding(false);
+        mComponent->SetPresetLoadingFlag(true);
+        EXPECT_TRUE(cutoff.IsControllerBusy()) << "a preset is being loaded";
+        mComponent->SetPresetLoadingFlag(false);
+        EXPECT_FALSE(cutoff.IsControllerBusy());
+    });
+}
+
 TEST_F(GuiViewsTest, ADataParameterIsReadAsItsTextAndAValueParameterHasNone)
 {
     const auto notes =

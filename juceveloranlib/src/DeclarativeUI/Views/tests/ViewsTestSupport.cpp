@@ -75,6 +75,11 @@ bool MemoryController::IsLoadingPreset() const
     return mGenerator.mLoadingPreset;
 }
 
+bool MemoryController::IsControllerBusy() const
+{
+    return mGenerator.mBusy;
+}
+
 void MemoryController::Changed()
 {
     if (mView != nullptr)

@@ -67,6 +67,7 @@ public:
     bool IsStreamData() const override { return Param().mStream; }
     Veloran::ParamMapping GetParamMapping() const override { return Param().mMapping; }
     bool IsLoadingPreset() const override;
+    bool IsControllerBusy() const override;
     bool SetAssignmentSelection(bool unselect, bool flag) override;
     // While the binding's learn or assign mode is on, a press selects the
     // parameter and is taken.
@@ -100,6 +101,8 @@ public:
     std::vector<MemoryController*> mLive;
     // True while the instrument applies a preset.
     bool mLoadingPreset = false;
+    // True while the component is busy (a preset, a state, a view built).
+    bool mBusy = false;
     // "begin 7", "value 7 0.5", "end 7", "select 7", "unselect 7", "rebind 7 9".
     std::vector<std::string> mCalls;
 };

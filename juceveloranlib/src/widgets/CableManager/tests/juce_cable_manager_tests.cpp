@@ -349,6 +349,28 @@ TEST_F(Bay, TheTimerStepsTheCablesOnlyWhileTheBayShows)
     EXPECT_FALSE(mBay->isTimerRunning()) << "off the screen: the next tick stops it";
 }
 
+TEST_F(Bay, AHiddenJackDisconnectsOnlyWhenTheComponentIsNotBusy)
+{
+    generator.mParams[2].mValue = 1.0f; // Noise
+    ASSERT_TRUE(Build(kBay)) << mBuilder.GetLastError();
+    ASSERT_NE(mBay, nullptr);
+    Show();
+    auto& noise = Jack<CableOutput>("Patch Out 3");
+    generator.mCalls.clear();
+    // A preset or state being applied hides the jack: the loaded connection stays.
+    generator.mBusy = true;
+    noise.setVisible(false);
+    EXPECT_EQ(Item(2), 2);
+    EXPECT_EQ(std::count(generator.mCalls.begin(), generator.mCalls.end(), "begin 2"), 0);
+    noise.setVisible(true);
+    generator.mBusy = false;
+    noise.setVisible(false);
+    EXPECT_EQ(Item(2), 0) << "a hidden output drops its connections";
+    generator.mParams[1].mValue = 0.5f;
+    Jack<CableInput>("Patch In 1").setVisible(false);
+    EXPECT_EQ(Item(1), 0) << "a hidden input is disconnected";
+}
+
 TEST_F(Bay, ConfigurationErrorsAreClear)
 {
     struct Case
