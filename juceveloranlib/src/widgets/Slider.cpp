@@ -454,8 +454,12 @@ void Slider::UpdateViewFromModel(std::uint32_t)
     }
     else if (mNbDiscreteValues > 0)
     {
-        // The controller's display text is the item name of the current value.
-        const std::string text = controller.GetValueText();
+        // The item under the position, as the typed entry counts it: a
+        // reversed slider reads its items from the other end.
+        const std::vector<std::string> items = controller.GetItemTexts();
+        const std::int32_t index =
+            StepIndex(static_cast<std::int32_t>(items.size()), QuantizeNormalized(controller.GetValue()));
+        const std::string text = items.empty() ? std::string() : items[static_cast<std::size_t>(index)];
         if (text != GetText())
             SetText(text);
     }
@@ -819,11 +823,10 @@ void Slider::textEditorReturnKeyPressed(juce::TextEditor& editor)
         else
         {
             const std::int32_t divisor = mNbDiscreteValues - 1;
-            float p = divisor == 0 ? 0.0f
-                                   : static_cast<float>(std::max<long>(typed - mDiscreteValueOffset, 0)) /
-                                         static_cast<float>(divisor);
-            if (mReversed)
-                p = 1.0f - p;
+            // A position, like the index the entry showed: SetValue mirrors it.
+            const float p = divisor == 0 ? 0.0f
+                                         : static_cast<float>(std::max<long>(typed - mDiscreteValueOffset, 0)) /
+                                               static_cast<float>(divisor);
             SetValue(p);
         }
     }

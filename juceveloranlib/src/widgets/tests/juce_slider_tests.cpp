@@ -595,6 +595,8 @@ TEST_F(SliderFixture, Pictures)
     // Each slider on a parameter of its own, read and painted as the builder leaves it.
     const auto add = [&](std::string xml, float value, std::int32_t items, juce::Rectangle<int> bounds) {
         generator.mParams[id] = MakeParam("p", value, 0.0f, items);
+        for (std::int32_t i = 1; i <= items; ++i)
+            generator.mParams[id].mItemTexts.push_back("#" + std::to_string(i));
         generator.mMappings[id] = Range(0.0f, 100.0f, 1, 2);
         xml.insert(xml.find(' '), " param=\"" + std::to_string(id++) + "\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"");
         mXml = std::make_unique<Xml>(xml);
@@ -697,7 +699,41 @@ TEST_F(SliderFixture, TypedDiscreteValuesWithAnOffsetAndReversal)
     slider->mReversed = true;
     editor.setText("2");
     slider->textEditorReturnKeyPressed(editor);
-    EXPECT_NEAR(Value(4), 1.0f / 3.0f, 1e-6f) << "a reversed slider stores what was typed";
+    EXPECT_NEAR(Value(4), 2.0f / 3.0f, 1e-6f) << "a reversed slider counts the typed index from the other end";
+}
+
+TEST_F(SliderFixture, AReversedDiscreteTextRoundTrips)
+{
+    struct Case
+    {
+        bool reversed;
+        const char* shown;
+        const char* entry;
+        const char* typed;
+        float stored;
+    };
+    for (const Case& c : {Case{true, "C", "3", "1", 1.0f}, Case{false, "B", "2", "1", 0.0f}})
+    {
+        generator.mParams[4] = MakeParam("items", 1.0f / 3.0f, 0.0f, 4);
+        generator.mParams[4].mItemTexts = {"A", "B", "C", "D"};
+        SliderAttributes attributes;
+        attributes.mStyle = Slider::kDraggableText;
+        attributes.mDiscreteValueOffset = 1;
+        attributes.mReversed = c.reversed;
+        Slider& slider = Show(Make(4, attributes), 60, 24);
+        EXPECT_EQ(slider.GetText(), c.shown) << "the item under the position, without a unit";
+        slider.ShowTextEditor(true);
+        juce::TextEditor& editor = *slider.GetTextEditor();
+        EXPECT_EQ(editor.getText().toStdString(), c.entry);
+        slider.textEditorReturnKeyPressed(editor);
+        EXPECT_NEAR(Value(4), 1.0f / 3.0f, 1e-6f) << "Return on the unchanged entry keeps the value";
+        EXPECT_EQ(slider.GetText(), c.shown);
+        slider.ShowTextEditor(true);
+        editor.setText(c.typed);
+        slider.textEditorReturnKeyPressed(editor);
+        EXPECT_NEAR(Value(4), c.stored, 1e-6f) << c.typed;
+        EXPECT_EQ(slider.GetText(), "A") << "the typed index names the item shown";
+    }
 }
 
 // ---- Double slider -------------------------------------------------------------------------------------
