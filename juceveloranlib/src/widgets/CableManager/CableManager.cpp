@@ -250,7 +250,7 @@ void CableManager::UpdateAfterChildrenLoading()
         input->AddListener(this);
         const juce::Point<double> corner = input->getPosition().toDouble();
         mCables[k] = std::make_unique<Cable>("Cable Input " + std::to_string(i), &mCableParams, corner, corner);
-        addChildComponent(mCables[k]->GetComponent(), 0);
+        addChildComponent(mCables[k]->GetComponent());
     }
     mCurrentCable->GetComponent().toFront(false);
     const std::vector<std::string> targets = OutputNames();

@@ -222,6 +222,21 @@ TEST_F(Bay, JacksAreBoundAndConnectionsShowCables)
     EXPECT_EQ(mBay->GetOutputSubMenus().size(), 1u) << "a submenu without its title is skipped";
 }
 
+TEST_F(Bay, CablesLieInFrontOfTheJacksAndTheDraggedOneInFrontOfAll)
+{
+    ASSERT_TRUE(Build(kBay)) << mBuilder.GetLastError();
+    ASSERT_NE(mBay, nullptr);
+    const int current = mBay->getIndexOfChildComponent(&mBay->GetCurrentCable().GetComponent());
+    EXPECT_EQ(current, mBay->getNumChildComponents() - 1);
+    for (const auto& cable : mBay->GetCables())
+    {
+        const int index = mBay->getIndexOfChildComponent(&cable->GetComponent());
+        EXPECT_LT(index, current);
+        for (const char* jack : {"Patch In 1", "Patch In 2", "Patch Out 1", "Patch Out 2", "Patch Out 3"})
+            EXPECT_GT(index, mBay->getIndexOfChildComponent(mBuilder.FindComponent(jack))) << jack;
+    }
+}
+
 TEST_F(Bay, DragsConnectMoveAndPullOutPlugsInOneUndoStepEach)
 {
     ASSERT_TRUE(Build(kBay)) << mBuilder.GetLastError();
