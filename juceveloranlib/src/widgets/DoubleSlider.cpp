@@ -60,9 +60,26 @@ void DoubleSlider::SelectFromModifiers(const juce::MouseEvent& event)
         SelectParameter(1);
 }
 
+void DoubleSlider::OfferToMidiLearn(bool rightButton)
+{
+    if (HasMainController())
+        GetParameterController(kNoParam).HandleMidiLearnClick(rightButton, false);
+}
+
 void DoubleSlider::mouseDown(const juce::MouseEvent& event)
 {
-    SelectFromModifiers(event);
+    // MIDI learn hears of both parameters a press can reach: the right button
+    // still names the first before it moves on to the second.
+    if (event.mods.isRightButtonDown())
+    {
+        OfferToMidiLearn(true);
+        SelectParameter(1);
+    }
+    if (event.mods.isShiftDown())
+    {
+        SelectParameter(1);
+        OfferToMidiLearn(event.mods.isRightButtonDown());
+    }
     Slider::mouseDown(event);
 }
 

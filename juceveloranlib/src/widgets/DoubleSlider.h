@@ -27,5 +27,8 @@ public:
 
 private:
     void SelectFromModifiers(const juce::MouseEvent& event);
+    // The press offered to MIDI learn on the current parameter; what it
+    // answers is Slider's press to decide.
+    void OfferToMidiLearn(bool rightButton);
 };
 } // namespace Veloran::JuceVeloranLib

@@ -40,7 +40,10 @@ class ExtrasController : public MappedController
 public:
     using MappedController::MappedController;
     bool IsResettable() const override { return mResettable; }
-    bool HandleMidiLearnClick(bool, bool) override { return mTakesPresses; }
+    bool HandleMidiLearnClick(bool right, bool toggle) override
+    {
+        return mTakesPresses || MemoryController::HandleMidiLearnClick(right, toggle);
+    }
     bool mResettable = true;
     bool mTakesPresses = false;
 };
@@ -769,6 +772,43 @@ TEST_F(SliderFixture, DoubleSliderEditsTheSecondWithShiftOrTheRightButton)
     slider.mouseDoubleClick(UI::SmartComponent::MakeSyntheticMouseEvent(&slider));
     EXPECT_FLOAT_EQ(Value(1), 0.5f);
     EXPECT_FLOAT_EQ(Value(5), 0.75f);
+}
+
+TEST_F(SliderFixture, DoubleSliderOffersThePressToMidiLearnForEachParameterItReaches)
+{
+    generator.mParams[5] = MakeParam("second", 0.25f, 0.75f);
+    mXml = std::make_unique<Xml>(
+        R"(<double_knob image="dial_16.png"><multiple_params param="1"/><multiple_params param="5"/></double_knob>)");
+    DoubleSlider& slider = ShowKind(DoubleSlider::Create(mXml->Root, "double", nullptr, context), 40, 40);
+    for (const auto& param : slider.GetParams())
+        const_cast<JVL::MidiAssignable&>(param->mMidiAssignable).mMidiLearnOn = true;
+    const auto selections = [&] {
+        std::vector<std::string> selected;
+        for (const std::string& call : generator.mCalls)
+            if (call.rfind("select ", 0) == 0)
+                selected.push_back(call);
+        return selected;
+    };
+    struct Case
+    {
+        bool right;
+        juce::ModifierKeys keys;
+        std::vector<std::string> selected;
+    };
+    const Case cases[] = {
+        {false, {}, {"select 1"}},
+        {true, {}, {"select 1", "select 5"}},
+        {false, juce::ModifierKeys(juce::ModifierKeys::shiftModifier), {"select 5", "select 5"}},
+        {true, juce::ModifierKeys(juce::ModifierKeys::shiftModifier), {"select 1", "select 5", "select 5"}},
+    };
+    for (const Case& c : cases)
+    {
+        generator.mCalls.clear();
+        Drag({20, 20}, {20, -5}, c.keys, c.right);
+        EXPECT_EQ(selections(), c.selected) << c.right << " " << c.keys.isShiftDown();
+        EXPECT_FLOAT_EQ(Value(1), 0.25f);
+        EXPECT_FLOAT_EQ(Value(5), 0.25f);
+    }
 }
 
 TEST_F(SliderFixture, DoubleSliderErrors)
