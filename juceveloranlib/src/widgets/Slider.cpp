@@ -868,7 +868,7 @@ void Slider::UpdateAfterChildrenLoading()
             mTextEditor->setColour(juce::TextEditor::highlightedTextColourId,
                                    mFocusedBgColour != kUnset ? mFocusedBgColour : mBackgroundColour);
             mTextEditor->setColour(juce::TextEditor::outlineColourId, mFocusedBorderColour);
-            mTextEditor->setColour(juce::TextEditor::focusedOutlineColourId, mFocusedBorderColour);
+            mTextEditor->setColour(juce::CaretComponent::caretColourId, mFocusedBorderColour);
             mTextEditor->setColour(juce::TextEditor::highlightColourId, mFocusedBorderColour);
             mTextEditor->setColour(juce::TextEditor::textColourId, mTextColour);
         }

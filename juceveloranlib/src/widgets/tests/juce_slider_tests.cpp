@@ -683,6 +683,41 @@ TEST_F(SliderFixture, TypedValues)
     EXPECT_EQ(gui.Count("typed value is no number"), 3);
 }
 
+TEST_F(SliderFixture, TheFocusedColoursOfTheEntry)
+{
+    struct Case
+    {
+        const char* colours;
+        juce::uint32 caretAndBorder;
+        juce::uint32 highlightedText;
+    };
+    juce::TextEditor plain;
+    const juce::uint32 caret = plain.findColour(juce::CaretComponent::caretColourId).getARGB();
+    const juce::uint32 focusedOutline = plain.findColour(juce::TextEditor::focusedOutlineColourId).getARGB();
+    const Case cases[] = {
+        {R"(focused-bg-color="FF112233" focused-border-color="FF445566")", 0xFF445566u, 0xFF112233u},
+        // One alone is ignored: the editor keeps its own colours.
+        {R"(focused-border-color="FF445566")", caret, plain.findColour(0x1000203).getARGB()},
+    };
+    for (const Case& c : cases)
+    {
+        auto slider = FromXml(std::string(R"(<knob param="3" style="kDraggableText" )") + c.colours + "/>");
+        slider->UpdateAfterChildrenLoading();
+        const juce::TextEditor& editor = *slider->GetTextEditor();
+        EXPECT_EQ(editor.findColour(juce::CaretComponent::caretColourId).getARGB(), c.caretAndBorder) << c.colours;
+        EXPECT_EQ(editor.findColour(juce::TextEditor::highlightedTextColourId).getARGB(), c.highlightedText);
+        EXPECT_EQ(editor.findColour(juce::TextEditor::focusedOutlineColourId).getARGB(), focusedOutline)
+            << "the focused outline stays the editor's own";
+        if (c.caretAndBorder == 0xFF445566u)
+        {
+            for (int id : {juce::TextEditor::outlineColourId, juce::TextEditor::highlightColourId})
+            {
+                EXPECT_EQ(editor.findColour(id).getARGB(), 0xFF445566u) << std::hex << id;
+            }
+        }
+    }
+}
+
 TEST_F(SliderFixture, TypedDiscreteValuesWithAnOffsetAndReversal)
 {
     generator.mParams[4] = MakeParam("items", 0.0f, 0.0f, 4);
