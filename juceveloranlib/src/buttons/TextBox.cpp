@@ -60,14 +60,15 @@ std::string WriteUnsigned(std::uint32_t value, bool hex)
     return text;
 }
 
-// The number of a committed text, or nothing, with the log lines of a bad one.
-bool ReadNumber(const std::string& text, bool hex, std::uint32_t& value, const char* function)
+// The number of a committed text, or nothing, with the log lines of a bad one
+// (its location the caller's line and function).
+bool ReadNumber(const std::string& text, bool hex, std::uint32_t& value, const char* function, int line)
 {
     bool tooBig = false;
     if (!ParseUnsigned32(text, hex ? 16 : 10, value, tooBig))
     {
-        VLOG("gui", kLogError, kSource, " [ ", function, " ] the text entered in textbox is non ", hex ? "hexa" : "",
-             "decimal : ", text);
+        VLOG("gui", kLogError, kSource, ":", line, " [ ", function, " ] the text entered in textbox is non ",
+             hex ? "hexa" : "", "decimal : ", text);
         return false;
     }
     if (tooBig)
@@ -360,7 +361,7 @@ std::string TextBox::FilterInputText(const std::string& text, std::int32_t dataT
     if (dataType == kDec || dataType == kHex)
     {
         std::uint32_t value = 0;
-        if (!ReadNumber(text, dataType == kHex, value, "Veloran::JuceVeloranLib::TextBox::FilterInputText"))
+        if (!ReadNumber(text, dataType == kHex, value, "Veloran::JuceVeloranLib::TextBox::FilterInputText", 611))
             return std::string();
         return WriteUnsigned(value, dataType == kHex);
     }
@@ -950,7 +951,7 @@ std::vector<std::uint8_t> TextBoxControlled::EncodeText(const std::string& text,
     if (dataType == kString || dataType == kFilename)
         return std::vector<std::uint8_t>(text.begin(), text.end());
     std::uint32_t value = 0;
-    if (!ReadNumber(text, dataType == kHex, value, "Veloran::JuceVeloranLib::TextBoxControlled::EncodeText"))
+    if (!ReadNumber(text, dataType == kHex, value, "Veloran::JuceVeloranLib::TextBoxControlled::EncodeText", 758))
         return {};
     return {static_cast<std::uint8_t>(value & 0xFFu), static_cast<std::uint8_t>((value >> 8) & 0xFFu),
             static_cast<std::uint8_t>((value >> 16) & 0xFFu), static_cast<std::uint8_t>((value >> 24) & 0xFFu)};

@@ -435,13 +435,17 @@ TEST_P(TextFilters, CommitForms)
 INSTANTIATE_TEST_SUITE_P(
     TextBoxes, TextFilters,
     testing::Values(FilterCase{TextBox::kDec, 0, "007", "7", ""}, FilterCase{TextBox::kDec, 0, "12ab", "12", ""},
-                    FilterCase{TextBox::kDec, 0, "abc", "", "the text entered in textbox is non decimal : abc"},
+                    FilterCase{TextBox::kDec, 0, "abc", "",
+                               "juceveloranlib/src/widgets/TextBox:611 [ Veloran::JuceVeloranLib::TextBox::"
+                               "FilterInputText ] the text entered in textbox is non decimal : abc"},
                     FilterCase{TextBox::kDec, 0, "4294967296", "4294967295",
                                "the integer entered in textbox is too big : 4294967296."},
                     FilterCase{TextBox::kDec, 0, "99999999999999999999999", "4294967295", "too big"},
                     FilterCase{TextBox::kDec, 0, "-1", "4294967295", ""}, FilterCase{TextBox::kDec, 0, "", "", ""},
                     FilterCase{TextBox::kHex, 0, "ff", "0xff", ""}, FilterCase{TextBox::kHex, 0, "0XFF", "0xff", ""},
-                    FilterCase{TextBox::kHex, 0, "zz", "", "the text entered in textbox is non hexadecimal : zz"},
+                    FilterCase{TextBox::kHex, 0, "zz", "",
+                               "juceveloranlib/src/widgets/TextBox:611 [ Veloran::JuceVeloranLib::TextBox::"
+                               "FilterInputText ] the text entered in textbox is non hexadecimal : zz"},
                     FilterCase{TextBox::kFilename, 0, "a/b:c*", "abc", ""},
                     FilterCase{TextBox::kFilename, 2, "a/b:c*", "ab", ""},
                     FilterCase{TextBox::kLimitedString, 0, "a<b>c!", "abc", ""},
@@ -745,20 +749,32 @@ TEST_F(Fixture, BoundDataBoxesEncodeTheirText)
         const char* type;
         const char* text;
         std::vector<std::uint8_t> bytes;
+        const char* logged;
     };
     const std::vector<Case> cases = {
-        {9, "hex", "ff", {0xFF, 0, 0, 0}},
-        {10, "dec", "70000", {0x70, 0x11}},
-        {8, "string", "hello", {'h', 'e', 'l', 'l', 'o', 0, 0, 0}},
-        {9, "dec", "", {0, 0, 0, 0}},
+        {9, "hex", "ff", {0xFF, 0, 0, 0}, ""},
+        {10, "dec", "70000", {0x70, 0x11}, ""},
+        {8, "string", "hello", {'h', 'e', 'l', 'l', 'o', 0, 0, 0}, ""},
+        {9,
+         "dec",
+         "",
+         {0, 0, 0, 0},
+         "juceveloranlib/src/widgets/TextBox:758 [ Veloran::JuceVeloranLib::TextBoxControlled::EncodeText ] the text "
+         "entered in textbox is non decimal : "},
     };
     for (const Case& c : cases)
     {
         auto box = Make<TextBoxControlled>("textbox", std::string(R"(<textbox param=")") + std::to_string(c.param) +
                                                           R"(" data-type=")" + c.type + R"(" editable="1"/>)");
         box->SetText("1");
+        ChannelLog log("gui");
         box->SetText(c.text);
         EXPECT_EQ(generator.mParams[c.param].mData, c.bytes) << c.type << " " << c.text;
+        EXPECT_EQ(log.Count("the text entered in textbox is non"), *c.logged != '\0' ? 1 : 0) << c.type << c.text;
+        if (*c.logged != '\0')
+        {
+            EXPECT_EQ(log.Count(c.logged), 1) << c.type << " " << c.text;
+        }
         box->NotifyEditing(true);
         EXPECT_FALSE(box->IsGestureOpen());
     }
