@@ -1213,6 +1213,20 @@ void Button::UpdateLayout()
     }
 }
 
+juce::Rectangle<float> Button::IconBox() const
+{
+    const float width = static_cast<float>(getWidth());
+    const float height = static_cast<float>(getHeight());
+    return {width * mIcon.mX, height * mIcon.mY, width * mIcon.mWidth, height * mIcon.mHeight};
+}
+
+juce::Rectangle<int> Button::IconDrawBounds() const
+{
+    const juce::Rectangle<float> box = IconBox();
+    return {static_cast<int>(box.getX()), static_cast<int>(box.getY()), static_cast<int>(box.getWidth()),
+            static_cast<int>(box.getHeight())};
+}
+
 void Button::DrawIcon(juce::Graphics& g)
 {
     if (!mIcon.mEnabled || mIcon.mText.empty())
@@ -1232,9 +1246,8 @@ void Button::DrawIcon(juce::Graphics& g)
     const bool centred = !mIcon.mAutoLayout || mIcon.mVertical;
     const juce::Justification justification =
         centred ? juce::Justification::centred : juce::Justification::centredRight;
-    const float width = static_cast<float>(getWidth());
     const float height = static_cast<float>(getHeight());
-    const juce::Rectangle<float> box(width * mIcon.mX, height * mIcon.mY, width * mIcon.mWidth, height * mIcon.mHeight);
+    const juce::Rectangle<float> box = IconBox();
     if (mIcon.mRotation > 0.0f)
         g.addTransform(juce::AffineTransform::rotation(mIcon.mRotation, box.getCentreX(), box.getCentreY()));
     const juce::String text = juce::String::fromUTF8(mIcon.mText.c_str());
@@ -1263,6 +1276,6 @@ void Button::DrawIcon(juce::Graphics& g)
     }
     g.setColour(colour);
     g.setFont(mIcon.mFont);
-    g.drawText(text, box.toNearestIntEdges(), justification, false);
+    g.drawText(text, IconDrawBounds(), justification, false);
 }
 } // namespace Veloran::JuceVeloranLib

@@ -152,6 +152,10 @@ public:
     void SetIconText(const std::string& text);
     void UpdateLayout();
     void DrawIcon(juce::Graphics& g);
+    // The icon's rectangle in the component, and the one its plain text is
+    // drawn into: each coordinate cut (not rounded) to whole pixels.
+    juce::Rectangle<float> IconBox() const;
+    juce::Rectangle<int> IconDrawBounds() const;
     const IconAttributes& GetIcon() const { return mIcon; }
 
     // ---- Drawing ---------------------------------------------------------------------

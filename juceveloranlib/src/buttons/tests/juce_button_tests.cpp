@@ -356,6 +356,36 @@ TEST_F(ButtonFixture, IconLayoutBesideTheText)
     EXPECT_FALSE(button->mIcon.mEnabled) << "an empty icon text turns the icon off";
 }
 
+TEST_F(ButtonFixture, TheIconIsDrawnIntoItsRectangleCutToWholePixels)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        float x, y, w, h;
+        juce::Rectangle<int> drawn;
+    };
+    const Case cases[] = {
+        // Rounding would give (50, 8, 20, 15).
+        {99, 30, 0.5f, 0.25f, 20.7f / 99.0f, 0.5f, {49, 7, 20, 15}},
+        {200, 30, 0.1f, 0.0f, 0.25f, 1.0f, {20, 0, 50, 30}},
+        {7, 7, 0.9f, 0.9f, 0.05f, 0.05f, {6, 6, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        Button button("b", true);
+        button.setSize(c.width, c.height);
+        button.mIcon.mEnabled = true;
+        button.mIcon.mText = "x";
+        button.mIcon.mAutoLayout = false;
+        button.mIcon.mX = c.x;
+        button.mIcon.mY = c.y;
+        button.mIcon.mWidth = c.w;
+        button.mIcon.mHeight = c.h;
+        EXPECT_EQ(button.IconDrawBounds(), c.drawn) << c.width << "x" << c.height << " at " << c.x;
+    }
+}
+
 TEST_F(ButtonFixture, AlphaHitTestOfTheStateImage)
 {
     auto button = std::make_unique<Button>("b", true);
