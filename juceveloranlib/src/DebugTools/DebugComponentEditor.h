@@ -25,7 +25,7 @@ public:
 
     // Listens to the component (none: stops listening to the old one), then
     // shows it. Callers clear the target before setting another.
-    void SetTarget(DeclarativeUI::SmartComponent* target);
+    virtual void SetTarget(DeclarativeUI::SmartComponent* target);
     DeclarativeUI::SmartComponent* GetTarget() const { return mTarget.getComponent(); }
     // The first row of that name, or none.
     ComponentAttributeEditor* FindRow(const std::string& name) const;

@@ -42,6 +42,17 @@ SmartComponentMover::~SmartComponentMover()
 {
     for (const auto& row : mRows)
         row->GetField().removeListener(this);
+    if (DeclarativeUI::SmartComponent* target = GetTarget())
+        target->SetDebugFlag(DeclarativeUI::SmartComponent::kDebugMoverFlag, false);
+}
+
+void SmartComponentMover::SetTarget(DeclarativeUI::SmartComponent* target)
+{
+    if (DeclarativeUI::SmartComponent* old = GetTarget())
+        old->SetDebugFlag(DeclarativeUI::SmartComponent::kDebugMoverFlag, false);
+    if (target != nullptr)
+        target->SetDebugFlag(DeclarativeUI::SmartComponent::kDebugMoverFlag, true);
+    DebugComponentEditor::SetTarget(target);
 }
 
 void SmartComponentMover::OnMouseDown(DeclarativeUI::SmartComponent*, const juce::MouseEvent& event)

@@ -14,6 +14,8 @@ public:
     SmartComponentMover();
     ~SmartComponentMover() override;
 
+    // The target carries the mover flag while it is the target.
+    void SetTarget(DeclarativeUI::SmartComponent* target) override;
     void OnMouseDown(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void UpdateFromTarget() override;

@@ -595,7 +595,9 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
-    if (mDragDisabled || mPressTaken || IsLearning() || !HasMainController())
+    // A Shift-drag of the component mover's target moves the component.
+    if (mDragDisabled || mPressTaken || IsLearning() || !HasMainController() ||
+        (IsDebugMoverSelected() && event.mods.isShiftDown()))
     {
         SmartComponent::mouseDrag(event);
         return;

@@ -108,12 +108,12 @@ struct DebugToolPage : GalleryPage
 
 bool Picked(const UI::SmartComponent& component)
 {
-    return component.IsDebugSelected() && component.IsDebugHighlighted();
+    return component.IsDebugSelected() && component.IsDebugHighlighted() && component.IsDebugMoverSelected();
 }
 
 bool Unflagged(const UI::SmartComponent& component)
 {
-    return !component.IsDebugSelected() && !component.IsDebugHighlighted();
+    return !component.IsDebugSelected() && !component.IsDebugHighlighted() && !component.IsDebugMoverSelected();
 }
 } // namespace
 

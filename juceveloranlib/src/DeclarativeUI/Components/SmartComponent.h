@@ -352,12 +352,15 @@ public:
     static constexpr std::int32_t kDebugListenerFlag = 1;
     static constexpr std::int32_t kDebugHighlightFlag = 0x100;
     static constexpr std::int32_t kDebugSelectedFlag = 0x200;
-    static constexpr std::int32_t kDebugToolFlags = kDebugHighlightFlag | kDebugSelectedFlag;
+    static constexpr std::int32_t kDebugMoverFlag = 0x400;
+    static constexpr std::int32_t kDebugToolFlags = kDebugHighlightFlag | kDebugSelectedFlag | kDebugMoverFlag;
     bool IsDebugListened() const { return (mDebugFlags & kDebugListenerFlag) != 0; }
     // Painted with a translucent red fill and a red frame over the children.
     bool IsDebugHighlighted() const { return (mDebugFlags & kDebugHighlightFlag) != 0; }
     // Sliders and buttons pass Shift-drags to the listeners instead of acting.
     bool IsDebugSelected() const { return (mDebugFlags & kDebugSelectedFlag) != 0; }
+    // The component mover's target: its base drag handling moves it.
+    bool IsDebugMoverSelected() const { return (mDebugFlags & kDebugMoverFlag) != 0; }
     void SetDebugFlag(std::int32_t flag, bool on) { mDebugFlags = on ? (mDebugFlags | flag) : (mDebugFlags & ~flag); }
     // Set by the tutorial editor on the components a step picks: a
     // translucent highlight over the component. Changed through

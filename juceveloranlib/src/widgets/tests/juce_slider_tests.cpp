@@ -967,6 +967,20 @@ TEST_F(SliderFixture, LearningLeavesTheMouseToMidiLearn)
     EXPECT_FLOAT_EQ(Value(1), 0.25f);
 }
 
+TEST_F(SliderFixture, AShiftDragOfTheMoversTargetIsLeftToTheMover)
+{
+    Slider& slider = Show(Make(1), 40, 40);
+    slider.SetDebugFlag(UI::SmartComponent::kDebugMoverFlag, true);
+    Drag({20, 20}, {20, -5}, juce::ModifierKeys(juce::ModifierKeys::shiftModifier));
+    EXPECT_FLOAT_EQ(Value(1), 0.25f);
+    Drag({20, 20}, {20, -5});
+    EXPECT_GT(Value(1), 0.25f) << "without Shift the knob turns";
+    slider.SetDebugFlag(UI::SmartComponent::kDebugMoverFlag, false);
+    const float before = Value(1);
+    Drag({20, 20}, {20, -5}, juce::ModifierKeys(juce::ModifierKeys::shiftModifier));
+    EXPECT_GT(Value(1), before) << "a Shift-drag of any other knob turns it";
+}
+
 TEST_F(SliderFixture, SlotsAndGhost)
 {
     SliderAttributes attributes;
