@@ -55,7 +55,6 @@ void NativeFileDialogRunner::Run(Mode mode, const juce::String& title, const juc
 FileNavigator::FileNavigator(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                              const std::vector<std::uint32_t>& ids)
     : SmartComponent(name), IViewControlled(generator, ids, this), ISmartComponentListener(name + "_Listener"),
-      mRoot(juce::File::getSpecialLocation(juce::File::userHomeDirectory)),
       mRunner(std::make_unique<NativeFileDialogRunner>())
 {
     RegisterSignal("FileChanged", &mFileChanged);
@@ -130,7 +129,6 @@ std::unique_ptr<FileNavigator> FileNavigator::Create(const XmlTools::Node* node,
 void FileNavigator::SetDefaultPath(const juce::File& path)
 {
     mDefaultPath = path;
-    mRoot = path.isDirectory() ? path : path.getParentDirectory();
 }
 
 const std::string& FileNavigator::GetTitle(IFileDialogRunner::Mode mode) const
@@ -156,21 +154,16 @@ bool FileNavigator::IsInsideRoot(const juce::File& root, const juce::File& path)
 
 juce::File FileNavigator::GetStartLocation() const
 {
-    const juce::File start = mUseDefaultPath ? mDefaultPath : mCurrentPath;
-    if (start == juce::File() || !IsInsideRoot(mRoot, start))
-        return mRoot;
-    return start;
+    return mUseDefaultPath ? mDefaultPath : mCurrentPath;
 }
 
 void FileNavigator::UpdateAfterChildrenLoading()
 {
     if (mSelectorName.empty())
         return;
+    // FindChild logs a missing selector; the slots still open the chooser.
     mSelector = FindChild(mSelectorName, false);
-    if (mSelector == nullptr)
-        VLOG(kChannel, kLogWarning, "Child ", mSelectorName, " not found for component ", getName().toStdString(),
-             " - recursive search : 0");
-    else
+    if (mSelector != nullptr)
         mSelector->AddListener(this);
 }
 
@@ -204,12 +197,17 @@ void FileNavigator::UpdateViewFromModel(std::uint32_t)
     }
     if (text.empty())
         return;
-    // A relative text is taken below the root; GetStartLocation refuses one that leads out.
-    const juce::File path = juce::File::isAbsolutePath(text) ? juce::File(text) : mRoot.getChildFile(text);
-    if (!IsInsideRoot(mRoot, path))
-        VLOG(kChannel, kLogWarning, "[FileNavigator] ", getName().toStdString(),
-             " : path outside its root folder ignored: ", text);
-    mCurrentPath = path;
+    if (juce::File::isAbsolutePath(text))
+    {
+        mCurrentPath = juce::File(text);
+        return;
+    }
+    // A file needs an absolute path: a relative text is taken below the
+    // default path's folder, else the home folder.
+    const juce::File base = mDefaultPath == juce::File()
+                                ? juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                                : (mDefaultPath.isDirectory() ? mDefaultPath : mDefaultPath.getParentDirectory());
+    mCurrentPath = base.getChildFile(text);
 }
 
 bool FileNavigator::OpenFileBrowser(bool notify)
@@ -257,15 +255,6 @@ bool FileNavigator::Accept(IFileDialogRunner::Mode mode, const juce::Array<juce:
 {
     if (results.isEmpty())
         return false;
-    for (const juce::File& result : results)
-    {
-        if (!IsInsideRoot(mRoot, result))
-        {
-            VLOG(kChannel, kLogWarning, "[FileNavigator] ", getName().toStdString(),
-                 " : choice outside its root folder refused: ", TextOf(result));
-            return false;
-        }
-    }
     const juce::File& first = results.getReference(0);
     switch (mode)
     {

@@ -46,9 +46,8 @@ private:
 
 // "file_navigator": picks a file, several files or a folder with the
 // chooser, writes the chosen path into its data parameter and tells it
-// through signals. Every path it starts at or accepts stays inside its root
-// folder (the first existing "default-path", else the user's home folder),
-// links resolved: a parameter or preset cannot point it elsewhere. Message thread.
+// through signals. The user's choice is taken wherever it lies: a stored
+// path only decides where the chooser opens. Message thread.
 class FileNavigator : public DeclarativeUI::SmartComponent,
                       public DeclarativeUI::IViewControlled,
                       public DeclarativeUI::ISmartComponentListener
@@ -81,9 +80,8 @@ public:
 
     void SetDialogRunner(std::unique_ptr<IFileDialogRunner> runner) { mRunner = std::move(runner); }
     void SetDefaultPath(const juce::File& path);
-    // Where the next chooser starts.
+    // Where the next chooser starts; an unset file lets the toolkit choose.
     juce::File GetStartLocation() const;
-    const juce::File& GetRoot() const { return mRoot; }
     const juce::File& GetCurrentPath() const { return mCurrentPath; }
     const juce::File& GetDefaultPath() const { return mDefaultPath; }
     const std::wstring& GetLastFile() const { return mLastFile; }
@@ -92,7 +90,8 @@ public:
     const std::string& GetTitle(IFileDialogRunner::Mode mode) const;
     DeclarativeUI::SmartComponent* GetSelector() const { return mSelector; }
 
-    // True when path, its links resolved, is root or lies below it.
+    // True when path, its links resolved, is root or lies below it (for
+    // browsers that must keep to a folder).
     static bool IsInsideRoot(const juce::File& root, const juce::File& path);
 
 private:
@@ -106,7 +105,6 @@ private:
     std::string mMultiFileTitle = "Please select one or multiple files to load...";
     std::string mFolderTitle = "Please select a folder to load...";
     juce::File mDefaultPath;
-    juce::File mRoot;
     juce::File mCurrentPath;
     juce::String mWildcard = "*";
     std::wstring mLastFile;

@@ -13,6 +13,9 @@
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
+#include <filesystem>
+#include <fstream>
+
 using namespace BuilderTest;
 using namespace GalleryTest;
 
@@ -290,8 +293,8 @@ TEST(Gallery, EveryControlEditsItsParametersInOneGesturePerDrag)
     }
 }
 
-// The navigator opens from its selector and keeps to its root folder; the
-// zoomable container scrolls under the wheel.
+// The navigator opens from its selector and takes the file the user chose,
+// wherever it lies; the zoomable container scrolls under the wheel.
 TEST(Gallery, TheNavigatorAndTheZoomableContainerAnswerTheUser)
 {
     ShownGallery gallery;
@@ -301,6 +304,8 @@ TEST(Gallery, TheNavigatorAndTheZoomableContainerAnswerTheUser)
     AnsweringChooser& answering = *chooser;
     navigator.SetDialogRunner(std::move(chooser));
     const std::string samples = gallery.mFolders.Samples();
+    const std::string outside = std::filesystem::path(samples).parent_path().string() + "/outside.wav";
+    std::ofstream(outside) << "RIFF";
     struct Case
     {
         const char* mName;
@@ -309,8 +314,8 @@ TEST(Gallery, TheNavigatorAndTheZoomableContainerAnswerTheUser)
     };
     const std::vector<Case> cases = {
         {"a sample", samples + "/kick.wav", samples + "/kick.wav"},
-        {"up and out of the samples", samples + "/../../../outside.wav", samples + "/kick.wav"},
-        {"the system's files", "/etc/passwd", samples + "/kick.wav"},
+        {"up and out of the samples", samples + "/../outside.wav", outside},
+        {"a file that is not there", samples + "/missing.wav", outside},
     };
     for (const Case& c : cases)
     {

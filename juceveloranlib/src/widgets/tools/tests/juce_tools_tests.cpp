@@ -1,8 +1,8 @@
 // The file navigator, the web view placeholder and the log console as the
-// builder makes them from GUI XML: the navigator's choices scripted through
-// its dialog seam and its root folder held against paths from outside, the
-// placeholder's runtime check, the console fed from threads that never wait
-// on the message thread, and one picture of the family.
+// builder makes them from GUI XML: the navigator's choices and start folders
+// scripted through its dialog seam, the placeholder's runtime check, the
+// console fed from threads that never wait on the message thread, and one
+// picture of the family.
 
 #include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
@@ -144,7 +144,8 @@ TEST_F(NavigatorFixture, TheSelectorOpensTheFileChooserAndTheChoiceIsWrittenAndT
     ASSERT_EQ(chooser->mOpened.size(), 1u);
     EXPECT_EQ(chooser->mOpened[0].mMode, IFileDialogRunner::kFile);
     EXPECT_EQ(chooser->mOpened[0].mTitle, "Please select a file to load...");
-    EXPECT_EQ(chooser->mOpened[0].mStart, (mRoot / "samples").string());
+    // Nothing stored yet and the default path not asked for: the toolkit's own start.
+    EXPECT_EQ(chooser->mOpened[0].mStart, "");
     generator.mCalls.clear();
     const fs::path kick = mRoot / "samples" / "kick.wav";
     chooser->Answer({kick});
@@ -181,14 +182,28 @@ TEST_F(NavigatorFixture, ChoicesAreAcceptedOrRefusedByMode)
         {"a folder", IFileDialogRunner::kFolder, {drums}, true, {"folder " + drums.string(), "void"}},
         {"the folder chooser takes no file", IFileDialogRunner::kFolder, {kick}, false, {}},
         {"cancelled", IFileDialogRunner::kFile, {}, false, {}},
-        {"outside the root", IFileDialogRunner::kFile, {mOutside / "secret.wav"}, false, {}},
+        // The user picks in the system's dialog: a choice outside the default
+        // path is theirs to make, links kept as chosen.
+        {"outside the default path",
+         IFileDialogRunner::kFile,
+         {mOutside / "secret.wav"},
+         true,
+         {"file " + (mOutside / "secret.wav").string(), "void"}},
         {"up and out",
          IFileDialogRunner::kFile,
          {mRoot / "samples" / ".." / ".." / "outside" / "secret.wav"},
-         false,
-         {}},
-        {"a link that leads out", IFileDialogRunner::kFile, {mRoot / "samples" / "link.wav"}, false, {}},
-        {"a folder link that leads out", IFileDialogRunner::kFolder, {mRoot / "samples" / "escape"}, false, {}},
+         true,
+         {"file " + (mOutside / "secret.wav").string(), "void"}},
+        {"a link that leads out",
+         IFileDialogRunner::kFile,
+         {mRoot / "samples" / "link.wav"},
+         true,
+         {"file " + (mRoot / "samples" / "link.wav").string(), "void"}},
+        {"a folder link that leads out",
+         IFileDialogRunner::kFolder,
+         {mRoot / "samples" / "escape"},
+         true,
+         {"folder " + (mRoot / "samples" / "escape").string(), "void"}},
     };
     for (const Case& c : cases)
     {
@@ -212,37 +227,70 @@ TEST_F(NavigatorFixture, ChoicesAreAcceptedOrRefusedByMode)
         chooser->Answer(c.mChosen);
         EXPECT_EQ(heard, c.mHeard) << c.mName;
         // A refused choice writes nothing; an accepted one writes its first path.
-        EXPECT_EQ(StoredText(), c.mAccepted ? c.mChosen.front().string() : std::string()) << c.mName;
+        const std::string first =
+            c.mChosen.empty() ? std::string() : juce::File(c.mChosen.front().string()).getFullPathName().toStdString();
+        EXPECT_EQ(StoredText(), c.mAccepted ? first : std::string()) << c.mName;
     }
 }
 
-TEST_F(NavigatorFixture, AStoredPathFromOutsideNeverMovesTheStartOutOfTheRoot)
+TEST_F(NavigatorFixture, TheChooserStartsAtTheStoredPathOrTheDefaultPath)
 {
     struct Case
     {
         const char* mName;
         std::string mStored;
+        int mUseDefaultPath;
         std::string mStart;
     };
-    const std::string root = (mRoot / "samples").string();
+    const std::string samples = (mRoot / "samples").string();
     const std::vector<Case> cases = {
-        {"a file inside", (mRoot / "samples" / "kick.wav").string(), (mRoot / "samples" / "kick.wav").string()},
-        {"a name below the root", "drums", (mRoot / "samples" / "drums").string()},
-        {"up and out", "../../outside/secret.wav", root},
-        {"an absolute path elsewhere", mOutside.string(), root},
-        {"the system's folders", "/etc/passwd", root},
-        {"a link that leads out", "escape/secret.wav", root},
-        {"a link inside the root leading out", (mRoot / "samples" / "link.wav").string(), root},
+        {"a file below the default path", samples + "/kick.wav", 0, samples + "/kick.wav"},
+        {"a name below the default path", "drums", 0, samples + "/drums"},
+        {"a name that climbs out", "../../outside/secret.wav", 0, (mOutside / "secret.wav").string()},
+        {"an absolute path elsewhere", mOutside.string(), 0, mOutside.string()},
+        {"a link kept as stored", samples + "/link.wav", 0, samples + "/link.wav"},
+        {"the default path when asked for", mOutside.string(), 1, samples},
     };
     for (const Case& c : cases)
     {
         auto built = Build(Rooted());
         ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
         Store(c.mStored);
+        ASSERT_TRUE(CallSlot<void(int)>(*navigator, "UseDefaultPath", c.mUseDefaultPath));
         EXPECT_EQ(navigator->GetStartLocation().getFullPathName().toStdString(), c.mStart) << c.mName;
         ASSERT_TRUE(CallSlot<void()>(*navigator, "OpenFileBrowser"));
         EXPECT_EQ(chooser->mOpened.back().mStart, c.mStart) << c.mName;
     }
+}
+
+TEST_F(NavigatorFixture, WithoutAnExistingDefaultPathTheToolkitChoosesTheStart)
+{
+    for (const std::string& attributes :
+         {std::string("param=\"0\""), "param=\"0\" default-path=\"" + mFolder.Path() + "/missing\""})
+    {
+        auto built = Build(attributes);
+        ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
+        ASSERT_TRUE(CallSlot<void(int)>(*navigator, "UseDefaultPath", 1));
+        EXPECT_EQ(navigator->GetStartLocation(), juce::File()) << attributes;
+        ASSERT_TRUE(CallSlot<void()>(*navigator, "OpenFileBrowser"));
+        EXPECT_EQ(chooser->mOpened.back().mStart, "") << attributes;
+    }
+}
+
+TEST_F(NavigatorFixture, AMissingSelectorIsLoggedOnceAndTheSlotsStillOpen)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ngui debug\n");
+    auto built = Build(Rooted() + R"( selector-name="nope")", R"(<label title="open" x="0" y="0" w="40" h="40"/>)");
+    ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
+    EXPECT_EQ(navigator->GetSelector(), nullptr);
+    const std::string text = log.Text();
+    std::size_t count = 0;
+    for (std::size_t at = text.find("Child nope not found"); at != std::string::npos;
+         at = text.find("Child nope not found", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << text;
+    ASSERT_TRUE(CallSlot<void()>(*navigator, "OpenFileBrowser"));
+    EXPECT_EQ(chooser->mOpened.size(), 1u);
 }
 
 TEST_F(NavigatorFixture, APathTooLongForTheBlockIsRefusedWhole)
