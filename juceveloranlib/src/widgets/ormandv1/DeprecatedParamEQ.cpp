@@ -496,7 +496,8 @@ void DeprecatedParamEQ::mouseDown(const juce::MouseEvent& event)
         for (const int slot : SlotsOf(winner))
             BeginSlot(slot);
         mQAtMouseDown = GetBand(winner).mQ;
-        mouseDrag(event);
+        // The press sets the values as a drag would, but tells no one of a drag.
+        ApplyDrag(event);
     }
     SmartComponent::mouseDown(event);
 }
@@ -505,6 +506,12 @@ void DeprecatedParamEQ::mouseDrag(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
+    ApplyDrag(event);
+    SmartComponent::mouseDrag(event);
+}
+
+void DeprecatedParamEQ::ApplyDrag(const juce::MouseEvent& event)
+{
     if (mSelected > 0)
     {
         const auto b = static_cast<std::size_t>(mSelected - 1);
@@ -526,7 +533,6 @@ void DeprecatedParamEQ::mouseDrag(const juce::MouseEvent& event)
         }
         UpdateViewFromModel(kNoParam);
     }
-    SmartComponent::mouseDrag(event);
 }
 
 void DeprecatedParamEQ::mouseUp(const juce::MouseEvent& event)

@@ -93,6 +93,8 @@ private:
     void WriteSlot(int slot, float value);
     void BeginSlot(int slot);
     void EndSlot(int slot);
+    // Sets the selected band's values for the mouse position, as a drag does.
+    void ApplyDrag(const juce::MouseEvent& event);
     bool LimitActive(int band) const;
     std::vector<int> SlotsOf(int band) const;
     float PlotWidth() const { return static_cast<float>(getWidth() - mLeft - mRight); }

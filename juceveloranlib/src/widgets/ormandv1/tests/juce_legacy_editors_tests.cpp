@@ -172,6 +172,34 @@ TEST_F(EqFixture, DraggingAPinIsOneGestureOnItsParameters)
     EXPECT_NEAR(moved.y, pin.y - 30, 2);
 }
 
+TEST_F(EqFixture, APressSetsTheBandButIsNoDrag)
+{
+    auto built = Build(Eq(""));
+    ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
+    built->Show();
+    int dragged = 0;
+    const auto heard = Listen<void(int)>(*eq, "ComponentDraggedY", [&](int) { ++dragged; });
+    const juce::Point<int> pin = eq->GetPinCentre(2);
+    generator.mCalls.clear();
+    built->mMouse->Send(*eq, pin);
+    built->mMouse->Send(*eq, pin, Mouse::Left());
+    const auto has = [&](const std::string& prefix) {
+        return std::any_of(generator.mCalls.begin(), generator.mCalls.end(),
+                           [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(dragged, 0);
+    EXPECT_EQ(eq->GetSelectedBand(), 2);
+    for (const char* call : {"begin 3", "begin 4", "value 3 ", "value 4 "})
+        EXPECT_TRUE(has(call)) << call;
+    // A move with the button held is a drag again, and the release ends the gesture.
+    built->mMouse->Send(*eq, pin + juce::Point<int>(10, 0), Mouse::Left());
+    EXPECT_GT(dragged, 0);
+    built->mMouse->Send(*eq, pin + juce::Point<int>(10, 0));
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_TRUE(has("end 3"));
+    EXPECT_EQ(eq->GetSelectedBand(), -1);
+}
+
 TEST_F(EqFixture, TheRightButtonSetsAPeaksQOnly)
 {
     for (const int band : {1, 2, 4})
