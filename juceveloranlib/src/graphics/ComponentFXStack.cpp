@@ -112,7 +112,7 @@ juce::Rectangle<int> ComponentDropShadow::GetBounds() const
 {
     const juce::Rectangle<int> bounds = mOwner.GetFXComponent().getBounds();
     const float scale = mOwner.GetScaleFactor();
-    const int radius = juce::roundToInt(scale * mShadow.mRadius);
+    const int radius = mShadow.ScaledMargin(scale);
     const juce::Point<int> offset = mShadow.ScaledOffset(scale);
     const int width = bounds.getWidth() + 2 * radius;
     const int height = bounds.getHeight() + 2 * radius;

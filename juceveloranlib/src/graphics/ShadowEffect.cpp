@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -38,7 +39,7 @@ void ShadowEffect::ReadAttributes(const std::string& prefix, const XmlTools::Nod
     if (const XmlTools::Attribute* a = DeclarativeUI::FindAttribute(prefix + "shadow-color", element, style))
         mColour = Reading::Colour(a, context, ownerName);
     if (const XmlTools::Attribute* a = DeclarativeUI::FindAttribute(prefix + "shadow-radius", element, style))
-        mRadius = static_cast<float>(Reading::Number(a, context, ownerName, kMaxRadius));
+        mRadius = static_cast<float>(Reading::Number(a, context, ownerName, std::numeric_limits<float>::max()));
     if (const XmlTools::Attribute* a = DeclarativeUI::FindAttribute(prefix + "shadow-offset", element, style))
     {
         const std::string text = Reading::Text(a, context);
@@ -54,6 +55,15 @@ int ShadowEffect::ScaledRadius(float scale) const
     if (!(radius >= 1.0f))
         return 0;
     return radius >= static_cast<float>(kMaxScaledRadius) ? kMaxScaledRadius : static_cast<int>(radius);
+}
+
+int ShadowEffect::ScaledMargin(float scale) const
+{
+    const float radius = scale * mRadius;
+    if (std::isnan(radius))
+        return 0;
+    constexpr auto kLimit = static_cast<float>(kMaxScaledRadius);
+    return juce::roundToInt(std::clamp(radius, -kLimit, kLimit));
 }
 
 juce::Point<int> ShadowEffect::ScaledOffset(float scale) const

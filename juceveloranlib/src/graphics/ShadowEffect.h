@@ -14,9 +14,8 @@ namespace Veloran::JuceVeloranLib
 // radius and offset in unscaled pixels.
 struct ShadowEffect
 {
-    // The largest blur radius accepted, and the largest after scaling: the
-    // blur's cost grows with the radius times the shadowed area.
-    static constexpr float kMaxRadius = 50.0f;
+    // Any finite radius is read; the blur's cost grows with the radius times
+    // the shadowed area, so drawing and bounds saturate at this scaled radius.
     static constexpr int kMaxScaledRadius = 100;
 
     bool mEnabled = true;
@@ -41,6 +40,9 @@ struct ShadowEffect
     // The scaled blur radius in pixels (0 when nothing is drawn, at most
     // kMaxScaledRadius) and offset.
     int ScaledRadius(float scale) const;
+    // The scaled radius rounded to nearest, saturated as ScaledRadius: the
+    // margin the shadow adds around its shape.
+    int ScaledMargin(float scale) const;
     juce::Point<int> ScaledOffset(float scale) const;
 
 private:

@@ -3,6 +3,8 @@
 #include "juceveloranlib/src/graphics/DrawableLine.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
+#include <limits>
+
 using namespace GraphicsTest;
 using JVL::ComponentFXStack;
 using JVL::Gradient;
@@ -198,6 +200,28 @@ TEST_F(EffectFixture, ShadowAttributes)
     EXPECT_FALSE(drop.mAllowApproximation);
     EXPECT_FALSE(drop.mShadow.mInner);
 
+    // Any finite float is a radius: drawing saturates it, the reading does not.
+    mContext.mNumericConstants["FLTMAX"] = std::numeric_limits<float>::max();
+    struct Radius
+    {
+        const char* mText;
+        float mRadius;
+        int mScaled;
+    };
+    const Radius radii[] = {
+        {"60", 60.0f, 60},
+        {"1000", 1000.0f, JVL::ShadowEffect::kMaxScaledRadius},
+        {"FLTMAX", std::numeric_limits<float>::max(), JVL::ShadowEffect::kMaxScaledRadius},
+    };
+    for (const Radius& r : radii)
+    {
+        stack = Create(std::string(R"(fx1="drop-shadow" fx1-drop-shadow-radius=")") + r.mText + "\"");
+        ASSERT_NE(stack, nullptr) << r.mText;
+        const auto& wide = dynamic_cast<const JVL::ComponentDropShadow&>(*stack->mEffects[0]);
+        EXPECT_EQ(wide.mShadow.mRadius, r.mRadius) << r.mText;
+        EXPECT_EQ(wide.mShadow.ScaledRadius(1.0f), r.mScaled) << r.mText;
+    }
+
     // Without a radius the effect exists and paints nothing.
     stack = Create(R"(fx1="inner-shadow")");
     const auto& inner = dynamic_cast<const JVL::ComponentInnerShadow&>(*stack->mEffects[0]);
@@ -219,9 +243,11 @@ TEST_F(EffectFixture, BadAttributesNameTheComponent)
     EXPECT_EQ(Error(R"(fx1="drop-shadow" fx1-drop-shadow-offset="4")"),
               "Component: knob, attribute fx1-drop-shadow-offset: [ShadowEffect] wrong offset declaration, expecting "
               "\"x,y\", but using \"4\".");
-    EXPECT_EQ(Error(R"(fx1="drop-shadow" fx1-drop-shadow-radius="1000")"),
+    // Only a radius beyond the largest float is refused.
+    mContext.mNumericConstants["FLTMAX"] = std::numeric_limits<float>::max();
+    EXPECT_EQ(Error(R"(fx1="drop-shadow" fx1-drop-shadow-radius="FLTMAX*2")"),
               "Component: knob, attribute fx1-drop-shadow-radius: attribute fx1-drop-shadow-radius too big: "
-              "1000.000000 (max 50.000000)");
+              "680564693277057719623408366969033850880.000000 (max 340282346638528859811704183484516925440.000000)");
     EXPECT_EQ(Error(R"(fx1="inner-shadow" fx1-inner-shadow-color="#000")"),
               "Component: knob, attribute fx1-inner-shadow-color: Attribute color malformed #000");
     EXPECT_EQ(Error(R"(fx1="inner-shadow" fx1-use-cache="2")"),
@@ -243,6 +269,28 @@ TEST_F(EffectFixture, BoundsFollowTheScale)
     mComponent.mScale = 0.3f;
     const auto& shadow = dynamic_cast<const JVL::ComponentDropShadow&>(drop).mShadow;
     EXPECT_EQ(shadow.ScaledRadius(0.3f), 0);
+
+    // A huge radius widens the bounds by the saturated margin only.
+    mContext.mNumericConstants["FLTMAX"] = std::numeric_limits<float>::max();
+    struct Case
+    {
+        const char* mRadius;
+        float mScale;
+        juce::Rectangle<int> mBounds;
+    };
+    const Case cases[] = {
+        {"1000", 1.0f, {10 - 100, 20 - 100, 300, 250}},
+        {"1000", 2.0f, {10 - 100, 20 - 100, 300, 250}},
+        {"FLTMAX", 1.0f, {10 - 100, 20 - 100, 300, 250}},
+        {"60", 1.5f, {10 - 90, 20 - 90, 280, 230}},
+    };
+    for (const Case& c : cases)
+    {
+        auto wide = Create(std::string(R"(fx1="drop-shadow" fx1-drop-shadow-radius=")") + c.mRadius + "\"");
+        ASSERT_NE(wide, nullptr) << c.mRadius;
+        mComponent.mScale = c.mScale;
+        EXPECT_EQ(wide->mEffects[0]->GetBounds(), c.mBounds) << c.mRadius << " at " << c.mScale;
+    }
 }
 
 TEST_F(EffectFixture, CacheIsDroppedByAResize)
