@@ -9,10 +9,12 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
-#include "juceveloranlib/src/widgets/sliders/ImageSlider.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace Veloran::JuceVeloranLib
@@ -37,6 +39,27 @@ float Clamp01(float value)
 }
 } // namespace
 
+std::int32_t Joystick::FrameCountFromName(const std::string& imageName)
+{
+    const std::string stem = RemoveExtension(imageName);
+    const std::size_t underscore = stem.rfind('_');
+    const std::string tail = underscore == std::string::npos ? stem : stem.substr(underscore + 1);
+    std::size_t at = 0;
+    while (at < tail.size() && std::isspace(static_cast<unsigned char>(tail[at])) != 0)
+        ++at;
+    // from_chars takes a minus sign but no plus sign.
+    if (at < tail.size() && tail[at] == '+' && at + 1 < tail.size() && tail[at + 1] != '-')
+        ++at;
+    long long value = 0;
+    const std::from_chars_result read = std::from_chars(tail.data() + at, tail.data() + tail.size(), value);
+    if (read.ec == std::errc::invalid_argument)
+        return -1;
+    if (read.ec == std::errc::result_out_of_range || value > std::numeric_limits<std::int32_t>::max() ||
+        value < std::numeric_limits<std::int32_t>::min())
+        throw CException("Frame count out of range in image name " + imageName, kSource, __LINE__);
+    return static_cast<std::int32_t>(value);
+}
+
 JoystickAttributes Joystick::ReadJoystickAttributes(const XmlTools::Node* node, const std::string& name,
                                                     UI::UIBuilderContext& context)
 {
@@ -45,7 +68,7 @@ JoystickAttributes Joystick::ReadJoystickAttributes(const XmlTools::Node* node, 
     if (const XmlTools::Attribute* image = UI::FindAttribute("image", node, style))
     {
         attributes.mImagePath = UI::SubstituteConstants(UI::ValueOf(image), context.mStringConstants);
-        attributes.mNbImages = ImageSlider::FrameCountFromName(attributes.mImagePath);
+        attributes.mNbImages = FrameCountFromName(attributes.mImagePath);
         if (attributes.mNbImages == -1)
         {
             const XmlTools::Attribute* count = UI::FindAttribute("image-nb", node, style);
@@ -367,5 +390,25 @@ std::string Joystick::GetParamValueAsText(std::uint32_t number)
     if (number == 1)
         return FormatFloat(mMappingY.NormalizedToMapped(ValueOf(1)), mMappingY.GetPrecision());
     return FormatFloat(0.0f, mMappingX.GetPrecision());
+}
+
+void Joystick::FillValueTooltip(std::vector<UI::ParamTooltipInfo>& infos)
+{
+    IViewControlled::FillValueTooltip(infos);
+    if (infos.empty())
+        return;
+    // "%.3f" written whatever the host's locale.
+    const auto fixed3 = [](float value) {
+        char digits[64];
+        const std::to_chars_result end =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3);
+        return end.ec == std::errc() ? std::string(digits, end.ptr) : std::string("0.000");
+    };
+    std::string text = "X:" + fixed3(mMappingX.NormalizedToMapped(ValueOf(0))) +
+                       ", Y:" + fixed3(mMappingY.NormalizedToMapped(ValueOf(1)));
+    constexpr std::size_t kLongest = 29;
+    if (text.size() > kLongest)
+        text.resize(kLongest);
+    infos.front().mText = std::move(text);
 }
 } // namespace Veloran::JuceVeloranLib

@@ -37,6 +37,10 @@ public:
     Joystick(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
              const std::vector<std::uint32_t>& ids, const JoystickAttributes& attributes);
 
+    // The frame count at the end of an image name ("pad_25.png" gives 25):
+    // the tail after the last "_" read as a leading decimal integer, the rest
+    // ignored; -1 when it starts with no number.
+    static std::int32_t FrameCountFromName(const std::string& imageName);
     static JoystickAttributes ReadJoystickAttributes(const XmlTools::Node* node, const std::string& name,
                                                      DeclarativeUI::UIBuilderContext& context);
     static std::unique_ptr<Joystick> Create(const XmlTools::Node* node, const std::string& name,
@@ -56,6 +60,8 @@ public:
     void UpdateViewFromModel(std::uint32_t id) override;
     // 0: the X value, 1: the Y value, in their display mappings.
     std::string GetParamValueAsText(std::uint32_t number) override;
+    // The first parameter's record, its text "X:<x>, Y:<y>" in the axes' mappings.
+    void FillValueTooltip(std::vector<DeclarativeUI::ParamTooltipInfo>& infos) override;
 
     std::int32_t GetFrameNumber() const { return mFrameNumber; }
     std::int32_t GetNbImages() const { return mNbImages; }

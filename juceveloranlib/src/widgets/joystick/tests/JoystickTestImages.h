@@ -6,9 +6,9 @@
 
 namespace JoystickTest
 {
-// The joystick's grid "pad_25.png": frame n is "pad_25<n>.png" in folder, a
+// The joystick's grid "<stem>.png": frame n is "<stem><n>.png" in folder, a
 // square whose colour tells the cell.
-inline void WriteGrid(const std::string& folder)
+inline void WriteGrid(const std::string& folder, const std::string& stem = "pad_25")
 {
     for (int n = 1; n <= 25; ++n)
     {
@@ -21,7 +21,7 @@ inline void WriteGrid(const std::string& folder)
         g.fillRoundedRectangle(2.0f, 2.0f, 36.0f, 36.0f, 6.0f);
         g.setColour(juce::Colours::white);
         g.fillEllipse(4.0f + 7.0f * static_cast<float>(column), 4.0f + 7.0f * static_cast<float>(row), 4.0f, 4.0f);
-        juce::File file{juce::String(folder + "/pad_25" + std::to_string(n) + ".png")};
+        juce::File file{juce::String(folder + "/" + stem + std::to_string(n) + ".png")};
         file.deleteFile();
         juce::FileOutputStream stream(file);
         juce::PNGImageFormat().writeImageToStream(image, stream);

@@ -212,6 +212,82 @@ TEST_F(Joysticks, TheValueTextsAreTheAxesInTheirMappings)
     EXPECT_EQ(pad->GetMappingX().GetFineTunePrecision(), 1);
 }
 
+TEST_F(Joysticks, TheTooltipTellsBothAxesInTheirMappings)
+{
+    struct Case
+    {
+        float x;
+        float y;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0.75f, 0.1f, "X:25.000, Y:-40.000"},
+        {0.0f, 1.0f, "X:-50.000, Y:50.000"},
+        {0.5f, 0.5f, "X:0.000, Y:0.000"},
+    };
+    ASSERT_TRUE(Build(R"(<joystick title="Pad" x="20" y="20" w="100" h="100" image="pad_25.png"
+      mapping-min="-50" mapping-max="50" mapping-precision="1">
+      <multiple_params param="1"/><multiple_params param="2"/></joystick>)"))
+        << mBuilder.GetLastError();
+    Joystick* pad = Pad();
+    ASSERT_NE(pad, nullptr);
+    for (const Case& c : cases)
+    {
+        generator.HostSets(1, c.x);
+        generator.HostSets(2, c.y);
+        std::vector<UI::ParamTooltipInfo> infos;
+        pad->FillValueTooltip(infos);
+        ASSERT_EQ(infos.size(), 1u);
+        EXPECT_EQ(infos[0].mParamId, 1u);
+        EXPECT_EQ(infos[0].mText, c.text);
+    }
+}
+
+TEST_F(Joysticks, TheTooltipTextIsCutTo29Characters)
+{
+    ASSERT_TRUE(Build(R"(<joystick title="Pad" x="20" y="20" w="100" h="100" image="pad_25.png"
+      mapping-min="-1000000000" mapping-max="1000000000">
+      <multiple_params param="1"/><multiple_params param="2"/></joystick>)"))
+        << mBuilder.GetLastError();
+    Joystick* pad = Pad();
+    ASSERT_NE(pad, nullptr);
+    generator.HostSets(1, 0.0f);
+    generator.HostSets(2, 0.0f);
+    std::vector<UI::ParamTooltipInfo> infos;
+    pad->FillValueTooltip(infos);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].mText, std::string("X:-1000000000.000, Y:-1000000000.000").substr(0, 29));
+}
+
+TEST_F(Joysticks, TheFrameCountIsTheLeadingNumberAfterTheLastUnderscore)
+{
+    struct Case
+    {
+        std::string stem;
+        std::int32_t frames;
+    };
+    const Case cases[] = {
+        {"pad_25x", 25},
+        {"pad_ 16", 16},
+        {"pad_+9", 9},
+        {"grid_5x5_4tiles", 4},
+    };
+    std::string xml;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        JoystickTest::WriteGrid(mFolder, cases[i].stem);
+        xml += R"(<joystick title="J)" + std::to_string(i) + R"(" x="20" y="20" w="100" h="100" image=")" +
+               cases[i].stem + R"(.png"><multiple_params param="1"/><multiple_params param="2"/></joystick>)";
+    }
+    ASSERT_TRUE(Build(xml)) << mBuilder.GetLastError();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        auto* pad = dynamic_cast<Joystick*>(mBuilder.FindComponent("J" + std::to_string(i)));
+        ASSERT_NE(pad, nullptr) << cases[i].stem;
+        EXPECT_EQ(pad->GetNbImages(), cases[i].frames) << cases[i].stem;
+    }
+}
+
 TEST_F(Joysticks, BadAttributesGiveClearErrors)
 {
     struct Case
@@ -222,6 +298,10 @@ TEST_F(Joysticks, BadAttributesGiveClearErrors)
     const Case cases[] = {
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" image="pad.png"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
          "Pad: Attribute (image-nb) required not defined"},
+        {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" image="pad_x25.png"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
+         "Pad: Attribute (image-nb) required not defined"},
+        {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" image="pad_99999999999.png"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
+         "Frame count out of range in image name pad_99999999999.png"},
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" mapping="linear" mapping-max="1"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
          "Pad: Attribute (mapping-min) required not defined"},
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" param="1"/>)",
