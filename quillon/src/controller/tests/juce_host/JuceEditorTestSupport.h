@@ -10,9 +10,16 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+// The toolkit's own display, to flush its events before a window goes.
+#include <juce_gui_basics/native/x11/juce_linux_X11_Symbols.h>
+#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
 #include <algorithm>
 #include <atomic>
@@ -117,6 +124,27 @@ private:
     ::Display* mDisplay;
 };
 
+// JUCE's embedding answers a configure event of the plug-in's window with a
+// later message that holds a raw pointer to itself. Before such a window
+// goes, every event the server has sent the toolkit is read and every
+// message those post has run.
+inline void SettleToolkitMessages()
+{
+    if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating())
+        if (::Display* display = system->getDisplay())
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            juce::X11Symbols::getInstance()->xSync(display, False);
+        }
+    for (int round = 0; round < 3; ++round)
+    {
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        juce::MessageManager::callAsync([ran] { *ran = true; });
+        for (int waited = 0; !ran->load() && waited < 10000; waited += 10)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+}
+
 // A host window holding one plug-in editor.
 class HostWindow
 {
@@ -135,6 +163,7 @@ public:
     }
     ~HostWindow()
     {
+        SettleToolkitMessages();
         mEditor.reset();
         mWindow.removeFromDesktop();
     }
