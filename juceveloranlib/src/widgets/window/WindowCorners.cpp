@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/widgets/window/WindowCorners.h"
 
+#include "basictools/Timing.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/window/WindowResizerButton.h"
@@ -77,6 +78,15 @@ void WindowCornerBase::OnResized(UI::SmartComponent* component)
     if (component != mParent || mParent == nullptr)
         return;
     setTopLeftPosition(mParent->getWidth() - getWidth(), mParent->getHeight() - getHeight());
+}
+
+void WindowCornerBase::ResizeParent(juce::Rectangle<int> proposed)
+{
+    const juce::Rectangle<int> size = mConstraints.Apply(proposed, mParent->getBounds());
+    // The root view's SetSize has the host follow.
+    mParent->SetSize(size.getWidth(), size.getHeight());
+    if (auto* root = dynamic_cast<UI::ViewComp*>(mParent))
+        root->RequestHostResize();
 }
 
 void WindowCornerBase::SetDisplayAreaForTests(std::function<juce::Rectangle<int>()> area)
@@ -159,53 +169,56 @@ void ScaleCornerComponent::mouseDrag(const juce::MouseEvent& event)
     if (!mPressed || mParent == nullptr)
         return;
     const juce::Point<int> offset = event.getOffsetFromDragStart();
-    const juce::Rectangle<int> proposed(0, 0, mPressedBounds.getWidth() + offset.x,
-                                        mPressedBounds.getHeight() + offset.y);
-    const juce::Rectangle<int> size = mConstraints.Apply(proposed, mParent->getBounds());
-    // The root view's SetSize has the host follow.
-    mParent->SetSize(size.getWidth(), size.getHeight());
-    if (auto* root = dynamic_cast<UI::ViewComp*>(mParent))
-        root->RequestHostResize();
+    ResizeParent({0, 0, mPressedBounds.getWidth() + offset.x, mPressedBounds.getHeight() + offset.y});
 }
 
-std::string ScaleCornerComponent::PickResolution() const
+ScaleCornerComponent::ResolutionPick ScaleCornerComponent::PickResolution() const
 {
+    ResolutionPick pick;
     UI::UIBuilder* builder = Builder();
     if (builder == nullptr || mParent == nullptr || mReferenceWidth <= 0)
-        return {};
+        return pick;
     int total = mReferenceWidth;
     for (const WindowResizerButton* button : mResizers)
         if (button->GetToggleState())
             total += button->mWidthStep;
-    const double c = static_cast<double>(mParent->getWidth()) / total;
-    std::string best;
-    double nearest = std::numeric_limits<double>::infinity();
+    pick.mRatio = static_cast<double>(mParent->getWidth()) / total;
     for (const UI::ResolutionEntry& entry : builder->GetBuildContext().mResolutions)
     {
-        const double distance = std::abs(static_cast<double>(entry.mWidth) / mReferenceWidth - c);
-        if (distance < nearest)
+        const double distance = std::abs(static_cast<double>(entry.mWidth) / mReferenceWidth - pick.mRatio);
+        if (distance < pick.mDistance)
         {
-            nearest = distance;
-            best = entry.mName;
+            pick.mDistance = distance;
+            pick.mName = entry.mName;
         }
     }
-    return best;
+    return pick;
 }
 
 void ScaleCornerComponent::mouseUp(const juce::MouseEvent&)
 {
     if (!std::exchange(mPressed, false) || mParent == nullptr)
         return;
-    const std::string picked = PickResolution();
+    const ResolutionPick pick = PickResolution();
+    // A size that already is the resolution's would not change at the
+    // rebuild: the editor is nudged off it first (up at the smallest ratio).
+    if (!pick.mName.empty() && pick.mDistance == 0.0)
+    {
+        const int step = pick.mRatio == 0.25 ? 10 : -10;
+        ResizeParent({0, 0, mParent->getWidth() + step, mParent->getHeight() + step});
+    }
     // Without resolutions there is nothing to snap to.
-    if (picked.empty())
+    if (pick.mName.empty())
         return;
     // The builder resizes the root to the resolution's size after this
     // handler returns: changing it here would rebuild under the handler.
     const juce::Component::SafePointer<ScaleCornerComponent> alive(this);
+    const std::string picked = pick.mName;
     juce::MessageManager::callAsync([alive, picked] {
-        if (alive != nullptr && alive->Builder() != nullptr)
-            alive->Builder()->SetResolution(picked);
+        if (alive == nullptr || alive->Builder() == nullptr)
+            return;
+        const Veloran::CTiming timing("Reload Cache after ScaleCornerComponent change", 2, true);
+        alive->Builder()->SetResolution(picked);
     });
 }
 
@@ -281,11 +294,14 @@ void ResizableCornerComponent::mouseDrag(const juce::MouseEvent& event)
     const juce::Point<int> offset = event.getOffsetFromDragStart();
     const int w = mPressedBounds.getWidth() + (mMode == Mode::kVertical ? 0 : offset.x);
     const int h = mPressedBounds.getHeight() + (mMode == Mode::kHorizontal ? 0 : offset.y);
-    const juce::Rectangle<int> size =
-        mConstraints.Apply({mPressedBounds.getX(), mPressedBounds.getY(), w, h}, mParent->getBounds());
-    mParent->SetSize(size.getWidth(), size.getHeight());
-    if (auto* root = dynamic_cast<UI::ViewComp*>(mParent))
-        root->RequestHostResize();
+    ResizeParent({mPressedBounds.getX(), mPressedBounds.getY(), w, h});
+}
+
+void ResizableCornerComponent::mouseUp(const juce::MouseEvent&)
+{
+    if (!std::exchange(mPressed, false) || mParent == nullptr)
+        return;
+    const Veloran::CTiming timing("Reload Cache after ResizableCornerComponent change", 2, true);
 }
 
 void ResizableCornerComponent::PaintBackground(juce::Graphics& g)

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     const CornerSizeConstraints& GetConstraints() const { return mConstraints; }
 
 protected:
+    // Sets the parent's size to the proposed one within the limits.
+    void ResizeParent(juce::Rectangle<int> proposed);
+
     DeclarativeUI::SmartComponent* mParent = nullptr;
     CornerSizeConstraints mConstraints;
     juce::Rectangle<int> mPressedBounds;
@@ -67,9 +71,14 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
     void PaintBackground(juce::Graphics& g) override;
 
-    // The resolution whose width ratio is nearest to the parent's; empty
-    // without resolutions.
-    std::string PickResolution() const;
+    struct ResolutionPick
+    {
+        std::string mName; // empty without resolutions
+        double mDistance = std::numeric_limits<double>::infinity();
+        double mRatio = 0.0; // the parent's width to the editor's reference width
+    };
+    // The resolution whose width ratio is nearest to the parent's.
+    ResolutionPick PickResolution() const;
     const std::vector<WindowResizerButton*>& GetResizers() const { return mResizers; }
 
 private:
@@ -103,6 +112,7 @@ public:
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
     void PaintBackground(juce::Graphics& g) override;
 
     Mode GetMode() const { return mMode; }

@@ -206,6 +206,51 @@ TEST(GalleryWindow, TheScalingCornerSnapsToTheNearestResolution)
         << "the corner follows its parent";
 }
 
+// Released at the size of a resolution exactly, the editor is first nudged off
+// it through the limits, so that selecting that resolution again changes its size.
+TEST(GalleryWindow, AReleaseAtAResolutionsSizeNudgesTheEditorFirst)
+{
+    WindowPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    page.Show();
+    struct Sizes : juce::ComponentListener
+    {
+        void componentMovedOrResized(juce::Component& c, bool, bool resized) override
+        {
+            if (resized)
+                mSizes.emplace_back(c.getWidth(), c.getHeight());
+        }
+        std::vector<juce::Point<int>> mSizes;
+    } sizes;
+    page.mRoot.addComponentListener(&sizes);
+    GraphicsTest::ChannelLog timing("timing");
+    page.Drag({628, 408}, {628, 408});
+    ASSERT_FALSE(sizes.mSizes.empty());
+    EXPECT_EQ(sizes.mSizes.front(), juce::Point<int>(630, 413)) << "10 less, the height from the ratio";
+    ComponentsTest::Pump(5000, [&] { return page.mRoot.getWidth() == 640; });
+    page.mRoot.removeComponentListener(&sizes);
+    EXPECT_EQ(juce::Point<int>(page.mRoot.getWidth(), page.mRoot.getHeight()), juce::Point<int>(640, 420));
+    EXPECT_EQ(page.mBuilder.GetBuildContext().mCurrentResolution, "100%");
+    EXPECT_EQ(timing.Count("Reload Cache after ScaleCornerComponent change"), 1);
+}
+
+TEST(GalleryWindow, BothCornersLogTheirReleaseOnTheTimingChannel)
+{
+    WindowPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    page.Show();
+    GraphicsTest::ChannelLog timing("timing");
+    auto& panel = page.Find<UI::SmartComponent>("Resizable Panel");
+    auto& corner = page.Find<JVL::ResizableCornerComponent>("Panel Corner");
+    const juce::Point<int> press = corner.getBounds().getCentre() + panel.getPosition();
+    page.Drag(press, press + juce::Point<int>(0, 10));
+    EXPECT_EQ(timing.Count("Reload Cache after ResizableCornerComponent change"), 1);
+    page.Drag({628, 408}, {340, 230});
+    ComponentsTest::Pump(5000, [&] { return page.mRoot.getWidth() == 320; });
+    EXPECT_EQ(timing.Count("Reload Cache after ScaleCornerComponent change"), 1);
+    EXPECT_EQ(timing.Count("Reload Cache after ResizableCornerComponent change"), 1);
+}
+
 TEST(GalleryWindow, TheVerticalCornerKeepsTheWidthAndItsLimits)
 {
     WindowPage page;
