@@ -844,8 +844,8 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(std::uint32_t b)
         NotifyPointMoved(e);
         if (mUsingRates || mXRelative)
             UpdatePointsFrom(e);
-        const bool busy = loading;
-        if (!mUpdatingParamBlock && e == mSelected && !busy)
+        const bool busy = first != nullptr && first->IsControllerBusy();
+        if (!mUpdatingParamBlock && e == mSelected && !loading && !busy)
         {
             if (isX && mEditedXParam != kNone && ValueOf(mEditedXParam) != mX[k])
                 Write(mEditedXParam, mX[k]);

@@ -229,6 +229,34 @@ TEST_F(Envelopes, ADragWritesThePointInOneGestureAndOneUndoStepRestoresIt)
     EXPECT_EQ(CentreOf(*env, 1), juce::Point<int>(160, 16)) << "the view follows the undo";
 }
 
+// "Edited X" mirrors the selected point's x when the host moves it, but not
+// while the component loads or is busy: it would write into what is loading.
+TEST_F(Envelopes, TheEditedXFollowsTheHostOnlyWhileTheComponentIsIdle)
+{
+    constexpr std::uint32_t kEditedX = 40;
+    generator.mParams[kEditedX] = MakeParam("Env Edited X", 0.0f, 0.0f);
+    ASSERT_TRUE(
+        Build(R"(<multisegment title="Env" x="10" y="10" w="400" h="200" max-points="4" segment-color="FF40C0FF">)" +
+              EnvelopeParams(false) + R"(<multiple_params param="Env Edited X"/></multisegment>)"))
+        << mBuilder.GetLastError();
+    auto* env = Find<BasicMultiPointEnvelopEditor>("Env");
+    ASSERT_NE(env, nullptr);
+    env->SelectPoint(1, false);
+    struct Case
+    {
+        bool loading, busy;
+        float x, edited;
+    };
+    for (const Case c :
+         {Case{false, true, 0.3f, 0.0f}, Case{true, false, 0.35f, 0.0f}, Case{false, false, 0.45f, 0.45f}})
+    {
+        generator.mLoadingPreset = c.loading;
+        generator.mBusy = c.busy;
+        generator.HostSets(X(1), c.x);
+        EXPECT_FLOAT_EQ(Value(kEditedX), c.edited) << "loading " << c.loading << ", busy " << c.busy;
+    }
+}
+
 TEST_F(Envelopes, PointsNeverCrossTheirNeighboursNorLeaveTheArea)
 {
     ASSERT_TRUE(Build(kEditor)) << mBuilder.GetLastError();
