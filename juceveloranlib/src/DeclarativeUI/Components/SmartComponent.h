@@ -346,6 +346,13 @@ public:
     bool mClickOnMouseDown = false;
     ViewContext* mViewContext = nullptr;
     std::int32_t mResizeMode = kResizeModeResizing;
+    // Snapshot resizing, for a drag that scales the whole editor: while
+    // mSnapshotResize is set the component shows an image of itself stretched
+    // to its size instead of its content and its children; with
+    // mSnapshotCapture set too, its next paint takes that image and clears
+    // mSnapshotCapture. Repaint after changing them.
+    bool mSnapshotResize = false;
+    bool mSnapshotCapture = false;
     // The builder's flags (a listener of the debug tool sets kDebugListenerFlag)
     // and the bits the debug tool sets on the component it has picked.
     std::int32_t mDebugFlags = 0;
@@ -432,6 +439,8 @@ private:
     std::unique_ptr<juce::Drawable> mRecolouredSvg;
     const juce::Drawable* mRecolouredSource = nullptr;
     juce::Colour mRecolouredColour;
+    // The image that snapshot resizing stretches; dropped once the mode ends.
+    juce::Image mSnapshotImage;
 
 protected:
     // The signals, created when their names are first asked for; destroyed

@@ -120,6 +120,18 @@ void SmartComponent::PaintChildShadowsOutsideTheirBounds(juce::Graphics& g)
 
 void SmartComponent::paint(juce::Graphics& g)
 {
+    if (!mSnapshotResize)
+        mSnapshotImage = {};
+    else if (mSnapshotCapture)
+    {
+        mSnapshotCapture = false;
+        // The capture paints the content itself, not the image.
+        const juce::ScopedValueSetter<bool> capturing(mSnapshotResize, false);
+        mSnapshotImage = createComponentSnapshot(getLocalBounds(), true, 1.0f);
+    }
+    // The image is drawn over the children, so nothing of the live content shows.
+    if (mSnapshotResize && mSnapshotImage.isValid())
+        return;
     {
         const ExcludedRegion excluded(g, mExcludedRegion, getWidth(), getHeight());
         PaintEffects(g, IComponentFX::kLayerBeforeBackground);
@@ -142,6 +154,11 @@ void SmartComponent::SetEditorHighlight(bool on)
 
 void SmartComponent::paintOverChildren(juce::Graphics& g)
 {
+    if (mSnapshotResize && mSnapshotImage.isValid())
+    {
+        g.drawImage(mSnapshotImage, getLocalBounds().toFloat());
+        return;
+    }
     {
         const ExcludedRegion excluded(g, mExcludedRegion, getWidth(), getHeight());
         PaintDebugFrame(g);

@@ -146,6 +146,23 @@ void ScaleCornerComponent::UpdateAfterChildrenLoading()
             mResizers.push_back(button);
 }
 
+ScaleCornerComponent::~ScaleCornerComponent()
+{
+    // A corner that goes during its drag must not leave the editor showing the picture.
+    if (mPressed)
+        SetSnapshotMode(false);
+}
+
+void ScaleCornerComponent::SetSnapshotMode(bool on)
+{
+    // The drag stretches a picture of the editor instead of laying it out at every step.
+    if (mParent == nullptr)
+        return;
+    mParent->mSnapshotResize = on;
+    mParent->mSnapshotCapture = true;
+    mParent->repaint();
+}
+
 void ScaleCornerComponent::mouseDown(const juce::MouseEvent&)
 {
     mPressed = false;
@@ -162,6 +179,7 @@ void ScaleCornerComponent::mouseDown(const juce::MouseEvent&)
     mConstraints.mMinHeight =
         std::min(room, static_cast<int>(static_cast<float>(mPressedBounds.getHeight()) / s * 0.25f));
     mConstraints.mMaxHeight = std::min(room, static_cast<int>(static_cast<float>(mPressedBounds.getHeight()) / s));
+    SetSnapshotMode(true);
 }
 
 void ScaleCornerComponent::mouseDrag(const juce::MouseEvent& event)
@@ -207,6 +225,7 @@ void ScaleCornerComponent::mouseUp(const juce::MouseEvent&)
         const int step = pick.mRatio == 0.25 ? 10 : -10;
         ResizeParent({0, 0, mParent->getWidth() + step, mParent->getHeight() + step});
     }
+    SetSnapshotMode(false);
     // Without resolutions there is nothing to snap to.
     if (pick.mName.empty())
         return;

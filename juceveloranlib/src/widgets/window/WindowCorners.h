@@ -61,6 +61,7 @@ class ScaleCornerComponent : public WindowCornerBase
 {
 public:
     ScaleCornerComponent(const std::string& name, std::vector<std::string> resizers, DeclarativeUI::UIBuilder* builder);
+    ~ScaleCornerComponent() override;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& name,
                                                                  DeclarativeUI::UIBuilderContext& context);
@@ -82,6 +83,9 @@ public:
     const std::vector<WindowResizerButton*>& GetResizers() const { return mResizers; }
 
 private:
+    // Puts the parent in its snapshot mode, or out of it ready for the next capture.
+    void SetSnapshotMode(bool on);
+
     std::vector<std::string> mResizerNames;
     std::vector<WindowResizerButton*> mResizers;
     DeclarativeUI::UIBuilder* Builder() const { return mBuilderAlive.expired() ? nullptr : mBuilder; }

@@ -206,6 +206,52 @@ TEST(GalleryWindow, TheScalingCornerSnapsToTheNearestResolution)
         << "the corner follows its parent";
 }
 
+// While dragged the editor shows a picture of itself taken at the press,
+// stretched to its size: what changes under it does not show until the release.
+TEST(GalleryWindow, TheScalingCornerStretchesAPictureOfTheEditorWhileDragged)
+{
+    WindowPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    page.Show();
+    auto& rulers = page.Find<UI::SmartComponent>("Rulers");
+    const juce::Point<int> inside(580, 100); // the rulers' panel, clear of its children
+    const juce::Colour panel = GraphicsTest::Snapshot(page.mRoot).getPixelAt(inside.x, inside.y);
+    ASSERT_EQ(panel, juce::Colour(0xFF2B3440u));
+    const juce::Point<int> from(628, 408), to(340, 230);
+    page.PointerTo(page.mRoot.localPointToGlobal(from));
+    page.Send(page.mRoot, from, {});
+    page.Send(page.mRoot, from, WindowPage::kDown);
+    EXPECT_TRUE(page.mRoot.mSnapshotResize);
+    EXPECT_TRUE(page.mRoot.mSnapshotCapture) << "the next paint takes the picture";
+    GraphicsTest::Snapshot(page.mRoot);
+    EXPECT_FALSE(page.mRoot.mSnapshotCapture) << "the picture is taken once";
+    const juce::Colour red(0xFFFF0000u);
+    rulers.mBackgroundColour = red;
+    rulers.repaint();
+    page.Send(page.mRoot, (from + to) / 2, WindowPage::kDown);
+    page.Send(page.mRoot, to, WindowPage::kDown);
+    const int w = page.mRoot.getWidth(), h = page.mRoot.getHeight();
+    ASSERT_LT(w, 640);
+    const juce::Point<int> stretched(inside.x * w / 640, inside.y * h / 420);
+    const juce::Colour shown = GraphicsTest::Snapshot(page.mRoot).getPixelAt(stretched.x, stretched.y);
+    const int tolerance = GraphicsTest::Tolerance().mChannel;
+    EXPECT_NEAR(shown.getRed(), panel.getRed(), tolerance) << "the picture, not the live content";
+    EXPECT_NEAR(shown.getGreen(), panel.getGreen(), tolerance);
+    EXPECT_NEAR(shown.getBlue(), panel.getBlue(), tolerance);
+    EXPECT_TRUE(page.mRoot.mSnapshotResize);
+
+    page.PointerTo(page.mRoot.localPointToGlobal(to));
+    page.Send(page.mRoot, to, {});
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_FALSE(page.mRoot.mSnapshotResize) << "the release leaves the snapshot mode";
+    EXPECT_TRUE(page.mRoot.mSnapshotCapture) << "ready for the next drag";
+    EXPECT_EQ(GraphicsTest::Snapshot(page.mRoot).getPixelAt(stretched.x, stretched.y), red) << "the live content";
+    ComponentsTest::Pump(5000, [&] { return page.mRoot.getWidth() == 320; });
+    EXPECT_EQ(page.mRoot.getWidth(), 320);
+    EXPECT_EQ(page.mRoot.getHeight(), 210);
+    EXPECT_EQ(page.mBuilder.GetBuildContext().mCurrentResolution, "50%");
+}
+
 // Released at the size of a resolution exactly, the editor is first nudged off
 // it through the limits, so that selecting that resolution again changes its size.
 TEST(GalleryWindow, AReleaseAtAResolutionsSizeNudgesTheEditorFirst)

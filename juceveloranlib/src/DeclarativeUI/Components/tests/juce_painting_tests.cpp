@@ -243,6 +243,33 @@ TEST_F(PaintingTest, PaintingRules)
     EXPECT_EQ(Render().getPixelAt(50, 30).getARGB(), 0xFFFFFFFFu);
 }
 
+// Snapshot resizing: the first paint with both flags takes a picture of the
+// component with its children; while the first flag stays, that picture is
+// shown stretched over everything live; without it the live content shows.
+TEST_F(PaintingTest, SnapshotResizingStretchesThePictureTakenAtItsStart)
+{
+    MakeRoot(100, 60);
+    SmartComponent* left = Add("left", R"(<panel x="0" y="0" w="50" h="60" bg-color="FFFF0000"/>)");
+    mRoot->mSnapshotResize = true;
+    mRoot->mSnapshotCapture = true;
+    EXPECT_EQ(Render().getPixelAt(25, 30).getARGB(), 0xFFFF0000u) << "the picture of what is there";
+    EXPECT_FALSE(mRoot->mSnapshotCapture) << "taken once";
+    left->mBackgroundColour = juce::Colour(0xFF00FF00u);
+    mRoot->setSize(200, 120);
+    const juce::Image stretched = Render();
+    struct Point
+    {
+        int x, y;
+        juce::uint32 argb;
+    };
+    for (const Point p : {Point{50, 60, 0xFFFF0000u}, Point{20, 110, 0xFFFF0000u}, Point{150, 60, kGround.getARGB()}})
+        EXPECT_EQ(stretched.getPixelAt(p.x, p.y).getARGB(), p.argb) << p.x << "," << p.y;
+    mRoot->mSnapshotResize = false;
+    const juce::Image live = Render();
+    EXPECT_EQ(live.getPixelAt(25, 30).getARGB(), 0xFF00FF00u) << "the live content again";
+    EXPECT_EQ(live.getPixelAt(150, 60), kGround);
+}
+
 TEST_F(PaintingTest, ShadowsOfChildrenOutsideTheClip)
 {
     MakeRoot(120, 80);
