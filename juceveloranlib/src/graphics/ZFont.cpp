@@ -71,6 +71,18 @@ bool ZFont::FirstFailure(const std::string& key)
     return mReportedFailures.insert(key).second;
 }
 
+juce::Font ZFont::GetFontOrDefault(const std::string& name)
+{
+    try
+    {
+        return GetFont(name);
+    }
+    catch (const std::exception&)
+    {
+        return juce::Font();
+    }
+}
+
 juce::Font ZFont::GetFont(const std::string& name)
 {
     if (const auto cached = mFonts.find(name); cached != mFonts.end())

@@ -27,6 +27,9 @@ public:
     // a file that gives no typeface yields the default font. Each failing
     // name is logged once.
     juce::Font GetFont(const std::string& name);
+    // GetFont, with the default font for a missing file: for glyphs a view
+    // can show without (menus, window titles).
+    juce::Font GetFontOrDefault(const std::string& name);
     // Reads "fonts/" + name from the resources into a typeface; null when the
     // file holds no font. The name must be one file name.
     juce::Typeface::Ptr LoadFont(const std::string& name);

@@ -19,14 +19,7 @@ constexpr const char* kCloseIcon = "\xEE\xA4\x85";
 
 juce::Font IconFont()
 {
-    try
-    {
-        return CSingleton<ZFont>::GetInstance()->GetFont("Veloran.ttf");
-    }
-    catch (const std::exception&)
-    {
-        return juce::Font();
-    }
+    return CSingleton<ZFont>::GetInstance()->GetFontOrDefault("Veloran.ttf");
 }
 } // namespace
 

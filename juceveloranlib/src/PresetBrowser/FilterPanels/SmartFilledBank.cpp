@@ -22,14 +22,8 @@ const char* const kBankHint =
 
 BankMenu::BankMenu(SmartFilledComponent& list) : mList(list)
 {
-    try
-    {
-        mIconFont = CSingleton<ZFont>::GetInstance()->GetFont("Veloran.ttf");
-    }
-    catch (const std::exception&)
-    {
-        // Without the icon font the menu still opens, its glyphs in the default font.
-    }
+    // Without the icon font the menu still opens, its glyphs in the default font.
+    mIconFont = CSingleton<ZFont>::GetInstance()->GetFontOrDefault("Veloran.ttf");
 }
 
 std::unique_ptr<juce::Drawable> BankMenu::Icon(juce::juce_wchar glyph) const

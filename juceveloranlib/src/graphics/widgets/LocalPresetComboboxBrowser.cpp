@@ -77,7 +77,8 @@ LocalPresetPopupItem::LocalPresetPopupItem(const std::string& label, bool deleta
                                            LocalPresetMenuContext& owner)
     : SmartComponent(label), mDeletable(deletable), mCurrent(current), mOwner(owner)
 {
-    mIconFont = ZFont::GetInstance()->GetFont("Veloran.ttf");
+    // A missing icon font leaves the default one: a menu row must not fail.
+    mIconFont = ZFont::GetInstance()->GetFontOrDefault("Veloran.ttf");
 }
 
 LocalPresetPopupItem::~LocalPresetPopupItem() = default;

@@ -81,14 +81,7 @@ VelocityCurvePopupItem::VelocityCurvePopupItem(const std::string& name, bool use
     : SmartComponent(name), mUser(user), mCurrent(current), mOwner(owner)
 {
     // A missing icon font leaves the default one: a menu row must not fail.
-    try
-    {
-        mIconFont = ZFont::GetInstance()->GetFont("Veloran.ttf");
-    }
-    catch (const std::exception&)
-    {
-        mIconFont = juce::Font();
-    }
+    mIconFont = ZFont::GetInstance()->GetFontOrDefault("Veloran.ttf");
 }
 
 VelocityCurvePopupItem::~VelocityCurvePopupItem() = default;
