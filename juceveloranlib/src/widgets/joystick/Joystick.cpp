@@ -11,11 +11,9 @@
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <sstream>
+#include <stdexcept>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -39,25 +37,19 @@ float Clamp01(float value)
 }
 } // namespace
 
-std::int32_t Joystick::FrameCountFromName(const std::string& imageName)
+std::optional<std::int32_t> Joystick::FrameCountFromName(const std::string& imageName)
 {
     const std::string stem = RemoveExtension(imageName);
     const std::size_t underscore = stem.rfind('_');
-    const std::string tail = underscore == std::string::npos ? stem : stem.substr(underscore + 1);
-    std::size_t at = 0;
-    while (at < tail.size() && std::isspace(static_cast<unsigned char>(tail[at])) != 0)
-        ++at;
-    // from_chars takes a minus sign but no plus sign.
-    if (at < tail.size() && tail[at] == '+' && at + 1 < tail.size() && tail[at + 1] != '-')
-        ++at;
-    long long value = 0;
-    const std::from_chars_result read = std::from_chars(tail.data() + at, tail.data() + tail.size(), value);
-    if (read.ec == std::errc::invalid_argument)
-        return -1;
-    if (read.ec == std::errc::result_out_of_range || value > std::numeric_limits<std::int32_t>::max() ||
-        value < std::numeric_limits<std::int32_t>::min())
-        throw CException("Frame count out of range in image name " + imageName, kSource, __LINE__);
-    return static_cast<std::int32_t>(value);
+    try
+    {
+        return std::stoi(underscore == std::string::npos ? stem : stem.substr(underscore + 1));
+    }
+    catch (const std::logic_error&)
+    {
+        // No number, or one beyond the range: "image-nb" gives the count.
+        return std::nullopt;
+    }
 }
 
 JoystickAttributes Joystick::ReadJoystickAttributes(const XmlTools::Node* node, const std::string& name,
@@ -68,8 +60,9 @@ JoystickAttributes Joystick::ReadJoystickAttributes(const XmlTools::Node* node, 
     if (const XmlTools::Attribute* image = UI::FindAttribute("image", node, style))
     {
         attributes.mImagePath = UI::SubstituteConstants(UI::ValueOf(image), context.mStringConstants);
-        attributes.mNbImages = FrameCountFromName(attributes.mImagePath);
-        if (attributes.mNbImages == -1)
+        const std::optional<std::int32_t> fromName = FrameCountFromName(attributes.mImagePath);
+        attributes.mNbImages = fromName.value_or(-1);
+        if (!fromName)
         {
             const XmlTools::Attribute* count = UI::FindAttribute("image-nb", node, style);
             if (count == nullptr)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,8 @@ public:
 
     // The frame count at the end of an image name ("pad_25.png" gives 25):
     // the tail after the last "_" read as a leading decimal integer, the rest
-    // ignored; -1 when it starts with no number.
-    static std::int32_t FrameCountFromName(const std::string& imageName);
+    // ignored; none when it starts with no number or the number is too large.
+    static std::optional<std::int32_t> FrameCountFromName(const std::string& imageName);
     static JoystickAttributes ReadJoystickAttributes(const XmlTools::Node* node, const std::string& name,
                                                      DeclarativeUI::UIBuilderContext& context);
     static std::unique_ptr<Joystick> Create(const XmlTools::Node* node, const std::string& name,

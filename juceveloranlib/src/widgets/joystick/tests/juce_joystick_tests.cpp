@@ -301,7 +301,7 @@ TEST_F(Joysticks, BadAttributesGiveClearErrors)
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" image="pad_x25.png"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
          "Pad: Attribute (image-nb) required not defined"},
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" image="pad_99999999999.png"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
-         "Frame count out of range in image name pad_99999999999.png"},
+         "Pad: Attribute (image-nb) required not defined"},
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" mapping="linear" mapping-max="1"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
          "Pad: Attribute (mapping-min) required not defined"},
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" param="1"/>)",
