@@ -78,6 +78,8 @@ TEST_F(TemplateListFixture, SlotsGrowAndShrinkTheList)
     CallSlot("Resize", 100000000);
     EXPECT_TRUE(list->GetItems().empty()) << "a count beyond the bound is refused";
     CallSlot("Resize", -1);
+    ASSERT_NO_FATAL_FAILURE(Build(R"(padding="0")"));
+    EXPECT_EQ(list->getHeight(), 1) << "one pixel: the list's drawables need a height to build";
     EXPECT_TRUE(list->GetItems().empty());
 }
 
