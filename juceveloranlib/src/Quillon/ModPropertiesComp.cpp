@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
+#include "juceveloranlib/src/widgets/sliders/features/SumSliderSync.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFaderRandom.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithMagnetism.h"
 
@@ -209,6 +210,7 @@ void ModPropertiesComp::SetModulation(const std::string& displayName, const std:
         max->mBaseIndex = 1;
         max->mOffsetIndex = 2;
         max->mResultIndex = 0;
+        max->ForgetWrittenValues();
         mMaxSlider = max;
         place(*mMaxSlider, Enclosing(2.0f * J + I, Y, I, H));
         ColourSlider(*mMaxSlider, true, false);
@@ -219,8 +221,7 @@ void ModPropertiesComp::SetModulation(const std::string& displayName, const std:
             slider->mDisplayUnit = false;
         }
         mMinSlider->UpdateViewFromModel(minMaxBaseId);
-        max->ForgetWrittenValues();
-        mMaxSlider->UpdateViewFromModel(amountId);
+        SyncSumSliderOnce(*max, amountId);
     }
     else
     {

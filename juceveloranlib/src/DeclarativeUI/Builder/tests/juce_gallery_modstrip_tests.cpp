@@ -646,8 +646,12 @@ TEST(GalleryModstripStrip, InMinMaxModeTheUpperBoundIsTheSumOfTheBaseAndTheAmoun
     ASSERT_TRUE(built) << builder.GetLastError();
     auto* strip = dynamic_cast<Q::ModulationStrip*>(builder.FindComponent("Range Strip"));
     ASSERT_NE(strip, nullptr);
+    generator.mCalls.clear();
     generator.HostSets(kCurrentSrc, ItemValue(1, kSourceNames.size()));
     ASSERT_EQ(strip->GetPanelCount(), 2);
+    const std::string amountWrite = "value " + std::to_string(Route(kAmounts, 0, 1)) + " ";
+    for (const std::string& call : generator.mCalls)
+        EXPECT_NE(call.rfind(amountWrite, 0), 0u) << "making the panels writes no amount: " << call;
     Q::ModPropertiesComp& cutoff = *strip->GetPanel(0);
     EXPECT_EQ(cutoff.GetAmountSlider(), nullptr);
     ASSERT_NE(cutoff.GetMinSlider(), nullptr);

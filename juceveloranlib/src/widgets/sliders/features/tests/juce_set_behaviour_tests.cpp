@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/Sliders.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
+#include "juceveloranlib/src/widgets/sliders/features/SumSliderSync.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFaderRandom.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "juceveloranlib/src/widgets/sliders/features/tests/FeatureTestSupport.h"
@@ -813,13 +814,7 @@ TEST_F(Gestures, ASumSliderBuiltWithoutAnElement)
         SumText& slider = Show(std::move(made), 60, 20);
         slider.UpdateAfterChildrenLoading();
         generator.mCalls.clear();
-        slider.mBackPropagation = false;
-        slider.ForgetWrittenValues();
-        slider.UpdateViewFromModel(slider.PaintedParamId());
-        slider.JVL::TextSlider::UpdateViewFromModel(kSumOffset);
-        slider.JVL::WithParamSum::UpdateViewFromModel(kSumOffset);
-        slider.mBackPropagation = true;
-        slider.ForgetWrittenValues();
+        JVL::SyncSumSliderOnce(slider, kSumOffset);
         EXPECT_NEAR(Value(1), c.result, 1e-6f) << c.base << " + " << c.offset;
         EXPECT_EQ(generator.CallsOf("value 89"), Strings{}) << c.base << " + " << c.offset;
         // From then on it keeps the sum both ways.
