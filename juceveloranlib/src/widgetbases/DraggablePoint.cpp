@@ -19,6 +19,7 @@ DraggablePoint::DraggablePoint(const std::string& name, Owner* owner, int index,
 {
     setSize(kInitialSize, kInitialSize);
     SetRelativePosition(centre.x, centre.y);
+    setRepaintsOnMouseActivity(true);
     if (mOwner != nullptr)
         ApplyPointStyle(*this, mOwner->mPointStyle);
 }
@@ -298,7 +299,7 @@ void DraggablePoint::PaintBackground(juce::Graphics& g)
     {
         if (image != nullptr)
         {
-            g.drawImage(*image, juce::Rectangle<float>(inset, inset, d, d).toNearestIntEdges().toFloat());
+            g.drawImage(*image, juce::Rectangle<float>(inset, inset, d, d).toType<int>().toFloat());
             return;
         }
         g.setColour(base);
