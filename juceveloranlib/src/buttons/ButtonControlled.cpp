@@ -283,18 +283,18 @@ void ButtonControlled::UpdateAfterChildrenLoading()
     UpdateViewFromModel(kNoParam);
 }
 
-void ButtonControlled::PaintLearnOverlay(juce::Graphics& g, bool evenWhenDisabled)
+void ButtonControlled::PaintLearnOverlay(juce::Graphics& g, bool evenWhenDisabled, const juce::Image& mask)
 {
     if (GetParams().empty() || (!evenWhenDisabled && (!isEnabled() || !ParentEnabled())))
         return;
     if (GetParams().front()->mMidiAssignable.PaintOverlay(g))
-        FillOverlay(g, GetStateImage(mToggleState), getLocalBounds().toFloat());
+        FillOverlay(g, mask, getLocalBounds().toFloat());
 }
 
 void ButtonControlled::PaintBackground(juce::Graphics& g)
 {
     PaintStateImage(g, GetStateImage(mToggleState));
-    PaintLearnOverlay(g, false);
+    PaintLearnOverlay(g, false, GetStateImage(mToggleState));
 }
 
 const AttributeDefinitions& ButtonControlled::GetAttributeDefinitions() const

@@ -82,8 +82,9 @@ public:
     ButtonTimerReset& GetResetTimer() { return mResetTimer; }
 
 protected:
-    // Paints the MIDI-learn overlay over the bounds or the state image's shape.
-    void PaintLearnOverlay(juce::Graphics& g, bool evenWhenDisabled);
+    // Paints the MIDI-learn overlay over the bounds, or over the shape of the
+    // image shown (the mask) when it has one.
+    void PaintLearnOverlay(juce::Graphics& g, bool evenWhenDisabled, const juce::Image& mask);
     bool ParentEnabled() const;
     // Whether the parameter is at the on value, and the state that shows it.
     bool Matches();

@@ -185,7 +185,9 @@ void ModulableButton::PaintBackground(juce::Graphics& g)
     }
     else
         PaintStateImage(g, ShownImage());
-    PaintLearnOverlay(g, false);
+    // The overlay takes the shape of the image shown, the feedback's included;
+    // the assignable itself leaves a disabled button alone.
+    PaintLearnOverlay(g, true, ShownImage());
 }
 
 void ModulableButton::FillValueTooltip(std::vector<UI::ParamTooltipInfo>& infos)
