@@ -381,7 +381,8 @@ void ISlider::CollectParamNames(std::vector<DeclarativeUI::ParamTooltipInfo>& li
 
 void ISlider::OnControllerChanged(std::int32_t index, std::uint32_t)
 {
-    if (index != mPaintedIndex || mOwnMapping)
+    // The XML's own mapping was the old parameter's: the new one brings its own.
+    if (index != mPaintedIndex)
         return;
     if (IParameterController* controller = ControllerOf(PaintedParamId()))
         mMapping = controller->GetParamMapping();

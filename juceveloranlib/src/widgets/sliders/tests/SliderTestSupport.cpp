@@ -24,6 +24,16 @@ std::unique_ptr<UI::IParameterController> RichGenerator::CreateController(std::u
                                             mNotResettable.count(id) == 0);
 }
 
+void RichGenerator::RebindController(UI::IParameterController* controller, std::uint32_t id)
+{
+    MemoryGenerator::RebindController(controller, id);
+    if (auto* rich = dynamic_cast<RichController*>(controller))
+    {
+        const auto found = mMappings.find(id);
+        rich->mMapping = found != mMappings.end() ? found->second : Veloran::ParamMapping();
+    }
+}
+
 std::vector<std::string> RichGenerator::CallsOf(const std::string& prefix) const
 {
     std::vector<std::string> calls;

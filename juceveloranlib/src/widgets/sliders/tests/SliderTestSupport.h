@@ -38,6 +38,8 @@ class RichGenerator : public MemoryGenerator
 public:
     std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t id, UI::SmartComponent*,
                                                                UI::IViewControlled* view) override;
+    // A rebound controller takes the new parameter's mapping, as the product's does.
+    void RebindController(UI::IParameterController* controller, std::uint32_t id) override;
     std::map<std::uint32_t, Veloran::ParamMapping> mMappings;
     std::map<std::uint32_t, bool> mNotResettable;
     // Parameters whose presses MIDI learn takes.

@@ -410,6 +410,19 @@ TEST_F(Base, HoverAnimationRisesAndFalls)
     EXPECT_FLOAT_EQ(slider.mHoverAmount, 0.0f);
 }
 
+// Rebinding the painted parameter takes the new parameter's mapping, also
+// over a mapping the XML gave for the old one.
+TEST_F(Base, ARebindingTakesTheNewParametersMapping)
+{
+    for (const char* xml : {R"(<slider param="1"/>)", R"(<slider param="1" mapping-min="-12" mapping-max="12"/>)"})
+    {
+        auto& slider = ShowXml(xml, 40, 100);
+        slider.SetParamIdForIndex(0, 3);
+        slider.OnParamIdForIndexChanged(0, 3);
+        EXPECT_FLOAT_EQ(slider.mMapping.NormalizedToMapped(0.5f), 50.0f) << xml;
+    }
+}
+
 TEST_F(Base, AutomationMovesTheViewWithoutAGesture)
 {
     auto& slider = ShowXml(R"(<slider param="1"/>)", 40, 100);
