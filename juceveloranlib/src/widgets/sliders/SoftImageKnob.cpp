@@ -89,9 +89,6 @@ void SoftImageKnob::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI
     mCenterImageW = integer("center-image-w", -1);
     mCenterImageH = integer("center-image-h", -1);
     mSpanHoverImageColour = colour("span-hover-image-color", mSpanHoverImageColour);
-    // The centre layer of this knob is its image: a knob with a centre image draws its centre.
-    if (GetDrawableImage("center-image").isValid() || GetDrawableImage("center-hover-image").isValid())
-        mCenterDrawn = true;
 }
 
 void SoftImageKnob::UpdateAfterChildrenLoading()

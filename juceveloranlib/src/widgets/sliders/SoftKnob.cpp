@@ -898,12 +898,12 @@ void SoftKnob::PaintBackground(juce::Graphics& g)
     const juce::Colour centreColour = hovered ? mCenterHoverColour : mCenterColour;
     if (mShadowPosition == 0)
         DrawShadow(g, hovered, centreColour);
-    if (mCenterDrawn && mCenterPosition == 0)
+    if (mCenterPosition == 0)
         DrawCenter(g, centreHovered);
     DrawOuterOutlines(g, hovered, centreColour);
     if (mShadowPosition == 1)
         DrawShadow(g, hovered, centreColour);
-    if (mCenterDrawn && mCenterPosition == 1)
+    if (mCenterPosition == 1)
         DrawCenter(g, centreHovered);
     DrawRingBackground(g);
 
@@ -963,7 +963,7 @@ void SoftKnob::PaintBackground(juce::Graphics& g)
     }
     if (mShadowPosition == 2)
         DrawShadow(g, hovered, centreColour);
-    if (mCenterDrawn && mCenterPosition == 2)
+    if (mCenterPosition == 2)
         DrawCenter(g, centreHovered);
 }
 

@@ -114,6 +114,25 @@ TEST_F(KnobCentre, CentrePicture)
     EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "softknob_centre"));
 }
 
+// The centre layer is drawn at its place whatever its colours: a knob with
+// no centre colour still shows its centre text.
+TEST_F(KnobCentre, TheCentreTextShowsWithoutACentreColour)
+{
+    Board board(*this, 70, 70);
+    board.Add(
+        R"(<softknob bg-color="FF30343A" fg-color="FF55C1FF" ring-thickness="0.2" center-text-display="1" )"
+        R"(center-text="W" center-text-size="30" center-text-color="FFFF0000" center-text-font="Inter-Regular.ttf"/>)",
+        0.5f, {10, 10, 50, 50});
+    board.mBoard->setVisible(true);
+    const juce::Image picture = Snapshot(*board.mBoard);
+    int red = 0;
+    for (int y = 25; y < 45; ++y)
+        for (int x = 25; x < 45; ++x)
+            if (const juce::Colour c = picture.getPixelAt(x, y); c.getRed() > 160 && c.getGreen() < 80)
+                ++red;
+    EXPECT_GT(red, 10) << "the text in the middle";
+}
+
 // ---- Bipolar knobs ------------------------------------------------------------------------------------------
 
 TEST_F(KnobCentre, AKnobOnARangeAroundZeroStartsAtItsZero)

@@ -470,7 +470,7 @@ TEST_F(ImageKnobs, CentreImagesAndTheirErrors)
     auto slider =
         Make(R"(<softimageknob param="1" center-image="centre.png" center-image-x="15" center-image-y="15"/>)");
     auto& knob = dynamic_cast<JVL::SoftImageKnob&>(*slider);
-    EXPECT_TRUE(knob.mCenterDrawn);
+    EXPECT_FALSE(knob.mCenterDrawn) << "the centre counts by its colours; its image is drawn anyway";
     EXPECT_EQ(knob.GetImageEntryPath("center-hover-image"), knob.GetImageEntryPath("center-image"))
         << "only a centre image: the same when hovered";
     knob.setSize(50, 50);

@@ -61,7 +61,7 @@ std::string ViewNeeds(std::string_view view)
     if (view == "imagetextslider")
         return R"( image="digits.png")";
     if (view == "softimageknob")
-        return R"( center-image="centre.png")";
+        return R"( center-image="centre.png" center-color="FF4A505A")";
     return "";
 }
 
