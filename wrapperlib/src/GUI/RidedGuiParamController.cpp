@@ -414,7 +414,7 @@ void RidedGuiParamController::SetValue(float value, bool notify)
     const ParamId id = GuiParamController::mParamId;
     if (id == kNoParam)
         return;
-    VLOG("gui", 1, "Gui change to ", value, " - update value for ", Descriptor().mName, " id:", id);
+    VLOG("gui", 1, "Gui change to ", value, " - update value for parameter ", Descriptor().mName, " id:", id);
     GetParamManager().performEdit(GetChangeSource(), id, ParamValue(value));
     if (notify)
         NotifyShownEdit(id);

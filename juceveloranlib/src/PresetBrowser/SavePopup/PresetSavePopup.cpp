@@ -120,7 +120,7 @@ void PresetSavePopup::UpdateAfterChildrenLoading()
          {std::pair<const char*, const char*>{"Save Viewer Characteristics Styles", "Styles"},
           {"Save Viewer Characteristics Genres", "Genres"},
           {"Save Viewer Characteristics Characteristics", "Characteristics"}})
-        if (auto* viewer = dynamic_cast<SmartFilledComponent*>(FindChild(child, false)))
+        if (auto* viewer = dynamic_cast<SmartFilledComponent*>(FindChild(child, true)))
         {
             viewer->SetNameInputRestrictions(kNameAllowedCharacters);
             mCharacteristicViewers.emplace_back(kind, viewer);
