@@ -186,13 +186,18 @@ void TutoFocusComponent::UpdateFocusZones()
 {
     if (!isVisible())
         return;
+    // The requested visibility, not the current one: a listener hears of a
+    // change before it takes effect, and a popup closing must clear its area.
+    const auto wanted = [](const UI::SmartComponent* component) {
+        return component != nullptr && component->mRequestedVisible;
+    };
     juce::RectangleList<int> focused;
     for (UI::SmartComponent* component : mFocused)
-        if (component != nullptr && component->isVisible())
+        if (wanted(component))
             focused.add(InOverlay(*component));
     mCurrentZoneOnly = false;
     for (ZTopLevelComponent* component : mTopLevels)
-        if (component != nullptr && component->isVisible())
+        if (wanted(component))
         {
             focused.add(InOverlay(*component));
             mTooltipsShown = true;
@@ -428,6 +433,7 @@ void TutoFocusComponent::OnMoved(UI::SmartComponent*)
 
 bool TutoFocusComponent::AllowVisibilityChange(UI::SmartComponent*, bool)
 {
+    // The component's requested visibility already holds the new value.
     UpdateFocusZones();
     return true;
 }

@@ -17,6 +17,7 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace BuilderTest;
@@ -521,6 +522,36 @@ TEST(GalleryTutorialViews, OverlayDimsAllButTheSidePanelWhenAStepFocusesNothing)
     EXPECT_EQ(placed.mX, 2);
     focus.hitTest(300, 300);
     EXPECT_FALSE(focus.AreTooltipsShown()) << "leaving every zone hides the tooltips";
+}
+
+TEST(GalleryTutorialViews, APopupIsClearWhileOpenAndDimmedAgainOnceClosed)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    ASSERT_TRUE(page.Show());
+    JVL::TutoFocusComponent& focus = *page.mFocus;
+    auto& popup = dynamic_cast<JVL::MessagePopup&>(page.Named("MessagePopup"));
+    const std::vector<JVL::ZTopLevelComponent*>& topLevels = focus.GetTopLevelComponents();
+    ASSERT_NE(std::find(topLevels.begin(), topLevels.end(), &popup), topLevels.end());
+    focus.setVisible(true);
+    focus.SetZones({});
+    focus.SetFocusedComponents({});
+    focus.UpdateFocusZones();
+
+    popup.Show();
+    ASSERT_TRUE(popup.isVisible());
+    const juce::Point<int> inside =
+        focus.getLocalArea(&popup, popup.getLocalBounds()).getTopLeft() + juce::Point<int>(10, 10);
+    UI::SmartComponent& sidePanel = page.Named("SidePanel Tabs Container");
+    ASSERT_FALSE(focus.getLocalArea(&sidePanel, sidePanel.getLocalBounds()).contains(inside));
+    EXPECT_TRUE(focus.GetClearArea().containsPoint(inside)) << "an open popup takes its clicks";
+    EXPECT_FALSE(focus.GetDimArea().containsPoint(inside));
+
+    popup.Hide();
+    ASSERT_FALSE(popup.isVisible());
+    EXPECT_FALSE(focus.GetClearArea().containsPoint(inside)) << "a closed popup leaves no hole behind";
+    EXPECT_TRUE(focus.GetDimArea().containsPoint(inside));
+    EXPECT_TRUE(focus.hitTest(inside.x, inside.y)) << "clicks where it was stop at the overlay again";
 }
 } // namespace
 
