@@ -1,16 +1,17 @@
 #include "juceveloranlib/src/Tutorials/TutorialReader.h"
 
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -91,7 +92,7 @@ void ReadSet(const XmlTools::Node* set, TutorialStep& step, std::vector<std::int
         TutorialParamValue value;
         value.mParamId = id;
         value.mMapped = title.compare(0, colon, "SetToMapped") == 0 && colon == 11;
-        value.mValue = std::strtof(title.c_str() + colon + 1, nullptr);
+        value.mValue = ParseLeadingFloat(std::string_view(title).substr(colon + 1));
         step.mParamValues.push_back(value);
     });
     UI::ForEachElement(set, [&](const XmlTools::Node* child) {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -135,6 +138,47 @@ TEST(TutorialFiles, ScreenBecomesStepWithTextsZonesTooltipsAndSignals)
     EXPECT_TRUE(tips[0].mNoCoordinates);
     EXPECT_EQ(tips[1].mW, 7);
     EXPECT_EQ(tips[1].mH, 1);
+}
+
+TEST(TutorialFiles, SetNumbersReadTheSameWhateverTheLocale)
+{
+    struct NumberCase
+    {
+        const char* mTitle;
+        float mValue;
+        bool mMapped;
+    };
+    const std::vector<NumberCase> cases{
+        {"x:0.5", 0.5f, false},     {"SetToMapped:440.25", 440.25f, true}, {"x: 2.5 Hz", 2.5f, false},
+        {"x:-1e-2", -0.01f, false}, {"SetToMapped:", 0.0f, true},          {"x:0,5", 0.0f, false},
+        {"Mode:abc", 0.0f, false},
+    };
+    Reader reader;
+    std::string set = "<set>";
+    for (const NumberCase& c : cases)
+        set += std::string(R"(<multiple_params param="Cutoff" title=")") + c.mTitle + R"("/>)";
+    reader.Write("Numbers.xml", set + "</set>" + kGoodScreen);
+
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const bool comma =
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
+    if (comma)
+        reader.Read();
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    if (!comma)
+        GTEST_SKIP() << "no comma-decimal locale on this machine";
+
+    ASSERT_EQ(reader.mTutorials.size(), 1u);
+    ASSERT_FALSE(reader.mTutorials[0].mSteps.empty());
+    const std::vector<JVL::TutorialParamValue>& values = reader.mTutorials[0].mSteps[0].mParamValues;
+    ASSERT_EQ(values.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].mTitle);
+        EXPECT_EQ(values[i].mParamId, 5);
+        EXPECT_FLOAT_EQ(values[i].mValue, cases[i].mValue);
+        EXPECT_EQ(values[i].mMapped, cases[i].mMapped);
+    }
 }
 
 struct BrokenCase
