@@ -126,18 +126,12 @@ void TypeaheadEditor::mouseDown(const juce::MouseEvent& event)
             IPresetManager* manager = mController.GetPresetManager();
             if (manager != nullptr)
             {
-                // The instrument's preset parameters, as its current preset holds them.
-                const PresetData current = manager->GetCurrentPresetData();
-                for (const auto& [name, value] : current.mFloatValues)
-                {
-                    (void)value;
-                    mCandidates.push_back(name);
-                }
-                for (const auto& [name, value] : current.mStringValues)
-                {
-                    (void)value;
-                    mCandidates.push_back(name);
-                }
+                // Every preset parameter of the instrument, whether or not the
+                // current preset stores it, and none of the preset's own text keys.
+                std::vector<std::uint32_t> ids;
+                manager->ListParamIds(ids, kInstrumentPart);
+                for (const std::uint32_t id : ids)
+                    mCandidates.push_back(manager->GetParamName(id));
             }
             UpdateSuggestions();
         }

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ class TypeaheadEditor : public juce::Component,
 public:
     static constexpr const char* kHint = "Press Check ! The instrument must be the same for all presets";
     static constexpr int kMaxRows = 15;
+    // The instrument part whose parameter names are offered.
+    static constexpr std::uint32_t kInstrumentPart = 1;
 
     explicit TypeaheadEditor(ControllerSoundDesigner& controller);
     ~TypeaheadEditor() override;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
@@ -153,6 +155,19 @@ public:
         return true;
     }
     PresetData GetCurrentPresetData() override { return mCurrent; }
+    void ListParamIds(std::vector<std::uint32_t>& ids, std::uint32_t part) override
+    {
+        mListedParts.push_back(part);
+        for (const auto& param : mParams)
+            ids.push_back(param.first);
+    }
+    std::string GetParamName(std::uint32_t paramId) override
+    {
+        for (const auto& [id, name] : mParams)
+            if (id == paramId)
+                return name;
+        return {};
+    }
 
     bool mSoundDesign = true;
     bool mValidator = false;
@@ -162,6 +177,9 @@ public:
     std::function<void(PresetCheckReport&, const PresetData&, std::int32_t)> mSampleCheck;
     std::map<std::string, std::vector<FileToExport>> mSamples;
     PresetData mCurrent;
+    // The instrument's parameters in the order it lists them.
+    std::vector<std::pair<std::uint32_t, std::string>> mParams;
+    std::vector<std::uint32_t> mListedParts;
 };
 
 // A browser view that counts the result-list announcements.

@@ -105,10 +105,19 @@ TEST_F(UtilitiesTest, CheckTellsWhetherThePresetsShareOneInstrumentAndFillsThePa
     EXPECT_EQ(Controller().GetStatus().mText, "All presets shared the same instrument");
     ASSERT_TRUE(Controller().IsSameInstrument());
 
-    for (int i = 0; i < 40; ++i)
-        mManager.mCurrent.mFloatValues["Param " + std::to_string(100 + i)] = 0.5f;
-    mManager.mCurrent.mFloatValues["Filter Cutoff"] = 0.25f;
+    // The instrument's own names in its order, not the current preset's keys.
+    std::vector<std::string> names;
+    for (std::uint32_t id = 100; id < 140; ++id)
+        mManager.mParams.emplace_back(id, "Param " + std::to_string(id));
+    mManager.mParams.emplace_back(7u, "Filter Cutoff");
+    for (const auto& param : mManager.mParams)
+        names.push_back(param.second);
+    mManager.mCurrent.mStringValues["__Macro1_Name"] = "Brightness";
+    mManager.mCurrent.mFloatValues["Stored Only"] = 0.25f;
+    mManager.mListedParts.clear();
     Click(field.GetEditor());
+    EXPECT_EQ(mManager.mListedParts, std::vector<std::uint32_t>{1u});
+    EXPECT_EQ(field.GetCandidates(), names);
     ASSERT_NE(field.GetPopup(), nullptr);
     EXPECT_EQ(field.GetPopup()->getHeight(), field.GetPopup()->GetList().getRowHeight() * TypeaheadEditor::kMaxRows);
     Type(field.GetEditor(), "cut");
