@@ -56,8 +56,8 @@ PlaylistsMenu::PlaylistsMenu(const std::string& name, PlaylistController& contro
         ShowPlaylistsView();
         mController.SetPlaylistMode(true);
     }
-    mController.ReloadPlaylistList();
-    Refresh(true);
+    // Also brings the browser's "My Playlists" node up to the stored list.
+    mController.RefreshPlaylistList();
 }
 
 PlaylistsMenu::~PlaylistsMenu()
@@ -110,6 +110,9 @@ bool PlaylistsMenu::IsItemSelected(std::int32_t index) const
 {
     if (mForcedHighlight >= 0)
         return index == mForcedHighlight;
+    // The playlist under a preset drag shows where the drop goes.
+    if (mHover >= 0)
+        return index == mHover;
     return mController.IsPlaylistMode() && !mController.GetCurrentPlaylist().empty() &&
            mController.GetPlaylist(index).name == mController.GetCurrentPlaylist();
 }
@@ -187,11 +190,17 @@ void PlaylistsMenu::OnClick(DeclarativeUI::SmartComponent* component, const juce
     if (item == nullptr || IndexOfItem(item) < 0)
         return;
     mForcedHighlight = -1;
-    if (event.mods.isRightButtonDown())
+    const bool menu = event.mods.isRightButtonDown();
+    const juce::Component::SafePointer<PlaylistDetailComponent> clicked(item);
+    if (menu)
         ShowItemMenu(*item);
     else if (!event.mouseWasDraggedSinceMouseDown())
         OpenItem(item->GetIndex());
     UpdateItemsState();
+    // The menu takes the pointer, so the item's hover look ends now: after the
+    // state update, which gives a still-hovered item its hover colour again.
+    if (menu && clicked != nullptr)
+        clicked->mouseExit(event.getEventRelativeTo(clicked.getComponent()));
 }
 
 void PlaylistsMenu::ShowItemMenu(PlaylistDetailComponent& item)

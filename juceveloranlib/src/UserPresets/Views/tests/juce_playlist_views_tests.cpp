@@ -113,6 +113,24 @@ TEST_F(PlaylistViews, TheMenuListsThePlaylistsAndAClickOpensOneInThePanel)
     EXPECT_EQ(PanelRows(Panel()), (std::vector<std::string>{"#Warm up", "Breathy Pad"}));
 }
 
+TEST_F(PlaylistViews, TheMenuBringsTheBrowsersPlaylistNodeUpToTheStoredPlaylists)
+{
+    // Stored behind the controller's back, as the start-up migration does.
+    presets.mBrowser->GetModel().AddPlaylist("Imported", Controller().GetInstrumentKey(), 100);
+    const auto nodeNames = [&] {
+        std::vector<std::string> names;
+        for (const auto& child : presets.mBrowser->GetRootNode().children)
+            if (child->name == "My Playlists")
+                for (const auto& playlist : child->children)
+                    names.push_back(playlist->name);
+        return names;
+    };
+    ASSERT_EQ(nodeNames(), (std::vector<std::string>{"Live", "Rehearsal"}));
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    EXPECT_EQ(ItemTexts(Menu()), (std::vector<std::string>{"Live", "Rehearsal", "Imported"}));
+    EXPECT_EQ(nodeNames(), (std::vector<std::string>{"Live", "Rehearsal", "Imported"}));
+}
+
 // What the new-playlist button makes of a typed name.
 struct NewPlaylistCase
 {
@@ -192,6 +210,26 @@ TEST_F(PlaylistViews, TheMenuRenamesDuplicatesAndDeletesAPlaylist)
     PressMessageButton(0);
     EXPECT_EQ(ItemTexts(Menu()), (std::vector<std::string>{"Encore", "Rehearsal"}));
     EXPECT_FALSE(Controller().PlaylistExists("Rehearsal 2"));
+}
+
+TEST_F(PlaylistViews, TheItemMenuEndsTheHoverLookOfItsPlaylist)
+{
+    std::string xml = BrowserXml();
+    const std::string menuElement = "<playlistsmenu ";
+    xml.insert(xml.find(menuElement) + menuElement.size(), "text-color-hover=\"FFFFD060\" ");
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::PlaylistsMenu& menu = Menu();
+    JVL::Button& live = *menu.GetItem(0);
+    const juce::Point<int> at(20, live.getHeight() / 2);
+    window.screen.Warp(live, at);
+    window.screen.Send(live, at, {});
+    const juce::Colour plain = menu.GetItem(1)->mTextColour;
+    ASSERT_EQ(live.mTextColour.getARGB(), 0xFFFFD060u) << "the pointer rests on the item";
+    window.screen.Click(live, at, true);
+    ASSERT_TRUE(menus.IsOpen());
+    EXPECT_EQ(live.mTextColour.getARGB(), plain.getARGB()) << "the pointer is still there, the menu has it";
+    EXPECT_FALSE(live.GetToggleState());
+    menus.Answer(0);
 }
 
 TEST_F(PlaylistViews, ExportAsksWhereWithoutWaitingAndCancellingWritesNothing)
@@ -710,6 +748,48 @@ TEST_F(PlaylistViews, PresetsDroppedOnAPlaylistJoinItsLastSongAndARestOpensIt)
     menu.itemDropped(Details(JVL::PlaylistComponent::kDragDescription, &panel, centre(2)));
     EXPECT_EQ(lastSong("Fresh"), std::make_pair(std::string("New Song"), std::vector<std::string>{"Bright Solo"}));
     EXPECT_EQ(stats.size(), 1u) << "rows moved between playlists are not counted as drops";
+}
+
+// Which playlists a preset drag over the menu marks.
+struct DragMarkCase
+{
+    const char* mWhat;
+    bool mPlaylistMode;
+    std::int32_t mForced;
+    std::int32_t mHoverOn; // -1: the drag is outside every playlist
+    std::vector<bool> mStates;
+};
+
+TEST_F(PlaylistViews, APresetDragMarksThePlaylistUnderItOverTheCurrentOne)
+{
+    const std::vector<DragMarkCase> cases = {
+        {"hover alone", false, -1, 1, {false, true}},
+        {"hover over the current playlist", true, -1, 1, {false, true}},
+        {"no hover: the current playlist", true, -1, -1, {true, false}},
+        {"no hover, no playlist mode", false, -1, -1, {false, false}},
+        {"the browser's highlight over the hover", true, 1, 0, {false, true}},
+    };
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    JVL::PlaylistsMenu& menu = Menu();
+    Controller().SetCurrentPlaylist("Live");
+    PresetSource list({presets.Preset("Stage", "Punchy Stab")});
+    using Details = juce::DragAndDropTarget::SourceDetails;
+    const juce::Point<int> outside(menu.getWidth() / 2, menu.getHeight() + 5);
+    for (const DragMarkCase& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        Controller().SetPlaylistMode(c.mPlaylistMode);
+        menu.SetHighlightedIndex(c.mForced);
+        const juce::Point<int> at = c.mHoverOn >= 0 ? menu.GetItem(c.mHoverOn)->getBounds().getCentre() : outside;
+        menu.itemDragEnter(Details("ROW_PRESET_DRAG", &list, at));
+        menu.itemDragMove(Details("ROW_PRESET_DRAG", &list, at));
+        EXPECT_EQ(menu.GetHover(), c.mHoverOn);
+        EXPECT_EQ(ItemStates(menu), c.mStates);
+        // Leaving before the rest opens anything.
+        menu.itemDragExit(Details("ROW_PRESET_DRAG", &list, {-5, -5}));
+        menu.SetHighlightedIndex(-1);
+    }
+    EXPECT_EQ(Controller().GetCurrentPlaylist(), "Live");
 }
 
 TEST_F(PlaylistViews, APlaylistDraggedInTheMenuMovesThere)
