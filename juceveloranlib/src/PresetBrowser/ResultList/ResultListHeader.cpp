@@ -83,6 +83,22 @@ void ResultListHeader::SelectColumn(std::int64_t index)
     }
 }
 
+void ResultListHeader::ResetSortToFirstColumn()
+{
+    if (mColumns.empty())
+        return;
+    ResultListColumn& first = mColumns.front();
+    first.mSortFlag = true;
+    ToggleSort(first, false);
+    if (first.mSortButton != nullptr)
+    {
+        first.mSortButton->UpdateLayout();
+        first.mSortButton->repaint();
+    }
+    SelectColumn(0);
+    NotifySortChanged(0, first.mTitleIndex, true);
+}
+
 void ResultListHeader::NotifySortChanged(std::int64_t column, std::int64_t titleIndex, bool sortFlag)
 {
     const std::vector<IListener*> listeners(mHeaderListeners.begin(), mHeaderListeners.end());

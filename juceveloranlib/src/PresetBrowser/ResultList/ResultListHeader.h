@@ -41,6 +41,9 @@ public:
     void RemoveListener(IListener* listener) { mHeaderListeners.erase(listener); }
 
     void SelectColumn(std::int64_t index);
+    // A fresh list: the first column becomes the ascending sort column and the
+    // listeners hear of it. Nothing without columns.
+    void ResetSortToFirstColumn();
     void NotifySortChanged(std::int64_t column, std::int64_t titleIndex, bool sortFlag);
     void NotifyTitleChanged(std::int64_t column, std::int64_t titleIndex, bool flag);
 

@@ -182,8 +182,12 @@ void SoundStore::ResetPackPage()
 {
     if (mResultList != nullptr)
         mResultList->SelectRows({}, false);
-    // The first column, ascending, as a new pack's list starts.
-    OnSortChanged(0, 0, true);
+    // A new pack's list starts on the first column, ascending; the header
+    // shows it and re-sorts the list through this panel.
+    if (mResultListHeader != nullptr)
+        mResultListHeader->ResetSortToFirstColumn();
+    else
+        OnSortChanged(0, 0, true);
     ShowPresetComment(std::string());
     DeclarativeUI::EmitSignal(mShowPackPageSignal);
 }

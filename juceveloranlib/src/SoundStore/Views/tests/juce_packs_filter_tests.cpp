@@ -100,6 +100,17 @@ protected:
         mController->SetStoreOpened(true);
         mController->RefreshPackLists();
     }
+    // Builds the GUI around a store panel element and shows it.
+    void BuildStorePanel(const std::string& store)
+    {
+        static int builds = 0;
+        const std::string path = ButtonsTest::ScratchFile(
+            "store_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml",
+            "<rootnode>" + StoreViewsTest::StoreConstantsXml() + "<components x=\"0\" y=\"0\" w=\"380\" h=\"500\">" +
+                store + FilterPanelsTest::MessagePopupXml() + "</components><actions></actions></rootnode>");
+        ASSERT_TRUE(mBuilder->BuildUI(path)) << mBuilder->GetLastError();
+        mScreen.Show(mRoot, 380, 500);
+    }
     JVLib::PurchasablePacksFilter& List()
     {
         return dynamic_cast<JVLib::PurchasablePacksFilter&>(*mBuilder->FindComponent("Sound Banks List"));
@@ -181,27 +192,28 @@ TEST_F(PacksFilter, TheDownloadButtonDownloadsAndTheItemShowsItsProgress)
     EXPECT_FALSE(bar.isVisible());
 }
 
+// The store panel over all its parts; headerControls are the list header's children.
+std::string StorePanelXml(const std::string& headerControls = "")
+{
+    const std::string style = ResultListTest::StyleAttributes() + R"( text-color="FFE0E0E0")";
+    const std::string header =
+        "<storeresultlistheader title=\"Store PRL Header\" x=\"10\" y=\"410\" w=\"360\" h=\"24\"" + style +
+        (headerControls.empty() ? "/>" : ">" + headerControls + "</storeresultlistheader>");
+    return "<soundstore title=\"Sound Store\" x=\"0\" y=\"0\" w=\"380\" h=\"500\">" + ListXml() +
+           StoreViewsTest::PageXml(0, 170) + header +
+           "<storeresultlist title=\"Store PRL Body\" x=\"10\" y=\"434\" w=\"360\" h=\"40\"" + style +
+           "/><smartcomponent title=\"Sound Store Comments Container\" x=\"10\" y=\"474\" w=\"360\" h=\"24\">"
+           "<label title=\"Sound Store Preset Comments\" x=\"0\" y=\"0\" w=\"360\" h=\"24\"" +
+           kFont + "/></smartcomponent></soundstore>";
+}
+
 // The store panel finds its parts and hands itself to the controller: its
 // slots open the store and filter the pack list by name.
 TEST_F(PacksFilter, TheStorePanelOpensTheStoreAndFiltersItsPackList)
 {
     ASSERT_TRUE(mController->SyncPurchasablePacks(
         {MakePack(7, "Brass Lab"), MakePack(8, "Cold Air"), MakePack(9, "Brass Duo")}));
-    const std::string style = ResultListTest::StyleAttributes() + R"( text-color="FFE0E0E0")";
-    const std::string store =
-        "<soundstore title=\"Sound Store\" x=\"0\" y=\"0\" w=\"380\" h=\"500\">" + ListXml() +
-        StoreViewsTest::PageXml(0, 170) +
-        "<storeresultlistheader title=\"Store PRL Header\" x=\"10\" y=\"410\" w=\"360\" h=\"24\"" + style +
-        "/><storeresultlist title=\"Store PRL Body\" x=\"10\" y=\"434\" w=\"360\" h=\"40\"" + style +
-        "/><smartcomponent title=\"Sound Store Comments Container\" x=\"10\" y=\"474\" w=\"360\" h=\"24\">"
-        "<label title=\"Sound Store Preset Comments\" x=\"0\" y=\"0\" w=\"360\" h=\"24\"" +
-        kFont + "/></smartcomponent></soundstore>";
-    const std::string path = ButtonsTest::ScratchFile(
-        "store_" + std::to_string(::getpid()) + ".xml",
-        "<rootnode>" + StoreViewsTest::StoreConstantsXml() + "<components x=\"0\" y=\"0\" w=\"380\" h=\"500\">" +
-            store + FilterPanelsTest::MessagePopupXml() + "</components><actions></actions></rootnode>");
-    ASSERT_TRUE(mBuilder->BuildUI(path)) << mBuilder->GetLastError();
-    mScreen.Show(mRoot, 380, 500);
+    ASSERT_NO_FATAL_FAILURE(BuildStorePanel(StorePanelXml()));
     auto& panel = dynamic_cast<JVLib::SoundStore&>(*mBuilder->FindComponent("Sound Store"));
     EXPECT_EQ(mController->GetSoundStore(), &panel);
     EXPECT_NE(panel.GetResultList(), nullptr);
@@ -242,6 +254,54 @@ TEST_F(PacksFilter, TheStorePanelOpensTheStoreAndFiltersItsPackList)
     mScreen.Close();
     mRoot.ClearSmartChildren();
     EXPECT_EQ(mController->GetSoundStore(), nullptr) << "the panel leaves the controller when it goes";
+}
+
+// What a list header tells its listeners, as "column up|down".
+struct SortRecorder : JVLib::ResultListHeader::IListener
+{
+    void OnColumnTitleChanged(std::int64_t, std::int64_t, bool) override {}
+    void OnSortChanged(std::int64_t column, std::int64_t, bool ascending) override
+    {
+        mSorts.push_back(std::to_string(column) + (ascending ? " up" : " down"));
+    }
+    std::vector<std::string> mSorts;
+};
+
+TEST_F(PacksFilter, ANewPackStartsItsPresetListOnTheFirstColumnAscending)
+{
+    ASSERT_TRUE(mController->SyncPurchasablePacks(
+        {MakePack(7, "Brass Lab"), MakePack(8, "Cold Air"), MakePack(9, "Brass Duo")}));
+    std::string sortButtons;
+    for (int n = 1; n <= 2; ++n)
+        sortButtons += "<button title=\"Store PRL Header Sort Button " + std::to_string(n) + "\" x=\"" +
+                       std::to_string(100 * n) + "\" y=\"2\" w=\"20\" h=\"20\" bg-color=\"FF3A3D44\"" + kFont + "/>";
+    ASSERT_NO_FATAL_FAILURE(BuildStorePanel(StorePanelXml(sortButtons)));
+    auto& header = dynamic_cast<JVLib::StoreResultListHeader&>(*mBuilder->FindComponent("Store PRL Header"));
+    ASSERT_GE(header.GetColumns().size(), 2u);
+    JVLib::Button* nameSort = header.GetColumns()[0].mSortButton;
+    JVLib::Button* designerSort = header.GetColumns()[1].mSortButton;
+    ASSERT_NE(nameSort, nullptr);
+    ASSERT_NE(designerSort, nullptr);
+    ButtonsTest::CallSlot<void(int)>(*mBuilder->FindComponent("Sound Store"), "SoundStoreOpened", 1);
+    mScreen.Click(*List().GetItem(1), {20, 10});
+    ASSERT_EQ(mController->GetCurrentPackInfo().mName, "Cold Air");
+
+    // The user sorts the name column down, then by designer.
+    mScreen.Click(*nameSort, {10, 10});
+    mScreen.Click(*designerSort, {10, 10});
+    ASSERT_EQ(header.GetSelectedColumn(), 1);
+    ASSERT_EQ(nameSort->GetText(), JVLib::ResultListHeader::kSortDownGlyph);
+
+    SortRecorder recorder;
+    header.AddListener(&recorder);
+    mScreen.Click(*List().GetItem(0), {20, 10});
+    header.RemoveListener(&recorder);
+    EXPECT_EQ(mController->GetCurrentPackInfo().mName, "Brass Duo");
+    EXPECT_EQ(header.GetSelectedColumn(), 0);
+    EXPECT_TRUE(header.GetColumns()[0].mSortFlag);
+    EXPECT_EQ(nameSort->GetText(), "\xef\x83\x98");
+    EXPECT_EQ(designerSort->GetText(), JVLib::ResultListHeader::kSortDownGlyph) << "other columns keep theirs";
+    EXPECT_EQ(recorder.mSorts, (std::vector<std::string>{"0 up"})) << "the panel re-sorts as its listener";
 }
 
 // The panel, the pack page and a pack list built bare, without the parts the
