@@ -1,8 +1,13 @@
 #pragma once
 
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib::Quillon
@@ -21,6 +26,11 @@ public:
     virtual std::uint32_t GetParamId(std::size_t destination, const CurrentIndex& currentIndex) const = 0;
     virtual std::vector<std::uint32_t> GetSelectorIds() const = 0;
 };
+
+// Reads a strip's "choice" element; owner is the strip's title, which names
+// it in the lookup of the parameter names and in the errors.
+using ModDestinationChoicesReader = std::function<std::unique_ptr<IModDestinationChoices>(
+    const XmlTools::Node* choice, DeclarativeUI::UIBuilderContext& context, const std::string& owner)>;
 
 // What the modulation strip notifier drives of a strip view; the strip view
 // implements it. Destinations are the matrix's rows (from 0), slots the

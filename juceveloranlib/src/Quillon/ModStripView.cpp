@@ -94,7 +94,8 @@ ModStripView::ModStripView(const std::string& name, UI::IParameterControllerGene
 ModStripView::~ModStripView() = default;
 
 std::unique_ptr<ModStripView> ModStripView::Create(const XmlTools::Node* node, const std::string& name,
-                                                   UI::UIBuilderContext& context)
+                                                   UI::UIBuilderContext& context,
+                                                   const ModDestinationChoicesReader& reader)
 {
     const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
@@ -120,7 +121,7 @@ std::unique_ptr<ModStripView> ModStripView::Create(const XmlTools::Node* node, c
     }
     // The choice list is checked only; the notifier holds the one the strips use.
     if (const XmlTools::Node* choice = UI::FindChildElement(node, "choice"))
-        (void)ModulationStrip::ReadDestinationChoices(choice, context, name);
+        (void)ModulationStrip::ReadDestinationChoices(choice, context, name, reader);
     return std::make_unique<ModStripView>(name, context.mControllerGenerator, Roles(params), a);
 }
 

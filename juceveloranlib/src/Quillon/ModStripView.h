@@ -80,8 +80,10 @@ public:
                  const DeclarativeUI::ParamRoleSpecification& roles, const ModStripViewAttributes& attributes);
     ~ModStripView() override;
 
+    // reader checks the "choice" child; without one a view with choices fails the build.
     static std::unique_ptr<ModStripView> Create(const XmlTools::Node* node, const std::string& name,
-                                                DeclarativeUI::UIBuilderContext& context);
+                                                DeclarativeUI::UIBuilderContext& context,
+                                                const ModDestinationChoicesReader& reader = {});
 
     // ---- What the notifier calls ----
     int GetSourceIndex() const override { return mSrcIndex; }

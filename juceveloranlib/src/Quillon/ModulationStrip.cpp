@@ -25,12 +25,6 @@ namespace
 constexpr const char* kSource = "ModulationStrip.cpp";
 constexpr const char* kGetterRole = "__param_getter__";
 
-ModDestinationChoicesReader& ChoicesReader()
-{
-    static ModDestinationChoicesReader reader;
-    return reader;
-}
-
 UI::ParamRoleSpecification Roles(const UI::ParametersAttributes& params)
 {
     UI::ParamRoleSpecification roles;
@@ -109,28 +103,24 @@ void MultipleParamListener::UpdateViewFromModel(std::uint32_t paramId)
 
 // ---- Strip -------------------------------------------------------------------------------
 
-void ModulationStrip::SetDestinationChoicesReader(ModDestinationChoicesReader reader)
+std::unique_ptr<IModDestinationChoices> ModulationStrip::ReadDestinationChoices(
+    const XmlTools::Node* choice, UI::UIBuilderContext& context, const std::string& owner,
+    const ModDestinationChoicesReader& reader)
 {
-    ChoicesReader() = std::move(reader);
-}
-
-std::unique_ptr<IModDestinationChoices> ModulationStrip::ReadDestinationChoices(const XmlTools::Node* choice,
-                                                                                UI::UIBuilderContext& context,
-                                                                                const std::string& owner)
-{
-    if (!ChoicesReader())
+    if (!reader)
         throw CException(owner + ": no reader of <choice> lists in this editor.", kSource, __LINE__);
-    return ChoicesReader()(choice, context);
+    return reader(choice, context, owner);
 }
 
 std::unique_ptr<ModulationStrip> ModulationStrip::Create(const XmlTools::Node* node, const std::string& name,
-                                                         UI::UIBuilderContext& context)
+                                                         UI::UIBuilderContext& context,
+                                                         const ModDestinationChoicesReader& reader)
 {
     const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
     const ModulationStripAttributes attributes = ReadAttributes(node, name, context);
     std::unique_ptr<IModDestinationChoices> choices;
     if (const XmlTools::Node* choice = UI::FindChildElement(node, "choice"))
-        choices = ReadDestinationChoices(choice, context, name);
+        choices = ReadDestinationChoices(choice, context, name, reader);
     if (attributes.mUseMinMax && (choices == nullptr || choices->GetCount() == 0))
         throw CException(name + ": uses-min-max requires <choice> list.", kSource, __LINE__);
     return std::make_unique<ModulationStrip>(name, context.mControllerGenerator, Roles(params), attributes,

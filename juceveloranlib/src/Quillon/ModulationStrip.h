@@ -19,9 +19,6 @@
 
 namespace Veloran::JuceVeloranLib::Quillon
 {
-using ModDestinationChoicesReader = std::function<std::unique_ptr<IModDestinationChoices>(
-    const XmlTools::Node* choice, DeclarativeUI::UIBuilderContext& context)>;
-
 // Forwards the changes of many parameters to one function, with the new value.
 class MultipleParamListener : public DeclarativeUI::IViewControlled
 {
@@ -95,14 +92,14 @@ public:
                     std::unique_ptr<IModDestinationChoices> choices);
     ~ModulationStrip() override;
 
+    // reader reads the "choice" child; without one a strip with choices fails the build.
     static std::unique_ptr<ModulationStrip> Create(const XmlTools::Node* node, const std::string& name,
-                                                   DeclarativeUI::UIBuilderContext& context);
-    // How the instrument's builder reads the "choice" children; without one
-    // a strip with choices fails the build.
-    static void SetDestinationChoicesReader(ModDestinationChoicesReader reader);
+                                                   DeclarativeUI::UIBuilderContext& context,
+                                                   const ModDestinationChoicesReader& reader = {});
     static std::unique_ptr<IModDestinationChoices> ReadDestinationChoices(const XmlTools::Node* choice,
                                                                           DeclarativeUI::UIBuilderContext& context,
-                                                                          const std::string& owner);
+                                                                          const std::string& owner,
+                                                                          const ModDestinationChoicesReader& reader);
 
     std::uint32_t GetRouteParamId(std::uint32_t first, std::int64_t source, std::int64_t destination) const;
     std::string GetDestinationDisplayName(int destination) const;

@@ -5,7 +5,9 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/Quillon/QuillonPanelsFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/widgets/instrument/ParamChoiceDestinations.h"
 
 namespace Veloran::JuceVeloranLib::Quillon
 {
@@ -21,6 +23,8 @@ QuillonUIBuilder::QuillonUIBuilder(WrapperLib::BaseController& controller, UI::S
 {
     // The nine composed slider names through the factory that knows the instrument's feature sets.
     AddWidgetFactoryRows(GetInstrumentSliderFactoryRows());
+    // The strips' "choice" lists are the instrument's choice trees of parameter names.
+    AddWidgetFactoryRows(GetModStripFactoryRows(&ParamChoiceDestinations::Read));
     // The instrument's panels and screens of other families give their rows to mElements here
     // (AddComponentRows), the effect screens as its other-element creator.
 }

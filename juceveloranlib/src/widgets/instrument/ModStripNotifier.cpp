@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
+#include "juceveloranlib/src/widgets/instrument/ParamChoiceDestinations.h"
 
 #include <limits>
 
@@ -105,17 +106,7 @@ std::int32_t ModStripNotifier::GetDestinationParam(int destination)
 
 std::uint32_t ModStripNotifier::GetParamId(std::size_t destination, const CurrentIndex& currentIndex) const
 {
-    if (destination >= mRootChoice.subChoices.size())
-        return kNoParam;
-    const ParamChoice* current = &mRootChoice.subChoices[destination];
-    while (!current->subChoices.empty())
-    {
-        const std::int32_t step = currentIndex(static_cast<std::uint32_t>(current->param));
-        if (step < 0 || static_cast<std::size_t>(step) >= current->subChoices.size())
-            return kNoParam;
-        current = &current->subChoices[static_cast<std::size_t>(step)];
-    }
-    return current->param < 0 ? kNoParam : static_cast<std::uint32_t>(current->param);
+    return ParamChoiceDestinations::Follow(mRootChoice, destination, currentIndex);
 }
 
 void ModStripNotifier::UpdateViewFromModel(std::uint32_t paramId)

@@ -6,6 +6,9 @@
 
 #include "juceveloranlib/src/DebugTools/DebugController.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/Quillon/ModPropertiesComp.h"
+#include "juceveloranlib/src/Quillon/ModulationStrip.h"
+#include "juceveloranlib/src/widgets/sliders/TextSlider.h"
 #include "juceveloranlib/src/widgets/sliders/instrument/WithQuillonModulation.h"
 #include "quillon/src/controller/QuillonUIBuilder.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
@@ -18,8 +21,10 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace
 {
@@ -92,6 +97,7 @@ protected:
         return built;
     }
     bool Has(const std::string& name) const { return mBuilder->FindComponent(name) != nullptr; }
+    std::uint32_t Id(const std::string& name) { return mComponent->ParameterNameResolver(0)(name); }
 
     std::unique_ptr<UI::ViewComp> mRoot;
     std::unique_ptr<QuillonUIBuilder> mBuilder;
@@ -217,6 +223,124 @@ TEST_F(InstrumentBuilderTest, TheInstrumentsSliderSetsAreKnownOnlyToItsBuilder)
     });
     EXPECT_FALSE(built);
     EXPECT_NE(error.find("quilmodulation"), std::string::npos) << error;
+}
+
+namespace
+{
+// A min/max strip of the instrument's modulation matrix (3 sources, 3
+// destinations) that shows its routes from the start; CHOICE is its list.
+const std::string kRangeStrip =
+    R"(<modulation-strip title="Range Strip" x="0" y="0" w="200" h="100" src-index="0" max-dest-slots="3" )"
+    R"(item-size="150" title-font="Inter-Regular.ttf" font="Inter-Regular.ttf" fontsize="12" use-min-max="1" )"
+    R"(always-show="1" item-text-color-active="FFFFFFFF" item-text-color-inactive="FF808080" )"
+    R"(activated-color="FFFFFFFF" deactivated-color="FF000000" mod-color="FFFFB040" amount-color-active="FF2E5A88" )"
+    R"(amount-color-inactive="FF30343A" amount-text-color-active="FFFFFFFF" item-bg-color="FF262C34">)"
+    R"(<multiple_params param="Mod Focus Source" title="current-mod-src"/>)"
+    R"(<multiple_params param="ModDest1" title="current-mod-dest"/>)"
+    R"(<multiple_params param="ModPairAmount1" title="first-amount"/>)"
+    R"(<multiple_params param="ModEngineAmount1" title="first-activated"/>)"
+    R"(<multiple_params param="ModEngineAmount1" title="first-remap-curve"/>)"
+    R"(<multiple_params param="ModEngineAmount1" title="first-sum-result"/>)"
+    R"(<multiple_params param="Level" title="base-param"/>CHOICE</modulation-strip>)";
+const std::string kRouteView =
+    R"(<mod-strip-view title="Route View" x="0" y="0" w="100" h="50" src-index="0" views="A">)"
+    R"(<multiple_params param="Mod Focus Source" title="current-mod-src"/>)"
+    R"(<multiple_params param="ModDest1" title="current-mod-dest"/>)"
+    R"(<multiple_params param="ModPairAmount1" title="first-amount"/>)"
+    R"(<multiple_params param="ModEngineAmount1" title="first-activated"/>)"
+    R"(<multiple_params param="ModEngineAmount1" title="first-remap-curve"/>)"
+    R"(<multiple_params param="ModEngineAmount1" title="first-sum-result"/>)"
+    R"(<multiple_params param="PresetLoading" title="preset-loading"/>CHOICE</mod-strip-view>)";
+// Pitch's lower bound is a parameter of its own, Cutoff's is chosen by the vibrato switch.
+const std::string kDestinationChoices =
+    R"(<choice><param name="Pitch Bend Range"/><choice param="Vibrato On"><param name="Filter Cutoff"/>)"
+    R"(<param name="Filter Resonance"/></choice><param name="Glide Time"/></choice>)";
+
+std::string WithChoice(std::string element, const std::string& choice)
+{
+    return element.replace(element.find("CHOICE"), 6, choice);
+}
+} // namespace
+
+TEST_F(InstrumentBuilderTest, AStripsChoiceListIsReadAsTheInstrumentsChoiceTreeOfParameterNames)
+{
+    const std::string inner = Unique("strip.xml");
+    Write(inner, R"(<rootnode><components x="0" y="0" w="200" h="100">)" +
+                     WithChoice(kRangeStrip, kDestinationChoices) + "</components></rootnode>");
+    // LFO 1 modulates Cutoff (destination 1) only: first + source 0 + 1 x 3 sources.
+    const std::uint32_t first = Id("ModPairAmount1");
+    const std::uint32_t route = first + 3;
+    const std::pair<std::uint32_t, float> amounts[] = {{first, 0.5f}, {route, 0.8f}, {first + 6, 0.5f}};
+    const std::uint32_t sum = Id("ModEngineAmount1") + 3;
+    struct Case
+    {
+        double mVibrato;
+        const char* mLowerBound;
+    };
+    const Case cases[] = {{0.0, "Filter Cutoff"}, {1.0, "Filter Resonance"}};
+    for (const Case& c : cases)
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            EXPECT_EQ(mComponent->setParamNormalized(Id("Vibrato On"), c.mVibrato), Steinberg::kResultOk);
+            for (const auto& [id, amount] : amounts)
+                EXPECT_EQ(mComponent->setParamNormalized(id, amount), Steinberg::kResultOk);
+        });
+        // The component takes a host's edit at once, or after a preset load that runs.
+        ASSERT_TRUE(WaitFor([&] {
+            bool held = false;
+            PluginMessageLoop::GetInstance().RunLocked([&] {
+                const auto value = [&](std::uint32_t id) {
+                    return mComponent->GetParamInterface(id).GetValue().GetFloat();
+                };
+                held = std::abs(value(Id("Vibrato On")) - static_cast<float>(c.mVibrato)) < 1e-6f;
+                for (const auto& [id, amount] : amounts)
+                    held = held && std::abs(value(id) - amount) < 1e-6f;
+            });
+            return held;
+        }));
+        ASSERT_TRUE(Build("<rootnode><xmlfile filename=\"" + inner + "\"/></rootnode>")) << mBuilder->GetLastError();
+        const std::uint32_t base = Id(c.mLowerBound);
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            auto* strip = dynamic_cast<Veloran::JuceVeloranLib::Quillon::ModulationStrip*>(
+                mBuilder->FindComponent("Range Strip"));
+            ASSERT_NE(strip, nullptr);
+            ASSERT_EQ(strip->GetPanelCount(), 1) << "the one route that is not neutral";
+            const Veloran::JuceVeloranLib::Quillon::ModPropertiesComp& panel = *strip->GetPanel(0);
+            EXPECT_EQ(panel.GetDestIndex(), 1);
+            ASSERT_NE(panel.GetMinSlider(), nullptr);
+            ASSERT_NE(panel.GetMaxSlider(), nullptr);
+            EXPECT_EQ(panel.GetMinSlider()->GetParamIdFromIdx(0), base) << c.mLowerBound;
+            EXPECT_EQ(panel.GetMaxSlider()->GetParamIdFromIdx(0), sum);
+            EXPECT_EQ(panel.GetMaxSlider()->GetParamIdFromIdx(1), base) << c.mLowerBound;
+            EXPECT_EQ(panel.GetMaxSlider()->GetParamIdFromIdx(2), route);
+        });
+    }
+}
+
+TEST_F(InstrumentBuilderTest, AStrangeChoiceListFailsTheBuildOfItsStripOrView)
+{
+    struct Case
+    {
+        std::string mElement;
+        std::string mError;
+    };
+    const Case cases[] = {
+        {WithChoice(kRangeStrip, "<choice><foo/></choice>"), "[ParamChooser] Unknown choice node [Range Strip]"},
+        {WithChoice(kRouteView, "<choice><foo/></choice>"), "[ParamChooser] Unknown choice node [Route View]"},
+        // The names go through the instrument's lookup under the strip's title.
+        {WithChoice(kRangeStrip, R"(<choice><param name="No Such Parameter"/></choice>)"),
+         "[ParamChooser] Unknown parameter No Such Parameter [Range Strip]"},
+        {WithChoice(kRangeStrip, ""), "Range Strip: uses-min-max requires <choice> list."},
+    };
+    int written = 0;
+    for (const Case& c : cases)
+    {
+        const std::string inner = Unique(std::to_string(++written) + "_bad_strip.xml");
+        Write(inner, R"(<rootnode><components x="0" y="0" w="200" h="100">)" + c.mElement + "</components></rootnode>");
+        EXPECT_FALSE(Build("<rootnode><xmlfile filename=\"" + inner + "\"/></rootnode>")) << c.mElement;
+        EXPECT_NE(mBuilder->GetLastError().find(c.mError), std::string::npos) << c.mElement << "\n"
+                                                                              << mBuilder->GetLastError();
+    }
 }
 
 // The A/B comparison asks the builder which parameters a preset holds without

@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/Quillon/ModulationStrip.h"
 #include "juceveloranlib/src/Quillon/QuillonBg.h"
 #include "juceveloranlib/src/Quillon/QuillonEventListener.h"
+#include "juceveloranlib/src/Quillon/QuillonPanelsFactory.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
@@ -577,7 +578,8 @@ public:
         std::uint32_t mSelector = UI::IViewControlled::kNoParam;
         std::vector<std::uint32_t> mIds;
     };
-    static std::unique_ptr<Q::IModDestinationChoices> Read(const XmlTools::Node* choice, UI::UIBuilderContext&)
+    static std::unique_ptr<Q::IModDestinationChoices> Read(const XmlTools::Node* choice, UI::UIBuilderContext&,
+                                                           const std::string&)
     {
         auto choices = std::make_unique<TestChoices>();
         UI::ForEachElement(choice, [&](const XmlTools::Node* child) {
@@ -627,7 +629,7 @@ TEST(GalleryModstripStrip, InMinMaxModeTheUpperBoundIsTheSumOfTheBaseAndTheAmoun
     AddModstripParameters(generator);
     UI::ViewComp root;
     GalleryBuilder builder(&root, generator);
-    Q::ModulationStrip::SetDestinationChoicesReader(&TestChoices::Read);
+    builder.AddWidgetFactoryRows(Q::GetModStripFactoryRows(&TestChoices::Read));
     const std::string path =
         ButtonsTest::ScratchFile("modstrip_minmax.xml", R"(<rootnode><components x="0" y="0" w="900" h="200">
       <modulation-strip title="Range Strip" x="0" y="0" w="900" h="110" src-index="0" max-dest-slots="3" item-size="400"
@@ -641,9 +643,7 @@ TEST(GalleryModstripStrip, InMinMaxModeTheUpperBoundIsTheSumOfTheBaseAndTheAmoun
         <multiple_params param="41013" title="base-param"/>
         <choice><param name="41020"/><choice param="41006"><param name="41021"/><param name="41022"/></choice><param name="41022"/></choice>
       </modulation-strip></components></rootnode>)");
-    const bool built = builder.BuildUI(path, kLegacyProduct);
-    Q::ModulationStrip::SetDestinationChoicesReader({});
-    ASSERT_TRUE(built) << builder.GetLastError();
+    ASSERT_TRUE(builder.BuildUI(path, kLegacyProduct)) << builder.GetLastError();
     auto* strip = dynamic_cast<Q::ModulationStrip*>(builder.FindComponent("Range Strip"));
     ASSERT_NE(strip, nullptr);
     generator.mCalls.clear();
@@ -884,6 +884,11 @@ TEST(GalleryModstripErrors, BadElementsFailTheBuildWithTheirText)
         {"strip in min/max mode without choices",
          with(with(with(strip, "SRC", "0"), "DEST", "41011"), "EXTRA", "use-min-max=\"1\""),
          "S: uses-min-max requires <choice> list."},
+        // The generic families know no choice trees: only the instrument's builder reads them.
+        {"strip with choices in a build without their reader",
+         with(with(with(with(strip, "SRC", "0"), "DEST", "41011"), "EXTRA", "use-min-max=\"1\""), "</modulation-strip>",
+              "<choice><param name=\"41020\"/></choice></modulation-strip>"),
+         "S: no reader of <choice> lists in this editor."},
         {"background with an unknown role",
          R"(<quillon-bg title="B" x="0" y="0" w="10" h="10"><multiple_params param="41006" title="Engine4Bypass"/></quillon-bg>)",
          "B : unsupported parameter Engine4Bypass"},
