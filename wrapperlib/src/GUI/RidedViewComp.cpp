@@ -114,9 +114,7 @@ bool RidedViewComp::CreateSlot(const std::string& name)
                 mapping->LoadCurrentSlot(2, true, true, 0, std::nullopt, false, false, false, false);
         });
     if (name == "OpenZentra")
-        // The companion application's window is not reachable from here yet;
-        // the name connects.
-        return slot([](RidedBaseView&) {});
+        return slot([](RidedBaseView& view) { view.GetController().OpenCompanionWindow(); });
     return ViewComp::CreateSlot(name);
 }
 

@@ -521,6 +521,8 @@ tresult BaseController::DoTerminate()
     TerminateMidiListeners();
     TerminateMapping();
     WaitForStoreTask();
+    if (mCompanionWindowTask.valid())
+        mCompanionWindowTask.wait();
     mNotifier.Clear();
     TerminateMidiEnd();
     TerminatePresets();

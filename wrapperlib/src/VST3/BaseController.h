@@ -1239,6 +1239,10 @@ public:
     std::size_t GetPurchasableContentCount() const { return mPurchasableContent.size(); }
     // Closes the views of slots 1 and 2; nothing to close without an editor.
     virtual void CloseExtraSlotViews() {}
+    // Asks the companion application to open its window. The command waits
+    // for the companion's answer, so it runs off the message thread; a
+    // request while one runs adds nothing.
+    void OpenCompanionWindow();
 
 protected:
     // Asks the companion; false (list unchanged) when the request failed.
@@ -1263,6 +1267,7 @@ private:
     std::shared_ptr<SoundStoreLink> mStoreLink;
     std::mutex mCompanionLinkMutex;
     std::unique_ptr<Zentra::ZentraLink::Ref> mCompanionLink;
+    std::future<void> mCompanionWindowTask;
 
 protected:
     // Macro and hardware mapping, parameter actions (BaseControllerMapping.cpp, BaseControllerActions.cpp).

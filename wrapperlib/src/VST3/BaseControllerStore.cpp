@@ -278,6 +278,20 @@ void BaseController::ReleaseCompanionLink()
     link.reset();
 }
 
+void BaseController::OpenCompanionWindow()
+{
+    if (mCompanionWindowTask.valid() &&
+        mCompanionWindowTask.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    EnsureCompanionLink();
+    mCompanionWindowTask = std::async(std::launch::async, [] {
+        Zentra::ZentraLink::Ref link;
+        // After the start-up's version request, which holds the channel first.
+        link->WaitForStartUp();
+        link->WithChannel([](Zentra::ZentraChannel& channel) { channel.OpenGui(); });
+    });
+}
+
 SoundStoreController* BaseController::GetSoundStore() const
 {
     return dynamic_cast<SoundStoreController*>(GetPresetBrowserController());

@@ -39,11 +39,16 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
+#include "wrapperlib/src/zentra/ZentraClient.h"
+#include "wrapperlib/src/zentra/standin/StandinAgent.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -526,6 +531,49 @@ TEST_F(EditorServicesTest, ARebuiltGuiReplacesTheOldOneInTheOpenViewAndKeepsTheA
     ViewRect size{};
     EXPECT_EQ(mView->getSize(&size), kResultTrue);
     PluginMessageLoop::GetInstance().RunLocked([&] { view.SetStandaloneHost(nullptr); });
+}
+
+// Runs a slot of the root as a connection of the GUI XML does (message thread).
+void RunRootSlot(Veloran::WrapperLib::RidedViewComp& root, const std::string& name)
+{
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(root.GetSlot(name, entry)) << name;
+    boost::any_cast<std::function<void()>>(entry.mValue)();
+}
+
+TEST_F(EditorServicesTest, TheRootsOpenZentraSlotAsksTheCompanionToOpenItsWindow)
+{
+    Veloran::IPC::Testing::TempSocketFolder sockets;
+    // No companion is installed: only the stand-in answers.
+    char pattern[] = "/tmp/veloran-programs-XXXXXX";
+    const std::string programs = ::mkdtemp(pattern);
+    Veloran::Zentra::ZentraClient::SetProgramsFolderOverride(programs);
+    Veloran::Zentra::StandinAgent agent;
+    ASSERT_TRUE(agent.Start());
+    const auto received = [&](const std::string& command) {
+        const std::vector<std::string> commands = agent.GetReceivedCommands();
+        return std::count(commands.begin(), commands.end(), command);
+    };
+
+    // A root that no view shows reaches no component.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Veloran::WrapperLib::RidedViewComp loose("Loose Root");
+        RunRootSlot(loose, "OpenZentra");
+    });
+    OpenView();
+    PluginMessageLoop::GetInstance().RunLocked([&] { RunRootSlot(Root(), "OpenZentra"); });
+    ASSERT_TRUE(WaitFor([&] { return received("open_gui") > 0; }));
+    EXPECT_EQ(received("open_gui"), 1) << "the loose root sent nothing";
+    // The link's start-up asks the companion's version first.
+    const std::vector<std::string> commands = agent.GetReceivedCommands();
+    EXPECT_LT(std::find(commands.begin(), commands.end(), "get_version"),
+              std::find(commands.begin(), commands.end(), "open_gui"));
+
+    // The component lets its link go while the stand-in still answers.
+    Stop();
+    Veloran::Zentra::ZentraClient::SetProgramsFolderOverride(std::nullopt);
+    std::error_code ignored;
+    fs::remove_all(programs, ignored);
 }
 
 TEST_F(EditorServicesTest, TheConsoleClicksAWidgetOfTheOpenEditorByItsTitle)
