@@ -386,4 +386,10 @@ void PresetBrowserController::CloseFilterPanels()
         mBrowser->CloseFilterPanels();
 }
 
+void PresetBrowserController::FocusResultList()
+{
+    if (mBrowser != nullptr)
+        mBrowser->FocusResultList();
+}
+
 } // namespace Veloran::JuceVeloranLib

@@ -226,6 +226,7 @@ public:
     bool IsCtrlDown() const override;
     void ShowHideResultButton(bool show) override;
     void CloseFilterPanels() override;
+    void FocusResultList() override;
     FilterTypesController* GetTypesController() override { return &mTypesController; }
     FilterSubtypesController* GetSubtypesController() override { return &mSubtypesController; }
     FilterVariationsController* GetVariationsFilter() override { return &mVariationsController; }

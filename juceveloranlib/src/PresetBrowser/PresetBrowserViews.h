@@ -83,6 +83,10 @@ public:
     // The "ShowHideResultButton" signal.
     virtual void ShowHideResultButton(bool show) = 0;
     virtual void CloseFilterPanels() = 0;
+    // The result list, shown, takes keyboard focus; nothing without one.
+    virtual void FocusResultList() {}
+    // The search bar takes keyboard focus; nothing without one.
+    virtual void FocusSearchBar() {}
     virtual bool IsCtrlDown() const = 0;
     // The result rows were replaced from outside a search: the page shows the
     // new count, empties its search text and tells its listeners.

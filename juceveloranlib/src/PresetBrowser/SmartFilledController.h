@@ -67,6 +67,8 @@ public:
     virtual void ShowHideResultButton(bool show) = 0;
     // The browser view closes its filter panels.
     virtual void CloseFilterPanels() = 0;
+    // The browser view's result list takes keyboard focus.
+    virtual void FocusResultList() {}
     // An instrument's display name as its internal name; other names unchanged.
     virtual std::string ToInternalInstrumentName(const std::string& name) const { return name; }
     // The browser view's description hook (it shows nothing in this system).

@@ -159,9 +159,7 @@ void PresetBrowser::RegisterSignalsAndSlots()
                      if (mList == nullptr)
                          return;
                      mList->UpdateAccessibleTitle(text, false);
-                     mList->setVisible(true);
-                     if (mList->isShowing())
-                         mList->grabKeyboardFocus();
+                     FocusResultList();
                  }));
     RegisterSlot("FocusSearchBar", std::function<void(int)>([this](int selectAll) {
                      ClosePanels();
@@ -169,8 +167,8 @@ void PresetBrowser::RegisterSignalsAndSlots()
                          return;
                      if (selectAll != 0)
                          mSearchBar->GrabFocusAndSelectAll();
-                     else if (mSearchBar->isShowing())
-                         mSearchBar->grabKeyboardFocus();
+                     else
+                         FocusSearchBar();
                  }));
     RegisterSlot("HandleTabSwitch", std::function<void(int)>([this](int tab) { HandleTabSwitch(tab); }));
     RegisterSlot("SetVariationsFilterVisible", std::function<void(int)>([this](int v) {
@@ -432,6 +430,21 @@ void PresetBrowser::ResultSelectionChanged()
     mNotifyingSelection = true;
     Emit("ResultListSelectionChanged");
     mNotifyingSelection = false;
+}
+
+void PresetBrowser::FocusResultList()
+{
+    if (mList == nullptr)
+        return;
+    mList->setVisible(true);
+    if (mList->isShowing())
+        mList->grabKeyboardFocus();
+}
+
+void PresetBrowser::FocusSearchBar()
+{
+    if (mSearchBar != nullptr && mSearchBar->isShowing())
+        mSearchBar->grabKeyboardFocus();
 }
 
 void PresetBrowser::ClosePanels()

@@ -66,6 +66,8 @@ public:
     void EmitBankSelected(std::int32_t selected) override;
     void ShowHideResultButton(bool show) override;
     void CloseFilterPanels() override { ClosePanels(); }
+    void FocusResultList() override;
+    void FocusSearchBar() override;
     bool IsCtrlDown() const override;
     void OnResultsChanged() override;
 

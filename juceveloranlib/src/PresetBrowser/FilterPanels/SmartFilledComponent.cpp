@@ -120,6 +120,10 @@ void SmartFilledComponent::OnClick(DeclarativeUI::SmartComponent* component, con
     if (alive == nullptr || mPreviewPanel)
         return;
     SimpleFilledComponent::OnClick(component, event);
+    // The user goes on in the results the click has just filtered.
+    if (alive != nullptr && mFocusResultsAfterClick && mController != nullptr)
+        if (ISmartFilterOwner* owner = mController->GetOwner())
+            owner->FocusResultList();
 }
 
 // ---- Adding a name in place -----------------------------------------------------------------------------------

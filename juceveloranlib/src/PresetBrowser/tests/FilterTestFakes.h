@@ -91,6 +91,7 @@ public:
     bool IsCtrlDown() const override { return mCtrlDown; }
     void ShowHideResultButton(bool show) override { mSignals.push_back(show ? "result+" : "result-"); }
     void CloseFilterPanels() override { mSignals.push_back("close"); }
+    void FocusResultList() override { mSignals.push_back("focus results"); }
     std::string ToInternalInstrumentName(const std::string& name) const override
     {
         return name == "Multi" ? "Ondine" : name;

@@ -9,6 +9,8 @@
 #include "juceveloranlib/src/PresetBrowser/tests/FilterTestFakes.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
 
+#include <algorithm>
+
 using namespace FilterPanelsTest;
 using JVL::EditableButton;
 using JVL::SimpleFilledComponent;
@@ -16,10 +18,11 @@ using JVL::SmartFilledComponent;
 
 namespace
 {
-std::string Panel(const std::string& element, const std::string& attributes)
+std::string Panel(const std::string& element, const std::string& attributes, const std::string& title = "Types Filter",
+                  int y = 10)
 {
-    return "<" + element + " title=\"Types Filter\" x=\"10\" y=\"10\" w=\"300\" h=\"100\" bg-color=\"FF202226\"" +
-           kFont + " " + attributes + "/>";
+    return "<" + element + " title=\"" + title + "\" x=\"10\" y=\"" + std::to_string(y) +
+           "\" w=\"300\" h=\"100\" bg-color=\"FF202226\"" + kFont + " " + attributes + "/>";
 }
 
 std::vector<std::string> Texts(const SimpleFilledComponent& panel, bool visibleOnly)
@@ -314,6 +317,57 @@ TEST_F(PanelOnDatabase, ClickingANameSelectsItInTheControllerAndRerunsTheSearch)
     CallSlot<void()>(panel, "ClearSelectionAndRefilter");
     EXPECT_EQ(mOwner->mSearchCount, 2);
     EXPECT_TRUE(mController.GetSelectedNames().empty());
+}
+
+TEST_F(PanelOnDatabase, AClickHandsTheKeyboardToTheResultsOnlyFromPanelsThatAskForIt)
+{
+    struct Case
+    {
+        std::string element;
+        std::string title;
+        std::string attributes;
+        bool wired;
+        bool focusesResults;
+    };
+    const std::vector<Case> cases = {
+        {"smartfilledwithimage", "Image Panel", "", true, true},
+        {"smartfilledwithimage", "Preview Panel", R"(preview-panel="1")", true, false},
+        {"smartfilledcomponent", "Plain Panel", "", true, false},
+        {"smartfilledwithimage", "Unwired Panel", "", false, false},
+    };
+    std::string xml;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        xml += Panel(cases[i].element, R"(item-h="24" elem-by-row="3" )" + cases[i].attributes, cases[i].title,
+                     static_cast<int>(10 + 100 * i));
+    ASSERT_TRUE(editor.Build(xml, 400, 420)) << editor.Error();
+    for (const Case& c : cases)
+    {
+        auto& panel = editor.Find<SmartFilledComponent>(c.title);
+        if (!c.wired)
+        {
+            panel.FillWithNames(Names{"Bass"}, false, true);
+            continue;
+        }
+        panel.SetController(&mController);
+        mController.AttachComponent(&panel);
+    }
+    for (const Case& c : cases)
+    {
+        auto& panel = editor.Find<SmartFilledComponent>(c.title);
+        mOwner->mSignals.clear();
+        const int searches = mOwner->mSearchCount;
+        EditableButton& bass = *panel.GetElement(0);
+        ASSERT_EQ(bass.GetText(), "Bass") << c.title;
+        editor.screen.Click(bass, bass.getLocalBounds().getCentre());
+        const auto focused = std::count(mOwner->mSignals.begin(), mOwner->mSignals.end(), "focus results");
+        EXPECT_EQ(focused, c.focusesResults ? 1 : 0) << c.title;
+        if (c.focusesResults)
+        {
+            // After the click has filtered the results.
+            EXPECT_EQ(mOwner->mSignals.back(), "focus results") << c.title;
+            EXPECT_EQ(mOwner->mSearchCount, searches + 1) << c.title;
+        }
+    }
 }
 
 TEST_F(PanelOnDatabase, ADefaultSelectionIsTheWholeText)
