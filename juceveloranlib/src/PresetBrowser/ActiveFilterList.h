@@ -41,6 +41,11 @@ public:
     virtual bool IsVariationsFilterOffered() = 0;
     // When the current browsing node is a filter node (kind 2), it becomes its parent.
     virtual void LeaveFilterBrowsingNode() = 0;
+    // The browser view, when there is one, closes its filter panels and
+    // gives its search bar the keyboard focus.
+    virtual bool HasBrowserView() const { return false; }
+    virtual void CloseFilterPanels() {}
+    virtual void FocusSearchBar() {}
 };
 
 // The sound store's side of the store records.
@@ -89,6 +94,8 @@ public:
 
     const std::vector<ActiveFilter>& GetFilters() const { return mFilters; }
     std::vector<std::string> GetNames() const;
+    // Null until the browser view attached.
+    IActiveFilterHost* GetHost() const { return mHost; }
 
 private:
     std::vector<ActiveFilter> mFilters;

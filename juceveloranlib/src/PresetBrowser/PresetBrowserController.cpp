@@ -392,4 +392,10 @@ void PresetBrowserController::FocusResultList()
         mBrowser->FocusResultList();
 }
 
+void PresetBrowserController::FocusSearchBar()
+{
+    if (mBrowser != nullptr)
+        mBrowser->FocusSearchBar();
+}
+
 } // namespace Veloran::JuceVeloranLib

@@ -227,6 +227,7 @@ public:
     void ShowHideResultButton(bool show) override;
     void CloseFilterPanels() override;
     void FocusResultList() override;
+    void FocusSearchBar() override;
     FilterTypesController* GetTypesController() override { return &mTypesController; }
     FilterSubtypesController* GetSubtypesController() override { return &mSubtypesController; }
     FilterVariationsController* GetVariationsFilter() override { return &mVariationsController; }

@@ -66,8 +66,21 @@ void ActiveFiltersComponent::OnElementUpdated(EditableButton& element, const std
 
 bool ActiveFiltersComponent::keyPressed(const juce::KeyPress& key)
 {
-    // Leaving the chips sideways or by Tab ends filter browsing; the list's
-    // host closes the panels when it is told the filters changed.
-    return SimpleFilledComponent::keyPressed(key);
+    const int code = key.getKeyCode();
+    const bool plain = !key.getModifiers().isAnyModifierKeyDown();
+    const bool leaves = code == juce::KeyPress::tabKey ||
+                        (plain && code == juce::KeyPress::rightKey && mFocusedIndex + 1 == mCount) ||
+                        (plain && code == juce::KeyPress::leftKey && mFocusedIndex == 0);
+    if (!leaves)
+        return SimpleFilledComponent::keyPressed(key);
+    // Leaving the chips by Tab or past either end ends filter browsing: the
+    // user goes back to typing in the search bar.
+    IActiveFilterHost* host = mActiveFilters != nullptr ? mActiveFilters->GetHost() : nullptr;
+    if (host != nullptr && host->HasBrowserView())
+    {
+        host->CloseFilterPanels();
+        host->FocusSearchBar();
+    }
+    return true;
 }
 } // namespace Veloran::JuceVeloranLib

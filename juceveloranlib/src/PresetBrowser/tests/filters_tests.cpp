@@ -665,6 +665,9 @@ public:
     FilterDesignersController* GetDesignersFilter() override { return &mDesignersFilter; }
     bool IsVariationsFilterOffered() override { return mVariationsFilter.mOffered; }
     void LeaveFilterBrowsingNode() override { ++mNodeLeaves; }
+    // One answer for the filters and for the active filter list.
+    bool HasBrowserView() const override { return RecordingOwner::HasBrowserView(); }
+    void CloseFilterPanels() override { RecordingOwner::CloseFilterPanels(); }
     void RemoveFromStoreFilters(const std::string& name) override { mStoreCalls.push_back("remove " + name); }
     void SelectStoreRow(const std::string& name) override { mStoreCalls.push_back("select " + name); }
 

@@ -436,9 +436,41 @@ public:
     JVL::FilterDesignersController* GetDesignersFilter() override { return nullptr; }
     bool IsVariationsFilterOffered() override { return false; }
     void LeaveFilterBrowsingNode() override {}
+    bool HasBrowserView() const override { return mHasBrowserView; }
+    void CloseFilterPanels() override { mCalls.push_back("close"); }
+    void FocusSearchBar() override { mCalls.push_back("search"); }
 
     JVL::Database& mDatabase;
     JVL::FilterTypesController& mTypes;
+    bool mHasBrowserView = true;
+    std::vector<std::string> mCalls;
+};
+
+// Chips showing type filters, with the list and the host they belong to.
+struct TypeChips
+{
+    TypeChips(JVL::ActiveFiltersComponent& panel, JVL::Database& database, JVL::ISmartFilterOwner* owner,
+              const Names& names)
+        : chips(panel), host(database, types)
+    {
+        JVL::SmartFilledControllerSettings settings;
+        settings.tableName = "Types_V2";
+        settings.displayName = "Type";
+        settings.multipleSelection = true;
+        types.Init(settings, owner);
+        types.UpdateNames("SELECT name FROM Types_V2 WHERE name != '';");
+        list.Attach(&host, nullptr, static_cast<JVL::IActiveFiltersPanel*>(&chips));
+        chips.SetOwnerList(&list);
+        types.SetSelection(names, false);
+        for (const std::string& name : names)
+            list.AddFilter(JVL::ActiveFilter(JVL::kFilterTypes, name, &host, nullptr));
+        chips.FillWithNames(list.GetNames());
+    }
+
+    JVL::ActiveFiltersComponent& chips;
+    JVL::FilterTypesController types;
+    TypesHost host;
+    JVL::ActiveFilterList list;
 };
 } // namespace
 
@@ -446,22 +478,11 @@ TEST_F(PanelOnDatabase, ClickingAChipRemovesItsFilterAndDeselectsTheName)
 {
     ASSERT_TRUE(editor.Build(Panel("activefilterscomponent", R"(item-h="24" padding="4" cross="1")")))
         << editor.Error();
-    auto& chips = editor.Find<JVL::ActiveFiltersComponent>("Types Filter");
-    JVL::FilterTypesController types;
-    JVL::SmartFilledControllerSettings settings;
-    settings.tableName = "Types_V2";
-    settings.displayName = "Type";
-    settings.multipleSelection = true;
-    types.Init(settings, mOwner.get());
-    types.UpdateNames("SELECT name FROM Types_V2 WHERE name != '';");
-    TypesHost host(mModel->mDatabase, types);
-    JVL::ActiveFilterList list;
-    list.Attach(&host, nullptr, static_cast<JVL::IActiveFiltersPanel*>(&chips));
-    chips.SetOwnerList(&list);
-    types.SetSelection({"Bass", "Lead", "Pad"}, false);
-    for (const char* name : {"Bass", "Lead", "Pad"})
-        list.AddFilter(JVL::ActiveFilter(JVL::kFilterTypes, name, &host, nullptr));
-    chips.FillWithNames(list.GetNames());
+    TypeChips filters(editor.Find<JVL::ActiveFiltersComponent>("Types Filter"), mModel->mDatabase, mOwner.get(),
+                      Names{"Bass", "Lead", "Pad"});
+    JVL::ActiveFiltersComponent& chips = filters.chips;
+    JVL::FilterTypesController& types = filters.types;
+    JVL::ActiveFilterList& list = filters.list;
     ASSERT_EQ(Texts(chips, true), (Names{"Bass", "Lead", "Pad"}));
     EXPECT_NE(chips.GetElement(1)->GetDeleteButton(), nullptr);
     EditableButton& lead = *chips.GetElement(1);
@@ -472,6 +493,60 @@ TEST_F(PanelOnDatabase, ClickingAChipRemovesItsFilterAndDeselectsTheName)
     // The browser refills the chips from the list once its filters changed.
     chips.FillWithNames(list.GetNames());
     EXPECT_EQ(Texts(chips, true), (Names{"Bass", "Pad"}));
+}
+
+TEST_F(PanelOnDatabase, TabOrAnArrowPastEitherEndLeavesTheChipsForTheSearchBar)
+{
+    ASSERT_TRUE(editor.Build(Panel("activefilterscomponent", R"(item-h="24" padding="4")"))) << editor.Error();
+    TypeChips filters(editor.Find<JVL::ActiveFiltersComponent>("Types Filter"), mModel->mDatabase, mOwner.get(),
+                      Names{"Bass", "Lead"});
+    JVL::ActiveFiltersComponent& chips = filters.chips;
+    TypesHost& host = filters.host;
+    ASSERT_EQ(Texts(chips, true), (Names{"Bass", "Lead"}));
+    chips.GrabPanelFocus();
+    ASSERT_TRUE(editor.WaitFor([&] { return chips.hasKeyboardFocus(false); }));
+    // The first Right goes from the panel into its first chip.
+    ASSERT_TRUE(chips.keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+    ASSERT_EQ(chips.GetFocusedIndex(), 0u);
+    ASSERT_TRUE(editor.WaitFor([&] { return chips.GetElement(0)->hasKeyboardFocus(true); }));
+
+    const juce::ModifierKeys none;
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier);
+    struct Step
+    {
+        juce::KeyPress key;
+        std::size_t focusedAfter;
+        bool leaves;
+    };
+    const std::vector<Step> steps = {
+        {juce::KeyPress(juce::KeyPress::rightKey, none, 0), 1, false},
+        {juce::KeyPress(juce::KeyPress::rightKey, none, 0), 1, true},
+        {juce::KeyPress(juce::KeyPress::tabKey, none, 0), 1, true},
+        {juce::KeyPress(juce::KeyPress::leftKey, none, 0), 0, false},
+        {juce::KeyPress(juce::KeyPress::leftKey, shift, 0), 0, false},
+        {juce::KeyPress(juce::KeyPress::leftKey, none, 0), 0, true},
+        {juce::KeyPress(juce::KeyPress::tabKey, shift, 0), 0, true},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        host.mCalls.clear();
+        const bool consumed = chips.keyPressed(steps[i].key);
+        EXPECT_EQ(chips.GetFocusedIndex(), steps[i].focusedAfter) << "step " << i;
+        EXPECT_TRUE(editor.WaitFor([&] { return chips.GetElement(steps[i].focusedAfter)->hasKeyboardFocus(true); }))
+            << "step " << i;
+        if (steps[i].leaves)
+        {
+            EXPECT_TRUE(consumed) << "step " << i;
+            EXPECT_EQ(host.mCalls, (Names{"close", "search"})) << "step " << i;
+        }
+        else
+            EXPECT_TRUE(host.mCalls.empty()) << "step " << i;
+    }
+    // Without a browser view the key is still taken, and nothing is asked of the host.
+    host.mHasBrowserView = false;
+    host.mCalls.clear();
+    EXPECT_TRUE(chips.keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
+    EXPECT_TRUE(host.mCalls.empty());
 }
 
 TEST_F(PanelOnDatabase, EachMatchingTypeShowsAPanelOfItsSubtypes)
