@@ -237,7 +237,7 @@ public:
     PacksController* GetPacksFilter() override { return &mPacksController; }
     FilterDesignersController* GetDesignersFilter() override { return &mDesignersController; }
     bool IsVariationsFilterOffered() override { return mVariationsController.mOffered; }
-    void LeaveFilterBrowsingNode() override {}
+    void LeaveFilterBrowsingNode() override;
 
     // Read access for the views and tests.
     PresetBrowserModel& GetModel() { return mModel; }

@@ -244,6 +244,13 @@ void PresetBrowserController::RefreshTreeViews()
     }
 }
 
+void PresetBrowserController::LeaveFilterBrowsingNode()
+{
+    // The type the node browses was its last filter: browsing goes on among the types.
+    if (mCurrentNode != nullptr && mCurrentNode->kind == BrowsingNode::kTypeValues)
+        mCurrentNode = mCurrentNode->parent;
+}
+
 void PresetBrowserController::ApplyNodeFilter()
 {
     if (mCurrentNode == nullptr || mCurrentNode->filterController == nullptr)

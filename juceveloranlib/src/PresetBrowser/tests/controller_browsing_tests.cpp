@@ -247,6 +247,55 @@ TEST_F(ControllerBrowsingTest, TypeLevelsPassThroughAndShowBack)
     EXPECT_EQ(display.mPresetName, "Types");
 }
 
+TEST_F(ControllerBrowsingTest, RemovingTheLastActiveFilterLeavesATypesSubtypeLevel)
+{
+    mView->mActive = std::make_unique<FakePanel>("Active Filters");
+    mController->setBrowserComponent(mView.get());
+    mController->GetControllerCapabilities()[2] = true;
+    struct Case
+    {
+        std::string type;
+        // Filters left in the list beside the type's.
+        std::vector<std::string> otherPacks;
+        std::int32_t enteredKind;
+        bool movesUp;
+    };
+    // In tree order: each case walks forward from the first type.
+    const std::vector<Case> cases = {
+        {"Bass", {}, BrowsingNode::kValueLevel, false},
+        {"Dorer & Winds", {"Unlisted Pack"}, BrowsingNode::kTypeValues, false},
+        {"Dorer & Winds", {}, BrowsingNode::kTypeValues, true},
+    };
+    ActiveFilterList& list = mController->GetActiveFilters();
+    for (const Case& c : cases)
+    {
+        SBrowserRow display = mController->StartBrowsing();
+        for (int i = 0; i < 8 && display.mInstrumentName != c.type; ++i)
+            display = mController->BrowseTree({1, 0.0f});
+        ASSERT_EQ(display.mInstrumentName, c.type);
+        mController->EnterTreeNode(true);
+        BrowsingNode* entered = mController->GetCurrentNode();
+        ASSERT_NE(entered, nullptr) << c.type;
+        ASSERT_EQ(entered->kind, c.enteredKind) << c.type;
+
+        list.Clear();
+        ASSERT_TRUE(list.AddFilter(ActiveFilter(kFilterTypes, c.type, mController.get(), nullptr)));
+        for (const std::string& pack : c.otherPacks)
+            ASSERT_TRUE(list.AddFilter(ActiveFilter(kFilterPacks, pack, mController.get(), nullptr)));
+        list.RemoveFilter(0, true);
+
+        EXPECT_EQ(list.GetNames(), c.otherPacks) << c.type;
+        ASSERT_NE(mController->GetCurrentNode(), nullptr) << c.type;
+        if (c.movesUp)
+        {
+            EXPECT_EQ(mController->GetCurrentNode(), entered->parent) << c.type;
+            EXPECT_EQ(mController->GetCurrentNode()->kind, BrowsingNode::kTypes) << c.type;
+        }
+        else
+            EXPECT_EQ(mController->GetCurrentNode(), entered) << c.type;
+    }
+}
+
 TEST_F(ControllerBrowsingTest, LikedSoundsThroughTheTree)
 {
     PresetBrowserModel& model = mController->GetModel();
