@@ -261,6 +261,15 @@ struct BrowserPageTest : testing::Test
         for (char c : text)
             Key(juce::KeyPress(static_cast<int>(c), juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
     }
+    // Selects the pack "Studio" and the first type: the active filters show two chips.
+    void SelectTwoActiveFilters(JVL::SimpleFilledComponent& filters)
+    {
+        Browser().GetPacksFilter()->ToggleFromPanel("Studio", true);
+        ASSERT_FALSE(Browser().GetTypesFilter()->GetNames().empty());
+        Browser().GetTypesFilter()->ToggleFromPanel(Browser().GetTypesFilter()->GetNames().front(), true);
+        Pump(2000, [&] { return filters.GetShownNames().size() == 2; });
+        ASSERT_EQ(filters.GetShownNames().size(), 2u);
+    }
     // Clicks the first style the set offers; its name and whether it is ticked now.
     std::pair<std::string, bool> ToggleFirstStyle()
     {
@@ -673,11 +682,7 @@ TEST_F(BrowserPageTest, TheSearchBarKeysReachTheActiveFiltersAndTheSuggestions)
     EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::leftKey)));
     EXPECT_TRUE(bar->hasKeyboardFocus(false));
 
-    Browser().GetPacksFilter()->ToggleFromPanel("Studio", true);
-    ASSERT_FALSE(Browser().GetTypesFilter()->GetNames().empty());
-    Browser().GetTypesFilter()->ToggleFromPanel(Browser().GetTypesFilter()->GetNames().front(), true);
-    Pump(2000, [&] { return filters->GetShownNames().size() == 2; });
-    ASSERT_EQ(filters->GetShownNames().size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(SelectTwoActiveFilters(*filters));
     struct EdgeCase
     {
         int key;
@@ -715,6 +720,49 @@ TEST_F(BrowserPageTest, TheSearchBarKeysReachTheActiveFiltersAndTheSuggestions)
     EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::upKey)));
     EXPECT_EQ(dialog.GetSelectedIndex(), -1);
     EXPECT_TRUE(bar->EditorHasFocus());
+}
+
+// The keys that leave the active filters close the filter panels and hand
+// the keyboard to the search bar; the controller hands it to the results.
+TEST_F(BrowserPageTest, LeavingTheActiveFiltersFocusesTheSearchBarAndTheControllerFocusesTheResults)
+{
+    ASSERT_TRUE(Build(kPopups + PageWithSearch() + Viewer())) << Error();
+    auto* bar = dynamic_cast<JVL::SmartSearchBarPresetBrowser*>(builder->FindComponent("searchbar"));
+    ASSERT_NE(bar, nullptr);
+    auto* filters = dynamic_cast<JVL::SimpleFilledComponent*>(builder->FindComponent("Active Filters"));
+    ASSERT_NE(filters, nullptr);
+    ASSERT_NE(page->GetList(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectTwoActiveFilters(*filters));
+
+    std::vector<std::string> emitted;
+    Listen<void()>(*page, "CloseFilterPanels", [&] { emitted.push_back("close"); });
+    // From the bar, Left reaches the last chip and Right the first; the same
+    // key moves to the other chip, and once more leaves past the end.
+    struct EdgeCase
+    {
+        int key;
+        std::size_t reached;
+    };
+    for (const EdgeCase& c : {EdgeCase{juce::KeyPress::leftKey, 1}, EdgeCase{juce::KeyPress::rightKey, 0}})
+    {
+        ASSERT_TRUE(Focus(*bar));
+        EXPECT_TRUE(Key(juce::KeyPress(c.key)));
+        ASSERT_TRUE(filters->GetElement(c.reached)->hasKeyboardFocus(true)) << c.key;
+        emitted.clear();
+        EXPECT_TRUE(Key(juce::KeyPress(c.key)));
+        JVL::EditableButton& other = *filters->GetElement(1 - c.reached);
+        Pump(2000, [&] { return other.hasKeyboardFocus(true); });
+        EXPECT_TRUE(other.hasKeyboardFocus(true)) << c.key;
+        EXPECT_TRUE(emitted.empty()) << c.key;
+        EXPECT_TRUE(Key(juce::KeyPress(c.key)));
+        Pump(2000, [&] { return bar->hasKeyboardFocus(true); });
+        EXPECT_TRUE(bar->hasKeyboardFocus(true)) << c.key;
+        EXPECT_EQ(emitted, std::vector<std::string>{"close"}) << c.key;
+    }
+
+    Browser().FocusResultList();
+    Pump(2000, [&] { return page->GetList()->hasKeyboardFocus(true); });
+    EXPECT_TRUE(page->GetList()->hasKeyboardFocus(true));
 }
 
 // Focus on the bar: Tab from the editor hides the suggestions and names the
