@@ -174,7 +174,7 @@ void PresetBrowserController::ApplyResultListPreferences()
     IPresetResultView* list = mBrowser != nullptr ? mBrowser->GetResultList() : nullptr;
 
     float value = 0.0f;
-    bool exists = mPresetManager->GetNamedPreference("Pref_presetbrowserresultlist_column2_type", value, 0);
+    bool exists = mPresetManager->GetNamedPreference(kColumn2TypePreference, value, 0);
     if (list != nullptr && list->GetColumnCount() > 2)
     {
         list->SetColumnTypeIndex(2, 0);
@@ -192,14 +192,20 @@ void PresetBrowserController::ApplyResultListPreferences()
     }
 
     value = 0.0f;
-    exists = mPresetManager->GetNamedPreference("Pref_presetbrowserresultlist_favorites", value, 0);
+    exists = mPresetManager->GetNamedPreference(kFavoritesPreference, value, 0);
     if (exists && list != nullptr && list->HasFavoritesToggle())
         list->SetFavoritesToggle(value > 0.0f);
 
     value = 0.0f;
-    exists = mPresetManager->GetNamedPreference("Pref_presetbrowserresultlist_featured", value, 0);
+    exists = mPresetManager->GetNamedPreference(kFeaturedPreference, value, 0);
     if (list != nullptr && list->HasFeaturedToggle())
         list->SetFeaturedToggle(exists ? value > 0.0f : true);
+}
+
+void PresetBrowserController::StoreResultListPreference(const std::string& key, float value)
+{
+    if (mPresetManager != nullptr)
+        mPresetManager->SetNamedPreference(key, value, false, 0);
 }
 
 PresetDataId PresetBrowserController::GetCurrentPresetId()

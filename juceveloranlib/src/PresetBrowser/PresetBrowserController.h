@@ -93,7 +93,13 @@ public:
     void EnsureFilterCountsReady();
     void SetSearchText(const std::string& text);
     void SetHardwareButtonState(std::int32_t kind, bool pressed);
+    // The result list's header settings, kept in part slot 0's preferences.
+    static constexpr const char* kColumn2TypePreference = "Pref_presetbrowserresultlist_column2_type";
+    static constexpr const char* kFavoritesPreference = "Pref_presetbrowserresultlist_favorites";
+    static constexpr const char* kFeaturedPreference = "Pref_presetbrowserresultlist_featured";
     void ApplyResultListPreferences();
+    // Stored without writing the file: the manager saves its preferences when it closes.
+    void StoreResultListPreference(const std::string& key, float value);
     virtual PresetDataId GetCurrentPresetId();
     virtual PresetDataId GetActivePresetId();
     virtual std::string GetInstrumentNameOfPreset(const PresetDataId& preset);

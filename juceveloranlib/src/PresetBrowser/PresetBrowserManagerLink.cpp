@@ -24,10 +24,15 @@ void PresetManagerBrowserLink::SendStatsEvent(const std::string& category, const
     mManager.SendStatsEvent(category, event, nlohmann::json(content), 0);
 }
 
-bool PresetManagerBrowserLink::GetNamedPreference(const std::string& /*name*/, float& /*value*/,
-                                                  std::int32_t /*partSlot*/)
+bool PresetManagerBrowserLink::GetNamedPreference(const std::string& name, float& value, std::int32_t partSlot)
 {
-    return false;
+    return mManager.GetPreferenceValue(name, value, partSlot);
+}
+
+void PresetManagerBrowserLink::SetNamedPreference(const std::string& name, float value, bool save,
+                                                  std::int32_t partSlot)
+{
+    mManager.SetPreferenceValue(name, value, save, partSlot);
 }
 
 bool PresetManagerBrowserLink::IsSoundDesignMode() const

@@ -20,8 +20,8 @@ public:
     // IBrowserPresetManager.
     PresetDataId GetCurrentPresetId() const override;
     void SendStatsEvent(const std::string& category, const std::string& event, const std::string& content) override;
-    // The manager base keeps no preference values: none exists.
     bool GetNamedPreference(const std::string& name, float& value, std::int32_t partSlot) override;
+    void SetNamedPreference(const std::string& name, float value, bool save, std::int32_t partSlot) override;
     bool IsSoundDesignMode() const override;
     std::string GetPresetsFolderPath() const override;
     void SetPresetLoading(bool loading, bool notify) override;

@@ -113,6 +113,11 @@ public:
     virtual void SendStatsEvent(const std::string& category, const std::string& event, const std::string& content) = 0;
     // Whether the preference exists; its value when it does.
     virtual bool GetNamedPreference(const std::string& name, float& value, std::int32_t partSlot) = 0;
+    // Stores the preference; save writes the preference file at once. A
+    // manager without preferences keeps nothing.
+    virtual void SetNamedPreference(const std::string& /*name*/, float /*value*/, bool /*save*/,
+                                    std::int32_t /*partSlot*/)
+    {}
     virtual bool IsSoundDesignMode() const = 0;
     virtual std::string GetPresetsFolderPath() const = 0;
     virtual void SetPresetLoading(bool loading, bool notify) = 0;

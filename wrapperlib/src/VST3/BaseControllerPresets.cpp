@@ -27,6 +27,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -83,6 +84,45 @@ bool IsLibraryTestProgram()
     const bool libraryPrefix = name.rfind("wrapperlib", 0) == 0 || name.rfind("juceveloranlib", 0) == 0;
     return libraryPrefix && endsWith("_tests");
 }
+
+// The component's preset manager, whose number preferences are the slots'
+// entries of the preferences file (saved with the file at terminate).
+class SlotPreferencesPresetManager final : public PresetManager
+{
+public:
+    explicit SlotPreferencesPresetManager(BaseController& component)
+        : PresetManager(&component, &component), mComponent(component)
+    {}
+
+    bool GetPreferenceValue(const std::string& key, float& value, std::int32_t slot) override
+    {
+        if (!IsSlot(slot))
+            return false;
+        const std::vector<ParamPref>& entries =
+            mComponent.GetSlotPreferences(static_cast<std::uint32_t>(slot)).mParamPrefs;
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [&](const ParamPref& entry) { return entry.mName == key; });
+        if (found == entries.end())
+            return false;
+        value = found->mValue;
+        return true;
+    }
+    void SetPreferenceValue(const std::string& key, float value, bool save, std::int32_t slot) override
+    {
+        if (!IsSlot(slot))
+            return;
+        Preferences& preferences = mComponent.GetSlotPreferences(static_cast<std::uint32_t>(slot));
+        preferences.SetParamPref(key, value);
+        if (save)
+            preferences.Save();
+    }
+
+private:
+    // GetSlotPreferences answers slot 0 for any other number: refused here instead.
+    static bool IsSlot(std::int32_t slot) { return slot >= 0 && static_cast<std::uint32_t>(slot) < kSlotCount; }
+
+    BaseController& mComponent;
+};
 
 // The loader's worker and the browser (which uses the manager through its
 // link) stop while the manager is still whole.
@@ -143,7 +183,7 @@ void BaseController::InitPresetManager()
     TakeDownPresetManager(mPresetManager);
     mBrowserManagerLink.reset();
     mBrowserTimer.reset();
-    mPresetManager = std::make_unique<PresetManager>(this, this);
+    mPresetManager = std::make_unique<SlotPreferencesPresetManager>(*this);
     mPresetMessageThread = std::make_shared<ComponentMessageThread>();
     mPresetManager->SetMessageThread(mPresetMessageThread);
     mPresetManager->AddListener(this);

@@ -177,12 +177,8 @@ public:
     }
     void SetPreferenceValue(const std::string& key, float value, bool saveNow, std::int32_t slot) override
     {
-        if (slot < 0 || static_cast<std::uint32_t>(slot) >= kSlotCount)
-            return;
-        Preferences& preferences = mComponent.GetSlotPreferences(static_cast<std::uint32_t>(slot));
-        preferences.SetParamPref(key, value);
-        if (saveNow)
-            preferences.Save();
+        if (mComponent.mPresetManager != nullptr)
+            mComponent.mPresetManager->SetPreferenceValue(key, value, saveNow, slot);
     }
     void LoadPresetState(const JuceVeloranLib::StorePresetRestore& restore) override
     {

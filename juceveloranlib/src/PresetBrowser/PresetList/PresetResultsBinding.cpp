@@ -315,6 +315,8 @@ void PresetResultsBinding::OnColumnTitleChanged(std::int64_t column, std::int64_
         model.mSortColumn = criterion;
     else if (IsThirdColumnCriterion(model.mSecondarySortColumn))
         model.mSecondarySortColumn = criterion;
+    mController.StoreResultListPreference(PresetBrowserController::kColumn2TypePreference,
+                                          static_cast<float>(titleIndex));
     mController.UpdatePresetList(refilter, true);
 }
 
@@ -346,10 +348,12 @@ void PresetResultsBinding::OnFavoritesChanged(bool on, bool refilter)
     mController.UpdatePresetList(refilter, true);
     if (on)
         mList.ScrollToRow(0);
+    mController.StoreResultListPreference(PresetBrowserController::kFavoritesPreference, on ? 1.0f : 0.0f);
 }
 
 void PresetResultsBinding::OnFeaturedChanged(bool on, bool refilter)
 {
+    mController.StoreResultListPreference(PresetBrowserController::kFeaturedPreference, on ? 1.0f : 0.0f);
     PresetBrowserModel& model = mController.GetModel();
     if (on)
     {

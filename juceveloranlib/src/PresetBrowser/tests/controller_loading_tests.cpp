@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace Veloran::JuceVeloranLib::Testing
 {
 namespace
@@ -390,7 +395,22 @@ class LinkedManager : public IPresetManager
 public:
     explicit LinkedManager(std::unique_ptr<IPresetLoader> loader) : IPresetManager(std::move(loader)) {}
     void BeginPresetChange(std::int32_t part) override { mBegun.push_back(part); }
+    bool GetPreferenceValue(const std::string& key, float& value, std::int32_t slot) override
+    {
+        const auto found = mPreferences.find({slot, key});
+        if (found == mPreferences.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void SetPreferenceValue(const std::string& key, float value, bool save, std::int32_t slot) override
+    {
+        mPreferences[{slot, key}] = value;
+        mSaves.push_back(save);
+    }
     std::vector<std::int32_t> mBegun;
+    std::map<std::pair<std::int32_t, std::string>, float> mPreferences;
+    std::vector<bool> mSaves;
 };
 
 TEST_F(DemoPresetsRoot, ManagerBaseReceivesTheControllersLoads)
@@ -420,6 +440,30 @@ TEST_F(DemoPresetsRoot, ManagerBaseReceivesTheControllersLoads)
     manager.SetInfoChangeInProgress(true);
     EXPECT_FALSE(controller->LoadPresetFromPath(true, 0, controller->GetModel().mResults[0].filePath, 1));
     EXPECT_EQ(requests.mRequests.size(), 1u);
+}
+
+// The result list's preferences are the manager's, in part slot 0, stored
+// without writing the file at once; what the manager lacks is absent.
+TEST_F(DemoPresetsRoot, TheResultListPreferencesAreTheManagersOwn)
+{
+    LinkedManager manager(std::make_unique<RecordingLoader>());
+    PresetManagerBrowserLink link(manager, mDatabasePath);
+    PresetBrowserController controller(mDatabasePath, &link, std::vector<std::string>{"Corvane DORER"});
+    float value = -1.0f;
+    EXPECT_FALSE(link.GetNamedPreference(PresetBrowserController::kFavoritesPreference, value, 0));
+
+    controller.StoreResultListPreference(PresetBrowserController::kFavoritesPreference, 1.0f);
+    controller.StoreResultListPreference(PresetBrowserController::kColumn2TypePreference, 2.0f);
+    const std::map<std::pair<std::int32_t, std::string>, float> expected = {
+        {{0, "Pref_presetbrowserresultlist_favorites"}, 1.0f},
+        {{0, "Pref_presetbrowserresultlist_column2_type"}, 2.0f}};
+    EXPECT_EQ(manager.mPreferences, expected);
+    EXPECT_EQ(manager.mSaves, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(link.GetNamedPreference("Pref_presetbrowserresultlist_column2_type", value, 0));
+    EXPECT_EQ(value, 2.0f);
+    EXPECT_FALSE(link.GetNamedPreference("Pref_presetbrowserresultlist_column2_type", value, 1));
+    link.SetNamedPreference("Pref_presetbrowserresultlist_featured", 0.0f, true, 0);
+    EXPECT_EQ(manager.mSaves.back(), true);
 }
 
 } // namespace

@@ -13,9 +13,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace playlisttest
@@ -30,7 +32,19 @@ class RecordingManager final : public IBrowserPresetManager, public IBrowserLoad
 public:
     PresetDataId GetCurrentPresetId() const override { return mCurrent; }
     void SendStatsEvent(const std::string&, const std::string&, const std::string&) override {}
-    bool GetNamedPreference(const std::string&, float&, std::int32_t) override { return false; }
+    bool GetNamedPreference(const std::string& name, float& value, std::int32_t partSlot) override
+    {
+        const auto found = mPreferences.find({partSlot, name});
+        if (found == mPreferences.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void SetNamedPreference(const std::string& name, float value, bool save, std::int32_t partSlot) override
+    {
+        mPreferences[{partSlot, name}] = value;
+        mSavedAtOnce = mSavedAtOnce || save;
+    }
     bool IsSoundDesignMode() const override { return false; }
     std::string GetPresetsFolderPath() const override { return mRoot; }
     void SetPresetLoading(bool, bool) override {}
@@ -44,6 +58,9 @@ public:
     }
 
     std::string mRoot;
+    // (part slot, name) -> value; none at first, as on a first start.
+    std::map<std::pair<std::int32_t, std::string>, float> mPreferences;
+    bool mSavedAtOnce = false;
     // The preset the browser takes as loaded; none by default.
     PresetDataId mCurrent;
     std::vector<std::string> mLoaded;

@@ -476,6 +476,37 @@ TEST_F(ComponentPresetsTest, PreferenceValuesReturnAtTheNextInitialize)
     EXPECT_FLOAT_EQ(entry->mValue, 1.0f);
 }
 
+// The browser's number preferences live in the slot's preferences file: kept
+// unsaved until terminate, read back by the next component; other slot
+// numbers keep nothing.
+TEST_F(ComponentPresetsTest, BrowserPreferencesReturnAtTheNextInitialize)
+{
+    const std::string key = "Pref_presetbrowserresultlist_favorites";
+    PresetComponent* first = MakeInitialized();
+    float value = -1.0f;
+    OnMessageThread([&] {
+        PresetManager* manager = first->GetPresetManager();
+        EXPECT_FALSE(manager->GetPreferenceValue(key, value, 0));
+        manager->SetPreferenceValue(key, 1.0f, false, 0);
+        for (const std::int32_t slot : {-1, static_cast<std::int32_t>(kSlotCount)})
+        {
+            manager->SetPreferenceValue("Pref_elsewhere", 2.0f, false, slot);
+            EXPECT_FALSE(manager->GetPreferenceValue("Pref_elsewhere", value, slot)) << slot;
+        }
+        EXPECT_FALSE(manager->GetPreferenceValue("Pref_elsewhere", value, 0));
+        EXPECT_TRUE(manager->GetPreferenceValue(key, value, 0));
+    });
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    Terminate(first);
+
+    PresetComponent* second = MakeInitialized();
+    value = -1.0f;
+    bool found = false;
+    OnMessageThread([&] { found = second->GetPresetManager()->GetPreferenceValue(key, value, 0); });
+    EXPECT_TRUE(found);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+}
+
 TEST_F(ComponentPresetsTest, GuiDescriptionNamesTheBrowserInstruments)
 {
     PresetComponent* component = MakeInitialized();

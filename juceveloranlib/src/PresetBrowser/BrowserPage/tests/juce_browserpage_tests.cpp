@@ -886,6 +886,51 @@ TEST_F(BrowserPageTest, TheSlotsSetTheTagTitleCloseThePanelsAndOpenOneFilterAtAT
     EXPECT_FALSE(Browser().GetTypesFilter()->mFilterVisible);
 }
 
+// The header's toggles and third column are the user's: stored (unsaved)
+// in part slot 0's preferences as they change, shown again when the page
+// opens again.
+TEST_F(BrowserPageTest, TheHeaderTogglesAndTheThirdColumnComeBackWhenThePageOpensAgain)
+{
+    ASSERT_TRUE(Build()) << Error();
+    JVL::PresetsResultListHeader* header = page->GetHeader();
+    ASSERT_NE(header, nullptr);
+    ASSERT_GE(header->GetColumns().size(), 3u);
+    ASSERT_GE(header->GetColumns()[2].mTitles.size(), 2u);
+    JVL::Button& favorites = *header->GetFavoritesButton();
+    JVL::Button& featured = *header->GetFeaturedButton();
+    // A first start: nothing stored, the featured order on, the designer column.
+    EXPECT_FALSE(favorites.GetToggleState());
+    EXPECT_TRUE(featured.GetToggleState());
+    EXPECT_EQ(header->GetThirdColumnTitleIndex(), 0);
+    const auto stored = [&](const char* key) {
+        const auto found = recorder.mPreferences.find({0, key});
+        return found != recorder.mPreferences.end() ? found->second : -1.0f;
+    };
+
+    mouse->Click(favorites, {10, 10});
+    ASSERT_TRUE(favorites.GetToggleState());
+    // What a click on the featured toggle tells.
+    featured.SetToggleState(false);
+    header->NotifyFeaturedChanged(false, true);
+    page->GetBinding()->OnColumnTitleChanged(2, 1, true);
+    EXPECT_EQ(stored("Pref_presetbrowserresultlist_favorites"), 1.0f);
+    EXPECT_EQ(stored("Pref_presetbrowserresultlist_featured"), 0.0f);
+    EXPECT_EQ(stored("Pref_presetbrowserresultlist_column2_type"), 1.0f);
+    EXPECT_FALSE(recorder.mSavedAtOnce);
+
+    page->setVisible(false);
+    favorites.SetToggleState(false);
+    featured.SetToggleState(true);
+    header->SetColumnTitleIndex(2, 0);
+    page->setVisible(true);
+    ASSERT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
+    EXPECT_TRUE(favorites.GetToggleState());
+    EXPECT_FALSE(featured.GetToggleState());
+    EXPECT_EQ(header->GetThirdColumnTitleIndex(), 1);
+    EXPECT_TRUE(Browser().GetModel().mFavoritesFirst);
+    EXPECT_FALSE(Browser().GetModel().mFeaturedOrder);
+}
+
 // The page as it is drawn: results beside the viewer and the tags.
 TEST_F(BrowserPageTest, ThePageLooksAsItsGolden)
 {
