@@ -93,12 +93,16 @@ void PresetBrowser::RegisterSignalsAndSlots()
         RegisterSignal(signal, (mTextSignals[signal] = std::make_unique<StringSignal>()).get());
 
     RegisterSlot("SetSelectedPreset",
-                 std::function<void(const std::string&, int)>(
-                     [this](const std::string&, int index) { mController.SelectResultAt(index); }));
+                 std::function<void(const std::string&, int)>([this](const std::string&, int index) {
+                     mController.StopBrowsing(true);
+                     mController.SelectResultAt(index);
+                 }));
     RegisterSlot("ClearAllFilters", std::function<void()>([this] {
+                     mController.StopBrowsing(false);
                      mController.ClearAllFilters(true);
                      if (mList != nullptr)
                          mList->ScrollToRow(0);
+                     mController.Announce("Clear all filters");
                  }));
     RegisterSlot("UpdateSearchBar", std::function<void()>([this] {
                      mController.SetSearchText(mSearchBar != nullptr ? mSearchBar->GetStoredText() : std::string());
@@ -130,7 +134,7 @@ void PresetBrowser::RegisterSignalsAndSlots()
                      mController.mRandomPresetMode = v > 0;
                      Refresh();
                  }));
-    RegisterSlot("SwitchToFilterModePreset", std::function<void()>([] {}));
+    RegisterSlot("SwitchToFilterModePreset", std::function<void()>([this] { mController.StopBrowsing(true); }));
     RegisterSlot("SetHomeMode", std::function<void()>([this] {
                      ClosePanels();
                      mController.SetBrowsingMode(0, true);
@@ -153,7 +157,10 @@ void PresetBrowser::RegisterSignalsAndSlots()
                      mController.SetBrowsingMode(on != 0 ? 3 : 0, true);
                      SetUserFilterTitle(on != 0);
                  }));
-    RegisterSlot("SelectFirstPreset", std::function<void()>([this] { mController.SelectResultAt(0); }));
+    RegisterSlot("SelectFirstPreset", std::function<void()>([this] {
+                     mController.StopBrowsing(true);
+                     mController.SelectResultAt(0);
+                 }));
     RegisterSlot("FocusResultList", std::function<void(const std::string&)>([this](const std::string& text) {
                      Refresh();
                      if (mList == nullptr)
@@ -456,6 +463,7 @@ void PresetBrowser::ClosePanels()
 
 void PresetBrowser::SelectPack(const std::string& pack, bool closePanels)
 {
+    mController.StopBrowsing(true);
     PacksController* packs = mController.GetPacksFilter();
     if (packs == nullptr || packs->GetComponents().empty())
         return;

@@ -886,6 +886,57 @@ TEST_F(BrowserPageTest, TheSlotsSetTheTagTitleCloseThePanelsAndOpenOneFilterAtAT
     EXPECT_FALSE(Browser().GetTypesFilter()->mFilterVisible);
 }
 
+// Choosing a preset, a pack or the filter mode from the page ends the
+// hardware's tree browsing; all but clearing the filters close the panels first.
+TEST_F(BrowserPageTest, ThePagesChoicesEndTreeBrowsingAndCloseThePanels)
+{
+    ASSERT_TRUE(Build()) << Error();
+    std::vector<std::string> emitted;
+    Listen<void(int)>(*page, "ShowHideBanksPanel", [&](int v) { emitted.push_back("banks" + std::to_string(v)); });
+    Listen<void()>(*page, "CloseFilterPanels", [&] { emitted.push_back("close"); });
+    Listen<void(int)>(*page, "ShowHideResultButton", [&](int v) { emitted.push_back("result" + std::to_string(v)); });
+    struct Case
+    {
+        const char* slot;
+        std::function<bool()> call;
+        bool closesFirst;
+        int loadedRow; // -1: none
+    };
+    const std::vector<Case> cases = {
+        {"SwitchToFilterModePreset", [&] { return CallSlot<void()>(*page, "SwitchToFilterModePreset"); }, true, -1},
+        {"SelectFirstPreset", [&] { return CallSlot<void()>(*page, "SelectFirstPreset"); }, true, 0},
+        {"SetSelectedPreset",
+         [&] { return CallSlot<void(const std::string&, int)>(*page, "SetSelectedPreset", std::string(), 1); }, true,
+         1},
+        {"SelectPackInBrowser",
+         [&] { return CallSlot<void(const std::string&)>(*page, "SelectPackInBrowser", std::string()); }, true, -1},
+        {"ClearAllFilters", [&] { return CallSlot<void()>(*page, "ClearAllFilters"); }, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        Browser().StartBrowsing();
+        ASSERT_TRUE(Browser().IsTreeBrowsing()) << c.slot;
+        emitted.clear();
+        recorder.mLoaded.clear();
+        EXPECT_TRUE(c.call()) << c.slot;
+        EXPECT_FALSE(Browser().IsTreeBrowsing()) << c.slot;
+        if (c.loadedRow >= 0)
+        {
+            const JVL::PresetResultRows& results = Browser().GetModel().mResults;
+            ASSERT_GT(results.size(), static_cast<std::size_t>(c.loadedRow)) << c.slot;
+            EXPECT_EQ(recorder.mLoaded,
+                      std::vector<std::string>{results[static_cast<std::size_t>(c.loadedRow)].filePath})
+                << c.slot;
+        }
+        if (!c.closesFirst)
+            continue;
+        ASSERT_GE(emitted.size(), 3u) << c.slot;
+        EXPECT_EQ(std::vector<std::string>(emitted.begin(), emitted.begin() + 3),
+                  (std::vector<std::string>{"banks0", "close", "result0"}))
+            << c.slot;
+    }
+}
+
 // The header's toggles and third column are the user's: stored (unsaved)
 // in part slot 0's preferences as they change, shown again when the page
 // opens again.
