@@ -217,7 +217,6 @@ bool PresetInfoViewer::ShowEditInfo(const PresetInfoRecord& record)
              {mNameEditor, mDesignerEditor, mCommentEditor, mTypeSelector->GetTextBox(), mPackSelector->GetTextBox()})
             if (editor != nullptr)
                 editor->SetEmptyText({});
-        ShowCharacteristics(record.mCharacteristics);
     }
     else
     {
@@ -226,10 +225,8 @@ bool PresetInfoViewer::ShowEditInfo(const PresetInfoRecord& record)
              {mDesignerEditor, mCommentEditor, mTypeSelector->GetTextBox(), mPackSelector->GetTextBox()})
             if (editor != nullptr)
                 editor->SetEmptyText(kMultipleSelection);
-        CharacteristicsMap all;
-        mSelection.GetCharacteristics(all, -1);
-        ShowCharacteristics(all);
     }
+    ShowCharacteristics(CharacteristicsOf(record));
     mNameEditor->SetText(record.mPresetName);
     mDesignerEditor->SetText(record.mSoundDesigner);
     mCommentEditor->SetText(record.mComment);
@@ -255,6 +252,23 @@ bool PresetInfoViewer::ShowEditInfo(const PresetInfoRecord& record)
     return true;
 }
 
+CharacteristicsMap PresetInfoViewer::CharacteristicsOf(const PresetInfoRecord& record)
+{
+    if (record.mKeyIds.size() <= 1)
+        return record.mCharacteristics;
+    CharacteristicsMap all;
+    mSelection.GetCharacteristics(all, -1);
+    return all;
+}
+
+void PresetInfoViewer::SetCharacteristicsEditable(bool editable)
+{
+    if (mCharacteristics->IsEditable() == editable)
+        return;
+    mCharacteristics->SetEditable(editable);
+    ShowCharacteristics(CharacteristicsOf(mSelection.mRecord));
+}
+
 void PresetInfoViewer::ShowCharacteristics(const CharacteristicsMap& characteristics)
 {
     std::vector<std::string> names;
@@ -269,7 +283,7 @@ void PresetInfoViewer::ShowCharacteristics(const CharacteristicsMap& characteris
         if (found == offered.end())
             continue;
         std::vector<std::string> items = found->second;
-        if (mEditableCharacteristics && mEditMode)
+        if (mEditableCharacteristics)
             items.push_back(set->GetAdditionalElementName());
         set->FillWithNames(items, true, true);
         set->SelectNames(names, false);
@@ -348,6 +362,7 @@ void PresetInfoViewer::RefreshEditState()
             part->setEnabled(true);
         if (TextBox* box = mPackSelector->GetTextBox())
             box->SetInputRestrictions(shortNames ? 20 : 22, kNameAllowedCharacters);
+        SetCharacteristicsEditable(true);
     }
     else
     {
@@ -356,6 +371,7 @@ void PresetInfoViewer::RefreshEditState()
               static_cast<juce::Component*>(mTypeSelector), static_cast<juce::Component*>(mPackSelector),
               static_cast<juce::Component*>(mCharacteristics), static_cast<juce::Component*>(mDesignerEditor)})
             part->setEnabled(false);
+        SetCharacteristicsEditable(false);
         Emit(mDisableEditSignal);
     }
     DeclarativeUI::EmitSignal(mTogglePresetInfoMenuSignal, 1);

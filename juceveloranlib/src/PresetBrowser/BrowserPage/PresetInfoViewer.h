@@ -56,6 +56,9 @@ public:
     bool ShowEditInfo(const PresetInfoRecord& record);
     bool CanEdit() const;
     void RefreshEditState();
+    // The characteristics view offers the add entry while editable; the
+    // characteristics are shown again when that changes.
+    void SetCharacteristicsEditable(bool editable);
     bool SaveChanges();
     void AskDeletePresets();
     bool DeleteEditedPresets();
@@ -92,6 +95,8 @@ private:
 
     PresetBrowser* Page() const;
     void ShowCharacteristics(const CharacteristicsMap& characteristics);
+    // The record's own characteristics, or those of every selected preset.
+    CharacteristicsMap CharacteristicsOf(const PresetInfoRecord& record);
     void ShowMessage(const std::string& title, const std::string& message);
     // The type and subtype the type selector holds, a subtype alone taking
     // its type from the taxonomy; the subtype empty when it is the type.

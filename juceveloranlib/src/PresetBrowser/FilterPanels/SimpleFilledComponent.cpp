@@ -313,6 +313,8 @@ std::string SimpleFilledComponent::GetElementImagePath(const std::string& name, 
 void SimpleFilledComponent::FillWithNames(const std::vector<std::string>& names, bool trackChanges, bool clearChanges)
 {
     std::vector<std::string> list = names;
+    if (mEditable && (list.empty() || list.back() != GetAdditionalElementName()))
+        list.push_back(GetAdditionalElementName());
     if (mLastElement)
         list.push_back(mLastElementName);
     SetNbElements(list.size());

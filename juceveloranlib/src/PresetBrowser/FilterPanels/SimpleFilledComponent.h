@@ -89,6 +89,9 @@ public:
 
     // ---- Public operations --------------------------------------------------------------------------
     void SetElementText(std::size_t index, const std::string& text);
+    // An editable panel ends its names with the add entry.
+    void SetEditable(bool editable) { mEditable = editable; }
+    bool IsEditable() const { return mEditable; }
     void SelectNames(const std::vector<std::string>& names, bool notify);
     std::set<std::string> GetShownNames() const;
     void SetNameInputRestrictions(const std::string& allowedCharacters);
@@ -230,6 +233,7 @@ protected:
     std::vector<std::unique_ptr<EditableButton>> mElements;
     std::vector<std::unique_ptr<DeclarativeUI::SmartComponent>> mSeparators;
     bool mInUpdate = false;
+    bool mEditable = false;
 
     using StringIntSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_string_int>;
     std::unique_ptr<StringSignal> mUpdateListenersColorSignal;

@@ -534,6 +534,46 @@ TEST_F(BrowserPageTest, TheCharacteristicsViewAndTheSetsFollowEachOther)
                             [&](const auto& change) { return change.first == style && !change.second; }));
 }
 
+// The characteristics view offers the add entry exactly while the preset
+// may be edited, following each change of preset; the sets always offer it.
+TEST_F(BrowserPageTest, TheCharacteristicsViewOffersTheAddEntryOnlyWhileEditable)
+{
+    ASSERT_TRUE(Build()) << Error();
+    const JVL::PresetDataId user = AddUserPreset("My Pad", "Mine");
+    JVL::PresetDataId factory;
+    for (const JVL::PresetResultRow& row : Browser().GetModel().mResults)
+        if (row.filePath != UserPath("Mine", "My Pad"))
+        {
+            factory = row.mId;
+            break;
+        }
+    ASSERT_FALSE(factory.mName.empty());
+    factory.mFactory = true;
+    auto* styles = dynamic_cast<JVL::SimpleFilledComponent*>(builder->FindComponent("Characteristics Set Styles"));
+    ASSERT_NE(styles, nullptr);
+    JVL::SmartFilledComponent& view = *viewer->GetCharacteristicsView();
+    const std::string plus = view.GetAdditionalElementName();
+    const auto last = [](const JVL::SimpleFilledComponent& panel) {
+        const JVL::EditableButton* element = panel.GetCount() > 0 ? panel.GetElement(panel.GetCount() - 1) : nullptr;
+        return element != nullptr ? element->GetText() : std::string();
+    };
+    struct Case
+    {
+        const char* name;
+        const JVL::PresetDataId* identity;
+        bool editable;
+    };
+    for (const Case& c : {Case{"user", &user, true}, Case{"factory", &factory, false}, Case{"user again", &user, true}})
+    {
+        presets.SetEditedIdentity(*c.identity, c.identity->mInstrumentIndex);
+        EXPECT_TRUE(CallSlot<void()>(*viewer, "UpdateInfo")) << c.name;
+        EXPECT_EQ(viewer->IsEditMode(), c.editable) << c.name;
+        EXPECT_EQ(view.IsEditable(), c.editable) << c.name;
+        EXPECT_EQ(last(view) == plus, c.editable) << c.name << ": " << last(view);
+        EXPECT_EQ(last(*styles), plus) << c.name;
+    }
+}
+
 // Two selected presets: the comment typed reaches both, each keeps its own
 // name (the name editor shows the count instead).
 TEST_F(BrowserPageTest, ACommentSavedForASelectionReachesEachPresetAndKeepsTheirNames)
