@@ -53,6 +53,8 @@ SmartSearchBarPresetBrowser::SmartSearchBarPresetBrowser(const std::string& name
     mDeleteKeyPressed = std::make_unique<VoidSignal>();
     RegisterSignal("DeleteKeyPressed", mDeleteKeyPressed.get());
     mSelectAllOnFocusGained = false;
+    // A modified Return on the bar is not a click: that would open the suggestions.
+    mReturnKeyClicks = false;
 }
 
 std::unique_ptr<SmartSearchBarPresetBrowser> SmartSearchBarPresetBrowser::Create(

@@ -245,6 +245,23 @@ TEST_F(SearchSuggestions, DownSelectsTheFirstSuggestionAndUpFromTheFirstRowRetur
     EXPECT_FALSE(Dialog().IsShown());
 }
 
+// Return with a modifier on the bar is the default key handling, which is
+// no click: the hidden suggestions stay hidden.
+TEST_F(SearchSuggestions, AModifiedReturnOnTheBarOpensNoSuggestions)
+{
+    ASSERT_TRUE(Build(kBar + DialogXml())) << mBuilder->GetLastError();
+    TypeAndWait("st");
+    for (const juce::ModifierKeys mods :
+         {juce::ModifierKeys(juce::ModifierKeys::shiftModifier), juce::ModifierKeys(juce::ModifierKeys::ctrlModifier),
+          juce::ModifierKeys(juce::ModifierKeys::altModifier)})
+    {
+        Dialog().HideResults();
+        ASSERT_FALSE(Dialog().IsShown());
+        EXPECT_FALSE(Bar().keyPressed(juce::KeyPress(juce::KeyPress::returnKey, mods, 0))) << mods.getRawFlags();
+        EXPECT_FALSE(Dialog().IsShown()) << mods.getRawFlags();
+    }
+}
+
 TEST_F(SearchSuggestions, AMissingPartOfTheDialogStopsTheBuild)
 {
     const std::pair<std::string, std::string> cases[] = {
