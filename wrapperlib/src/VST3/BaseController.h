@@ -987,7 +987,8 @@ public:
 
     // IPresetManager::IListener
     void PresetManagerChangedNotification() override {}
-    void CurrentPresetChangedNotification() override {}
+    // The browser follows every load, wherever it was started (message thread).
+    void CurrentPresetChangedNotification() override;
 
     // IPresetManagerHost. The engine switches (BaseControllerSwitches.cpp)
     // hand the audio thread its requests through atomics only.

@@ -466,6 +466,21 @@ void BaseController::ToggleLike()
     SetLongPressConsumed(true);
 }
 
+void BaseController::CurrentPresetChangedNotification()
+{
+    if (!mPresetManager)
+        return;
+    JuceVeloranLib::PresetBrowserController* browser = GetPresetBrowserController();
+    // Logged, not thrown: the other listeners and the rest of the load
+    // still have to run without a browser.
+    if (browser == nullptr)
+    {
+        VLOG("preset", 4, kNoBrowser);
+        return;
+    }
+    browser->NotifyPresetLoaded(0);
+}
+
 bool BaseController::ShowPresetOnDisplay()
 {
     if (!mPresetManager)

@@ -87,6 +87,15 @@ protected:
         JuceVeloranLib::ReadPresetDataFromArchive(preset, file);
         return preset;
     }
+    // Loads the file into the current parameter set through the preset
+    // manager, not through the browser (the caller is on the message thread).
+    static void LoadFile(BaseController& component, const std::string& path)
+    {
+        JuceVeloranLib::PresetToLoadInfo request;
+        request.mPresetPathToLoad = path;
+        request.mTargetInstrument = static_cast<std::int32_t>(kInstrumentId);
+        EXPECT_EQ(component.GetPresetManager()->LoadPresetFromInfo(request), 1);
+    }
     // Loads the file of browser result `index` into the current parameter
     // set through the preset manager, on the message thread; its path.
     static std::string LoadResult(BaseController& component, std::size_t index)
@@ -97,10 +106,7 @@ protected:
             browser->UpdatePresetList(true, false);
             ASSERT_LT(index, browser->GetModel().mResults.size());
             path = browser->GetModel().mResults[index].filePath;
-            JuceVeloranLib::PresetToLoadInfo request;
-            request.mPresetPathToLoad = path;
-            request.mTargetInstrument = static_cast<std::int32_t>(kInstrumentId);
-            EXPECT_EQ(component.GetPresetManager()->LoadPresetFromInfo(request), 1);
+            LoadFile(component, path);
         });
         return path;
     }
@@ -171,6 +177,82 @@ TEST_F(ComponentPresetsTest, PresetLoadedThroughTheManagerSetsTheParameters)
     EXPECT_FALSE(manager->IsPresetLoading());
     EXPECT_FALSE(component->IsPresetLoadingMarkSet());
     EXPECT_FALSE(component->IsPresetLoading());
+}
+
+// The preset toolbar as the browser controller sees it: its heart is recorded.
+class RecordingLikeToolbar final : public JuceVeloranLib::IPresetToolbarView, public JuceVeloranLib::IToolbarLikeView
+{
+public:
+    bool IsSavePopupShowing() const override { return false; }
+    bool IsMessagePopupShowing() const override { return false; }
+    void SetLikedButton(bool liked) override { mLiked.push_back(liked); }
+
+    std::vector<bool> mLiked;
+};
+
+TEST_F(ComponentPresetsTest, APresetLoadedOutsideTheBrowserBecomesItsCurrentPresetAndSetsTheHeart)
+{
+    PresetComponent* component = MakeInitialized();
+    PresetManager* manager = component->GetPresetManager();
+    ASSERT_NE(manager, nullptr);
+    JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    RecordingLikeToolbar toolbar;
+    // The controller forgets the toolbar before the toolbar goes.
+    struct Attached
+    {
+        JuceVeloranLib::PresetBrowserController* mBrowser;
+        ~Attached()
+        {
+            OnMessageThread([this] { mBrowser->ForgetViews(); });
+        }
+    } attached{browser};
+    // Two factory presets other than the current one: the first liked in its
+    // side file, the second not.
+    std::vector<std::size_t> indexes;
+    OnMessageThread([&] {
+        browser->SetToolbarBrowser(&toolbar);
+        browser->UpdatePresetList(true, false);
+        const std::string current = manager->GetEditedIdentity().mName;
+        for (std::size_t i = 0; i < browser->GetModel().mResults.size() && indexes.size() < 2; ++i)
+            if (browser->GetModel().mResults[i].mId.mName != current)
+                indexes.push_back(i);
+    });
+    ASSERT_EQ(indexes.size(), 2u);
+
+    for (const bool liked : {true, false})
+    {
+        SCOPED_TRACE(liked ? "liked" : "not liked");
+        const std::size_t index = liked ? indexes[0] : indexes[1];
+        std::string path;
+        OnMessageThread([&] { path = browser->GetModel().mResults[index].filePath; });
+        PresetData preset = ReadPreset(path);
+        ASSERT_TRUE(preset.mId.mFactory);
+        preset.mId.mFavorite = liked;
+        ASSERT_TRUE(JuceVeloranLib::WritePresetInfoFile(path, preset.mId));
+        toolbar.mLiked.clear();
+        OnMessageThread([&] { LoadFile(*component, path); });
+
+        // The load may end on the message thread later.
+        bool followed = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!followed && std::chrono::steady_clock::now() < end)
+        {
+            OnMessageThread([&] { followed = browser->GetModel().mCurrentPresetPath == path; });
+            if (!followed)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(followed);
+        OnMessageThread([&] {
+            const JuceVeloranLib::PresetBrowserModel& model = browser->GetModel();
+            EXPECT_EQ(model.mCurrentPresetId.mName, preset.mId.mName);
+            EXPECT_EQ(model.mCurrentIndex, static_cast<std::int32_t>(index));
+            EXPECT_EQ(model.mSelectedRow, -1);
+        });
+        EXPECT_EQ(manager->GetEditedIdentity().mFavorite, liked);
+        ASSERT_FALSE(toolbar.mLiked.empty());
+        EXPECT_EQ(toolbar.mLiked.back(), liked);
+    }
 }
 
 TEST_F(ComponentPresetsTest, BrowsedPresetFillsTheAlternateTableThenGoesLive)
