@@ -115,6 +115,8 @@ public:
     // ---- services
 
     virtual void SendTextToHardwareDisplay(const std::string& text) = 0;
+    // Spoken only while the plug-in's announcements are on.
+    virtual void AnnounceForAccessibility(const std::string& /*text*/) {}
     virtual bool RequestPackDownload(std::int32_t pack, const std::wstring& first, const std::wstring& second) = 0;
     virtual void RefreshStoreContent(bool first, bool second) = 0;
     virtual void CollectPresetSamples(const JuceVeloranLib::PresetData& preset,

@@ -630,6 +630,12 @@ void PresetManager::SendTextToHardwareDisplay(const std::string& text)
         mComponent->SendTextToHardwareDisplay(text);
 }
 
+void PresetManager::PostAccessibilityAnnouncement(const std::string& text)
+{
+    if (mComponent)
+        mComponent->AnnounceForAccessibility(text);
+}
+
 void PresetManager::SetMapControllerTabParam(float value)
 {
     SetReservedParam(kMapControllerTab, 0, value);

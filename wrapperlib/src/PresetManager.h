@@ -56,6 +56,7 @@ public:
     void SetHardwareFilterModeParam(float value) override;
     void SetHardwareFilterDisplayParam(std::int32_t item) override;
     void SendTextToHardwareDisplay(const std::string& text) override;
+    void PostAccessibilityAnnouncement(const std::string& text) override;
     void SetMapControllerTabParam(float value) override;
     float GetMapControllerTabParam() override;
     bool IsLoadingState() const override;

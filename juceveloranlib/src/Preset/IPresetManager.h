@@ -243,6 +243,8 @@ public:
     virtual void SetHardwareFilterModeParam(float /*value*/) {}
     virtual void SetHardwareFilterDisplayParam(std::int32_t /*item*/) {}
     virtual void SendTextToHardwareDisplay(const std::string& /*text*/) {}
+    // An accessibility announcement of the editor, through the component.
+    virtual void PostAccessibilityAnnouncement(const std::string& /*text*/) {}
     virtual void SetMapControllerTabParam(float /*value*/) {}
     virtual float GetMapControllerTabParam() { return 0.0f; }
     virtual bool IsLoadingState() const { return false; }

@@ -518,7 +518,8 @@ public:
         {}
         virtual void PostAccessibilityAnnouncement(const std::string& /*text*/) {}
     };
-    // Not owned; null: none of the above is told.
+    // Not owned; null: the preset manager is told when it is an editing
+    // host itself, else nobody.
     void SetEditingHost(IEditingHost* host) { mEditingHost = host; }
     // The presets root as canonical slash text (the database file's folder).
     std::string GetPresetsRootPath() const;
@@ -571,6 +572,7 @@ public:
 
 private:
     // --- editing state
+    IEditingHost* EditingHost() const;
     IEditingHost* mEditingHost = nullptr;
 
 public:

@@ -384,17 +384,18 @@ void PresetBrowserController::SetFavorite(const std::string& keyId, bool liked, 
         VLOG(kPresetChannel, kLogError, "[PresetBrowserController::SetFavorite] Cannot write preset ", path);
         return;
     }
-    if (mBrowser != nullptr && mEditingHost != nullptr)
-        mEditingHost->SetResultRowLiked(id.mName, id.mSubtype.empty() ? id.mType : id.mSubtype, liked);
-    if (notifyHost && mPresetManager != nullptr && mEditingHost != nullptr)
+    IEditingHost* host = EditingHost();
+    if (mBrowser != nullptr && host != nullptr)
+        host->SetResultRowLiked(id.mName, id.mSubtype.empty() ? id.mType : id.mSubtype, liked);
+    if (notifyHost && mPresetManager != nullptr && host != nullptr)
     {
-        mEditingHost->SetCurrentPresetFavorite(liked);
+        host->SetCurrentPresetFavorite(liked);
         if (mToolbar != nullptr)
-            mEditingHost->SetLikeButtonState(liked);
-        mEditingHost->ShowCurrentPresetOnHardware();
+            host->SetLikeButtonState(liked);
+        host->ShowCurrentPresetOnHardware();
     }
-    if (mEditingHost != nullptr)
-        mEditingHost->PostAccessibilityAnnouncement(id.mName + " : " + (liked ? "Liked" : "Unliked"));
+    if (host != nullptr)
+        host->PostAccessibilityAnnouncement(id.mName + " : " + (liked ? "Liked" : "Unliked"));
     if (updateDatabase && (mModel.mFavoritesFirst || mModel.mBrowsingMode == 1))
         UpdatePresetList(true, true);
 }

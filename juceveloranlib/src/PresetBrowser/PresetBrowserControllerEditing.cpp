@@ -209,6 +209,11 @@ void PresetBrowserController::RepairLegacyPresetRows()
     writer.populator->RepairLegacyPresetRows();
 }
 
+PresetBrowserController::IEditingHost* PresetBrowserController::EditingHost() const
+{
+    return mEditingHost != nullptr ? mEditingHost : dynamic_cast<IEditingHost*>(mPresetManager);
+}
+
 bool PresetBrowserController::updatePreset(const PresetEditRecord& edit, const std::string& keyId, bool applyComment,
                                            bool applyCharacteristics)
 {
@@ -279,8 +284,9 @@ bool PresetBrowserController::updatePreset(const PresetEditRecord& edit, const s
     bool isCurrent = false;
     if (id.mPlaylistPreset != 0)
     {
-        isCurrent = mEditingHost != nullptr && mEditingHost->IsCurrentPresetPlaylistPreset() &&
-                    CanonicalText(mEditingHost->GetPlaylistCurrentPresetPath()) == oldPath;
+        IEditingHost* host = EditingHost();
+        isCurrent = host != nullptr && host->IsCurrentPresetPlaylistPreset() &&
+                    CanonicalText(host->GetPlaylistCurrentPresetPath()) == oldPath;
     }
     else if (!mModel.mCurrentPresetPath.empty() && fs::exists(mModel.mCurrentPresetPath, error))
     {
@@ -441,8 +447,8 @@ bool PresetBrowserController::updatePreset(const PresetEditRecord& edit, const s
             mModel.mCurrentPresetPath = targetPath;
             mModel.mCurrentIndex = -1;
         }
-        if (mBrowser != nullptr && mEditingHost != nullptr)
-            mEditingHost->SetCurrentPresetIdentity(id, OwnInstrumentIndex);
+        if (IEditingHost* host = EditingHost(); mBrowser != nullptr && host != nullptr)
+            host->SetCurrentPresetIdentity(id, OwnInstrumentIndex);
     }
     return true;
 }

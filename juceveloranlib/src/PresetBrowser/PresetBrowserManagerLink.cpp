@@ -93,4 +93,61 @@ bool PresetManagerBrowserLink::PresetFileExists(const PresetDataId& identity)
     boost::system::error_code error;
     return boost::filesystem::exists(identity.GetPresetFilePath(folder, identity.mFactory), error);
 }
+
+PresetBrowserController* PresetManagerBrowserLink::Browser() const
+{
+    return dynamic_cast<PresetBrowserController*>(mManager.GetBrowserController());
+}
+
+void PresetManagerBrowserLink::PostAccessibilityAnnouncement(const std::string& text)
+{
+    mManager.PostAccessibilityAnnouncement(text);
+}
+
+bool PresetManagerBrowserLink::IsCurrentPresetPlaylistPreset()
+{
+    return mManager.GetEditedIdentity().mPlaylistPreset != 0;
+}
+
+std::string PresetManagerBrowserLink::GetPlaylistCurrentPresetPath()
+{
+    PresetBrowserController* browser = Browser();
+    return browser != nullptr ? browser->GetCurrentPlaylistPresetPath() : std::string();
+}
+
+void PresetManagerBrowserLink::SetCurrentPresetIdentity(const PresetDataId& identity, std::int32_t instrumentKey)
+{
+    mManager.SetEditedIdentity(identity, instrumentKey);
+}
+
+void PresetManagerBrowserLink::SetCurrentPresetFavorite(bool liked)
+{
+    // The next save writes the flag with the preset.
+    mManager.SetEditedFavoriteFlag(liked);
+}
+
+bool PresetManagerBrowserLink::SetLikeButtonState(bool liked)
+{
+    PresetBrowserController* browser = Browser();
+    auto* toolbar = browser != nullptr ? dynamic_cast<IToolbarLikeView*>(browser->GetToolbar()) : nullptr;
+    if (toolbar == nullptr)
+        return false;
+    toolbar->SetLikedButton(liked);
+    return true;
+}
+
+void PresetManagerBrowserLink::ShowCurrentPresetOnHardware()
+{
+    if (PresetBrowserController* browser = Browser())
+        mManager.SendTextToHardwareDisplay(browser->GetCurrentPresetDisplayText());
+}
+
+void PresetManagerBrowserLink::SetResultRowLiked(const std::string& presetName, const std::string& typeLabel,
+                                                 bool liked)
+{
+    PresetBrowserController* browser = Browser();
+    IPresetBrowserView* view = browser != nullptr ? browser->GetBrowser() : nullptr;
+    if (IPresetResultView* list = view != nullptr ? view->GetResultList() : nullptr)
+        list->SetRowLiked(presetName, typeLabel, liked);
+}
 } // namespace Veloran::JuceVeloranLib

@@ -3,6 +3,7 @@
 // base: what the controller asks for (identity, statistics, loading, the
 // sound-design flag, the presets root) forwarded to the IPresetManager.
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
 
@@ -10,7 +11,9 @@
 
 namespace Veloran::JuceVeloranLib
 {
-class PresetManagerBrowserLink : public IBrowserPresetManager, public IBrowserLoadingManager
+class PresetManagerBrowserLink : public IBrowserPresetManager,
+                                 public IBrowserLoadingManager,
+                                 public PresetBrowserController::IEditingHost
 {
 public:
     // The manager is not owned and outlives the link; databasePath is the
@@ -36,7 +39,23 @@ public:
     void OnPresetDatabaseUpdated() override;
     bool PresetFileExists(const PresetDataId& identity) override;
 
+    // Spoken through the component (the controller's and the editing
+    // operations' announcements alike).
+    void PostAccessibilityAnnouncement(const std::string& text) override;
+    // IEditingHost: likes and renames reach the edited preset, the toolbar,
+    // the result list and the hardware display.
+    bool IsCurrentPresetPlaylistPreset() override;
+    std::string GetPlaylistCurrentPresetPath() override;
+    void SetCurrentPresetIdentity(const PresetDataId& identity, std::int32_t instrumentKey) override;
+    void SetCurrentPresetFavorite(bool liked) override;
+    bool SetLikeButtonState(bool liked) override;
+    void ShowCurrentPresetOnHardware() override;
+    void SetResultRowLiked(const std::string& presetName, const std::string& typeLabel, bool liked) override;
+
 private:
+    // The controller the manager holds; null when none or another kind.
+    PresetBrowserController* Browser() const;
+
     IPresetManager& mManager;
     std::string mDatabasePath;
 };

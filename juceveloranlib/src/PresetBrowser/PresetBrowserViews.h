@@ -50,6 +50,9 @@ public:
     virtual bool HasFeaturedToggle() const = 0;
     // Sets the toggle and re-applies its state to the list.
     virtual void SetFeaturedToggle(bool on) = 0;
+    // The first row of that name and type label shows the flag and the list
+    // repaints; nobody is told (the flag is already stored).
+    virtual void SetRowLiked(const std::string& /*presetName*/, const std::string& /*typeLabel*/, bool /*liked*/) {}
 };
 
 // The preset browser page.

@@ -1502,7 +1502,7 @@ public:
     bool IsActiveFilterPresetHeld() const { return mActiveFilterPresetHeld; }
     bool IsActiveFilterCategoryHeld() const { return mActiveFilterCategoryHeld; }
     // Posted to the screen reader while the switch is on.
-    virtual void AnnounceForAccessibility(const std::string& text);
+    void AnnounceForAccessibility(const std::string& text) override;
     // Product hooks; nothing in the base.
     virtual void OnEngineKeyboardNote(std::uint32_t /*key*/, float /*value*/) {}
     virtual void OnSplitPointSwap() {}

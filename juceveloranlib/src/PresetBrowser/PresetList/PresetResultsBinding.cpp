@@ -269,6 +269,24 @@ void PresetResultsBinding::OnRowClicked(std::int32_t row, std::int32_t clickType
     mController.SelectResultAt(row);
 }
 
+void PresetResultsBinding::SetRowLiked(const std::string& presetName, const std::string& typeLabel, bool liked)
+{
+    // The list's rows are the results' in order. Their shown label may be
+    // decorated ("Other Bass", "Bass > Pad"), so the results' own type or
+    // subtype is compared; rows not made yet are not made for the search.
+    const PresetResultRows& results = mController.GetModel().mResults;
+    for (std::size_t index = 0; index < results.size(); ++index)
+    {
+        const PresetDataId& id = results[index].mId;
+        if (id.mName == presetName && (id.mSubtype.empty() ? id.mType : id.mSubtype) == typeLabel)
+        {
+            mList.ShowRowsLiked({static_cast<std::int32_t>(index)}, liked);
+            mList.repaint();
+            return;
+        }
+    }
+}
+
 void PresetResultsBinding::OnLikedChanged(const std::unordered_map<std::int32_t, SBrowserRow>& rows)
 {
     PresetBrowserModel& model = mController.GetModel();

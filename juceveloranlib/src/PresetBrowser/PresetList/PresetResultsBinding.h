@@ -72,6 +72,7 @@ public:
     void SetFavoritesToggle(bool on) override;
     bool HasFeaturedToggle() const override;
     void SetFeaturedToggle(bool on) override;
+    void SetRowLiked(const std::string& presetName, const std::string& typeLabel, bool liked) override;
 
     // ---- IBrowserNavigationView ------------------------------------------------------------
     void ScrollResultsToTop() override { mList.ScrollToRow(0); }

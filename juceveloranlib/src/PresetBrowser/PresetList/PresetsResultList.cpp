@@ -242,7 +242,8 @@ void PresetsResultList::OnRowsChanged()
         (*mListChangedSignal)();
 }
 
-void PresetsResultList::SetRowsLiked(const std::vector<std::int32_t>& rows, bool liked)
+std::unordered_map<std::int32_t, SBrowserRow> PresetsResultList::ShowRowsLiked(const std::vector<std::int32_t>& rows,
+                                                                               bool liked)
 {
     std::unordered_map<std::int32_t, SBrowserRow> changed;
     for (const std::int32_t row : rows)
@@ -254,6 +255,12 @@ void PresetsResultList::SetRowsLiked(const std::vector<std::int32_t>& rows, bool
             mRows[static_cast<std::size_t>(row)].mFavorite = liked;
         changed[row] = RowAt(row);
     }
+    return changed;
+}
+
+void PresetsResultList::SetRowsLiked(const std::vector<std::int32_t>& rows, bool liked)
+{
+    const std::unordered_map<std::int32_t, SBrowserRow> changed = ShowRowsLiked(rows, liked);
     const std::vector<ResultList::IListener*> listeners(mListListeners.begin(), mListListeners.end());
     for (ResultList::IListener* listener : listeners)
         if (mListListeners.count(listener) != 0)

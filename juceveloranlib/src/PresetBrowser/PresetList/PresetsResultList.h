@@ -102,6 +102,8 @@ public:
     std::int32_t GetNbDraggedPresets() override;
 
     virtual void SetRowsLiked(const std::vector<std::int32_t>& rows, bool liked);
+    // The same without telling the listeners: the rows changed (index -> a copy).
+    std::unordered_map<std::int32_t, SBrowserRow> ShowRowsLiked(const std::vector<std::int32_t>& rows, bool liked);
     SelectionTags GetTagsOfSelection(const std::vector<std::int32_t>& rows);
     bool ToggleTag(std::int32_t tagIndex, const SelectionTags& selection);
     bool IsInLikeZone(int x) const;

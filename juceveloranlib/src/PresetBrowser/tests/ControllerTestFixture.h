@@ -112,6 +112,10 @@ public:
     void SetFavoritesToggle(bool on) override { mCalls.push_back(std::string("favorites=") + (on ? "1" : "0")); }
     bool HasFeaturedToggle() const override { return mHasFeatured; }
     void SetFeaturedToggle(bool on) override { mCalls.push_back(std::string("featured=") + (on ? "1" : "0")); }
+    void SetRowLiked(const std::string& presetName, const std::string& typeLabel, bool liked) override
+    {
+        mLikedRows.push_back(presetName + "|" + typeLabel + "|" + (liked ? "1" : "0"));
+    }
 
     std::int32_t mColumns = 4;
     std::vector<std::string> mTypes = {"Type", "Subtype", "Designer"};
@@ -119,6 +123,7 @@ public:
     bool mHasFavorites = true;
     bool mHasFeatured = true;
     std::vector<std::string> mCalls;
+    std::vector<std::string> mLikedRows;
 };
 
 class FakeBrowserView : public IPresetBrowserView

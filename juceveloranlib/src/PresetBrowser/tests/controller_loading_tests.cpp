@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -464,6 +466,129 @@ TEST_F(DemoPresetsRoot, TheResultListPreferencesAreTheManagersOwn)
     EXPECT_FALSE(link.GetNamedPreference("Pref_presetbrowserresultlist_column2_type", value, 1));
     link.SetNamedPreference("Pref_presetbrowserresultlist_featured", 0.0f, true, 0);
     EXPECT_EQ(manager.mSaves.back(), true);
+}
+
+// The plug-in's manager services that the link reaches, recorded.
+class ServicesManager : public IPresetManager
+{
+public:
+    ServicesManager() : IPresetManager(std::make_unique<RecordingLoader>()) {}
+    void SetHardwareFilterModeParam(float value) override { mModes.push_back(value); }
+    void SetHardwareFilterDisplayParam(std::int32_t item) override { mCategories.push_back(item); }
+    void SendTextToHardwareDisplay(const std::string& text) override { mDisplays.push_back(text); }
+    void PostAccessibilityAnnouncement(const std::string& text) override { mSaid.push_back(text); }
+
+    std::vector<float> mModes;
+    std::vector<std::int32_t> mCategories;
+    std::vector<std::string> mDisplays;
+    std::vector<std::string> mSaid;
+};
+
+// A controller held by a manager base through the link, as in the plug-in,
+// with a toolbar and a page.
+class LinkedControllerTest : public DemoPresetsRoot
+{
+protected:
+    void SetUp() override
+    {
+        DemoPresetsRoot::SetUp();
+        mServices.SetPresetsRoot(mRoot);
+        mLink = std::make_unique<PresetManagerBrowserLink>(mServices, mDatabasePath);
+        auto controller = std::make_unique<PresetBrowserController>(mDatabasePath, mLink.get(),
+                                                                    std::vector<std::string>{"Corvane DORER"});
+        mBrowser = controller.get();
+        mBrowser->SetPopulationOptions(Options());
+        mServices.SetPresetBrowserController(std::move(controller));
+        mBrowser->Init(false);
+        mBrowser->SetToolbarBrowser(&mToolbar);
+        mBrowser->setBrowserComponent(mView.get());
+        mBrowser->UpdatePresetList(true, false);
+        ASSERT_EQ(mBrowser->GetModel().mResults.size(), 12u);
+    }
+    void TearDown() override
+    {
+        // The controller goes before the link it calls.
+        mServices.SetPresetBrowserController(nullptr);
+        mLink.reset();
+        DemoPresetsRoot::TearDown();
+    }
+
+    ServicesManager mServices;
+    std::unique_ptr<PresetManagerBrowserLink> mLink;
+    PresetBrowserController* mBrowser = nullptr;
+    RecordingToolbar mToolbar;
+    std::unique_ptr<FakeBrowserView> mView = FakeBrowserView::WithAllPanels();
+};
+
+TEST_F(LinkedControllerTest, ALikeReachesTheEditedPresetTheToolbarTheListAndTheHardware)
+{
+    const PresetResultRow row = mBrowser->GetModel().mResults[4];
+    PresetData preset;
+    ASSERT_TRUE(PresetData::ReadPresetFile(row.filePath, preset, 0));
+    ASSERT_FALSE(preset.mId.mFavorite);
+    // The liked preset is the edited one.
+    mServices.EditPresetState([&](IPresetManager::SPresetState& state) { state.mPresetData = preset; });
+    const std::string key = std::to_string(row.presetKey);
+    const std::string label = row.mId.mSubtype.empty() ? row.mId.mType : row.mId.mSubtype;
+
+    struct Case
+    {
+        bool mLiked;
+        bool mNotifyHost;
+        // The edited preset's flag afterwards: what its next save writes.
+        bool mEdited;
+    };
+    const Case cases[] = {{true, true, true}, {false, false, true}, {false, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mLiked ? "like" : "unlike") + (c.mNotifyHost ? " the edited preset" : ""));
+        mToolbar.mLiked.clear();
+        mServices.mDisplays.clear();
+        mServices.mSaid.clear();
+        mView->mResultList->mLikedRows.clear();
+        mBrowser->SetFavorite(key, c.mLiked, c.mNotifyHost, 4, true);
+
+        EXPECT_EQ(mBrowser->GetPresetByPath(row.filePath).mFavorite, c.mLiked);
+        EXPECT_EQ(mServices.GetEditedIdentity().mFavorite, c.mEdited);
+        EXPECT_EQ(mToolbar.mLiked, c.mNotifyHost ? std::vector<bool>{c.mLiked} : std::vector<bool>{});
+        EXPECT_EQ(mServices.mDisplays, c.mNotifyHost ? std::vector<std::string>{mBrowser->GetCurrentPresetDisplayText()}
+                                                     : std::vector<std::string>{});
+        EXPECT_EQ(mView->mResultList->mLikedRows,
+                  std::vector<std::string>{row.mId.mName + "|" + label + "|" + (c.mLiked ? "1" : "0")});
+        EXPECT_EQ(mServices.mSaid, std::vector<std::string>{row.mId.mName + " : " + (c.mLiked ? "Liked" : "Unliked")});
+    }
+}
+
+TEST_F(LinkedControllerTest, ARenameOfTheCurrentPresetBecomesTheEditedPresetsIdentity)
+{
+    PresetData preset;
+    ASSERT_TRUE(PresetData::ReadPresetFile(mBrowser->GetModel().mResults[0].filePath, preset, 0));
+    preset.mId.mName = "My Pad";
+    preset.mId.mPackName = "Mine";
+    preset.mId.mFactory = false;
+    const std::string folder = mRoot + "/Corvane DORER";
+    const std::string path = folder + "/User/Mine/My Pad";
+    ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
+    const std::int32_t key = mBrowser->AddPresetToDataBase(preset.mId, path, std::uint64_t{0}, true);
+    ASSERT_GT(key, 0);
+    mBrowser->UpdatePresetList(true, false);
+    const std::int32_t index = mBrowser->GetModel().FindResultIndexOfPath(path);
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(mBrowser->SelectResultAt(index));
+    // The recording loader applies nothing: the manager holds the preset as a load leaves it.
+    mServices.SetEditedIdentity(preset.mId, OwnInstrumentIndex);
+
+    PresetBrowserController::PresetEditRecord edit;
+    edit.mName = "Renamed Pad";
+    ASSERT_TRUE(mBrowser->updatePreset(edit, std::to_string(key), false, false));
+
+    const std::string renamed = folder + "/User/Mine/Renamed Pad";
+    EXPECT_EQ(mBrowser->GetModel().mCurrentPresetPath, renamed);
+    const PresetDataId edited = mServices.GetEditedIdentity();
+    EXPECT_EQ(edited.mName, "Renamed Pad");
+    EXPECT_EQ(edited.mPackName, "Mine");
+    // The next save writes the renamed file, not the old one again.
+    EXPECT_EQ(edited.GetPresetFilePath(folder, edited.mFactory), renamed);
 }
 
 } // namespace

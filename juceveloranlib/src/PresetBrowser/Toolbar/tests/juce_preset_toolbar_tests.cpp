@@ -389,6 +389,7 @@ TEST_F(ManagedToolbar, TheHeartLikesAndUnlikesTheEditedPreset)
         Click("Toolbar_Preset_Favorite");
         EXPECT_EQ(Part("Toolbar_Preset_Favorite").GetToggleState(), liked);
         EXPECT_EQ(mController->GetPresetByPath(path).mFavorite, liked);
+        EXPECT_EQ(mManager->GetEditedIdentity().mFavorite, liked);
     }
 }
 
@@ -830,6 +831,26 @@ TEST_F(ToolbarCommands, ASaveWritesOverTheFileWhereAllowedAndElseAsksForAName)
             EXPECT_TRUE(SavePopup().IsSavePopupVisible());
             SavePopup().mShown = false;
         }
+    }
+}
+
+TEST_F(ToolbarCommands, ALikeOfTheEditedPresetIsKeptByTheNextSave)
+{
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    EditAs(4, false, "My Bank");
+    Toolbar().SavePreset(false, 0);
+    const std::string path = mController->GetPresetFilePath(mManager->GetEditedIdentity(), true);
+    ASSERT_FALSE(path.empty());
+    for (const bool liked : {true, false})
+    {
+        SCOPED_TRACE(liked ? "liked" : "unliked");
+        Click("Toolbar_Preset_Favorite");
+        ASSERT_EQ(Part("Toolbar_Preset_Favorite").GetToggleState(), liked);
+        Toolbar().SavePreset(false, 0);
+        JVL::PresetData saved;
+        ASSERT_TRUE(JVL::PresetData::ReadPresetFile(path, saved, 0));
+        EXPECT_EQ(saved.mId.mFavorite, liked);
+        EXPECT_EQ(mController->GetPresetByPath(path).mFavorite, liked);
     }
 }
 
