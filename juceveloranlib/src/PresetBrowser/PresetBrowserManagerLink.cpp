@@ -94,6 +94,17 @@ bool PresetManagerBrowserLink::PresetFileExists(const PresetDataId& identity)
     return boost::filesystem::exists(identity.GetPresetFilePath(folder, identity.mFactory), error);
 }
 
+void PresetManagerBrowserLink::SetControllerBrowseLevel(float level)
+{
+    mManager.SetHardwareFilterModeParam(level);
+}
+
+void PresetManagerBrowserLink::SendCategoryToController(float category)
+{
+    // The manager scales the index to the parameter's range.
+    mManager.SetHardwareFilterDisplayParam(static_cast<std::int32_t>(category));
+}
+
 PresetBrowserController* PresetManagerBrowserLink::Browser() const
 {
     return dynamic_cast<PresetBrowserController*>(mManager.GetBrowserController());

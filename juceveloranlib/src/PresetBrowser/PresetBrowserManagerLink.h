@@ -38,6 +38,11 @@ public:
     std::int32_t GetCurrentInstrumentIndex() const override;
     void OnPresetDatabaseUpdated() override;
     bool PresetFileExists(const PresetDataId& identity) override;
+    // The hardware controller's browse level (1 presets, 0 categories) and
+    // category. Display texts are not forwarded: the component writes the
+    // display itself after each browse command.
+    void SetControllerBrowseLevel(float level) override;
+    void SendCategoryToController(float category) override;
 
     // Spoken through the component (the controller's and the editing
     // operations' announcements alike).

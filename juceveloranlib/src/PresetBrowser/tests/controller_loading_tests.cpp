@@ -520,6 +520,45 @@ protected:
     std::unique_ptr<FakeBrowserView> mView = FakeBrowserView::WithAllPanels();
 };
 
+TEST_F(LinkedControllerTest, TheHardwareControllerAndTheAnnouncementsFollowTheBrowsing)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::function<void()> mCommand;
+        // The browse level the hardware is left at: 1 presets, 0 categories.
+        float mMode;
+        std::vector<std::int32_t> mCategories;
+        // The start of an announcement made; empty: none expected.
+        std::string mSaid;
+    };
+    const Case cases[] = {
+        {"a type shortcut", [this] { mBrowser->SelectTypeShortcut(0, 4); }, 1.0f, {4}, "Select Pad"},
+        {"the same shortcut again", [this] { mBrowser->SelectTypeShortcut(4, 4); }, 1.0f, {0}, ""},
+        {"browsing starts", [this] { mBrowser->StartBrowsing(); }, 0.0f, {}, "Browsing "},
+        {"browsing stops", [this] { mBrowser->StopBrowsing(false); }, 1.0f, {}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        mServices.mModes.clear();
+        mServices.mCategories.clear();
+        mServices.mSaid.clear();
+        c.mCommand();
+        ASSERT_FALSE(mServices.mModes.empty());
+        EXPECT_EQ(mServices.mModes.back(), c.mMode);
+        EXPECT_EQ(mServices.mCategories, c.mCategories);
+        if (!c.mSaid.empty())
+        {
+            const bool said = std::any_of(mServices.mSaid.begin(), mServices.mSaid.end(),
+                                          [&c](const std::string& text) { return text.rfind(c.mSaid, 0) == 0; });
+            EXPECT_TRUE(said) << testing::PrintToString(mServices.mSaid);
+        }
+        // The component writes the display after each of these commands itself.
+        EXPECT_TRUE(mServices.mDisplays.empty());
+    }
+}
+
 TEST_F(LinkedControllerTest, ALikeReachesTheEditedPresetTheToolbarTheListAndTheHardware)
 {
     const PresetResultRow row = mBrowser->GetModel().mResults[4];
