@@ -266,6 +266,41 @@ TEST_F(PresetListTest, TheHeartLikesTheRowOrTheSelectionWithoutLoading)
     EXPECT_EQ(FavoriteOf(second), "0");
 }
 
+// A like made elsewhere (the toolbar's heart) shows on the first row of that
+// preset without being stored again: the controller stored it already.
+TEST_F(PresetListTest, ALikeMadeElsewhereShowsOnTheFirstRowOfThatNameAndType)
+{
+    ASSERT_TRUE(Build()) << builder->GetLastError();
+    ASSERT_NE(list->GetBinding(), nullptr);
+    const JVL::PresetDataId& id = Browser().GetModel().mResults[2].mId;
+    const std::string name = id.mName;
+    const std::string label = id.mSubtype.empty() ? id.mType : id.mSubtype;
+    const std::string stored = FavoriteOf(name);
+    struct Case
+    {
+        const char* mWhat;
+        std::string mName;
+        std::string mLabel;
+        // The row shown liked afterwards; -1: none.
+        int mRow;
+    };
+    const Case cases[] = {
+        {"its name and type", name, label, 2},
+        {"another type", name, label + " Other", -1},
+        {"another name", name + " Other", label, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        for (int row = 0; row < list->GetNbRows(); ++row)
+            list->ShowRowsLiked({row}, false);
+        list->GetBinding()->SetRowLiked(c.mName, c.mLabel, true);
+        for (int row = 0; row < list->GetNbRows(); ++row)
+            EXPECT_EQ(list->GetRow(row).mFavorite, row == c.mRow) << row;
+        EXPECT_EQ(FavoriteOf(name), stored);
+    }
+}
+
 TEST_F(PresetListTest, CtrlDigitAndTheMenuTagTheSelectionInTheTagFile)
 {
     ASSERT_TRUE(Build()) << builder->GetLastError();
