@@ -11,7 +11,8 @@ const std::vector<WidgetFactoryRow>& GetSoundStoreViewsFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
         {"storeresultlist", WidgetFactoryRow::CreatorOf<StoreResultList>()},
-        {"storeresultlistheader", WidgetFactoryRow::CreatorOf<StoreResultListHeader>()},
+        // Its sort and selection buttons are written inside it, as in the browser's header.
+        {"storeresultlistheader", WidgetFactoryRow::CreatorOf<StoreResultListHeader>(), true},
         {"pack-info-viewer", WidgetFactoryRow::CreatorOf<PackInfoViewer>(), true},
         {"purchasablepacksfilter", WidgetFactoryRow::CreatorOf<PurchasablePacksFilter>(), true},
         {"soundstore", WidgetFactoryRow::CreatorOf<SoundStore>(), true},
