@@ -774,6 +774,14 @@ TEST_F(BrowserPageTest, LeavingTheActiveFiltersFocusesTheSearchBarAndTheControll
     ASSERT_NE(page->GetList(), nullptr);
     ASSERT_NO_FATAL_FAILURE(SelectTwoActiveFilters(*filters));
 
+    // The bar itself takes the keyboard as a user gives it: in its editor, then Tab.
+    const auto focusBar = [&] {
+        if (!Focus(bar->GetEditor(), [bar] { bar->GrabFocusAndSelectAll(); }))
+            return false;
+        Key(juce::KeyPress(juce::KeyPress::tabKey));
+        Pump(2000, [&] { return bar->hasKeyboardFocus(false); });
+        return bar->hasKeyboardFocus(false);
+    };
     std::vector<std::string> emitted;
     Listen<void()>(*page, "CloseFilterPanels", [&] { emitted.push_back("close"); });
     // From the bar, Left reaches the last chip and Right the first; the same
@@ -785,7 +793,7 @@ TEST_F(BrowserPageTest, LeavingTheActiveFiltersFocusesTheSearchBarAndTheControll
     };
     for (const EdgeCase& c : {EdgeCase{juce::KeyPress::leftKey, 1}, EdgeCase{juce::KeyPress::rightKey, 0}})
     {
-        ASSERT_TRUE(Focus(*bar));
+        ASSERT_TRUE(focusBar());
         EXPECT_TRUE(Key(juce::KeyPress(c.key)));
         ASSERT_TRUE(filters->GetElement(c.reached)->hasKeyboardFocus(true)) << c.key;
         emitted.clear();
