@@ -561,8 +561,10 @@ public:
     // Deleting and renaming.
     bool DeletePreset(const std::string& keyId, const std::string& filePath);
     bool RemovePresetFromDataBase(const std::string& filePath);
+    // False also when files no row knows kept the bank's folder: the rows are gone, the folder is not.
     bool DeleteBank(const std::string& bankName);
-    void DeleteBankContents(const std::string& bankName, std::int32_t instrumentKey);
+    // False when a folder or file of the bank could not be removed; that ends it.
+    bool DeleteBankContents(const std::string& bankName, std::int32_t instrumentKey);
     bool RenameBank(const std::string& oldName, const std::string& newName);
     // false when nothing was moved (refused, or a move failed and was undone).
     bool MoveBankFiles(const std::string& oldName, const std::string& newName);

@@ -182,20 +182,21 @@ bool PresetBrowserController::DeleteBank(const std::string& bankName)
         VLOG(kPresetChannel, kLogError, "[DeleteBank] refused: not a valid bank name: ", bankName);
         return false;
     }
-    DeleteBankContents(bankName, OwnInstrumentIndex);
+    const bool deleted = DeleteBankContents(bankName, OwnInstrumentIndex);
+    // The rows already gone are cleaned up and shown either way.
     DeleteOrphanEntries(true);
     UpdateSmartFilledControllers(true);
     UpdatePresetList(true, true);
-    return true;
+    return deleted;
 }
 
-void PresetBrowserController::DeleteBankContents(const std::string& bankName, std::int32_t instrumentKey)
+bool PresetBrowserController::DeleteBankContents(const std::string& bankName, std::int32_t instrumentKey)
 {
     const std::string root = GetPresetsRootPath();
     if (root.empty() || !IsValidPresetPathComponent(bankName))
     {
         VLOG(kPresetChannel, kLogError, "[DeleteBankContents] refused for bank ", bankName);
-        return;
+        return false;
     }
     const std::vector<PresetDataId> rows = GetPresetsByTypesAndPacks(kAnyMode, bankName, 2, "", kAnyInstrument, "", {});
     std::vector<std::string> instruments;
@@ -223,7 +224,7 @@ void PresetBrowserController::DeleteBankContents(const std::string& bankName, st
             {
                 VLOG(kPresetChannel, kLogError, "[DeleteBankContents] cannot remove ", folder.generic_string(), " : ",
                      error.message());
-                return;
+                return false;
             }
         }
     const fs::path bankFile = fs::path(root) / (bankName + ".json");
@@ -231,7 +232,7 @@ void PresetBrowserController::DeleteBankContents(const std::string& bankName, st
     {
         VLOG(kPresetChannel, kLogError, "[DeleteBankContents] cannot remove ", bankFile.generic_string(), " : ",
              error.message());
-        return;
+        return false;
     }
     const fs::path shared = fs::path(root) / kSharedFolder / bankName;
     if (Exists(shared))
@@ -243,6 +244,7 @@ void PresetBrowserController::DeleteBankContents(const std::string& bankName, st
     }
     mModel.mDatabase.execute("DELETE FROM Packs WHERE name = ? AND key_id NOT IN (SELECT pack FROM Preset_Id)",
                              {bankName}, nullptr, nullptr);
+    return true;
 }
 
 bool PresetBrowserController::RenameBank(const std::string& oldName, const std::string& newName)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace Veloran::JuceVeloranLib::Testing
 {
 namespace
@@ -135,9 +138,16 @@ TEST_F(ControllerDeletesTest, DeleteBankKeepsFilesNoRowKnows)
     {
         std::ofstream(stray) << "mine";
     }
-    EXPECT_TRUE(mController->DeleteBank("My Bank"));
+    EXPECT_FALSE(mController->DeleteBank("My Bank")) << "the folder could not go: the caller says so";
     EXPECT_TRUE(Exists(stray));
     EXPECT_FALSE(Exists(UserPath("My Bank", "Alpha")));
+    const std::vector<std::string> banks = mController->GetPackNames(1);
+    EXPECT_NE(std::find(banks.begin(), banks.end(), "My Bank"), banks.end()) << "the bank that stays is still listed";
+    // Once the user's own file has gone, deleting the bank again succeeds.
+    std::filesystem::remove(stray);
+    EXPECT_TRUE(mController->DeleteBank("My Bank"));
+    const std::vector<std::string> after = mController->GetPackNames(1);
+    EXPECT_EQ(std::find(after.begin(), after.end(), "My Bank"), after.end());
 }
 
 TEST_F(ControllerDeletesTest, BanksThatAreNotDeleted)
