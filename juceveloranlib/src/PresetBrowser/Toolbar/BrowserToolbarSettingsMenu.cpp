@@ -81,7 +81,9 @@ juce::PopupMenu BrowserToolbarPreset::BuildSettingsMenu(SettingsMenuContext& con
     PresetBrowserController& browser = Browser();
     context = SettingsMenuContext();
     const bool intoFactory = mPresetManager != nullptr && mPresetManager->IsSoundDesignMode();
-    context.mBanks = browser.GetPackNames(intoFactory ? kAllBanks : kUserBanks);
+    // This instrument's banks only, in case-insensitive alphabetical order.
+    context.mBanks = browser.GetPackNamesOfInstrument(intoFactory ? kAllBanks : kUserBanks,
+                                                      PresetBrowserController::kAnyMode, kInstrumentId);
 
     std::int32_t id = kFirstRunningItem;
     context.mFirstBankId = id;
@@ -289,8 +291,9 @@ void BrowserToolbarPreset::OpenSoundDesignWindow()
     const int width = display->userArea.getWidth();
     const int height = display->userArea.getHeight();
     // The new window is in place before the old one goes.
-    auto window = std::make_unique<SoundDesignManager::SoundDesignerWindow>(mPresetManager, static_cast<float>(width),
-                                                                            static_cast<float>(height), false);
+    // In the standalone application the window is not kept on top of the others.
+    auto window = std::make_unique<SoundDesignManager::SoundDesignerWindow>(
+        mPresetManager, static_cast<float>(width), static_cast<float>(height), mSettings.mStandalone);
     std::swap(window, mSoundDesignWindow);
     window.reset();
     const juce::Component::SafePointer<BrowserToolbarPreset> alive(this);

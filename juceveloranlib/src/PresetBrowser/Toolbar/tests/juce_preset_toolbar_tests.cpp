@@ -961,6 +961,41 @@ TEST_F(ToolbarCommands, TheInformationMenuOffersWhatTheEditedPresetAllowsAndTags
     menus.Answer(0);
 }
 
+// "Export Bank" offers this instrument's user banks, in alphabetical order
+// whatever their case, numbered from the first running id.
+TEST_F(ToolbarCommands, TheExportBankListHoldsThisInstrumentsUserBanksInAlphabeticalOrder)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    struct Bank
+    {
+        const char* name;
+        std::int32_t instrument;
+    };
+    for (const Bank b : {Bank{"b Bank", 84}, Bank{"A Bank", 84}, Bank{"Other Bank", 15}})
+    {
+        PresetDataId id;
+        id.mName = "One";
+        id.mPackName = b.name;
+        id.mInstrumentIndex = b.instrument;
+        id.mFactory = false;
+        ASSERT_GT(mController->AddPresetToDataBase(id, (mFolder / b.name / "One").string(), std::uint64_t{0}, true), 0);
+    }
+    Click("Toolbar_Settings_Button");
+    ASSERT_TRUE(menus.IsOpen());
+    const std::vector<ButtonsTest::MenuEntry>& top = menus.mMenus.back();
+    const auto exportMenu = std::find_if(top.begin(), top.end(), [](const auto& e) { return e.mText == "Export"; });
+    ASSERT_NE(exportMenu, top.end());
+    const auto banks = std::find_if(exportMenu->mSubMenu.begin(), exportMenu->mSubMenu.end(),
+                                    [](const auto& e) { return e.mText == "Export Bank"; });
+    ASSERT_NE(banks, exportMenu->mSubMenu.end());
+    std::vector<std::string> shown;
+    for (const ButtonsTest::MenuEntry& entry : banks->mSubMenu)
+        shown.push_back(entry.mText + "[" + std::to_string(entry.mId) + "]");
+    EXPECT_EQ(shown, (std::vector<std::string>{"A Bank[19]", "b Bank[20]"}));
+    menus.Answer(0);
+}
+
 TEST_F(ToolbarCommands, TheSettingsMenuNumbersItsEntriesAndCarriesTheChoiceOut)
 {
     MenuRecorder menus;
