@@ -624,7 +624,13 @@ void RidedGuiParamController::UpdateMarks(Mark mark, const ParamValue& value)
         if (marks->mMapAssignOn || marks->mMapAssignOnUnmapped)
         {
             const std::optional<std::int32_t> macro = MappedMacro();
-            marks->mIsSelected = macro.has_value() && *macro == chosen;
+            // A macro knob shows the selection only while it is the macro being mapped.
+            auto* process = GetParamManager().GetProcessController();
+            const ParamMappingMgr* mapping = process != nullptr ? process->GetParamMappingMgr() : nullptr;
+            const auto self = static_cast<std::int32_t>(id);
+            const bool otherMacro =
+                mapping != nullptr && mapping->IsMacroParam(self) && self != mapping->GetSelectedMappingParam();
+            marks->mIsSelected = macro.has_value() && *macro == chosen && !otherMacro;
         }
         else
             marks->mIsSelected = chosen == static_cast<std::int32_t>(id);
