@@ -5,6 +5,7 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/Timing.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/OwnedElements.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
@@ -95,15 +96,6 @@ private:
     ParsingContext& mContext;
 };
 
-// Elements that belong to their parent widget, which reads them itself.
-bool IsOwnedByParentWidget(std::string_view name)
-{
-    for (std::string_view skipped : {"graphics", "multiple_params", "input-submenu", "output-submenu", "submenu",
-                                     "signals", "point", "project-save-popup"})
-        if (name == skipped)
-            return true;
-    return false;
-}
 } // namespace
 
 UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midiAssignmentManager, SmartComponent* root,

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/Walk/RecordingBuildWalk.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/OwnedElements.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <cstdlib>
@@ -12,16 +13,6 @@ namespace Veloran::JuceVeloranLib::DeclarativeUI
 namespace
 {
 constexpr const char* kRootName = "View Component";
-
-// Elements that belong to their parent widget, which reads them itself.
-bool IsOwnedByParentWidget(std::string_view name)
-{
-    for (std::string_view skipped : {"graphics", "multiple_params", "input-submenu", "output-submenu", "submenu",
-                                     "signals", "point", "project-save-popup"})
-        if (name == skipped)
-            return true;
-    return false;
-}
 
 // A resolution name such as "90%": a positive number followed by one character.
 bool IsResolutionName(const std::string& name)

@@ -762,6 +762,8 @@ TEST(GalleryModstripView, TheMorphSourceKeepsItsLayerVolumesAndEmptySlotsShowWhe
     generator.mParams[Route(kAmounts, 3, 1)].mValue = 0.8f;
     UI::ViewComp root;
     GalleryBuilder builder(&root, generator);
+    // The view holds a destination list beside its slots: the view reads it, the builder skips it.
+    builder.AddWidgetFactoryRows(Q::GetModStripFactoryRows(&TestChoices::Read));
     std::string slotXml;
     for (int k = 1; k <= 6; ++k)
     {
@@ -787,6 +789,7 @@ TEST(GalleryModstripView, TheMorphSourceKeepsItsLayerVolumesAndEmptySlotsShowWhe
           <mod-strip-view title="Morph View" x="0" y="120" w="900" h="60" src-index="3" show-empty-dests="1" show-last-help="0"
               views="M1,M2,M3,M4,M5,M6">)" +
             roles + R"(<multiple_params param="41012" title="preset-loading"/>)" + slotXml +
+            R"(<choice><param name="41021"/><param name="41022"/></choice>)"
             R"(<label title="Morph View Help" x="0" y="50" w="400" h="10"/></mod-strip-view></components></rootnode>)");
     ASSERT_TRUE(builder.BuildUI(path, kLegacyProduct)) << builder.GetLastError();
     auto* strip = dynamic_cast<Q::ModulationStrip*>(builder.FindComponent("Morph Strip"));
