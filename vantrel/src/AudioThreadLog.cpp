@@ -2,13 +2,15 @@
 
 #include "basictools/Log.h"
 
+#include <locale>
+#include <sstream>
+
 void AudioThreadLog::Prime(const char* channel)
 {
     CSingleton<CLog>::GetInstance()->IsEnabled(channel, kLogDebug);
 }
 
-void AudioThreadLog::Post(const char* channel, int level, const char* text, long long first, long long second,
-                          int numbers)
+void AudioThreadLog::PostPieces(const char* channel, int level, const Piece* pieces, std::size_t count)
 {
     if (!CSingleton<CLog>::GetInstance()->IsEnabled(channel, level))
         return;
@@ -19,7 +21,12 @@ void AudioThreadLog::Post(const char* channel, int level, const char* text, long
         mDropped.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    mRecords[write] = {channel, level, text, {first, second}, numbers};
+    Record& record = mRecords[write];
+    record.mChannel = channel;
+    record.mLevel = level;
+    record.mCount = count;
+    for (std::size_t i = 0; i < count; ++i)
+        record.mPieces[i] = pieces[i];
     mWrite.store(next, std::memory_order_release);
     mPosted.fetch_add(1, std::memory_order_relaxed);
 }
@@ -36,12 +43,20 @@ void AudioThreadLog::Drain()
             break;
         const Record record = mRecords[read];
         mRead.store((read + 1) % kCapacity, std::memory_order_release);
-        if (record.mCount >= 2)
-            log->Log(record.mChannel, record.mLevel, record.mText, record.mNumbers[0], " ", record.mNumbers[1]);
-        else if (record.mCount == 1)
-            log->Log(record.mChannel, record.mLevel, record.mText, record.mNumbers[0]);
-        else
-            log->Log(record.mChannel, record.mLevel, record.mText);
+        // Written as the logger writes the same pieces given to it directly.
+        std::ostringstream line;
+        line.imbue(std::locale::classic());
+        for (std::size_t i = 0; i < record.mCount; ++i)
+        {
+            const Piece& piece = record.mPieces[i];
+            if (piece.mKind == Piece::Kind::Integer)
+                line << piece.mInteger;
+            else if (piece.mKind == Piece::Kind::Real)
+                line << piece.mReal;
+            else if (piece.mText != nullptr)
+                line << piece.mText;
+        }
+        log->Log(record.mChannel, record.mLevel, line.str());
     }
     mDraining.clear(std::memory_order_release);
 }

@@ -316,8 +316,7 @@ void CFakeHostVST2::Process(AlgorithmContext* context)
         {
             const AAX_CMidiPacket& packet = stream->mBuffer[i];
             if (log != nullptr)
-                log->Post("midi", kLogError, "VST2 > Push Input Event... NdNode = ", static_cast<long long>(count), 0,
-                          1);
+                log->Post("midi", kLogError, "VST2 > Push Input Event... NdNode = ", count);
             if (packet.mLength == 0)
                 continue;
             VstMidiEvent& event = mMidiEvents[i];

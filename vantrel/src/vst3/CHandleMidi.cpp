@@ -31,10 +31,11 @@ bool MidiParamQueue::Pop(Entry& entry)
     return true;
 }
 
-void CHandleMidi::Log(int level, const char* text, long long first, long long second, int numbers)
+template <class... Pieces>
+void CHandleMidi::Log(int level, const Pieces&... pieces)
 {
     if (mLog != nullptr)
-        mLog->Post("midi", level, text, first, second, numbers);
+        mLog->Post("midi", level, pieces...);
 }
 
 void CHandleMidi::PushInputMidiEvents(AAX_IMIDINode* midiInputNode, IEventList* inputEventList,
@@ -70,7 +71,8 @@ void CHandleMidi::PushInputMidiEvents(AAX_IMIDINode* midiInputNode, IEventList* 
         switch (kind)
         {
         case 0x80:
-            Log(kLogDebug, "CHandleMidi::PushInputMidiEvents kNoteOff - pitch:", data1, 0, 1);
+            // The pitch as a number: the raw byte would put control characters into the log.
+            Log(kLogDebug, "CHandleMidi::PushInputMidiEvents kNoteOff - pitch:", data1);
             e.type = Event::kNoteOffEvent;
             e.noteOff.channel = static_cast<int16>(channel);
             e.noteOff.pitch = static_cast<int16>(data1);
@@ -81,7 +83,7 @@ void CHandleMidi::PushInputMidiEvents(AAX_IMIDINode* midiInputNode, IEventList* 
                 inputEventList->addEvent(e);
             break;
         case 0x90:
-            Log(kLogDebug, "CHandleMidi::PushInputMidiEvents kNoteOn - pitch:", data1, 0, 1);
+            Log(kLogDebug, "CHandleMidi::PushInputMidiEvents kNoteOn - pitch:", data1);
             e.type = Event::kNoteOnEvent;
             e.noteOn.channel = static_cast<int16>(channel);
             e.noteOn.pitch = static_cast<int16>(data1);
@@ -147,8 +149,8 @@ void CHandleMidi::AssignedController(int channel, int entry, double value, std::
     if (IParamValueQueue* queue = changes.addParameterData(static_cast<ParamID>(id), queueIndex))
     {
         if (controlChange)
-            Log(kLogDebug, "CHandleMidi::PushInputMidiEvents kController AddPoint index / timestamp ", queueIndex,
-                offset, 2);
+            Log(kLogDebug, "CHandleMidi::PushInputMidiEvents kController AddPoint index ", queueIndex, " - value ",
+                value, " timestamp ", offset);
         int32 pointIndex = 0;
         queue->addPoint(offset, value, pointIndex);
     }

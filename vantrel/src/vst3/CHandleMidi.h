@@ -71,7 +71,8 @@ private:
     void AssignedController(int channel, int entry, double value, std::int32_t offset, bool controlChange,
                             Steinberg::Vst::IParameterChanges& changes);
     void ProgramChange(int channel, int program, std::int32_t offset, Steinberg::Vst::IParameterChanges& changes);
-    void Log(int level, const char* text, long long first = 0, long long second = 0, int numbers = 0);
+    template <class... Pieces>
+    void Log(int level, const Pieces&... pieces);
 
     const ITargets& mTargets;
     MidiParamQueue& mQueue;

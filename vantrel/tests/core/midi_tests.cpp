@@ -1,11 +1,14 @@
 // The conversion of AAX MIDI packets for a VST 3 plug-in: events, mapped
 // controllers, program changes and what the edit side is told.
 
+#include "basictools/tests/LogTestSupport.h"
 #include "vantrel/src/vst3/CHandleMidi.h"
 #include "vantrel/src/vst3/HostingHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -66,9 +69,10 @@ struct Converted
     Vantrel::ParameterChanges changes{32};
     MidiParamQueue queue;
 
-    void Run(Node& node, const Targets& targets, std::int32_t frames = 256, bool withEvents = true)
+    void Run(Node& node, const Targets& targets, std::int32_t frames = 256, bool withEvents = true,
+             AudioThreadLog* log = nullptr)
     {
-        CHandleMidi midi(targets, queue, nullptr);
+        CHandleMidi midi(targets, queue, log);
         midi.PushInputMidiEvents(&node, withEvents ? &events : nullptr, changes, frames);
     }
     // The single point of a parameter's queue.
@@ -155,6 +159,92 @@ TEST(MidiInput, MappedControllersBecomeParameterPointsAndEditSideValues)
         EXPECT_EQ(edit[0].mId, c.id);
         EXPECT_DOUBLE_EQ(edit[0].mValue, c.value);
         EXPECT_EQ(out.events.getEventCount(), 0);
+    }
+}
+
+// The finished lines of the "midi" channel, as {level name, message}.
+class MidiLines : public CLog::Output
+{
+public:
+    MidiLines() : mLog("LogInRelease 1\nLogOutputColors 0\nmidi debug\n")
+    {
+        CSingleton<CLog>::GetInstance()->SetOutput(this);
+    }
+    ~MidiLines() override { CSingleton<CLog>::GetInstance()->SetOutput(nullptr); }
+    MidiLines(const MidiLines&) = delete;
+    MidiLines& operator=(const MidiLines&) = delete;
+
+    void Receive(const std::string& line) override
+    {
+        logtest::LogLine parsed;
+        if (logtest::ParseLogLine(line, parsed) && parsed.channel == "midi")
+            lines.emplace_back(parsed.level, parsed.message);
+    }
+    std::vector<std::pair<std::string, std::string>> lines;
+
+private:
+    logtest::ConfiguredLog mLog;
+};
+
+TEST(MidiInput, TheAudioThreadsLinesReachTheLogWithTheirNumbers)
+{
+    struct Packet
+    {
+        std::uint32_t time;
+        unsigned char status, d1, d2;
+        std::uint32_t length;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Packet> packets;
+        bool tables;
+        std::vector<std::pair<int, std::string>> lines;
+    };
+    const std::string p = "CHandleMidi::PushInputMidiEvents ";
+    const Case cases[] = {
+        {"a mapped controller",
+         {{17, 0xB0, 1, 64, 3}},
+         true,
+         {{kLogDebug, p + "kController AddPoint index 0 - value 0.503937 timestamp 17"}}},
+        {"a controller whose queue follows the pitch-bend's",
+         {{2, 0xE0, 0x00, 0x40, 3}, {3, 0xB0, 1, 127, 3}},
+         true,
+         {{kLogDebug, p + "kPitchBendStatus"}, {kLogDebug, p + "kController AddPoint index 1 - value 1 timestamp 3"}}},
+        {"notes, their pitch as a number",
+         {{5, 0x90, 60, 100, 3}, {9, 0x80, 7, 0, 3}},
+         true,
+         {{kLogDebug, p + "kNoteOn - pitch:60"}, {kLogDebug, p + "kNoteOff - pitch:7"}}},
+        {"an unassigned controller", {{0, 0xB0, 7, 100, 3}}, true, {{kLogWarning, p + "Param not define"}}},
+        {"no MIDI tables",
+         {{0, 0xB0, 1, 100, 3}, {0, 0xE0, 0, 64, 3}},
+         false,
+         {{kLogError, p + "Input Controller Event - channel empty"}, {kLogDebug, p + "kPitchBendStatus"}}},
+        {"pressure, after-touch and a program change",
+         {{0, 0xA0, 60, 10, 3}, {0, 0xD0, 127, 0, 2}, {0, 0xC2, 5, 0, 2}},
+         true,
+         {{kLogDebug, p + "kPolyPressure"},
+          {kLogDebug, p + "kAfterTouchStatus"},
+          {kLogDebug, p + "kProgramChangeStatus"}}},
+    };
+    for (const Case& c : cases)
+    {
+        MidiLines log;
+        AudioThreadLog audio;
+        Node node;
+        for (const Packet& packet : c.packets)
+            node.Add(packet.time, packet.status, packet.d1, packet.d2, packet.length);
+        Targets targets;
+        targets.tables = c.tables;
+        Converted out;
+        out.Run(node, targets, 256, true, &audio);
+        EXPECT_TRUE(log.lines.empty()) << c.what; // written by the drain, not by the audio thread
+        audio.Drain();
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (const auto& [level, message] : c.lines)
+            expected.emplace_back(CLog::LevelName(level), message);
+        EXPECT_EQ(log.lines, expected) << c.what;
+        EXPECT_EQ(audio.GetDropped(), 0u) << c.what;
     }
 }
 
