@@ -1048,7 +1048,7 @@ public:
                              const std::wstring& component) override;
     void RefreshStoreContent(bool load, bool refilter) override;
     // CollectPresetSamples and ImportPresetSamples: with the parameter actions below.
-    // No software-center link in this product: the record is kept.
+    // Kept, and sent through the companion link (BaseControllerStore.cpp).
     void SendStats(const nlohmann::json& record) override;
     bool GetResources(nlohmann::json&, std::int32_t) override { return false; }
     std::map<std::string, std::string>* GetPartStringValues(std::int32_t part) override;
@@ -1259,8 +1259,9 @@ private:
     std::unique_ptr<JuceVeloranLib::PresetBrowserController> MakeSoundStore(
         const std::string& databasePath, const std::vector<std::string>& instrumentNames);
     void ReleaseStoreLink();
-    // The companion link, started by the first store request; the component
-    // then receives the download notices.
+    // The companion link, started by the first request that needs it (a long
+    // session's statistics at the latest); the component then receives the
+    // download notices.
     void EnsureCompanionLink();
     void ReleaseCompanionLink();
     class SoundStoreLink;

@@ -363,12 +363,6 @@ void BaseController::ShowLinesOnHardware(const std::vector<std::string>& lines)
     SendTextToHardwareDisplay(text);
 }
 
-void BaseController::SendStats(const nlohmann::json& record)
-{
-    VLOG("stats", 1, "session statistics: ", record.dump());
-    mLastSentStats = record;
-}
-
 std::map<std::string, std::string>* BaseController::GetPartStringValues(std::int32_t part)
 {
     return part >= 0 && part < static_cast<std::int32_t>(kSlotCount)

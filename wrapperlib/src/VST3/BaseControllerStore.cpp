@@ -274,6 +274,37 @@ void BaseController::ReleaseCompanionLink()
     link.reset();
 }
 
+void BaseController::SendStats(const nlohmann::json& record)
+{
+    VLOG("stats", 1, "session statistics: ", record.dump());
+    mLastSentStats = record;
+    bool started = false;
+    {
+        std::lock_guard<std::mutex> lock(mCompanionLinkMutex);
+        started = mCompanionLink != nullptr;
+    }
+    if (!started)
+    {
+        // Starting the companion can hold the host for a while (host scans
+        // included): only a session whose statistics go out starts it.
+        bool sent = false;
+        try
+        {
+            sent = Zentra::AddStatsCommand::IsSentAfter(Zentra::AddStatsCommand::ReadSessionDuration(record));
+        }
+        catch (const nlohmann::json::exception&)
+        {
+            // No duration: nothing would go out.
+        }
+        if (!sent)
+            return;
+        EnsureCompanionLink();
+    }
+    Zentra::ZentraLink::Ref link;
+    link->SetStats(record);
+    link->SendStats();
+}
+
 void BaseController::OpenCompanionWindow()
 {
     if (mCompanionWindowTask.valid() &&

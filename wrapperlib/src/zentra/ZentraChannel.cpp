@@ -26,12 +26,17 @@ void AddStatsCommand::SetStats(const nlohmann::json& document)
     mStatsArgs.put(kStatsMarkerKey, kStatsMarkerValue);
     try
     {
-        mSessionDuration = GetInteger<std::int32_t>(document.at("session_data").at("duration_s"));
+        mSessionDuration = ReadSessionDuration(document);
     }
     catch (const nlohmann::json::exception& e)
     {
         VLOG(kCompanionLogChannel, kLogError, "Couldn't get session duration: ", e.what());
     }
+}
+
+int32_t AddStatsCommand::ReadSessionDuration(const nlohmann::json& document)
+{
+    return GetInteger<std::int32_t>(document.at("session_data").at("duration_s"));
 }
 
 void AddStatsCommand::Write(ptree& target) const
@@ -211,7 +216,7 @@ bool ZentraChannel::Download(const DownloadArgs& args)
 void ZentraChannel::SendStats(const AddStatsCommand& command)
 {
     // A negative duration is no long session either.
-    if (command.mSessionDuration <= kMinStatsDurationS)
+    if (!AddStatsCommand::IsSentAfter(command.mSessionDuration))
         return;
     ptree request;
     command.Write(request);

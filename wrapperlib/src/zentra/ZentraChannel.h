@@ -34,6 +34,14 @@ public:
     // Takes the statistics document and the session's duration from it.
     void SetStats(const nlohmann::json& document);
     void Write(ptree& target) const override;
+    // The document's "session_data"."duration_s"; throws nlohmann::json::exception
+    // when it is missing or not a number that fits.
+    static int32_t ReadSessionDuration(const nlohmann::json& document);
+    // Shorter sessions send no statistics.
+    static bool IsSentAfter(int32_t sessionDuration) { return sessionDuration > kMinStatsDurationS; }
+
+    // Sessions up to this many seconds send no statistics.
+    static constexpr int32_t kMinStatsDurationS = 60;
 
     int32_t mStatsProductNumber = 0;
     int32_t mSessionDuration = 0;
@@ -46,8 +54,6 @@ class ZentraChannel
 {
 public:
     static constexpr int32_t kProductNumber = 584;
-    // Sessions up to this many seconds send no statistics.
-    static constexpr int32_t kMinStatsDurationS = 60;
 
     using DownloadInfoCallback = std::function<void(DownloadInfo&&)>;
     using DownloadProgressCallback = std::function<void(DownloadProgress&&)>;

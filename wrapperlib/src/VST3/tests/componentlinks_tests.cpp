@@ -14,6 +14,7 @@
 #include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 #include "wrapperlib/src/zentra/ZentraClient.h"
+#include "wrapperlib/src/zentra/ZentraMessage.h"
 #include "wrapperlib/src/zentra/standin/StandinAgent.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,30 @@ public:
     std::vector<std::vector<std::uint8_t>> mPending;
 };
 
+// A programs folder without the companion agent in it, for the test's time:
+// the stand-in agent is the only one the link finds.
+class ProgramsFolderWithoutAgent
+{
+public:
+    ProgramsFolderWithoutAgent()
+    {
+        char pattern[] = "/tmp/veloran-programs-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        EXPECT_NE(made, nullptr);
+        mPath = made ? made : "";
+        Zentra::ZentraClient::SetProgramsFolderOverride(mPath);
+    }
+    ~ProgramsFolderWithoutAgent()
+    {
+        Zentra::ZentraClient::SetProgramsFolderOverride(std::nullopt);
+        std::error_code ignored;
+        fs::remove_all(mPath, ignored);
+    }
+
+private:
+    std::string mPath;
+};
+
 class ComponentLinks : public Testing::ProductComponentTest<BaseController>
 {
 protected:
@@ -281,9 +306,7 @@ TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
 TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
 {
     IPC::Testing::TempSocketFolder sockets;
-    char pattern[] = "/tmp/veloran-programs-XXXXXX";
-    const std::string programs = ::mkdtemp(pattern);
-    Zentra::ZentraClient::SetProgramsFolderOverride(programs);
+    ProgramsFolderWithoutAgent programs;
 
     // The companion offers two packs; it writes what is asked for into the
     // destination, except for the second pack, whose download fails.
@@ -370,8 +393,33 @@ TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
     fs::remove(fs::path(folders.mPresets) / "Night Pads.json", ignored);
     fs::remove_all(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads", ignored);
     fs::remove_all(fs::path(folders.mSamples) / "Corvane DORER" / "Night Pads", ignored);
-    Zentra::ZentraClient::SetProgramsFolderOverride(std::nullopt);
-    fs::remove_all(programs, ignored);
+}
+
+TEST_F(ComponentLinks, ALongSessionsStatisticsReachTheCompanion)
+{
+    IPC::Testing::TempSocketFolder sockets;
+    ProgramsFolderWithoutAgent programs;
+    Zentra::StandinAgent agent;
+    ASSERT_TRUE(agent.Start());
+    BaseController* component = MakeInitialized<BaseController>();
+    IPresetManagerHost& host = *component;
+
+    // A session of 60 seconds sends nothing and starts no link: the request
+    // that goes out later carries the time its own session started the link.
+    host.SendStats({{"session_data", {{"duration_s", 60}}}});
+    EXPECT_TRUE(agent.GetReceivedCommands().empty());
+    const std::int64_t before = Zentra::ZentraNow();
+    host.SendStats({{"session_data", {{"duration_s", 61}}}});
+
+    const auto commands = agent.GetReceivedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "add_stats"), 1);
+    const auto stats = agent.GetReceivedStats();
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(stats[0].get<std::string>("stats.session_data.duration_s", ""), "61");
+    EXPECT_EQ(stats[0].get<std::string>("stats.product.id", ""), "584");
+    EXPECT_EQ(stats[0].get<std::string>("origin", ""), "plugin");
+    EXPECT_GE(agent.GetReceivedStatsTimes()[0], before);
+    EXPECT_EQ(component->GetLastSentStats()["session_data"]["duration_s"], 61);
 }
 
 TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
