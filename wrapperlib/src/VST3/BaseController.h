@@ -1050,7 +1050,7 @@ public:
     // CollectPresetSamples and ImportPresetSamples: with the parameter actions below.
     // Kept, and sent through the companion link (BaseControllerStore.cpp).
     void SendStats(const nlohmann::json& record) override;
-    bool GetResources(nlohmann::json&, std::int32_t) override { return false; }
+    bool GetResources(nlohmann::json& out, std::int32_t productId) override;
     std::map<std::string, std::string>* GetPartStringValues(std::int32_t part) override;
     std::map<std::string, float>* GetPartFloatValues(std::int32_t part) override;
     void RefreshPartValues(std::int32_t) override {}

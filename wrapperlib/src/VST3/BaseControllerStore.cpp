@@ -305,6 +305,16 @@ void BaseController::SendStats(const nlohmann::json& record)
     link->SendStats();
 }
 
+bool BaseController::GetResources(nlohmann::json& out, std::int32_t productId)
+{
+    EnsureCompanionLink();
+    Zentra::ZentraLink::Ref link;
+    bool received = false;
+    const bool ran =
+        link->WithChannel([&](Zentra::ZentraChannel& channel) { received = channel.GetResources(out, productId); });
+    return ran && received;
+}
+
 void BaseController::OpenCompanionWindow()
 {
     if (mCompanionWindowTask.valid() &&

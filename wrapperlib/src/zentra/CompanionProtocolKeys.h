@@ -57,9 +57,10 @@ inline constexpr const char* kDiscountKey = "discount";
 inline constexpr const char* kIdListKey = "ids";
 inline constexpr const char* kTextSetsKey = "text_sets";
 
-// Resources
-inline constexpr const char* kResourcesText1Key = "text1";
-inline constexpr const char* kResourcesText2Key = "text2";
+// Resources: the first two are the product's manual and FAQ pages, under the
+// keys the browser's help menu looks them up by.
+inline constexpr const char* kResourcesText1Key = "ResourcesUrl";
+inline constexpr const char* kResourcesText2Key = "FAQUrl";
 inline constexpr const char* kResourcesText3Key = "text3";
 inline constexpr const char* kResourcesText4Key = "text4";
 

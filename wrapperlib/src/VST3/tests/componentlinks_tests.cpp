@@ -422,6 +422,34 @@ TEST_F(ComponentLinks, ALongSessionsStatisticsReachTheCompanion)
     EXPECT_EQ(component->GetLastSentStats()["session_data"]["duration_s"], 61);
 }
 
+TEST_F(ComponentLinks, TheBrowsersHelpPagesComeFromTheCompanion)
+{
+    IPC::Testing::TempSocketFolder sockets;
+    ProgramsFolderWithoutAgent programs;
+    BaseController* component = MakeInitialized<BaseController>();
+    PresetManager* manager = component->GetPresetManager();
+    ASSERT_NE(manager, nullptr);
+
+    // No companion: no pages, and the document is left as it was.
+    nlohmann::json resources = "unchanged";
+    EXPECT_FALSE(manager->GetProductResources(resources, 84));
+    EXPECT_EQ(resources, "unchanged");
+
+    // Once the companion runs, the link's next request reaches it.
+    Zentra::StandinAgentOptions options;
+    options.mResourceTexts[0] = "https://example.com/manual";
+    options.mResourceTexts[1] = "https://example.com/faq";
+    Zentra::StandinAgent agent(options);
+    ASSERT_TRUE(agent.Start());
+    ASSERT_TRUE(manager->GetProductResources(resources, 84));
+    EXPECT_EQ(resources, nlohmann::json({{"ResourcesUrl", "https://example.com/manual"},
+                                         {"FAQUrl", "https://example.com/faq"},
+                                         {"text3", "Resource three"},
+                                         {"text4", "Resource four"}}));
+    const auto commands = agent.GetReceivedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "get_resources"), 1);
+}
+
 TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
 {
     StoreProduct* component = MakeInitialized<StoreProduct>();

@@ -119,8 +119,8 @@ TEST_F(ChannelFixture, VersionResourcesContentDownloadAndStats)
 
     nlohmann::json resources;
     ASSERT_TRUE(mChannel->GetResources(resources, 77));
-    EXPECT_EQ(resources, nlohmann::json({{"text1", "Resource one"},
-                                         {"text2", "Resource two"},
+    EXPECT_EQ(resources, nlohmann::json({{"ResourcesUrl", "Resource one"},
+                                         {"FAQUrl", "Resource two"},
                                          {"text3", "Resource three"},
                                          {"text4", "Resource four"}}));
 
@@ -239,7 +239,7 @@ TEST_F(ChannelFixture, ErrorReplies)
     EXPECT_EQ(mChannel->GetVersion(), ZentraVersionStatus::kVersionInvalidReply);
     nlohmann::json resources = 5;
     ASSERT_TRUE(mChannel->GetResources(resources, 1));
-    EXPECT_EQ(resources, nlohmann::json({{"text1", ""}, {"text2", ""}, {"text3", ""}, {"text4", ""}}));
+    EXPECT_EQ(resources, nlohmann::json({{"ResourcesUrl", ""}, {"FAQUrl", ""}, {"text3", ""}, {"text4", ""}}));
 }
 
 TEST_F(ChannelFixture, AgentThatDoesNotAnswer)

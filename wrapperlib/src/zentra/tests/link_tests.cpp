@@ -154,7 +154,7 @@ TEST_F(LinkFixture, CallersOnSeveralThreadsAreServedOneAtATime)
                 nlohmann::json resources;
                 bool ok = false;
                 mine->WithChannel([&](ZentraChannel& channel) { ok = channel.GetResources(resources, 5); });
-                if (ok && resources["text1"] == "Resource one")
+                if (ok && resources["ResourcesUrl"] == "Resource one")
                     ++good;
             }
         });
