@@ -17,6 +17,7 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 namespace Veloran::WrapperLib
@@ -122,11 +123,34 @@ bool BaseController::MappingHost::IsPresetLoading() const
 
 MappingPresetIdentity BaseController::MappingHost::GetCurrentPresetIdentity() const
 {
-    // The preset just applied is what the parameters now hold: a stored macro
-    // target (from a preset or a host state) keeps the configuration's default
-    // macros from replacing it.
+    // The flags are the edited preset's. Its keys are read from the parameters,
+    // which hold what was just applied: a stored macro target (from a preset or
+    // a host state) keeps the configuration's default macros from replacing it.
     MappingPresetIdentity identity;
-    identity.mInstrumentId = GetSlotInstrumentId(0);
+    if (const PresetManager* presets = mComponent.mPresetManager.get())
+    {
+        const JuceVeloranLib::PresetData preset = presets->GetEditedPreset();
+        const JuceVeloranLib::PresetDataId& id = preset.mId;
+        identity.mInstrumentId = static_cast<std::uint32_t>(id.mInstrumentIndex);
+        identity.mIsMulti = id.mMode == 1;
+        identity.mInstrumentPart1 = id.mInstrumentPart1;
+        identity.mInstrumentPart2 = id.mInstrumentPart2;
+        identity.mConvertedToMulti = id.mConvertedToMulti;
+        identity.mConvertedToMultiWithParts = id.mBothParts;
+        identity.mFromHostState = id.mFromHostState;
+        identity.mIsFactoryPreset = id.mFactory;
+        identity.mOriginalFactory = id.mOriginalFactory;
+        identity.mPlaylistPreset = id.mPlaylistPreset > 0;
+        identity.mPlaylistPresetMappingInitialized = id.mPlaylistPresetMappingInitialized;
+        identity.mHasZFVersionFirst = !id.mZFVersionFirst.empty();
+        identity.mZFVersionLast = id.mZFVersionLast;
+        for (std::size_t part = 1; part <= preset.mChildren.size() && part < std::size(identity.mPartPresetInstrument);
+             ++part)
+            identity.mPartPresetInstrument[part] =
+                static_cast<std::uint32_t>(preset.mChildren[part - 1].mInstrumentIndex);
+    }
+    else
+        identity.mInstrumentId = GetSlotInstrumentId(0);
     BaseController* component = &mComponent;
     auto find = [component](const std::string& key) -> BaseParameter* {
         const auto [slot, name] = SplitSlotKey(key);

@@ -401,6 +401,103 @@ TEST_F(ComponentMappingTest, AHostStateKeepsItsMacroDestinations)
     EXPECT_EQ(reopened->release(), 0u);
 }
 
+// The mapping manager decides which slots to load, and with which defaults,
+// from the flags of the edited preset.
+TEST_F(ComponentMappingTest, TheMappingManagerSeesTheEditedPresetsIdentity)
+{
+    using JuceVeloranLib::PresetData;
+    const auto describe = [](const MappingPresetIdentity& identity) {
+        std::ostringstream text;
+        text << "instrument " << identity.mInstrumentId << " multi " << identity.mIsMulti << " parts "
+             << identity.mInstrumentPart1 << "/" << identity.mInstrumentPart2 << " converted "
+             << identity.mConvertedToMulti << "/" << identity.mConvertedToMultiWithParts << " host state "
+             << identity.mFromHostState << " factory " << identity.mIsFactoryPreset << "/" << identity.mOriginalFactory
+             << " playlist " << identity.mPlaylistPreset << "/" << identity.mPlaylistPresetMappingInitialized
+             << " versions " << identity.mHasZFVersionFirst << "/" << identity.mZFVersionLast << " part presets";
+        for (const auto& instrument : identity.mPartPresetInstrument)
+            text << " " << (instrument ? std::to_string(*instrument) : "-");
+        return text.str();
+    };
+    const struct
+    {
+        const char* mWhat;
+        std::function<void(PresetData&)> mEdit;
+        std::function<void(MappingPresetIdentity&)> mExpected;
+        bool mPartPrefixes;
+    } cases[] = {
+        {"a factory preset copied into a playlist",
+         [](PresetData& preset) {
+             preset.mId.mInstrumentIndex = 84;
+             preset.mId.mFactory = true;
+             preset.mId.mOriginalFactory = true;
+             preset.mId.mPlaylistPreset = 3;
+             preset.mId.mPlaylistPresetMappingInitialized = true;
+             preset.mId.mZFVersionFirst = "5.0.0";
+             preset.mId.mZFVersionLast = "5.1.9";
+         },
+         [](MappingPresetIdentity& identity) {
+             identity.mInstrumentId = 84;
+             identity.mIsFactoryPreset = true;
+             identity.mOriginalFactory = true;
+             identity.mPlaylistPreset = true;
+             identity.mPlaylistPresetMappingInitialized = true;
+             identity.mHasZFVersionFirst = true;
+             identity.mZFVersionLast = "5.1.9";
+         },
+         false},
+        {"a multi preset of the host instrument, converted, from the host's state",
+         [](PresetData& preset) {
+             preset.mId.mInstrumentIndex = 60;
+             preset.mId.mMode = 1;
+             preset.mId.mInstrumentPart1 = 84;
+             preset.mId.mInstrumentPart2 = 22;
+             preset.mId.mConvertedToMulti = true;
+             preset.mId.mBothParts = true;
+             preset.mId.mFromHostState = true;
+             preset.mChildren.resize(2);
+             preset.mChildren[0].mInstrumentIndex = 84;
+             preset.mChildren[1].mInstrumentIndex = 0;
+         },
+         [](MappingPresetIdentity& identity) {
+             identity.mInstrumentId = 60;
+             identity.mIsMulti = true;
+             identity.mInstrumentPart1 = 84;
+             identity.mInstrumentPart2 = 22;
+             identity.mConvertedToMulti = true;
+             identity.mConvertedToMultiWithParts = true;
+             identity.mFromHostState = true;
+             identity.mPartPresetInstrument[1] = 84;
+             identity.mPartPresetInstrument[2] = 0;
+         },
+         true},
+        {"a user preset of no playlist", [](PresetData& preset) { preset.mId.mInstrumentIndex = 84; },
+         [](MappingPresetIdentity& identity) { identity.mInstrumentId = 84; }, false},
+    };
+    PresetManager* presets = mComponent->GetPresetManager();
+    ASSERT_NE(presets, nullptr);
+    const PresetData edited = presets->GetEditedPreset();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        OnMessageThread([&] {
+            presets->EditPresetState([&](JuceVeloranLib::IPresetManager::SPresetState& state) {
+                state.mPresetData = PresetData();
+                c.mEdit(state.mPresetData);
+            });
+            MappingPresetIdentity expected;
+            c.mExpected(expected);
+            const MappingPresetIdentity identity = mComponent->GetParamMappingHost().GetCurrentPresetIdentity();
+            EXPECT_EQ(describe(identity), describe(expected));
+            EXPECT_EQ(mMapping->ArePartPrefixesShown(), c.mPartPrefixes);
+            EXPECT_EQ(mMapping->IsPresetConvertedToMulti(), expected.mConvertedToMulti);
+        });
+    }
+    OnMessageThread([&] {
+        presets->EditPresetState(
+            [&](JuceVeloranLib::IPresetManager::SPresetState& state) { state.mPresetData = edited; });
+    });
+}
+
 TEST_F(ComponentMappingTest, TerminateReleasesTheMappingAndInitialiseBindsItAgain)
 {
     ASSERT_EQ(mComponent->terminate(), Steinberg::kResultOk);
