@@ -643,10 +643,12 @@ void ModulationManager::SrcAmountChanged(Entry base, int id, float value)
 {
     const std::uint32_t first = mBases[static_cast<std::size_t>(base)];
     const std::uint64_t pairs = mDecl.mSrcCount * mDecl.mDestCount;
-    if (first == kNone || id < 0 || static_cast<std::uint32_t>(id) < first ||
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(id) - first) >= pairs || mDecl.mSrcCount == 0)
+    // The signal carries the id as an int: an internal (bit-31) id arrives negative.
+    const auto changed = static_cast<std::uint32_t>(id);
+    if (first == kNone || changed < first || static_cast<std::uint64_t>(changed - first) >= pairs ||
+        mDecl.mSrcCount == 0)
         return;
-    const std::uint64_t offset = static_cast<std::uint32_t>(id) - first;
+    const std::uint64_t offset = changed - first;
     const auto d = static_cast<std::int64_t>(offset / mDecl.mSrcCount);
     const auto s = static_cast<std::int64_t>(offset % mDecl.mSrcCount);
     const float neutral = NeutralOf(d);

@@ -398,6 +398,79 @@ TEST_F(ModulationTest, OnlyOneSourceAndLockedSources)
     EXPECT_TRUE(Dest(1).mShown);
 }
 
+TEST_F(ModulationTest, ARelockedSourceIsShownAgainOnlyWhenItsLockChanges)
+{
+    Build();
+    editor.HostSets(1, 2.0f / 3.0f); // LFO 2 is current, assigned nowhere
+    ASSERT_TRUE(Dest(0).mShown);
+    struct Step
+    {
+        int source;
+        int lock;
+        bool reshown;
+        bool shown;
+    };
+    const Step steps[] = {
+        {1, 1, true, false},  // locked: no longer offered where it is not assigned
+        {1, 1, false, false}, // the same lock again
+        {0, 1, false, false}, // another source than the current one
+        {1, -3, true, true},  // a lock at or below 0 clears it
+        {1, 0, false, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE("LockSrc(" + std::to_string(step.source) + ", " + std::to_string(step.lock) + ")");
+        const std::size_t before = Dest(0).mUpdates.size();
+        editor.Call<void(int, int)>("M", "LockSrc", step.source, step.lock);
+        EXPECT_EQ(Dest(0).mUpdates.size() > before, step.reshown);
+        EXPECT_EQ(Dest(0).mShown, step.shown);
+    }
+}
+
+TEST_F(ModulationTest, TheFocusedSourceIsTheHoveredOneElseTheCurrentOne)
+{
+    Build();
+    struct Case
+    {
+        float current;
+        const char* hovered;
+        const char* focused;
+    };
+    const Case cases[] = {
+        {2.0f / 3.0f, "S2", "Int(3)"},
+        {2.0f / 3.0f, "", "Int(2)"},
+        {0.0f, "S0", "Int(1)"},
+        {0.0f, "", "Int(0)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("hovered '") + c.hovered + "' current value " + std::to_string(c.current));
+        editor.HostSets(1, c.current);
+        if (*c.hovered != '\0')
+            Enter(c.hovered);
+        Signals();
+        editor.Call<void()>("M", "NotifyFocusedSrc");
+        EXPECT_EQ(Signals(), Lines({c.focused}));
+        if (*c.hovered != '\0')
+            Exit(c.hovered);
+    }
+}
+
+TEST_F(ModulationTest, UnselectingTheSourceClearsTheCurrentSourceParameter)
+{
+    Build();
+    editor.HostSets(1, 1.0f); // the wheel
+    ASSERT_EQ(manager->GetCurrentSrc(), 2);
+    Signals();
+    editor.mGenerator.mCalls.clear();
+    editor.Call<void()>("M", "UnselectModSrc");
+    EXPECT_FLOAT_EQ(editor.Value(1), 0.0f);
+    EXPECT_EQ(editor.mGenerator.mCalls, Lines({"begin 1", "value 1 0", "end 1"}));
+    EXPECT_EQ(manager->GetCurrentSrc(), -1) << "the manager follows its own change at once";
+    EXPECT_FALSE(Dest(0).mShown);
+    EXPECT_EQ(Signals(), Lines({"Int(0)"}));
+}
+
 TEST_F(ModulationTest, FlagsFromTheStyleAndADeletedDestinationLeavesItsSlotEmpty)
 {
     editor.mHead = R"(<predefined-styles><predefined-style title="mods" hover-on-src="1" allow-rm-popup="1"/>
@@ -435,33 +508,80 @@ TEST_F(ModulationTest, AssignmentSignalsFollowTheCurrentDestination)
     EXPECT_TRUE(Signals().empty()) << "another destination's amount says nothing here";
 }
 
-TEST_F(ModulationTest, ASourceReachingADestinationThroughASidechainCountsAsAssigned)
+namespace
 {
-    auto& params = editor.mGenerator.mParams;
-    for (std::uint32_t i = 0; i < 6; ++i)
+// Sidechain source items at side + d * 3 + s (4 items: none and the three
+// sources), sidechain amounts at amount + d * 3 + s; one more id past each block.
+struct SidechainTest : ModulationTest
+{
+    void Check(std::uint32_t side, std::uint32_t amount)
     {
-        params[80 + i] = MakeParam("side" + std::to_string(i), 0.0f, 0.0f, 4);
-        params[90 + i] = MakeParam("scamount" + std::to_string(i), 0.0f, 0.0f);
+        auto& params = editor.mGenerator.mParams;
+        for (std::uint32_t i = 0; i < 7; ++i)
+        {
+            params[side + i] = MakeParam("side" + std::to_string(i), 0.0f, 0.0f, 4);
+            params[amount + i] = MakeParam("scamount" + std::to_string(i), 0.0f, 0.0f);
+        }
+        Build(R"(signal-assigned-to-dst="1")", "",
+              R"(<multiple_params param="amount0"/><multiple_params param="modsrc"/><multiple_params param="moddest"/>
+                 <multiple_params param="active0"/><multiple_params param="idle"/><multiple_params param="side0"/>
+                 <multiple_params param="scamount0"/>)");
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(UI::SignalConnector(*manager, editor.Rec("R")).Connect("SrcAssignedToCurrentDst", "IntInt"));
+        ASSERT_TRUE(UI::SignalConnector(*manager, editor.Rec("R"))
+                        .Connect("AtLeastOneSrcAssignedToCurrentDst", "IntInt($1, 9)"));
+        // Source 0 on destination 1 takes its sidechain from item 3 (the wheel) at a non-zero amount.
+        editor.HostSets(side + 3, 1.0f);
+        editor.HostSets(amount + 3, 0.5f);
+        // Source 1 names no source through its sidechain (item 0): nothing is marked.
+        editor.HostSets(amount + 4, 0.5f);
+        Signals();
+        editor.HostSets(2, 1.0f);
+        const Lines wheel{"IntInt(1,9)", "IntInt(0,0)", "IntInt(0,1)", "IntInt(1,2)"};
+        const Lines none{"IntInt(0,9)", "IntInt(0,0)", "IntInt(0,1)", "IntInt(0,2)"};
+        Lines shown{"IntInt(0,0)"};
+        shown.insert(shown.end(), wheel.begin(), wheel.end());
+        EXPECT_EQ(Signals(), shown);
+
+        // The signal hands the id over as an int, as the controls emit it.
+        const auto changed = [&](const char* slot, std::uint32_t id, float value) {
+            editor.HostSets(id, value);
+            editor.Call<void(int, float)>("M", slot, static_cast<int>(id), value);
+            return Signals();
+        };
+        struct Step
+        {
+            const char* slot;
+            std::uint32_t id;
+            float value;
+            Lines expected;
+        };
+        const Step steps[] = {
+            {"SrcSCChanged", side + 3, 0.0f, none},
+            {"SrcSCChanged", side + 3, 1.0f, wheel},
+            // Destination 0 is not the current one.
+            {"SrcSCChanged", side + 0, 1.0f, {}},
+            {"SrcSCAmountChanged", amount + 0, 0.5f, {}},
+            // Past the block, and the other block's id.
+            {"SrcSCAmountChanged", amount + 6, 0.0f, {}},
+            {"SrcSCAmountChanged", side + 4, 0.0f, {}},
+            {"SrcSCAmountChanged", amount + 3, 0.0f, none},
+        };
+        for (const Step& step : steps)
+            EXPECT_EQ(changed(step.slot, step.id, step.value), step.expected) << step.slot << " " << step.id;
     }
-    Build(R"(signal-assigned-to-dst="1")", "",
-          R"(<multiple_params param="amount0"/><multiple_params param="modsrc"/><multiple_params param="moddest"/>
-             <multiple_params param="active0"/><multiple_params param="idle"/><multiple_params param="side0"/>
-             <multiple_params param="scamount0"/>)");
-    ASSERT_TRUE(UI::SignalConnector(*manager, editor.Rec("R")).Connect("SrcAssignedToCurrentDst", "IntInt"));
-    ASSERT_TRUE(
-        UI::SignalConnector(*manager, editor.Rec("R")).Connect("AtLeastOneSrcAssignedToCurrentDst", "IntInt($1, 9)"));
-    // Source 0 on destination 1 takes its sidechain from item 3 (the wheel) at a non-zero amount.
-    editor.HostSets(83, 1.0f);
-    editor.HostSets(93, 0.5f);
-    // Source 1 names no source through its sidechain (item 0): nothing is marked.
-    editor.HostSets(94, 0.5f);
-    Signals();
-    editor.HostSets(2, 1.0f);
-    EXPECT_EQ(Signals(), Lines({"IntInt(0,0)", "IntInt(1,9)", "IntInt(0,0)", "IntInt(0,1)", "IntInt(1,2)"}));
-    editor.HostSets(93, 0.0f);
-    editor.Call<void(int, float)>("M", "SrcSCAmountChanged", 93, 0.0f);
-    const Lines after = Signals();
-    EXPECT_EQ(after, Lines({"IntInt(0,9)", "IntInt(0,0)", "IntInt(0,1)", "IntInt(0,2)"}));
+};
+} // namespace
+
+TEST_F(SidechainTest, ASourceReachingADestinationThroughASidechainCountsAsAssigned)
+{
+    Check(80, 90);
+}
+
+TEST_F(SidechainTest, InternalSidechainBlocksAreFollowedAsWell)
+{
+    // Ids with bit 31 set, as the instrument's internal parameters have.
+    Check(0x80000080u, 0x80000090u);
 }
 
 TEST_F(ModulationTest, GroupSlotsAndCombinedSignals)
