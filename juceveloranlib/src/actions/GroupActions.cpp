@@ -242,7 +242,7 @@ GroupDispatcher::GroupDispatcher(UI::UIBuilder& builder, const std::string& titl
     RegisterSignal("GroupIsEmpty", &mGroupIsEmpty);
     RegisterSignal("GroupIsNonEmpty", &mGroupIsNonEmpty);
     RegisterSlot("CurrentGroupNumberChanged", std::function<void(int)>([this](int g) { SetCurrentGroup(g); }));
-    RegisterSlot("ClearGroup", std::function<void()>([this] { ClearGroup(mCurrentGroup); }));
+    RegisterSlot("ClearGroup", std::function<void()>([this] { ClearCurrentGroup(); }));
     RegisterSlot("ClearGroupInt", std::function<void(int)>([this](int g) { ClearGroup(g); }));
     RegisterSlot("EditModeChanged", std::function<void(int)>([this](int on) { SetEditMode(on != 0); }));
     RegisterSlot("RefreshGroup", std::function<void(int)>([this](int i) { RefreshGroup(i); }));
@@ -379,19 +379,33 @@ void GroupDispatcher::SetCurrentGroup(int group)
 
 void GroupDispatcher::ClearGroup(int group)
 {
-    if (group < 0 || group >= kGroups)
+    ClearGroupAsRead([group] { return group; });
+}
+
+void GroupDispatcher::ClearCurrentGroup()
+{
+    // A reaction to "GroupChanged" may change the current group while the
+    // nodes are cleared: each read takes the group current at that moment.
+    ClearGroupAsRead([this] { return mCurrentGroup; });
+}
+
+void GroupDispatcher::ClearGroupAsRead(const std::function<int()>& group)
+{
+    if (const int first = group(); first < 0 || first >= kGroups)
     {
-        VLOG("gui", 4, mName + ": no group " + std::to_string(group));
+        VLOG("gui", 4, mName + ": no group " + std::to_string(first));
         return;
     }
     {
         ActionTransaction transaction(mBuilder, mName);
         for (const Node& node : mNodes)
-            if (GroupOf(node) == group)
+            if (GroupOf(node) == group())
                 SetGroup(node, 0);
     }
-    mCounts[static_cast<std::size_t>(group)] = 0;
-    UI::EmitSignal(&mGroupIsEmpty, group);
+    // The current group is kept within the counters, a given one was checked.
+    const int cleared = std::clamp(group(), 0, kGroups - 1);
+    mCounts[static_cast<std::size_t>(cleared)] = 0;
+    UI::EmitSignal(&mGroupIsEmpty, cleared);
     UI::EmitSignal(&mSelectGroup, 0);
 }
 

@@ -117,6 +117,8 @@ public:
 
     void SetCurrentGroup(int group);
     void ClearGroup(int group);
+    // Clears the group that is current as each node is reached.
+    void ClearCurrentGroup();
     void SetEditMode(bool on);
     void RefreshGroup(int position);
     void RecountGroups();
@@ -127,6 +129,7 @@ public:
 
 private:
     void SetGroup(const Node& node, int group);
+    void ClearGroupAsRead(const std::function<int()>& group);
     void Frame(UI::SmartComponent& component, int group);
     void RefreshForEditing();
 

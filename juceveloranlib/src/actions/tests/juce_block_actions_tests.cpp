@@ -11,6 +11,8 @@
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/Combobox.h"
 
+#include <algorithm>
+
 using namespace ActionsTest;
 using Lines = std::vector<std::string>;
 
@@ -236,6 +238,34 @@ TEST_F(BlocksTest, SelectorErrors)
         }
         EXPECT_FALSE(built) << actions;
         EXPECT_NE(fresh.editor.Error().find(message), std::string::npos) << fresh.editor.Error();
+    }
+}
+
+TEST_F(BlocksTest, TheSelectorErrorListsEveryBlockOnALineOfItsOwn)
+{
+    // G2 is bound to the selector parameter, which lies in no block.
+    const std::string a = "between a1_x (id 10) and a2_x (id 13).\n";
+    const std::string b = "between b1_x (id 100) and b2_x (id 102).\n";
+    const std::string by = "between b1_y (id 101) and b2_y (id 103).\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"(block-start-param="aBLOCK_IDX_x")", a},
+        {R"(block-start-param="aBLOCK_IDX_x" block-start-param="bBLOCK_IDX_x")", a + "  or " + b},
+        {R"(block-start-param="aBLOCK_IDX_x" block-start-param="bBLOCK_IDX_x" block-start-param="bBLOCK_IDX_y")",
+         a + "  or " + b + "  or " + by},
+    };
+    for (const auto& [blocks, list] : cases)
+    {
+        SCOPED_TRACE(blocks);
+        BlocksFixture fresh;
+        EXPECT_FALSE(fresh.editor.Build(kFaders, R"(<param_block_selector title="S" param="sel" )" + blocks +
+                                                     R"(><smartcomponent title="G2"/></param_block_selector>)"));
+        EXPECT_NE(fresh.editor.Error().find("ParamBlockSelector 'S': Bad parameter in target \"G2\":\n  Got param "
+                                            "sel (id 1).\n  But expected a param " +
+                                            list +
+                                            "  You might want to add \"G2\" to the exclude list, or check the "
+                                            "block-start-param attributes.\n"),
+                  std::string::npos)
+            << fresh.editor.Error();
     }
 }
 
@@ -519,7 +549,8 @@ struct GroupDispatcherTest : BlocksTest
             editor.mGenerator.mParams[300 + i] = MakeParam("node" + std::to_string(i), 0.0f, 0.0f, 5);
         editor.mGenerator.mParams[310] = MakeParam("six", 0.0f, 0.0f, 6);
     }
-    void Build()
+    // extra: more connections after the dispatcher's own.
+    void Build(const std::string& extra = "")
     {
         ASSERT_TRUE(editor.Build(R"(<smartcomponent x="0" y="0" w="10" h="10" title="N0a"/>
             <smartcomponent x="0" y="0" w="10" h="10" title="N0b"/>
@@ -531,7 +562,8 @@ struct GroupDispatcherTest : BlocksTest
             <connect src="G" signal="GroupChanged" dest="R" slot="IntInt"/>
             <connect src="G" signal="GroupIsEmpty" dest="R" slot="Int($1)"/>
             <connect src="G" signal="GroupIsNonEmpty" dest="R" slot="IntInt($1, 1)"/>
-            <connect src="G" signal="SelectGroup" dest="R" slot="String('select')"/>)~"))
+            <connect src="G" signal="SelectGroup" dest="R" slot="String('select')"/>)~" +
+                                     extra))
             << editor.Error();
     }
     UI::SmartComponent& C(const std::string& name) { return *editor.Component(name); }
@@ -578,6 +610,28 @@ TEST_F(GroupDispatcherTest, ClearingAGroupAndEditModeOff)
     editor.Call<void(int)>("G", "RefreshGroup", 1);
     editor.Call<void(int)>("G", "RefreshGroup", 3);
     EXPECT_EQ(editor.Rec("R").mCalls, Lines({"IntInt(1,1)"}));
+}
+
+TEST_F(GroupDispatcherTest, ClearingTheCurrentGroupFollowsAGroupChangedOnTheWay)
+{
+    // The first node cleared makes group 2 the current one.
+    Build(R"~(<connect src="G" signal="GroupChanged" dest="G" slot="CurrentGroupNumberChanged(2)"/>)~");
+    editor.HostSets(300, 0.25f);
+    editor.HostSets(301, 0.5f);
+    editor.HostSets(302, 0.25f);
+    editor.Call<void(int)>("G", "CurrentGroupNumberChanged", 1);
+    editor.Rec("R").mCalls.clear();
+    editor.Call<void()>("G", "ClearGroup");
+    EXPECT_FLOAT_EQ(V(300), 0.0f);
+    EXPECT_FLOAT_EQ(V(301), 0.0f) << "the second node is compared with group 2";
+    EXPECT_FLOAT_EQ(V(302), 0.25f) << "group 1 is no longer the current one";
+    const Lines& calls = editor.Rec("R").mCalls;
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls.front(), "IntInt(0,0)");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "IntInt(1,0)"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "IntInt(2,0)"), calls.end());
+    EXPECT_EQ(Lines(calls.end() - 2, calls.end()), Lines({"Int(2)", "String(select)"}));
+    EXPECT_EQ(editor.Find<JVL::GroupDispatcher>("G")->GetCounts()[1], 1);
 }
 
 TEST_F(GroupDispatcherTest, ANodeOfMoreThanFiveValuesIsRefused)
