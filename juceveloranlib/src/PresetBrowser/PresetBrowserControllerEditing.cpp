@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetInfoSelection.h"
 
@@ -116,18 +117,16 @@ std::int32_t PresetBrowserController::AddPresetToDataBase(const PresetDataId& pr
     const int variation2 =
         mModel.GetOrAddVariation(preset.mInstrumentPart2VariationIdx, preset.mInstrumentPart2, false);
 
-    std::vector<std::string> values;
-    std::int32_t columns = -1;
-    AllColumnsTarget target{&values, &columns};
+    KeyAndHidden row;
     mModel.mDatabase.execute("SELECT key_id, hide_in_browser FROM Preset_Id WHERE file_path=?", {filePath},
-                             CollectAllColumnsCallback, &target);
+                             KeyAndHiddenRowCallback, &row);
     std::int32_t key = 0;
-    if (values.size() >= 2)
+    if (!row.keyText.empty())
     {
-        key = std::atoi(values[0].c_str());
-        mModel.UpdatePreset(values[0], std::to_string(designer), preset.mFavorite, preset.mComment, lastSave,
+        key = std::atoi(row.keyText.c_str());
+        mModel.UpdatePreset(row.keyText, std::to_string(designer), preset.mFavorite, preset.mComment, lastSave,
                             std::to_string(preset.mMode), std::to_string(type), std::to_string(subtype),
-                            std::to_string(pack), std::to_string(variation), preset, filePath, true, values[1] == "1",
+                            std::to_string(pack), std::to_string(variation), preset, filePath, true, row.hidden,
                             instrument, preset.mInstrumentPart1, preset.mInstrumentPart2, variation1, variation2,
                             preset.mMetadata, true);
     }

@@ -315,6 +315,26 @@ TEST_F(ControllerEditingTest, AddPresetToDataBaseAddsThenKeepsTheKey)
     EXPECT_EQ(RowComment(std::to_string(key)), "saved again");
 }
 
+TEST_F(ControllerEditingTest, AddPresetToDataBaseKeepsTheRowHiddenUnlessItsFlagIsZero)
+{
+    const std::string path = UserPath("My Bank", "Alpha");
+    const std::string key = Key(path);
+    ASSERT_FALSE(key.empty());
+    const PresetDataId id = ReadId(path);
+    struct Case
+    {
+        const char* stored; // SQL literal of the stored flag
+        const char* after;
+    };
+    for (const Case& c : std::vector<Case>{{"0", "0"}, {"1", "1"}, {"2", "1"}, {"''", "1"}, {"'0'", "0"}})
+    {
+        Db().execute(std::string("UPDATE Preset_Id SET hide_in_browser = ") + c.stored + " WHERE key_id = ?", {key},
+                     nullptr, nullptr);
+        EXPECT_EQ(std::to_string(mController->AddPresetToDataBase(id, path, std::uint64_t{0}, true)), key) << c.stored;
+        EXPECT_EQ(Single("SELECT hide_in_browser FROM Preset_Id WHERE key_id = ?", {key}), c.after) << c.stored;
+    }
+}
+
 TEST_F(ControllerEditingTest, AMissingCharacteristicStopsTheLinking)
 {
     const std::string key = Key(UserPath("My Bank", "Alpha"));
