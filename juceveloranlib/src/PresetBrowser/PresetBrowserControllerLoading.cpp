@@ -218,7 +218,7 @@ void PresetBrowserController::LoadBrowseCursor()
     }
     catch (const std::exception& error)
     {
-        VLOG(kPresetChannel, kLogError, error.what());
+        VLOG(kPresetChannel, kLogError, "Error during preset loading ! ", error.what());
         if (mPresetManager != nullptr)
             mPresetManager->SetPresetLoading(false, false);
     }

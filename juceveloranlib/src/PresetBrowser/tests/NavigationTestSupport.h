@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -85,6 +86,8 @@ public:
     std::int32_t LoadPresetRequest(const PresetLoadRequest& request) override
     {
         mRequests.push_back(request);
+        if (mLoadFault)
+            mLoadFault();
         const std::int32_t result = mLoader.Load(request);
         mResults.push_back(result);
         return result;
@@ -123,6 +126,8 @@ public:
     std::string mRoot;
     bool mInfoChange = false;
     bool mStoreBusy = false;
+    // Runs before each load; may throw to stand for a failing load.
+    std::function<void()> mLoadFault;
     std::vector<std::int32_t> mPrepared;
     std::vector<PresetLoadRequest> mRequests;
     std::vector<std::int32_t> mResults;

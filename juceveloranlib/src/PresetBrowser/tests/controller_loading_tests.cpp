@@ -3,12 +3,14 @@
 // through the results of the demo presets.
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
 #include "juceveloranlib/src/PresetBrowser/tests/NavigationTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/tests/PresetLogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,6 +152,32 @@ TEST_F(ControllerLoadingTest, RefusedPresetChangesNothing)
     EXPECT_EQ(mManager.mBase.mWrapper->mApplied.size(), applied);
     mController->NotifyPresetLoaded(0);
     EXPECT_EQ(Model().mCurrentIndex, index);
+}
+
+TEST_F(ControllerLoadingTest, AFailingLoadOfTheCursorIsLoggedAndEndsTheLoadingState)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void()> fault;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"a standard exception", [] { throw std::runtime_error("boom"); }, "Error during preset loading ! boom"},
+        {"anything else", [] { throw 7; }, "Error during preset loading !"},
+    };
+    for (const Case& c : cases)
+    {
+        PresetLines lines;
+        mManager.mLoading.clear();
+        mManager.mLoadFault = c.fault;
+        mController->StepPreset(0);
+        EXPECT_EQ(lines.Messages("error", "Error during preset loading"), std::vector<std::string>{c.message})
+            << c.label;
+        EXPECT_EQ(mManager.mLoading, (std::vector<std::pair<bool, bool>>{{false, false}})) << c.label;
+    }
+    mManager.mLoadFault = nullptr;
+    EXPECT_EQ(mManager.mRequests.size(), cases.size());
 }
 
 TEST_F(ControllerLoadingTest, BrowseCursorWrapsAroundTheResults)

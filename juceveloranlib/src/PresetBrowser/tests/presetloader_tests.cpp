@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
+#include "juceveloranlib/src/PresetBrowser/tests/PresetLogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -19,32 +20,7 @@ using namespace Veloran::JuceVeloranLib;
 
 namespace
 {
-class PresetLines : public CLog::Output
-{
-public:
-    PresetLines() : mLog(presettest::kPresetLogConf) { CSingleton<CLog>::GetInstance()->SetOutput(this); }
-    ~PresetLines() override { CSingleton<CLog>::GetInstance()->SetOutput(nullptr); }
-
-    void Receive(const std::string& line) override
-    {
-        logtest::LogLine parsed;
-        if (logtest::ParseLogLine(line, parsed) && parsed.channel == "preset")
-            mLines.push_back(parsed);
-    }
-
-    bool Has(const std::string& level, const std::string& text) const
-    {
-        for (const logtest::LogLine& line : mLines)
-            if (line.level == level && line.message.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    std::vector<logtest::LogLine> mLines;
-
-private:
-    logtest::ConfiguredLog mLog;
-};
+using Testing::PresetLines;
 
 struct RecordingApplier : IPresetDataApplier
 {
