@@ -23,6 +23,7 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr const char* kPresetChannel = "preset";
+constexpr const char* kDeletePresetName = "Veloran::JuceVeloranLib::PresetBrowserController::DeletePreset";
 constexpr const char* kProtectedBankName = "Factory";
 constexpr const char* kHostFactoryBankName = "Ondine Factory";
 constexpr const char* kOwnInstrumentFolder = "Corvane DORER";
@@ -65,22 +66,21 @@ bool Run(Database& database, const std::string& sql, const SqlParams& params)
 
 bool PresetBrowserController::DeletePreset(const std::string& keyId, const std::string& filePath)
 {
+    // Each failure line names its source position and this operation.
+    const auto failed = [&keyId](const auto&... detail) {
+        VLOG(kPresetChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kDeletePresetName),
+             "Failed to remove preset ", keyId, " with error : ", detail...);
+        return false;
+    };
     const std::string root = GetPresetsRootPath();
     std::string key;
     const bool hasKey = TrySqlKey(keyId, key);
     if (!keyId.empty() && !hasKey)
-    {
-        VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId, " with error : not a key");
-        return false;
-    }
+        return failed("not a key");
     const std::string path = CanonicalText(filePath);
     if (root.empty() || filePath.empty() || !IsPathInsideFolder(path, root) ||
         path == CanonicalText(mModel.mDatabasePath))
-    {
-        VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId,
-             " with error : the file lies outside the presets root: ", filePath);
-        return false;
-    }
+        return failed("the file lies outside the presets root: ", filePath);
     if (hasKey)
     {
         // The file must be the entry's own.
@@ -89,21 +89,13 @@ bool PresetBrowserController::DeletePreset(const std::string& keyId, const std::
         const std::string owner = stored.empty() ? mModel.GetPresetKeyId(path) : std::string();
         if ((!stored.empty() && CanonicalText(stored) != path) ||
             (!owner.empty() && owner != std::to_string(std::stoll(key))))
-        {
-            VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId,
-                 " with error : the file is not the preset's own: ", filePath);
-            return false;
-        }
+            return failed("the file is not the preset's own: ", filePath);
     }
     std::error_code error;
     const auto status = fs::symlink_status(path, error);
     const bool fileThere = fs::exists(status);
     if (fileThere && !fs::is_regular_file(status))
-    {
-        VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId,
-             " with error : not a preset file: ", filePath);
-        return false;
-    }
+        return failed("not a preset file: ", filePath);
 
     // The file is set aside first, so that rows and file go together.
     fs::path holding;
@@ -115,10 +107,7 @@ bool PresetBrowserController::DeletePreset(const std::string& keyId, const std::
         else
             fs::rename(path, holding, error);
         if (error)
-        {
-            VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId, " with error : ", error.message());
-            return false;
-        }
+            return failed(error.message());
     }
     const auto restore = [&] {
         if (holding.empty())
@@ -146,16 +135,11 @@ bool PresetBrowserController::DeletePreset(const std::string& keyId, const std::
         {
             transaction.reset();
             restore();
-            VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId,
-                 " with error : its rows could not be deleted");
-            return false;
+            return failed("its rows could not be deleted");
         }
     }
     if (!fileThere)
-    {
-        VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId, " with error : no file at ", filePath);
-        return false;
-    }
+        return failed("no file at ", filePath);
     fs::remove(holding, error);
     if (error)
         VLOG(kPresetChannel, kLogError, "[DeletePreset] cannot remove ", holding.generic_string(), " : ",

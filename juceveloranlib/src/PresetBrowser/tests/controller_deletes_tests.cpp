@@ -2,11 +2,14 @@
 // populated presets folder: files and rows change together, refusals and
 // failures leave both as they were, liked flags survive a new population.
 #include "juceveloranlib/src/PresetBrowser/tests/EditingTestFixture.h"
+#include "juceveloranlib/src/PresetBrowser/tests/PresetLogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib::Testing
 {
@@ -23,6 +26,25 @@ protected:
     }
     std::int32_t PresetRows() { return Count("SELECT COUNT(*) FROM Preset_Id"); }
     std::string UserBankFolder(const std::string& bank) const { return mRoot + "/" + kOwnFolder + "/User/" + bank; }
+
+    // Exactly one failed removal of keyId was logged, and it starts with the
+    // deleting source's position and the operation's qualified name.
+    static ::testing::AssertionResult OneLocatedRemovalFailure(const PresetLines& lines, const std::string& keyId)
+    {
+        const std::vector<std::string> failures = lines.Messages("error", "Failed to remove preset ");
+        if (failures.size() != 1)
+            return ::testing::AssertionFailure() << failures.size() << " removal failures logged";
+        const std::string& message = failures.front();
+        const std::string file = "PresetBrowserControllerDeletes.cpp:";
+        const std::string rest = " [ Veloran::JuceVeloranLib::PresetBrowserController::DeletePreset ] "
+                                 "Failed to remove preset " +
+                                 keyId + " with error : ";
+        const std::size_t lineEnd = message.find_first_not_of("0123456789", file.size());
+        if (message.rfind(file, 0) != 0 || lineEnd == file.size() || lineEnd == std::string::npos ||
+            message.compare(lineEnd, rest.size(), rest) != 0)
+            return ::testing::AssertionFailure() << message;
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(ControllerDeletesTest, DeletePresetRemovesFileAndRowsOnly)
@@ -66,7 +88,9 @@ TEST_F(ControllerDeletesTest, RefusedDeletesChangeNothing)
     const std::int32_t rowsBefore = PresetRows();
     for (const Case& refused : cases)
     {
+        PresetLines lines;
         EXPECT_FALSE(mController->DeletePreset(refused.key, refused.path)) << refused.label;
+        EXPECT_TRUE(OneLocatedRemovalFailure(lines, refused.key)) << refused.label;
         EXPECT_EQ(PresetFiles(), filesBefore) << refused.label;
         EXPECT_EQ(PresetRows(), rowsBefore) << refused.label;
     }
@@ -79,8 +103,10 @@ TEST_F(ControllerDeletesTest, DeletingAGoneFileDeletesItsRowsAndReportsFailure)
     const std::string path = UserPath("My Bank", "Alpha");
     const std::string key = Key(path);
     fs::remove(path);
+    PresetLines lines;
     EXPECT_FALSE(mController->DeletePreset(key, path));
     EXPECT_EQ(RowsOfKey(key), 0);
+    EXPECT_TRUE(OneLocatedRemovalFailure(lines, key));
 }
 
 TEST_F(ControllerDeletesTest, RowsThatCannotBeDeletedKeepTheFile)
