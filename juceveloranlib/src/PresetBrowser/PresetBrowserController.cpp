@@ -225,9 +225,8 @@ std::string PresetBrowserController::GetInstrumentNameOfPreset(const PresetDataI
 
 std::string PresetBrowserController::GetInstrumentNameOfIndex(std::int32_t index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= kInstrumentCount)
-        return {};
-    return GetInstrumentName(static_cast<std::uint32_t>(index), true);
+    // The list shows the short name; folders and rows keep the full one.
+    return index < 0 ? std::string() : GetInstrumentShortName(static_cast<std::uint32_t>(index));
 }
 
 bool PresetBrowserController::IsToolbarPopupShowing()

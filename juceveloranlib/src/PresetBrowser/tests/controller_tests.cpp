@@ -11,7 +11,10 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -629,9 +632,12 @@ TEST_F(ControllerTest, SmallOperations)
     mManager.mCurrent.mInstrumentIndex = OwnInstrumentIndex;
     EXPECT_EQ(mController->GetCurrentPresetId().mName, "Current");
     EXPECT_EQ(mController->GetActivePresetId().mName, "Current");
-    EXPECT_EQ(mController->GetInstrumentNameOfPreset(mManager.mCurrent), GetInstrumentName(OwnInstrumentIndex, true));
-    EXPECT_EQ(mController->GetInstrumentNameOfIndex(91), "");
-    EXPECT_EQ(mController->GetInstrumentNameOfIndex(-1), "");
+    // The short name where the product has one, else the table's name without edition.
+    EXPECT_EQ(mController->GetInstrumentNameOfPreset(mManager.mCurrent), "Corv. DORER");
+    const std::vector<std::pair<std::int32_t, std::string>> names{{1, "Ondine"}, {40, "Basalt"}, {60, "Multi"},
+                                                                  {0, ""},       {91, ""},       {-1, ""}};
+    for (const auto& [index, name] : names)
+        EXPECT_EQ(mController->GetInstrumentNameOfIndex(index), name) << index;
 
     mController->SetSearchText("");
     EXPECT_TRUE(mManager.mStats.empty());
