@@ -305,9 +305,11 @@ TEST_F(PanelOnDatabase, ClickingANameSelectsItInTheControllerAndRerunsTheSearch)
     auto& panel = Wired(R"(item-h="24" elem-by-row="2" padding="4")");
     EXPECT_EQ(Texts(panel, true), (Names{"Bass", "Bass, Sub", "Keys", "Lead", "Pad"}));
     EditableButton& lead = *panel.GetElement(3);
+    ASSERT_TRUE(editor.WaitFor([&] { return lead.isShowing(); }));
     editor.screen.Click(lead, lead.getLocalBounds().getCentre());
+    // What the click has reached once its search ran.
+    ASSERT_TRUE(editor.WaitFor([&] { return mOwner->mSearchCount == 1 && !mOwner->mStats.empty(); }));
     EXPECT_EQ(mController.GetSelectedNames(), (Names{"Lead"}));
-    EXPECT_EQ(mOwner->mSearchCount, 1);
     EXPECT_TRUE(lead.GetToggleState());
     EXPECT_EQ(mOwner->mStats.back(), "Filter|Type|Lead|1");
     // The slot that clears and refilters reruns the search; the plain one does not.
