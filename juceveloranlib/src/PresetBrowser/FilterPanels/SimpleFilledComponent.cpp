@@ -3,6 +3,7 @@
 #include "basictools/CSingleton.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
@@ -333,6 +334,10 @@ void SimpleFilledComponent::FillWithNames(const std::vector<std::string>& names,
         std::set_intersection(selected.begin(), selected.end(), shown.begin(), shown.end(), std::back_inserter(both));
         Emit(mComponentChangedSignal, JoinNames(both));
     }
+    // A zoomable holding the panel follows its new height.
+    if (auto* zoomable = dynamic_cast<ZoomableComponent*>(FindSmartParent()))
+        if (zoomable->isVisible() && zoomable->isShowing())
+            zoomable->AdaptToChildren();
 }
 
 void SimpleFilledComponent::SetNbElements(std::size_t count)
@@ -676,7 +681,7 @@ void SimpleFilledComponent::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent*
     mTextInputPopup = FindInTree<TextInputPopup>(root, juce::String("TextInputPopup"));
     ScrollElements(false);
     mLayoutReady = true;
-    mZoomable = nullptr;
+    mZoomable = findParentComponentOfClass<ZoomableComponent>();
     // The layouts asked for while the GUI was built were skipped, at a scale
     // not yet known: the first one runs now, or the elements keep that scale
     // until the next resize, which an editor opened at its size never gets.

@@ -23,6 +23,7 @@ namespace Veloran::JuceVeloranLib
 {
 class MessagePopup;
 class TextInputPopup;
+class ZoomableComponent;
 
 class SimpleFilledComponent : public DeclarativeUI::SmartComponent,
                               public DeclarativeUI::ISmartComponentListener,
@@ -205,7 +206,8 @@ public:
     bool mAdaptToChildrenWidth;
     std::vector<std::unique_ptr<IDrawable>> mElementDecorations;
     std::optional<std::int32_t> mHighlightedIndex;
-    DeclarativeUI::SmartComponent* mZoomable = nullptr;
+    // The nearest zoomable ancestor, which scrolls to the highlighted element.
+    juce::Component::SafePointer<ZoomableComponent> mZoomable;
 
 protected:
     void ConfigureElement(EditableButton& element);

@@ -1,5 +1,6 @@
 // How a filter panel places its elements and how the keyboard moves between them.
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SimpleFilledComponent.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -395,8 +396,15 @@ void SimpleFilledComponent::HighlightElement(std::int32_t index)
 
 void SimpleFilledComponent::ScrollToElement(std::int32_t index)
 {
-    // The panel scrolls only inside a zoomable view; none is built in this editor.
     if (mZoomable == nullptr || index < 0 || static_cast<std::size_t>(index) >= mElements.size())
         return;
+    VeloranViewport& viewport = mZoomable->GetViewport();
+    const juce::Component* content = viewport.getViewedComponent();
+    const EditableButton& element = *mElements[static_cast<std::size_t>(index)];
+    if (content == nullptr || !content->isParentOf(&element))
+        return;
+    // As a pointer resting on the element: the view moves just enough to show it.
+    const int y = content->getLocalPoint(&element, juce::Point<int>()).y;
+    viewport.autoScroll(-viewport.getViewPositionX(), y - viewport.getViewPositionY(), element.getHeight(), 10000);
 }
 } // namespace Veloran::JuceVeloranLib

@@ -8,12 +8,15 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 
 using namespace FilterPanelsTest;
 using JVL::EditableButton;
 using JVL::FilterItem;
 using JVL::SimpleFilledComponent;
 using JVL::SmartSearchBar;
+using JVL::ZoomableComponent;
 using Names = std::vector<std::string>;
 
 namespace
@@ -22,6 +25,23 @@ std::string Panel(const std::string& attributes, int width = 300)
 {
     return "<simplefilledcomponent title=\"Types Filter\" x=\"10\" y=\"10\" w=\"" + std::to_string(width) +
            "\" h=\"100\" bg-color=\"FF202226\"" + kFont + " " + attributes + "/>";
+}
+
+// A one-column panel of rows 24 pixels apart, as the content of a zoomable 300 wide.
+std::string Scroller(const std::string& zoomableAttributes, int height)
+{
+    return R"(<zoomablecomponent title="Types Scroller" x="10" y="10" w="300" h=")" + std::to_string(height) +
+           R"(" attached_comp="Types Filter" zooming="0" scroll-x-on-drag="0" )" + zoomableAttributes +
+           R"(><simplefilledcomponent title="Types Filter" x="0" y="0" w="200" h="100" bg-color="FF202226")" + kFont +
+           R"( item-h="20" elem-by-row="1" padding="4"/></zoomablecomponent>)";
+}
+
+Names Numbered(std::size_t count)
+{
+    Names names;
+    for (std::size_t i = 0; i < count; ++i)
+        names.push_back("Type " + std::to_string(i));
+    return names;
 }
 } // namespace
 
@@ -128,6 +148,58 @@ TEST_F(Editor, TheArrowKeysMoveBetweenElementsWithoutWrapping)
     // Tab from an element goes back to the panel.
     EXPECT_TRUE(panel.keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
     EXPECT_TRUE(WaitFor([&] { return panel.hasKeyboardFocus(false); }));
+}
+
+TEST_F(Editor, AHighlightedElementIsScrolledIntoTheZoomableView)
+{
+    builder.AddWidgetFactoryRows(JVL::GetZoomableFactoryRows());
+    // Five rows of thirty show at once.
+    ASSERT_TRUE(Build(Scroller("", 120))) << Error();
+    auto& zoom = Find<ZoomableComponent>("Types Scroller");
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    EXPECT_EQ(panel.mZoomable.getComponent(), &zoom);
+    panel.FillWithNames(Numbered(30), false, true);
+    ASSERT_EQ(panel.getHeight(), 754);
+    const juce::Viewport& viewport = zoom.GetViewport();
+    struct Step
+    {
+        std::int32_t index;
+        bool scrolled;
+    };
+    const std::vector<Step> steps = {{25, true}, {2, true}, {29, true}, {0, false}};
+    for (const Step& step : steps)
+    {
+        panel.HighlightElement(step.index);
+        const juce::Rectangle<int> element = panel.GetElement(static_cast<std::size_t>(step.index))->getBounds();
+        EXPECT_TRUE(WaitFor([&] { return viewport.getViewArea().contains(element); }))
+            << step.index << ": " << viewport.getViewArea().toString() << " does not hold " << element.toString();
+        EXPECT_EQ(viewport.getViewPositionY() > 0, step.scrolled) << step.index;
+    }
+}
+
+TEST_F(Editor, AZoomableThatAdaptsFollowsThePanelWhileItShows)
+{
+    builder.AddWidgetFactoryRows(JVL::GetZoomableFactoryRows());
+    ASSERT_TRUE(Build(Scroller(R"(adapt-to-children-height="1" max-height="4000")", 100))) << Error();
+    auto& zoom = Find<ZoomableComponent>("Types Scroller");
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    struct Step
+    {
+        std::size_t names;
+        bool shown;
+        int panelHeight;
+    };
+    // (item-h + 1) x rows + padding x (rows + 1).
+    const std::vector<Step> steps = {{3, true, 79}, {30, true, 754}, {2, true, 54}, {5, false, 129}};
+    for (const Step& step : steps)
+    {
+        zoom.setVisible(step.shown);
+        const int before = zoom.getHeight();
+        panel.FillWithNames(Numbered(step.names), false, true);
+        EXPECT_EQ(panel.getHeight(), step.panelHeight) << step.names;
+        // A hidden zoomable is left as it was.
+        EXPECT_EQ(zoom.getHeight(), step.shown ? step.panelHeight : before) << step.names;
+    }
 }
 
 // ---- Element buttons ---------------------------------------------------------------------------------------------
