@@ -2,6 +2,7 @@
 
 #include "basictools/CSingleton.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
@@ -591,8 +592,20 @@ void SimpleFilledComponent::UpdateTitle(EditableButton& element, const std::stri
         DeclarativeUI::SmartComponent* child = element.GetSmartChild(static_cast<unsigned>(c));
         if (child == nullptr || child == title || child->GetName() == GetName() + " subtypes filter zoomable " + name)
             continue;
+        // A nested panel leaves its controller first, which would fill it on.
+        if (auto* nested = dynamic_cast<SmartFilledComponent*>(child->GetSmartChild(0)))
+        {
+            if (nested->mController != nullptr)
+                nested->mController->ForgetComponent(nested);
+            nested->RemoveListener(this);
+            child->DetachSmartChild(nested);
+            mDetached.emplace_back(nested);
+        }
         child->RemoveListener(this);
         element.DetachSmartChild(child);
+        // It stays a child of the panel: it must not show over the element's new text.
+        child->setVisible(false);
+        mDetached.emplace_back(child);
     }
 }
 

@@ -234,6 +234,10 @@ protected:
 
     std::vector<std::unique_ptr<EditableButton>> mElements;
     std::vector<std::unique_ptr<DeclarativeUI::SmartComponent>> mSeparators;
+    // What an element's titles and nested panels were before it showed another
+    // name: hidden, and freed with the panel, since the refill that detached
+    // them may run inside one of their own callbacks.
+    std::vector<std::unique_ptr<DeclarativeUI::SmartComponent>> mDetached;
     bool mInUpdate = false;
     bool mEditable = false;
 

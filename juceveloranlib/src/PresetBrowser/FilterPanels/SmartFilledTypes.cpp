@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledTypes.h"
 
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
 
@@ -27,12 +28,20 @@ SmartFilledTypes::SmartFilledTypes(const std::string& name, const FilledComponen
                       "select a filter or Escape to end filter browsing.";
 }
 
-SmartFilledComponent* SmartFilledTypes::FindSubtypePanel(const std::string& type) const
+DeclarativeUI::SmartComponent* SmartFilledTypes::FindSubtypeContainer(const std::string& type) const
 {
     for (std::size_t i = 0; i < GetElementCount(); ++i)
         if (DeclarativeUI::SmartComponent* container = GetElement(i)->FindChild(ContainerName(type), false))
-            return dynamic_cast<SmartFilledComponent*>(container->FindChild(SubtypePanelName(type), false));
+            return container;
     return nullptr;
+}
+
+SmartFilledComponent* SmartFilledTypes::FindSubtypePanel(const std::string& type) const
+{
+    DeclarativeUI::SmartComponent* container = FindSubtypeContainer(type);
+    return container != nullptr
+               ? dynamic_cast<SmartFilledComponent*>(container->FindChild(SubtypePanelName(type), false))
+               : nullptr;
 }
 
 void SmartFilledTypes::OnElementUpdated(EditableButton& element, const std::string& type, bool, bool matching)
@@ -63,23 +72,28 @@ void SmartFilledTypes::OnElementUpdated(EditableButton& element, const std::stri
         made->mFocusResultsAfterClick = true;
         made->mMessagePopup = mMessagePopup;
         panel = made.get();
+        // The container scrolls the panel and is at most as high as the subtypes it shows.
+        const auto hold = [&made](DeclarativeUI::SmartComponent& holder) {
+            holder.addAndMakeVisible(made.get());
+            holder.AddSmartChild(made.release());
+            if (auto* zoomable = dynamic_cast<ZoomableComponent*>(&holder))
+                zoomable->UpdateAfterChildrenLoading();
+        };
         if (container == nullptr)
         {
-            // The subtypes scroll with the browser's own view: the container only holds the panel.
-            auto box = std::make_unique<DeclarativeUI::SmartComponent>(ContainerName(type));
+            auto box = std::make_unique<ZoomableComponent>(ContainerName(type), SubtypePanelName(type), std::string(),
+                                                           false, false, true, false, false);
             box->setBounds(title->getX(), element.getY() + element.getHeight() / 2,
                            std::max(0, element.getWidth() - 65), mSubtypePanelHeight);
-            box->addAndMakeVisible(made.get());
-            box->AddSmartChild(made.release());
+            box->mAdaptToChildrenHeight = true;
+            box->mMaxHeight = static_cast<int>(static_cast<float>(mSubtypePanelHeight) * mScale);
+            hold(*box);
             container = box.get();
             element.AddSmartChild(box.release());
             addAndMakeVisible(container);
         }
         else
-        {
-            container->addAndMakeVisible(made.get());
-            container->AddSmartChild(made.release());
-        }
+            hold(*container);
         if (mController != nullptr && mController->GetOwner() != nullptr)
             if (FilterSubtypesController* subtypes = mController->GetOwner()->GetSubtypesController())
             {
@@ -109,6 +123,8 @@ void SmartFilledTypes::PlaceElement(std::size_t index)
         container->setBounds(title->getX(), y, element->getWidth() - 80, 4 * element->getHeight());
         return;
     }
+    if (auto* zoomable = dynamic_cast<ZoomableComponent*>(container))
+        zoomable->mMaxHeight = static_cast<int>(static_cast<float>(mSubtypePanelHeight) * mScale);
     container->setBounds(title->getX(), y, static_cast<int>(mSubtypePanelWidth * mScale),
                          static_cast<int>(4.0f * element->getHeight() * mScale));
     panel->setBounds(0, 0, std::max(0, container->getWidth() - 15), container->getHeight());

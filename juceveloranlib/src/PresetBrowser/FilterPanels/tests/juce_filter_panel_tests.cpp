@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledTypes.h"
 #include "juceveloranlib/src/PresetBrowser/tests/FilterTestFakes.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
 
@@ -293,6 +294,43 @@ protected:
         mController.AttachComponent(&panel);
         return panel;
     }
+    // The types and subtypes controllers of a types panel, detached from it when they go.
+    struct TypesAndSubtypes
+    {
+        ~TypesAndSubtypes()
+        {
+            subtypes.DetachComponents();
+            types.DetachComponents();
+        }
+        JVL::FilterTypesController types;
+        JVL::FilterSubtypesController subtypes;
+    };
+    // A types panel with titles under the types controller: "Bass" has the
+    // subtype "Sub Bass", "Lead" none.
+    JVL::SmartFilledTypes& WiredTypes(TypesAndSubtypes& controllers)
+    {
+        AddSimplePreset("Deep", "/p/Deep.preset");
+        mOwner->mTypes = &controllers.types;
+        mOwner->mSubtypes = &controllers.subtypes;
+        JVL::SmartFilledControllerSettings settings;
+        settings.displayName = "Type";
+        controllers.types.Init(settings, mOwner.get());
+        settings.displayName = "Subtype";
+        controllers.subtypes.Init(settings, mOwner.get());
+        controllers.types.UpdateNames("SELECT name FROM Types_V2 WHERE name IN ('Bass', 'Lead');");
+        controllers.subtypes.UpdateNames(
+            "SELECT DISTINCT s.name FROM Preset_Id pi JOIN Subtypes_V2 s ON s.key_id = pi.subtype_v2 "
+            "JOIN Types_V2 t ON t.key_id = s.type_key;");
+        if (controllers.subtypes.GetSubtypes("Bass") != Names{"Sub Bass"})
+            throw std::runtime_error("the preset has no subtype \"Sub Bass\" of \"Bass\"");
+        if (!editor.Build(Panel("smartfilledtypes", R"(item-h="40" elem-by-row="1" padding="4" )"
+                                                    R"(display-title-out-of-element="1" title-bounds="0,0,120,20")")))
+            throw std::runtime_error(editor.Error());
+        auto& panel = editor.Find<JVL::SmartFilledTypes>("Types Filter");
+        panel.SetController(&controllers.types);
+        controllers.types.AttachComponent(&panel);
+        return panel;
+    }
 
     EditorWindow editor;
     std::unique_ptr<Veloran::JuceVeloranLib::Testing::RecordingOwner> mOwner;
@@ -553,41 +591,57 @@ TEST_F(PanelOnDatabase, TabOrAnArrowPastEitherEndLeavesTheChipsForTheSearchBar)
 
 TEST_F(PanelOnDatabase, EachMatchingTypeShowsAPanelOfItsSubtypes)
 {
-    AddSimplePreset("Deep", "/p/Deep.preset");
-    JVL::FilterTypesController types;
-    JVL::FilterSubtypesController subtypes;
-    mOwner->mTypes = &types;
-    mOwner->mSubtypes = &subtypes;
-    JVL::SmartFilledControllerSettings settings;
-    settings.displayName = "Type";
-    types.Init(settings, mOwner.get());
-    settings.displayName = "Subtype";
-    subtypes.Init(settings, mOwner.get());
-    types.UpdateNames("SELECT name FROM Types_V2 WHERE name IN ('Bass', 'Lead');");
-    subtypes.UpdateNames("SELECT DISTINCT s.name FROM Preset_Id pi JOIN Subtypes_V2 s ON s.key_id = pi.subtype_v2 "
-                         "JOIN Types_V2 t ON t.key_id = s.type_key;");
-    ASSERT_EQ(subtypes.GetSubtypes("Bass"), (Names{"Sub Bass"}));
-    ASSERT_TRUE(editor.Build(
-        Panel("smartfilledtypes",
-              R"(item-h="40" elem-by-row="1" padding="4" display-title-out-of-element="1" title-bounds="0,0,120,20")")))
-        << editor.Error();
-    auto& panel = editor.Find<JVL::SmartFilledTypes>("Types Filter");
+    TypesAndSubtypes controllers;
+    JVL::SmartFilledTypes& panel = WiredTypes(controllers);
+    JVL::FilterSubtypesController& subtypes = controllers.subtypes;
     EXPECT_FALSE(panel.mArrowKeyNavigation);
     EXPECT_EQ(panel.mSubtypePanelParams.itemHeight, 40);
-    panel.SetController(&types);
-    types.AttachComponent(&panel);
     SmartFilledComponent* bass = panel.FindSubtypePanel("Bass");
     ASSERT_NE(bass, nullptr);
     EXPECT_EQ(Texts(*bass, true), (Names{"Sub Bass"}));
     EXPECT_TRUE(bass->isVisible());
+    // The subtypes scroll in a zoomable that is at most as high as its content allows.
+    auto* zoom = dynamic_cast<JVL::ZoomableComponent*>(panel.FindSubtypeContainer("Bass"));
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->GetViewport().getViewedComponent(), bass);
+    EXPECT_TRUE(zoom->mAdaptToChildrenHeight);
+    EXPECT_EQ(zoom->mMaxHeight, static_cast<int>(static_cast<float>(panel.mSubtypePanelHeight) * panel.mScale));
     // A click on the subtype selects it in the subtypes controller.
     EditableButton& sub = *bass->GetElement(0);
     ASSERT_TRUE(sub.isShowing());
     editor.screen.Click(sub, sub.getLocalBounds().getCentre());
     EXPECT_EQ(subtypes.GetSelectedNames(), (Names{"Sub Bass"}));
     // A type that no longer matches hides its subtypes.
-    types.SetMatchingNames({"Lead"});
+    controllers.types.SetMatchingNames({"Lead"});
     EXPECT_FALSE(bass->isVisible());
-    subtypes.DetachComponents();
-    types.DetachComponents();
+    EXPECT_FALSE(zoom->isVisible());
+}
+
+TEST_F(PanelOnDatabase, ATypeElementThatShowsAnotherTypeLeavesItsSubtypePanelToNobody)
+{
+    TypesAndSubtypes controllers;
+    JVL::SmartFilledTypes& panel = WiredTypes(controllers);
+    std::vector<SmartFilledComponent*> before;
+    for (const char* type : {"Bass", "Lead"})
+    {
+        SmartFilledComponent* found = panel.FindSubtypePanel(type);
+        ASSERT_NE(found, nullptr) << type;
+        before.push_back(found);
+    }
+    ASSERT_TRUE(before.front()->isShowing());
+    // Both elements now show types that had no panel.
+    panel.FillWithNames(Names{"Keys", "Pad"}, false, true);
+    const auto& entries = controllers.subtypes.GetTypeComponents();
+    for (SmartFilledComponent* old : before)
+    {
+        EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [&](const JVL::TypeComponentEntry& entry) {
+            return entry.view == static_cast<JVL::ISmartFilledView*>(old);
+        })) << old->GetName();
+        EXPECT_FALSE(old->isShowing()) << old->GetName();
+    }
+    for (const char* type : {"Keys", "Pad"})
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const JVL::TypeComponentEntry& entry) {
+            return entry.typeName == type &&
+                   entry.view == static_cast<JVL::ISmartFilledView*>(panel.FindSubtypePanel(type));
+        })) << type;
 }
