@@ -724,11 +724,10 @@ void NewSampleBrowser::Hide()
 
 bool NewSampleBrowser::keyPressed(const juce::KeyPress& key)
 {
+    // Escape hides, then goes on like any other key: no rule below takes it, so
+    // the host and the enclosing components still see it.
     if (key.isKeyCode(juce::KeyPress::escapeKey))
-    {
         Hide();
-        return true;
-    }
     if (mFolderView && mSampleList != nullptr)
         return mSampleList->keyPressed(key);
     if (key.isKeyCode(juce::KeyPress::returnKey))

@@ -244,6 +244,38 @@ TEST(NewSampleBrowserTest, AClickOnASampleWritesItsPathIntoTheSlotsParameter)
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(window.root), "samplebrowser"));
 }
 
+// Escape hides the browser in either view and is not taken by it, so the
+// enclosing components and the host still receive the key; the arrows stay
+// the browser's own.
+TEST(NewSampleBrowserTest, EscapeHidesTheBrowserAndIsLeftToTheOthers)
+{
+    struct Case
+    {
+        int mView; // "ViewFactoryBankList": 0 shows the folder view
+        int mKey;
+        bool mHandled;
+        bool mVisibleAfter;
+    };
+    const std::vector<Case> cases = {
+        {1, juce::KeyPress::escapeKey, false, false},
+        {0, juce::KeyPress::escapeKey, false, false},
+        {1, juce::KeyPress::downKey, true, true},
+    };
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    for (const Case& c : cases)
+    {
+        CallSlot<void(int)>(browser, "ViewFactoryBankList", c.mView);
+        browser.Show();
+        ASSERT_TRUE(browser.isVisible()) << c.mView << "/" << c.mKey;
+        EXPECT_EQ(browser.keyPressed(juce::KeyPress(c.mKey)), c.mHandled) << c.mView << "/" << c.mKey;
+        EXPECT_EQ(browser.isVisible(), c.mVisibleAfter) << c.mView << "/" << c.mKey;
+    }
+}
+
 // A file imported while a factory bank is shown is copied into the default
 // user bank under a free name, never over another file, and loaded.
 TEST(NewSampleBrowserTest, AnImportedSampleIsCopiedIntoTheUserBankUnderAFreeName)
