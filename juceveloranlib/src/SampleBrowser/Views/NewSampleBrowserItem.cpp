@@ -114,11 +114,17 @@ void NewSampleBrowserItem::ApplyStyle(const RowStyle& style)
     }
     mLeftMargin = style.mLeftMargin;
     SetRowHoverColour(style.mHoverColour);
-    SetRowTextColour(style.mTextColour);
+    // A styled row's remove button rests much fainter than after a later recolouring.
+    ApplyTextColour(style.mTextColour, 26);
     ApplyTextArea();
 }
 
 void NewSampleBrowserItem::SetRowTextColour(const juce::Colour& colour)
+{
+    ApplyTextColour(colour, 178);
+}
+
+void NewSampleBrowserItem::ApplyTextColour(const juce::Colour& colour, std::uint8_t removeRestingAlpha)
 {
     SetTextColour(colour);
     for (DeclarativeUI::SmartComponent* glyph : {mLogo.get(), mExplorerIcon.get(), mExpander.get()})
@@ -126,7 +132,7 @@ void NewSampleBrowserItem::SetRowTextColour(const juce::Colour& colour)
             glyph->SetTextColour(colour);
     if (mRemove != nullptr)
     {
-        mRemove->mStateTextColours = {colour.withAlpha(static_cast<std::uint8_t>(178)), colour, colour};
+        mRemove->mStateTextColours = {colour.withAlpha(removeRestingAlpha), colour, colour};
         mRemove->ApplyStateColour(false);
     }
     repaint();

@@ -73,7 +73,7 @@ public:
     bool mCollapseRequested = false;
 
     void ApplyStyle(const RowStyle& style);
-    // The row's text and glyph colour; the remove button follows it.
+    // The row's text and glyph colour; the remove button follows it, resting at alpha 178.
     void SetRowTextColour(const juce::Colour& colour);
     void SetRowHoverColour(const juce::Colour& colour);
     Button* GetRemoveButton() const { return mRemove.get(); }
@@ -88,6 +88,7 @@ public:
 private:
     std::unique_ptr<DeclarativeUI::SmartComponent> MakeGlyph(const std::string& suffix, juce::juce_wchar glyph);
     void ApplyTextArea();
+    void ApplyTextColour(const juce::Colour& colour, std::uint8_t removeRestingAlpha);
 
     std::string mPath;
     Flags mFlags;

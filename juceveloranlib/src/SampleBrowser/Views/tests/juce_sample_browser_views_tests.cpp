@@ -11,10 +11,12 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/FilterPanelsTestSupport.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserItem.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleBrowserViewsFactory.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
 #include "juceveloranlib/src/SampleBrowser/Views/UserFolderIndex.h"
 #include "juceveloranlib/src/SampleBrowser/tests/FolderSamplesManager.h"
+#include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
@@ -27,8 +29,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -434,6 +438,37 @@ TEST(NewSampleBrowserTest, ARemovedSampleIsDeletedOnlyOnceTheQuestionIsAnswered)
     EXPECT_EQ(*removed, (Rows{copy.generic_string()}));
     EXPECT_TRUE(window.WaitFor([&] { return list.GetItemCount() == 0; }));
     EXPECT_TRUE(fs::exists(samples.mOutside / "kick.wav"));
+}
+
+// A row's remove button rests at a faint alpha 26 of the style's text colour;
+// a later recolouring of the row (its selected or normal look) leaves it at
+// 178. Hovered and pressed, it always shows the text colour itself.
+TEST(NewSampleBrowserItemTest, TheRemoveButtonRestsFaintUntilTheRowIsRecoloured)
+{
+    JVL::RowStyle style;
+    style.mTextColour = juce::Colours::white;
+    JVL::NewSampleBrowserItem row("/samples/User/Mine/kick.wav", JVL::NewSampleBrowserItem::Flags{}, style, nullptr);
+    JVL::Button* remove = row.GetRemoveButton();
+    ASSERT_NE(remove, nullptr);
+    struct Step
+    {
+        const char* mName;
+        std::function<void()> mApply;
+        juce::Colour mColour;
+        std::uint8_t mRestingAlpha;
+    };
+    const std::vector<Step> steps = {
+        {"built", [] {}, juce::Colours::white, 26},
+        {"recoloured", [&] { row.SetRowTextColour(juce::Colours::red); }, juce::Colours::red, 178},
+        {"styled again", [&] { row.ApplyStyle(style); }, juce::Colours::white, 26},
+    };
+    for (const Step& step : steps)
+    {
+        step.mApply();
+        EXPECT_EQ(remove->mStateTextColours[0], step.mColour.withAlpha(step.mRestingAlpha)) << step.mName;
+        EXPECT_EQ(remove->mStateTextColours[1], step.mColour) << step.mName;
+        EXPECT_EQ(remove->mStateTextColours[2], step.mColour) << step.mName;
+    }
 }
 
 // ---- The folder explorer -----------------------------------------------------------------------------------
