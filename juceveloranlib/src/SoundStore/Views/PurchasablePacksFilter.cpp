@@ -9,6 +9,9 @@
 #include "juceveloranlib/src/SoundStore/StoreFilterControllers.h"
 #include "juceveloranlib/src/dialogs/StatusBars.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
+#include "juceveloranlib/src/graphics/DrawableImage.h"
+#include "juceveloranlib/src/graphics/DrawableLine.h"
+#include "juceveloranlib/src/widgetbases/Spinner.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -21,6 +24,43 @@ const char* const kBusySuffix = " busy";
 const char* const kDownloadSuffix = " download";
 const char* const kDownloadedSuffix = " downloaded";
 const char* const kProgressSuffix = " progress";
+
+const char* const kNameDrawable = "Sound Bank Name";
+const char* const kCountDrawable = "Sound Bank Count";
+const char* const kBaselineDrawable = "Sound Bank Baseline";
+const char* const kIconDrawable = "Sound Bank Icon";
+const char* const kNewIconDrawable = "Sound Bank New Icon";
+const char* const kPrice1Drawable = "Sound Bank Price 1";
+const char* const kPrice2Drawable = "Sound Bank Price 2";
+const char* const kStrikethroughDrawable = "Sound Bank Price Strikethrough";
+const char* const kDelimiterDrawable = "Sound Bank Price Delimiter";
+const char* const kPlayDrawable = "Sound Bank Play";
+
+IDrawable* FindDrawable(const std::vector<std::unique_ptr<IDrawable>>& drawables, const std::string& name)
+{
+    for (const auto& drawable : drawables)
+        if (drawable != nullptr && drawable->GetName() == name)
+            return drawable.get();
+    return nullptr;
+}
+
+// Lines take the colour for their stroke, the others for their text.
+void SetDrawableColour(IDrawable* drawable, const juce::Colour& colour)
+{
+    if (auto* line = dynamic_cast<DrawableLine*>(drawable))
+        line->mColour = colour;
+    else if (auto* zd = dynamic_cast<ZDrawable*>(drawable))
+        zd->SetTextColour(colour);
+}
+
+void SetDrawableText(IDrawable* drawable, const std::string& text, const juce::Colour& colour)
+{
+    if (auto* zd = dynamic_cast<ZDrawable*>(drawable))
+    {
+        zd->SetTextColour(colour);
+        zd->SetText(text);
+    }
+}
 
 juce::Rectangle<int> Scaled(const juce::Rectangle<int>& b, float scale)
 {
@@ -99,6 +139,9 @@ std::unique_ptr<PurchasablePacksFilter> PurchasablePacksFilter::Create(const Xml
 void PurchasablePacksFilter::UpdateAfterChildrenLoading()
 {
     SmartFilledComponent::UpdateAfterChildrenLoading();
+    // The base step has made the view's drawables the items' decorations.
+    if (auto* baseline = dynamic_cast<ZDrawable*>(FindDrawable(mElementDecorations, kBaselineDrawable)))
+        mBaselineColour = baseline->mTextColour;
     const std::string base = GetName();
     const auto find = [&](const char* suffix) -> DeclarativeUI::SmartComponent* {
         DeclarativeUI::SmartComponent* found = FindChild(base + suffix, false);
@@ -110,7 +153,7 @@ void PurchasablePacksFilter::UpdateAfterChildrenLoading()
         return found;
     };
     mActionTemplate = dynamic_cast<Button*>(find(" Action Template"));
-    mBusyTemplate = find(" Busy Template");
+    mBusyTemplate = dynamic_cast<Spinner*>(find(" Busy Template"));
     mDownloadTemplate = dynamic_cast<Button*>(find(" Download Template"));
     mDownloadedTemplate = find(" Downloaded Template");
     mStatusBarTemplate = dynamic_cast<IStatusBar*>(find(" Status Bar Template"));
@@ -154,7 +197,7 @@ void PurchasablePacksFilter::PlaceElement(std::size_t index)
     }
     if (mBusyTemplate != nullptr && ItemChild(item, kBusySuffix) == nullptr)
     {
-        auto busy = std::make_unique<DeclarativeUI::SmartComponent>(base + kBusySuffix);
+        auto busy = std::make_unique<Spinner>(base + kBusySuffix, mBusyTemplate->GetPeriodSeconds());
         CopyLook(*mBusyTemplate, *busy, scale);
         add(std::move(busy), *mBusyTemplate, false);
     }
@@ -203,10 +246,47 @@ void PurchasablePacksFilter::OnElementUpdated(EditableButton& element, const std
                                               bool matching)
 {
     SmartFilledComponent::OnElementUpdated(element, name, selected, matching);
+    const juce::Colour nameColour = selected ? mTextColourActive : mTextColour;
+    const juce::Colour secondColour = selected ? mTextColourActive : mBaselineColour;
     const PresetPackInfo pack = mSoundStoreController.GetPackInfo(name);
     mProductIds[name] = pack.mProductId;
+    const auto& drawables = element.mDrawables;
+    SetDrawableText(FindDrawable(drawables, kNameDrawable), name, nameColour);
+    SetDrawableText(FindDrawable(drawables, kCountDrawable), std::to_string(pack.mPresetCount) + " presets",
+                    mPresetCountAsBaseline ? secondColour : nameColour);
+    ClearPrices(element);
+    SetDrawableText(FindDrawable(drawables, kBaselineDrawable), pack.mBaseline, secondColour);
+    if (auto* icon = dynamic_cast<DrawableImage*>(FindDrawable(drawables, kIconDrawable)))
+    {
+        const std::string path = GetPackIconPath(pack);
+        if (path != icon->mImagePath)
+            icon->mImagePath = path;
+    }
+    SetDrawableColour(FindDrawable(drawables, kNewIconDrawable),
+                      pack.mIsNew ? mNotificationColour : juce::Colour(0x00000000u));
     RefreshDownloadControls(element);
-    ApplyStatus(element, pack.mStatus);
+    ApplyStatus(element, pack.mStatus, false);
+}
+
+// The list shows no prices: the places for them are emptied and the count
+// takes the price's place.
+void PurchasablePacksFilter::ClearPrices(EditableButton& item)
+{
+    const auto& drawables = item.mDrawables;
+    IDrawable* price1 = FindDrawable(drawables, kPrice1Drawable);
+    IDrawable* price2 = FindDrawable(drawables, kPrice2Drawable);
+    if (price1 == nullptr || price2 == nullptr)
+        return;
+    SetDrawableText(price1, std::string(), mTextColour);
+    SetDrawableText(price2, std::string(), mTextColour);
+    SetDrawableColour(FindDrawable(drawables, kStrikethroughDrawable), juce::Colour(0x00FFFFFFu));
+    if (auto* delimiter = dynamic_cast<ZDrawable*>(FindDrawable(drawables, kDelimiterDrawable)))
+    {
+        delimiter->SetText(std::string());
+        delimiter->mTextX = 0.0f;
+    }
+    if (auto* count = dynamic_cast<ZDrawable*>(FindDrawable(drawables, kCountDrawable)))
+        count->mTextX = 0.0f;
 }
 
 EditableButton* PurchasablePacksFilter::FindItem(const std::string& packName) const
@@ -217,7 +297,7 @@ EditableButton* PurchasablePacksFilter::FindItem(const std::string& packName) co
     return nullptr;
 }
 
-void PurchasablePacksFilter::ApplyStatus(EditableButton& item, std::int32_t status)
+void PurchasablePacksFilter::ApplyStatus(EditableButton& item, std::int32_t status, bool refreshPackData)
 {
     auto* action = dynamic_cast<Button*>(ItemChild(item, kActionSuffix));
     if (action == nullptr)
@@ -236,13 +316,16 @@ void PurchasablePacksFilter::ApplyStatus(EditableButton& item, std::int32_t stat
         else if (status == kPackStatusInstall || status == kPackStatusWorking)
             action->SetText("Owned");
     }
+    // The prices are the only pack data an item redraws, and they stay empty.
+    if (refreshPackData)
+        ClearPrices(item);
     item.repaint();
 }
 
 void PurchasablePacksFilter::ShowPackStatus(const std::string& packName, std::int32_t status)
 {
     if (EditableButton* item = FindItem(packName))
-        ApplyStatus(*item, status);
+        ApplyStatus(*item, status, true);
 }
 
 void PurchasablePacksFilter::RefreshDownloadControls(EditableButton& item)
@@ -320,6 +403,28 @@ void PurchasablePacksFilter::OnClick(DeclarativeUI::SmartComponent* component, c
         mSoundStoreController.OnPackAction(pack);
     else if (button->mKind == kDownloadKind)
         mSoundStoreController.InstallPack(ProductIdOf(pack), pack);
+}
+
+void PurchasablePacksFilter::OnMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
+{
+    SmartFilledComponent::OnMouseEnter(component, event);
+    ShowPlayMark(component, true);
+}
+
+void PurchasablePacksFilter::OnMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
+{
+    SmartFilledComponent::OnMouseExit(component, event);
+    ShowPlayMark(component, false);
+}
+
+void PurchasablePacksFilter::ShowPlayMark(DeclarativeUI::SmartComponent* component, bool on)
+{
+    const std::int64_t index = IndexOf(component);
+    if (index < 0)
+        return;
+    EditableButton& item = *mElements[static_cast<std::size_t>(index)];
+    SetDrawableColour(FindDrawable(item.mDrawables, kPlayDrawable), juce::Colour(on ? 0xFFFFFFFFu : 0x00FFFFFFu));
+    item.repaint();
 }
 
 bool PurchasablePacksFilter::CreateSlot(const std::string& name)

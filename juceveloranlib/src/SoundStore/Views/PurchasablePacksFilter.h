@@ -20,6 +20,7 @@ namespace Veloran::JuceVeloranLib
 {
 class IStatusBar;
 class SoundStoreController;
+class Spinner;
 
 class PurchasablePacksFilter : public SmartFilledComponent, public IPackListView
 {
@@ -45,6 +46,8 @@ public:
     void PlaceElement(std::size_t index) override;
     void OnElementUpdated(EditableButton& element, const std::string& name, bool selected, bool matching) override;
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void OnMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void OnMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     bool CreateSlot(const std::string& name) override;
 
     // IPackListView
@@ -96,12 +99,17 @@ private:
     EditableButton* FindItem(const std::string& packName) const;
     static DeclarativeUI::SmartComponent* ItemChild(const EditableButton& item, const std::string& suffix);
     std::int32_t ProductIdOf(const std::string& packName);
-    void ApplyStatus(EditableButton& item, std::int32_t status);
+    // With refreshPackData the pack is read again, for what the store changed.
+    void ApplyStatus(EditableButton& item, std::int32_t status, bool refreshPackData);
+    void ClearPrices(EditableButton& item);
+    void ShowPlayMark(DeclarativeUI::SmartComponent* component, bool on);
     void RefreshDownloadControls(EditableButton& item);
 
     SoundStoreController& mSoundStoreController;
+    // Unselected baselines; the view's own "Sound Bank Baseline" drawable gives it.
+    juce::Colour mBaselineColour{0x00FFFFFFu};
     juce::Component::SafePointer<Button> mActionTemplate;
-    juce::Component::SafePointer<DeclarativeUI::SmartComponent> mBusyTemplate;
+    juce::Component::SafePointer<Spinner> mBusyTemplate;
     juce::Component::SafePointer<Button> mDownloadTemplate;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mDownloadedTemplate;
     juce::Component::SafePointer<IStatusBar> mStatusBarTemplate;

@@ -13,12 +13,21 @@
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/dialogs/StatusBars.h"
+#include "juceveloranlib/src/graphics/DrawableImage.h"
+#include "juceveloranlib/src/graphics/DrawableLine.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/widgetbases/Spinner.h"
+#include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -40,7 +49,8 @@ public:
     JVLib::PurchasablePacksFilter* mList = nullptr;
 };
 
-std::string ListXml()
+// children go inside the list, after its templates.
+std::string ListXml(const std::string& children = "")
 {
     return "<purchasablepacksfilter title=\"Sound Banks List\" x=\"10\" y=\"10\" w=\"360\" h=\"150\" item-h=\"48\""
            " elem-by-row=\"1\" padding=\"4\" item-bg-color=\"FF262A31\" item-active-color=\"FF2B4F66\""
@@ -57,8 +67,8 @@ std::string ListXml()
            " text=\"ok\"" +
            kFont +
            "/><circularstatusbar title=\"Sound Banks List Status Bar Template\" x=\"320\" y=\"9\" w=\"30\" h=\"30\""
-           " radius=\"12\" thickness=\"3\" fg-color=\"FF55C1FF\"/>"
-           "</purchasablepacksfilter>";
+           " radius=\"12\" thickness=\"3\" fg-color=\"FF55C1FF\"/>" +
+           children + "</purchasablepacksfilter>";
 }
 
 class PacksFilter : public StoreTest
@@ -73,6 +83,7 @@ protected:
         mBuilder->AddWidgetFactoryRows(JVLib::GetDialogsFactoryRows());
         mBuilder->AddWidgetFactoryRows(JVLib::GetWindowFactoryRows());
         mBuilder->AddWidgetFactoryRows(JVLib::GetSoundStoreViewsFactoryRows());
+        mBuilder->AddWidgetFactoryRows(JVLib::GetWidgetBasesFactoryRows());
     }
     void TearDown() override
     {
@@ -82,15 +93,17 @@ protected:
         mBuilder.reset();
         StoreTest::TearDown();
     }
-    // Builds the list and opens the store over three packs.
-    void Open(const std::string& extra = "", int height = 170)
+    // Builds the list and opens the store over the packs (three when none are given).
+    void Open(const std::string& extra = "", int height = 170, const std::string& listChildren = "",
+              std::vector<JVLib::PresetPackInfo> packs = {})
     {
-        ASSERT_TRUE(mController->SyncPurchasablePacks(
-            {MakePack(7, "Brass Lab"), MakePack(8, "Cold Air"), MakePack(9, "Brass Duo")}));
+        if (packs.empty())
+            packs = {MakePack(7, "Brass Lab"), MakePack(8, "Cold Air"), MakePack(9, "Brass Duo")};
+        ASSERT_TRUE(mController->SyncPurchasablePacks(packs));
         const std::string path = ButtonsTest::ScratchFile(
             "packs_" + std::to_string(::getpid()) + ".xml",
             "<rootnode>" + StoreViewsTest::StoreConstantsXml() + "<components x=\"0\" y=\"0\" w=\"380\" h=\"" +
-                std::to_string(height) + "\" bg-color=\"FF15171B\">" + ListXml() + extra +
+                std::to_string(height) + "\" bg-color=\"FF15171B\">" + ListXml(listChildren) + extra +
                 FilterPanelsTest::MessagePopupXml() + "</components><actions></actions></rootnode>");
         ASSERT_TRUE(mBuilder->BuildUI(path)) << mBuilder->GetLastError();
         mScreen.Show(mRoot, 380, height);
@@ -123,6 +136,14 @@ protected:
                 return child;
         return nullptr;
     }
+    template <class T = JVLib::ZDrawable>
+    T* ItemDrawable(std::size_t item, const std::string& name)
+    {
+        for (const auto& drawable : List().GetItem(item)->mDrawables)
+            if (drawable->GetName() == name)
+                return dynamic_cast<T*>(drawable.get());
+        return nullptr;
+    }
 
     StorePresetManager mPresets;
     GuiStorePanel mPanel;
@@ -147,6 +168,112 @@ TEST_F(PacksFilter, TheListShowsThePacksWithTheirControlsAndFiltersByName)
     EXPECT_EQ(List().GetNames(), (std::vector<std::string>{"Brass Duo", "Brass Lab"}));
     ButtonsTest::CallSlot<void(const std::string&)>(List(), "FilterBanks", std::string("Lab' OR '1'='1"));
     EXPECT_TRUE(List().GetNames().empty());
+}
+
+// What the items draw: the list's own "Sound Bank" drawables, with a busy
+// spinner among the templates.
+std::string ItemGraphicsXml()
+{
+    const std::string small = R"( font="Inter-Regular.ttf" fontsize="12")";
+    return "<spinner title=\"Sound Banks List Busy Template\" x=\"240\" y=\"9\" w=\"30\" h=\"30\" period=\"2\""
+           " text=\"o\"" +
+           kFont +
+           "/><graphics>"
+           "<drawable title=\"Sound Bank Name\" x=\"10\" y=\"4\" w=\"180\" h=\"18\"" +
+           kFont + "/><drawable title=\"Sound Bank Count\" x=\"10\" y=\"26\" w=\"80\" h=\"18\" text-x=\"30\"" + kFont +
+           "/><drawable title=\"Sound Bank Baseline\" x=\"90\" y=\"26\" w=\"100\" h=\"18\" text-color=\"FF808080\"" +
+           small + "/><drawable title=\"Sound Bank Price 1\" x=\"10\" y=\"26\" w=\"30\" h=\"18\" text=\"$1\"" + kFont +
+           "/><drawable title=\"Sound Bank Price 2\" x=\"40\" y=\"26\" w=\"30\" h=\"18\" text=\"$2\"" + kFont +
+           "/><drawable title=\"Sound Bank Price Delimiter\" x=\"35\" y=\"26\" w=\"5\" h=\"18\" text=\"/\" "
+           "text-x=\"2\"" +
+           kFont +
+           "/><line title=\"Sound Bank Price Strikethrough\" x1=\"10\" x2=\"40\" y1=\"35\" y2=\"35\" "
+           "line-color=\"white\"/>"
+           "<drawable title=\"Sound Bank New Icon\" x=\"190\" y=\"4\" w=\"8\" h=\"8\" text=\"*\"" +
+           kFont + "/><drawable title=\"Sound Bank Play\" x=\"190\" y=\"26\" w=\"8\" h=\"8\" text=\">\"" + kFont +
+           "/><drawable-image title=\"Sound Bank Icon\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></graphics>";
+}
+
+// Every item names its pack and shows its count, baseline, icon and "new"
+// mark in the list's colours; the price places stay empty. Hovering lights
+// the play mark, and a busy template gives each item a spinner.
+TEST_F(PacksFilter, TheItemsShowTheirPacksAndLightThePlayMarkUnderThePointer)
+{
+    logtest::TempDir icons;
+    std::ofstream(fs::path(icons.Path()) / "42.png") << "png";
+    JVLib::PresetPackInfo lab = MakePack(42, "Brass Lab");
+    lab.mPresetCount = 1;
+    lab.mIconsFolder = icons.Path();
+    lab.mContentHash = JVLib::ComputePackContentHash(lab);
+    ASSERT_NO_FATAL_FAILURE(Open("", 170, ItemGraphicsXml(), {lab, MakePack(8, "Cold Air")}));
+    ASSERT_EQ(List().GetNames(), (std::vector<std::string>{"Brass Lab", "Cold Air"}));
+    mScreen.Click(*List().GetItem(1), {20, 10});
+    ASSERT_EQ(List().GetSelectedNames(), (std::vector<std::string>{"Cold Air"}));
+    // A selected colour of its own, told apart from every other colour here.
+    List().mTextColourActive = juce::Colour(0xFF4FA3D9u);
+    List().UpdateElement(0);
+    List().UpdateElement(1);
+
+    const juce::Colour text = List().mTextColour;
+    const juce::Colour selected = List().mTextColourActive;
+    struct Case
+    {
+        std::size_t mItem;
+        const char* mName;
+        const char* mCount;
+        juce::Colour mNameColour;
+        juce::Colour mBaselineColour;
+        std::string mIcon;
+    };
+    const std::vector<Case> cases = {
+        {0, "Brass Lab", "1 presets", text, juce::Colour(0xFF808080u), icons.Path() + "/42.png"},
+        {1, "Cold Air", "3 presets", selected, selected, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        for (const char* drawable :
+             {"Sound Bank Name", "Sound Bank Count", "Sound Bank Baseline", "Sound Bank New Icon", "Sound Bank Play",
+              "Sound Bank Price 1", "Sound Bank Price 2", "Sound Bank Price Delimiter"})
+            ASSERT_NE(ItemDrawable(c.mItem, drawable), nullptr) << drawable;
+        ASSERT_NE(ItemDrawable<JVLib::DrawableImage>(c.mItem, "Sound Bank Icon"), nullptr);
+        ASSERT_NE(ItemDrawable<JVLib::DrawableLine>(c.mItem, "Sound Bank Price Strikethrough"), nullptr);
+        EXPECT_EQ(ItemDrawable(c.mItem, "Sound Bank Name")->GetText(), c.mName);
+        EXPECT_EQ(ItemDrawable(c.mItem, "Sound Bank Name")->mTextColour, c.mNameColour);
+        EXPECT_EQ(ItemDrawable(c.mItem, "Sound Bank Count")->GetText(), c.mCount);
+        EXPECT_EQ(ItemDrawable(c.mItem, "Sound Bank Count")->mTextColour, c.mNameColour);
+        EXPECT_EQ(ItemDrawable(c.mItem, "Sound Bank Count")->mTextX, 0.0f);
+        EXPECT_EQ(ItemDrawable(c.mItem, "Sound Bank Baseline")->GetText(), std::string("Baseline of ") + c.mName);
+        EXPECT_EQ(ItemDrawable(c.mItem, "Sound Bank Baseline")->mTextColour, c.mBaselineColour);
+        EXPECT_EQ(ItemDrawable<JVLib::DrawableImage>(c.mItem, "Sound Bank Icon")->mImagePath, c.mIcon);
+        EXPECT_EQ(ItemDrawable(c.mItem, "Sound Bank New Icon")->mTextColour, List().mNotificationColour);
+        for (const char* price : {"Sound Bank Price 1", "Sound Bank Price 2", "Sound Bank Price Delimiter"})
+            EXPECT_EQ(ItemDrawable(c.mItem, price)->GetText(), "") << price;
+        EXPECT_EQ(ItemDrawable(c.mItem, "Sound Bank Price Delimiter")->mTextX, 0.0f);
+        EXPECT_EQ(ItemDrawable<JVLib::DrawableLine>(c.mItem, "Sound Bank Price Strikethrough")->mColour,
+                  juce::Colour(0x00FFFFFFu));
+        auto* busy = dynamic_cast<JVLib::Spinner*>(Control(c.mItem, " busy"));
+        ASSERT_NE(busy, nullptr);
+        EXPECT_NEAR(busy->GetPeriodSeconds(), 2.0, 0.01);
+        EXPECT_FALSE(busy->isVisible());
+    }
+    EXPECT_EQ(List().mNotificationColour, juce::Colour(0xFFE0A030u));
+    // Seen packs lose their mark.
+    mController->MarkAllPacksSeen();
+    List().UpdateElement(0);
+    EXPECT_EQ(ItemDrawable(0, "Sound Bank New Icon")->mTextColour, juce::Colour(0x00000000u));
+
+    // A status the store pushes redraws the price places too.
+    ItemDrawable(0, "Sound Bank Price 1")->SetText("$9.99");
+    List().ShowPackStatus("Brass Lab", JVLib::kPackStatusInstalled);
+    EXPECT_EQ(ItemDrawable(0, "Sound Bank Price 1")->GetText(), "");
+    EXPECT_EQ(dynamic_cast<JVLib::Button&>(*Control(0, " action")).GetText(), "Installed");
+
+    JVLib::EditableButton& item = *List().GetItem(0);
+    mScreen.Send(item, {20, 10}, {});
+    EXPECT_EQ(ItemDrawable(0, "Sound Bank Play")->mTextColour, juce::Colour(0xFFFFFFFFu));
+    mScreen.Leave(item);
+    EXPECT_EQ(ItemDrawable(0, "Sound Bank Play")->mTextColour, juce::Colour(0x00FFFFFFu));
 }
 
 TEST_F(PacksFilter, AClickOnAPackSelectsItAsTheStoresCurrentPack)
