@@ -124,8 +124,9 @@ PlaylistController::PlaylistEntry PlaylistController::GetPlaylist(std::int32_t i
 {
     if (index < 0 || static_cast<std::size_t>(index) >= mPlaylists.size())
     {
-        VLOG(kGuiChannel, kLogError, "Veloran::JuceVeloranLib::PlaylistController::GetPlaylist",
-             " [PlaylistController] Error : GetPlaylist() called with argument ", index, " when there is only ",
+        VLOG(kGuiChannel, kLogError,
+             SourcePositionPrefix(__FILE__, __LINE__, "Veloran::JuceVeloranLib::PlaylistController::GetPlaylist"),
+             "[PlaylistController] Error : GetPlaylist() called with argument ", index, " when there is only ",
              mPlaylists.size(), " playlists.");
         return {};
     }

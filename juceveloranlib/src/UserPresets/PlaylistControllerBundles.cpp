@@ -30,6 +30,7 @@ constexpr const char* kExport = "Veloran::JuceVeloranLib::PlaylistController::Ex
 constexpr const char* kImport = "Veloran::JuceVeloranLib::PlaylistController::Import";
 constexpr const char* kImportLegacy = "Veloran::JuceVeloranLib::PlaylistController::ImportLegacy";
 constexpr const char* kProcess = "Veloran::JuceVeloranLib::PlaylistController::ProcessPresetsFromImport";
+constexpr const char* kAddLegacy = "Veloran::JuceVeloranLib::PlaylistController::AddLegacyPlaylists";
 constexpr const char* kBundleExtension = ".vplst";
 // Nesting accepted in a bundle's playlist document.
 constexpr int kMaxJsonDepth = 32;
@@ -156,8 +157,8 @@ bool PlaylistController::Export(const std::string& playlistName, const std::stri
     const fs::path source = GetPlaylistsFolder() / playlistName;
     if (!IsSafePathComponent(playlistName) || !IsFolder(source))
     {
-        VLOG(kChannel, kLogError, kExport, " [PlaylistFile::Export] Couldn't zip : ", destination,
-             " : no playlist folder ", source.string());
+        VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kExport),
+             "[PlaylistFile::Export] Couldn't zip : ", destination, " : no playlist folder ", source.string());
         return false;
     }
     try
@@ -167,19 +168,21 @@ bool PlaylistController::Export(const std::string& playlistName, const std::stri
     }
     catch (const std::exception& failure)
     {
-        VLOG(kChannel, kLogError, kExport, " [PlaylistFile::Export] Couldn't zip : ", destination, " : ",
-             failure.what());
+        VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kExport),
+             "[PlaylistFile::Export] Couldn't zip : ", destination, " : ", failure.what());
         return false;
     }
     std::string error;
     if (Fails("bundle:export") || !PlaylistArchive::PackFolder(source, rootName, false, destination, error))
     {
-        VLOG(kChannel, kLogError, kExport, " [PlaylistFile::Export] Couldn't zip : ", destination, " : ", error);
+        VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kExport),
+             "[PlaylistFile::Export] Couldn't zip : ", destination, " : ", error);
         return false;
     }
     if (!PathExists(destination))
     {
-        VLOG(kChannel, kLogError, kExport, " [PlaylistFile::Export] Couldn't zip : ", destination);
+        VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kExport),
+             "[PlaylistFile::Export] Couldn't zip : ", destination);
         return false;
     }
     return true;
@@ -206,7 +209,7 @@ bool PlaylistController::Import(const std::string& bundlePath, std::string& erro
     {
         error = "[PlaylistController::Import] Couldn't unzip : " + bundlePath + " to " + GetTemporaryFolder().string() +
                 " : no folder to unpack into";
-        VLOG(kChannel, kLogError, kImport, " ", error);
+        VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kImport), error);
         return false;
     }
     const fs::path unpacked = temporary.Path() / "bundle";
@@ -216,7 +219,7 @@ bool PlaylistController::Import(const std::string& bundlePath, std::string& erro
     {
         error =
             "[PlaylistController::Import] Couldn't unzip : " + bundlePath + " to " + unpacked.string() + " : " + why;
-        VLOG(kChannel, kLogError, kImport, " ", error);
+        VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kImport), error);
         return false;
     }
     return ImportUnpacked(unpacked, FileStem(fs::path(bundlePath)), root, error);
@@ -227,7 +230,7 @@ bool PlaylistController::ImportUnpacked(const fs::path& unpacked, std::string st
 {
     const auto fail = [&error](const std::string& message, int level = kLogError) {
         error = message;
-        VLOG(kChannel, level, kImport, " ", message);
+        VLOG(kChannel, level, SourcePositionPrefix(__FILE__, __LINE__, kImport), message);
         return false;
     };
     fs::path folder = unpacked / stem;
@@ -239,8 +242,8 @@ bool PlaylistController::ImportUnpacked(const fs::path& unpacked, std::string st
         folder = unpacked / root;
         if (root.empty() || !IsFolder(folder))
             return fail("[PlaylistController::Import] Couldn't unzip to : " + folder.string());
-        VLOG(kChannel, kLogWarning, kImport, " [PlaylistController::Import] Playlist filename has been changed from ",
-             root, " to ", stem);
+        VLOG(kChannel, kLogWarning, SourcePositionPrefix(__FILE__, __LINE__, kImport),
+             "[PlaylistController::Import] Playlist filename has been changed from ", root, " to ", stem);
         stem = root;
         if (ExtensionOf(root) == kBundleExtension)
             return ImportLegacy(root.substr(0, root.size() - 6), folder.string());
@@ -338,8 +341,8 @@ bool PlaylistController::ImportUnpacked(const fs::path& unpacked, std::string st
                     // A folder the document does not name stays as it is.
                     if (file->FindPresetByUuid(oldUuid) == nullptr)
                     {
-                        VLOG(kChannel, kLogWarning, kImport,
-                             " [PlaylistController::Import] not in the playlist: ", song, "/", oldUuid);
+                        VLOG(kChannel, kLogWarning, SourcePositionPrefix(__FILE__, __LINE__, kImport),
+                             "[PlaylistController::Import] not in the playlist: ", song, "/", oldUuid);
                         continue;
                     }
                     if (!file->UpdateUUID(song, oldUuid, newUuid))
@@ -376,8 +379,8 @@ bool PlaylistController::ProcessPresetsFromImport()
     }
     catch (const std::exception& failure)
     {
-        VLOG(kChannel, kLogError, kProcess,
-             " [PlaylistController::Import] Failed to processPresetsFiles : ", failure.what());
+        VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kProcess),
+             "[PlaylistController::Import] Failed to processPresetsFiles : ", failure.what());
         return false;
     }
 }
@@ -394,8 +397,8 @@ bool PlaylistController::ImportLegacy(const std::string& projectName, const std:
     std::vector<LegacyPlaylistInfo> playlists;
     if (!IsSafePathComponent(projectName) || !importer.ParseFromFile(playlists, concert.string()))
     {
-        VLOG(kChannel, kLogError, kImportLegacy,
-             " [PlaylistController::ImportLegacy] Couldn't parse : ", concert.string());
+        VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kImportLegacy),
+             "[PlaylistController::ImportLegacy] Couldn't parse : ", concert.string());
         Clear(folder);
         return false;
     }
@@ -414,14 +417,14 @@ bool PlaylistController::ImportLegacy(const std::string& projectName, const std:
         !importer.UpdatePathPresetToMove((fs::path(folder) / UserPresets::kLegacyPlaylistFolder).string(), playlists,
                                          moves, (staging / "playlists").string()))
     {
-        VLOG(kChannel, kLogError, kImportLegacy,
-             " [PlaylistController::ImportLegacy] Couldn't UpdatePathPresetToMove : ", concert.string());
+        VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kImportLegacy),
+             "[PlaylistController::ImportLegacy] Couldn't UpdatePathPresetToMove : ", concert.string());
         return done(false);
     }
     if (!importer.CopyPlaylists(moves.presets))
     {
-        VLOG(kChannel, kLogError, kImportLegacy,
-             " [PlaylistController::ImportLegacy] Couldn't CopyPlaylists : ", concert.string());
+        VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kImportLegacy),
+             "[PlaylistController::ImportLegacy] Couldn't CopyPlaylists : ", concert.string());
         return done(false);
     }
     LegacyPlaylistMap map;
@@ -476,8 +479,8 @@ bool PlaylistController::AddLegacyPlaylists(const LegacyPlaylistMap& map)
         }
         catch (const std::exception& failure)
         {
-            VLOG(kChannel, kLogError, "Veloran::JuceVeloranLib::PlaylistController::AddLegacyPlaylists", " playlist ",
-                 project, " not written: ", failure.what());
+            VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kAddLegacy), "playlist ", project,
+                 " not written: ", failure.what());
             return false;
         }
     }
@@ -499,15 +502,15 @@ bool PlaylistController::CommitLegacyProjects(const fs::path& staging, const Leg
             continue;
         if (PathExists(to))
         {
-            VLOG(kChannel, kLogError, "Veloran::JuceVeloranLib::PlaylistController::AddLegacyPlaylists",
-                 " playlist folder exists: ", to.string());
+            VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kAddLegacy),
+                 "playlist folder exists: ", to.string());
             return false;
         }
         fs::rename(from, to, code);
         if (code)
         {
-            VLOG(kChannel, kLogError, "Veloran::JuceVeloranLib::PlaylistController::AddLegacyPlaylists",
-                 " cannot move ", from.string(), " to ", to.string(), " : ", code.message());
+            VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kAddLegacy), "cannot move ",
+                 from.string(), " to ", to.string(), " : ", code.message());
             return false;
         }
         created.push_back(to);
@@ -565,7 +568,9 @@ bool PlaylistController::ImportLegacyPlaylists()
     }
     catch (const std::exception& failure)
     {
-        VLOG("init", kLogError, "Veloran::JuceVeloranLib::PlaylistController::ImportLegacyPlaylists", " ",
+        VLOG("init", kLogError,
+             SourcePositionPrefix(__FILE__, __LINE__,
+                                  "Veloran::JuceVeloranLib::PlaylistController::ImportLegacyPlaylists"),
              failure.what());
         return false;
     }

@@ -226,8 +226,9 @@ bool PlaylistController::DeletePlaylist(const std::string& name)
     const std::int32_t code = ValidateName(name);
     if (code != 0)
     {
-        VLOG(kGuiChannel, kLogError, "Veloran::JuceVeloranLib::PlaylistController::DeletePlaylist",
-             " Error: ", GetNameValidationMessage(code, GetPlaylistNoun()));
+        VLOG(kGuiChannel, kLogError,
+             SourcePositionPrefix(__FILE__, __LINE__, "Veloran::JuceVeloranLib::PlaylistController::DeletePlaylist"),
+             "Error: ", GetNameValidationMessage(code, GetPlaylistNoun()));
         return false;
     }
     auto lock = mUserFiles.LockFiles();
@@ -310,8 +311,10 @@ std::string PlaylistController::GetCurrentPlaylistInfo()
     }
     catch (const std::exception& failure)
     {
-        VLOG(kGuiChannel, kLogError, "Veloran::JuceVeloranLib::PlaylistController::GetCurrentPlaylistInfo",
-             " [PlaylistController] Error : GetCurrentPlaylistInfo() could not get the right time ", failure.what());
+        VLOG(kGuiChannel, kLogError,
+             SourcePositionPrefix(__FILE__, __LINE__,
+                                  "Veloran::JuceVeloranLib::PlaylistController::GetCurrentPlaylistInfo"),
+             "[PlaylistController] Error : GetCurrentPlaylistInfo() could not get the right time ", failure.what());
     }
     return text;
 }

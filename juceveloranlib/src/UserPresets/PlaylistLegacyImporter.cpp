@@ -23,15 +23,15 @@ namespace fs = boost::filesystem;
 namespace
 {
 constexpr const char* kInit = "init";
-constexpr const char* kQualified = "Veloran::JuceVeloranLib::UserPresets::PlaylistLegacyImporter::";
 constexpr std::size_t kExtensionLength = 6;
 
-// The source-located form: the method's qualified name before the text.
-template <class... Parts>
-void Log(int level, const char* method, const Parts&... parts)
-{
-    VLOG(kInit, level, "UserPresets/PlaylistLegacyImporter [ ", kQualified, method, " ] ", parts...);
-}
+// The source-located form: file, line and the method's qualified name before
+// the text. A macro, so that the line is the caller's.
+#define IMPORTER_LOG(level, method, ...)                                                                               \
+    VLOG(kInit, (level),                                                                                               \
+         SourcePositionPrefix(__FILE__, __LINE__,                                                                      \
+                              "Veloran::JuceVeloranLib::UserPresets::PlaylistLegacyImporter::" method),                \
+         __VA_ARGS__)
 
 // Raises for another failure than "not found", as an existence test should.
 bool Exists(const fs::path& path)
@@ -175,7 +175,8 @@ bool PlaylistLegacyImporter::ImportLegacyZFV()
     const std::string user = GetUserFolder();
     if (user.empty())
     {
-        Log(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] No user folder for the backup of ", projects.string());
+        IMPORTER_LOG(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] No user folder for the backup of ",
+                     projects.string());
         return false;
     }
     boost::system::error_code code;
@@ -187,8 +188,8 @@ bool PlaylistLegacyImporter::ImportLegacyZFV()
     mStaging = MakeStagingFolder("legacy-");
     if (mStaging.empty())
     {
-        Log(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] Can't make a staging folder in ",
-            (fs::path(mOptions.presetsRoot) / "tmp").string());
+        IMPORTER_LOG(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] Can't make a staging folder in ",
+                     (fs::path(mOptions.presetsRoot) / "tmp").string());
         return false;
     }
     mStagedPlaylists = mStaging / "playlists";
@@ -200,15 +201,15 @@ bool PlaylistLegacyImporter::ImportLegacyZFV()
         // A name that is no folder of its own ("", ".", "..") never reaches a path.
         if (!IsSafePathComponent(name))
         {
-            Log(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] Can't load project ", name,
-                ". Its name is not a folder name.");
+            IMPORTER_LOG(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] Can't load project ", name,
+                         ". Its name is not a folder name.");
             continue;
         }
         const fs::path archive = projects / (name + kLegacyExtension);
         if (!Exists(archive))
         {
-            Log(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] Can't load project ", name,
-                ". File not found: ", archive.string());
+            IMPORTER_LOG(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] Can't load project ", name,
+                         ". File not found: ", archive.string());
             continue;
         }
         const fs::path extracted = mStaging / "extract" / name;
@@ -218,8 +219,8 @@ bool PlaylistLegacyImporter::ImportLegacyZFV()
             continue;
         if (!Exists(playlistFolder / kConcertFile))
         {
-            Log(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] Can't find ", kConcertFile,
-                " For project: ", archive.string());
+            IMPORTER_LOG(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] Can't find ", kConcertFile,
+                         " For project: ", archive.string());
             continue;
         }
         std::vector<LegacyPlaylistInfo> info;
@@ -274,12 +275,13 @@ bool PlaylistLegacyImporter::RemoveMarker()
     std::string error;
     if (user.empty() || Fails("legacy:record") || !WriteFileAtomically(record, text, error))
     {
-        Log(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] Couldn't remove ", marker.string(), " : ", code.message(),
-            user.empty() ? std::string() : " nor record the migration in " + record.string() + " " + error);
+        IMPORTER_LOG(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] Couldn't remove ", marker.string(), " : ",
+                     code.message(),
+                     user.empty() ? std::string() : " nor record the migration in " + record.string() + " " + error);
         return false;
     }
-    Log(kLogNotice, "ImportLegacyZFV", "[ImportLegacyZFV] ", marker.string(), " stays (", code.message(),
-        "); the migration is recorded in ", record.string());
+    IMPORTER_LOG(kLogNotice, "ImportLegacyZFV", "[ImportLegacyZFV] ", marker.string(), " stays (", code.message(),
+                 "); the migration is recorded in ", record.string());
     mRecordWritten = true;
     mRecordBefore = existed ? std::optional<std::string>(before) : std::nullopt;
     return true;
@@ -332,8 +334,8 @@ bool PlaylistLegacyImporter::GetAvailableProjectsZFV(const std::string& folder, 
     const fs::path path(folder);
     boost::system::error_code code;
     if (!fs::exists(path, code))
-        Log(kLogError, "GetAvailableProjectsZFV",
-            " [ImportLegacyZFV::GetAvailableProjectsZFV] Project folder does not exist.", folder);
+        IMPORTER_LOG(kLogError, "GetAvailableProjectsZFV",
+                     " [ImportLegacyZFV::GetAvailableProjectsZFV] Project folder does not exist.", folder);
     else
     {
         try
@@ -352,14 +354,15 @@ bool PlaylistLegacyImporter::GetAvailableProjectsZFV(const std::string& folder, 
         }
         catch (const fs::filesystem_error& error)
         {
-            Log(kLogError, "GetAvailableProjectsZFV",
+            IMPORTER_LOG(
+                kLogError, "GetAvailableProjectsZFV",
                 " [ImportLegacyZFV::GetAvailableProjectsZFV] Failed to find/create project directory: ", error.what());
         }
     }
     if (outNames.empty())
     {
-        Log(kLogError, "GetAvailableProjectsZFV", " [ImportLegacyZFV::GetAvailableProjectsZFV] No project detected ",
-            folder);
+        IMPORTER_LOG(kLogError, "GetAvailableProjectsZFV",
+                     " [ImportLegacyZFV::GetAvailableProjectsZFV] No project detected ", folder);
         return false;
     }
     return true;
@@ -372,8 +375,8 @@ bool PlaylistLegacyImporter::UnzipAndRenameProject(const std::string& projectNam
     std::string error;
     if (!PlaylistArchive::Unpack(archivePath, destinationFolder, false, root, error))
     {
-        Log(kLogError, "UnzipAndRenameProject", " [ImportLegacyZFV::UnzipAndRenameProject] Failed to unzip ",
-            archivePath, " ERROR CODE : ", error);
+        IMPORTER_LOG(kLogError, "UnzipAndRenameProject", " [ImportLegacyZFV::UnzipAndRenameProject] Failed to unzip ",
+                     archivePath, " ERROR CODE : ", error);
         return false;
     }
     std::vector<fs::path> entries;
@@ -393,17 +396,17 @@ bool PlaylistLegacyImporter::UnzipAndRenameProject(const std::string& projectNam
                 quoted += '&';
             quoted += c;
         }
-        Log(kLogNotice, "UnzipAndRenameProject", " [ImportLegacyZFV::UnzipAndRenameProject] Renaming ", entry.string(),
-            " To ", "\"" + quoted + "\"");
+        IMPORTER_LOG(kLogNotice, "UnzipAndRenameProject", " [ImportLegacyZFV::UnzipAndRenameProject] Renaming ",
+                     entry.string(), " To ", "\"" + quoted + "\"");
         if (entry == target)
             continue;
         boost::system::error_code code;
         fs::rename(entry, target, code);
         if (code)
         {
-            Log(kLogNotice, "UnzipAndRenameProject",
-                " [ImportLegacyZFV::UnzipAndRenameProject] Cannot rename imported project folder from ", entry.string(),
-                " to ", target.string(), code.message());
+            IMPORTER_LOG(kLogNotice, "UnzipAndRenameProject",
+                         " [ImportLegacyZFV::UnzipAndRenameProject] Cannot rename imported project folder from ",
+                         entry.string(), " to ", target.string(), code.message());
             return false;
         }
     }
@@ -413,12 +416,12 @@ bool PlaylistLegacyImporter::UnzipAndRenameProject(const std::string& projectNam
 bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylistInfo>& outInfo, const std::string& file)
 {
     outInfo.clear();
-    Log(kLogInfo, "ParseFromFile", " [ImportLegacyZFV::ParseFromFile] Opening playlist XML file : ", file);
+    IMPORTER_LOG(kLogInfo, "ParseFromFile", " [ImportLegacyZFV::ParseFromFile] Opening playlist XML file : ", file);
     try
     {
         if (!Exists(file))
         {
-            Log(kLogInfo, "ParseFromFile", " [ImportLegacyZFV::ParseFromFile] File not found : ", file);
+            IMPORTER_LOG(kLogInfo, "ParseFromFile", " [ImportLegacyZFV::ParseFromFile] File not found : ", file);
             return false;
         }
         std::unique_ptr<XmlTools::Document> document;
@@ -426,8 +429,8 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylistInfo>& outI
         const XmlTools::Node* root = XmlTools::ParseFileRootNode(file, document, text);
         if (root == nullptr)
         {
-            Log(kLogError, "ParseFromFile",
-                " [ImportLegacyZFV::ParseFromFile] Error on opening playlist XML file : ", file);
+            IMPORTER_LOG(kLogError, "ParseFromFile",
+                         " [ImportLegacyZFV::ParseFromFile] Error on opening playlist XML file : ", file);
             return false;
         }
         std::int32_t playlistIndex = 0;
@@ -459,13 +462,14 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylistInfo>& outI
     }
     catch (const std::exception& error)
     {
-        Log(kLogError, "ParseFromFile", "[ImportLegacyZFV::ParseFromFile][XML] Error on parse playlist file ", file,
-            " : ", error.what());
+        IMPORTER_LOG(kLogError, "ParseFromFile", "[ImportLegacyZFV::ParseFromFile][XML] Error on parse playlist file ",
+                     file, " : ", error.what());
         return false;
     }
     catch (...)
     {
-        Log(kLogError, "ParseFromFile", "[ImportLegacyZFV::ParseFromFile][XML] Error on parse playlist file ", file);
+        IMPORTER_LOG(kLogError, "ParseFromFile", "[ImportLegacyZFV::ParseFromFile][XML] Error on parse playlist file ",
+                     file);
         return false;
     }
     if (outInfo.empty())
@@ -542,8 +546,8 @@ bool PlaylistLegacyImporter::UpdatePathPresetToMove(const std::string& baseFolde
             }
             if (!movable)
             {
-                Log(kLogWarning, "UpdatePathPresetToMove", "[ImportLegacyZFV::UpdatePathPresetToMove] Preset ",
-                    source.string(), " could not be read");
+                IMPORTER_LOG(kLogWarning, "UpdatePathPresetToMove", "[ImportLegacyZFV::UpdatePathPresetToMove] Preset ",
+                             source.string(), " could not be read");
                 continue;
             }
             const fs::path copyFolder = copyProject / playlist.name / preset.uuid;
@@ -553,8 +557,8 @@ bool PlaylistLegacyImporter::UpdatePathPresetToMove(const std::string& baseFolde
     }
     if (schedule.empty())
     {
-        Log(kLogWarning, "UpdatePathPresetToMove",
-            "[ImportLegacyZFV::UpdatePathPresetToMove] No preset to move from playlists ");
+        IMPORTER_LOG(kLogWarning, "UpdatePathPresetToMove",
+                     "[ImportLegacyZFV::UpdatePathPresetToMove] No preset to move from playlists ");
         return false;
     }
     outMoves.presets = std::move(schedule);
@@ -571,9 +575,9 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetToMove>& move
             fs::create_directories(move.destinationFolder, code);
             if (code)
             {
-                Log(kLogError, "CopyPlaylists",
-                    "[ImportLegacyZFV::CopyPlaylists] Couldn't create directory : ", move.destinationFolder, " ",
-                    CodeText(code));
+                IMPORTER_LOG(kLogError, "CopyPlaylists",
+                             "[ImportLegacyZFV::CopyPlaylists] Couldn't create directory : ", move.destinationFolder,
+                             " ", CodeText(code));
                 return false;
             }
         }
@@ -583,8 +587,8 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetToMove>& move
             fs::copy_file(move.source, move.destinationFile, fs::copy_options::overwrite_existing, code);
         if (code)
         {
-            Log(kLogError, "CopyPlaylists", "[ImportLegacyZFV::CopyPlaylists] Couldn't copy file : \n", move.source,
-                " to \n", move.destinationFile, " ", CodeText(code));
+            IMPORTER_LOG(kLogError, "CopyPlaylists", "[ImportLegacyZFV::CopyPlaylists] Couldn't copy file : \n",
+                         move.source, " to \n", move.destinationFile, " ", CodeText(code));
             return false;
         }
     }
@@ -592,8 +596,8 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetToMove>& move
     {
         if (!Exists(move.destinationFile))
         {
-            Log(kLogError, "CopyPlaylists", "[ImportLegacyZFV::CopyPlaylists] File doesn't exist : \n",
-                move.destinationFile);
+            IMPORTER_LOG(kLogError, "CopyPlaylists", "[ImportLegacyZFV::CopyPlaylists] File doesn't exist : \n",
+                         move.destinationFile);
             return false;
         }
     }
@@ -607,8 +611,8 @@ bool PlaylistLegacyImporter::BackupFolder(const std::string& archivePath, const 
         !Fails("legacy:backup") && PlaylistArchive::PackFolder(folder, kProjectsFolder, true, archivePath, error);
     if (!written || !Exists(archivePath))
     {
-        Log(kLogError, "BackupFolder", "[ImportLegacyZFV::BackupFolder] Couldn't archive : \n", archivePath,
-            error.empty() ? std::string() : " : " + error);
+        IMPORTER_LOG(kLogError, "BackupFolder", "[ImportLegacyZFV::BackupFolder] Couldn't archive : \n", archivePath,
+                     error.empty() ? std::string() : " : " + error);
         return false;
     }
     return true;
@@ -620,29 +624,32 @@ bool PlaylistLegacyImporter::ClearPath(const std::string& path)
     {
         if (!Exists(path))
         {
-            Log(kLogNotice, "CheckPathExists",
-                "[ImportLegacyZFV::CheckPathExists] The directory doesn't exist : ", path);
+            IMPORTER_LOG(kLogNotice, "CheckPathExists",
+                         "[ImportLegacyZFV::CheckPathExists] The directory doesn't exist : ", path);
             return true;
         }
         fs::remove_all(path);
     }
     catch (const fs::filesystem_error& error)
     {
-        Log(kLogError, "ClearPath", "[ImportLegacyZFV::ClearPath] Failed to delete old playlist directory : ", path,
-            ": ", error.what());
+        IMPORTER_LOG(kLogError, "ClearPath",
+                     "[ImportLegacyZFV::ClearPath] Failed to delete old playlist directory : ", path, ": ",
+                     error.what());
         return false;
     }
     catch (...)
     {
-        Log(kLogError, "ClearPath",
-            "[ImportLegacyZFV::ClearPath] Failed to delete old playlist directory (Unknown Error) : ", path);
+        IMPORTER_LOG(kLogError, "ClearPath",
+                     "[ImportLegacyZFV::ClearPath] Failed to delete old playlist directory (Unknown Error) : ", path);
         return false;
     }
     if (Exists(path))
     {
-        Log(kLogError, "ClearPath", "[ImportLegacyZFV::ClearPath] Failed to delete old playlist directory : ", path);
+        IMPORTER_LOG(kLogError, "ClearPath",
+                     "[ImportLegacyZFV::ClearPath] Failed to delete old playlist directory : ", path);
         return false;
     }
     return true;
 }
 } // namespace Veloran::JuceVeloranLib::UserPresets
+#undef IMPORTER_LOG

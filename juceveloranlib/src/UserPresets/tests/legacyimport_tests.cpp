@@ -9,6 +9,7 @@
 #include "ziptool/src/ZipFile.h"
 
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -312,6 +313,11 @@ TEST_F(LegacyTest, ClashingNamesSkippedAndHostileProjects)
     EXPECT_NE(log.Text().find("[ImportLegacyZFV::UnzipAndRenameProject] Failed to unzip "), std::string::npos);
     EXPECT_NE(log.Text().find("[ImportLegacyZFV] Can't find plugin.concert.xml For project: "), std::string::npos);
     EXPECT_NE(log.Text().find("[ImportLegacyZFV::CopyPlaylists] Couldn't copy file : \n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(log.Text(),
+                                  std::regex("\\| PlaylistLegacyImporter\\.cpp:[0-9]+ \\[ Veloran::JuceVeloranLib::"
+                                             "UserPresets::PlaylistLegacyImporter::ImportLegacyZFV \\] "
+                                             "\\[ImportLegacyZFV\\] Can't find plugin\\.concert\\.xml For project: ")))
+        << log.Text();
     EXPECT_FALSE(fs::exists(mBase + "/evil"));
     EXPECT_FALSE(fs::exists(mResources + "/evil"));
     // Every project went into the backup and away with the folder.

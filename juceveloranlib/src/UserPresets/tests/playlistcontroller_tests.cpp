@@ -310,8 +310,10 @@ TEST_F(PlaylistTest, GetPlaylistOutOfRangeIsLogged)
     const PlaylistController::PlaylistEntry none = Controller().GetPlaylist(3);
     EXPECT_TRUE(none.name.empty());
     EXPECT_EQ(none.idx, -1);
-    EXPECT_NE(log.Text().find("[PlaylistController] Error : GetPlaylist() called with argument 3 when there is only 1 "
-                              "playlists."),
-              std::string::npos)
+    // The message follows the file part of the source path, the line and the qualified method name.
+    EXPECT_TRUE(std::regex_search(
+        log.Text(), std::regex("\\| PlaylistController\\.cpp:[0-9]+ \\[ Veloran::JuceVeloranLib::PlaylistController::"
+                               "GetPlaylist \\] \\[PlaylistController\\] Error : GetPlaylist\\(\\) called with "
+                               "argument 3 when there is only 1 playlists\\.\n")))
         << log.Text();
 }
