@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/JsonInteger.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -109,6 +110,16 @@ std::string UuidFolderOf(const std::string& relative)
 {
     const std::vector<std::string> parts = SplitRelative(relative);
     return parts.size() >= 2 ? parts[parts.size() - 2] : std::string();
+}
+
+// A playlist copy is a user preset that the browser does not list; userOrigin
+// tells whether it came from a user preset rather than a factory one.
+void MakeHiddenUserPreset(PresetDataId& id, bool userOrigin)
+{
+    id.mPlaylistPreset = 1;
+    id.mPlaylistPresetMappingInitialized = userOrigin;
+    id.mFactory = false;
+    id.mPackName = kUserBankName;
 }
 } // namespace
 
@@ -365,17 +376,32 @@ bool PlaylistFile::ConvertPresetToPlaylistPreset(PresetData& preset, const std::
     }
     const std::int32_t instrumentIndex = GetInstrumentIndexFromKey(mData.instrument);
     PresetDataId& id = preset.mId;
+    // Before the factory flag goes: the first version is only stamped on factory presets.
+    StampOndineVersions(static_cast<std::uint32_t>(instrumentIndex), id, true);
     if (id.mFactory)
     {
         id.mOriginalFactory = true;
         id.mOriginalPackName = id.mPackName;
         id.mOriginalPresetName = id.mName;
     }
-    // A playlist copy is a user preset that the browser does not list.
-    id.mPlaylistPreset = 1;
-    id.mFactory = false;
-    id.mPackName = kUserBankName;
-    mController->AdaptPresetToPlaylistInstrument(preset, instrumentIndex);
+    MakeHiddenUserPreset(id, !id.mFactory);
+    if (id.mInstrumentIndex == PresetHostInstrumentIndex)
+    {
+        // Its parts are copies too: one taken out later stays a hidden user preset.
+        for (PresetDataId& part : preset.mChildren)
+            MakeHiddenUserPreset(part, id.mPlaylistPresetMappingInitialized);
+        if (instrumentIndex != PresetHostInstrumentIndex)
+        {
+            VLOG("preset", kLogWarning, "[Playlist] Convert preset ", id.mName,
+                 " from a (by mistake) Ondine preset to a ", mData.instrument, " preset.");
+            preset.ConvertOndineSlotToPluginSingle(1);
+        }
+    }
+    else if (instrumentIndex == PresetHostInstrumentIndex)
+    {
+        preset.ConvertPresetToOndineSlot(1, 1);
+        preset.SetOndineDefaultEffects();
+    }
     if (!mController->WritePresetFile(target, preset))
     {
         VLOG("internal", kLogError, "Preset ", target, " could not be written");
@@ -400,8 +426,8 @@ void PlaylistFile::AddPresetsToSong(const std::vector<std::pair<std::string, std
         if (known)
         {
             PresetDataId id;
-            if (mController->ReadPresetId(path, id) && id.mInstrumentIndex == 60 &&
-                mData.instrument != GetInstrumentName(60, true))
+            if (mController->ReadPresetId(path, id) && id.mInstrumentIndex == PresetHostInstrumentIndex &&
+                mData.instrument != GetInstrumentName(PresetHostInstrumentIndex, true))
                 ConvertPresetToPlaylistPreset(preset, path, path);
             continue;
         }

@@ -32,13 +32,6 @@ public:
     virtual bool ReadPresetId(const std::string& path, PresetDataId& id) = 0;
     // Creates missing folders.
     virtual bool WritePresetFile(const std::string& path, const PresetData& preset) = 0;
-    // The preset-host conversions of a playlist copy (version stamp, slot
-    // conversions, effect selectors) for the playlist's instrument index.
-    virtual void AdaptPresetToPlaylistInstrument(PresetData& preset, std::int32_t playlistInstrumentIndex)
-    {
-        (void)preset;
-        (void)playlistInstrumentIndex;
-    }
 
     // Held while the files and their rows are read and written by one side
     // (the population's thread or the message thread); an empty lock when

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ public:
     {
         if (!std::filesystem::is_regular_file(path))
             return false;
+        const auto stored = mPresets.find(path);
+        if (stored != mPresets.end())
+        {
+            preset = stored->second;
+            return true;
+        }
         preset.mId.mName = std::filesystem::path(path).filename().string();
         preset.mId.mPackName = logtest::ReadFile(path);
         preset.mId.mFactory = preset.mId.mPackName == "Factory";
@@ -64,7 +71,7 @@ public:
     {
         if (mFailWrites)
             return false;
-        mWritten.push_back(preset.mId);
+        mWritten.push_back(preset);
         logtest::WriteFile(path, preset.mId.mPackName);
         return true;
     }
@@ -93,7 +100,9 @@ public:
     bool mFailWrites = false;
     std::vector<std::string> mRemoved;
     std::vector<std::string> mDeleted;
-    std::vector<PresetDataId> mWritten;
+    std::vector<PresetData> mWritten;
+    // What reading the file at a path gives, in place of its pack text.
+    std::map<std::string, PresetData> mPresets;
 
 private:
     PresetBrowserModel mModel;

@@ -1,6 +1,7 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/Json/PlaylistFile.h"
 #include "juceveloranlib/src/Json/tests/UserFilesTestSupport.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
 
 #include <filesystem>
@@ -114,7 +115,7 @@ TEST_F(PlaylistFileTest, PresetsWrittenAndReadBackThroughFileAndDatabase)
     EXPECT_EQ(songs[0].presets[1].idx, 1);
 
     // The copy is a hidden user preset keeping its factory origin.
-    const PresetDataId& written = mController->mWritten.at(0);
+    const PresetDataId& written = mController->mWritten.at(0).mId;
     EXPECT_FALSE(written.mFactory);
     EXPECT_EQ(written.mPackName, "User");
     EXPECT_TRUE(written.mOriginalFactory);
@@ -135,6 +136,97 @@ TEST_F(PlaylistFileTest, PresetsWrittenAndReadBackThroughFileAndDatabase)
                          0),
               0u)
         << text;
+}
+
+TEST_F(PlaylistFileTest, CopiesBecomePresetsOfThePlaylistsInstrument)
+{
+    ConfiguredLog log(kLogConf);
+    const std::string hostPlaylist = GetInstrumentName(PresetHostInstrumentIndex, true);
+    const std::string converted =
+        "[Playlist] Convert preset Duo from a (by mistake) Ondine preset to a Corvane DORER preset.";
+    struct Case
+    {
+        const char* mWhat;
+        bool mHostPreset;
+        bool mFactory;
+        bool mIntoHostPlaylist;
+        std::int32_t mInstrumentIndex;
+        std::int32_t mMode;
+        // The value as the copy names it.
+        const char* mValueName;
+        bool mLogged;
+    };
+    const Case cases[] = {
+        {"factory preset-host preset", true, true, false, OwnInstrumentIndex, 0, "Cutoff", true},
+        {"user preset-host preset", true, false, false, OwnInstrumentIndex, 0, "Cutoff", true},
+        {"factory preset", false, true, false, OwnInstrumentIndex, 0, "Cutoff", false},
+        {"user preset into a preset-host playlist", false, false, true, PresetHostInstrumentIndex, 1, "_Slot1_Cutoff",
+         false},
+        {"factory preset into a preset-host playlist", false, true, true, PresetHostInstrumentIndex, 1, "_Slot1_Cutoff",
+         false},
+    };
+    int number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        log.Clear();
+        const std::string pack = c.mFactory ? "Factory" : "Mine";
+        PresetDataId own;
+        own.mName = c.mHostPreset ? "Lead" : "Duo";
+        own.mPackName = pack;
+        own.mFactory = c.mFactory;
+        own.mInstrumentIndex = OwnInstrumentIndex;
+        PresetData preset;
+        if (c.mHostPreset)
+        {
+            // This instrument's preset in part 1 of a two-part container.
+            preset.mId = own;
+            preset.mId.mName = "Duo";
+            preset.mId.mInstrumentIndex = PresetHostInstrumentIndex;
+            preset.mId.mMode = 1;
+            preset.mId.mInstrumentPart1 = static_cast<std::uint32_t>(OwnInstrumentIndex);
+            preset.mChildren = {own, PresetDataId{}};
+            preset.mFloatValues["_Slot1_Cutoff"] = 0.25f;
+        }
+        else
+        {
+            preset.mId = own;
+            preset.mFloatValues["Cutoff"] = 0.25f;
+        }
+        const std::string source = MakePreset("/Corvane DORER/" + pack + "/Bank/" + std::to_string(number), pack);
+        mController->mPresets[source] = preset;
+        PlaylistFile playlist("P" + std::to_string(number++), c.mIntoHostPlaylist ? hostPlaylist : kInstrument,
+                              mController.get());
+        playlist.AddPresetToEnd(source);
+
+        ASSERT_EQ(playlist.GetData().songs.at(0).presets.size(), 1u);
+        const PresetData& written = mController->mWritten.back();
+        EXPECT_EQ(written.mId.mInstrumentIndex, c.mInstrumentIndex);
+        EXPECT_EQ(written.mId.mMode, c.mMode);
+        EXPECT_FALSE(written.mId.mFactory);
+        EXPECT_EQ(written.mId.mPackName, "User");
+        EXPECT_EQ(written.mId.mPlaylistPreset, 1);
+        // Whether the copy came from a user preset.
+        EXPECT_EQ(written.mId.mPlaylistPresetMappingInitialized, !c.mFactory);
+        EXPECT_EQ(written.mFloatValues.count(c.mValueName), 1u);
+        EXPECT_EQ(log.Text().find(converted) != std::string::npos, c.mLogged) << log.Text();
+        if (c.mIntoHostPlaylist)
+        {
+            // A slot of the preset host, stamped with its version, its effects chosen for the part.
+            ASSERT_EQ(written.mChildren.size(), 2u);
+            EXPECT_EQ(written.mId.mInstrumentPart1, static_cast<std::uint32_t>(OwnInstrumentIndex));
+            EXPECT_EQ(written.mChildren[0].mPackName, "User");
+            EXPECT_EQ(written.mId.mZFVersionLast, "1.0.0.3538");
+            EXPECT_EQ(written.mId.mZFVersionFirst, c.mFactory ? "1.0.0.3538" : "");
+            EXPECT_EQ(written.mFloatValues.count("FX1_SELECTOR"), 1u);
+            EXPECT_EQ(written.mFloatValues.count("FX2_SELECTOR"), 1u);
+        }
+        else
+        {
+            EXPECT_TRUE(written.mChildren.empty());
+            EXPECT_TRUE(written.mId.mZFVersionLast.empty());
+        }
+    }
 }
 
 TEST_F(PlaylistFileTest, SaveDropsEntriesWhoseCopyIsGoneAndRenumbers)
