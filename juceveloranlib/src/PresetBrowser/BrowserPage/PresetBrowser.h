@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
 
 #include <cstdint>
 #include <map>
@@ -34,6 +35,7 @@ class PresetBrowser : public DeclarativeUI::SmartComponent,
                       public DeclarativeUI::ISmartComponentListener,
                       public IPresetBrowserView,
                       public IBrowserNavigationView,
+                      public IToolbarBrowserPage,
                       public ResultList::IListener
 {
 public:
@@ -82,6 +84,10 @@ public:
     void HighlightTag(const std::string& displayName) override;
     void RefreshTagList() override;
 
+    // ---- IToolbarBrowserPage ----------------------------------------------------------------
+    void SelectPack(const std::string& pack, bool closePanels) override;
+    bool IsAllSoundsTabActive() const override;
+
     // ---- ResultList::IListener (the binding loads the row and keeps the counts) -----------
     void OnRowClicked(std::int32_t row, std::int32_t clickType) override;
     void OnDeleteRows(const std::vector<std::int32_t>&) override {}
@@ -92,9 +98,7 @@ public:
     virtual void OnPresetLoadedHook() {}
     virtual void ClosePanels();
     void SyncToCurrentPreset();
-    void SelectPack(const std::string& pack, bool closePanels);
     void SetSelectedRow(std::int32_t index);
-    bool IsAllSoundsTabActive() const;
     bool IsHomePageShown() const;
     void HandleTabSwitch(int tab);
     void SetCurrentTag(const std::string& tag);

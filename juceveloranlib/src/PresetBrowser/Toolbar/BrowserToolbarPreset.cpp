@@ -207,6 +207,12 @@ PresetBrowserController& BrowserToolbarPreset::Browser() const
     return RequirePresetBrowser(mPresetManager);
 }
 
+IToolbarBrowserPage* BrowserToolbarPreset::BrowserPage() const
+{
+    IPresetBrowserView* shown = Browser().GetBrowser();
+    return dynamic_cast<IToolbarBrowserPage*>(shown != nullptr ? shown : mBrowser);
+}
+
 void BrowserToolbarPreset::Emit(const std::string& signal)
 {
     if (const auto found = mVoidSignals.find(signal); found != mVoidSignals.end())

@@ -58,6 +58,17 @@ public:
     virtual void ShowSavePopup() = 0;
 };
 
+// The browser page as the toolbar needs it; the page implements it.
+class IToolbarBrowserPage
+{
+public:
+    virtual ~IToolbarBrowserPage() = default;
+    // Ends tree browsing and shows only that bank's presets; closePanels:
+    // the filter panels close and the banks panel opens.
+    virtual void SelectPack(const std::string& pack, bool closePanels) = 0;
+    virtual bool IsAllSoundsTabActive() const = 0;
+};
+
 // What the preset information menu acts on, as it was when it opened.
 struct PresetInfoMenuContext
 {
@@ -234,6 +245,9 @@ public:
 
 protected:
     PresetBrowserController& Browser() const;
+    // The controller's browser view, else the one it had at start-up; null
+    // when neither is a browser page.
+    IToolbarBrowserPage* BrowserPage() const;
     void Emit(const std::string& signal);
     void SetShownName(const std::string& text, const std::string& accessibleTitle, bool announce);
     void OnPresetMenuPick(std::int32_t result);

@@ -79,7 +79,7 @@ void BrowserToolbarPreset::SavePreset(bool forcePopup, std::int32_t part)
     PopupSaveOk(identity, !popup);
 }
 
-void BrowserToolbarPreset::PopupSaveOk(const PresetDataId& identity, bool /*directSave*/)
+void BrowserToolbarPreset::PopupSaveOk(const PresetDataId& identity, bool directSave)
 {
     if (mPresetManager == nullptr)
         return;
@@ -108,6 +108,11 @@ void BrowserToolbarPreset::PopupSaveOk(const PresetDataId& identity, bool /*dire
     // The saved preset is the edited one now: every view shows its name.
     mPresetManager->NotifyCurrentPresetChanged();
     Emit("SaveDone");
+    // A browser narrowed to banks shows the bank the user just named.
+    if (directSave || Browser().GetPacksFilter()->GetSelectedNames().empty())
+        return;
+    if (IToolbarBrowserPage* page = BrowserPage())
+        page->SelectPack(identity.mPackName, !page->IsAllSoundsTabActive());
 }
 
 void BrowserToolbarPreset::PopupClosed()

@@ -335,6 +335,9 @@ TEST_F(BrowserPageTest, ThePageIsTheControllersViewAndAClickedRowLoadsAndIsRepor
     ASSERT_NE(page->GetList(), nullptr);
     EXPECT_EQ(page->GetList()->GetBinding(), nullptr);
     EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
+    // The toolbar shows the banks it saves and imports into on the controller's view.
+    EXPECT_EQ(dynamic_cast<JVL::IToolbarBrowserPage*>(Browser().GetBrowser()),
+              static_cast<JVL::IToolbarBrowserPage*>(page));
     const JVL::PresetResultRows& results = Browser().GetModel().mResults;
     ASSERT_GE(results.size(), 10u);
     EXPECT_EQ(page->GetList()->GetNbRows(), static_cast<int>(results.size()));

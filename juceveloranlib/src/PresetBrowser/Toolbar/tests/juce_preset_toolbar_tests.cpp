@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/PresetBrowser/Toolbar/PresetLoaderComponent.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/SimpleBrowserToolbarPreset.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
+#include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
 #include "juceveloranlib/src/TutoEditor/ContentWindow.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -107,6 +108,69 @@ const std::vector<JVL::WidgetFactoryRow>& FakeSavePopupRows()
         {"preset-save-popup", JVL::WidgetFactoryRow::CreatorOf<FakeSavePopup>()}};
     return rows;
 }
+
+// A filter panel that shows its controller's names and selection, as the
+// page's panels do.
+class ControllerPanel : public JVL::IFilterPanel, public JVL::IActiveFiltersPanel
+{
+public:
+    void FillWithNames(const std::vector<std::string>&) override {}
+    void HighlightElement(std::int32_t, std::int32_t) override {}
+    void ScrollToElement(std::int32_t) override {}
+    void UpdateElement(std::int32_t) override {}
+    std::string GetElementImagePath(const std::string&, bool, bool) override { return {}; }
+    bool IsEnabledInTree() const override { return true; }
+    void ShowIf(bool) override {}
+    void SetVisible(bool) override {}
+    void SetShowSelectedOnly(bool) override {}
+    void UpdateListenersColour() override {}
+    void RemoveFromParent() override {}
+    std::vector<std::string> GetNames() const override
+    {
+        return mController != nullptr ? mController->GetNames() : std::vector<std::string>{};
+    }
+    std::vector<std::string> GetSelectedNames() const override
+    {
+        return mController != nullptr ? mController->GetSelectedNames() : std::vector<std::string>{};
+    }
+    bool IsSelected(const std::string& name) const override
+    {
+        return mController != nullptr && mController->IsSelected(name);
+    }
+    bool IsNameDisabled(const std::string&) const override { return false; }
+    void SetController(JVL::SmartFilledController* controller) override { mController = controller; }
+    void SetOwnerList(JVL::ActiveFilterList*) override {}
+
+    JVL::SmartFilledController* mController = nullptr;
+};
+
+// The browser page as the toolbar reaches it: its packs and types panels
+// and its active filters, and a record of the banks the toolbar shows.
+class FakeBrowserPage : public JVL::QuietBrowserView, public JVL::IToolbarBrowserPage
+{
+public:
+    JVL::IFilterPanel* FindFilterPanel(const std::string& name) override
+    {
+        if (name == "List Packs Filter")
+            return &mPacks;
+        return name == "List Types Filter" ? &mTypes : nullptr;
+    }
+    JVL::IActiveFiltersPanel* FindActiveFiltersPanel(const std::string& name) override
+    {
+        return name == "Active Filters" ? &mActive : nullptr;
+    }
+    void SelectPack(const std::string& pack, bool closePanels) override
+    {
+        mCalls.push_back("select " + pack + (closePanels ? " closing" : " keeping"));
+    }
+    bool IsAllSoundsTabActive() const override { return mAllSounds; }
+
+    ControllerPanel mPacks;
+    ControllerPanel mTypes;
+    ControllerPanel mActive;
+    bool mAllSounds = false;
+    std::vector<std::string> mCalls;
+};
 
 // The edited sound as the manager gathers it to save.
 class SoundWrapper : public JVL::IPresetParamWrapper
@@ -766,6 +830,21 @@ protected:
         ManagedToolbar::SetUp();
         mManager->SetPresetParamWrapper(std::make_unique<SoundWrapper>(mManager.get()));
     }
+    void TearDown() override
+    {
+        if (mPage != nullptr)
+            mController->SetBrowserOpen(false);
+        ManagedToolbar::TearDown();
+        mPage.reset();
+    }
+    // The page opens: it becomes the controller's browser view.
+    FakeBrowserPage& OpenPage()
+    {
+        mPage = std::make_unique<FakeBrowserPage>();
+        mController->SetBrowserOpen(true);
+        mController->setBrowserComponent(mPage.get());
+        return *mPage;
+    }
     FakeSavePopup& SavePopup() { return dynamic_cast<FakeSavePopup&>(*mManaged->FindComponent("PresetSavePopup")); }
     JVL::MessagePopup& Messages() { return dynamic_cast<JVL::MessagePopup&>(*mManaged->FindComponent("MessagePopup")); }
     std::string MessageTitle() { return Messages().GetTitleComponent()->GetText(); }
@@ -791,6 +870,8 @@ protected:
             count += entry.is_regular_file() ? 1 : 0;
         return count;
     }
+
+    std::unique_ptr<FakeBrowserPage> mPage;
 };
 
 TEST_F(ToolbarCommands, ASaveWritesOverTheFileWhereAllowedAndElseAsksForAName)
@@ -876,6 +957,57 @@ TEST_F(ToolbarCommands, WhatThePopUpConfirmsIsSavedAndBecomesTheEditedPreset)
     named.mName.clear();
     SavePopup().Confirm(named);
     EXPECT_EQ(PresetFiles(), files + 1);
+}
+
+// A preset named in the save pop-up is shown in its bank when the browser
+// lists only some banks; the page's all-sounds tab keeps its panels open.
+TEST_F(ToolbarCommands, APresetNamedInThePopUpIsShownInItsBankWhenTheBrowserListsOnlySomeBanks)
+{
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    FakeBrowserPage& page = OpenPage();
+    const std::string listedBank = Result(4).mId.mPackName;
+    struct Case
+    {
+        const char* mWhat;
+        bool mBankSelected;
+        bool mAllSounds;
+        bool mThroughPopup;
+        std::vector<std::string> mCalls;
+    };
+    const Case cases[] = {
+        {"named in the pop-up", true, false, true, {"select Mine closing"}},
+        {"named in the pop-up, all-sounds tab", true, true, true, {"select Mine keeping"}},
+        {"named in the pop-up, no bank selected", false, false, true, {}},
+        {"saved directly", true, false, false, {}},
+    };
+    int saves = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        page.mCalls.clear();
+        page.mAllSounds = c.mAllSounds;
+        mController->GetPacksFilter()->SetSelection(
+            c.mBankSelected ? std::vector<std::string>{listedBank} : std::vector<std::string>{}, false);
+        const std::size_t files = PresetFiles();
+        if (c.mThroughPopup)
+        {
+            EditAs(4, true, "Factory");
+            Toolbar().SavePreset(false, 0);
+            ASSERT_TRUE(SavePopup().IsSavePopupVisible());
+            PresetDataId named = SavePopup().mOpened.back();
+            named.mName = "Named Lead " + std::to_string(++saves);
+            named.mPackName = "Mine";
+            named.mFactory = false;
+            SavePopup().Confirm(named);
+        }
+        else
+        {
+            EditAs(4, false, "Mine");
+            Toolbar().SavePreset(false, 0);
+        }
+        ASSERT_EQ(PresetFiles(), files + 1) << "the save failed";
+        EXPECT_EQ(page.mCalls, c.mCalls);
+    }
 }
 
 TEST_F(ToolbarCommands, WhileTheSavePopUpIsOnScreenTheToolbarDoesNotStep)
