@@ -475,10 +475,7 @@ void PresetBrowser::SelectPack(const std::string& pack, bool closePanels)
         packs->ToggleSelected(pack, false, true);
     EmitInt("ShowHideBanksPanel", closePanels && !pack.empty() ? 1 : 0);
     if (!pack.empty())
-    {
-        EmitText("SetBankName", pack);
-        EmitText("SetBankImage", packs->GetItemImagePath(pack));
-    }
+        ShowBank(pack);
     if (mList != nullptr)
     {
         mList->setVisible(true);
@@ -486,6 +483,12 @@ void PresetBrowser::SelectPack(const std::string& pack, bool closePanels)
         if (mList->isShowing())
             mList->grabKeyboardFocus();
     }
+}
+
+void PresetBrowser::ShowBank(const std::string& pack)
+{
+    EmitText("SetBankName", pack);
+    EmitText("SetBankImage", mController.GetPacksFilter()->GetItemImagePath(pack));
 }
 
 bool PresetBrowser::IsAllSoundsTabActive() const

@@ -87,6 +87,7 @@ public:
     // ---- IToolbarBrowserPage ----------------------------------------------------------------
     void SelectPack(const std::string& pack, bool closePanels) override;
     bool IsAllSoundsTabActive() const override;
+    void ShowBank(const std::string& pack) override;
 
     // ---- ResultList::IListener (the binding loads the row and keeps the counts) -----------
     void OnRowClicked(std::int32_t row, std::int32_t clickType) override;

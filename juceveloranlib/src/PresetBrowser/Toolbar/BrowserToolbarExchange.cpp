@@ -211,6 +211,13 @@ void BrowserToolbarPreset::Import(const std::string& patterns)
 
 void BrowserToolbarPreset::ImportChosenFile(const std::string& path)
 {
+    ImportFile(path);
+    // The banks the import selected (or the filters it left) show as the active filters.
+    Browser().RefreshActiveFilters();
+}
+
+void BrowserToolbarPreset::ImportFile(const std::string& path)
+{
     if (path.empty())
         return HideProgress();
     const fs::path file = fs::u8path(path);
@@ -259,6 +266,8 @@ void BrowserToolbarPreset::ImportChosenFile(const std::string& path)
             for (const PresetData& preset : presets)
                 banks.push_back(preset.mId.mPackName);
             browser.GetPacksFilter()->SetSelection(banks, true);
+            if (IToolbarBrowserPage* page = BrowserPage())
+                page->ShowBank(banks.front());
         }
         if (presets.size() == 1)
             browser.LoadPresetFromPath(false, 0, browser.GetPresetFilePath(presets.front().mId, true), 1);

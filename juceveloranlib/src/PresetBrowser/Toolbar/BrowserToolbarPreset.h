@@ -67,6 +67,8 @@ public:
     // the filter panels close and the banks panel opens.
     virtual void SelectPack(const std::string& pack, bool closePanels) = 0;
     virtual bool IsAllSoundsTabActive() const = 0;
+    // The page's bank name and image show that bank; the filters are left as they are.
+    virtual void ShowBank(const std::string& pack) = 0;
 };
 
 // What the preset information menu acts on, as it was when it opened.
@@ -282,6 +284,8 @@ protected:
     PresetPopupMenu mPresetMenu;
 
 private:
+    void ImportFile(const std::string& path);
+
     std::map<std::string, std::unique_ptr<VoidSignal>> mVoidSignals;
     std::unique_ptr<IntSignal> mCustomItemClicked;
     std::unique_ptr<IntSignal> mSaveSignal;

@@ -937,6 +937,38 @@ TEST_F(BrowserPageTest, TheSlotsSetTheTagTitleCloseThePanelsAndOpenOneFilterAtAT
     EXPECT_FALSE(Browser().GetTypesFilter()->mFilterVisible);
 }
 
+// The toolbar shows a bank on the page by its name and image; showing it
+// leaves the filters alone, selecting it narrows the list to it.
+TEST_F(BrowserPageTest, TheToolbarShowsOrSelectsABankOnThePage)
+{
+    ASSERT_TRUE(Build()) << Error();
+    JVL::IToolbarBrowserPage& shown = *page;
+    std::vector<std::string> emitted;
+    Listen<void(const std::string&)>(*page, "SetBankName",
+                                     [&](const std::string& v) { emitted.push_back("name " + v); });
+    Listen<void(const std::string&)>(*page, "SetBankImage",
+                                     [&](const std::string& v) { emitted.push_back("image " + v); });
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        std::vector<std::string> selected;
+    };
+    const std::vector<Case> cases = {
+        {"shown", [&] { shown.ShowBank("Studio"); }, {}},
+        {"selected", [&] { shown.SelectPack("Studio", true); }, {"Studio"}},
+    };
+    const std::vector<std::string> expected = {"name Studio",
+                                               "image " + Browser().GetPacksFilter()->GetItemImagePath("Studio")};
+    for (const Case& c : cases)
+    {
+        emitted.clear();
+        c.call();
+        EXPECT_EQ(emitted, expected) << c.what;
+        EXPECT_EQ(Browser().GetPacksFilter()->GetSelectedNames(), c.selected) << c.what;
+    }
+}
+
 // Choosing a preset, a pack or the filter mode from the page ends the
 // hardware's tree browsing; all but clearing the filters close the panels first.
 TEST_F(BrowserPageTest, ThePagesChoicesEndTreeBrowsingAndCloseThePanels)

@@ -164,6 +164,7 @@ public:
         mCalls.push_back("select " + pack + (closePanels ? " closing" : " keeping"));
     }
     bool IsAllSoundsTabActive() const override { return mAllSounds; }
+    void ShowBank(const std::string& pack) override { mCalls.push_back("show " + pack); }
 
     ControllerPanel mPacks;
     ControllerPanel mTypes;
@@ -1258,6 +1259,7 @@ TEST_F(ToolbarCommands, AnExportedPresetImportsBackAsAUserPresetAndIsLoaded)
 {
     ChooserRecorder chooser;
     ASSERT_TRUE(Build(ToolbarXml("browser_toolbar_preset", R"( extension="vpreset")"))) << Error();
+    FakeBrowserPage& page = OpenPage();
     Edit(Result(3).filePath, false);
     const PresetDataId exported = mManager->GetEditedIdentity();
     const juce::File firstFolder = Toolbar().GetLastFolder();
@@ -1294,13 +1296,22 @@ TEST_F(ToolbarCommands, AnExportedPresetImportsBackAsAUserPresetAndIsLoaded)
     // One preset imported: it is loaded at once, as a user preset.
     ASSERT_EQ(mLoader->mRequests.size(), loads + 1);
     EXPECT_EQ(mManager->GetEditedIdentity().mFactory, false);
-    EXPECT_EQ(mController->GetPacksFilter()->GetSelectedNames().size(), 1u);
+    // The browser lists the imported bank: the page shows it and the active filters hold it.
+    const std::vector<std::string> banks = mController->GetPacksFilter()->GetSelectedNames();
+    ASSERT_EQ(banks.size(), 1u);
+    EXPECT_EQ(page.mCalls, std::vector<std::string>{"show " + banks.front()});
+    EXPECT_EQ(mController->GetActiveFilters().GetNames(), banks);
 }
 
 TEST_F(ToolbarCommands, AFileThatCannotBeImportedSaysSoAndAddsNothing)
 {
     ChooserRecorder chooser;
     ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    FakeBrowserPage& page = OpenPage();
+    // A bank selected without the active filters hearing of it.
+    const std::vector<std::string> selected = {Result(0).mId.mPackName};
+    mController->GetPacksFilter()->SetSelection(selected, false);
+    ASSERT_TRUE(mController->GetActiveFilters().GetNames().empty());
     const fs::path garbage = mFolder / "garbage.bin";
     {
         std::ofstream out(garbage, std::ios::binary);
@@ -1327,8 +1338,12 @@ TEST_F(ToolbarCommands, AFileThatCannotBeImportedSaysSoAndAddsNothing)
         EXPECT_EQ(MessageTitle(), "Error");
         EXPECT_EQ(MessageText(), message);
         EXPECT_TRUE(Messages().isVisible());
+        // A failed import leaves the bank selection, and the active filters show it.
+        EXPECT_EQ(mController->GetActiveFilters().GetNames(), selected);
     }
+    EXPECT_TRUE(page.mCalls.empty());
     EXPECT_EQ(PresetFiles(), files);
+    mController->GetPacksFilter()->ClearSelection(false);
     mController->UpdatePresetList(true, false);
     EXPECT_EQ(mController->GetModel().mResults.size(), rows);
 }
