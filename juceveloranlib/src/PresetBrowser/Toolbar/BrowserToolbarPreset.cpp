@@ -111,7 +111,11 @@ BrowserToolbarSettings BrowserToolbarSettings::Read(const XmlTools::Node* node, 
         throw CException(name + ": " + error.what(), __FILE__, __LINE__);
     }
     if (auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator))
+    {
         settings.mSlotIndex = builder->GetBuildContext().mSlotIndex;
+        // The editor runs inside the standalone application.
+        settings.mStandalone = builder->GetBuildContext().mHostNameTest;
+    }
     const auto playlists = context.mNumericConstants.find("IS_USING_PLAYLISTS");
     settings.mPlaylistsEnabled = playlists == context.mNumericConstants.end() || playlists->second == 1.0;
     return settings;

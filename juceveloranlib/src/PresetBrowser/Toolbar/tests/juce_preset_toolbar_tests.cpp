@@ -1203,6 +1203,43 @@ TEST_F(ManagedToolbar, TheSoundDesignWindowOpensCentredReplacesItselfAndGoesWith
     EXPECT_EQ(Toolbar().GetSoundDesignWindow(), nullptr);
 }
 
+// Whether the editor runs inside the standalone application: there the
+// sound-design window is not kept above the others and the zoom entries
+// name their keys.
+class StandaloneOrHostedToolbar : public ToolbarCommands, public testing::WithParamInterface<bool>
+{};
+
+TEST_P(StandaloneOrHostedToolbar, TheSoundDesignWindowAndTheZoomEntriesFollowTheEditorContext)
+{
+    const bool standalone = GetParam();
+    mManaged->GetBuildContext().mHostNameTest = standalone;
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    EXPECT_EQ(Toolbar().GetSettings().mStandalone, standalone);
+    Click("Toolbar_Settings_Button");
+    ASSERT_TRUE(menus.IsOpen());
+    const std::vector<ButtonsTest::MenuEntry>& top = menus.mMenus.back();
+    const auto resize = std::find_if(top.begin(), top.end(), [](const auto& e) { return e.mText == "Resize Window"; });
+    ASSERT_NE(resize, top.end());
+    ASSERT_GE(resize->mSubMenu.size(), 2u);
+    EXPECT_EQ(resize->mSubMenu[0].mText, standalone ? "Zoom Out (Ctrl -)" : "Zoom Out");
+    EXPECT_EQ(resize->mSubMenu[1].mText, standalone ? "Zoom In (Ctrl +)" : "Zoom In");
+    menus.Answer(0);
+
+    Toolbar().OpenSoundDesignWindow();
+    JVL::SoundDesignManager::SoundDesignerWindow* window = Toolbar().GetSoundDesignWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->isAlwaysOnTop(), !standalone);
+    window->closeButtonPressed();
+    Pump(5000, [this] { return Toolbar().GetSoundDesignWindow() == nullptr; });
+    EXPECT_EQ(Toolbar().GetSoundDesignWindow(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorContext, StandaloneOrHostedToolbar, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Standalone" : "Hosted");
+                         });
+
 TEST_F(ManagedToolbar, TheTutorialEditorOpensOnceBesideTheEditorAndGoesWithItsCloseButton)
 {
     // The tutorial editor makes the presets folder in the user's data folder.
