@@ -93,6 +93,8 @@ bool PluginEditor::BuildGui()
     mBuilder->SetDebugControllerCreator([] { return std::make_unique<JuceVeloranLib::Debug::DebugController>(); });
     // Hosts with the vendor callbacks show the editor in their compact frame.
     mBuilder->GetBuildContext().mHostSupportsNks = mController.GetNksHostNotifier().HostOffersVendorCallbacks();
+    // Inside the standalone application the plug-in is a library, not the application itself.
+    mBuilder->GetBuildContext().mHostNameTest = mController.IsStandaloneHost();
     mGuiFile = mGuiFileOverride.empty() ? mController.GetGuiXmlPath() : mGuiFileOverride;
     if (mGuiFile.empty())
         VLOG("description", 4, "[XML] File not found ", "_gui.xml");

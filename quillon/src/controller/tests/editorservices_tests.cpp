@@ -659,6 +659,8 @@ TEST_F(EditorServicesTest, AHostWithTheVendorCallbacksGetsTheCompactEditorAndALa
     RidedBaseView& view = OpenView();
     auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
     EXPECT_TRUE(OnMessageThread([&] { return editor.GetBuilder()->GetBuildContext().mHostSupportsNks; }));
+    EXPECT_FALSE(OnMessageThread([&] { return editor.GetBuilder()->GetBuildContext().mHostNameTest; }))
+        << "a host other than the standalone application";
     EXPECT_TRUE(OnMessageThread([&] { return editor.IsNksRefreshPending(); }));
     ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
     // The host's frame takes 68 pixels of the screen, and the editor may be
@@ -712,6 +714,9 @@ TEST_F(ComputerKeyboardTest, LetterKeysPlayNotesByScanCodeAndRepeatsPlayNothingM
     RidedBaseView& view = OpenView();
     UseStandIns(view);
     ASSERT_TRUE(view.GetComputerKeyboard().IsEnabled()) << "the standalone application's keyboard";
+    auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
+    EXPECT_TRUE(OnMessageThread([&] { return editor.GetBuilder()->GetBuildContext().mHostNameTest; }))
+        << "the editor is built for the standalone application";
     EXPECT_TRUE(Press(view, 30, 'a'));
     EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(48)), 100.0f / 127.0f);
     EXPECT_TRUE(Press(view, 30, 'a')) << "a repeat is the keyboard's";
