@@ -23,8 +23,6 @@ constexpr std::size_t kXWord = 1;
 constexpr std::size_t kLevelWord = 33;
 constexpr std::size_t kBendWord = 65;
 constexpr int kMaxSegments = NoteCurveEditor::kMaxStoredPoints - 1;
-// 1 / 127: the notes' positions across the width.
-constexpr float kNoteStep = 0.007874016f;
 constexpr const char* kCorrupted = "Note curve editor : corrupted preset data";
 
 float AsFloat(std::uint32_t word)
@@ -63,9 +61,11 @@ juce::uint8 AlphaByte(float a)
     return static_cast<juce::uint8>(juce::roundToInt(a * 255.0f));
 }
 
+// The column of a note, note 127 at the right edge. The grid, the glows and
+// the engine's table share it, so a played note glows where it is sampled.
 int NotePixel(int width, int note)
 {
-    return juce::roundToInt(static_cast<float>(width) * static_cast<float>(note) * kNoteStep);
+    return std::max(width, 0) * note / (NoteCurveEditor::kNotes - 1);
 }
 } // namespace
 
@@ -163,9 +163,14 @@ NoteCurveEditor::Record NoteCurveEditor::MakeRecord() const
         record[kXWord + k] = AsWord(mX[k]);
         record[kLevelWord + k] = AsWord(mY[k]);
         if (i + 1 < n && i < kMaxSegments)
-            record[kBendWord + k] = AsWord(2.0f * mMaxTension * mTension[k] - mMaxTension);
+            record[kBendWord + k] = AsWord(StoredBend(k));
     }
     return record;
+}
+
+float NoteCurveEditor::StoredBend(std::size_t segment) const
+{
+    return mMaxTension * (2.0f * mTension[segment] - 1.0f);
 }
 
 int NoteCurveEditor::GetNbPoints()
@@ -225,7 +230,7 @@ std::array<float, NoteCurveEditor::kNotes> NoteCurveEditor::ComputeNoteCurve() c
     const float height = static_cast<float>(h);
     for (int note = 0; note < kNotes; ++note)
     {
-        const float d = std::trunc(static_cast<float>(getWidth()) * static_cast<float>(note) * kNoteStep);
+        const auto d = static_cast<float>(NotePixel(getWidth(), note));
         std::size_t left = 0;
         while (left + 1 < centres.size() && centres[left + 1].x <= d)
             ++left;
@@ -235,8 +240,7 @@ std::array<float, NoteCurveEditor::kNotes> NoteCurveEditor::ComputeNoteCurve() c
         {
             const juce::Point<float> a = centres[left];
             const juce::Point<float> b = centres[left + 1];
-            const float bend = 2.0f * mMaxTension * mTension[left] - mMaxTension;
-            e = CurveInterpolate(a.x, a.y, b.x, b.y, d, std::clamp(bend, -mMaxTension, mMaxTension));
+            e = CurveInterpolate(a.x, a.y, b.x, b.y, d, std::clamp(StoredBend(left), -mMaxTension, mMaxTension));
         }
         values[static_cast<std::size_t>(note)] = 1.0f - e / height;
     }
@@ -421,11 +425,12 @@ void NoteCurveEditor::PaintBackground(juce::Graphics& g)
         g.setColour(mTextColour);
         g.setFont(font);
         const juce::String label(OctaveLabel(k));
-        const int side = juce::roundToInt(0.083f * H);
-        // The whole label, from the box's bottom left, even where it is wider than the box.
-        const int width = std::max(side, juce::roundToInt(std::ceil(font.getStringWidthFloat(label))) + 1);
+        const auto side = static_cast<int>(0.083f * H);
+        // The toolkit drops the glyphs that pass the box's right edge: the box
+        // grows to the label's width, which a left-aligned text does not see.
+        const int width = std::max(side, static_cast<int>(std::ceil(font.getStringWidthFloat(label))) + 1);
         g.drawText(label,
-                   juce::Rectangle<int>(juce::roundToInt(static_cast<float>(x) + 0.01f * W),
+                   juce::Rectangle<int>(static_cast<int>(0.01f * W + static_cast<float>(x)),
                                         static_cast<int>(0.87f * H), width, side),
                    juce::Justification::bottomLeft, false);
     }

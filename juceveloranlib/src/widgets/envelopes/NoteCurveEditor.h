@@ -92,6 +92,8 @@ public:
 private:
     // The nine one-pixel columns of a note's glow.
     juce::Rectangle<int> GlowColumns(int note) const;
+    // A segment's bend as the record keeps it, from -max-tension to max-tension.
+    float StoredBend(std::size_t segment) const;
     void WriteData(std::uint32_t id, const std::uint8_t* bytes, std::size_t length);
     void LoadFromDataParam();
     IUndoSystem* Undo() const;
