@@ -20,8 +20,8 @@ constexpr float kLowestFrequency = 20.0f;
 constexpr float kHighestFrequency = 20000.0f;
 constexpr float kLogLowest = 1.30103f;
 constexpr float kDecades = 3.0f;
-// Copies of the curve on each half ring of the glow.
-constexpr int kGlowTaps = 6;
+constexpr const char* kBlurY = "common/ConvoBlurY";
+constexpr const char* kBlurX = "common/ConvoBlurX";
 
 bool ReadFlag(const char* name, const XmlTools::Node* node, const XmlTools::Node* style, UI::UIBuilderContext& context,
               bool fallback)
@@ -66,8 +66,9 @@ IFilterScreen::~IFilterScreen()
     EndGestures();
     // Frame buffers are released with the context (OnOpenGLContextClosing);
     // one still held here has lost its context and is only forgotten.
-    if (mGlowBuffer != nullptr)
-        (void)mGlowBuffer.release();
+    for (std::unique_ptr<juce::OpenGLFrameBuffer>* buffer : {&mCurveBuffer, &mBlurBuffer})
+        if (*buffer != nullptr)
+            (void)buffer->release();
 }
 
 void IFilterScreen::InitMapping(IFilterScreen& screen, const XmlTools::Node* node, UI::UIBuilderContext& context)
@@ -217,7 +218,64 @@ std::uint8_t FillAlpha(float alpha)
     return static_cast<std::uint8_t>(std::nearbyint(alpha * 255.0f));
 }
 
+// A frame buffer of the size, kept when it has it; null when none can be made.
+void EnsureFrameBuffer(std::unique_ptr<juce::OpenGLFrameBuffer>& buffer, juce::OpenGLContext& context, int width,
+                       int height)
+{
+    if (buffer != nullptr || width <= 0 || height <= 0)
+        return;
+    // Making a frame buffer binds the window's: the component's image comes back after.
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    buffer = std::make_unique<juce::OpenGLFrameBuffer>();
+    if (!buffer->initialise(context, width, height))
+        buffer.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+}
 } // namespace
+
+IFilterScreen::BlurKernel IFilterScreen::GaussianKernel(float sigma, float gain)
+{
+    BlurKernel kernel;
+    if (!(sigma > 0.0f) || !std::isfinite(sigma))
+    {
+        kernel.mWeights[0] = gain;
+        return kernel;
+    }
+    const int taps = static_cast<int>(kernel.mWeights.size());
+    // Past sixteen texels the taps spread; the texture's linear filtering fills between them.
+    kernel.mStep = std::max(1.0f, 3.0f * sigma / static_cast<float>(taps - 1));
+    kernel.mCount = std::min(taps, static_cast<int>(std::ceil(3.0f * sigma / kernel.mStep)) + 1);
+    float sum = 0.0f;
+    for (int i = 0; i < kernel.mCount; ++i)
+    {
+        const float x = static_cast<float>(i) * kernel.mStep / sigma;
+        const float weight = std::exp(-0.5f * x * x);
+        kernel.mWeights[static_cast<std::size_t>(i)] = weight;
+        sum += i == 0 ? weight : 2.0f * weight;
+    }
+    for (int i = 0; i < kernel.mCount; ++i)
+        kernel.mWeights[static_cast<std::size_t>(i)] *= gain / sum;
+    return kernel;
+}
+
+void IFilterScreen::DrawBlurPass(const char* program, unsigned int texture, float w2, float h)
+{
+    UI::GLShaderCache& cache = mViewContext->mShaderCache;
+    juce::OpenGLShaderProgram* shader = cache.LoadProgram(program) ? cache.GetProgram(program) : nullptr;
+    if (shader != nullptr)
+    {
+        const BlurKernel kernel = GaussianKernel(8.0f * GetScaleFactor(), 1.0f);
+        shader->setUniform("sourceTexture", 0);
+        // Steps of a texel of the blurred buffer across (W2 wide) and of a pixel row up.
+        shader->setUniform("texelSize", kernel.mStep / w2, kernel.mStep / h);
+        shader->setUniform("weights", kernel.mWeights.data(), kernel.mCount);
+        shader->setUniform("count", kernel.mCount);
+    }
+    UI::SetGLColour(juce::Colours::white);
+    UI::DrawTextureWithProgram(shader, texture, w2, h, false);
+    cache.LoadProgram(UI::GLShaderCache::kDefaultProgram);
+}
 
 void IFilterScreen::RenderOpenGL()
 {
@@ -225,9 +283,7 @@ void IFilterScreen::RenderOpenGL()
     if (mFrameBuffersInvalid)
     {
         mFrameBuffersInvalid = false;
-        if (mGlowBuffer != nullptr)
-            mGlowBuffer->release();
-        mGlowBuffer.reset();
+        ReleaseGlowBuffers();
     }
     if (mViewContext == nullptr || mViewContext->mOpenGLContext == nullptr)
         return;
@@ -238,31 +294,27 @@ void IFilterScreen::RenderOpenGL()
     const float scale = GetScaleFactor();
     const juce::Colour fg = mForegroundColour;
 
-    unsigned int glowTexture = static_cast<unsigned int>(-1);
+    constexpr unsigned int kNoTexture = static_cast<unsigned int>(-1);
+    unsigned int glowTexture = kNoTexture;
     if (mDrawGlow)
     {
-        const int bufferWidth = static_cast<int>(w2 * 0.5f);
-        const int bufferHeight = static_cast<int>(h);
-        if (mGlowBuffer == nullptr && bufferWidth > 0 && bufferHeight > 0)
-        {
-            // Making a frame buffer binds the window's: the component's image comes back after.
-            GLint target = 0;
-            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-            mGlowBuffer = std::make_unique<juce::OpenGLFrameBuffer>();
-            if (!mGlowBuffer->initialise(*mViewContext->mOpenGLContext, bufferWidth, bufferHeight))
-                mGlowBuffer.reset();
-            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-        }
-        if (mGlowBuffer != nullptr)
-        {
-            glowTexture = UI::RenderToFrameBuffer(mGlowBuffer.get(), fg.withAlpha(0.0f),
-                                                  [this, fg] {
-                                                      UI::SetGLColour(fg);
-                                                      UI::DrawTriangleStrip(mStrokeVertices);
-                                                  },
-                                                  {0, 0, static_cast<int>(w2), static_cast<int>(h)});
-            mViewContext->ReapplyViewport();
-        }
+        juce::OpenGLContext& context = *mViewContext->mOpenGLContext;
+        const juce::Colour clear = fg.withAlpha(0.0f);
+        EnsureFrameBuffer(mCurveBuffer, context, static_cast<int>(w2 * 0.5f), static_cast<int>(h));
+        const unsigned int curve = mCurveBuffer == nullptr
+                                       ? kNoTexture
+                                       : UI::RenderToFrameBuffer(mCurveBuffer.get(), clear,
+                                                                 [this, fg] {
+                                                                     UI::SetGLColour(fg);
+                                                                     UI::DrawTriangleStrip(mStrokeVertices);
+                                                                 },
+                                                                 {0, 0, static_cast<int>(w2), static_cast<int>(h)});
+        if (curve != kNoTexture)
+            EnsureFrameBuffer(mBlurBuffer, context, static_cast<int>(w2), static_cast<int>(h));
+        if (curve != kNoTexture && mBlurBuffer != nullptr)
+            glowTexture = UI::RenderToFrameBuffer(mBlurBuffer.get(), clear,
+                                                  [this, curve, w2, h] { DrawBlurPass(kBlurY, curve, w2, h); }, {});
+        mViewContext->ReapplyViewport();
     }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -293,39 +345,9 @@ void IFilterScreen::RenderOpenGL()
         glEnd();
     });
 
-    if (glowTexture != static_cast<unsigned int>(-1))
-    {
-        // A blur of the curve's picture, composed of shifted copies.
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, glowTexture);
-        // Shifted copies on two rings around the curve: a soft halo of about sigma.
-        const float sigma = 8.0f * scale;
-        for (int ring = 1; ring <= 2; ++ring)
-        {
-            const float radius = sigma * 0.5f * static_cast<float>(ring);
-            glColor4f(1.0f, 1.0f, 1.0f, ring == 1 ? 0.18f : 0.09f);
-            for (int k = 0; k < kGlowTaps * 2; ++k)
-            {
-                const float angle =
-                    juce::MathConstants<float>::twoPi * static_cast<float>(k) / static_cast<float>(kGlowTaps * 2);
-                // Two drawing units per pixel across.
-                const float dx = 2.0f * radius * std::cos(angle);
-                const float dy = radius * std::sin(angle);
-                glBegin(GL_QUADS);
-                glTexCoord2f(0.0f, 0.0f);
-                glVertex2f(dx, dy);
-                glTexCoord2f(0.0f, 1.0f);
-                glVertex2f(dx, h + dy);
-                glTexCoord2f(1.0f, 1.0f);
-                glVertex2f(w2 + dx, h + dy);
-                glTexCoord2f(1.0f, 0.0f);
-                glVertex2f(w2 + dx, dy);
-                glEnd();
-            }
-        }
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
-    }
+    // The vertical blur blurred across while it is laid over the screen.
+    if (glowTexture != kNoTexture)
+        DrawBlurPass(kBlurX, glowTexture, w2, h);
 
     UI::SetGLColour(fg);
     UI::DrawTriangleStrip(mStrokeVertices);
@@ -341,11 +363,19 @@ void IFilterScreen::OnOpenGLContextClosing()
 {
     {
         std::lock_guard<std::recursive_mutex> lock(mLock);
-        if (mGlowBuffer != nullptr)
-            mGlowBuffer->release();
-        mGlowBuffer.reset();
+        ReleaseGlowBuffers();
     }
     SmartComponent::OnOpenGLContextClosing();
+}
+
+void IFilterScreen::ReleaseGlowBuffers()
+{
+    for (std::unique_ptr<juce::OpenGLFrameBuffer>* buffer : {&mCurveBuffer, &mBlurBuffer})
+    {
+        if (*buffer != nullptr)
+            (*buffer)->release();
+        buffer->reset();
+    }
 }
 
 void IFilterScreen::PaintWithoutOpenGL(juce::Graphics& g)

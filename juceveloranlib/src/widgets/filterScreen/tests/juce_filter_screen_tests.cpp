@@ -85,6 +85,43 @@ struct Window
     juce::Component* mRoot;
 };
 
+// The root in a window, rendered by an OpenGL context where one can be made.
+struct ShownWithOpenGL
+{
+    explicit ShownWithOpenGL(UI::ViewComp& root) : mWindow(root), mHolder(root.GetViewContext(), root), mView(root)
+    {
+        mHolder.Attach(root);
+        Pump(20000, [&] { return mHolder.IsRendering() || !mHolder.HasContext(); });
+    }
+    bool Rendering() const { return mHolder.IsRendering(); }
+    // True once one more frame was rendered after a repaint.
+    bool NextFrame()
+    {
+        const int before = mHolder.GetFramesRendered();
+        mView.repaint();
+        Pump(10000, [&] { return mHolder.GetFramesRendered() > before; });
+        return mHolder.GetFramesRendered() > before;
+    }
+    // The names whose program the view's shader cache holds, asked on the OpenGL thread.
+    std::vector<std::string> HeldPrograms(const std::vector<std::string>& names)
+    {
+        std::vector<std::string> held;
+        mHolder.GetContext()->executeOnGLThread(
+            [&](juce::OpenGLContext&) {
+                for (const std::string& name : names)
+                    if (mView.GetViewContext().mShaderCache.GetProgram(name) != nullptr)
+                        held.push_back(name);
+            },
+            true);
+        return held;
+    }
+    Window mWindow;
+    UI::OpenGLContextHolder mHolder;
+    UI::ViewComp& mView;
+};
+
+const std::vector<std::string> kBlurPrograms = {"common/ConvoBlurY", "common/ConvoBlurX"};
+
 struct Screens : testing::Test
 {
     Screens()
@@ -612,25 +649,19 @@ TEST_F(Screens, OneOpenGLFrameDrawsEveryScreenWithGlowAndShadows)
         << mBuilder.GetLastError();
     mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
     mRoot.ResizeDrawables();
-    Window window(mRoot);
-    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
-    holder.Attach(mRoot);
-    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
-    if (!holder.IsRendering())
+    ShownWithOpenGL gl(mRoot);
+    if (!gl.Rendering())
         GTEST_SKIP() << "no OpenGL context on this display";
     std::vector<UI::SmartComponent*> screens = {Find<MultiModeBiquadScreen>("Multi"), Find<CombFilterScreen>("Comb"),
                                                 Find<LfoShapeScreen>("Lfo")};
-    // Frames after a change of the curve and after a resize (the glow buffer is made again).
+    // Frames after a change of the curve and after a resize (the glow buffers are made again).
     for (int pass = 0; pass < 3; ++pass)
     {
         if (pass == 1)
             generator.HostSets(1, 0.2f);
         if (pass == 2)
             screens[0]->setSize(150, 100);
-        const int before = holder.GetFramesRendered();
-        mRoot.repaint();
-        Pump(10000, [&] { return holder.GetFramesRendered() > before; });
-        ASSERT_GT(holder.GetFramesRendered(), before) << pass;
+        ASSERT_TRUE(gl.NextFrame()) << pass;
     }
     for (UI::SmartComponent* screen : screens)
     {
@@ -638,6 +669,7 @@ TEST_F(Screens, OneOpenGLFrameDrawsEveryScreenWithGlowAndShadows)
         EXPECT_FALSE(screen->HasOpenGLFailed()) << screen->GetName();
         EXPECT_TRUE(screen->IsDrawnWithOpenGL()) << screen->GetName();
     }
+    EXPECT_EQ(gl.HeldPrograms(kBlurPrograms), kBlurPrograms) << "the glow is blurred up, then across";
     // The curve's colour shows where the multi-mode screen is.
     const juce::Image shown = CaptureWindow(mRoot);
     int blue = 0;
@@ -648,7 +680,67 @@ TEST_F(Screens, OneOpenGLFrameDrawsEveryScreenWithGlowAndShadows)
             blue += c.getBlue() > 150 && c.getRed() < 150 ? 1 : 0;
         }
     EXPECT_GT(blue, 50);
-    holder.Detach();
+}
+
+TEST_F(Screens, ScreensWithoutGlowBuildNoBlurProgram)
+{
+    ASSERT_TRUE(Build("<filterscreen_multimode title=\"Multi\" x=\"10\" y=\"10\" w=\"190\" h=\"120\" with-q=\"1\" "
+                      "fg-color=\"FF55C1FF\" draw-glow=\"0\">" +
+                          MultiModeRoles() +
+                          "</filterscreen_multimode>"
+                          "<filterscreen_comb title=\"Comb\" x=\"210\" y=\"10\" w=\"190\" h=\"120\" with-q=\"1\" "
+                          "fg-color=\"FFE8C547\" draw-glow=\"0\">" +
+                          CombRoles() + "</filterscreen_comb>",
+                      410, 140))
+        << mBuilder.GetLastError();
+    auto* multi = Find<MultiModeBiquadScreen>("Multi");
+    ASSERT_NE(multi, nullptr);
+    ShownWithOpenGL gl(mRoot);
+    if (!gl.Rendering())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    ASSERT_TRUE(gl.NextFrame());
+    EXPECT_TRUE(multi->IsDrawnWithOpenGL());
+    EXPECT_TRUE(gl.HeldPrograms(kBlurPrograms).empty());
+}
+
+TEST(FilterScreenGlow, GaussianKernelsSumToTheGainAndReachThreeDeviations)
+{
+    struct Case
+    {
+        float mSigma;
+        float mGain;
+        int mCount;
+        float mStep;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Up to sixteen texels one tap each; wider ones spread the sixteen taps.
+    const std::vector<Case> cases = {{0.0f, 1.0f, 1, 1.0f},   {-3.0f, 1.0f, 1, 1.0f}, {nan, 1.0f, 1, 1.0f},
+                                     {inf, 1.0f, 1, 1.0f},    {0.5f, 1.0f, 3, 1.0f},  {4.0f, 1.0f, 13, 1.0f},
+                                     {4.0f, 0.5f, 13, 1.0f},  {8.0f, 1.0f, 16, 1.6f}, {16.0f, 1.0f, 16, 3.2f},
+                                     {1e30f, 1.0f, 16, 2e29f}};
+    for (const Case& c : cases)
+    {
+        const IFilterScreen::BlurKernel kernel = IFilterScreen::GaussianKernel(c.mSigma, c.mGain);
+        EXPECT_EQ(kernel.mCount, c.mCount) << c.mSigma;
+        EXPECT_FLOAT_EQ(kernel.mStep, c.mStep) << c.mSigma;
+        float sum = kernel.mWeights[0];
+        for (int i = 1; i < kernel.mCount; ++i)
+        {
+            const float w = kernel.mWeights[static_cast<std::size_t>(i)];
+            EXPECT_TRUE(std::isfinite(w)) << c.mSigma << " " << i;
+            EXPECT_LE(w, kernel.mWeights[static_cast<std::size_t>(i) - 1]) << c.mSigma << " " << i;
+            sum += 2.0f * w;
+        }
+        EXPECT_NEAR(sum, c.mGain, 1e-5f) << c.mSigma;
+        if (kernel.mCount > 1)
+        {
+            // The outer taps lie at three deviations, where the curve has faded to about 1 %.
+            EXPECT_GE(kernel.mStep * static_cast<float>(kernel.mCount - 1), 3.0f * c.mSigma * 0.999f) << c.mSigma;
+            const float ratio = kernel.mWeights[static_cast<std::size_t>(kernel.mCount) - 1] / kernel.mWeights[0];
+            EXPECT_LT(ratio, 0.05f) << c.mSigma;
+        }
+    }
 }
 
 TEST_F(Screens, EmptyScreensAndValuesOutsideTheRangeDrawNothingWrong)
