@@ -17,6 +17,13 @@ namespace
 {
 constexpr const char* kSource = "juceveloranlib/src/widgets/Combobox";
 
+// "<file>:<line> [ Veloran::JuceVeloranLib::Combobox::<operation> ] ", before a run-time error.
+std::string At(int line, const char* operation)
+{
+    return SourcePositionPrefix(__FILE__, line,
+                                (std::string("Veloran::JuceVeloranLib::Combobox::") + operation).c_str());
+}
+
 // The non-empty pieces of text between separators, in order.
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -340,8 +347,8 @@ void Combobox::AddMainViewReplacementText(const std::map<std::string, std::strin
             UpdateTextValue();
         }
         else
-            VLOG("gui", kLogError, "Combobox \n[LOG] ## getName() = ", mName,
-                 " received a non valid replacement text: ", item);
+            VLOG("gui", kLogError, At(__LINE__, "AddMainViewReplacementText"),
+                 "Combobox \n[LOG] ## getName() = ", mName, " received a non valid replacement text: ", item);
     }
 }
 
@@ -366,14 +373,14 @@ void Combobox::UpdateViewFromModel(std::uint32_t)
     float v = GetParameterController(kNoParam).GetValue();
     if (std::isnan(v) || v < 0.0f)
     {
-        VLOG("gui", kLogError, "Combobox updated to a negative value\n[LOG] ## getName() = ", mName,
-             "\n[LOG] ## param_value = ", v);
+        VLOG("gui", kLogError, At(__LINE__, "UpdateViewFromModel"),
+             "Combobox updated to a negative value\n[LOG] ## getName() = ", mName, "\n[LOG] ## param_value = ", v);
         v = 0.0f;
     }
     else if (v > 1.0f)
     {
-        VLOG("gui", kLogError, "Combobox updated to a > 1 value\n[LOG] ## getName() = ", mName,
-             "\n[LOG] ## param_value = ", v);
+        VLOG("gui", kLogError, At(__LINE__, "UpdateViewFromModel"),
+             "Combobox updated to a > 1 value\n[LOG] ## getName() = ", mName, "\n[LOG] ## param_value = ", v);
         v = 1.0f;
     }
     const std::int32_t i = ItemIndex(n, v);
@@ -401,8 +408,8 @@ void Combobox::UpdateTextValue()
     const std::int32_t i = ItemIndex(NbItems(), ClampedValue(GetParameterController(kNoParam)));
     if (i < 0 || static_cast<std::size_t>(i) >= texts.size())
     {
-        VLOG("parameters", kLogError, "Combobox::UpdateTextValue failed\n[LOG] ## item_index = ", i,
-             "\n[LOG] ## getName() = ", mName,
+        VLOG("parameters", kLogError, At(__LINE__, "UpdateTextValue"),
+             "Combobox::UpdateTextValue failed\n[LOG] ## item_index = ", i, "\n[LOG] ## getName() = ", mName,
              "\n[LOG] ## GetParameterController().GetTextArray().size() = ", texts.size());
         return;
     }
@@ -446,7 +453,7 @@ unsigned Combobox::GetParamIdxDisplayed()
         return 0;
     if (mDisplayValue >= 0 && static_cast<std::size_t>(mDisplayValue) < mDisplayToParam.size())
         return static_cast<unsigned>(mDisplayToParam[static_cast<std::size_t>(mDisplayValue)]);
-    VLOG("parameters", kLogError,
+    VLOG("parameters", kLogError, At(__LINE__, "GetParamIdxDisplayed"),
          "Combobox::UpdateTextValue failed - invalid mDisplayValue\n[LOG] ## mDisplayValue = ", mDisplayValue,
          "\n[LOG] ## mDisplayToParam.size() = ", mDisplayToParam.size());
     return 0xFFFFFFFFu;
@@ -713,7 +720,7 @@ bool Combobox::CreateSlot(const std::string& name)
                 const std::vector<std::string> pair = Split(entry, ',');
                 if (pair.size() != 2)
                 {
-                    VLOG("gui", kLogError, "Combobox \n[LOG] ## getName() = ", mName,
+                    VLOG("gui", kLogError, At(__LINE__, "CreateSlot"), "Combobox \n[LOG] ## getName() = ", mName,
                          " received a badly formatted replacement text: ", entry);
                     continue;
                 }

@@ -12,6 +12,8 @@
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 
+#include <functional>
+
 using namespace ButtonsTest;
 using Veloran::JuceVeloranLib::Combobox;
 using Veloran::JuceVeloranLib::ComboboxCustom;
@@ -224,6 +226,67 @@ TEST_F(Fixture, ItemsAreShownAndWrittenAsTheirIndex)
     EXPECT_EQ(log.Count("Combobox updated to a > 1 value"), 1);
     CallSlot<void(int)>(*box, "SwitchToIdx", 1);
     EXPECT_FLOAT_EQ(Value(2), 0.5f);
+}
+
+namespace
+{
+// Lines "Combobox.cpp:<line> [ Veloran::JuceVeloranLib::Combobox::<operation> ] <text>...".
+int CountLocated(const ChannelLog& log, const std::string& operation, const std::string& text)
+{
+    const std::string file = "Combobox.cpp:";
+    const std::string rest = " [ Veloran::JuceVeloranLib::Combobox::" + operation + " ] " + text;
+    int count = 0;
+    for (const logtest::LogLine& line : log.mLines)
+    {
+        const std::string& m = line.message;
+        if (m.rfind(file, 0) != 0)
+            continue;
+        const std::size_t end = m.find_first_not_of("0123456789", file.size());
+        if (end != file.size() && end != std::string::npos && m.compare(end, rest.size(), rest) == 0)
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+TEST_F(Fixture, RunTimeErrorsNameTheirSourcePlace)
+{
+    struct Case
+    {
+        const char* mChannel;
+        const char* mParam;
+        std::function<void(Combobox&)> mAction;
+        const char* mOperation;
+        const char* mText;
+    };
+    const auto rename = [](const char* text) {
+        return [text](Combobox& box) { CallSlot<void(const std::string&)>(box, "AddRenamedElements", text); };
+    };
+    generator.mParams[6] = MakeParam("empty", 0.0f, 0.0f, 0);
+    const std::vector<Case> cases = {
+        {"gui", "2", [&](Combobox&) { generator.HostSets(2, -0.5f); }, "UpdateViewFromModel",
+         "Combobox updated to a negative value\n[LOG] ## getName() = box\n[LOG] ## param_value = "},
+        {"gui", "2", [&](Combobox&) { generator.HostSets(2, 7.0f); }, "UpdateViewFromModel",
+         "Combobox updated to a > 1 value\n[LOG] ## getName() = box\n[LOG] ## param_value = "},
+        {"gui", "2", rename("Nope,X"), "AddMainViewReplacementText",
+         "Combobox \n[LOG] ## getName() = box received a non valid replacement text: Nope"},
+        {"gui", "2", rename("A,B,C"), "CreateSlot",
+         "Combobox \n[LOG] ## getName() = box received a badly formatted replacement text: A,B,C"},
+        // An empty list has no text to show, from the first one on.
+        {"parameters", "6", [](Combobox&) {}, "UpdateTextValue",
+         "Combobox::UpdateTextValue failed\n[LOG] ## item_index = 0\n[LOG] ## getName() = box\n[LOG] ## "
+         "GetParameterController().GetTextArray().size() = 0"},
+    };
+    for (const Case& c : cases)
+    {
+        generator.mParams[2].mValue = 0.0f;
+        ChannelLog log(c.mChannel);
+        auto box = Box(std::string("param=\"") + c.mParam + "\"");
+        c.mAction(*box);
+        const int located = CountLocated(log, c.mOperation, c.mText);
+        EXPECT_GE(located, 1) << c.mText;
+        EXPECT_EQ(located, log.Count(c.mText)) << "every such line carries its place: " << c.mText;
+    }
 }
 
 TEST_F(Fixture, RenamedTextsAndItemTexts)
