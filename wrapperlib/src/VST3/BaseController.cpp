@@ -11,6 +11,7 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/BaseControllerMappingHosts.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ComponentRemoteHost.h"
@@ -448,11 +449,8 @@ tresult BaseController::DoInitialize(FUnknown* context)
     if (!InitSlotMapping(0))
         return kResultFalse;
 
-    // The instrument: MIDI in, a stereo output.
-    removeAudioBusses();
-    removeEventBusses();
-    addEventInput(STR16("MIDI In"), 16);
-    addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+    // The instrument's own buses; the engine's come with the engine host.
+    ComponentInternals::SetBuses(*this, nullptr);
 
     InitUnits();
     InitSlotActions(0);

@@ -8,8 +8,17 @@
 #include <chrono>
 #include <thread>
 
+namespace Veloran::WrapperLib
+{
+class BaseController;
+}
+
 namespace Veloran::WrapperLib::ComponentInternals
 {
+// Replaces the component's buses: "Midi In" and "Stereo Out", then those the
+// engine's information asks for (none while there is no engine).
+void SetBuses(BaseController& component, const Processor::Info_V5* engine);
+
 // The reserved entries of the host state beside the parameter values.
 inline constexpr const char* kKeyModified = "__STATE__RESERVED__MODIFIED";
 inline constexpr const char* kKeyPlaylist = "__STATE__RESERVED__PL";

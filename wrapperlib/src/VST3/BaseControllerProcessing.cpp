@@ -4,6 +4,7 @@
 #include "basictools/Log.h"
 #include "basictools/RealtimeLog.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
@@ -38,6 +39,8 @@ bool BaseController::InitProcessing()
              "mPlugInsManager->LoadPlugInsFactories() failed: ", SourcePositionPrefix(__FILE__, __LINE__, kOperation));
         return false;
     }
+    PlugInsManager::Plugin* slot0 = plugins->GetActivePlugin(0);
+    ComponentInternals::SetBuses(*this, slot0 != nullptr && slot0->HasEngine() ? &slot0->mHandler->GetInfo() : nullptr);
     // Slot 0's engine cache: its settings, the engines it keeps ready, and
     // whether slot loads take their engines through it.
     if (const EngineCache* cache = mInstrumentSlots[0][0].mRecord.mEngineCache.get())
@@ -59,6 +62,30 @@ bool BaseController::InitProcessing()
     });
     mSlot0Bound.store(false, std::memory_order_release);
     return true;
+}
+
+void ComponentInternals::SetBuses(BaseController& component, const Processor::Info_V5* engine)
+{
+    component.removeAudioBusses();
+    component.removeEventBusses();
+    // The hosts take an event bus as one MIDI port whatever its channel count.
+    component.addEventInput(STR16("Midi In"), 0);
+    component.addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+    if (engine == nullptr)
+        return;
+    // A block's first input bus is the engine's main input, the next one its
+    // side chain; an engine without main inputs has its side chain first.
+    const bool mainInputs = engine->mInputChannelCount > 0;
+    if (mainInputs)
+        component.addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
+    if (engine->mSideChainChannelCount > 0)
+    {
+        const SpeakerArrangement arrangement = component.IsVantrelHost() ? SpeakerArr::kMono : SpeakerArr::kStereo;
+        const bool asMain = component.IsVst2WrapperHost() || (component.IsStandaloneHost() && !mainInputs);
+        component.addAudioInput(STR16("Sidechain"), arrangement, asMain ? kMain : kAux);
+    }
+    if (engine->mMidiOutput != 0)
+        component.addEventOutput(STR16("Midi Out"), 0);
 }
 
 void BaseController::ReleaseProcessing()

@@ -255,7 +255,13 @@ float RunLifecycle(Instance& instance, HostApplication& host)
     EXPECT_EQ(instance.mComponent->initialize(&host), kResultOk);
     EXPECT_EQ(instance.mComponent->getBusCount(kEvent, kInput), 1);
     EXPECT_EQ(instance.mComponent->getBusCount(kAudio, kOutput), 1);
+    // The instrument's engine takes no audio and sends no MIDI.
+    EXPECT_EQ(instance.mComponent->getBusCount(kAudio, kInput), 0);
+    EXPECT_EQ(instance.mComponent->getBusCount(kEvent, kOutput), 0);
     BusInfo bus{};
+    EXPECT_EQ(instance.mComponent->getBusInfo(kEvent, kInput, 0, bus), kResultTrue);
+    EXPECT_EQ(std::u16string(bus.name), u"Midi In");
+    EXPECT_EQ(bus.channelCount, 0);
     EXPECT_EQ(instance.mComponent->getBusInfo(kAudio, kOutput, 0, bus), kResultTrue);
     EXPECT_EQ(bus.channelCount, 2);
     EXPECT_EQ(instance.mComponent->activateBus(kAudio, kOutput, 0, true), kResultTrue);

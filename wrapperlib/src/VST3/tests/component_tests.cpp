@@ -1,6 +1,7 @@
 #include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
@@ -299,6 +300,122 @@ TEST(ComponentHelpers, BusArrangementsOtherThanStereoAreRefused)
     for (const auto& c : cases)
         EXPECT_EQ(component->setBusArrangements(c.mIn, c.mIns, c.mOut, c.mOuts), c.mResult) << "row " << row++;
     EXPECT_EQ(component->release(), 0u);
+}
+
+// The instrument's buses, then those of the engine's information: a main
+// input first and the side chain after it (a block reads them in that order),
+// and a host that asks for the arrangements given is answered yes.
+TEST(ComponentHelpers, EngineInformationAddsItsBuses)
+{
+    using namespace Steinberg::Vst;
+    class OnHost final : public BaseController
+    {
+    public:
+        explicit OnHost(const char* host) { mHostName = host; }
+    };
+    struct ExpectedBus
+    {
+        std::u16string mName;
+        BusType mType;
+        Steinberg::int32 mChannels;
+    };
+    const struct
+    {
+        const char* mHost;
+        Steinberg::uint32 mInputs;
+        Steinberg::uint32 mSideChain;
+        Steinberg::uint8 mMidiOutput;
+        std::vector<ExpectedBus> mBuses;
+        bool mMidiOut;
+        Steinberg::tresult mArrangements;
+    } cases[] = {
+        {"Some Host", 0, 0, 0, {}, false, Steinberg::kResultOk},
+        {"Some Host", 2, 2, 1, {{u"Stereo In", kMain, 2}, {u"Sidechain", kAux, 2}}, true, Steinberg::kResultOk},
+        {"Some Host", 1, 0, 0, {{u"Stereo In", kMain, 2}}, false, Steinberg::kResultOk},
+        {"Some Host", 0, 1, 0, {{u"Sidechain", kAux, 2}}, false, Steinberg::kResultOk},
+        {"Some Host", 0, 0, 1, {}, true, Steinberg::kResultOk},
+        {"Veloran ROV Ozazera",
+         2,
+         2,
+         0,
+         {{u"Stereo In", kMain, 2}, {u"Sidechain", kAux, 1}},
+         false,
+         Steinberg::kResultOk},
+        // Only stereo first inputs are taken.
+        {"Veloran ROV Ozazera", 0, 2, 0, {{u"Sidechain", kAux, 1}}, false, Steinberg::kResultFalse},
+        {"VST2 Wrapper", 2, 2, 0, {{u"Stereo In", kMain, 2}, {u"Sidechain", kMain, 2}}, false, Steinberg::kResultOk},
+        {"VST2 Wrapper", 0, 2, 0, {{u"Sidechain", kMain, 2}}, false, Steinberg::kResultOk},
+        {"Standalone Veloran",
+         2,
+         2,
+         0,
+         {{u"Stereo In", kMain, 2}, {u"Sidechain", kAux, 2}},
+         false,
+         Steinberg::kResultOk},
+        {"Standalone Veloran", 0, 2, 0, {{u"Sidechain", kMain, 2}}, false, Steinberg::kResultOk},
+    };
+    int row = 0;
+    for (const auto& c : cases)
+    {
+        auto* component = new OnHost(c.mHost);
+        Processor::Info_V5 info;
+        info.mOutputChannelCount = 2;
+        info.mInputChannelCount = c.mInputs;
+        info.mSideChainChannelCount = c.mSideChain;
+        info.mMidiOutput = c.mMidiOutput;
+        // A second call replaces the first set.
+        ComponentInternals::SetBuses(*component, nullptr);
+        ComponentInternals::SetBuses(*component, &info);
+
+        BusInfo bus{};
+        ASSERT_EQ(component->getBusCount(kEvent, kInput), 1) << "row " << row;
+        ASSERT_EQ(component->getBusInfo(kEvent, kInput, 0, bus), Steinberg::kResultTrue) << "row " << row;
+        EXPECT_EQ(std::u16string(bus.name), u"Midi In") << "row " << row;
+        EXPECT_EQ(bus.channelCount, 0) << "row " << row;
+        EXPECT_EQ(bus.busType, kMain) << "row " << row;
+        EXPECT_NE(bus.flags & BusInfo::kDefaultActive, 0u) << "row " << row;
+        ASSERT_EQ(component->getBusCount(kAudio, kOutput), 1) << "row " << row;
+        ASSERT_EQ(component->getBusInfo(kAudio, kOutput, 0, bus), Steinberg::kResultTrue) << "row " << row;
+        EXPECT_EQ(std::u16string(bus.name), u"Stereo Out") << "row " << row;
+        EXPECT_EQ(bus.channelCount, 2) << "row " << row;
+
+        ASSERT_EQ(component->getBusCount(kAudio, kInput), static_cast<Steinberg::int32>(c.mBuses.size()))
+            << "row " << row;
+        std::vector<SpeakerArrangement> inputs;
+        for (std::size_t i = 0; i < c.mBuses.size(); ++i)
+        {
+            const auto index = static_cast<Steinberg::int32>(i);
+            ASSERT_EQ(component->getBusInfo(kAudio, kInput, index, bus), Steinberg::kResultTrue) << "row " << row;
+            EXPECT_EQ(std::u16string(bus.name), c.mBuses[i].mName) << "row " << row;
+            EXPECT_EQ(bus.busType, c.mBuses[i].mType) << "row " << row;
+            EXPECT_EQ(bus.channelCount, c.mBuses[i].mChannels) << "row " << row;
+            EXPECT_NE(bus.flags & BusInfo::kDefaultActive, 0u) << "row " << row;
+            SpeakerArrangement arrangement = 0;
+            EXPECT_EQ(component->getBusArrangement(kInput, index, arrangement), Steinberg::kResultTrue)
+                << "row " << row;
+            inputs.push_back(arrangement);
+        }
+
+        ASSERT_EQ(component->getBusCount(kEvent, kOutput), c.mMidiOut ? 1 : 0) << "row " << row;
+        if (c.mMidiOut)
+        {
+            ASSERT_EQ(component->getBusInfo(kEvent, kOutput, 0, bus), Steinberg::kResultTrue) << "row " << row;
+            EXPECT_EQ(std::u16string(bus.name), u"Midi Out") << "row " << row;
+            EXPECT_EQ(bus.channelCount, 0) << "row " << row;
+            EXPECT_EQ(bus.busType, kMain) << "row " << row;
+        }
+
+        // The host asks for what it was given, the buses stay as they are.
+        SpeakerArrangement stereo = SpeakerArr::kStereo;
+        EXPECT_EQ(component->setBusArrangements(inputs.empty() ? nullptr : inputs.data(),
+                                                static_cast<Steinberg::int32>(inputs.size()), &stereo, 1),
+                  c.mArrangements)
+            << "row " << row;
+        EXPECT_EQ(component->getBusCount(kAudio, kInput), static_cast<Steinberg::int32>(c.mBuses.size()))
+            << "row " << row;
+        EXPECT_EQ(component->release(), 0u) << "row " << row;
+        ++row;
+    }
 }
 
 // A view the host never let go of is reported when the component goes.
