@@ -853,8 +853,12 @@ protected:
     // The edited preset becomes a copy of a factory result with these changes.
     void EditAs(std::size_t result, bool factory, const std::string& bank, std::int32_t playlistMark = 0)
     {
+        EditFileAs(Result(result).filePath, factory, bank, playlistMark);
+    }
+    void EditFileAs(const std::string& path, bool factory, const std::string& bank, std::int32_t playlistMark = 0)
+    {
         JVL::PresetData preset;
-        ASSERT_TRUE(JVL::PresetData::ReadPresetFile(Result(result).filePath, preset, 0));
+        ASSERT_TRUE(JVL::PresetData::ReadPresetFile(path, preset, 0));
         preset.mId.mFactory = factory;
         preset.mId.mPackName = bank;
         preset.mId.mPlaylistPreset = playlistMark;
@@ -967,6 +971,8 @@ TEST_F(ToolbarCommands, APresetNamedInThePopUpIsShownInItsBankWhenTheBrowserList
     ASSERT_TRUE(Build(ToolbarXml())) << Error();
     FakeBrowserPage& page = OpenPage();
     const std::string listedBank = Result(4).mId.mPackName;
+    // Each save narrows the list to the saved bank: the edited file is read once.
+    const std::string source = Result(4).filePath;
     struct Case
     {
         const char* mWhat;
@@ -992,7 +998,7 @@ TEST_F(ToolbarCommands, APresetNamedInThePopUpIsShownInItsBankWhenTheBrowserList
         const std::size_t files = PresetFiles();
         if (c.mThroughPopup)
         {
-            EditAs(4, true, "Factory");
+            EditFileAs(source, true, "Factory");
             Toolbar().SavePreset(false, 0);
             ASSERT_TRUE(SavePopup().IsSavePopupVisible());
             PresetDataId named = SavePopup().mOpened.back();
@@ -1003,7 +1009,7 @@ TEST_F(ToolbarCommands, APresetNamedInThePopUpIsShownInItsBankWhenTheBrowserList
         }
         else
         {
-            EditAs(4, false, "Mine");
+            EditFileAs(source, false, "Mine");
             Toolbar().SavePreset(false, 0);
         }
         ASSERT_EQ(PresetFiles(), files + 1) << "the save failed";

@@ -3,6 +3,7 @@
 // what redraws and what does not, drags as gestures, bad attributes, and
 // one picture of the family.
 
+#include "basictools/Resources.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
@@ -30,6 +31,13 @@ using JVL::MultiModeBiquadScreen;
 namespace
 {
 constexpr float kPi2 = 6.2831855f;
+
+// The glow's blur programs come from the content's shaders, as in the product.
+struct ShaderFolder
+{
+    ShaderFolder() { CSingleton<Veloran::Resources>::GetInstance()->AddNewResourcesPath(CONTENT_DIR "/"); }
+};
+const ShaderFolder kShaderFolder;
 
 std::string ScratchFile(const std::string& name, const std::string& text)
 {
