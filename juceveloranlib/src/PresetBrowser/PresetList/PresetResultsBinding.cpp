@@ -115,7 +115,7 @@ SBrowserRow PresetResultsBinding::MakeRow(const PresetResultRow& result, std::in
     row.mTypeLabel = GetTypeLabel(mController.GetModel(), result);
     row.mThird = third == 0 ? id.mSoundDesigner : third == 1 ? id.mPackName : mController.GetInstrumentNameOfPreset(id);
     row.mInstrumentName = mController.GetInstrumentNameOfPreset(id);
-    row.mMulti = id.mMode == 1 && (id.mInstrumentIndex == 1 || id.mInstrumentIndex == 60);
+    row.mMulti = id.IsFullHostMulti();
     row.mFavorite = id.mFavorite;
     row.mFeatured = result.isFeatured;
     return row;

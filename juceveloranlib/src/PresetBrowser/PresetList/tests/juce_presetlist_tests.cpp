@@ -198,6 +198,46 @@ TEST_F(PresetListTest, TheShownListHoldsTheControllersResultsWithTheirCounts)
     EXPECT_EQ(Browser().GetBrowser(), nullptr);
 }
 
+// A row is marked multi only for a multi preset of a host instrument whose
+// two parts both name an instrument.
+TEST_F(PresetListTest, ARowIsMarkedMultiOnlyWithBothPartInstruments)
+{
+    ASSERT_TRUE(Build()) << builder->GetLastError();
+    ASSERT_NE(list->GetBinding(), nullptr);
+    ASSERT_FALSE(Browser().GetModel().mResults.empty());
+    struct Case
+    {
+        const char* what;
+        std::int32_t instrument;
+        std::int32_t mode;
+        std::uint32_t part1;
+        std::uint32_t part2;
+        bool multi;
+    };
+    const Case cases[] = {
+        {"host multi without a second part", 60, 1, 15, 0, false},
+        {"host multi without a first part", 60, 1, 0, 5, false},
+        {"host multi with both parts", 60, 1, 15, 5, true},
+        {"first host multi with both parts", 1, 1, 15, 5, true},
+        {"host single with both parts", 60, 0, 15, 5, false},
+        {"other instrument multi with both parts", 15, 1, 15, 5, false},
+    };
+    std::vector<JVL::PresetResultRow> rows;
+    for (const Case& c : cases)
+    {
+        JVL::PresetResultRow row = Browser().GetModel().mResults[0];
+        row.mId.mInstrumentIndex = c.instrument;
+        row.mId.mMode = c.mode;
+        row.mId.mInstrumentPart1 = c.part1;
+        row.mId.mInstrumentPart2 = c.part2;
+        rows.push_back(row);
+    }
+    list->GetBinding()->BuildResultRows(rows);
+    ASSERT_EQ(list->GetRows().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(list->GetRows()[i].mMulti, cases[i].multi) << cases[i].what;
+}
+
 TEST_F(PresetListTest, ARowClickedOrReachedByKeyIsLoadedThroughTheController)
 {
     ASSERT_TRUE(Build()) << builder->GetLastError();
