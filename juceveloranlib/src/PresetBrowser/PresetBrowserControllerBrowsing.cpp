@@ -213,6 +213,8 @@ void PresetBrowserController::RefreshTreeViews()
     IBrowserNavigationView* view = NavigationView();
     if (view != nullptr)
         view->HighlightTag(std::string());
+    if (mPlaylists != nullptr)
+        mPlaylists->HighlightPlaylist(-1);
     if (node.filterController != nullptr)
         node.filterController->SetFocusedIndex(node.highlight, static_cast<std::int32_t>(mStepRemainder));
     if (node.valuesFromController)
@@ -242,6 +244,9 @@ void PresetBrowserController::RefreshTreeViews()
         else if (highlighted && child.kind == BrowsingNode::kTag && view != nullptr)
             view->HighlightTag(child.name);
     }
+    if (node.kind == BrowsingNode::kPlaylists && mPlaylists != nullptr &&
+        node.highlight < static_cast<std::int32_t>(node.children.size()))
+        mPlaylists->HighlightPlaylist(node.highlight);
 }
 
 void PresetBrowserController::LeaveFilterBrowsingNode()
@@ -529,6 +534,8 @@ SBrowserRow PresetBrowserController::StartBrowsing()
     mStepRemainder = 0.0f;
     if (!IsPlaylistModeActive() || (mTreeBrowsing && RestartTreeBrowsingInPlaylist()))
     {
+        if (mPlaylists != nullptr)
+            mPlaylists->HighlightPlaylist(-1);
         if (IsPlaylistModeActive())
             mPlaylists->Deactivate();
         mTreeBrowsing = true;

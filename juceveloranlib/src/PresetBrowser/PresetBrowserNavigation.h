@@ -166,6 +166,8 @@ public:
     virtual void Deactivate() {}
     virtual std::vector<std::string> GetPlaylistNames() const { return {}; }
     virtual void NotifyPlaylistSet(const std::string& /*name*/) {}
+    // The playlists menu marks the playlist the browsing tree stands on; -1: none.
+    virtual void HighlightPlaylist(std::int32_t /*index*/) {}
     virtual std::int32_t GetCurrentRow() const { return -1; }
     virtual void SetCurrentRow(std::int32_t /*row*/) {}
     virtual bool IsSongRow(std::int32_t /*row*/) const { return false; }

@@ -237,6 +237,11 @@ public:
     void Deactivate() override { mPlaylistMode = false; }
     std::vector<std::string> GetPlaylistNames() const override;
     void NotifyPlaylistSet(const std::string& name) override { SetCurrentPlaylist(name); }
+    void HighlightPlaylist(std::int32_t index) override
+    {
+        if (mMenu != nullptr)
+            mMenu->SetHighlightedIndex(index);
+    }
     std::int32_t GetCurrentRow() const override { return mCurrentRow; }
     void SetCurrentRow(std::int32_t row) override { mCurrentRow = row; }
     bool IsSongRow(std::int32_t row) const override;

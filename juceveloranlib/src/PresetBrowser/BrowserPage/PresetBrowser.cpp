@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Veloran::JuceVeloranLib
@@ -44,6 +45,59 @@ void ShowIfPresent(juce::Component* component, bool shown)
     if (component != nullptr)
         component->setVisible(shown);
 }
+
+// A button of the page as an entry of the browsing tree. The browse mark is
+// the button's forced hover, which also lets the synthetic click through.
+class ButtonEntryView final : public IBrowseEntryView
+{
+public:
+    explicit ButtonEntryView(Button* button) : mButton(button) {}
+    bool HasButton() const { return mButton != nullptr; }
+    void SetButton(Button* button) { mButton = button; }
+
+    bool IsSwitchedOn() const override { return mButton != nullptr && mButton->GetToggleState(); }
+    void SetBrowseHighlight(bool highlighted) override
+    {
+        if (mButton != nullptr)
+            mButton->mForcedHover = highlighted;
+    }
+    void SendMouseEnter() override
+    {
+        if (mButton != nullptr)
+            mButton->mouseEnter(DeclarativeUI::SmartComponent::MakeSyntheticMouseEvent(mButton.getComponent()));
+    }
+    void SendMouseExit() override
+    {
+        if (mButton != nullptr)
+            mButton->mouseExit(DeclarativeUI::SmartComponent::MakeSyntheticMouseEvent(mButton.getComponent()));
+    }
+    void SendClick() override
+    {
+        if (mButton == nullptr)
+            return;
+        const juce::MouseEvent event = DeclarativeUI::SmartComponent::MakeSyntheticMouseEvent(mButton.getComponent());
+        mButton->mouseDown(event);
+        // The press may have removed the button.
+        if (mButton != nullptr)
+            mButton->mouseUp(event);
+    }
+    void Repaint() override
+    {
+        if (mButton != nullptr)
+            mButton->repaint();
+    }
+
+private:
+    juce::Component::SafePointer<Button> mButton;
+};
+
+bool TreeShowsOn(const BrowsingNode& node, const IBrowseEntryView* view)
+{
+    if (node.view == view)
+        return true;
+    return std::any_of(node.children.begin(), node.children.end(),
+                       [view](const auto& child) { return TreeShowsOn(*child, view); });
+}
 } // namespace
 
 PresetBrowser::PresetBrowser(const std::string& name, IPresetManager* manager)
@@ -72,6 +126,13 @@ PresetBrowser::~PresetBrowser()
         filter->RemoveListener(this);
     if (auto* sort = FindChild("sort_button", true))
         sort->RemoveListener(this);
+    // The tree was built with this page's entries: built again without them.
+    for (const auto& entry : mEntryViews)
+        if (TreeShowsOn(mController.GetRootNode(), entry.second.get()))
+        {
+            mController.BuildBrowsingTree();
+            break;
+        }
 }
 
 std::unique_ptr<DeclarativeUI::SmartComponent> PresetBrowser::Create(const XmlTools::Node*, const std::string& name,
@@ -410,6 +471,23 @@ void PresetBrowser::EmitSignal(const std::string& signal)
         DeclarativeUI::EmitSignal(mNewPresetToDisplay, std::string(), 0);
     else
         Emit(signal);
+}
+
+IBrowseEntryView* PresetBrowser::FindEntryView(const std::string& name)
+{
+    auto* button = FindBelow<Button>(this, name);
+    const auto found = mEntryViews.find(name);
+    if (found != mEntryViews.end())
+    {
+        // The tree may hold the entry: it follows a button built again under the name.
+        auto& entry = static_cast<ButtonEntryView&>(*found->second);
+        if (!entry.HasButton())
+            entry.SetButton(button);
+        return &entry;
+    }
+    if (button == nullptr)
+        return nullptr;
+    return (mEntryViews[name] = std::make_unique<ButtonEntryView>(button)).get();
 }
 
 void PresetBrowser::HighlightTag(const std::string& displayName)

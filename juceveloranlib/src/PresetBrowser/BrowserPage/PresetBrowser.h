@@ -81,6 +81,9 @@ public:
     void EmitSignal(const std::string& signal) override;
     std::int32_t GetSelectedResultCount() const override;
     std::vector<std::string> GetSelectedResultPaths() const override;
+    // The named button as the browsing tree's entry: the hardware's browsing
+    // marks it and clicks it as a user would.
+    IBrowseEntryView* FindEntryView(const std::string& name) override;
     void HighlightTag(const std::string& displayName) override;
     void RefreshTagList() override;
 
@@ -148,6 +151,8 @@ private:
     juce::Component* mTop = nullptr;
     bool mNotifyingSelection = false;
 
+    // Kept while the page lives: the browsing tree points at them.
+    std::map<std::string, std::unique_ptr<IBrowseEntryView>> mEntryViews;
     std::map<std::string, std::unique_ptr<VoidSignal>> mVoidSignals;
     std::map<std::string, std::unique_ptr<IntSignal>> mIntSignals;
     std::map<std::string, std::unique_ptr<StringSignal>> mTextSignals;

@@ -193,6 +193,7 @@ public:
     }
     std::vector<std::string> GetPlaylistNames() const override { return mNames; }
     void NotifyPlaylistSet(const std::string& name) override { mCalls.push_back("set " + name); }
+    void HighlightPlaylist(std::int32_t index) override { mHighlights.push_back(index); }
     std::int32_t GetCurrentRow() const override { return mRow; }
     void SetCurrentRow(std::int32_t row) override { mRow = row; }
     bool IsSongRow(std::int32_t row) const override { return mSongRows.count(row) != 0; }
@@ -225,6 +226,7 @@ public:
     std::int32_t mRowCount = 0;
     bool mHasSelection = false;
     std::vector<std::string> mCalls;
+    std::vector<std::int32_t> mHighlights;
 };
 
 // A temporary presets root holding a copy of the demo instrument's presets.

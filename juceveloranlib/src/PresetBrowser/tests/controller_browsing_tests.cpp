@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace Veloran::JuceVeloranLib::Testing
 {
@@ -245,6 +246,64 @@ TEST_F(ControllerBrowsingTest, TypeLevelsPassThroughAndShowBack)
     EXPECT_EQ(display.mInstrumentName, "Back");
     display = mController->EnterTreeNode(true);
     EXPECT_EQ(display.mPresetName, "Types");
+}
+
+// The playlists menu follows the tree: it marks the playlist the encoder
+// stands on under "My Playlists" and drops the mark when browsing starts again.
+TEST_F(ControllerBrowsingTest, ThePlaylistsMenuFollowsTheBrowsingHighlight)
+{
+    RecordingPlaylists playlists;
+    playlists.mNames = {"Gig", "Rehearsal"};
+    mController->SetPlaylists(&playlists);
+    mController->setBrowserComponent(mView.get());
+    mController->StartBrowsing();
+    ASSERT_FALSE(playlists.mHighlights.empty());
+    EXPECT_EQ(playlists.mHighlights.back(), -1);
+
+    struct Step
+    {
+        const char* what;
+        std::function<SBrowserRow()> move;
+        const char* entry;
+        std::int32_t highlighted;
+    };
+    const std::vector<Step> steps = {
+        {"to My Favorites",
+         [&] {
+             mController->StepForward(false);
+             return mController->GetBrowsingDisplay();
+         },
+         "Liked Sounds", -1},
+        {"to My Playlists",
+         [&] {
+             mController->StepForward(false);
+             return mController->GetBrowsingDisplay();
+         },
+         "Gig", 0},
+        {"to the second playlist",
+         [&] {
+             return mController->BrowseTree({1, 0.0f});
+         },
+         "Rehearsal", 1},
+    };
+    for (const Step& step : steps)
+    {
+        playlists.mHighlights.clear();
+        const SBrowserRow display = step.move();
+        EXPECT_EQ(display.mInstrumentName, step.entry) << step.what;
+        ASSERT_FALSE(playlists.mHighlights.empty()) << step.what;
+        // Every refresh first drops the mark.
+        EXPECT_EQ(playlists.mHighlights.front(), -1) << step.what;
+        EXPECT_EQ(playlists.mHighlights.back(), step.highlighted) << step.what;
+    }
+
+    playlists.mHighlights.clear();
+    mController->StartBrowsing();
+    ASSERT_FALSE(playlists.mHighlights.empty());
+    EXPECT_EQ(playlists.mHighlights.front(), -1);
+    EXPECT_EQ(playlists.mHighlights.back(), -1);
+    EXPECT_EQ(mController->GetBrowsingDisplay().mPresetName, "Types");
+    mController->SetPlaylists(nullptr);
 }
 
 TEST_F(ControllerBrowsingTest, RemovingTheLastActiveFilterLeavesATypesSubtypeLevel)

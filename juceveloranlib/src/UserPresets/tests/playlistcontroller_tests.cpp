@@ -299,7 +299,15 @@ TEST_F(PlaylistTest, CurrentPlaylistWithTheMenu)
     EXPECT_FALSE(c.MarkCurrentRowByUuid("0000-0000-0000-0000"));
     c.Deactivate();
     EXPECT_FALSE(c.IsActive());
+
+    // The browsing tree's highlight is the menu's; without a menu it goes nowhere.
+    menu.mCalls.clear();
+    c.HighlightPlaylist(1);
+    c.HighlightPlaylist(-1);
+    EXPECT_EQ(menu.mCalls, (std::vector<std::string>{"highlight 1", "highlight -1"}));
     c.SetPlaylistsMenu(nullptr);
+    c.HighlightPlaylist(0);
+    EXPECT_EQ(menu.mCalls.size(), 2u);
 }
 
 TEST_F(PlaylistTest, GetPlaylistOutOfRangeIsLogged)

@@ -937,6 +937,75 @@ TEST_F(BrowserPageTest, TheSlotsSetTheTagTitleCloseThePanelsAndOpenOneFilterAtAT
     EXPECT_FALSE(Browser().GetTypesFilter()->mFilterVisible);
 }
 
+// The page with the buttons that show two entries of the browsing tree.
+std::string PageWithEntryButtons()
+{
+    std::string page = Page();
+    page.insert(page.rfind("</presetbrowser>"),
+                R"(<button title="Types Filter Button" x="410" y="318" w="80" h="20" text="Types")"
+                R"( bg-color="FF2A3038"/><button title="All Sounds Button" x="500" y="318" w="80" h="20")"
+                R"( text="All" bg-color="FF2A3038"/>)");
+    return page;
+}
+
+// The hardware's tree browsing shows on the page's buttons: entering
+// "Types" clicks its button as a user would, once (a button already on is
+// not clicked again), and leaves it marked; the library page is opened
+// unless the all-sounds tab is on. Gone with the page, its buttons are no
+// longer the tree's.
+TEST_F(BrowserPageTest, TreeBrowsingClicksAndMarksThePagesEntryButtons)
+{
+    ASSERT_TRUE(Build(kPopups + PageWithEntryButtons() + Viewer())) << Error();
+    auto* types = dynamic_cast<JVL::Button*>(builder->FindComponent("Types Filter Button"));
+    auto* allSounds = dynamic_cast<JVL::Button*>(builder->FindComponent("All Sounds Button"));
+    ASSERT_NE(types, nullptr);
+    ASSERT_NE(allSounds, nullptr);
+    EXPECT_EQ(page->FindEntryView("No Such Button"), nullptr);
+    // The tree is built again when the page goes: the node is looked up each time.
+    const auto typesNode = [this]() -> const JVL::BrowsingNode* {
+        const JVL::BrowsingNode& tree = Browser().GetRootNode();
+        const std::int32_t index = tree.IndexOfChild(JVL::BrowsingNode::kTypes);
+        return index >= 0 ? tree.children[static_cast<std::size_t>(index)].get() : nullptr;
+    };
+    ASSERT_NE(typesNode(), nullptr);
+    ASSERT_NE(typesNode()->view, nullptr);
+    EXPECT_EQ(typesNode()->view, page->FindEntryView("Types Filter Button"));
+
+    int libraryPages = 0;
+    Listen<void()>(*page, "OpenGuiPageLibrary", [&] { ++libraryPages; });
+    struct Case
+    {
+        const char* what;
+        bool allSoundsOn;
+        bool opensLibrary;
+    };
+    for (const Case& c : {Case{"all sounds off", false, true}, Case{"all sounds on", true, false}})
+    {
+        Browser().StopBrowsing(false);
+        types->SetToggleState(false);
+        allSounds->SetToggleState(c.allSoundsOn);
+        libraryPages = 0;
+        Browser().StartBrowsing();
+        EXPECT_TRUE(types->GetToggleState()) << c.what;
+        EXPECT_TRUE(types->IsHovered()) << c.what;
+        EXPECT_EQ(libraryPages > 0, c.opensLibrary) << c.what;
+        Browser().BrowseTree({1, 0.0f});
+        Browser().EnterTreeNode(true);
+        EXPECT_TRUE(types->GetToggleState()) << c.what;
+    }
+
+    Browser().StopBrowsing(false);
+    window->removeAllChildren();
+    root->ClearSmartChildren();
+    page = nullptr;
+    viewer = nullptr;
+    tags = nullptr;
+    ASSERT_NE(typesNode(), nullptr);
+    EXPECT_EQ(typesNode()->view, nullptr);
+    Browser().StartBrowsing();
+    EXPECT_TRUE(Browser().IsTreeBrowsing());
+}
+
 // The toolbar shows a bank on the page by its name and image; showing it
 // leaves the filters alone, selecting it narrows the list to it.
 TEST_F(BrowserPageTest, TheToolbarShowsOrSelectsABankOnThePage)
