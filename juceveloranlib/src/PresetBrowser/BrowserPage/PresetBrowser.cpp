@@ -319,15 +319,24 @@ void PresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
                                  BrowserFilter::Variations, BrowserFilter::Designers})
         mController.SetFilterVisible(filter, 0);
     mTop = root;
-    if (mBinding != nullptr)
-        mBinding->FollowVisibility(*this, root);
+    FollowVisibility();
 }
 
 void PresetBrowser::OnVisibilityChanged(bool showing)
 {
     SmartComponent::OnVisibilityChanged(showing);
-    if (mBinding != nullptr && mTop != nullptr)
-        mBinding->FollowVisibility(*this, mTop);
+    FollowVisibility();
+}
+
+void PresetBrowser::FollowVisibility()
+{
+    if (mBinding == nullptr || mTop == nullptr)
+        return;
+    const bool wasAttached = mBinding->IsAttached();
+    mBinding->FollowVisibility(*this, mTop);
+    // The views of the current preset skipped every change while the page was closed.
+    if (!wasAttached && mBinding->IsAttached())
+        DeclarativeUI::EmitSignal(mNewPresetToDisplay, std::string(), 0);
 }
 
 // ---- Events of the children ---------------------------------------------------------------------

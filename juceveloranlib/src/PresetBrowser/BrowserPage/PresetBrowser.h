@@ -121,6 +121,8 @@ private:
     void EmitInt(const std::string& signal, int value);
     void EmitText(const std::string& signal, const std::string& text);
     void RegisterSignalsAndSlots();
+    // Attached while shown; an opened page tells its preset views to show the current preset.
+    void FollowVisibility();
     void Refresh();
     void SetFilterVisible(std::int32_t filter, int visible, Button* button);
     void SetUserFilterTitle(bool on);

@@ -166,6 +166,9 @@ bool PresetInfoViewer::IsMultiSelection() const
 
 void PresetInfoViewer::UpdateInfo()
 {
+    // A closed page shows no preset; it tells when it opens again.
+    if (Page() == nullptr)
+        return;
     if (IsMultiSelection())
     {
         PresetBrowser* page = Page();

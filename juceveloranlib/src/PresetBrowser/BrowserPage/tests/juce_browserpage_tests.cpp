@@ -406,6 +406,45 @@ TEST_F(BrowserPageTest, TheViewerShowsTheEditedPresetAndKeepsAFactoryPresetReadO
               "You are not allowed to delete the selected presets");
 }
 
+// While the page is closed the viewer keeps what it shows, whichever of its
+// slots is called; the page opened again, the viewer shows the edited preset.
+TEST_F(BrowserPageTest, TheViewerOfAClosedPageWaitsUntilThePageOpensAgain)
+{
+    ASSERT_TRUE(Build()) << Error();
+    const JVL::PresetDataId shown = Browser().GetModel().mResults[1].mId;
+    presets.SetEditedIdentity(shown, shown.mInstrumentIndex);
+    viewer->UpdateInfo();
+    ASSERT_EQ(viewer->GetDesignerEditor()->GetStoredText(), shown.mSoundDesigner);
+    ASSERT_EQ(viewer->GetCommentEditor()->GetStoredText(), shown.mComment);
+
+    page->setVisible(false);
+    ASSERT_EQ(Browser().GetBrowser(), nullptr);
+    JVL::PresetDataId edited = shown;
+    edited.mSoundDesigner = "Nobody Yet";
+    edited.mComment = "written while closed";
+    presets.SetEditedIdentity(edited, edited.mInstrumentIndex);
+    const std::vector<std::pair<const char*, std::function<bool()>>> slots = {
+        {"UpdateInfo", [&] { return CallSlot<void()>(*viewer, "UpdateInfo"); }},
+        {"component-event",
+         [&] { return CallSlot<void(const std::string&, int)>(*viewer, "component-event", std::string(), 0); }},
+    };
+    for (const auto& [slot, call] : slots)
+    {
+        EXPECT_TRUE(call()) << slot;
+        EXPECT_EQ(viewer->GetDesignerEditor()->GetStoredText(), shown.mSoundDesigner) << slot;
+        EXPECT_EQ(viewer->GetCommentEditor()->GetStoredText(), shown.mComment) << slot;
+    }
+
+    // As the GUI connects them.
+    Listen<void(const std::string&, int)>(*page, "NewPresetToDisplay", [&](const std::string& text, int value) {
+        CallSlot<void(const std::string&, int)>(*viewer, "component-event", text, value);
+    });
+    page->setVisible(true);
+    ASSERT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
+    EXPECT_EQ(viewer->GetDesignerEditor()->GetStoredText(), "Nobody Yet");
+    EXPECT_EQ(viewer->GetCommentEditor()->GetStoredText(), "written while closed");
+}
+
 // Two selected rows: the viewer covers both, its name shows the count.
 TEST_F(BrowserPageTest, AMultipleSelectionShowsItsCountAndTheSharedFields)
 {
