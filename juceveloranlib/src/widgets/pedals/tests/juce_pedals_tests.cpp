@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/Midi/Widgets/tests/RecordingMidiManager.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
@@ -882,6 +883,71 @@ TEST_F(Pedals, TheFeedbackDisablesTheButtonOutsideAssignMode)
         EXPECT_TRUE(button->isEnabled()) << "assign mode enables it";
         button->SetModulated(false);
     }
+}
+
+// A picture opaque only in its left or right half, so that a shape shows.
+void WriteHalf(const std::string& path, bool left)
+{
+    juce::Image image(juce::Image::ARGB, 24, 24, true);
+    {
+        juce::Graphics g(image);
+        g.setColour(juce::Colour(0xFF404040u));
+        g.fillRect(left ? 0 : 12, 0, 12, 24);
+    }
+    juce::File file{juce::String(path)};
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
+// In MIDI learn the tint covers only the opaque part of the image shown,
+// which in assign mode is the feedback's image when one is assigned.
+TEST_F(Pedals, TheLearnOverlayTakesTheShapeOfTheImageShown)
+{
+    WriteHalf(mFolder + "left.png", true);
+    WriteHalf(mFolder + "right.png", false);
+    ASSERT_TRUE(Build(R"(<modbutton title="Chorus" x="250" y="10" w="60" h="24" img-on="left.png")"
+                      R"( img-off="left.png" img-assigned-on="right.png" img-assigned-off="right.png")"
+                      R"( multi-param="PARAM_IDX" param-idx-min="28200" param-idx-max="28202"/>)"))
+        << mBuilder->GetLastError();
+    auto* button = Find<ModulableButton>("Chorus");
+    ASSERT_NE(button, nullptr);
+    MidiTest::RecordingMidiManager manager;
+    auto& assignable = const_cast<JVL::MidiAssignable&>(button->GetParams().front()->mMidiAssignable);
+    assignable.mMidiAssignmentManager = &manager;
+    const juce::Point<int> left(8, 12);
+    const juce::Point<int> right(52, 12);
+    struct Case
+    {
+        const char* what;
+        int feedback;
+        bool assign;
+        juce::Point<int> opaque;
+        juce::Point<int> clear;
+    };
+    const Case cases[] = {
+        {"the state image", 0, false, left, right},
+        {"the state image in assign mode", 3, true, left, right},
+        {"the not-assigned-on image", 2, true, right, left},
+        {"the not-assigned-off image", 1, true, right, left},
+    };
+    for (const Case& c : cases)
+    {
+        generator.HostSets(kOnOff + 2, static_cast<float>(c.feedback) / 3.0f);
+        button->SetModulated(c.assign);
+        ASSERT_TRUE(button->isEnabled()) << c.what;
+        assignable.mMidiLearnOn = false;
+        const juce::Image plain = GraphicsTest::Snapshot(*button);
+        assignable.mMidiLearnOn = true;
+        const juce::Image learning = GraphicsTest::Snapshot(*button);
+        EXPECT_NE(learning.getPixelAt(c.opaque.x, c.opaque.y), plain.getPixelAt(c.opaque.x, c.opaque.y))
+            << c.what << ": the tint covers the image";
+        EXPECT_EQ(learning.getPixelAt(c.clear.x, c.clear.y), plain.getPixelAt(c.clear.x, c.clear.y))
+            << c.what << ": the tint leaves the transparent part alone";
+    }
+    assignable.mMidiLearnOn = false;
+    assignable.mMidiAssignmentManager = nullptr;
+    button->SetModulated(false);
 }
 
 TEST_F(Pedals, BadModulableButtonParametersGiveTheirErrors)
