@@ -886,13 +886,21 @@ TEST_F(Pedals, TheFeedbackDisablesTheButtonOutsideAssignMode)
 }
 
 // A picture opaque only in its left or right half, so that a shape shows.
-void WriteHalf(const std::string& path, bool left)
+// An image opaque on its left or right half only, or on neither.
+enum class Opaque
+{
+    Left,
+    Right,
+    None
+};
+void WriteHalf(const std::string& path, Opaque half)
 {
     juce::Image image(juce::Image::ARGB, 24, 24, true);
+    if (half != Opaque::None)
     {
         juce::Graphics g(image);
         g.setColour(juce::Colour(0xFF404040u));
-        g.fillRect(left ? 0 : 12, 0, 12, 24);
+        g.fillRect(half == Opaque::Left ? 0 : 12, 0, 12, 24);
     }
     juce::File file{juce::String(path)};
     file.deleteFile();
@@ -904,10 +912,11 @@ void WriteHalf(const std::string& path, bool left)
 // which in assign mode is the feedback's image when one is assigned.
 TEST_F(Pedals, TheLearnOverlayTakesTheShapeOfTheImageShown)
 {
-    WriteHalf(mFolder + "left.png", true);
-    WriteHalf(mFolder + "right.png", false);
+    WriteHalf(mFolder + "left.png", Opaque::Left);
+    WriteHalf(mFolder + "right.png", Opaque::Right);
+    WriteHalf(mFolder + "clear.png", Opaque::None);
     ASSERT_TRUE(Build(R"(<modbutton title="Chorus" x="250" y="10" w="60" h="24" img-on="left.png")"
-                      R"( img-off="left.png" img-assigned-on="right.png" img-assigned-off="right.png")"
+                      R"( img-off="left.png" img-assigned-on="right.png" img-assigned-off="clear.png")"
                       R"( multi-param="PARAM_IDX" param-idx-min="28200" param-idx-max="28202"/>)"))
         << mBuilder->GetLastError();
     auto* button = Find<ModulableButton>("Chorus");
@@ -922,14 +931,15 @@ TEST_F(Pedals, TheLearnOverlayTakesTheShapeOfTheImageShown)
         const char* what;
         int feedback;
         bool assign;
-        juce::Point<int> opaque;
-        juce::Point<int> clear;
+        std::vector<juce::Point<int>> tinted;
+        std::vector<juce::Point<int>> untouched;
     };
+    // A fully transparent image has no shape to follow: the whole button is tinted.
     const Case cases[] = {
-        {"the state image", 0, false, left, right},
-        {"the state image in assign mode", 3, true, left, right},
-        {"the not-assigned-on image", 2, true, right, left},
-        {"the not-assigned-off image", 1, true, right, left},
+        {"the state image", 0, false, {left}, {right}},
+        {"the state image in assign mode", 3, true, {left}, {right}},
+        {"the not-assigned-on image", 2, true, {right}, {left}},
+        {"the fully transparent not-assigned-off image", 1, true, {left, right}, {}},
     };
     for (const Case& c : cases)
     {
@@ -940,10 +950,12 @@ TEST_F(Pedals, TheLearnOverlayTakesTheShapeOfTheImageShown)
         const juce::Image plain = GraphicsTest::Snapshot(*button);
         assignable.mMidiLearnOn = true;
         const juce::Image learning = GraphicsTest::Snapshot(*button);
-        EXPECT_NE(learning.getPixelAt(c.opaque.x, c.opaque.y), plain.getPixelAt(c.opaque.x, c.opaque.y))
-            << c.what << ": the tint covers the image";
-        EXPECT_EQ(learning.getPixelAt(c.clear.x, c.clear.y), plain.getPixelAt(c.clear.x, c.clear.y))
-            << c.what << ": the tint leaves the transparent part alone";
+        for (const juce::Point<int>& at : c.tinted)
+            EXPECT_NE(learning.getPixelAt(at.x, at.y), plain.getPixelAt(at.x, at.y))
+                << c.what << ": the tint covers the image at " << at.x;
+        for (const juce::Point<int>& at : c.untouched)
+            EXPECT_EQ(learning.getPixelAt(at.x, at.y), plain.getPixelAt(at.x, at.y))
+                << c.what << ": the tint leaves the transparent part alone at " << at.x;
     }
     assignable.mMidiLearnOn = false;
     assignable.mMidiAssignmentManager = nullptr;
