@@ -115,6 +115,7 @@ BrowserToolbarSettings BrowserToolbarSettings::Read(const XmlTools::Node* node, 
         settings.mSlotIndex = builder->GetBuildContext().mSlotIndex;
         // The editor runs inside the standalone application.
         settings.mStandalone = builder->GetBuildContext().mHostNameTest;
+        settings.mContextMode = builder->GetBuildContext().mHostNumber;
     }
     const auto playlists = context.mNumericConstants.find("IS_USING_PLAYLISTS");
     settings.mPlaylistsEnabled = playlists == context.mNumericConstants.end() || playlists->second == 1.0;

@@ -115,6 +115,8 @@ struct BrowserToolbarSettings
     std::int32_t mPresetLoadDelay = 10;
     std::uint32_t mSlotIndex = 0;
     bool mStandalone = false;
+    // The editor context's host number; 1 gets the zoom keys named as in
+    // the standalone application.
     std::int32_t mContextMode = 0;
     bool mPlaylistsEnabled = true;
 

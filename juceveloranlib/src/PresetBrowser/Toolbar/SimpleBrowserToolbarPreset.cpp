@@ -24,6 +24,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> SimpleBrowserToolbarPreset::Creat
     auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
     auto toolbar = std::make_unique<SimpleBrowserToolbarPreset>(
         name, builder != nullptr ? builder->GetPresetManager() : nullptr, settings);
+    toolbar->SetBuilder(builder);
     if (settings.mHasInstrumentsImagePath)
         toolbar->SetInstrumentsImagePath(settings.mInstrumentsImagePath);
     return toolbar;

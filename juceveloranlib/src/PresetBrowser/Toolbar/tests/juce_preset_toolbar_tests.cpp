@@ -1246,6 +1246,57 @@ INSTANTIATE_TEST_SUITE_P(EditorContext, StandaloneOrHostedToolbar, testing::Bool
                              return std::string(info.param ? "Standalone" : "Hosted");
                          });
 
+// The number of the editor context, outside the standalone application:
+// only 1 names the zoom keys. Both toolbar elements take it, and the
+// builder's sizes, from the context they are built in.
+struct ContextCase
+{
+    const char* mElement;
+    int mNumber;
+};
+
+class ToolbarContextNumber : public ToolbarCommands, public testing::WithParamInterface<ContextCase>
+{};
+
+TEST_P(ToolbarContextNumber, TheZoomEntriesNameTheirKeysOnlyForContextNumberOne)
+{
+    const ContextCase c = GetParam();
+    mManaged->GetBuildContext().mHostNameTest = false;
+    mManaged->GetBuildContext().mHostNumber = c.mNumber;
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(ToolbarXml(c.mElement))) << Error();
+    EXPECT_FALSE(Toolbar().GetSettings().mStandalone);
+    EXPECT_EQ(Toolbar().GetSettings().mContextMode, c.mNumber);
+    JVL::DeclarativeUI::ResolutionEntry size;
+    size.mName = "Large";
+    mManaged->GetBuildContext().mResolutions = {size};
+    mManaged->GetBuildContext().mCurrentResolution = "Large";
+    Click("Toolbar_Settings_Button");
+    ASSERT_TRUE(menus.IsOpen());
+    const std::vector<ButtonsTest::MenuEntry>& top = menus.mMenus.back();
+    const auto resize = std::find_if(top.begin(), top.end(), [](const auto& e) { return e.mText == "Resize Window"; });
+    ASSERT_NE(resize, top.end());
+    ASSERT_EQ(resize->mSubMenu.size(), 3u);
+    EXPECT_EQ(resize->mSubMenu[0].mText, c.mNumber == 1 ? "Zoom Out (Ctrl -)" : "Zoom Out");
+    EXPECT_EQ(resize->mSubMenu[1].mText, c.mNumber == 1 ? "Zoom In (Ctrl +)" : "Zoom In");
+    EXPECT_EQ(resize->mSubMenu[2].mText, "Large");
+    EXPECT_EQ(resize->mSubMenu[2].mId, 19);
+    EXPECT_TRUE(resize->mSubMenu[2].mTicked);
+    menus.Answer(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorContext, ToolbarContextNumber,
+                         testing::Values(ContextCase{"browser_toolbar_preset", 0},
+                                         ContextCase{"browser_toolbar_preset", 1},
+                                         ContextCase{"browser_toolbar_preset", 2},
+                                         ContextCase{"simple_browser_toolbar_preset", 0},
+                                         ContextCase{"simple_browser_toolbar_preset", 1}),
+                         [](const testing::TestParamInfo<ContextCase>& info) {
+                             const std::string element = info.param.mElement;
+                             return std::string(element == "browser_toolbar_preset" ? "Toolbar" : "SimpleToolbar") +
+                                    "Number" + std::to_string(info.param.mNumber);
+                         });
+
 TEST_F(ManagedToolbar, TheTutorialEditorOpensOnceBesideTheEditorAndGoesWithItsCloseButton)
 {
     // The tutorial editor makes the presets folder in the user's data folder.
