@@ -68,17 +68,27 @@ bool AddressIsArchive(const std::string& url)
     return path.size() >= 4 && path.compare(path.size() - 4, 4, ".zip") == 0;
 }
 
-std::vector<std::string> SilentArguments(const fs::path& program, bool silent)
+} // namespace
+
+std::vector<std::string> InstallerCommandArguments(const fs::path& program, bool silent,
+                                                   const std::string& extraArguments)
 {
-    std::vector<std::string> arguments{program.string()};
+    const std::string path = program.string();
+    std::string quoted = path;
+    if (path.empty() || path.front() != '"')
+        quoted.insert(quoted.begin(), '"');
+    if (path.empty() || path.back() != '"')
+        quoted.push_back('"');
+    std::vector<std::string> arguments{quoted};
     if (silent)
     {
         arguments.emplace_back("/VERYSILENT");
         arguments.emplace_back("/NORESTART");
     }
+    if (!extraArguments.empty())
+        arguments.push_back(extraArguments);
     return arguments;
 }
-} // namespace
 
 void Installer::Init(const std::string& url, const std::string& expectedChecksum, const fs::path& installer,
                      const fs::path& uninstaller, ProductState initialState, const std::string& localVersion,
@@ -287,8 +297,7 @@ void Installer::RunStep()
                         return;
                     }
                 }
-                VLOG(kInstallChannel, kLogError, "No component of kind '", componentFilter, "' to install for ",
-                     key.identifier);
+                // No component of that kind: the step fails.
                 state = ProductState::Error;
                 return;
             }
@@ -306,7 +315,6 @@ void Installer::RunStep()
                 state = ProductState::UninstallComplete;
                 return;
             }
-            VLOG(kInstallChannel, kLogError, "Error during uninstall of ", uninstallerPath.string());
             state = ProductState::Error;
         }
     }
@@ -417,14 +425,9 @@ bool Installer::RunInstaller(const fs::path& program, bool silentRun, const fs::
 {
     VLOG(kInstallChannel, kLogInfo, "Open", silentRun ? " silent" : "", " installer ",
          (shown.empty() ? program : shown).string());
-    std::vector<std::string> arguments = SilentArguments(program, silentRun);
-    if (!installerArguments.empty())
-    {
-        for (const std::string& word : SplitArgumentText(installerArguments))
-            arguments.push_back(word);
-    }
+    const std::vector<std::string> arguments = InstallerCommandArguments(program, silentRun, installerArguments);
     MakeExecutableByOwner(program);
-    const int code = SpawnAndWait(program.string(), arguments);
+    const int code = SpawnvWait(program.string(), arguments);
     installerArguments.clear();
     return code == 0;
 }
@@ -432,6 +435,6 @@ bool Installer::RunInstaller(const fs::path& program, bool silentRun, const fs::
 bool RunUninstaller(const fs::path& program, bool silent)
 {
     VLOG(kInstallChannel, kLogInfo, "Open", silent ? " silent" : "", " uninstaller ", program.string());
-    return SpawnAndWait(program.string(), SilentArguments(program, silent)) == 0;
+    return SpawnvWait(program.string(), InstallerCommandArguments(program, silent, {})) == 0;
 }
 } // namespace Veloran::UpdateManager

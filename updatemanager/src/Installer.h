@@ -89,4 +89,10 @@ private:
 
 // Runs an uninstaller program (no extra arguments); true for exit code 0.
 bool RunUninstaller(const std::filesystem::path& program, bool silent);
+
+// The argument list of an installer or uninstaller run: the program path in
+// double quotes, "/VERYSILENT" and "/NORESTART" for a silent run, then the
+// extra text as one element when there is any.
+std::vector<std::string> InstallerCommandArguments(const std::filesystem::path& program, bool silent,
+                                                   const std::string& extraArguments);
 } // namespace Veloran::UpdateManager

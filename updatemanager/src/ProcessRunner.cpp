@@ -32,4 +32,21 @@ std::vector<std::string> SplitArgumentText(const std::string& text)
         words.push_back(word);
     return words;
 }
+
+std::string JoinCommandLine(const std::vector<std::string>& arguments)
+{
+    std::string line;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
+        if (i > 0)
+            line.push_back(' ');
+        line += arguments[i];
+    }
+    return line;
+}
+
+int SpawnvWait(const std::string& program, const std::vector<std::string>& arguments)
+{
+    return SpawnAndWait(program, SplitArgumentText(JoinCommandLine(arguments)));
+}
 } // namespace Veloran::UpdateManager

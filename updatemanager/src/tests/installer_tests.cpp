@@ -2,6 +2,7 @@
 #include "updatemanager/src/FileChecksum.h"
 #include "updatemanager/src/InstallThread.h"
 #include "updatemanager/src/Installer.h"
+#include "updatemanager/src/ProcessRunner.h"
 #include "updatemanager/src/tests/TestSupport.h"
 
 #include <Poco/Zip/Compress.h>
@@ -236,6 +237,23 @@ TEST(ComponentRulesTest, StateAndComponentBasedProducts)
     EXPECT_EQ(log.Count("install", "error", "Some of the components have empty download URL"), 1);
 }
 
+TEST(InstallerCommandTest, QuotedPathThenSilentSwitchesThenTheExtraTextAsOneElement)
+{
+    EXPECT_EQ(
+        InstallerCommandArguments("/opt/My Setup.sh", true, "/DIR=\"/opt/a b\" /LOG"),
+        (std::vector<std::string>{"\"/opt/My Setup.sh\"", "/VERYSILENT", "/NORESTART", "/DIR=\"/opt/a b\" /LOG"}));
+    EXPECT_EQ(InstallerCommandArguments("/opt/setup.sh", false, ""), std::vector<std::string>{"\"/opt/setup.sh\""});
+    EXPECT_EQ(InstallerCommandArguments("/opt/setup.sh", false, "/LOG"),
+              (std::vector<std::string>{"\"/opt/setup.sh\"", "/LOG"}));
+    // A quote already in place is not doubled.
+    EXPECT_EQ(InstallerCommandArguments("\"/opt/q.sh\"", false, "")[0], "\"/opt/q.sh\"");
+    EXPECT_EQ(InstallerCommandArguments("\"/opt/q.sh", false, "")[0], "\"/opt/q.sh\"");
+    EXPECT_EQ(InstallerCommandArguments("/opt/q.sh\"", false, "")[0], "\"/opt/q.sh\"");
+    // The silent command line.
+    EXPECT_EQ(JoinCommandLine(InstallerCommandArguments("/opt/My Setup.sh", true, "/DIR=x /LOG")),
+              "\"/opt/My Setup.sh\" /VERYSILENT /NORESTART /DIR=x /LOG");
+}
+
 class InstallStepTest : public testing::Test
 {
 protected:
@@ -276,13 +294,15 @@ TEST_F(InstallStepTest, FailuresEndInAStateOfTheirOwn)
         bool clearChecksum;
         bool wrongChecksum;
         bool remove;
+        bool notAProgram;
         ProductState after;
         const char* logged;
     } cases[] = {
-        {"exit1.sh", 1, false, false, false, ProductState::Error, "Open installer"},
-        {"nochecksum.sh", 0, true, false, false, ProductState::Error, "No checksum for installer"},
-        {"wrong.sh", 0, false, true, false, ProductState::Error, "Invalid checksum of installer"},
-        {"gone.sh", 0, false, false, true, ProductState::UpdateNeeded, "does not exist"},
+        {"exit1.sh", 1, false, false, false, false, ProductState::Error, "Open installer"},
+        {"nochecksum.sh", 0, true, false, false, false, ProductState::Error, "No checksum for installer"},
+        {"wrong.sh", 0, false, true, false, false, ProductState::Error, "Invalid checksum of installer"},
+        {"gone.sh", 0, false, false, true, false, ProductState::UpdateNeeded, "does not exist"},
+        {"nostart.sh", 0, false, false, false, true, ProductState::Error, "Open installer"},
     };
     for (const auto& c : cases)
     {
@@ -294,6 +314,12 @@ TEST_F(InstallStepTest, FailuresEndInAStateOfTheirOwn)
             installer.checksum = "00000000000000000000000000000000";
         if (c.remove)
             std::filesystem::remove(mFolder / c.name);
+        if (c.notAProgram)
+        {
+            // Neither a script nor a binary: it cannot be started.
+            WriteFile(mFolder / c.name, "no program here\n");
+            installer.checksum = ComputeFileMD5(installer.installerPath);
+        }
         installer.RunStep();
         EXPECT_EQ(installer.state, c.after) << c.name;
         EXPECT_TRUE(mLog.Contains(c.logged)) << c.name;
@@ -410,8 +436,11 @@ TEST_F(InstallStepTest, ComponentFilter)
 
     installer.componentFilter = "none";
     installer.state = ProductState::InstallInProgress;
+    const std::size_t before = mLog.Size();
     installer.RunStep();
     EXPECT_EQ(installer.state, ProductState::Error);
+    // No component of that kind: nothing runs and nothing is logged.
+    EXPECT_EQ(mLog.Size(), before);
 }
 
 TEST_F(InstallStepTest, Uninstaller)
@@ -431,6 +460,9 @@ TEST_F(InstallStepTest, Uninstaller)
     installer.state = ProductState::UninstallInProgress;
     installer.RunStep();
     EXPECT_EQ(installer.state, ProductState::Error);
+    // A failed uninstaller shows only its "Open" line.
+    EXPECT_EQ(mLog.Count("install", "info", "Open silent uninstaller " + (mFolder / "uninstall.sh")), 2);
+    EXPECT_EQ(mLog.Count("install", "error", ""), 0);
 }
 
 TEST(InstallThreadTest, RunsStepsInOrderAndRefusesAFullQueue)

@@ -134,3 +134,16 @@ TEST(SpawnTest, ArgumentsReachTheProgramAsGivenAndNoShellReadsThem)
     EXPECT_FALSE(std::filesystem::exists(marker));
     EXPECT_EQ(SpawnAndWait(folder / "missing", {"missing"}), -1);
 }
+
+TEST(SpawnTest, AnArgumentListReachesTheProgramAsTheWordsOfItsCommandLine)
+{
+    TempDir folder;
+    const std::string record = folder / "args";
+    const std::string script = folder / "with blank.sh";
+    WriteFile(script, InstallerScript(record, 4));
+    MakeExecutable(script);
+    const std::vector<std::string> arguments{"\"" + script + "\"", "/VERYSILENT", "/DIR=\"/opt/a b\" /LOG", "a;b"};
+    EXPECT_EQ(JoinCommandLine(arguments), "\"" + script + "\" /VERYSILENT /DIR=\"/opt/a b\" /LOG a;b");
+    EXPECT_EQ(SpawnvWait(script, arguments), 4);
+    EXPECT_EQ(ReadLines(record), (std::vector<std::string>{"/VERYSILENT", "/DIR=/opt/a b", "/LOG", "a;b"}));
+}
