@@ -606,11 +606,25 @@ bool RidedBaseView::HandleDebugKey(const juce::KeyPress& key)
     return true;
 }
 
+namespace
+{
+// The bytes of the first characters of a UTF-8 text (all of it when shorter).
+std::size_t BytesOfCharacters(const std::string& text, std::size_t characters)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0u) != 0x80u && count++ == characters)
+            return i;
+    return text.size();
+}
+} // namespace
+
 std::string UndoRedoMessage(const std::string& transactionName, const std::string& suffix)
 {
+    // Counted in characters: a cut never splits one.
     std::string quoted = "\"" + transactionName;
-    if (quoted.size() > kUndoMessageMaxLength)
-        quoted = quoted.substr(0, kUndoMessageMaxLength - 3) + "...";
+    if (BytesOfCharacters(quoted, kUndoMessageMaxLength) < quoted.size())
+        quoted = quoted.substr(0, BytesOfCharacters(quoted, kUndoMessageMaxLength - 3)) + "...";
     return quoted + "\"" + suffix;
 }
 

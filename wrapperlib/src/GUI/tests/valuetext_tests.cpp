@@ -64,3 +64,22 @@ TEST(UndoRedoMessage, TheNameIsQuotedAndCutToOneHundredAndFiftyCharactersWithIts
         EXPECT_EQ(Veloran::WrapperLib::UndoRedoMessage(std::string(c.nameLength, 'n'), " Undone !"), c.expected)
             << c.nameLength;
 }
+
+// Names in other scripts: the cut counts characters, never splitting one.
+TEST(UndoRedoMessage, ANameOfManyByteCharactersIsMeasuredAndCutInCharacters)
+{
+    const auto repeat = [](const std::string& character, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += character;
+        return text;
+    };
+    const std::string e = "\xC3\xA9";       // two bytes
+    const std::string yen = "\xE5\x86\x86"; // three bytes
+    // 150 characters with the quote: kept whole, though longer in bytes.
+    EXPECT_EQ(Veloran::WrapperLib::UndoRedoMessage(repeat(e, 149), " Undone !"), "\"" + repeat(e, 149) + "\" Undone !");
+    EXPECT_EQ(Veloran::WrapperLib::UndoRedoMessage(repeat(yen, 200), " Redone !"),
+              "\"" + repeat(yen, 146) + "...\" Redone !");
+    EXPECT_EQ(Veloran::WrapperLib::UndoRedoMessage("a" + repeat(e, 160), " Undone !"),
+              "\"a" + repeat(e, 145) + "...\" Undone !");
+}
