@@ -108,7 +108,10 @@ void ComputerKeyboard::ReleaseKeysNoLongerDown()
             Release(key);
     for (int i = 0; i < 2; ++i)
         if (mOctaveKeyHeld[i] && !mScanCodeDown(i == 0 ? kOctaveDownScanCode : kOctaveUpScanCode))
+        {
             mOctaveKeyHeld[i] = false;
+            mOctaveKeyCode[i] = -1;
+        }
 }
 
 void ComputerKeyboard::timerCallback()
@@ -129,6 +132,11 @@ bool ComputerKeyboard::AnyKeyHeld() const
 
 int ComputerKeyboard::FindScanCode(const juce::KeyPress& key) const
 {
+    // A held octave key's repeat steps the octave again, whatever else is
+    // down (a note key still held after the step released its note).
+    for (int i = 0; i < 2; ++i)
+        if (mOctaveKeyHeld[i] && mOctaveKeyCode[i] == key.getKeyCode())
+            return i == 0 ? kOctaveDownScanCode : kOctaveUpScanCode;
     // The toolkit's key press carries no scan code: the keys down now that
     // were not down before are the candidates; when several went down
     // together, the one whose letter the press names.
@@ -164,6 +172,7 @@ bool ComputerKeyboard::HandleKeyPress(const juce::KeyPress& key)
     {
         const bool down = scanCode == kOctaveDownScanCode;
         mOctaveKeyHeld[down ? 0 : 1] = true;
+        mOctaveKeyCode[down ? 0 : 1] = key.getKeyCode();
         startTimer(kPollPeriodMs);
         if (down ? mOctave > kLowestOctave : mOctave < kHighestOctave)
         {

@@ -87,6 +87,8 @@ private:
     std::array<Key, 15> mKeys;
     bool mEnabled = false;
     bool mOctaveKeyHeld[2] = {false, false};
+    // The key codes of the presses that stepped the octave (-1: none).
+    int mOctaveKeyCode[2] = {-1, -1};
     ScanCodeReader mScanCodeDown;
     ModifierReader mModifiers;
     GlobalMouseHandler mFocusListener;

@@ -779,6 +779,45 @@ TEST_F(ComputerKeyboardTest, OctaveKeysStopAtTheirLimitsAndReleaseTheNotesPlayed
     EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(12)), 0.0f);
 }
 
+// A held octave key repeats as any key does: each repeat steps the octave
+// again until its limit, even with a note key still held whose note the
+// first step released.
+TEST_F(ComputerKeyboardTest, AHeldOctaveKeysRepeatsStepTheOctaveUntilItsLimit)
+{
+    RidedBaseView& view = OpenView();
+    UseStandIns(view);
+    ComputerKeyboard& keyboard = view.GetComputerKeyboard();
+    const auto octave = [&] { return OnMessageThread([&] { return keyboard.GetOctave(); }); };
+    EXPECT_TRUE(Press(view, 30, 'a'));
+    EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(48)), 100.0f / 127.0f);
+    // Z goes down and repeats with A still held.
+    for (int expected : {-1, -2, -3})
+    {
+        EXPECT_TRUE(Press(view, 44, 'z'));
+        EXPECT_EQ(octave(), expected);
+    }
+    EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(48)), 0.0f) << "the first step released A's note";
+    for (int note : {36, 24, 12})
+        EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(note)), 0.0f) << "a repeat of Z plays no note of A";
+    EXPECT_FALSE(Press(view, 44, 'z')) << "at -3 the repeat is not the keyboard's";
+    EXPECT_EQ(octave(), -3);
+    Release(view, 44);
+    Release(view, 30);
+    // X the same way, up to 2.
+    for (int expected : {-2, -1, 0, 1, 2})
+    {
+        EXPECT_TRUE(Press(view, 45, 'x'));
+        EXPECT_EQ(octave(), expected);
+    }
+    EXPECT_FALSE(Press(view, 45, 'x'));
+    EXPECT_EQ(octave(), 2);
+    Release(view, 45);
+    // Released, the key is pressed anew and no repeat is taken for it.
+    EXPECT_TRUE(Press(view, 44, 'z'));
+    EXPECT_EQ(octave(), 1);
+    Release(view, 44);
+}
+
 TEST_F(EditorServicesTest, InADawTheLettersAreNotNotes)
 {
     RidedBaseView& view = OpenView();
