@@ -3,9 +3,11 @@
 // What the editor's key shortcuts ask of the preset browser's views and of
 // the sound store's panel. The views the browser controller holds (its
 // toolbar and its browser page) and the GUI's "Sound Store" component
-// implement these beside their own interfaces; a view that does not simply
-// takes no part in the shortcut. A press is the button's own mouse-down and
-// mouse-up and does nothing while the button is disabled.
+// implement these beside their own interfaces; the GUI XML's own preset
+// toolbar and browser page are met through their classes (the library
+// button, the search bar, the tags list), and any other view takes no part
+// in the shortcut. A press is the button's own mouse-down and mouse-up and
+// does nothing while the button is disabled.
 
 #include <cstdint>
 

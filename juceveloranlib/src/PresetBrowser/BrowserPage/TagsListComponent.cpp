@@ -239,6 +239,15 @@ void TagsListComponent::SelectLiked()
     mFocusedItem = -1;
 }
 
+bool TagsListComponent::SelectTagAt(std::int32_t index)
+{
+    if (index < 0 || index >= static_cast<std::int32_t>(mTags.mTags.size()))
+        return false;
+    mTags.mSelectedTag = mTags.mTags[static_cast<std::size_t>(index)].mName;
+    PostRebuild(false, true);
+    return true;
+}
+
 void TagsListComponent::OnItemClicked(std::int32_t index)
 {
     if (index < -1 || index >= static_cast<std::int32_t>(mTags.mTags.size()))

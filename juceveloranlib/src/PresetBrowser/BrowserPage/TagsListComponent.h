@@ -48,6 +48,9 @@ public:
     void RebuildItems(bool recreate) override;
     bool FocusItem(std::int32_t index);
     void SelectLiked();
+    // Selects the tag at that position (from 0) as a click outside the edit
+    // mode does; a position outside the list selects nothing (false).
+    bool SelectTagAt(std::int32_t index);
     void OpenRenamePopup(TagDetailComponent& item);
     // The tag of the controller's browsing entry (empty: none).
     void HighlightTag(const std::string& displayName);

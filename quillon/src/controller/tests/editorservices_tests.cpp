@@ -10,9 +10,14 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
 #include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
@@ -53,6 +58,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -1083,6 +1089,109 @@ TEST_F(BrowserShortcutsTest, ARebuiltOrReleasedGuiLeavesTheBrowserNoViewOfTheOld
         EXPECT_TRUE(Press(view, '2', kCtrl | kAlt));
         EXPECT_TRUE(calls.empty());
     }
+}
+
+// The GUI's own toolbar and browser page take part in the shortcuts: the
+// demo editor, with a library button in its preset toolbar that opens the
+// browser and the page's search field under the name the page looks for.
+TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSearchAndTheTags)
+{
+    std::ifstream demo(Veloran::WrapperLib::Testing::ProductContent::Folder() / "Corvane DORER_gui.xml");
+    std::string gui((std::istreambuf_iterator<char>(demo)), std::istreambuf_iterator<char>());
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"</browser_toolbar_preset>",
+              "<button title=\"Toolbar_Preset_Lib\" x=\"234\" y=\"39\" w=\"42\" h=\"27\" text=\"Lib\"/>"
+              "</browser_toolbar_preset>"},
+             {"title=\"Browser Search Bar\"", "title=\"searchbar\""},
+             {"<actions>", "<actions><connect src=\"Toolbar_Preset_Lib\" signal=\"ToggleStatus\" "
+                           "dest=\"Preset Browser\" slot=\"OpenOrClose\"/>"}})
+    {
+        const std::size_t at = gui.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        gui.replace(at, from.size(), to);
+    }
+    std::ofstream(mGuiFile) << gui;
+    Veloran::HostKit::X11HostWindow window(900, 580);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    RidedBaseView& view = OpenView();
+    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ASSERT_TRUE(WaitFor([&] {
+        window.Pump();
+        return OnMessageThread([&] { return view.isShowing(); });
+    }));
+    ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return view.getWindowHandle(); }), kPollMs));
+    ASSERT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused != nullptr && view.isParentOf(focused);
+        });
+    })) << "the editor takes the focus in";
+    auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
+    auto* toolbar = OnMessageThread([&] { return dynamic_cast<JVL::BrowserToolbarPreset*>(Browser().GetToolbar()); });
+    ASSERT_NE(toolbar, nullptr) << "the GUI's toolbar is the browser's";
+    JVL::Button* library = OnMessageThread([&] { return toolbar->GetLibButton(); });
+    ASSERT_NE(library, nullptr);
+    auto* page = OnMessageThread(
+        [&] { return dynamic_cast<JVL::PresetBrowser*>(editor.GetBuilder()->FindComponent("Preset Browser")); });
+    ASSERT_NE(page, nullptr);
+    JVL::SmartSearchBar* bar = OnMessageThread([&] { return page->GetSearchBar(); });
+    JVL::TagsListComponent* tags = OnMessageThread([&] { return page->GetTagsList(); });
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(tags, nullptr);
+    ASSERT_FALSE(OnMessageThread([&] { return page->isVisible(); })) << "the browser starts closed";
+
+    // Ctrl+F: the library button opens the browser, whose search bar takes the focus.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_TRUE(view.keyPressed(juce::KeyPress('f', juce::ModifierKeys(kCtrl), 'f')));
+        EXPECT_TRUE(library->GetToggleState()) << "the library button was pressed";
+        EXPECT_TRUE(page->isShowing());
+        EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
+        EXPECT_TRUE(bar->EditorHasFocus());
+    });
+    // Again, over a typed search: the browser stays open and the whole text is selected.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        page->FocusResultList();
+        bar->SetText("Growl");
+        EXPECT_TRUE(view.keyPressed(juce::KeyPress('F', juce::ModifierKeys(kCtrl), 'F')));
+        EXPECT_TRUE(library->GetToggleState()) << "a press would have closed the browser";
+        EXPECT_TRUE(page->isShowing());
+        EXPECT_TRUE(bar->EditorHasFocus());
+        EXPECT_EQ(bar->GetEditor().getHighlightedRegion(), juce::Range<int>(0, 5));
+    });
+    // Ctrl+Alt+L: the liked presets, on the tags list's liked entry.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_TRUE(view.keyPressed(juce::KeyPress('l', juce::ModifierKeys(kCtrl | kAlt), 'l')));
+        EXPECT_TRUE(page->isShowing());
+        EXPECT_EQ(Browser().GetBrowsingMode(), 1);
+        EXPECT_EQ(tags->GetTagsController().mSelectedTag, JVL::TagsController::kLikedTag);
+    });
+    // Ctrl+Alt+1: the list's first tag; a digit past the last tag selects nothing.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        JVL::TagsController& controller = tags->GetTagsController();
+        controller.mTags.insert(controller.mTags.begin(),
+                                JVL::TagEntry{"shortcut_tag", "Shortcut Tag", "FF3B82F6", true});
+        tags->RebuildItems(true);
+        EXPECT_TRUE(view.keyPressed(juce::KeyPress('1', juce::ModifierKeys(kCtrl | kAlt), '1')));
+        EXPECT_EQ(Browser().GetBrowsingMode(), 2);
+        EXPECT_EQ(controller.mSelectedTag, "shortcut_tag");
+        EXPECT_TRUE(tags->IsItemSelected(0));
+        if (controller.mTags.size() < 9)
+        {
+            EXPECT_TRUE(view.keyPressed(juce::KeyPress('9', juce::ModifierKeys(kCtrl | kAlt), '9')));
+            EXPECT_EQ(controller.mSelectedTag, "shortcut_tag") << "no ninth tag to select";
+        }
+    });
+    // A disabled library button is not pressed: the browser stays closed.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        library->SetToggleState(false);
+        page->Hide();
+        library->setEnabled(false);
+        EXPECT_TRUE(view.keyPressed(juce::KeyPress('f', juce::ModifierKeys(kCtrl), 'f')));
+        EXPECT_FALSE(library->GetToggleState());
+        EXPECT_FALSE(page->isVisible());
+        EXPECT_EQ(Browser().GetBrowser(), nullptr);
+    });
+    EXPECT_EQ(view.removed(), kResultOk);
 }
 
 TEST_F(ComputerKeyboardTest, UndoAndRedoShowTheTransactionsNameOnTheMessageDisplay)
