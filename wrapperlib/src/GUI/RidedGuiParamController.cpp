@@ -25,6 +25,11 @@ namespace
 {
 using JuceVeloranLib::DeclarativeUI::IViewControlled;
 
+std::uint32_t SlotOf(ParamId id)
+{
+    return (id & 0x7FFFFFFFu) / 1000000u;
+}
+
 bool IsMessageThreadOrLocked()
 {
     const auto* manager = juce::MessageManager::getInstanceWithoutCreating();
@@ -288,7 +293,7 @@ bool RidedGuiParamController::IsMappable() const
 bool RidedGuiParamController::IsMapAssignable() const
 {
     const ParameterDescriptor& descriptor = Descriptor();
-    return (descriptor.mMappingFlags & kMappingFlagMapAssignable) != 0 && descriptor.mNbMapping < 2;
+    return (descriptor.mVstFlags & kVstFlagCanAutomate) != 0 && descriptor.mNbMapping < 2;
 }
 
 bool RidedGuiParamController::SetAssignmentSelection(bool unselect, bool flag)
@@ -305,22 +310,18 @@ bool RidedGuiParamController::HandleMidiLearnClick(bool rightButton, bool toggle
     if (id == kNoParam)
         return false;
     IParamManager& manager = GetParamManager();
-    const std::uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
+    const std::uint32_t slot = SlotOf(id);
     // Read before the pick: picking a macro's destination ends map-assign mode.
-    bool mapMode = false;
-    if (auto* process = manager.GetProcessController())
-        if (const std::optional<ParamId> reserved =
-                process->GetGeneralParamIdInTable(IProcessController::kPrimaryTable, slot, kGeneralMapAssignModeOn))
-        {
-            const ParamValue& value = manager.GetParamInterface(*reserved).GetValue();
-            mapMode = value.IsFloat() && value.GetFloat() > 0.0f;
-        }
+    const bool mapMode = IsMapAssignModeOn();
+    const std::optional<ParamId> own = ViewMidiParam();
+    if (own && mapMode)
+        return false;
     JuceVeloranLib::IMidiAssignmentManager* midi = manager.GetMidiAssignmentManager();
     // An ordinary press, with no mode on, is not the component's business (it
     // would only log the refusal of an internal parameter at every click).
     if (!mapMode && !toggleLearn && (midi == nullptr || !midi->IsMidiLearnOn()))
         return false;
-    manager.SetLastSelectedParameterId(id, rightButton, toggleLearn);
+    manager.SetLastSelectedParameterId(own.value_or(id), rightButton, toggleLearn);
     if (midi != nullptr && midi->IsMidiLearnOn())
     {
         // The "MIDI Assign" switch itself still works as a switch.
@@ -501,7 +502,7 @@ void RidedGuiParamController::RegisterMarks()
     if (id == kNoParam)
         return;
     IParamManager& manager = GetParamManager();
-    const std::uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
+    const std::uint32_t slot = SlotOf(id);
     bool midi = false, mappable = false;
     try
     {
@@ -556,6 +557,8 @@ void RidedGuiParamController::UnregisterMarks()
 
 void RidedGuiParamController::ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source)
 {
+    if (source == kEditOriginMidiLearn)
+        FollowViewMidiParam(id, value);
     const auto found = std::find(mMarkParams.begin(), mMarkParams.end(), id);
     if (found == mMarkParams.end() || id == GuiParamController::mParamId)
     {
@@ -563,20 +566,69 @@ void RidedGuiParamController::ParamChangedNotification(ParamId id, const ParamVa
         return;
     }
     // Source 6 shows a value without changing the marks.
-    if (source == 6)
+    if (source == kChangeSourceShowOnly)
         return;
     const Mark mark = mMarkKinds[static_cast<std::size_t>(found - mMarkParams.begin())];
     if (IsMessageThreadOrLocked())
     {
-        UpdateMarks(mark, value);
+        UpdateMarks(mark, id, value);
         return;
     }
     std::weak_ptr<std::atomic<bool>> alive = mAlive;
-    juce::MessageManager::callAsync([this, alive, mark, copy = value] {
+    juce::MessageManager::callAsync([this, alive, mark, id, copy = value] {
         const auto token = alive.lock();
         if (token && token->load())
-            UpdateMarks(mark, copy);
+            UpdateMarks(mark, id, copy);
     });
+}
+
+std::optional<ParamId> RidedGuiParamController::ViewMidiParam() const
+{
+    if (mView == nullptr)
+        return std::nullopt;
+    const IParameterController* own = mView->GetMacroController();
+    if (own == nullptr || own->mParamId == kNoParam)
+        return std::nullopt;
+    return own->mParamId;
+}
+
+void RidedGuiParamController::FollowViewMidiParam(ParamId id, const ParamValue& value)
+{
+    if (!IsMessageThreadOrLocked())
+    {
+        // The view is the message thread's.
+        std::weak_ptr<std::atomic<bool>> alive = mAlive;
+        juce::MessageManager::callAsync([this, alive, id, copy = value] {
+            const auto token = alive.lock();
+            if (token && token->load())
+                FollowViewMidiParam(id, copy);
+        });
+        return;
+    }
+    // Only the view's MIDI parameter's own controller passes the value on, once.
+    if (mView == nullptr || mView->GetMacroController() != this || id != GuiParamController::mParamId)
+        return;
+    std::vector<ParamId> targets;
+    for (const auto& param : mView->GetParams())
+        if (param->mNotify && param->mParamId != kNoParam)
+            targets.push_back(param->mParamId);
+    for (const ParamId target : targets)
+        GetParamManager().performEdit(kChangeSourceInternal, target, value);
+}
+
+bool RidedGuiParamController::IsMapAssignModeOn() const
+{
+    IParamManager& manager = GetParamManager();
+    IProcessController* process = manager.GetProcessController();
+    const std::optional<ParamId> reserved =
+        process != nullptr
+            ? process->GetGeneralParamIdInTable(IProcessController::kPrimaryTable, SlotOf(GuiParamController::mParamId),
+                                                kGeneralMapAssignModeOn)
+            : std::nullopt;
+    if (!reserved)
+        return false;
+    const ParamValue& value = manager.GetParamInterface(*reserved).GetValue();
+    return value.IsFloat() && value.GetFloat() > 0.0f;
 }
 
 std::optional<std::int32_t> RidedGuiParamController::MappedMacro() const
@@ -590,7 +642,7 @@ std::optional<std::int32_t> RidedGuiParamController::MappedMacro() const
     return macro;
 }
 
-void RidedGuiParamController::UpdateMarks(Mark mark, const ParamValue& value)
+void RidedGuiParamController::UpdateMarks(Mark mark, ParamId notified, const ParamValue& value)
 {
     JuceVeloranLib::MidiAssignable* marks = IParameterController::mMidiAssignable;
     if (marks == nullptr)
@@ -621,7 +673,7 @@ void RidedGuiParamController::UpdateMarks(Mark mark, const ParamValue& value)
         const double selected = number();
         const std::int32_t chosen =
             selected >= -2147483648.0 && selected <= 2147483647.0 ? static_cast<std::int32_t>(selected) : -1;
-        if (marks->mMapAssignOn || marks->mMapAssignOnUnmapped)
+        if (IsMapAssignModeOn())
         {
             const std::optional<std::int32_t> macro = MappedMacro();
             // A macro knob shows the selection only while it is the macro being mapped.
@@ -638,17 +690,18 @@ void RidedGuiParamController::UpdateMarks(Mark mark, const ParamValue& value)
     }
     case Mark::kMidiAssignmentChanged:
     {
-        // A notice shorter than its format is skipped (reading it would run
-        // past its end).
-        if (value.IsFloat() || value.GetData() == nullptr || value.GetSize() != kMidiAssignmentNoticeSize)
-        {
-            VLOG("gui", 4, "ParamIdMidiAssignmentChanged data value size is wrong for param :", id, ", is ",
-                 value.IsFloat() ? 0 : value.GetSize(), " should be :", kMidiAssignmentNoticeSize);
+        if (value.GetSize() != kMidiAssignmentNoticeSize)
+            VLOG("gui", 4, "ParamIdMidiAssignmentChanged data value size is wrong for param :", notified, ", is ",
+                 value.GetSize(), " should be :", kMidiAssignmentNoticeSize);
+        // A notice too short for the fields read is skipped (reading it would
+        // run past its end).
+        if (value.IsFloat() || value.GetData() == nullptr || value.GetSize() < kMidiAssignmentNoticeFieldsSize)
             return;
-        }
         const std::int32_t target = field(0);
         const std::optional<std::int32_t> macro = MappedMacro();
-        if (target == -1 || target == static_cast<std::int32_t>(id) || (macro && *macro == target))
+        const std::optional<ParamId> own = ViewMidiParam();
+        if (target == -1 || target == static_cast<std::int32_t>(id) ||
+            (own && target == static_cast<std::int32_t>(*own)) || (macro && *macro == target))
         {
             if (midiMarks)
             {
@@ -663,12 +716,11 @@ void RidedGuiParamController::UpdateMarks(Mark mark, const ParamValue& value)
     }
     case Mark::kMacroAssignmentChanged:
     {
-        if (value.IsFloat() || value.GetData() == nullptr || value.GetSize() != kMacroAssignmentNoticeSize)
-        {
-            VLOG("gui", 4, "MacroAssignedParamIdChanged data value size is wrong for param :", id, ", is ",
-                 value.IsFloat() ? 0 : value.GetSize(), " should be :", kMacroAssignmentNoticeSize);
+        if (value.GetSize() != kMacroAssignmentNoticeSize)
+            VLOG("gui", 4, "MacroAssignedParamIdChanged data value size is wrong for param :", notified, ", is ",
+                 value.GetSize(), " should be :", kMacroAssignmentNoticeSize);
+        if (value.IsFloat() || value.GetData() == nullptr || value.GetSize() < kMacroAssignmentNoticeSize)
             return;
-        }
         const std::int32_t target = field(0);
         if (macroMarks && target == static_cast<std::int32_t>(id))
             marks->mIsMacroDestination = field(4) != 0;

@@ -58,12 +58,16 @@ public:
     ParamMapping GetParamMapping() const override;
     bool IsMidiLearnable() const override;
     bool IsMappable() const override;
+    // What the component takes as a macro's destination in map-assign mode:
+    // a host-automatable parameter that drives at most one mapping itself.
     bool IsMapAssignable() const override;
     bool SetAssignmentSelection(bool unselect, bool flag) override;
     // The press picks the parameter at the component (learn target, or the
     // macro assignment's destination); taken while MIDI learn is on, unless
     // the parameter is "MIDI Assign" itself, and during map-assign mode when
-    // the parameter can become a macro's destination.
+    // the parameter can become a macro's destination. A view with a MIDI
+    // parameter of its own ("macro-param-id") is learnt through that
+    // parameter, and takes no part in map-assign mode.
     bool HandleMidiLearnClick(bool rightButton, bool toggleLearn) override;
     bool IsDataParameter() const override;
     bool IsStreamData() const override;
@@ -84,7 +88,9 @@ public:
 
     // ---- Parameter changes ---------------------------------------------------------
     // The reserved parameters of MIDI learn and macro mapping update the
-    // view's assignment marks; the bound parameter goes to the base.
+    // view's assignment marks; the bound parameter goes to the base. When a
+    // learnt MIDI controller moves the view's own MIDI parameter, the view's
+    // notified parameters take its value.
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
     void OnValueChanged(const ParamValue& value, ChangeSource source) override;
     void OnValueShown(const ParamValue& value) override;
@@ -101,8 +107,10 @@ public:
     // The reserved parameters this controller listens to for the marks.
     const std::vector<ParamId>& GetMarkParams() const { return mMarkParams; }
 
-    // Sizes of the data notices.
+    // Sizes of the data notices, and the bytes of a MIDI assignment notice
+    // that are read (its id, controller and channel).
     static constexpr std::uint64_t kMidiAssignmentNoticeSize = 24;
+    static constexpr std::uint64_t kMidiAssignmentNoticeFieldsSize = 12;
     static constexpr std::uint64_t kMacroAssignmentNoticeSize = 8;
 
 private:
@@ -124,9 +132,17 @@ private:
     // undoes what was done.
     void RegisterMarks();
     void UnregisterMarks();
-    void UpdateMarks(Mark mark, const ParamValue& value);
+    // notified: the reserved parameter whose change this is.
+    void UpdateMarks(Mark mark, ParamId notified, const ParamValue& value);
     // The macro that drives the bound parameter, when one does.
     std::optional<std::int32_t> MappedMacro() const;
+    // The component's map-assign mode, for the bound parameter's slot.
+    bool IsMapAssignModeOn() const;
+    // The view's own MIDI parameter ("macro-param-id"), when it has one.
+    std::optional<ParamId> ViewMidiParam() const;
+    // This controller is the view's MIDI parameter's and id is that
+    // parameter: its value goes to the view's notified parameters.
+    void FollowViewMidiParam(ParamId id, const ParamValue& value);
 
     JuceVeloranLib::DeclarativeUI::IViewControlled* mView;
     JuceVeloranLib::DeclarativeUI::SmartComponent* mComponent;

@@ -5,8 +5,11 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
@@ -29,10 +32,17 @@ class KnobView : public UI::SmartComponent, public UI::IViewControlled
 {
 public:
     KnobView(UI::IParameterControllerGenerator* generator, std::uint32_t id)
-        : SmartComponent("knob"), IViewControlled(generator, std::vector<std::uint32_t>{id}, this)
+        : KnobView(generator, std::vector<std::uint32_t>{id})
+    {}
+    KnobView(UI::IParameterControllerGenerator* generator, const std::vector<std::uint32_t>& ids)
+        : SmartComponent("knob"), IViewControlled(generator, ids, this)
     {}
     void UpdateViewFromModel(std::uint32_t id) override
     {
+        // The view's own MIDI parameter ("macro-param-id") is none of its values.
+        const auto& params = GetParams();
+        if (std::none_of(params.begin(), params.end(), [id](const auto& param) { return param->mParamId == id; }))
+            return;
         // The message thread, or a thread that holds it still (as the test's
         // own calls do); never the audio thread.
         juce::MessageManager* manager = juce::MessageManager::getInstance();
@@ -420,4 +430,126 @@ TEST_F(GuiViewsTest, TheEditObserverHearsAViewsGesturesAndShownEditsWithTheViewA
     mComponent->SetEditObserver(nullptr);
     gesture();
     EXPECT_EQ(observer.mNotices.size(), 3u) << "an observer taken away hears nothing more";
+}
+
+namespace
+{
+// A MIDI assignment notice of the given size: the parameter's id, then the
+// controller and the channel, little-endian.
+Veloran::WrapperLib::ParamValue AssignmentNotice(std::int32_t id, std::int32_t controller, std::int32_t channel,
+                                                 std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size, 0);
+    const std::int32_t fields[3] = {id, controller, channel};
+    for (std::size_t f = 0; f < 3; ++f)
+        for (std::size_t b = 0; b < 4 && f * 4 + b < size; ++b)
+            bytes[f * 4 + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(fields[f]) >> (8 * b));
+    return Veloran::WrapperLib::ParamValue(bytes.data(), bytes.size());
+}
+} // namespace
+
+// A view learnt through a MIDI parameter of its own ("macro-param-id"): a
+// press while learning picks that parameter, its assignment is shown on the
+// view's marks, and when the learnt controller moves it the view's notified
+// parameters take its value; a move from anywhere else moves it alone.
+TEST_F(GuiViewsTest, AViewsOwnMidiParameterIsLearntForItAndMovesItsNotifiedParameters)
+{
+    using Veloran::WrapperLib::ParamValue;
+    const auto& names = mComponent->GetInstrumentParamDescProxy();
+    const auto id = [&](const char* name) {
+        return names.GetParamIdFromNameInSlot(Veloran::WrapperLib::kInstrumentId, 0, name).value_or(0xFFFFFFFFu);
+    };
+    const std::uint32_t own = id("Vibrato Rate");
+    const std::uint32_t delay = id("Vibrato Delay");
+    const std::uint32_t tracking = id("Filter Key Tracking");
+    const std::uint32_t growl = id("Growl Rate");
+    for (const std::uint32_t param : {own, delay, tracking, growl})
+        ASSERT_NE(param, 0xFFFFFFFFu);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        KnobView view(mGenerator.get(), std::vector<std::uint32_t>{delay, tracking, growl});
+        view.SetParamNotified(1, 1);
+        view.SetMacroController(mGenerator->CreateController(own, &view, &view));
+        view.InitMidiAssignables(mComponent->GetMidiAssignmentManager(), &view);
+        UI::IParameterController& tracked = *view.GetParams()[1]->mController;
+
+        mComponent->SetMidiLearnMode(true);
+        EXPECT_TRUE(tracked.HandleMidiLearnClick(false, false));
+        EXPECT_EQ(mComponent->GetSelectedParamForMidiLearn(), static_cast<std::int32_t>(own))
+            << "the view is learnt through its own parameter";
+        mComponent->SetMidiLearnMode(false);
+
+        const Veloran::WrapperLib::ParamId notices =
+            mComponent
+                ->GetReservedInternalParamInterface(Veloran::WrapperLib::kReservedInternalParamIdMidiAssignmentChanged,
+                                                    0)
+                .GetId();
+        Veloran::JuceVeloranLib::MidiAssignable& marks = view.GetMidiAssignable(delay);
+        ASSERT_TRUE(marks.mIsAssignable);
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, notices,
+                                AssignmentNotice(static_cast<std::int32_t>(own), 74, 3, 24));
+        EXPECT_EQ(marks.mControllerNumber, 74) << "the own parameter's assignment is the view's";
+        EXPECT_EQ(marks.mChannel, 3);
+        // A notice shorter than its format but holding the fields is read all the same.
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, notices,
+                                AssignmentNotice(static_cast<std::int32_t>(delay), 20, 1, 16));
+        EXPECT_EQ(marks.mControllerNumber, 20);
+        EXPECT_EQ(marks.mChannel, 1);
+
+        for (const std::uint32_t param : {delay, tracking, growl})
+            mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, param, ParamValue(0.1f));
+        mComponent->performEdit(Veloran::WrapperLib::kEditOriginMidiLearn, own, ParamValue(0.8f));
+        EXPECT_NEAR(mComponent->GetParamValue(own), 0.8f, 1e-6f);
+        EXPECT_NEAR(mComponent->GetParamValue(delay), 0.8f, 1e-6f);
+        EXPECT_NEAR(mComponent->GetParamValue(tracking), 0.8f, 1e-6f);
+        EXPECT_NEAR(mComponent->GetParamValue(growl), 0.1f, 1e-6f) << "not notified";
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, own, ParamValue(0.3f));
+        EXPECT_NEAR(mComponent->GetParamValue(delay), 0.8f, 1e-6f) << "no learnt controller moved it";
+    });
+}
+
+// In map-assign mode a host parameter that drives no more than one mapping is
+// marked as a possible destination, and a press on it makes it the edited
+// macro's destination and the current target; a macro, which drives four, is
+// none. A view learnt through a parameter of its own leaves the press alone.
+TEST_F(GuiViewsTest, MapAssignModeMarksAndTakesTheParametersAMacroMayDrive)
+{
+    const auto& names = mComponent->GetInstrumentParamDescProxy();
+    const auto id = [&](const char* name) {
+        return names.GetParamIdFromNameInSlot(Veloran::WrapperLib::kInstrumentId, 0, name).value_or(0xFFFFFFFFu);
+    };
+    const std::uint32_t macro = id("Macro1");
+    const std::uint32_t chorus = id("Chorus Depth");
+    const std::uint32_t own = id("Vibrato Rate");
+    for (const std::uint32_t param : {macro, chorus, own})
+        ASSERT_NE(param, 0xFFFFFFFFu);
+    Veloran::WrapperLib::ParamMappingMgr* mapping = mComponent->GetParamMappingMgr();
+    ASSERT_NE(mapping, nullptr);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        const auto entry3 = [&] {
+            std::int32_t found = -1;
+            return mapping->FindMappingTarget(static_cast<std::int32_t>(macro), found, 3) ? found : -1;
+        };
+        ASSERT_TRUE(mapping->SetMapping(static_cast<std::int32_t>(macro), -1, 3));
+        KnobView knob(mGenerator.get(), chorus);
+        KnobView macroKnob(mGenerator.get(), macro);
+        KnobView learnt(mGenerator.get(), chorus);
+        learnt.SetMacroController(mGenerator->CreateController(own, &learnt, &learnt));
+        for (KnobView* view : {&knob, &macroKnob, &learnt})
+            view->InitMidiAssignables(mComponent->GetMidiAssignmentManager(), view);
+        Veloran::JuceVeloranLib::MidiAssignable& marks = knob.GetMidiAssignable(chorus);
+        EXPECT_TRUE(marks.mCanBeMapDestination);
+        EXPECT_FALSE(macroKnob.GetMidiAssignable(macro).mCanBeMapDestination);
+
+        mapping->SetMapAssignMode(true);
+        EXPECT_TRUE(marks.mMapAssignOn);
+        EXPECT_TRUE(marks.mMapAssignOnUnmapped);
+        EXPECT_FALSE(learnt.GetParams()[0]->mController->HandleMidiLearnClick(false, false));
+        EXPECT_EQ(entry3(), -1);
+        EXPECT_TRUE(knob.GetParams()[0]->mController->HandleMidiLearnClick(false, false))
+            << "the press is the mapping's, not the knob's";
+        EXPECT_EQ(entry3(), static_cast<std::int32_t>(chorus));
+        EXPECT_TRUE(marks.mIsMapAssignTarget);
+        mapping->SetMapAssignMode(false);
+        EXPECT_FALSE(marks.mMapAssignOn);
+    });
 }
