@@ -353,6 +353,25 @@ bool RidedGuiParamController::IsAudioSamplePath() const
     return (Descriptor().mFlags & kParamFlagIsAudioSamplePath) != 0;
 }
 
+bool RidedGuiParamController::IsBypass() const
+{
+    return IsBypassParam(GetParamManager(), GuiParamController::mParamId);
+}
+
+bool RidedGuiParamController::IsBypassParam(IParamManager& manager, ParamId id)
+{
+    if (id == kNoParam)
+        return false;
+    try
+    {
+        return (manager.GetParamDescriptor(id).mVstFlags & kVstFlagIsBypass) != 0;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
 bool RidedGuiParamController::IsPresetRelevant() const
 {
     return SavedInPreset(GetParamManager(), GuiParamController::mParamId);

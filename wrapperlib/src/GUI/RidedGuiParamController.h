@@ -73,6 +73,10 @@ public:
     bool IsStreamData() const override;
     bool IsResettable() const override;
     bool IsAudioSamplePath() const override;
+    bool IsBypass() const override;
+    // The same for any id of the manager's, without a controller (false for
+    // an id the instrument does not have).
+    static bool IsBypassParam(IParamManager& manager, ParamId id);
     // False for an id the instrument does not have.
     bool IsPresetRelevant() const override;
     // The same for any id of the manager's, without a controller.

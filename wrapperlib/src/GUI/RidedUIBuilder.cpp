@@ -75,8 +75,9 @@ void RidedUIBuilder::RebindController(UI::IParameterController* controller, std:
 
 bool RidedUIBuilder::IsPresetRelevantParam(std::uint32_t paramId)
 {
-    // As the controller CreateController makes would answer: it is no bypass.
-    return RidedGuiParamController::SavedInPreset(mController, paramId);
+    // As the controller CreateController makes would answer.
+    return RidedGuiParamController::SavedInPreset(mController, paramId) &&
+           !RidedGuiParamController::IsBypassParam(mController, paramId);
 }
 
 std::uint32_t RidedUIBuilder::GetParamIdx(const std::string& componentName, const std::string& name, bool& isInternal)

@@ -56,6 +56,7 @@ inline constexpr std::int32_t kParamTypeDiscrete = 1;
 
 // mVstFlags, in the bit layout of the host's parameter information.
 inline constexpr std::int32_t kVstFlagCanAutomate = 1;
+inline constexpr std::int32_t kVstFlagIsBypass = 1 << 16;
 
 // A mapping or an item list that applies from a version of the instrument on.
 struct VersionedMapping

@@ -1,7 +1,9 @@
-// The seconds and milliseconds value texts of the views' controllers, and the text the undo shortcuts show.
+// The seconds and milliseconds value texts of the views' controllers, what
+// they say of the host's bypass switch, and the text the undo shortcuts show.
 
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
+#include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,29 @@ TEST(ValueText, SecondsAndMilliseconds)
     }
     for (const char* other : {"s", "ms", "", "dB", "sms"})
         EXPECT_FALSE(FormatSecondsOrMilliseconds(other, 1.0).has_value()) << other;
+}
+
+// The host's bypass switch is no part of the sound a comparison of presets
+// takes, whatever the presets hold.
+TEST(ParameterControllers, TheHostsBypassSwitchSaysSo)
+{
+    using namespace Veloran::WrapperLib;
+    const std::uint32_t instrument = Testing::InstrumentDescBuilder::CreateInstrument();
+    Testing::InstrumentDescBuilder builder(Testing::InstrumentDescBuilder::Get(instrument));
+    builder.AddContinuous("Bypass", 0.0f).mVstFlags = kVstFlagCanAutomate | kVstFlagIsBypass;
+    builder.AddContinuous("Cutoff", 0.5f);
+    const ParamId bypass = builder.IdOf("Bypass");
+    const ParamId cutoff = builder.IdOf("Cutoff");
+    Testing::FakeComponent component;
+    component.SetSlotInstrument(0, instrument);
+    GuiParamControllerGenerator generator(component);
+    EXPECT_TRUE(generator.CreateController(bypass, nullptr, nullptr)->IsBypass());
+    EXPECT_FALSE(generator.CreateController(cutoff, nullptr, nullptr)->IsBypass());
+    EXPECT_FALSE(generator.IsPresetRelevantParam(bypass)) << "saved in presets, but the bypass";
+    EXPECT_TRUE(generator.IsPresetRelevantParam(cutoff));
+    EXPECT_TRUE(RidedGuiParamController::IsBypassParam(component, bypass));
+    EXPECT_FALSE(RidedGuiParamController::IsBypassParam(component, cutoff));
+    EXPECT_FALSE(RidedGuiParamController::IsBypassParam(component, 0xFFFFFFFFu));
 }
 } // namespace
 
