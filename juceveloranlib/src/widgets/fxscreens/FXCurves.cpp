@@ -260,14 +260,16 @@ Points BitCrusherCurve(const Area& area, float scale, float bits, float downsamp
     const float stepWidth = scale * downsampling;
     // A mapping that reaches 0 would divide by it: hold the wave per pixel.
     float m = stepWidth > 0.0f ? std::ceil(area.mWidth / stepWidth) : static_cast<float>(n);
-    m = std::clamp(m, 1.0f, static_cast<float>(std::max(n, 1)));
+    if (!std::isfinite(m))
+        m = static_cast<float>(n);
+    m = std::max(m, 1.0f);
     const float span = area.mWidth - 1.0f;
     points.reserve(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i)
     {
         const float t = span > 0.0f ? static_cast<float>(i) / span : 0.0f;
         const float phase = std::floor(t * m) / m;
-        float y = bits > 0.0f ? std::round(std::sin(kTwoPi * phase) * bits) / bits : 0.0f;
+        float y = bits != 0.0f && std::isfinite(bits) ? std::round(std::sin(kTwoPi * phase) * bits) / bits : 0.0f;
         y = std::clamp(y, -1.0f, 1.0f);
         points.emplace_back(area.mMarginX + t * area.mWidth, area.mMarginY + area.mHeight * (y + 1.0f) * 0.5f);
     }

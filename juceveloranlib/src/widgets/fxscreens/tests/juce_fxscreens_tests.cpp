@@ -172,6 +172,15 @@ TEST(FXCurves, BitCrusherHoldsStepsAndQuantisesLevels)
     for (const auto& p : Curves::BitCrusherCurve(area, 1.0f, 16.0f, 20.0f))
         heights.insert(p.y);
     EXPECT_LE(heights.size(), 8u);
+    // Steps narrower than a pixel (a small GUI scale) hold nothing: with fine
+    // levels the wave is the plain sine.
+    const Curves::Points smooth = Curves::BitCrusherCurve(area, 0.01f, 10000.0f, 1.0f);
+    ASSERT_EQ(smooth.size(), 161u);
+    for (std::size_t i = 0; i < smooth.size(); ++i)
+    {
+        const float t = static_cast<float>(i) / 159.0f;
+        EXPECT_NEAR(smooth[i].y, 50.0f * (std::sin(2.0f * kPi * t) + 1.0f), 0.05f) << i;
+    }
     EXPECT_TRUE(Curves::BitCrusherCurve(area, 1.0f, 0.0f, 0.0f).size() == 161u) << "zero mappings draw, finite";
 }
 
