@@ -46,7 +46,8 @@ std::string QuillonController::EditorFileFor(const std::string& guiXml)
 std::unique_ptr<WrapperLib::IEditorHost> QuillonController::CreateEditorHost()
 {
     WrapperLib::PluginEditor::Builds builds;
-    builds.mMakeBuilder = [](WrapperLib::BaseController& controller, WrapperLib::RidedViewComp* root, unsigned slot) {
+    builds.mMakeBuilder = [](WrapperLib::BaseController& controller,
+                             JuceVeloranLib::DeclarativeUI::SmartComponent* root, unsigned slot) {
         return std::unique_ptr<WrapperLib::RidedUIBuilder>(
             std::make_unique<JuceVeloranLib::Quillon::QuillonUIBuilder>(controller, root, slot));
     };

@@ -1,11 +1,16 @@
 #include "wrapperlib/src/GUI/PluginEditor.h"
 
+#include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/Resources.h"
 #include "juceveloranlib/src/DebugTools/DebugController.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLRenderedSmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
@@ -24,8 +29,60 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <set>
+
 namespace Veloran::WrapperLib
 {
+namespace UI = JuceVeloranLib::DeclarativeUI;
+
+namespace
+{
+// Moves a component of a built tree under another parent, where it stands.
+void MoveInto(UI::SmartComponent& part, UI::SmartComponent& parent)
+{
+    if (auto* from = dynamic_cast<UI::SmartComponent*>(part.getParentComponent()))
+        from->DetachSmartChild(&part);
+    parent.addAndMakeVisible(part);
+    parent.AddSmartChild(&part);
+}
+
+// Moves the named child of a component (found at any depth) under another parent.
+void MoveChildInto(UI::SmartComponent* from, const std::string& name, UI::SmartComponent* parent)
+{
+    UI::SmartComponent* part = from != nullptr ? from->FindChild(name, true) : nullptr;
+    if (part != nullptr && parent != nullptr)
+        MoveInto(*part, *parent);
+}
+
+// A colour constant of a build; a CException when the GUI defines none of that name.
+juce::Colour ColourConstant(const RidedUIBuilder& builder, const std::string& name)
+{
+    const auto& colours = builder.GetBuildContext().mColourConstants;
+    const auto found = colours.find(name);
+    if (found == colours.end())
+        VELORAN_THROW("Color constant " + name + " not defined");
+    return juce::Colour(found->second);
+}
+
+void SetButtonTextColour(JuceVeloranLib::Button& button, juce::Colour colour)
+{
+    button.mStateTextColours[0] = colour;
+    button.mStateTextColours[1] = colour;
+    button.SetTextColour(colour);
+    button.repaint();
+}
+
+// Every component of a tree, the tree's root included.
+void CollectTree(UI::SmartComponent& component, std::set<const UI::SmartComponent*>& components)
+{
+    components.insert(&component);
+    for (unsigned child = 0; child < component.GetSmartChildCount(); ++child)
+        if (UI::SmartComponent* next = component.GetSmartChild(child))
+            CollectTree(*next, components);
+}
+} // namespace
+
 // Follows the builder's resolution changes: the view and the host take the
 // root's new size.
 class PluginEditorResizer final : public JuceVeloranLib::DeclarativeUI::IWindowResizer
@@ -74,17 +131,26 @@ PluginEditor::~PluginEditor()
     Release();
 }
 
+std::unique_ptr<RidedUIBuilder> PluginEditor::MakeBuilder(UI::SmartComponent* root, unsigned slot)
+{
+    return mBuilds.mMakeBuilder ? mBuilds.mMakeBuilder(mController, root, slot)
+                                : std::make_unique<RidedUIBuilder>(mController, root, slot);
+}
+
 bool PluginEditor::BuildGui()
 {
     X11Window::PrepareServer();
+    // The slots' views live inside the root that goes.
+    for (std::uint32_t slot = 1; slot < kSlotCount; ++slot)
+        CloseSlotView(slot);
     mRemoteEditor.reset();
     mBuilder.reset();
     mRoot.reset();
+    mOwnOpenGLBackground = nullptr;
     if (mLookAndFeel == nullptr)
         mLookAndFeel = std::make_unique<JuceVeloranLib::ZLookAndFeel::EditorScope>();
     mRoot = std::make_unique<RidedViewComp>("RIDED_VIEW_COMP");
-    mBuilder = mBuilds.mMakeBuilder ? mBuilds.mMakeBuilder(mController, mRoot.get(), 0)
-                                    : std::make_unique<RidedUIBuilder>(mController, mRoot.get(), 0);
+    mBuilder = MakeBuilder(mRoot.get(), 0);
     if (mResizer == nullptr)
         mResizer = std::make_unique<PluginEditorResizer>(*this);
     mBuilder->AddResolutionListener(mResizer.get());
@@ -108,6 +174,7 @@ bool PluginEditor::BuildGui()
     // An own GUI file is built as it is, past a product builder's own form.
     const bool built =
         mGuiFileOverride.empty() ? mBuilder->BuildUI(mGuiFile) : mBuilder->BuildUI(mGuiFile, std::string(), mGuiFile);
+    mOwnOpenGLBackground = mRoot->GetOpenGLBackground();
     LinkSamplesManagers();
     LinkMiniPresetManagers();
     mRoot->EmitGuiLoaded();
@@ -232,7 +299,11 @@ void PluginEditor::ShowSampleRateWarning()
 Steinberg::IPlugView* PluginEditor::CreateView()
 {
     if (mRoot == nullptr || mBuilder == nullptr)
+    {
         mBuildResult = BuildGui();
+        for (std::uint32_t slot = 1; slot < kSlotCount; ++slot)
+            mController.BuildLightGui(slot);
+    }
     // One view shows the root at a time: an older view the host still holds
     // shows nothing from now on.
     if (mView != nullptr)
@@ -284,6 +355,7 @@ bool PluginEditor::RebuildGui()
         BaseController& mController;
         ~BuildingMark() { mController.SetGuiBuilding(false); }
     } mark{mController};
+    mController.CloseExtraSlotViews();
     mBuildResult = BuildGui();
     if (view == nullptr)
         return mBuildResult;
@@ -320,6 +392,8 @@ void PluginEditor::ForgetView(Steinberg::IPlugView* view)
 
 void PluginEditor::Release()
 {
+    for (std::uint32_t slot = 1; slot < kSlotCount; ++slot)
+        CloseSlotView(slot);
     mNksRefresh.reset();
     // Nothing is left to take the focus.
     if (BaseControllerMessageListener* listener = mController.GetMessageListener())
@@ -334,6 +408,7 @@ void PluginEditor::Release()
         mView = nullptr;
     }
     mRoot.reset();
+    mOwnOpenGLBackground = nullptr;
     mRemoteEditor.reset();
     mBuilder.reset();
     mLookAndFeel.reset();
@@ -346,6 +421,252 @@ IRemoteEditor* PluginEditor::GetMainUIBuilder()
     if (mRemoteEditor == nullptr)
         mRemoteEditor = std::make_unique<RemoteEditor>(*mBuilder);
     return mRemoteEditor.get();
+}
+
+UI::IParameterControllerGenerator* PluginEditor::GetUIBuilder(std::uint32_t slot)
+{
+    if (slot == 0)
+        return mBuilder.get();
+    return GetSlotBuilder(slot);
+}
+
+bool PluginEditor::BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel, bool /*light*/)
+{
+    // The name becomes a file name in the resource folders: one plain name.
+    if (slot == 0 || slot >= mSlotViews.size() || instrumentName.find_first_of("/\\") != std::string::npos)
+        return false;
+    Resources* resources = CSingleton<Resources>::GetInstance();
+    const std::string guiFile = instrumentName + "_gui.xml";
+    std::string folder;
+    if (!resources->FindFile(guiFile, folder, true) || mRoot == nullptr)
+        return false;
+    const std::string n = std::to_string(slot);
+    UI::SmartComponent* container = mRoot->FindChild("Slot " + n + " View", true);
+    if (container == nullptr)
+    {
+        VLOG("gui", 4, "The GUI file does not contain any instrument View");
+        return false;
+    }
+    // The slot's earlier view gives back what it put into the main GUI
+    // before it goes with its builder.
+    CloseSlotView(slot);
+    container->ClearSmartChildren();
+
+    auto view = std::make_unique<UI::BaseViewOpenGLAdapter>("Slot " + n + " View Comp");
+    view->mViewContext = container->mViewContext;
+    // The slot's GUI is built at its own size; the editor's scale comes back after.
+    UI::ViewContext* context = container->mViewContext;
+    const float scale = context != nullptr ? context->mScale : 1.0f;
+    struct ScaleRestore
+    {
+        UI::ViewContext* mContext;
+        float mScale;
+        void Restore()
+        {
+            if (mContext != nullptr)
+                mContext->mScale = mScale;
+            mContext = nullptr;
+        }
+        ~ScaleRestore() { Restore(); }
+    } restore{context, scale};
+    if (context != nullptr)
+        context->mScale = 1.0f;
+
+    SlotView& record = mSlotViews[slot];
+    // A view that is not built leaves nothing behind, whichever way the build
+    // ends: its builder goes before the components that its actions hold.
+    struct Unbuilt
+    {
+        SlotView& mRecord;
+        bool mKept = false;
+        ~Unbuilt()
+        {
+            if (!mKept)
+            {
+                mRecord.mBuilder.reset();
+                mRecord = SlotView();
+            }
+        }
+    } unbuilt{record};
+    record.mBuilder = MakeBuilder(view.get(), slot);
+    RidedUIBuilder& builder = *record.mBuilder;
+    // "View Component" of the slot's GUI is the editor's root.
+    builder.RegisterComponent(mRoot.get());
+    if (instrumentName == BaseController::kSiblingOrganProductName)
+        builder.GetBuildContext().mNumericConstants["ONDINE_BOTTOM_PADDING"] = 30.0;
+    builder.SetHosted(true);
+    UI::BuildContext& buildContext = builder.GetBuildContext();
+    buildContext.mHosted = true;
+    buildContext.mHostNameTest = mController.IsStandaloneHost();
+    buildContext.mResourcesFolder = folder;
+    if (SlotRecord* slotRecord = mController.GetSlotRecord(slot))
+        buildContext.mSamplesManager =
+            dynamic_cast<JuceVeloranLib::ISamplesManager*>(slotRecord->mSamplesManager.get());
+    builder.SetFlags(RidedUIBuilder::kStrictParameters);
+
+    std::string path = folder + guiFile;
+    if (sidePanel)
+    {
+        std::string sideFolder;
+        path = resources->FindFile("BuildSidePanel_gui.xml", sideFolder, true) ? sideFolder + "BuildSidePanel_gui.xml"
+                                                                               : std::string();
+    }
+    // Built as GUI XML itself, past a product builder's own form.
+    const bool built = !path.empty() && builder.BuildUI(path, instrumentName, path);
+    restore.Restore();
+
+    if (!built)
+        return false;
+    view->setBounds(0, 0, container->getWidth(), container->getHeight());
+    if (!sidePanel && !MergeSlotToolbars(slot, builder))
+        return false;
+    MergeSlotSettings(slot, builder);
+    unbuilt.mKept = true;
+    UI::SmartComponent* shown = view.get();
+    container->addAndMakeVisible(*shown);
+    container->AddSmartChild(view.release());
+    // Its widgets show the slot's current values (the parameters' listeners are not run again).
+    for (const auto& [name, component] : buildContext.mNamedComponents)
+        if (auto* controlled = dynamic_cast<UI::IViewControlled*>(component))
+            for (const auto& param : controlled->GetParams())
+                if (param != nullptr && param->mParamId != UI::IParameterController::kNoParam)
+                    controlled->UpdateViewFromModel(param->mParamId);
+    shown->Show();
+    return true;
+}
+
+bool PluginEditor::MergeSlotToolbars(std::uint32_t slot, RidedUIBuilder& builder)
+{
+    const std::string n = std::to_string(slot);
+    UI::SmartComponent* file = builder.FindComponent("toolbarfile");
+    UI::SmartComponent* toolbar = file != nullptr ? file->FindChild("Toolbar_Specific", true) : nullptr;
+    UI::SmartComponent* target = mRoot->FindChild("Slot " + n + " Toolbar_Specific", true);
+    if (toolbar == nullptr || target == nullptr)
+    {
+        VLOG("gui", 4, "Cannot find Toolbar_Specific component on slot ", slot);
+        return false;
+    }
+    if (target->getWidth() < toolbar->getWidth())
+    {
+        VLOG("gui", 4, "Error when loading specific toolbar - w:", toolbar->getWidth(), " must be < ",
+             target->getWidth());
+        return false;
+    }
+    int width = 0;
+    for (int child = 0; child < toolbar->getNumChildComponents(); ++child)
+        width = std::max(width, toolbar->getChildComponent(child)->getRight());
+    const int height = toolbar->getHeight();
+    toolbar->setBounds(target->getWidth() - width - height / 4, std::max(0, (target->getHeight() - height) / 2), width,
+                       height);
+    toolbar->setVisible(true);
+    MoveInto(*toolbar, *target);
+    try
+    {
+        const juce::Colour second = ColourConstant(builder, "BROWSER_SPEC_COLOR_2");
+        for (unsigned child = 0; child < toolbar->GetSmartChildCount(); ++child)
+            if (auto* button = dynamic_cast<JuceVeloranLib::Button*>(toolbar->GetSmartChild(child)))
+                SetButtonTextColour(*button, second);
+        if (auto* close = dynamic_cast<JuceVeloranLib::Button*>(mRoot->FindChild("Close Instrument View " + n, true)))
+        {
+            const juce::Colour first = ColourConstant(builder, "BROWSER_SPEC_COLOR_1");
+            close->mBackgroundColourInactive = first;
+            close->mBackgroundColourActive = first;
+            close->mUseStateBackgroundColours = true;
+            close->mBackgroundColour = first;
+            close->SetHoverColour(first);
+            SetButtonTextColour(*close, second);
+        }
+    }
+    catch (const CException& error)
+    {
+        VLOG("gui", 4, "Error when loading color on slot ui ", error.what());
+    }
+
+    // The bottom toolbar, and the slot's message area beside the editor's own.
+    UI::SmartComponent* bottomFile = builder.FindComponent("bottomtoolbarfile");
+    UI::SmartComponent* background = bottomFile != nullptr ? bottomFile->FindChild("Toolbar_bottom_BG", true) : nullptr;
+    UI::SmartComponent* bottom =
+        background != nullptr ? background->FindChild("Toolbar_bottom_Specific", true) : nullptr;
+    UI::SmartComponent* bottomTarget = mRoot->FindChild("Slot " + n + " Toolbar_bottom_Specific", true);
+    if (bottom != nullptr && bottomTarget != nullptr)
+    {
+        bottom->setTopLeftPosition(std::min(bottomTarget->getWidth() - bottom->getWidth() - 4, 0), bottom->getY());
+        MoveInto(*bottom, *bottomTarget);
+    }
+    UI::SmartComponent* messages = builder.GetMessageManager();
+    UI::SmartComponent* messagesTarget = mRoot->FindChild("Toolbar_bottom_BG", true);
+    if (messages != nullptr && messagesTarget != nullptr)
+    {
+        SlotView& record = mSlotViews[slot];
+        record.mMessageManager = messages;
+        record.mMessageManagerHome = dynamic_cast<UI::SmartComponent*>(messages->getParentComponent());
+        MoveInto(*messages, *messagesTarget);
+    }
+    return true;
+}
+
+void PluginEditor::MergeSlotSettings(std::uint32_t slot, RidedUIBuilder& builder)
+{
+    UI::SmartComponent* fixed = builder.FindComponent("Settings_Content_Fixed");
+    UI::SmartComponent* panel = fixed != nullptr ? fixed->FindChild("settingsPanel", true) : nullptr;
+    UI::SmartComponent* target = mRoot->FindChild("Settings Slot " + std::to_string(slot) + " Content", true);
+    if (panel == nullptr || target == nullptr)
+        return;
+    target->SetHeight(panel->getHeight());
+    target->StoreBoundsInParent();
+    panel->setBounds(0, 0, target->getWidth(), panel->getHeight());
+    MoveInto(*panel, *target);
+    if (UI::SmartComponent* settings = mBuilder != nullptr ? mBuilder->FindComponent("settingsPanel") : nullptr)
+    {
+        settings->resized();
+        settings->repaint();
+    }
+    target->repaint();
+}
+
+void PluginEditor::CloseSlotView(std::uint32_t slot)
+{
+    if (slot == 0 || slot >= mSlotViews.size() || mSlotViews[slot].mBuilder == nullptr)
+        return;
+    SlotView& record = mSlotViews[slot];
+    RidedUIBuilder& builder = *record.mBuilder;
+    const std::string n = std::to_string(slot);
+    UI::SmartComponent* container = mRoot != nullptr ? mRoot->FindChild("Slot " + n + " View", true) : nullptr;
+    if (mRoot != nullptr)
+    {
+        // What the slot put into the main GUI goes back into its own view.
+        MoveChildInto(mRoot->FindChild("Slot " + n + " Toolbar_Specific", true), "Toolbar_Specific",
+                      builder.FindComponent("toolbarfile"));
+        MoveChildInto(mRoot->FindChild("Slot " + n + " Toolbar_bottom_Specific", true), "Toolbar_bottom_Specific",
+                      builder.FindComponent("bottomtoolbarfile"));
+        MoveChildInto(mBuilder != nullptr ? mBuilder->FindComponent("Settings Slot " + n + " Content") : nullptr,
+                      "settingsPanel", builder.FindComponent("Settings_Content_Fixed"));
+        if (record.mMessageManager != nullptr && record.mMessageManagerHome != nullptr)
+            MoveInto(*record.mMessageManager, *record.mMessageManagerHome);
+
+        // Nothing of the main GUI keeps hold of the slot's objects.
+        std::set<const UI::SmartComponent*> components;
+        if (container != nullptr)
+            CollectTree(*container, components);
+        components.erase(container);
+        for (const auto& [name, component] : builder.GetBuildContext().mNamedComponents)
+            if (component != nullptr && component != mRoot.get())
+                components.insert(component);
+        std::set<const UI::Slots*> owners(components.begin(), components.end());
+        for (const auto& [name, action] : builder.GetBuildContext().mNamedActions)
+            if (const auto* owner = dynamic_cast<const UI::Slots*>(action))
+                owners.insert(owner);
+        UI::SignalConnector::DisconnectSlotOwners(
+            *mRoot, [&owners](const UI::Slots* owner) { return owners.count(owner) != 0; });
+        if (const auto* background = dynamic_cast<const UI::SmartComponent*>(mRoot->GetOpenGLBackground()))
+            if (components.count(background) != 0)
+                mRoot->SetOpenGLBackground(mOwnOpenGLBackground);
+    }
+    // The builder goes before the components that its actions hold.
+    record.mBuilder.reset();
+    record = SlotView();
+    if (container != nullptr)
+        container->ClearSmartChildren();
 }
 
 EditorFocus PluginEditor::GrabKeyboardFocus()

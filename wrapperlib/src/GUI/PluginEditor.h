@@ -4,12 +4,21 @@
 // built at the first view and kept across views, and the view the host holds.
 // Message thread.
 
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+#include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/VST3/IEditorHost.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+class IOpenGLBackground;
+}
 
 namespace Veloran::WrapperLib
 {
@@ -24,11 +33,14 @@ class NksRefreshTimer;
 class PluginEditor final : public IEditorHost
 {
 public:
-    // How a product builds its editor: its builder for the slot, and the file
-    // that builder reads for the component's GUI XML file.
+    // How a product builds its editor: its builder for the slot (over the
+    // slot's root component), and the file that builder reads for the
+    // component's GUI XML file.
     struct Builds
     {
-        std::function<std::unique_ptr<RidedUIBuilder>(BaseController&, RidedViewComp*, unsigned)> mMakeBuilder;
+        std::function<std::unique_ptr<RidedUIBuilder>(BaseController&, JuceVeloranLib::DeclarativeUI::SmartComponent*,
+                                                      unsigned)>
+            mMakeBuilder;
         std::function<std::string(const std::string& guiXml)> mEditorFile;
     };
 
@@ -45,6 +57,10 @@ public:
     void ShowSampleRateWarning() override;
     bool RebuildGui() override;
     IRemoteEditor* GetMainUIBuilder() override;
+    bool IsGuiBuilt() const override { return mRoot != nullptr; }
+    bool BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel, bool light) override;
+    void CloseSlotView(std::uint32_t slot) override;
+    JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator* GetUIBuilder(std::uint32_t slot) override;
 
     // A GUI file of its own in place of the instrument's (empty: the
     // instrument's); taken by the next build, which builds it as a GUI XML
@@ -67,6 +83,11 @@ public:
     void RefreshViews();
     RidedViewComp* GetRootComponent() const { return mRoot.get(); }
     RidedUIBuilder* GetBuilder() const { return mBuilder.get(); }
+    // The builder of slot 1's or 2's view; null while the slot shows none.
+    RidedUIBuilder* GetSlotBuilder(std::uint32_t slot) const
+    {
+        return slot != 0 && slot < mSlotViews.size() ? mSlotViews[slot].mBuilder.get() : nullptr;
+    }
     RidedBaseView* GetView() const { return mView; }
     const std::string& GetGuiFile() const { return mGuiFile; }
 
@@ -80,6 +101,21 @@ private:
     void LinkSamplesManagers();
     // The mini and local preset managers of the GUI store sample paths relative to the samples folder.
     void LinkMiniPresetManagers();
+    std::unique_ptr<RidedUIBuilder> MakeBuilder(JuceVeloranLib::DeclarativeUI::SmartComponent* root, unsigned slot);
+    // A slot's toolbars and settings panel go into the main GUI's places for
+    // them; false (nothing moved) when the slot's top toolbar does not fit.
+    bool MergeSlotToolbars(std::uint32_t slot, RidedUIBuilder& builder);
+    void MergeSlotSettings(std::uint32_t slot, RidedUIBuilder& builder);
+
+    // What the main GUI holds of the view of slot 1 or 2.
+    struct SlotView
+    {
+        std::unique_ptr<RidedUIBuilder> mBuilder;
+        // The slot's message area, shown in the main GUI's bottom toolbar,
+        // and its place in the slot's view.
+        juce::Component::SafePointer<JuceVeloranLib::DeclarativeUI::SmartComponent> mMessageManager;
+        juce::Component::SafePointer<JuceVeloranLib::DeclarativeUI::SmartComponent> mMessageManagerHome;
+    };
 
     BaseController& mController;
     Builds mBuilds;
@@ -91,6 +127,10 @@ private:
     // Over mBuilder; goes with it.
     std::unique_ptr<RemoteEditor> mRemoteEditor;
     RidedBaseView* mView = nullptr;
+    std::array<SlotView, kSlotCount> mSlotViews;
+    // The main GUI's own OpenGL background, given back when a slot's view
+    // that took the root's goes.
+    JuceVeloranLib::DeclarativeUI::IOpenGLBackground* mOwnOpenGLBackground = nullptr;
     std::string mGuiFile;
     std::string mGuiFileOverride;
     bool mBuildResult = false;

@@ -65,7 +65,8 @@ class IRunLoop;
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 struct ParsingContext;
-}
+class IParameterControllerGenerator;
+} // namespace Veloran::JuceVeloranLib::DeclarativeUI
 
 namespace Veloran::JuceVeloranLib
 {
@@ -218,9 +219,28 @@ public:
     // IBaseController
     void FindInstrumentFiles() override;
     bool BuildGui(bool) override { return false; }
-    bool RefreshView() override { return false; }
-    void CloseSlotView(std::uint32_t, bool) override {}
-    bool BuildSlotView(std::uint32_t, const std::string&, bool, bool) override { return false; }
+    // Rebuilds the GUI in the open view; false without a view.
+    bool RefreshView() override;
+    // Slots 1 and 2: the slot's view leaves the main GUI with its builder and
+    // the slot is no longer shown; with notify its "GUI Visible" goes to 0
+    // (not while terminating). Posted when called off the message thread.
+    void CloseSlotView(std::uint32_t slot, bool notify) override;
+    // Slots 1 and 2: builds the slot's view of the instrument into the main
+    // GUI; a full view (no side panel) shows the slot ("GUI Visible" 1).
+    // Message thread.
+    bool BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel, bool light) override;
+    // The builder of a slot (0: the main GUI's) as the generator of its
+    // views' parameter controllers. Throws std::runtime_error "No UI builder
+    // available for this slot idx: <slot>" when the slot has none.
+    JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator& GetUIBuilder(std::uint32_t slot);
+    // The light view (the side panel) of slot 1 or 2 when the main GUI is
+    // built and the slot holds an instrument; true when there is nothing to
+    // build. Message thread.
+    bool BuildLightGui(std::uint32_t slot);
+    // Slot 1 or 2 holding an instrument.
+    bool CanBuildSlotGui(std::uint32_t slot) const;
+    // A sibling organ whose slot view keeps room below it.
+    static constexpr const char* kSiblingOrganProductName = "Wolde";
     bool SetMonoFlags(bool monoInput, bool monoOutput) override;
     bool GetInitialStateResult() override { return mInitialStateResult; }
     bool DumpParamNames(std::uint32_t slot) override;
@@ -1238,8 +1258,8 @@ public:
     // The store's record of one content record.
     static JuceVeloranLib::PresetPackInfo MakeStorePack(const Zentra::PurchasableContent& content);
     std::size_t GetPurchasableContentCount() const { return mPurchasableContent.size(); }
-    // Closes the views of slots 1 and 2; nothing to close without an editor.
-    virtual void CloseExtraSlotViews() {}
+    // Closes the views of slots 1 and 2 (notified); nothing to close without an editor.
+    virtual void CloseExtraSlotViews();
     // Asks the companion application to open its window. The command waits
     // for the companion's answer, so it runs off the message thread; a
     // request while one runs adds nothing.

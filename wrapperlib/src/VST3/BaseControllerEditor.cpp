@@ -1,13 +1,18 @@
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
+#include <algorithm>
 #include <exception>
+#include <stdexcept>
 
-// The editor side of the component: the host's createView and the view's
-// attach, remove and destroy notifications.
+// The editor side of the component: the host's createView, the view's
+// attach, remove and destroy notifications, and the views of the further
+// instrument slots inside the main GUI.
 
 namespace Veloran::WrapperLib
 {
@@ -18,6 +23,13 @@ namespace
 std::string EditorTrace(const char* direction, int line, const char* operation)
 {
     return std::string(direction) + SourcePositionPrefix(__FILE__, line, operation);
+}
+
+// The product row of an instrument name: its full name first, then its plain name.
+std::int32_t ProductIdOf(const std::string& instrumentName)
+{
+    const std::int32_t byKey = JuceVeloranLib::GetInstrumentIndexFromKey(instrumentName);
+    return byKey != 0 ? byKey : JuceVeloranLib::GetInstrumentIndexFromName(instrumentName);
 }
 } // namespace
 
@@ -107,5 +119,116 @@ void BaseController::SetGuiVisible(bool visible)
         return;
     const ParamId id = GetReservedInternalParamInterface(kReservedInternalGUIVisible, 0).GetId();
     performEdit(kChangeSourceInternal, id, ParamValue(visible ? 1.0f : 0.0f));
+}
+
+bool BaseController::RefreshView()
+{
+    if (mPlugView == nullptr || mEditorHost == nullptr)
+        return false;
+    SetGuiBuilding(true);
+    struct BuildingMark
+    {
+        BaseController& mComponent;
+        ~BuildingMark()
+        {
+            if (std::any_of(mComponent.mGuiBuilding.begin(), mComponent.mGuiBuilding.end(),
+                            [](const std::atomic<bool>& b) { return b.load(); }))
+                mComponent.SetGuiBuilding(false);
+        }
+    } mark{*this};
+    return mEditorHost->RebuildGui();
+}
+
+bool BaseController::BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel, bool light)
+{
+    // Slot 0's view is the main GUI itself.
+    if (slot == 0 || slot >= kSlotCount)
+        return false;
+    // A superseded instrument keeps no side panel of its own.
+    if (sidePanel && JuceVeloranLib::InstrumentUpgrades.count(ProductIdOf(instrumentName)) != 0)
+        return true;
+    if (mPresetManager != nullptr)
+        mPresetManager->SendStatsEvent("GUI", "Open Instrument", nlohmann::json(instrumentName), 1);
+    // Cleared however the build ends: a mark left set would make the
+    // component loading for good.
+    mGuiBuilding[slot] = true;
+    struct BuildingMark
+    {
+        std::atomic<bool>& mMark;
+        ~BuildingMark() { mMark = false; }
+    } mark{mGuiBuilding[slot]};
+    const bool built = mEditorHost != nullptr && mEditorHost->BuildSlotView(slot, instrumentName, sidePanel, light);
+    // Only a view that was built is shown.
+    if (built && !sidePanel)
+    {
+        mSlotGuiVisible[slot] = true;
+        if (const auto id = mReservedIds.GetReservedInternalParamId(slot, kReservedInternalGUIVisible))
+            performEdit(kChangeSourceInternal, *id, ParamValue(1.0f));
+    }
+    return built;
+}
+
+void BaseController::CloseSlotView(std::uint32_t slot, bool notify)
+{
+    if (slot == 0 || slot >= kSlotCount)
+        return;
+    if (mEditorHost != nullptr)
+    {
+        PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+        if (loop.IsMessageThreadOrLocked())
+            mEditorHost->CloseSlotView(slot);
+        else
+        {
+            // A slot reset on the preset loader's thread: the GUI goes on
+            // the message thread, the posted call holding the component.
+            addRef();
+            if (!loop.Post([this, slot] {
+                    if (mEditorHost != nullptr)
+                        mEditorHost->CloseSlotView(slot);
+                    release();
+                }))
+                release();
+        }
+    }
+    mSlotGuiVisible[slot] = false;
+    if (notify && !mTerminating)
+        if (const auto id = mReservedIds.GetReservedInternalParamId(slot, kReservedInternalGUIVisible))
+            performEdit(kChangeSourceInternal, *id, ParamValue(0.0f));
+}
+
+void BaseController::CloseExtraSlotViews()
+{
+    for (std::uint32_t slot = 1; slot < kSlotCount; ++slot)
+        CloseSlotView(slot, true);
+}
+
+JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator& BaseController::GetUIBuilder(std::uint32_t slot)
+{
+    JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator* builder =
+        mEditorHost != nullptr ? mEditorHost->GetUIBuilder(slot) : nullptr;
+    if (builder == nullptr)
+        throw std::runtime_error("No UI builder available for this slot idx: " + std::to_string(slot));
+    return *builder;
+}
+
+bool BaseController::CanBuildSlotGui(std::uint32_t slot) const
+{
+    return (slot == 1 || slot == 2) && mSlotInstrumentIds[slot] != 0;
+}
+
+bool BaseController::BuildLightGui(std::uint32_t slot)
+{
+    if (mPresetManager == nullptr || mEditorHost == nullptr || !mEditorHost->IsGuiBuilt())
+        return true;
+    if (!CanBuildSlotGui(slot))
+        return true;
+    // The slot holds an instrument, so its part is active: its closing is told.
+    CloseSlotView(slot, true);
+    const std::string name = JuceVeloranLib::GetInstrumentName(mSlotInstrumentIds[slot], true);
+    if (BuildSlotView(slot, name, true, true))
+        return true;
+    VLOG("gui", 4, "Building light gui failed for ", name);
+    CloseSlotView(slot, true);
+    return false;
 }
 } // namespace Veloran::WrapperLib

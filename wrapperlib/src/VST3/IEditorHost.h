@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <string>
 
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+class IParameterControllerGenerator;
+}
+
 namespace Veloran::WrapperLib
 {
 class IRemoteEditor;
@@ -46,5 +51,24 @@ public:
     virtual void ShowSampleRateWarning() {}
     // The built GUI as the remote console acts on it; null while none is built.
     virtual IRemoteEditor* GetMainUIBuilder() { return nullptr; }
+    // Whether the main GUI is built (its root component exists).
+    virtual bool IsGuiBuilt() const { return false; }
+    // Builds the view of instrument slot 1 or 2 from the instrument's
+    // "<name>_gui.xml" (or the side panel) into the main GUI's
+    // "Slot <n> View", the slot's previous view closed first; false when
+    // nothing was built. Message thread.
+    virtual bool BuildSlotView(std::uint32_t /*slot*/, const std::string& /*instrumentName*/, bool /*sidePanel*/,
+                               bool /*light*/)
+    {
+        return false;
+    }
+    // Takes the slot's view out of the main GUI and deletes its builder. Message thread.
+    virtual void CloseSlotView(std::uint32_t /*slot*/) {}
+    // The builder of a slot (0: the main GUI's) as its views' controller
+    // generator; null when the slot has none.
+    virtual JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator* GetUIBuilder(std::uint32_t /*slot*/)
+    {
+        return nullptr;
+    }
 };
 } // namespace Veloran::WrapperLib

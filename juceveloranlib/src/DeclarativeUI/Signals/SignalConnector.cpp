@@ -106,6 +106,24 @@ bool SignalConnector::Disconnect(Signals& signalOwner, Slots& slotOwner, const S
     return true;
 }
 
+std::size_t SignalConnector::DisconnectSlotOwners(Signals& signalOwner,
+                                                  const std::function<bool(const Slots*)>& accepts)
+{
+    std::size_t removed = 0;
+    for (auto record = signalOwner.mConnections.begin(); record != signalOwner.mConnections.end();)
+    {
+        if (!accepts(record->first.mSlotOwner))
+        {
+            ++record;
+            continue;
+        }
+        record->second.disconnect();
+        record = signalOwner.mConnections.erase(record);
+        ++removed;
+    }
+    return removed;
+}
+
 bool SignalConnector::ConnectWithAdapter(const std::string& signalName, const std::string& slotName,
                                          std::string_view arguments)
 {

@@ -3,7 +3,9 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalSignature.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -45,6 +47,9 @@ public:
     // Disconnects and removes the record of the two entries' names.
     static bool Disconnect(Signals& signalOwner, Slots& slotOwner, const SignalSlotEntry& signalEntry,
                            const SignalSlotEntry& slotEntry);
+    // Disconnects and removes every record of the owner's signals whose slot
+    // owner the test accepts (the objects of a view that goes); the number removed.
+    static std::size_t DisconnectSlotOwners(Signals& signalOwner, const std::function<bool(const Slots*)>& accepts);
 
     // Calls the visitor with std::integral_constant<SignalSignature, code>;
     // false, after a message, for a code outside the table.

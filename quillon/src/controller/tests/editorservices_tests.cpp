@@ -2,9 +2,11 @@
 // them: the sample-rate warning and a missing sample shown in the GUI's own
 // pop-ups, the GUI XML's accessibility layers walked with Tab, the editor's
 // size kept in the preferences, the GUI rebuilt in place, the standalone
-// application's link, and the computer keyboard played through the editor's
-// key handling and through the X server's keys.
+// application's link, the computer keyboard played through the editor's
+// key handling and through the X server's keys, and the views of further
+// instrument slots built into the main GUI.
 
+#include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -38,6 +40,7 @@
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
 #include "wrapperlib/src/NKS/NKSHostExtension.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
@@ -60,9 +63,11 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -1377,4 +1382,264 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
     EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return tooltips->GetCurrent() == nullptr; }); }))
         << "the tooltip is hidden";
     EXPECT_EQ(view.removed(), kResultOk);
+}
+
+// ---- The views of the further instrument slots ------------------------------------------------------------
+
+namespace
+{
+using Veloran::WrapperLib::kReservedInternalGUIVisible;
+
+// The lines the logger writes meanwhile.
+class SlotLogLines final : public CLog::Output
+{
+public:
+    SlotLogLines() { CSingleton<CLog>::GetInstance()->SetOutput(this); }
+    ~SlotLogLines() override { CSingleton<CLog>::GetInstance()->ReleaseOutput(this); }
+    SlotLogLines(const SlotLogLines&) = delete;
+    SlotLogLines& operator=(const SlotLogLines&) = delete;
+    void Receive(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.push_back(line);
+    }
+    bool Has(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return std::any_of(mLines.begin(), mLines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<std::string> mLines;
+};
+} // namespace
+
+// The main GUI has the places of slot 1's view; slot 1 holds the product's
+// own instrument with its parameters, and the instruments' GUI files (and the
+// side panel) are in the resource folder.
+class SlotViewsTest : public EditorServicesTest
+{
+protected:
+    static constexpr const char* kFiles[] = {"slotviews_gui.xml", "SlotFixture_gui.xml", "WideToolbar_gui.xml",
+                                             "BuildSidePanel_gui.xml"};
+    void SetUp() override
+    {
+        EditorServicesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const fs::path content = Veloran::WrapperLib::Testing::ProductContent::Folder();
+        for (const char* file : kFiles)
+            fs::copy_file(fs::path(TEST_DATA_DIR) / file, content / file, fs::copy_options::overwrite_existing);
+        mGuiFile = content / "slotviews_gui.xml";
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            mComponent->SetSlotInstrumentId(1, mComponent->GetSlotInstrumentId(0));
+            ASSERT_TRUE(mComponent->CreateSlotParameters(1));
+            ASSERT_TRUE(mComponent->HasReservedInternalParam(kReservedInternalGUIVisible, 1));
+        });
+    }
+    void TearDown() override
+    {
+        EditorServicesTest::TearDown();
+        std::error_code ignored;
+        for (const char* file : kFiles)
+            fs::remove(Veloran::WrapperLib::Testing::ProductContent::Folder() / file, ignored);
+    }
+    PluginEditor& Gui() { return dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()); }
+    float SlotGuiVisible()
+    {
+        return OnMessageThread([&] {
+            return mComponent->GetReservedInternalParamInterface(kReservedInternalGUIVisible, 1).GetValue().GetFloat();
+        });
+    }
+    UI::SmartComponent* InRoot(const std::string& name) { return Root().FindChild(name, true); }
+    // The usage events of the session with that category, event and content.
+    int StatsEvents(const std::string& category, const std::string& event, const std::string& content)
+    {
+        const nlohmann::json stats = OnMessageThread([&] { return mComponent->GetPresetManager()->GetStatsRecord(); });
+        int count = 0;
+        if (stats.contains("Events"))
+            for (const nlohmann::json& item : stats["Events"])
+                if (item.value("Category", "") == category && item.value("Event", "") == event &&
+                    item.contains("content") && item["content"] == content)
+                    ++count;
+        return count;
+    }
+};
+
+TEST_F(SlotViewsTest, TheEditorOpensTheSidePanelOfTheInstrumentInASlot)
+{
+    // The component's first view is of the product's own GUI, which has no place for slot 1.
+    Editor();
+    const int opened = StatsEvents("GUI", "Open Instrument", "Corvane DORER");
+    OpenView();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Veloran::WrapperLib::RidedUIBuilder* builder = Gui().GetSlotBuilder(1);
+        ASSERT_NE(builder, nullptr) << "slot 1 holds an instrument: its light view is built";
+        EXPECT_NE(builder->FindComponent("Side Panel Title"), nullptr);
+        UI::SmartComponent* view = InRoot("Slot 1 View");
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetSmartChildCount(), 1u);
+        EXPECT_EQ(view->GetSmartChild(0)->GetName(), "Slot 1 View Comp");
+        EXPECT_EQ(view->GetSmartChild(0)->getBounds(), juce::Rectangle<int>(0, 0, 400, 180));
+        EXPECT_TRUE(builder->IsHosted());
+        // A side panel merges no toolbar and does not show the slot.
+        EXPECT_EQ(InRoot("Slot 1 Toolbar_Specific")->GetSmartChildCount(), 0u);
+        EXPECT_FALSE(mComponent->IsSlotGuiVisible(1));
+        EXPECT_FALSE(mComponent->IsAnythingLoading()) << "the building mark is cleared";
+        EXPECT_EQ(Gui().GetSlotBuilder(2), nullptr) << "slot 2 holds nothing";
+        EXPECT_FALSE(mComponent->CanBuildSlotGui(0));
+        EXPECT_TRUE(mComponent->CanBuildSlotGui(1));
+        EXPECT_FALSE(mComponent->CanBuildSlotGui(2));
+        EXPECT_FALSE(mComponent->CanBuildSlotGui(3));
+    });
+    EXPECT_EQ(SlotGuiVisible(), 0.0f);
+    EXPECT_EQ(StatsEvents("GUI", "Open Instrument", "Corvane DORER"), opened + 1);
+}
+
+TEST_F(SlotViewsTest, ASlotsViewTakesItsPlacesInTheMainGuiAndGivesThemBackWhenItCloses)
+{
+    using Veloran::JuceVeloranLib::Button;
+    OpenView();
+    const juce::Colour first(0xFF2E7D32u);
+    const juce::Colour second(0xFFE0A030u);
+    const std::size_t rootConnections = OnMessageThread([&] { return Root().GetConnections().size(); });
+    juce::Component::SafePointer<UI::SmartComponent> label;
+    juce::Component::SafePointer<UI::SmartComponent> messages;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(mComponent->BuildSlotView(1, "SlotFixture", false, false));
+        Veloran::WrapperLib::RidedUIBuilder* builder = Gui().GetSlotBuilder(1);
+        ASSERT_NE(builder, nullptr);
+        EXPECT_EQ(&mComponent->GetUIBuilder(1),
+                  static_cast<Veloran::JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator*>(builder));
+        EXPECT_EQ(builder->FindComponent("Side Panel Title"), nullptr) << "the side panel went first";
+        EXPECT_FALSE(mComponent->IsAnythingLoading());
+        EXPECT_TRUE(mComponent->IsSlotGuiVisible(1));
+
+        // The view fills its place; its widgets are bound to slot 1's parameters.
+        UI::SmartComponent* view = InRoot("Slot 1 View");
+        ASSERT_EQ(view->GetSmartChildCount(), 1u);
+        EXPECT_EQ(view->GetSmartChild(0)->getBounds(), juce::Rectangle<int>(0, 0, 400, 180));
+        auto* bar = dynamic_cast<UI::IViewControlled*>(builder->FindComponent("Slot Cutoff Bar"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_FALSE(bar->GetParams().empty());
+        EXPECT_EQ(bar->GetParams()[0]->mParamId, 1000000u + ParamIdOf("Filter Cutoff"));
+
+        // The top toolbar: as wide as its buttons reach, at the right of its place, centred, in the slot's colours.
+        UI::SmartComponent* toolbar = InRoot("Slot 1 Toolbar_Specific")->FindChild("Toolbar_Specific", false);
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_EQ(toolbar->getBounds(), juce::Rectangle<int>(280 - 100 - 24 / 4, 4, 100, 24));
+        EXPECT_TRUE(toolbar->isVisible());
+        for (const char* name : {"Slot Tool A", "Slot Tool B"})
+        {
+            auto* tool = dynamic_cast<Button*>(toolbar->FindChild(name, false));
+            ASSERT_NE(tool, nullptr) << name;
+            EXPECT_EQ(tool->mTextColour, second) << name;
+        }
+        auto* close = dynamic_cast<Button*>(InRoot("Close Instrument View 1"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->mBackgroundColour, first);
+        EXPECT_EQ(close->mBackgroundColourActive, first);
+        EXPECT_EQ(close->GetHoverColour(), first);
+        EXPECT_EQ(close->mTextColour, second);
+
+        // The bottom toolbar at the left of its place, the slot's message area beside the editor's.
+        UI::SmartComponent* bottom =
+            InRoot("Slot 1 Toolbar_bottom_Specific")->FindChild("Toolbar_bottom_Specific", false);
+        ASSERT_NE(bottom, nullptr);
+        EXPECT_EQ(bottom->getPosition(), juce::Point<int>(0, 4));
+        messages = InRoot("Toolbar_bottom_BG")->FindChild("Message Manager", false);
+        EXPECT_NE(messages.getComponent(), nullptr);
+
+        // The settings panel fills the slot's settings place, which takes its height.
+        UI::SmartComponent* settings = InRoot("Settings Slot 1 Content");
+        ASSERT_EQ(settings->GetSmartChildCount(), 1u);
+        EXPECT_EQ(settings->GetSmartChild(0)->GetName(), "settingsPanel");
+        EXPECT_EQ(settings->GetSmartChild(0)->getBounds(), juce::Rectangle<int>(0, 0, 400, 60));
+        EXPECT_EQ(settings->getHeight(), 60);
+
+        // "View Component" of the slot's GUI is the editor's root.
+        label = builder->FindComponent("Slot Status");
+        ASSERT_NE(label.getComponent(), nullptr);
+        EXPECT_EQ(Root().GetConnections().size(), rootConnections + 1);
+        Root().EmitSlotLoaded();
+        EXPECT_EQ(label->GetText(), "Loaded");
+    });
+    EXPECT_EQ(SlotGuiVisible(), 1.0f);
+    EXPECT_EQ(StatsEvents("GUI", "Open Instrument", "SlotFixture"), 1);
+
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->CloseSlotView(1, true);
+        EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
+        EXPECT_EQ(label.getComponent(), nullptr) << "the slot's view went";
+        EXPECT_EQ(messages.getComponent(), nullptr) << "its message area went with it";
+        for (const char* place :
+             {"Slot 1 View", "Slot 1 Toolbar_Specific", "Slot 1 Toolbar_bottom_Specific", "Settings Slot 1 Content"})
+            EXPECT_EQ(InRoot(place)->GetSmartChildCount(), 0u) << place;
+        EXPECT_EQ(InRoot("Toolbar_bottom_BG")->FindChild("Message Manager", false), nullptr);
+        EXPECT_EQ(Root().GetConnections().size(), rootConnections) << "the root keeps no connection to the slot";
+        Root().EmitSlotLoaded();
+        EXPECT_FALSE(mComponent->IsSlotGuiVisible(1));
+        try
+        {
+            mComponent->GetUIBuilder(1);
+            ADD_FAILURE() << "a slot without a builder has none to give";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_STREQ(error.what(), "No UI builder available for this slot idx: 1");
+        }
+    });
+    EXPECT_EQ(SlotGuiVisible(), 0.0f);
+}
+
+TEST_F(SlotViewsTest, ATopToolbarWiderThanItsPlaceLeavesNoViewOfTheSlot)
+{
+    OpenView();
+    SlotLogLines log;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FALSE(mComponent->BuildSlotView(1, "WideToolbar", false, false));
+        EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
+        EXPECT_EQ(InRoot("Slot 1 View")->GetSmartChildCount(), 0u);
+        EXPECT_EQ(InRoot("Slot 1 Toolbar_Specific")->GetSmartChildCount(), 0u);
+        EXPECT_FALSE(mComponent->IsSlotGuiVisible(1));
+        EXPECT_FALSE(mComponent->IsAnythingLoading()) << "the building mark is cleared on failure too";
+    });
+    EXPECT_TRUE(log.Has("Error when loading specific toolbar - w:300 must be < 280"));
+    EXPECT_EQ(SlotGuiVisible(), 0.0f);
+    // An instrument name is one file name of the resource folders.
+    EXPECT_FALSE(OnMessageThread([&] { return mComponent->BuildSlotView(1, "../SlotFixture", false, false); }));
+    const std::string error = OnMessageThread([&] {
+        try
+        {
+            mComponent->GetUIBuilder(2);
+        }
+        catch (const std::runtime_error& e)
+        {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    });
+    EXPECT_EQ(error, "No UI builder available for this slot idx: 2");
+}
+
+TEST_F(SlotViewsTest, ARebuiltGuiClosesTheSlotsViewFirst)
+{
+    RidedBaseView& view = OpenView();
+    juce::Component::SafePointer<UI::SmartComponent> label;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(mComponent->BuildSlotView(1, "SlotFixture", false, false));
+        label = Gui().GetSlotBuilder(1)->FindComponent("Slot Status");
+    });
+    ASSERT_NE(label.getComponent(), nullptr);
+    EXPECT_EQ(SlotGuiVisible(), 1.0f);
+    EXPECT_TRUE(OnMessageThread([&] { return view.Rebuild(); }));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(label.getComponent(), nullptr);
+        EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
+        EXPECT_FALSE(mComponent->IsSlotGuiVisible(1));
+        EXPECT_EQ(InRoot("Slot 1 View")->GetSmartChildCount(), 0u);
+    });
+    EXPECT_EQ(SlotGuiVisible(), 0.0f);
 }
