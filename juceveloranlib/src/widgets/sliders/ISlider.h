@@ -40,12 +40,6 @@ struct ISliderAttribute
     static AttributeDefinitions& DeclareInt(AttributeDefinitions& schema, std::string_view name,
                                             std::int32_t ISliderAttribute::*field, std::int32_t defaultValue);
 
-    // True when the mapped range has zero strictly inside it (a pan, say).
-    bool RangeHoldsZero() const;
-    // Where zero sits on the slider's travel (0..1, "reverse" followed);
-    // 0.5 when the range does not hold it.
-    float ZeroPosition() const;
-
     // 1 horizontal, 0 vertical, anything else neither.
     std::int32_t mOrientation = 0;
     ParamMapping mMapping;
@@ -176,7 +170,8 @@ public:
     }
     virtual void DrawMarker(juce::Graphics&, float /*value*/, juce::Colour, juce::Colour) {}
     virtual void RepaintRange(float, float) { repaint(); }
-    virtual void RepaintValue(float) { repaint(); }
+    // A shown value range changed from previous to next: the whole component here.
+    virtual void RepaintValue(const ModulationRange& /*previous*/, const ModulationRange& /*next*/) { repaint(); }
     virtual void DrawModulation(juce::Graphics& g, const ModulationRange& range, juce::Colour a, juce::Colour b)
     {
         DrawMarker(g, range.mValue, a, b);

@@ -3,7 +3,6 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -38,20 +37,6 @@ ISliderAttribute::ISliderAttribute()
 {
     mMapping.SetPrecision(-1);
     mMapping.SetFineTunePrecision(-1);
-}
-
-bool ISliderAttribute::RangeHoldsZero() const
-{
-    return std::min(mMapping.GetMin(), mMapping.GetMax()) < 0.0f &&
-           std::max(mMapping.GetMin(), mMapping.GetMax()) > 0.0f;
-}
-
-float ISliderAttribute::ZeroPosition() const
-{
-    if (!RangeHoldsZero())
-        return 0.5f;
-    const float position = std::clamp(mMapping.MappedToNormalized(0.0f), 0.0f, 1.0f);
-    return mReverse ? 1.0f - position : position;
 }
 
 AttributeDefinitions& ISliderAttribute::DeclareBool(AttributeDefinitions& schema, std::string_view name,

@@ -22,7 +22,7 @@ public:
     static AttributeDefinitions BuildSlidingKnobAttributes(const AttributeDefinitions& knobSchema);
     const AttributeDefinitions& GetAttributeDefinitions() const override;
     static std::int32_t ParseThumbPosition(const std::string& text, const std::string& componentName);
-    // A thumb has no fill to start from a centre, whatever its parameter's range.
+    // A thumb has no fill to grow from the middle of the sweep.
     bool IsBipolar() const override { return false; }
 
     void InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context) override;

@@ -48,21 +48,7 @@ AttributeDefinitions SoftBar::BuildSoftBarAttributes(const AttributeDefinitions&
     schema.mKindName = "softbar";
     AttributesHolder::DeclareMemberAttribute(schema, "inner-width", &SoftBar::mInnerWidth, AttributeValue(1.0));
     AttributesHolder::DeclareMemberAttribute(schema, "inner-height", &SoftBar::mInnerHeight, AttributeValue(1.0));
-    {
-        // Setting "bipolar" decides it, as the element's attribute does.
-        AttributeDefinition bipolar;
-        bipolar.mType = kBool;
-        bipolar.mDefault = AttributeValue(false);
-        bipolar.mGetter = [](const AttributesHolder& holder) {
-            return AttributeValue(dynamic_cast<const SoftBar&>(holder).mBipolar);
-        };
-        bipolar.mSetter = [](AttributesHolder& holder, const AttributeValue& value) {
-            auto& view = dynamic_cast<SoftBar&>(holder);
-            view.mBipolar = value.ToBool();
-            view.mBipolarGiven = true;
-        };
-        AttributesHolder::Declare(schema, "bipolar", std::move(bipolar));
-    }
+    AttributesHolder::DeclareMemberAttribute(schema, "bipolar", &SoftBar::mBipolar, AttributeValue(false));
     AttributesHolder::DeclareMemberAttribute(schema, "bipolar-equal-thickness", &SoftBar::mBipolarEqualThickness,
                                              AttributeValue(false));
     AttributesHolder::DeclareMemberAttribute(schema, "center-color", &SoftBar::mCenterColour,
@@ -136,7 +122,6 @@ void SoftBar::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIBu
     number("main-param-handle-size", mMainParamHandleSize);
     number("span-thickness", mSpanThickness);
     number("span-gap", mSpanGap);
-    mBipolarGiven = DeclarativeUI::FindAttribute("bipolar", node, style) != nullptr;
     flag("bipolar", mBipolar);
     flag("bipolar-equal-thickness", mBipolarEqualThickness);
     flag("full-position", mFullPosition);
@@ -183,11 +168,6 @@ void SoftBar::UpdateAfterChildrenLoading()
 }
 
 // ---- Geometry ----------------------------------------------------------------------------------------------
-
-bool SoftBar::IsBipolar() const
-{
-    return mBipolarGiven ? mBipolar : RangeHoldsZero();
-}
 
 float SoftBar::CornerRadius() const
 {
@@ -355,10 +335,9 @@ void SoftBar::PaintBackground(juce::Graphics& g)
     const auto W = static_cast<float>(getWidth());
     const auto H = static_cast<float>(getHeight());
     const bool bipolar = IsBipolar();
-    const float centre = bipolar ? ZeroPosition() : 0.5f;
-    // The bar is centred in the component, so a centre of 0.5 is the component's middle.
-    const float centreX = centre == 0.5f ? W / 2.0f : R.getX() + R.getWidth() * centre;
-    const float centreY = centre == 0.5f ? H / 2.0f : R.getBottom() - R.getHeight() * centre;
+    // Bipolar values grow from the middle of the component.
+    const float centreX = W / 2.0f;
+    const float centreY = H / 2.0f;
 
     g.setColour(MainBarHovered() && !IsTransparent(mHoverColour) ? mHoverColour : mBackgroundColour);
     FillRounded(g, R, c);
@@ -404,8 +383,8 @@ void SoftBar::PaintBackground(juce::Graphics& g)
                 value = {R.getX(), R.getY(), R.getWidth() * v, R.getHeight()};
             else
             {
-                const float d = std::abs(v - centre) * R.getWidth();
-                value = {v > centre ? centreX : centreX - d, R.getY(), d, R.getHeight()};
+                const float d = std::abs(v - 0.5f) * R.getWidth();
+                value = {v > 0.5f ? centreX : centreX - d, R.getY(), d, R.getHeight()};
             }
         }
         else
@@ -414,18 +393,14 @@ void SoftBar::PaintBackground(juce::Graphics& g)
                 value = {R.getX(), R.getBottom() - R.getHeight() * v, R.getWidth(), R.getHeight() * v};
             else
             {
-                const float d = std::abs(v - centre) * R.getHeight();
-                value = {R.getX(), v > centre ? centreY - d : centreY, R.getWidth(), d};
+                const float d = std::abs(v - 0.5f) * R.getHeight();
+                value = {R.getX(), v > 0.5f ? centreY - d : centreY, R.getWidth(), d};
             }
         }
         FillRounded(g, value, c);
     }
 
-    // A bar that is bipolar by its parameter marks its centre in the value
-    // colour when at rest there, so that it never shows as empty.
-    const bool markCentre =
-        bipolar && !mBipolarGiven && IsTransparent(mCenterColour) && v == centre && mFeatureDisplayState != 2;
-    g.setColour(markCentre ? mForegroundColour : mCenterColour);
+    g.setColour(mCenterColour);
     if (IsHorizontal())
         FillRounded(g, {centreX - 0.5f, mInnerCenter ? R.getY() : 0.0f, 1.0f, mInnerCenter ? R.getHeight() : H}, c);
     else

@@ -42,9 +42,8 @@ public:
     bool IsHovered() const override { return mHoverZone == 2; }
     // Whether the main bar shows its hover look.
     bool MainBarHovered() const;
-    // "bipolar" when given; otherwise whether the painted parameter's range
-    // has its zero inside (a pan, an amount of -100..100).
-    bool IsBipolar() const;
+    // "bipolar": the value grows from the middle of the bar.
+    bool IsBipolar() const { return mBipolar; }
 
     // 0 outside, 1 over the main bar (or the main handle), 2 over the feature bar.
     std::int32_t mHoverZone = 0;
@@ -55,8 +54,6 @@ public:
     float mMarkerSize = 1.0f;
     float mMainParamHandleSize = 0.0f;
     bool mBipolar = false;
-    // The element said "bipolar" (either way).
-    bool mBipolarGiven = false;
     bool mBipolarEqualThickness = false;
     bool mFullPosition = true;
     juce::Colour mCenterColour{0x00FFFFFFu};

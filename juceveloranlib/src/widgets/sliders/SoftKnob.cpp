@@ -94,21 +94,7 @@ AttributeDefinitions SoftKnob::BuildSoftKnobAttributes(const AttributeDefinition
                                              AttributeValue(0.03));
     AttributesHolder::DeclareMemberAttribute(schema, "value-marker-rounded", &SoftKnob::mValueMarkerRounded,
                                              AttributeValue(false));
-    {
-        // Setting "bipolar" decides it, as the element's attribute does.
-        AttributeDefinition bipolar;
-        bipolar.mType = kBool;
-        bipolar.mDefault = AttributeValue(false);
-        bipolar.mGetter = [](const AttributesHolder& holder) {
-            return AttributeValue(dynamic_cast<const SoftKnob&>(holder).mBipolar);
-        };
-        bipolar.mSetter = [](AttributesHolder& holder, const AttributeValue& value) {
-            auto& view = dynamic_cast<SoftKnob&>(holder);
-            view.mBipolar = value.ToBool();
-            view.mBipolarGiven = true;
-        };
-        AttributesHolder::Declare(schema, "bipolar", std::move(bipolar));
-    }
+    AttributesHolder::DeclareMemberAttribute(schema, "bipolar", &SoftKnob::mBipolar, AttributeValue(false));
     AttributesHolder::DeclareMemberAttribute(schema, "border-hover-color", &SoftKnob::mBorderHoverColour, transparent);
     AttributesHolder::DeclareMemberAttribute(schema, "hover-color-on-ring", &SoftKnob::mHoverColourOnRing,
                                              AttributeValue(true));
@@ -299,7 +285,6 @@ void SoftKnob::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIB
     mHoverRingThickness = number("hover-ring-thickness", mRingThickness);
     mInnerRingThickness = number("inner-ring-thickness", mInnerRingThickness);
     mBipolar = flag("bipolar", false);
-    mBipolarGiven = find("bipolar") != nullptr;
     mShowSpanOutline = flag("show-span-outline", false);
     mSpanGlow = number("span-glow", 0.0f);
     mSpanHoverGlow = number("span-hover-glow", mSpanGlow);
@@ -867,16 +852,10 @@ void SoftKnob::DrawCenter(juce::Graphics& g, bool centreHovered)
     DrawCenterValue(g, overlay);
 }
 
-bool SoftKnob::IsBipolar() const
-{
-    return mBipolarGiven ? mBipolar : RangeHoldsZero();
-}
-
 void SoftKnob::PaintBackground(juce::Graphics& g)
 {
     const float t = GetRingThickness();
     const bool bipolar = IsBipolar();
-    const float centre = bipolar ? ZeroPosition() : 0.5f;
     DrawBackgroundImage(g);
     if (mMaxAngleColour.getAlpha() != 0)
     {
@@ -926,8 +905,9 @@ void SoftKnob::PaintBackground(juce::Graphics& g)
     if (mFeatureDisplayState != 2)
     {
         Arc value;
-        value.mStart = bipolar ? centre : 0.0f;
-        value.mLength = bipolar ? v - centre : v;
+        // A bipolar arc starts at the middle of the sweep.
+        value.mStart = bipolar ? 0.5f : 0.0f;
+        value.mLength = bipolar ? v - 0.5f : v;
         value.mColour = mForegroundColour;
         value.mThickness = t;
         value.mCentredGradient = bipolar;
@@ -936,10 +916,6 @@ void SoftKnob::PaintBackground(juce::Graphics& g)
         value.mGradientColour = mRingGradientColour;
         value.mSwap = true;
         DrawArc(g, value);
-        // A knob that is bipolar by its parameter marks its zero when at rest
-        // there, so that it never shows as empty.
-        if (bipolar && !mBipolarGiven && v == centre)
-            SoftKnob::DrawMarker(g, centre, mForegroundColour, juce::Colour(0x00000000u));
     }
     juce::Colour overlay(0x00000000u);
     if (enabled)
@@ -1047,8 +1023,8 @@ void SoftKnob::DrawMarkedRange(juce::Graphics& g, float a, float b, juce::Colour
     const juce::Colour colour = DisabledOver(Over(colourA, colourB));
     if (halo)
     {
-        // A soft glow just outside the ring, as far as the knob's radius leaves room.
-        const float reach = std::min(1.0f / std::max(mRadius, 0.01f), 2.0f * t + 1.0f);
+        // A soft glow just outside the ring, as far as the knob's radius of the moment leaves room.
+        const float reach = std::min(1.0f / std::max(GetRadius(), 0.01f), 2.0f * t + 1.0f);
         Arc glow;
         glow.mStart = a;
         glow.mLength = b - a;
@@ -1106,6 +1082,45 @@ void SoftKnob::RepaintRange(float a, float b)
                            ClampAngle(AngleOf(x + mValueMarkerWidth / 2.0f)), true);
         repaint(path.getBounds().expanded(t * R).getSmallestIntegerContainer());
     }
+}
+
+juce::Rectangle<int> SoftKnob::GetValueRepaintArea(const ModulationRange& previous, const ModulationRange& next) const
+{
+    const float t = GetRingThickness();
+    const float R = GetRadius() * HalfSize();
+    const float middle = (1.0f - t / 2.0f) * R;
+    const float sweep = mAngle + mLeftAngle;
+    const auto area = [&](const ModulationRange& range) {
+        // A range that shows nothing (or holds no numbers) has no area.
+        if (!(range.mFrom <= range.mTo))
+            return juce::Rectangle<int>();
+        juce::Point<float> low = PointAt(ClampAngle(AngleOf(range.mFrom)), middle);
+        juce::Point<float> high = low;
+        const auto extend = [&](juce::Point<float> p) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        };
+        extend(PointAt(ClampAngle(AngleOf(range.mTo)), middle));
+        // Between its end points the arc bulges out where it passes the left, the middle or the right.
+        const auto bulge = [&](float angle, float value) {
+            if (range.mFrom < value && value < range.mTo)
+                extend(PointAt(angle, middle));
+        };
+        bulge(AngleOf(0.5f), 0.5f);
+        if (sweep != 0.0f)
+            for (const float angle : {-kPi / 2.0f, kPi / 2.0f})
+                bulge(angle, (angle + mLeftAngle) / sweep);
+        return juce::Rectangle<float>(low, high).expanded(t * R / 2.0f + 3.0f).getSmallestIntegerContainer();
+    };
+    // An empty one adds nothing to the union.
+    return area(previous).getUnion(area(next));
+}
+
+void SoftKnob::RepaintValue(const ModulationRange& previous, const ModulationRange& next)
+{
+    const juce::Rectangle<int> area = GetValueRepaintArea(previous, next);
+    if (!area.isEmpty())
+        repaint(area);
 }
 
 void SoftKnob::DrawModulation(juce::Graphics& g, const ModulationRange& range, juce::Colour a, juce::Colour b)

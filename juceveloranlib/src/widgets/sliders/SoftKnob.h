@@ -86,9 +86,8 @@ public:
     bool hitTest(int x, int y) override;
     void PaintBackground(juce::Graphics& g) override;
     std::int32_t GetDisplayMode() override { return IsBipolar() ? 1 : 0; }
-    // "bipolar" when given; otherwise whether the painted parameter's range
-    // has its zero inside (a pan, an amount of -100..100).
-    virtual bool IsBipolar() const;
+    // "bipolar": the value arc grows from the middle of the sweep.
+    virtual bool IsBipolar() const { return mBipolar; }
     juce::Rectangle<float> GetValueBounds(float value, float size) override;
     void DrawValue(juce::Graphics& g, float start, float amount, juce::Colour a, juce::Colour b,
                    bool mirrored) override;
@@ -97,6 +96,9 @@ public:
                          bool halo) override;
     void DrawMarker(juce::Graphics& g, float value, juce::Colour a, juce::Colour b) override;
     void RepaintRange(float a, float b) override;
+    void RepaintValue(const ModulationRange& previous, const ModulationRange& next) override;
+    // What RepaintValue repaints: the parts of the ring both ranges cover; empty for two empty ranges.
+    juce::Rectangle<int> GetValueRepaintArea(const ModulationRange& previous, const ModulationRange& next) const;
     void DrawModulation(juce::Graphics& g, const ModulationRange& range, juce::Colour a, juce::Colour b) override;
     void InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context) override;
     bool OnMouseAction(std::int32_t phase, const juce::MouseEvent& event, std::uint32_t& paramId) override;
@@ -123,8 +125,6 @@ public:
     float mRingDiscreteValuesRadius = 10.0f;
     float mInnerRingThickness = 0.133f;
     bool mBipolar = false;
-    // The element said "bipolar" (either way).
-    bool mBipolarGiven = false;
     bool mHoverColourOnRing = true;
     bool mShowSpanOutline = false;
     float mSpanGlow = 0.0f;

@@ -135,31 +135,67 @@ TEST_F(KnobCentre, TheCentreTextShowsWithoutACentreColour)
 
 // ---- Bipolar knobs ------------------------------------------------------------------------------------------
 
-TEST_F(KnobCentre, AKnobOnARangeAroundZeroStartsAtItsZero)
+TEST_F(KnobCentre, OnlyBipolarKnobsStartAtTheMiddle)
 {
     struct Case
     {
         const char* xml;
         Veloran::ParamMapping mapping;
+        float value;
         bool bipolar;
-        float centre;
+        // Values on the ring painted in the value colour, and not.
+        std::vector<float> lit;
+        std::vector<float> dark;
     };
-    for (const Case& c : {Case{R"(<softknob param="9"/>)", Range(-100.0f, 100.0f), true, 0.5f},
-                          Case{R"(<softknob param="9"/>)", Range(-1.0f, 3.0f), true, 0.25f},
-                          Case{R"(<softknob param="9"/>)", Range(0.0f, 10.0f), false, 0.5f},
-                          Case{R"(<softknob param="9" bipolar="0"/>)", Range(-1.0f, 1.0f), false, 0.5f},
-                          Case{R"(<softknob param="9" bipolar="1"/>)", Range(0.0f, 10.0f), true, 0.5f},
-                          Case{R"(<slidingknob param="9"/>)", Range(-1.0f, 1.0f), false, 0.5f}})
+    const std::string colours = R"( fg-color="FFFF0000" bg-color="FF0000FF")";
+    for (const Case& c : {
+             // A range around zero alone does not make a knob bipolar.
+             Case{R"(<softknob param="9"/>)", Range(-100.0f, 100.0f), 0.5f, false, {0.1f, 0.4f}, {0.6f}},
+             // Bipolar arcs start at the middle of the sweep, not at the range's zero (0.25 here).
+             Case{R"(<softknob param="9" bipolar="1"/>)",
+                  Range(-1.0f, 3.0f),
+                  0.25f,
+                  true,
+                  {0.3f, 0.45f},
+                  {0.15f, 0.55f}},
+             Case{R"(<softknob param="9" bipolar="1"/>)",
+                  Range(0.0f, 10.0f),
+                  0.8f,
+                  true,
+                  {0.55f, 0.75f},
+                  {0.45f, 0.85f}},
+             // At the middle a bipolar knob has no arc.
+             Case{R"(<softknob param="9" bipolar="1"/>)",
+                  Range(-1.0f, 1.0f),
+                  0.5f,
+                  true,
+                  {},
+                  {0.1f, 0.45f, 0.5f, 0.55f, 0.9f}},
+             Case{R"(<softknob param="9" bipolar="0"/>)", Range(-1.0f, 1.0f), 0.3f, false, {0.1f}, {0.4f}},
+         })
     {
-        generator.mParams[9] = MakeParam("pan", 0.5f, 0.5f);
+        generator.mParams[9] = MakeParam("pan", c.value, 0.5f);
         generator.mMappings[9] = c.mapping;
-        SoftKnob& knob = Make(c.xml);
-        EXPECT_EQ(knob.IsBipolar(), c.bipolar) << c.xml << " " << c.mapping.GetMin();
+        std::string xml = c.xml;
+        xml.insert(xml.find(' '), colours);
+        SoftKnob& knob = Make(xml);
+        EXPECT_EQ(knob.IsBipolar(), c.bipolar) << c.xml;
         EXPECT_EQ(knob.GetDisplayMode(), c.bipolar ? 1 : 0) << c.xml;
-        if (c.bipolar)
+        knob.setSize(80, 80);
+        juce::Image image(juce::Image::ARGB, 80, 80, true);
         {
-            EXPECT_FLOAT_EQ(knob.ZeroPosition(), c.centre) << c.xml << " " << c.mapping.GetMin();
+            juce::Graphics g(image);
+            knob.PaintBackground(g);
         }
+        const float middle = (1.0f - knob.GetRingThickness() / 2.0f) * knob.GetRadius() * knob.HalfSize();
+        const auto colourAt = [&](float value) {
+            const juce::Point<int> p = knob.PointAt(knob.AngleOf(value), middle).roundToInt();
+            return image.getPixelAt(p.x, p.y).getARGB();
+        };
+        for (const float value : c.lit)
+            EXPECT_EQ(colourAt(value), 0xFFFF0000u) << c.xml << " at " << value;
+        for (const float value : c.dark)
+            EXPECT_EQ(colourAt(value), 0xFF0000FFu) << c.xml << " at " << value;
     }
 }
 
@@ -170,7 +206,7 @@ TEST_F(KnobCentre, BipolarKnobPicture)
     for (const auto& [value, x] : {std::pair{0.5f, 5}, std::pair{0.2f, 65}, std::pair{0.9f, 125}})
     {
         generator.mMappings[board.mNextId] = Range(-100.0f, 100.0f);
-        board.Add("<softknob" + colours + "/>", value, {x, 5, 50, 50});
+        board.Add("<softknob bipolar=\"1\"" + colours + "/>", value, {x, 5, 50, 50});
     }
     board.mBoard->setVisible(true);
     EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "softknob_bipolar"));

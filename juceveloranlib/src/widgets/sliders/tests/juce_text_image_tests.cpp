@@ -495,30 +495,46 @@ TEST_F(TextImageViews, SpanGeometry)
 
 // ---- Bipolar bars ---------------------------------------------------------------------------------------------------
 
-TEST_F(TextImageViews, ABarOnARangeAroundZeroFillsFromItsCentre)
+TEST_F(TextImageViews, OnlyBipolarBarsFillFromTheMiddle)
 {
     struct Case
     {
         const char* attributes;
         Veloran::ParamMapping mapping;
+        float value;
         bool bipolar;
-        float centre;
+        // Columns of the 100-pixel bar in the value colour, and not.
+        std::vector<int> lit;
+        std::vector<int> dark;
     };
-    for (const Case& c : {Case{"", Range(-1.0f, 1.0f), true, 0.5f}, Case{"", Range(-100.0f, 100.0f), true, 0.5f},
-                          Case{"", Range(-1.0f, 3.0f), true, 0.25f}, Case{"", Range(0.0f, 100.0f), false, 0.5f},
-                          Case{R"(bipolar="0")", Range(-1.0f, 1.0f), false, 0.5f},
-                          Case{R"(bipolar="1")", Range(0.0f, 100.0f), true, 0.5f},
-                          Case{R"(reverse="1")", Range(-1.0f, 3.0f), true, 0.75f}})
+    for (const Case& c : {
+             // A range around zero alone does not make a bar bipolar.
+             Case{"", Range(-1.0f, 1.0f), 0.5f, false, {2, 48}, {52, 98}},
+             Case{R"(bipolar="0")", Range(-100.0f, 100.0f), 0.3f, false, {2, 28}, {32, 60}},
+             // Bipolar bars fill from the middle, not from the range's zero (a quarter of the way here).
+             Case{R"(bipolar="1")", Range(-1.0f, 3.0f), 0.25f, true, {27, 48}, {10, 23, 52}},
+             Case{R"(bipolar="1")", Range(0.0f, 100.0f), 0.8f, true, {52, 78}, {48, 82}},
+             Case{R"(reverse="1" bipolar="1")", Range(-1.0f, 3.0f), 0.25f, true, {52, 73}, {27, 48, 77}},
+             // At the middle the value rectangle is empty and the centre line has no colour.
+             Case{R"(bipolar="1")", Range(-1.0f, 1.0f), 0.5f, true, {}, {10, 49, 50, 51, 90}},
+         })
     {
-        const std::uint32_t id = AddParam(0.5f, {}, c.mapping);
-        auto slider = Make("<softbar param=\"" + std::to_string(id) + "\" " + c.attributes + "/>");
+        const std::uint32_t id = AddParam(c.value, {}, c.mapping);
+        auto slider = Make("<softbar param=\"" + std::to_string(id) +
+                           R"(" horizontal="1" fg-color="FFFF0000" bg-color="FF0000FF" )" + c.attributes + "/>");
         auto& bar = dynamic_cast<SoftBar&>(*slider);
         EXPECT_EQ(bar.IsBipolar(), c.bipolar) << c.attributes << " " << c.mapping.GetMin();
-        EXPECT_EQ(bar.GetDisplayMode(), c.bipolar ? 1 : 0);
-        if (c.bipolar)
+        EXPECT_EQ(bar.GetDisplayMode(), c.bipolar ? 1 : 0) << c.attributes;
+        bar.setSize(100, 10);
+        juce::Image image(juce::Image::ARGB, 100, 10, true);
         {
-            EXPECT_FLOAT_EQ(bar.ZeroPosition(), c.centre) << c.attributes << " " << c.mapping.GetMin();
+            juce::Graphics g(image);
+            bar.PaintBackground(g);
         }
+        for (const int x : c.lit)
+            EXPECT_EQ(image.getPixelAt(x, 5).getARGB(), 0xFFFF0000u) << c.attributes << " at " << x;
+        for (const int x : c.dark)
+            EXPECT_EQ(image.getPixelAt(x, 5).getARGB(), 0xFF0000FFu) << c.attributes << " at " << x;
     }
 }
 
@@ -527,7 +543,10 @@ TEST_F(TextImageViews, SettingBipolarDecidesIt)
     const std::uint32_t id = AddParam(0.5f, {}, Range(-1.0f, 1.0f));
     auto slider = Make("<softbar param=\"" + std::to_string(id) + "\"/>");
     auto& bar = dynamic_cast<SoftBar&>(*slider);
-    ASSERT_TRUE(bar.IsBipolar());
+    ASSERT_FALSE(bar.IsBipolar());
+    bar.SetAttribute("bipolar", JVL::AttributeValue(true));
+    EXPECT_TRUE(bar.IsBipolar());
+    EXPECT_EQ(bar.GetAttribute("bipolar").ToBool(), true);
     bar.SetAttribute("bipolar", JVL::AttributeValue(false));
     EXPECT_FALSE(bar.IsBipolar());
     EXPECT_EQ(bar.GetAttribute("bipolar").ToBool(), false);
@@ -537,16 +556,17 @@ TEST_F(TextImageViews, BipolarBarPicture)
 {
     Board board(*this, 140, 130);
     const std::string colours = R"( bg-color="FF30343A" fg-color="FF55C1FF")";
-    // A pan at its centre, left and right, then a range of -1..3 at zero and at 2.
-    board.AddOn("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.5f, {}, Range(-100.0f, 100.0f)),
+    // Bipolar bars fill from the middle whatever their range: a pan at its centre,
+    // left and right, then a range of -1..3 at its zero and at 2.
+    board.AddOn("<softbar horizontal=\"1\" bipolar=\"1\"" + colours + "/>", AddParam(0.5f, {}, Range(-100.0f, 100.0f)),
                 {10, 10, 120, 16});
-    board.AddOn("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.2f, {}, Range(-100.0f, 100.0f)),
+    board.AddOn("<softbar horizontal=\"1\" bipolar=\"1\"" + colours + "/>", AddParam(0.2f, {}, Range(-100.0f, 100.0f)),
                 {10, 32, 120, 16});
-    board.AddOn("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.9f, {}, Range(-100.0f, 100.0f)),
+    board.AddOn("<softbar horizontal=\"1\" bipolar=\"1\"" + colours + "/>", AddParam(0.9f, {}, Range(-100.0f, 100.0f)),
                 {10, 54, 120, 16});
-    board.AddOn("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.25f, {}, Range(-1.0f, 3.0f)),
+    board.AddOn("<softbar horizontal=\"1\" bipolar=\"1\"" + colours + "/>", AddParam(0.25f, {}, Range(-1.0f, 3.0f)),
                 {10, 76, 120, 16});
-    board.AddOn("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.75f, {}, Range(-1.0f, 3.0f)),
+    board.AddOn("<softbar horizontal=\"1\" bipolar=\"1\"" + colours + "/>", AddParam(0.75f, {}, Range(-1.0f, 3.0f)),
                 {10, 98, 120, 16});
     EXPECT_TRUE(MatchesGolden(board.Picture(), "softbar_bipolar"));
 }

@@ -264,6 +264,50 @@ TEST_F(Views, SoftKnobCentreDecidesWhoIsHovered)
     EXPECT_EQ(centred.mHoverState, 2) << "no feature designates a parameter";
 }
 
+TEST_F(Views, SoftKnobRepaintsWhatAValueRangeCovers)
+{
+    auto made = Make(R"(<softknob param="1"/>)");
+    auto& knob = dynamic_cast<SoftKnob&>(*made);
+    knob.setSize(100, 100);
+    // The pixels the modulation of a range paints.
+    const auto painted = [&](const JVL::ModulationRange& range) {
+        juce::Image image(juce::Image::ARGB, 100, 100, true);
+        {
+            juce::Graphics g(image);
+            knob.DrawModulation(g, range, juce::Colours::red, juce::Colour(0x00000000u));
+        }
+        juce::Rectangle<int> box;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (image.getPixelAt(x, y).getAlpha() != 0)
+                    box = box.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : box.getUnion({x, y, 1, 1});
+        return box;
+    };
+    const JVL::ModulationRange none{1.0f, 0.0f, 0.5f};
+    // Over the middle of the sweep (the top), over its left and right extremes, and a short span low on the left.
+    for (const JVL::ModulationRange& range :
+         {JVL::ModulationRange{0.4f, 0.6f, 0.5f}, JVL::ModulationRange{0.1f, 0.3f, 0.2f},
+          JVL::ModulationRange{0.7f, 0.95f, 0.8f}, JVL::ModulationRange{0.02f, 0.12f, 0.07f}})
+    {
+        const juce::Rectangle<int> drawn = painted(range);
+        ASSERT_FALSE(drawn.isEmpty()) << range.mFrom;
+        for (const juce::Rectangle<int>& area :
+             {knob.GetValueRepaintArea(none, range), knob.GetValueRepaintArea(range, none)})
+        {
+            EXPECT_TRUE(area.contains(drawn))
+                << range.mFrom << " " << area.toString().toStdString() << " " << drawn.toString().toStdString();
+            EXPECT_FALSE(area.contains(50, 50)) << "a part of the ring only: " << range.mFrom;
+        }
+    }
+    // Both ranges of a change, and nothing for two empty ones.
+    const JVL::ModulationRange before{0.1f, 0.3f, 0.2f};
+    const JVL::ModulationRange after{0.7f, 0.95f, 0.8f};
+    const juce::Rectangle<int> both = knob.GetValueRepaintArea(before, after);
+    EXPECT_TRUE(both.contains(painted(before)));
+    EXPECT_TRUE(both.contains(painted(after)));
+    EXPECT_TRUE(knob.GetValueRepaintArea(none, none).isEmpty());
+}
+
 TEST_F(Views, AutomationRepaintsEachViewWithoutAGesture)
 {
     for (const char* xml : {R"(<softknob param="1"/>)", R"(<softbar param="1"/>)", R"(<slider param="1"/>)"})
