@@ -120,6 +120,45 @@ Sweep SweepOf(const Slider& slider)
         return Sweep::kNone;
     }
 }
+
+// A point of the line a drag sweeps along: the current position across, the
+// press's along the row.
+juce::Point<int> OnSweepLine(Sweep sweep, juce::Point<int> at, juce::Point<int> press)
+{
+    switch (sweep)
+    {
+    case Sweep::kHorizontal:
+        return {at.x, press.y};
+    case Sweep::kVertical:
+        return {press.x, at.y};
+    case Sweep::kNone:
+        break;
+    }
+    return {0, 0};
+}
+
+void SetBindingFlagOf(juce::Component* component, bool on)
+{
+    if (auto* view = dynamic_cast<UI::IViewControlled*>(component))
+        view->SetBindingFlag(on);
+}
+
+void LogClick(const char* kind, const std::string& name, float value)
+{
+    VLOG("gui", kLogDebug,
+         SourcePositionPrefix(__FILE__, __LINE__,
+                              "Veloran::JuceVeloranLib::ClickAndDragSelector::onSmartComponentClicked"),
+         std::string(kind) + name + " on the ClickAndDragSelector : " + std::to_string(value));
+}
+
+template <class Control>
+void AddOnce(std::vector<juce::Component::SafePointer<Control>>& touched, Control* control)
+{
+    const bool known =
+        std::any_of(touched.begin(), touched.end(), [&](const auto& entry) { return entry.getComponent() == control; });
+    if (!known)
+        touched.emplace_back(control);
+}
 } // namespace
 
 ClickAndDragSelector::ClickAndDragSelector(const std::string& title, UI::SmartComponent* parent)
@@ -157,8 +196,11 @@ std::unique_ptr<ClickAndDragSelector> ClickAndDragSelector::Create(const XmlTool
 
 void ClickAndDragSelector::AddChild(UI::SmartComponent* child)
 {
+    // The pointer has to travel over the other controls.
     if (auto* slider = dynamic_cast<Slider*>(child))
         slider->mUnboundedDrag = false;
+    else if (auto* view = dynamic_cast<ISlider*>(child))
+        view->mUnboundedDrag = false;
     mChildren.push_back(child);
     child->AddListener(this);
 }
@@ -168,49 +210,35 @@ void ClickAndDragSelector::OnClick(UI::SmartComponent* component, const juce::Mo
     if (auto* button = dynamic_cast<Button*>(component))
     {
         mSelectorValue = button->GetToggleState() ? 1.0f : 0.0f;
-        VLOG("gui", kLogDebug,
-             SourcePositionPrefix(__FILE__, __LINE__,
-                                  "Veloran::JuceVeloranLib::ClickAndDragSelector::onSmartComponentClicked"),
-             "Click on button " + button->GetName() +
-                 " on the ClickAndDragSelector : " + std::to_string(mSelectorValue));
+        LogClick("Click on button ", button->GetName(), mSelectorValue);
     }
     else if (auto* slider = dynamic_cast<Slider*>(component))
     {
         slider->mDragDisabled = false;
         mSelectorValue = slider->GetParameterPosition();
-        VLOG("gui", kLogDebug,
-             SourcePositionPrefix(__FILE__, __LINE__,
-                                  "Veloran::JuceVeloranLib::ClickAndDragSelector::onSmartComponentClicked"),
-             "Click on slider " + slider->GetName() +
-                 " on the ClickAndDragSelector : " + std::to_string(mSelectorValue));
+        LogClick("Click on slider ", slider->GetName(), mSelectorValue);
+    }
+    else if (auto* view = dynamic_cast<ISlider*>(component))
+    {
+        view->mDragSuppressed = false;
+        // The view's own orientation: 1 - v when reversed.
+        mSelectorValue = view->ViewValue(view->MainParamId());
+        LogClick("Click on slider ", view->GetName(), mSelectorValue);
     }
 }
 
-UI::SmartComponent* ClickAndDragSelector::ControlAt(juce::Point<int> point) const
+template <class Control>
+Control* ClickAndDragSelector::At(juce::Point<int> point) const
 {
-    // The controls themselves, not the toolkit's hit test: a container that
-    // keeps its children's clicks would answer for all of them.
-    if (mParent == nullptr)
-        return nullptr;
-    for (UI::SmartComponent* child : mChildren)
-        if (child->isShowing() || child->isVisible())
-            if (mParent->getLocalArea(child, child->getLocalBounds()).contains(point))
-                return child;
-    return nullptr;
-}
-
-Slider* ClickAndDragSelector::SliderAt(juce::Point<int> point) const
-{
-    return dynamic_cast<Slider*>(ControlAt(point));
+    return mParent != nullptr ? dynamic_cast<Control*>(mParent->getComponentAt(point)) : nullptr;
 }
 
 void ClickAndDragSelector::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent& event)
 {
     if (mParent == nullptr)
         return;
-    const juce::MouseEvent inParent = event.getEventRelativeTo(mParent.getComponent());
-    const juce::Point<int> p = inParent.getPosition();
-    if (auto* button = dynamic_cast<Button*>(ControlAt(p)))
+    const juce::Point<int> p = event.getEventRelativeTo(mParent.getComponent()).getPosition();
+    if (auto* button = At<Button>(p))
     {
         const bool on = mSelectorValue > 0.0f;
         if (button->GetToggleState() != on)
@@ -224,6 +252,8 @@ void ClickAndDragSelector::OnMouseDrag(UI::SmartComponent* component, const juce
     }
     if (auto* pressed = dynamic_cast<Slider*>(component))
         DragSliders(*pressed, event);
+    else if (auto* view = dynamic_cast<ISlider*>(component))
+        DragViews(*view, event);
 }
 
 void ClickAndDragSelector::DragSliders(Slider& pressed, const juce::MouseEvent& event)
@@ -235,23 +265,10 @@ void ClickAndDragSelector::DragSliders(Slider& pressed, const juce::MouseEvent& 
         target = mLastSlider.getComponent();
     else
     {
-        target = SliderAt(p);
+        target = At<Slider>(p);
         if (target == nullptr)
         {
-            const juce::Point<int> press = inParent.getMouseDownPosition();
-            juce::Point<int> line(0, 0);
-            switch (SweepOf(pressed))
-            {
-            case Sweep::kHorizontal:
-                line = {p.x, press.y};
-                break;
-            case Sweep::kVertical:
-                line = {press.x, p.y};
-                break;
-            case Sweep::kNone:
-                break;
-            }
-            target = SliderAt(line);
+            target = At<Slider>(OnSweepLine(SweepOf(pressed), p, inParent.getMouseDownPosition()));
             if (target == nullptr)
                 target = mLastSlider.getComponent();
         }
@@ -262,6 +279,7 @@ void ClickAndDragSelector::DragSliders(Slider& pressed, const juce::MouseEvent& 
     {
         mTransferred = true;
         pressed.mDragDisabled = true;
+        pressed.SetBindingFlag(false);
         pressed.mouseExit(event);
     }
     if (mTransferred)
@@ -270,34 +288,83 @@ void ClickAndDragSelector::DragSliders(Slider& pressed, const juce::MouseEvent& 
         target->mouseDown(event.getEventRelativeTo(target));
     }
     if (target != &pressed && target != mLastSlider.getComponent())
-    {
-        const bool known = std::any_of(mTouchedSliders.begin(), mTouchedSliders.end(),
-                                       [&](const auto& touched) { return touched.getComponent() == target; });
-        if (!known)
-            mTouchedSliders.emplace_back(target);
-    }
+        AddOnce(mTouchedSliders, target);
     mLastSlider = target;
+}
+
+void ClickAndDragSelector::DragViews(ISlider& pressed, const juce::MouseEvent& event)
+{
+    const juce::MouseEvent inParent = event.getEventRelativeTo(mParent.getComponent());
+    const juce::Point<int> p = inParent.getPosition();
+    ISlider* target = nullptr;
+    if (event.mods.isShiftDown())
+    {
+        target = mLastView != nullptr ? mLastView.getComponent() : At<ISlider>(p);
+    }
+    else
+    {
+        target = At<ISlider>(p);
+        if (target == nullptr)
+        {
+            const Sweep sweep = pressed.IsHorizontal() ? Sweep::kVertical : Sweep::kHorizontal;
+            target = At<ISlider>(OnSweepLine(sweep, p, inParent.getMouseDownPosition()));
+            if (target == nullptr)
+                target = mLastView.getComponent();
+        }
+    }
+    if (target == nullptr)
+        return;
+    if (target != &pressed)
+    {
+        mTransferred = true;
+        pressed.mDragSuppressed = true;
+        pressed.SetBindingFlag(false);
+        pressed.mouseExit(event);
+        target->SetBindingFlag(false);
+    }
+    if (mTransferred)
+    {
+        pressed.mDragSuppressed = true;
+        target->mouseDown(event.getEventRelativeTo(target));
+        target->SetBindingFlag(false);
+    }
+    if (target != &pressed && target != mLastView.getComponent())
+        AddOnce(mTouchedViews, target);
+    mLastView = target;
 }
 
 void ClickAndDragSelector::OnMouseUp(UI::SmartComponent* component, const juce::MouseEvent& event)
 {
+    // The touched controls' releases come back here.
     if (mInRelease)
         return;
     mInRelease = true;
-    const std::vector<juce::Component::SafePointer<Slider>> touched = std::move(mTouchedSliders);
+    const juce::Component::SafePointer<UI::SmartComponent> pressed(component);
+    const std::vector<juce::Component::SafePointer<Slider>> sliders = std::move(mTouchedSliders);
     mTouchedSliders.clear();
-    for (const auto& slider : touched)
+    for (const auto& slider : sliders)
         if (slider != nullptr)
         {
             slider->mDragDisabled = false;
             slider->mouseUp(event.getEventRelativeTo(slider.getComponent()));
         }
+    const std::vector<juce::Component::SafePointer<ISlider>> views = std::move(mTouchedViews);
+    mTouchedViews.clear();
+    for (const auto& view : views)
+        if (view != nullptr)
+        {
+            view->mouseUp(event.getEventRelativeTo(view.getComponent()));
+            if (view != nullptr)
+                view->SetBindingFlag(true);
+        }
     mLastSlider = nullptr;
+    mLastView = nullptr;
     mInRelease = false;
     mSelectorValue = -1.0f;
     mTransferred = false;
-    if (auto* slider = dynamic_cast<Slider*>(component))
+    if (auto* slider = dynamic_cast<Slider*>(pressed.getComponent()))
         slider->mDragDisabled = false;
+    SetBindingFlagOf(pressed.getComponent(), true);
 }
 
 // Any control going ends the selector's work: later drags and releases do nothing.

@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/actions/ActionSupport.h"
 #include "juceveloranlib/src/widgets/Slider.h"
+#include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
 #include <juce_events/juce_events.h>
 
@@ -47,8 +48,8 @@ private:
 
 // "Paints" a state or a value across a row of controls with one drag
 // ("click_and_drag_selector"): press a toggle button and drag over the
-// others to give them its state; press a knob or fader and drag over the
-// others to hand them the drag. Message thread.
+// others to give them its state; press a knob, a fader or a slider view and
+// drag over the others to hand them the drag. Message thread.
 class ClickAndDragSelector : public NonVisualAction
 {
 public:
@@ -67,11 +68,14 @@ public:
     float GetSelectorValue() const { return mSelectorValue; }
     bool IsTransferred() const { return mTransferred; }
     std::size_t GetTouchedSliderCount() const { return mTouchedSliders.size(); }
+    std::size_t GetTouchedViewCount() const { return mTouchedViews.size(); }
 
 private:
-    UI::SmartComponent* ControlAt(juce::Point<int> point) const;
-    Slider* SliderAt(juce::Point<int> point) const;
+    // The parent's component at a point of the parent, as a control of that kind.
+    template <class Control>
+    Control* At(juce::Point<int> point) const;
     void DragSliders(Slider& pressed, const juce::MouseEvent& event);
+    void DragViews(ISlider& pressed, const juce::MouseEvent& event);
 
     juce::Component::SafePointer<UI::SmartComponent> mParent;
     std::vector<UI::SmartComponent*> mChildren;
@@ -80,5 +84,7 @@ private:
     bool mInRelease = false;
     juce::Component::SafePointer<Slider> mLastSlider;
     std::vector<juce::Component::SafePointer<Slider>> mTouchedSliders;
+    juce::Component::SafePointer<ISlider> mLastView;
+    std::vector<juce::Component::SafePointer<ISlider>> mTouchedViews;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -145,6 +145,12 @@ public:
     std::int32_t CheckParamIsDiscrete(std::uint32_t id);
     void CheckDiscreteValueCount(std::uint32_t id, std::int32_t expected);
 
+    // Cleared by a click-and-drag selector on the views a drag is handed
+    // over to, and set again at the release; the view draws and edits the
+    // same either way.
+    void SetBindingFlag(bool on) { mBindingFlag = on; }
+    bool GetBindingFlag() const { return mBindingFlag; }
+
     std::size_t GetParamCount() const { return mParams.size(); }
     const std::vector<std::unique_ptr<ControlledParam>>& GetParams() const { return mParams; }
     std::int32_t GetCurrentIndex() const { return mCurrentIndex; }
@@ -179,6 +185,7 @@ protected:
     std::vector<std::unique_ptr<ControlledParam>> mParams;
     std::unique_ptr<IParameterController> mMacroController;
     bool mHasController = false;
+    bool mBindingFlag = true;
     IParameterControllerGenerator* mGenerator;
     SmartComponent* mComponent;
 

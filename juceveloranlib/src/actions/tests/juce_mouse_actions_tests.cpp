@@ -134,7 +134,8 @@ struct ClickAndDragTest : testing::Test
         std::string components = R"(<smartcomponent title="Row" x="0" y="0" w="400" h="60">)";
         for (int i = 0; i < 5; ++i)
             components += "<button title=\"B" + std::to_string(i) + "\" x=\"" + std::to_string(10 + 40 * i) +
-                          R"(" y="10" w="30" h="30" istrigonmousedown="1" text="B"/>)";
+                          R"(" y="10" w="30" h="30" istrigonmousedown="1" text="B" bg-color="FF404040" )"
+                          R"(bg-active-color="FF808080"/>)";
         components += buttons + "</smartcomponent>";
         std::string actions = R"(<click_and_drag_selector title="S" parent-name="Row">)";
         for (int i = 0; i < 5; ++i)
@@ -206,6 +207,163 @@ TEST_F(ClickAndDragTest, TheStateOfThePressGoesToEveryButtonPassed)
     // The press turns B1 off; dragging right carries "off" over B2..B4.
     DragOver(B(1), {{15, 15}, {55, 15}, {95, 15}, {135, 15}, {160, 15}});
     EXPECT_EQ(States(), "10000");
+}
+
+TEST_F(ClickAndDragTest, TheButtonsUnderThePointerTakeTheState)
+{
+    // Not among the selector's controls: the row's component under the pointer
+    // counts, as the toolkit's hit test finds it. Ghost has no background to take the mouse.
+    Build(R"(<button title="Other" x="210" y="10" w="30" h="30" text="O" bg-color="FF404040" )"
+          R"(bg-active-color="FF808080"/><button title="Ghost" x="250" y="10" w="30" h="30" text="G"/>)");
+    auto& other = dynamic_cast<JVL::Button&>(*editor.Component("Other"));
+    auto& ghost = dynamic_cast<JVL::Button&>(*editor.Component("Ghost"));
+    DragOver(B(0), {{15, 15}, {215, 15}, {255, 15}});
+    EXPECT_EQ(States(), "10000");
+    EXPECT_TRUE(other.GetToggleState());
+    EXPECT_FALSE(ghost.GetToggleState());
+}
+
+// A slider view and a classic fader whose press away from the value jumps to the pointer.
+const char* const kJumpingBar = R"(softbar type="fader" fader-size="4")";
+const char* const kJumpingFader = R"(fader style="kVerticalBar" fader-cursor-size="4")";
+
+// Four vertical ones in a row. A slider never clicks at the press from GUI
+// XML, so the test sets that up and gives them to a selector itself.
+struct ClickAndDragViewsTest : testing::Test
+{
+    void Build(const std::string& element = kJumpingBar, const std::string& first = std::string())
+    {
+        std::string components = R"(<smartcomponent title="Row" x="0" y="0" w="200" h="140">)";
+        for (int i = 0; i < 4; ++i)
+        {
+            editor.mGenerator.mParams[Id(i)] = MakeParam("s" + std::to_string(i), 0.5f, 0.5f);
+            components += "<" + element + " title=\"V" + std::to_string(i) + "\" param=\"s" + std::to_string(i) +
+                          "\" x=\"" + std::to_string(10 + 40 * i) + R"(" y="20" w="30" h="100" )" +
+                          (i == 0 ? first : std::string()) + "/>";
+        }
+        ASSERT_TRUE(editor.Build(components + "</smartcomponent>", "")) << editor.Error();
+        selector = std::make_unique<JVL::ClickAndDragSelector>("S", editor.Component("Row"));
+        for (int i = 0; i < 4; ++i)
+        {
+            C(i).mClickOnMouseDown = true;
+            selector->AddChild(&C(i));
+        }
+        editor.mGenerator.mCalls.clear();
+    }
+    static std::uint32_t Id(int i) { return static_cast<std::uint32_t>(i + 1); }
+    UI::SmartComponent& C(int i) { return *editor.Component("V" + std::to_string(i)); }
+    JVL::ISlider& V(int i) { return dynamic_cast<JVL::ISlider&>(C(i)); }
+    JVL::Slider& F(int i) { return dynamic_cast<JVL::Slider&>(C(i)); }
+    float Value(int i) { return editor.Value(Id(i)); }
+    // An event of V0, pressed at (15, 50): points in its coordinates.
+    juce::MouseEvent On(juce::Point<int> at, juce::ModifierKeys mods = {}) const
+    {
+        const auto mouse = juce::ModifierKeys(mods.getRawFlags() | juce::ModifierKeys::leftButtonModifier);
+        auto* pressed = editor.mBuilder->FindComponent("V0");
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), mouse,
+                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, pressed, pressed,
+                                juce::Time::getCurrentTime(), {15.0f, 50.0f}, juce::Time::getCurrentTime(), 1, true);
+    }
+    // The begin and end lines of a parameter's gestures.
+    std::vector<std::string> Gestures(int i) const
+    {
+        std::vector<std::string> lines;
+        const std::string id = " " + std::to_string(Id(i));
+        for (const std::string& call : editor.mGenerator.mCalls)
+            if (call == "begin" + id || call == "end" + id)
+                lines.push_back(call.substr(0, call.find(' ')));
+        return lines;
+    }
+    MotionEditor editor;
+    std::unique_ptr<JVL::ClickAndDragSelector> selector;
+};
+
+TEST_F(ClickAndDragViewsTest, ThePressedViewHandsItsDragToEveryViewPassed)
+{
+    Build();
+    GraphicsTest::ChannelLog log("gui");
+    // The press on V0's cap: it keeps its value.
+    V(0).mouseDown(On({15, 50}));
+    EXPECT_FLOAT_EQ(selector->GetSelectorValue(), 0.5f);
+    EXPECT_EQ(log.Count(" [ Veloran::JuceVeloranLib::ClickAndDragSelector::onSmartComponentClicked ] Click on slider "
+                        "V0 on the ClickAndDragSelector : 0.5"),
+              1);
+    // A drag that stays on V0 is V0's own.
+    V(0).mouseDrag(On({15, 60}));
+    EXPECT_FALSE(selector->IsTransferred());
+    EXPECT_NEAR(Value(0), 0.46f, 1e-5f);
+    // Over V1: V1 takes the press, at the pointer's height.
+    V(0).mouseDrag(On({55, 80}));
+    EXPECT_TRUE(selector->IsTransferred());
+    EXPECT_NEAR(Value(1), 0.2f, 1e-5f);
+    EXPECT_FALSE(V(0).GetBindingFlag());
+    EXPECT_FALSE(V(1).GetBindingFlag());
+    const float pressedValue = Value(0);
+    // Over V2, then below the row over V3 (found on the line of the press), then past the row's end (the last one).
+    V(0).mouseDrag(On({95, 30}));
+    EXPECT_NEAR(Value(2), 0.7f, 1e-5f);
+    V(0).mouseDrag(On({135, 130}));
+    EXPECT_FLOAT_EQ(Value(3), 0.0f);
+    V(0).mouseDrag(On({175, 40}));
+    EXPECT_NEAR(Value(3), 0.6f, 1e-5f);
+    EXPECT_EQ(Value(0), pressedValue) << "the pressed view no longer follows the drag";
+    EXPECT_EQ(selector->GetTouchedViewCount(), 3u);
+    V(0).mouseUp(On({175, 40}));
+
+    EXPECT_EQ(selector->GetTouchedViewCount(), 0u);
+    EXPECT_FALSE(selector->IsTransferred());
+    EXPECT_EQ(selector->GetSelectorValue(), -1.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(V(i).GetBindingFlag()) << i;
+        // One gesture each, though V3 took two presses.
+        EXPECT_EQ(Gestures(i), (std::vector<std::string>{"begin", "end"})) << i;
+    }
+}
+
+TEST_F(ClickAndDragViewsTest, ShiftKeepsTheLastView)
+{
+    Build();
+    V(0).mouseDown(On({15, 50}));
+    V(0).mouseDrag(On({55, 80}));
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier);
+    V(0).mouseDrag(On({95, 30}, shift));
+    EXPECT_NEAR(Value(1), 0.7f, 1e-5f);
+    EXPECT_FLOAT_EQ(Value(2), 0.5f);
+    V(0).mouseUp(On({95, 30}, shift));
+    EXPECT_EQ(Gestures(1), (std::vector<std::string>{"begin", "end"}));
+    EXPECT_TRUE(Gestures(2).empty());
+}
+
+TEST_F(ClickAndDragViewsTest, AViewsPressTakesItsShownValue)
+{
+    Build(kJumpingBar, R"(reverse="1")");
+    EXPECT_FALSE(V(0).mUnboundedDrag) << "the pointer has to travel over the others";
+    editor.HostSets(Id(0), 0.3f);
+    V(0).mDragSuppressed = true;
+    // On its cap, shown at 0.7.
+    V(0).mouseDown(On({15, 30}));
+    EXPECT_FLOAT_EQ(selector->GetSelectorValue(), 0.7f);
+    EXPECT_FALSE(V(0).mDragSuppressed) << "a press lets the view follow its drag again";
+    V(0).mouseUp(On({15, 30}));
+}
+
+TEST_F(ClickAndDragViewsTest, AFaderHandsItsDragOnAsWell)
+{
+    Build(kJumpingFader);
+    EXPECT_FALSE(F(0).mUnboundedDrag);
+    F(0).mouseDown(On({15, 50}));
+    F(0).mouseDrag(On({55, 80}));
+    EXPECT_TRUE(selector->IsTransferred());
+    EXPECT_NEAR(Value(1), 0.2f, 1e-5f);
+    EXPECT_TRUE(F(0).mDragDisabled);
+    EXPECT_FALSE(F(0).GetBindingFlag());
+    EXPECT_EQ(selector->GetTouchedSliderCount(), 1u);
+    F(0).mouseUp(On({55, 80}));
+    EXPECT_TRUE(F(0).GetBindingFlag());
+    EXPECT_EQ(selector->GetTouchedSliderCount(), 0u);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Gestures(i), (std::vector<std::string>{"begin", "end"})) << i;
 }
 
 TEST(ClickAndDragErrors, CreationErrors)

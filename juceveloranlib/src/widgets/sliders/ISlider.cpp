@@ -435,7 +435,17 @@ void ISlider::StartGesture(const juce::MouseEvent& event, std::uint32_t paramId,
     mPressTaken = controller->HandleMidiLearnClick(event.mods.isRightButtonDown(), false);
     if (mPressTaken)
         return;
-    controller->BeginEdit();
+    // A press before the release of the last one (a click-and-drag selector
+    // hands each move over as a press) keeps the open edit: the host hears
+    // one begin per end.
+    if (mOpenEditId != paramId)
+    {
+        if (mOpenEditId != kNoParam)
+            if (IParameterController* open = ControllerOf(mOpenEditId))
+                open->EndEdit();
+        controller->BeginEdit();
+        mOpenEditId = paramId;
+    }
     const ParamMapping m =
         mOwnMapping ? mMapping : (paramId == MainParamId() ? mMapping : controller->GetParamMapping());
     mFineRemainder = GetFineRemainder(m, m.NormalizedToMapped(Sane(controller->GetValue())));
@@ -586,6 +596,8 @@ void ISlider::PlacePointerAfterDrag(const juce::MouseEvent& event)
 
 void ISlider::mouseUp(const juce::MouseEvent& event)
 {
+    // Whoever ends the press's edit, the next press opens its own.
+    mOpenEditId = kNoParam;
     if (mUnboundedDrag && event.source.isMouse())
     {
         event.source.enableUnboundedMouseMovement(false, false);

@@ -276,6 +276,8 @@ public:
     bool mDragged = false;
     // MIDI learn took the current press.
     bool mPressTaken = false;
+    // The parameter whose edit a press opened, until a release ends it.
+    std::uint32_t mOpenEditId = kNoParam;
     std::int32_t mReferenceHeight = 0;
     std::int32_t mPaintedIndex = 0;
     float mPaintedValue = -1.0f;

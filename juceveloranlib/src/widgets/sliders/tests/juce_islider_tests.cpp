@@ -459,3 +459,20 @@ TEST_F(Base, EachDragStepIsLoggedOnTheEventChannel)
     EXPECT_EQ(log.Count("[LOG] ## inSensitivity = 0.004"), 5);
     EXPECT_EQ(log.Count("[LOG] ## offset = 50"), 1);
 }
+
+TEST_F(Base, PressesBeforeTheReleaseShareOneGesture)
+{
+    // A click-and-drag selector hands each move of a drag over as a press.
+    auto& slider = ShowXml(R"(<slider param="1"/>)", 40, 100);
+    generator.mCalls.clear();
+    for (int i = 0; i < 3; ++i)
+        slider.mouseDown(EventOn(slider, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), {20.0f, 50.0f}));
+    slider.mouseUp(EventOn(slider, {}, {20.0f, 50.0f}));
+    EXPECT_EQ(generator.CallsOf("begin"), (std::vector<std::string>{"begin 1"}));
+    EXPECT_EQ(generator.CallsOf("end"), (std::vector<std::string>{"end 1"}));
+    // The next press opens a gesture of its own.
+    slider.mouseDown(EventOn(slider, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), {20.0f, 50.0f}));
+    slider.mouseUp(EventOn(slider, {}, {20.0f, 50.0f}));
+    EXPECT_EQ(generator.CallsOf("begin").size(), 2u);
+    EXPECT_EQ(generator.CallsOf("end").size(), 2u);
+}
