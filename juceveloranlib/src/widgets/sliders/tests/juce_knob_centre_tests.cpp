@@ -150,43 +150,23 @@ TEST_F(KnobCentre, OnlyBipolarKnobsStartAtTheMiddle)
     const std::string colours = R"( fg-color="FFFF0000" bg-color="FF0000FF")";
     for (const Case& c : {
              // A range around zero alone does not make a knob bipolar.
-             Case{R"(<softknob param="9"/>)", Range(-100.0f, 100.0f), 0.5f, false, {0.1f, 0.4f}, {0.6f}},
+             Case{R"(<softknob />)", Range(-100.0f, 100.0f), 0.5f, false, {0.1f, 0.4f}, {0.6f}},
              // Bipolar arcs start at the middle of the sweep, not at the range's zero (0.25 here).
-             Case{R"(<softknob param="9" bipolar="1"/>)",
-                  Range(-1.0f, 3.0f),
-                  0.25f,
-                  true,
-                  {0.3f, 0.45f},
-                  {0.15f, 0.55f}},
-             Case{R"(<softknob param="9" bipolar="1"/>)",
-                  Range(0.0f, 10.0f),
-                  0.8f,
-                  true,
-                  {0.55f, 0.75f},
-                  {0.45f, 0.85f}},
+             Case{R"(<softknob bipolar="1"/>)", Range(-1.0f, 3.0f), 0.25f, true, {0.3f, 0.45f}, {0.15f, 0.55f}},
+             Case{R"(<softknob bipolar="1"/>)", Range(0.0f, 10.0f), 0.8f, true, {0.55f, 0.75f}, {0.45f, 0.85f}},
              // At the middle a bipolar knob has no arc.
-             Case{R"(<softknob param="9" bipolar="1"/>)",
-                  Range(-1.0f, 1.0f),
-                  0.5f,
-                  true,
-                  {},
-                  {0.1f, 0.45f, 0.5f, 0.55f, 0.9f}},
-             Case{R"(<softknob param="9" bipolar="0"/>)", Range(-1.0f, 1.0f), 0.3f, false, {0.1f}, {0.4f}},
+             Case{R"(<softknob bipolar="1"/>)", Range(-1.0f, 1.0f), 0.5f, true, {}, {0.1f, 0.45f, 0.5f, 0.55f, 0.9f}},
+             Case{R"(<softknob bipolar="0"/>)", Range(-1.0f, 1.0f), 0.3f, false, {0.1f}, {0.4f}},
          })
     {
-        generator.mParams[9] = MakeParam("pan", c.value, 0.5f);
-        generator.mMappings[9] = c.mapping;
+        Board board(*this, 80, 80);
+        generator.mMappings[board.mNextId] = c.mapping;
         std::string xml = c.xml;
         xml.insert(xml.find(' '), colours);
-        SoftKnob& knob = Make(xml);
+        auto& knob = dynamic_cast<SoftKnob&>(board.Add(xml, c.value, {0, 0, 80, 80}));
         EXPECT_EQ(knob.IsBipolar(), c.bipolar) << c.xml;
         EXPECT_EQ(knob.GetDisplayMode(), c.bipolar ? 1 : 0) << c.xml;
-        knob.setSize(80, 80);
-        juce::Image image(juce::Image::ARGB, 80, 80, true);
-        {
-            juce::Graphics g(image);
-            knob.PaintBackground(g);
-        }
+        const juce::Image image = board.Picture();
         const float middle = (1.0f - knob.GetRingThickness() / 2.0f) * knob.GetRadius() * knob.HalfSize();
         const auto colourAt = [&](float value) {
             const juce::Point<int> p = knob.PointAt(knob.AngleOf(value), middle).roundToInt();

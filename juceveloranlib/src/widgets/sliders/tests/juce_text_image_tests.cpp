@@ -519,18 +519,14 @@ TEST_F(TextImageViews, OnlyBipolarBarsFillFromTheMiddle)
              Case{R"(bipolar="1")", Range(-1.0f, 1.0f), 0.5f, true, {}, {10, 49, 50, 51, 90}},
          })
     {
-        const std::uint32_t id = AddParam(c.value, {}, c.mapping);
-        auto slider = Make("<softbar param=\"" + std::to_string(id) +
-                           R"(" horizontal="1" fg-color="FFFF0000" bg-color="FF0000FF" )" + c.attributes + "/>");
-        auto& bar = dynamic_cast<SoftBar&>(*slider);
+        Board board(*this, 100, 10);
+        generator.mMappings[board.mNextId] = c.mapping;
+        auto& bar = dynamic_cast<SoftBar&>(board.Add(
+            std::string(R"(<softbar horizontal="1" fg-color="FFFF0000" bg-color="FF0000FF" )") + c.attributes + "/>",
+            c.value, {0, 0, 100, 10}));
         EXPECT_EQ(bar.IsBipolar(), c.bipolar) << c.attributes << " " << c.mapping.GetMin();
         EXPECT_EQ(bar.GetDisplayMode(), c.bipolar ? 1 : 0) << c.attributes;
-        bar.setSize(100, 10);
-        juce::Image image(juce::Image::ARGB, 100, 10, true);
-        {
-            juce::Graphics g(image);
-            bar.PaintBackground(g);
-        }
+        const juce::Image image = board.Picture();
         for (const int x : c.lit)
             EXPECT_EQ(image.getPixelAt(x, 5).getARGB(), 0xFFFF0000u) << c.attributes << " at " << x;
         for (const int x : c.dark)
