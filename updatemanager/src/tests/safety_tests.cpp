@@ -120,13 +120,21 @@ TEST(ArgumentTextTest, Words)
     EXPECT_EQ(SplitArgumentText("\"\""), std::vector<std::string>{""});
 }
 
+// A program at a path with a blank that writes each argument it gets on a
+// line of `record` and exits with `code`.
+static std::string RecordingProgram(const TempDir& folder, const std::string& record, int code)
+{
+    const std::string script = folder / "with blank.sh";
+    WriteFile(script, InstallerScript(record, code));
+    MakeExecutable(script);
+    return script;
+}
+
 TEST(SpawnTest, ArgumentsReachTheProgramAsGivenAndNoShellReadsThem)
 {
     TempDir folder;
     const std::string record = folder / "args";
-    const std::string script = folder / "with blank.sh";
-    WriteFile(script, InstallerScript(record, 3));
-    MakeExecutable(script);
+    const std::string script = RecordingProgram(folder, record, 3);
     const std::string marker = folder / "marker";
     const std::vector<std::string> arguments{script, "$(touch " + marker + ")", "a b", ";", "*"};
     EXPECT_EQ(SpawnAndWait(script, arguments), 3);
@@ -139,9 +147,7 @@ TEST(SpawnTest, AnArgumentListReachesTheProgramAsTheWordsOfItsCommandLine)
 {
     TempDir folder;
     const std::string record = folder / "args";
-    const std::string script = folder / "with blank.sh";
-    WriteFile(script, InstallerScript(record, 4));
-    MakeExecutable(script);
+    const std::string script = RecordingProgram(folder, record, 4);
     const std::vector<std::string> arguments{"\"" + script + "\"", "/VERYSILENT", "/DIR=\"/opt/a b\" /LOG", "a;b"};
     EXPECT_EQ(JoinCommandLine(arguments), "\"" + script + "\" /VERYSILENT /DIR=\"/opt/a b\" /LOG a;b");
     EXPECT_EQ(SpawnvWait(script, arguments), 4);

@@ -103,6 +103,23 @@ private:
     std::vector<RidedGuiParamController*> mDue;
 };
 
+
+// A test of a parameter's descriptor; false for no parameter or one the
+// manager does not know.
+template <class Test>
+bool DescriptorSays(IParamManager& manager, ParamId id, Test test)
+{
+    if (id == RidedGuiParamController::kNoParam)
+        return false;
+    try
+    {
+        return test(manager.GetParamDescriptor(id));
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
 } // namespace
 
 RidedGuiParamController::RidedGuiParamController(IParamManager& manager, ParamId id, IViewControlled* view,
@@ -360,16 +377,8 @@ bool RidedGuiParamController::IsBypass() const
 
 bool RidedGuiParamController::IsBypassParam(IParamManager& manager, ParamId id)
 {
-    if (id == kNoParam)
-        return false;
-    try
-    {
-        return (manager.GetParamDescriptor(id).mVstFlags & kVstFlagIsBypass) != 0;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
+    return DescriptorSays(manager, id,
+                          [](const auto& descriptor) { return (descriptor.mVstFlags & kVstFlagIsBypass) != 0; });
 }
 
 bool RidedGuiParamController::IsPresetRelevant() const
@@ -379,16 +388,8 @@ bool RidedGuiParamController::IsPresetRelevant() const
 
 bool RidedGuiParamController::SavedInPreset(IParamManager& manager, ParamId id)
 {
-    if (id == kNoParam)
-        return false;
-    try
-    {
-        return (manager.GetParamDescriptor(id).mFlags & kParamFlagSavedInPreset) != 0;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
+    return DescriptorSays(manager, id,
+                          [](const auto& descriptor) { return (descriptor.mFlags & kParamFlagSavedInPreset) != 0; });
 }
 
 bool RidedGuiParamController::IsLoadingPreset() const

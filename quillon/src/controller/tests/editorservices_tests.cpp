@@ -212,6 +212,29 @@ protected:
     {
         return *dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetRootComponent();
     }
+    // Opens the view in the host window and waits until it is shown, its
+    // window holds the X focus and the toolkit's focus is inside the view
+    // (inside its root component with `inRoot`).
+    void OpenFocused(Veloran::HostKit::X11HostWindow& window, RidedBaseView*& view, bool inRoot = false)
+    {
+        view = &OpenView();
+        RidedBaseView& shown = *view;
+        ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+        ASSERT_TRUE(WaitFor([&] {
+            window.Pump();
+            return OnMessageThread([&] { return shown.isShowing(); });
+        }));
+        ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return shown.getWindowHandle(); }), kPollMs));
+        // The toolkit has handled the focus coming in: handled after the focus
+        // moved on, it would take the focus back for a button of the editor.
+        ASSERT_TRUE(WaitFor([&] {
+            return OnMessageThread([&] {
+                const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+                const juce::Component& area = inRoot ? static_cast<juce::Component&>(Root()) : shown;
+                return focused != nullptr && area.isParentOf(focused);
+            });
+        })) << "the editor takes the focus in";
+    }
     Veloran::JuceVeloranLib::MessagePopup* Popup() { return Veloran::JuceVeloranLib::FindMessagePopup(Root()); }
     float ParamValue(Veloran::WrapperLib::ParamId id)
     {
@@ -1118,19 +1141,9 @@ TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSear
     std::ofstream(mGuiFile) << gui;
     Veloran::HostKit::X11HostWindow window(900, 580);
     ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
-    RidedBaseView& view = OpenView();
-    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
-    ASSERT_TRUE(WaitFor([&] {
-        window.Pump();
-        return OnMessageThread([&] { return view.isShowing(); });
-    }));
-    ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return view.getWindowHandle(); }), kPollMs));
-    ASSERT_TRUE(WaitFor([&] {
-        return OnMessageThread([&] {
-            const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
-            return focused != nullptr && view.isParentOf(focused);
-        });
-    })) << "the editor takes the focus in";
+    RidedBaseView* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFocused(window, opened));
+    RidedBaseView& view = *opened;
     auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
     auto* toolbar = OnMessageThread([&] { return dynamic_cast<JVL::BrowserToolbarPreset*>(Browser().GetToolbar()); });
     ASSERT_NE(toolbar, nullptr) << "the GUI's toolbar is the browser's";
@@ -1295,19 +1308,9 @@ TEST_F(EditorServicesTest, TheFirstStartPopupTakesTheFocusWhenTheStandaloneHostA
     std::ofstream(mGuiFile) << gui;
     Veloran::HostKit::X11HostWindow window(400, 320);
     ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
-    RidedBaseView& view = OpenView();
-    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
-    ASSERT_TRUE(WaitFor([&] {
-        window.Pump();
-        return OnMessageThread([&] { return view.isShowing(); });
-    }));
-    ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return view.getWindowHandle(); }), kPollMs));
-    ASSERT_TRUE(WaitFor([&] {
-        return OnMessageThread([&] {
-            const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
-            return focused != nullptr && Root().isParentOf(focused);
-        });
-    })) << "the editor takes the focus in";
+    RidedBaseView* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFocused(window, opened, true));
+    RidedBaseView& view = *opened;
     juce::Component* first = OnMessageThread([&] {
         return static_cast<juce::Component*>(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())
                                                  .GetBuilder()
@@ -1332,21 +1335,9 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
     Veloran::HostKit::X11HostWindow window(400, 320);
     Veloran::HostKit::X11HostWindow other(100, 100);
     ASSERT_TRUE(window.IsOpen() && other.IsOpen()) << "run under xvfb-run";
-    RidedBaseView& view = OpenView();
-    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
-    ASSERT_TRUE(WaitFor([&] {
-        window.Pump();
-        return OnMessageThread([&] { return view.isShowing(); });
-    }));
-    ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return view.getWindowHandle(); }), kPollMs));
-    // The toolkit has handled the focus coming in: handled after the focus
-    // moved on, it would take the focus back for a button of the editor.
-    ASSERT_TRUE(WaitFor([&] {
-        return OnMessageThread([&] {
-            const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
-            return focused != nullptr && view.isParentOf(focused);
-        });
-    })) << "the editor takes the focus in";
+    RidedBaseView* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFocused(window, opened));
+    RidedBaseView& view = *opened;
     ASSERT_TRUE(WaitFor([&] { return view.IsEditorFocused(); })) << "the view sees its focus";
 
     // The pointer over a label shows its tooltip on the message display (a
