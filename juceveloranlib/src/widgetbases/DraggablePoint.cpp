@@ -299,7 +299,11 @@ void DraggablePoint::PaintBackground(juce::Graphics& g)
     {
         if (image != nullptr)
         {
-            g.drawImage(*image, juce::Rectangle<float>(inset, inset, d, d).toType<int>().toFloat());
+            // Position and size each truncated; the toolkit's toType<int>() would
+            // widen the rectangle to contain the fractional one instead.
+            const float corner = std::trunc(inset);
+            const float side = std::trunc(d);
+            g.drawImage(*image, juce::Rectangle<float>(corner, corner, side, side));
             return;
         }
         g.setColour(base);

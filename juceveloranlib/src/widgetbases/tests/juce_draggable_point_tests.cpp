@@ -2,6 +2,7 @@
 // in which order and at which clamped position, the hit test of round
 // points, the shared point style read from GUI XML, and a picture.
 
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgetbases/DraggablePoint.h"
 #include "juceveloranlib/src/widgetbases/tests/WidgetBasesTestSupport.h"
 
@@ -322,4 +323,54 @@ TEST(DraggablePointPicture, Styles)
     EXPECT_TRUE(MatchesGolden(Snapshot(owner), "draggable_points"));
     for (auto& point : points)
         owner.removeChildComponent(point.get());
+}
+
+// A square point's image fills the rectangle (inset, inset, D, D) with its
+// position and size each truncated to whole pixels: rounding, or growing the
+// rectangle to contain the fractional one, would add columns and rows.
+TEST(DraggablePointPicture, ASquarePointsImageTakesItsRectangleTruncatedToWholePixels)
+{
+    const std::string folder = GraphicsTest::ScratchFolder();
+    GraphicsTest::ScopedResourcesFolder resources(folder);
+    {
+        juce::Image image(juce::Image::ARGB, 8, 8, true);
+        juce::Graphics(image).fillAll(juce::Colours::red);
+        juce::File file{juce::String(folder + "point.png")};
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+    }
+    DraggablePoint::PointStyle style;
+    style.mShape = DraggablePoint::kSquare;
+    style.mImageName = "point.png";
+    struct Case
+    {
+        int size;  // the rest diameter is 0.4 of it, the inset 0.3
+        int first; // the first and last columns and rows the image covers
+        int last;
+    };
+    const std::vector<Case> cases = {
+        {26, 7, 16},  // inset 7.8, diameter 10.4
+        {32, 9, 20},  // inset 9.6, diameter 12.8
+        {36, 10, 23}, // inset 10.8, diameter 14.4
+    };
+    for (const Case& c : cases)
+    {
+        DraggablePoint point("pt", nullptr, 0, {50, 50});
+        DraggablePoint::ApplyPointStyle(point, style);
+        point.setSize(c.size, c.size);
+        point.setVisible(true);
+        ASSERT_TRUE(point.GetDrawableImage("pt-img").isValid()) << c.size;
+        ASSERT_NEAR(point.GetDiameter(), 0.4f * static_cast<float>(c.size), 1e-3f) << c.size;
+        const juce::Image shot = GraphicsTest::Snapshot(point);
+        const int middle = c.size / 2;
+        const std::vector<std::pair<int, bool>> lines = {
+            {c.first - 1, false}, {c.first, true}, {c.last, true}, {c.last + 1, false}};
+        for (const auto& [line, covered] : lines)
+        {
+            const std::string where = std::to_string(c.size) + " px, line " + std::to_string(line);
+            EXPECT_EQ(shot.getPixelAt(line, middle) == juce::Colours::red, covered) << where << " (column)";
+            EXPECT_EQ(shot.getPixelAt(middle, line) == juce::Colours::red, covered) << where << " (row)";
+        }
+    }
 }
