@@ -5,6 +5,7 @@
 
 #include "SavePopupTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -267,6 +268,81 @@ TEST_F(SavePopup, ATypedSubtypeOfAnyCharacterOfTheTypeSetIsSavedUnderItsType)
     ASSERT_EQ(mListener.mSaved.size(), 1u) << MessageText();
     EXPECT_EQ(mListener.mSaved.front().mType, "Bass");
     EXPECT_EQ(mListener.mSaved.front().mSubtype, "Sub+Grit");
+}
+
+// Layouts group the characteristics viewers in containers: each is still
+// found under its kind, filled, and what the user picks in it is saved.
+TEST_F(SavePopup, CharacteristicsViewersInsideContainersAreFilledAndTheirChoiceSaved)
+{
+    struct Case
+    {
+        std::string mKind;
+        int mDepth;
+    };
+    const std::vector<Case> cases = {{"Genres", 0}, {"Styles", 1}, {"Characteristics", 2}};
+    // Side by side below the buttons: a viewer grows downwards to show all its
+    // names, and must cover neither the buttons nor another viewer.
+    std::string viewers;
+    int x = 0;
+    for (const Case& c : cases)
+    {
+        const auto at = [&](int level, int position) {
+            return std::string(level == c.mDepth ? std::to_string(position) : "0");
+        };
+        std::string xml = "<smartfilledcomponent title=\"Save Viewer Characteristics " + c.mKind + "\" x=\"" +
+                          at(0, x) + "\" y=\"" + at(0, 224) +
+                          "\" w=\"96\" h=\"20\" item-h=\"20\" elem-by-row=\"2\" padding=\"2\"/>";
+        for (int level = 1; level <= c.mDepth; ++level)
+            xml = "<smartcomponent title=\"" + c.mKind + " Box " + std::to_string(level) + "\" x=\"" + at(level, x) +
+                  "\" y=\"" + at(level, 224) + "\" w=\"96\" h=\"20\">" + xml + "</smartcomponent>";
+        viewers += xml + "\n";
+        x += 100;
+    }
+    std::string popupXml = SavePopupXml(" editable-characteristics=\"0\"");
+    popupXml.replace(popupXml.find("h=\"230\""), 7, "h=\"296\"");
+    popupXml.insert(popupXml.rfind("</preset-save-popup>"), viewers);
+    ASSERT_TRUE(Build(popupXml)) << Error();
+    PresetSavePopup& popup = Find<PresetSavePopup>("PresetSavePopup");
+
+    JVL::PresetDataId identity = Identity("Chosen", "Mine");
+    const JVL::CharacteristicsMap offered = mController->GetCharacteristicsByType();
+    for (const Case& c : cases)
+    {
+        ASSERT_GE(offered.count(c.mKind), 1u) << c.mKind;
+        ASSERT_GE(offered.at(c.mKind).size(), 2u) << c.mKind;
+        identity.mCharacteristics[c.mKind] = {offered.at(c.mKind).front()};
+    }
+    popup.Open(identity, &mListener, 0);
+    popup.Show();
+    for (const Case& c : cases)
+    {
+        const auto& viewer = Find<JVL::SmartFilledComponent>("Save Viewer Characteristics " + c.mKind);
+        EXPECT_EQ(viewer.GetNames(), offered.at(c.mKind)) << c.mKind;
+        EXPECT_EQ(viewer.GetSelectedNames(), identity.mCharacteristics.at(c.mKind)) << c.mKind;
+        // A name typed into it obeys the characteristic limit.
+        EXPECT_EQ(viewer.mNameMaxLength, 16) << c.mKind;
+        EXPECT_EQ(viewer.mNameAllowedCharacters,
+                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'")
+            << c.mKind;
+    }
+    // The user adds a second characteristic in the most deeply nested viewer.
+    auto& deepest = Find<JVL::SmartFilledComponent>("Save Viewer Characteristics Characteristics");
+    JVL::EditableButton* second = deepest.GetElement(1);
+    ASSERT_NE(second, nullptr);
+    mScreen.Click(*second, second->getLocalBounds().getCentre());
+    std::vector<std::string> picked = {offered.at("Characteristics")[0], offered.at("Characteristics")[1]};
+    std::sort(picked.begin(), picked.end());
+    ASSERT_TRUE(EditorWindow::WaitFor([&] { return deepest.GetSelectedNames() == picked; }));
+
+    popup.GetBankSelector()->SetText("Mine");
+    ClickOk(popup);
+    ASSERT_EQ(mListener.mSaved.size(), 1u) << MessageTitle() << " " << MessageText();
+    EXPECT_EQ(mListener.mResults, std::vector<bool>{true});
+    const JVL::PresetDataId& saved = mListener.mSaved.front();
+    EXPECT_EQ(saved.mCharacteristics.size(), cases.size());
+    for (const Case& c : {cases[0], cases[1]})
+        EXPECT_EQ(saved.mCharacteristics.at(c.mKind), identity.mCharacteristics.at(c.mKind)) << c.mKind;
+    EXPECT_EQ(saved.mCharacteristics.at("Characteristics"), picked);
 }
 
 TEST_F(SavePopup, ABadElementIsRefusedWithItsError)
