@@ -139,6 +139,11 @@ TEST(GalleryPedals, Picture)
     ASSERT_NE(chorus, nullptr);
     chorus->SetModulated(true);
     page.mGenerator.HostSets(kChorus + 1, 1.0f);
+    // The picture's tolerance would let one item's look slip: partial 2 is
+    // edited and the preset's selection of partial 4 stays shown.
+    auto* partials = page.Find<JVL::PartialSelector>("Gallery Partials");
+    ASSERT_NE(partials, nullptr);
+    EXPECT_EQ(partials->GetStatuses(), (std::vector<int>{0, 3, 0, 1, 0, 0}));
     for (const char* resolution : {"100%", "50%"})
     {
         page.mBuilder.SetResolution(resolution);
