@@ -12,13 +12,16 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetInfoViewer.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
+#include "juceveloranlib/src/PresetBrowser/TagsController.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
@@ -722,8 +725,9 @@ TEST_F(DemoEditorTest, TheHeaderPanelsTakeTurns)
         });
     };
     const auto presetsOn = [&] {
-        return OnMessageThread(
-            [&] { return dynamic_cast<Veloran::JuceVeloranLib::Button&>(Find("Presets Button")).GetToggleState(); });
+        return OnMessageThread([&] {
+            return dynamic_cast<Veloran::JuceVeloranLib::Button&>(Find("Toolbar_Preset_Lib")).GetToggleState();
+        });
     };
     ASSERT_EQ(shown(), "000");
     struct Step
@@ -732,8 +736,8 @@ TEST_F(DemoEditorTest, TheHeaderPanelsTakeTurns)
         const char* mShown;
         bool mPresetsOn;
     };
-    for (const Step& step : {Step{"Presets Button", "100", true}, Step{"Playlists Button", "010", false},
-                             Step{"Samples Button", "001", false}, Step{"Presets Button", "100", true},
+    for (const Step& step : {Step{"Toolbar_Preset_Lib", "100", true}, Step{"Playlists Button", "010", false},
+                             Step{"Samples Button", "001", false}, Step{"Toolbar_Preset_Lib", "100", true},
                              Step{"Samples Button", "001", false}, Step{"Samples Button", "000", false}})
     {
         click(step.mButton);
@@ -944,7 +948,7 @@ TEST_F(DemoPresetsTest, TheBrowserPageKeepsItsLayoutThroughTheZoomSteps)
     ASSERT_TRUE(pointer.IsOpen());
     const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
     pointer.Click(origin + OnMessageThread([&] {
-                      return Find("Presets Button").getScreenBounds().getCentre() -
+                      return Find("Toolbar_Preset_Lib").getScreenBounds().getCentre() -
                              Root().getTopLevelComponent()->getScreenPosition();
                   }));
     const auto shownEntries = [&](const char* panel) {
@@ -2032,7 +2036,7 @@ protected:
         ASSERT_TRUE(mPointer.IsOpen());
         mOrigin = mPointer.OriginOf(mWindow->Handle());
         Rest();
-        ASSERT_TRUE(ClickFor("Presets Button", [&] { return RowCount() > 0; })) << "the browser lists the presets";
+        ASSERT_TRUE(ClickFor("Toolbar_Preset_Lib", [&] { return RowCount() > 0; })) << "the browser lists the presets";
         Rest();
     }
     Veloran::JuceVeloranLib::PresetsResultList& List()
@@ -2085,7 +2089,7 @@ TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSo
     EXPECT_TRUE(WaitFor([&] { return std::abs(Param("Filter Cutoff") - 0.35f) < 1e-4f; })) << Param("Filter Cutoff");
     EXPECT_EQ(OnMessageThread([&] { return List().GetSelection(); }), std::vector<std::int32_t>{row});
     Rest();
-    ASSERT_TRUE(ClickFor("Presets Button",
+    ASSERT_TRUE(ClickFor("Toolbar_Preset_Lib",
                          [&] { return OnMessageThread([&] { return !Find("Preset Browser").isVisible(); }); }));
     EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetBrowserController()->GetBrowser(); }), nullptr);
 }
@@ -2115,6 +2119,75 @@ TEST_F(DemoBrowserTest, ARowClickedLoadsThePresetAndTheInformationViewerShowsIts
         });
     };
     EXPECT_TRUE(WaitFor([&] { return shownName() == "Muted Lead"; })) << shownName();
+}
+
+// The browser's shortcuts as a user types them, from the editor as it
+// opens: Ctrl+F opens the browser with its search bar taking the typing,
+// and again selects what was typed to be typed over; Ctrl+Alt+L turns to
+// the liked presets, the tags list on its "Liked" entry.
+TEST_F(DemoBrowserTest, CtrlFOpensTheBrowserAtItsSearchAndCtrlAltLAtTheLikedPresets)
+{
+    namespace JVL = Veloran::JuceVeloranLib;
+    Open();
+    ASSERT_TRUE(mPointer.IsOpen());
+    mOrigin = mPointer.OriginOf(mWindow->Handle());
+    Rest();
+    // X key codes: the PC keyboard's scan codes + 8.
+    constexpr unsigned kCtrl = 29 + 8;
+    constexpr unsigned kAlt = 56 + 8;
+    constexpr unsigned kF = 33 + 8;
+    constexpr unsigned kL = 38 + 8;
+    const auto chord = [&](const std::vector<unsigned>& keys) {
+        for (unsigned key : keys)
+            mPointer.Key(key, true);
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+            mPointer.Key(*key, false);
+    };
+    auto* page = OnMessageThread([&] { return dynamic_cast<JVL::PresetBrowser*>(&Find("Preset Browser")); });
+    ASSERT_NE(page, nullptr);
+    auto* library = OnMessageThread([&] { return dynamic_cast<JVL::Button*>(&Find("Toolbar_Preset_Lib")); });
+    ASSERT_NE(library, nullptr);
+    JVL::SmartSearchBar* bar = OnMessageThread([&] { return page->GetSearchBar(); });
+    ASSERT_NE(bar, nullptr) << "the page finds its search bar";
+    JVL::TagsListComponent* tags = OnMessageThread([&] { return page->GetTagsList(); });
+    ASSERT_NE(tags, nullptr);
+    ASSERT_FALSE(OnMessageThread([&] { return page->isShowing(); })) << "the browser starts closed";
+    auto* browser = mComponent->GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    mPointer.AutoRepeat(false);
+
+    chord({kCtrl, kF});
+    EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return page->isShowing() && bar->EditorHasFocus(); }); }))
+        << "the browser open at its search, the focus on " << OnMessageThread([&] { return FocusedTitle(); });
+    EXPECT_TRUE(OnMessageThread([&] { return library->GetToggleState(); })) << "the library button is on";
+    EXPECT_TRUE(OnMessageThread([&] { return browser->GetBrowser() == static_cast<JVL::IPresetBrowserView*>(page); }));
+
+    // Typed into the search, then Ctrl+F again: the browser stays, the text is selected.
+    for (unsigned key : {34u + 8, 19u + 8, 24u + 8, 17u + 8, 38u + 8}) // g r o w l
+        chord({key});
+    ASSERT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] { return bar->GetEditor().getText().toStdString(); }) == "growl";
+    })) << OnMessageThread([&] { return bar->GetEditor().getText().toStdString(); });
+    chord({kCtrl, kF});
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] { return bar->GetEditor().getHighlightedRegion() == juce::Range<int>(0, 5); });
+    })) << "the whole search text selected";
+    EXPECT_TRUE(OnMessageThread([&] { return page->isShowing() && bar->EditorHasFocus(); }));
+    EXPECT_TRUE(OnMessageThread([&] { return library->GetToggleState(); })) << "a press would have closed it";
+    EXPECT_EQ(OnMessageThread([&] { return bar->GetEditor().getText().toStdString(); }), "growl");
+
+    chord({kCtrl, kAlt, kL});
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            return browser->GetBrowsingMode() == 1 &&
+                   tags->GetTagsController().mSelectedTag == JVL::TagsController::kLikedTag;
+        });
+    })) << "the liked presets, the tags list on \"Liked\"";
+    EXPECT_EQ(OnMessageThread([&] { return tags->GetTagsController().GetSelectedTagDisplayName(); }), "Liked");
+    EXPECT_TRUE(OnMessageThread([&] { return page->isShowing() && library->GetToggleState(); }));
+    EXPECT_EQ(OnMessageThread([&] { return bar->GetEditor().getText().toStdString(); }), "growl")
+        << "nothing typed into the search";
+    mPointer.AutoRepeat(true);
 }
 
 // An editor closed while a button is still held never hears its release:

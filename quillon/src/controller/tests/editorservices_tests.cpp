@@ -1120,24 +1120,14 @@ TEST_F(BrowserShortcutsTest, ARebuiltOrReleasedGuiLeavesTheBrowserNoViewOfTheOld
 }
 
 // The GUI's own toolbar and browser page take part in the shortcuts: the
-// demo editor, with a library button in its preset toolbar that opens the
-// browser and the page's search field under the name the page looks for.
+// demo editor as shipped, whose preset toolbar's library button opens the
+// browser and whose page's search field has the name the page looks for.
 TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSearchAndTheTags)
 {
     std::ifstream demo(Veloran::WrapperLib::Testing::ProductContent::Folder() / "Corvane DORER_gui.xml");
     std::string gui((std::istreambuf_iterator<char>(demo)), std::istreambuf_iterator<char>());
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"</browser_toolbar_preset>",
-              "<button title=\"Toolbar_Preset_Lib\" x=\"234\" y=\"39\" w=\"42\" h=\"27\" text=\"Lib\"/>"
-              "</browser_toolbar_preset>"},
-             {"title=\"Browser Search Bar\"", "title=\"searchbar\""},
-             {"<actions>", "<actions><connect src=\"Toolbar_Preset_Lib\" signal=\"ToggleStatus\" "
-                           "dest=\"Preset Browser\" slot=\"OpenOrClose\"/>"}})
-    {
-        const std::size_t at = gui.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        gui.replace(at, from.size(), to);
-    }
+    ASSERT_NE(gui.find("title=\"Toolbar_Preset_Lib\""), std::string::npos);
+    ASSERT_NE(gui.find("title=\"searchbar\""), std::string::npos);
     std::ofstream(mGuiFile) << gui;
     Veloran::HostKit::X11HostWindow window(900, 580);
     ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
