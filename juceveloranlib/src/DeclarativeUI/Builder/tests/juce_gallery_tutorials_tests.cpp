@@ -200,7 +200,7 @@ TEST(GalleryTutorials, TheDemoTourPlaysThroughFromTheList)
 
     page.Click(*page.mList->GetNextButton());
     EXPECT_EQ(page.Named("tuto_TextBox_Steps").GetText(), "3/3");
-    EXPECT_TRUE(dynamic_cast<JVL::Button&>(page.Named("Presets Button")).GetToggleState()) << "the step's slot ran";
+    EXPECT_TRUE(dynamic_cast<JVL::Button&>(page.Named("Toolbar_Preset_Lib")).GetToggleState()) << "the step's slot ran";
     EXPECT_EQ(page.mList->GetNextButton()->GetText(), "Close");
 
     page.Click(*page.mList->GetPreviousButton());
