@@ -505,8 +505,11 @@ std::string RemoteController::Complete(std::vector<std::string>& words, size_t i
             return kNoControllerText;
         return CompleteParamName(static_cast<uint32_t>(SlotOfWord(command)), partial);
     }
-    if (command == "next" || command == "prev" || command == "import")
+    if (command == "next" || command == "prev" || command == "import" || command == "mouse" || command == "signal")
         return mController ? std::string() : std::string(kNoControllerText);
+    // click answers a missing component or GUI alike, completion included.
+    if (command == "click")
+        return GetEditor() != nullptr ? std::string() : std::string(kEditorNotReadyText);
     if (command == "load" || command == "load1" || command == "load2")
     {
         if (!mController)

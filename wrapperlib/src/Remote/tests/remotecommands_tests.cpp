@@ -450,13 +450,16 @@ TEST_F(RemoteCommands, WithoutTheComponent)
                              "mouse down x y",
                              "signal a b",
                              "note --complete 1",
-                             "cc --complete 1"})
+                             "cc --complete 1",
+                             "mouse --complete 1",
+                             "signal a --complete 2"})
         EXPECT_EQ(console.Execute(line), "Error: no access to controller.") << line;
     EXPECT_EQ(console.Execute("deletebank a"), "Error: Controller is null");
     EXPECT_EQ(console.Execute("help next"), "next :\n    load the next preset in the main slot.\n");
     EXPECT_EQ(console.Execute("midi --complete 1"), "");
     EXPECT_EQ(console.Execute("click x"), "Error: BaseController or UIBuilder not ready yet");
     EXPECT_EQ(console.Execute("click playlist 12"), "Error: BaseController or UIBuilder not ready yet");
+    EXPECT_EQ(console.Execute("click --complete 1"), "Error: BaseController or UIBuilder not ready yet");
     EXPECT_EQ(console.Execute("foo"), NotFound("foo"));
     EXPECT_EQ(console.Execute("--complete 0 sh"), "show_macro");
 }

@@ -349,6 +349,10 @@ TEST(RemoteEditorCommands, WithoutABuiltGui)
     EXPECT_EQ(console.Execute("mouse down x Power"), "Error: Component doesn't exist Power");
     EXPECT_EQ(console.Execute("mouse hover Power true"), "Error: Component doesn't exist Power");
     EXPECT_EQ(console.Execute("mouse down x"), "Error: incorrect number of arguments in command 'mouse'.\n");
+    // Completion asks the same of the component and its GUI as the command does.
+    EXPECT_EQ(console.Execute("click Pow --complete 1"), "Error: BaseController or UIBuilder not ready yet");
+    EXPECT_EQ(console.Execute("mouse --complete 1"), "");
+    EXPECT_EQ(console.Execute("signal --complete 1"), "");
 }
 
 TEST(RemoteEditorCommands, EachSignalCommandConnectsFiresOnceAndDisconnects)
