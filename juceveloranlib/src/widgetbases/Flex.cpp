@@ -436,10 +436,10 @@ void Flex::UpdateAfterChildrenLoading()
     PerformLayout();
 }
 
-void Flex::PropagateViewUpdate()
+void Flex::RefreshLayout()
 {
     PerformLayout();
-    SmartComponent::PropagateViewUpdate();
+    SmartComponent::RefreshLayout();
 }
 
 void Flex::InitAfterAllGUILoaded(SmartComponent* root)

@@ -80,7 +80,7 @@ public:
     SmartComponent* TakeSmartChild(const std::string& name) override;
     void DeleteSmartChild(SmartComponent* child) override;
     void ClearSmartChildren() override;
-    void PropagateViewUpdate() override;
+    void RefreshLayout() override;
     const AttributeDefinitions& GetAttributeDefinitions() const override;
 
     // ---- What the children tell -----------------------------------------------------------

@@ -371,10 +371,10 @@ void SmartComponent::moved()
     }
 }
 
-void SmartComponent::PropagateViewUpdate()
+void SmartComponent::RefreshLayout()
 {
     for (SmartChildEntry& entry : mSmartChildren)
-        entry.mChild->PropagateViewUpdate();
+        entry.mChild->RefreshLayout();
 }
 
 void SmartComponent::InheritViewContext()

@@ -176,7 +176,9 @@ public:
     virtual void RegisterOpenGLUse();
     virtual void ResizeDrawables();
     virtual void UpdateChildrenBounds();
-    virtual void PropagateViewUpdate();
+    // Lays the subtree out again, top-down through the registered children;
+    // containers that place their children themselves do so here.
+    virtual void RefreshLayout();
     virtual void SetSize(int width, int height);
     virtual void SetHeight(int height);
     virtual void SetWidth(int width);

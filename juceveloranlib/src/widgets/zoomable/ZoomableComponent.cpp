@@ -299,6 +299,14 @@ void ZoomableComponent::OnVisibilityChanged(bool showing)
     }
 }
 
+void ZoomableComponent::RefreshLayout()
+{
+    // The attached component stays registered, so the base pass reaches it
+    // inside the viewport; its new size may change this container's.
+    SmartComponent::RefreshLayout();
+    AdaptToChildren();
+}
+
 void ZoomableComponent::OnResized(DeclarativeUI::SmartComponent*)
 {
     AdaptToChildren();

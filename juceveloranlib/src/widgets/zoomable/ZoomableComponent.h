@@ -54,6 +54,7 @@ public:
     void OnOpenGLContextCreated() override;
     void OnOpenGLContextClosing() override;
     void UpdateChildrenBounds() override;
+    void RefreshLayout() override;
     void OnVisibilityChanged(bool showing) override;
 
     void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}

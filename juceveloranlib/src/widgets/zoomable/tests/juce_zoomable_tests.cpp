@@ -1,8 +1,9 @@
 // The zoomable container and its fixed headers as the builder makes them
 // from GUI XML: errors as a table of texts, the bars, zooming by drag, by
 // Ctrl + double click and by the zoom buttons, scrolling by wheel and slots
-// with the "IsScrolling" signal, stretching and adapting, the edge
-// auto-scroll, the headers' places, and one picture of the family.
+// with the "IsScrolling" signal, stretching and adapting (also on a
+// refreshed layout), the edge auto-scroll, the headers' places, and one
+// picture of the family.
 
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
@@ -299,6 +300,53 @@ TEST_F(ZoomFixture, StretchAndAdapt)
         zoom->resized();
         EXPECT_EQ(zoom->getHeight(), 100);
     }
+}
+
+namespace
+{
+// Content that grows when laid out again, as a list does once rows came in.
+class GrowingContent : public UI::SmartComponent
+{
+public:
+    GrowingContent() : SmartComponent("content") { mResizeMode = kResizeModeFixed; }
+    void RefreshLayout() override
+    {
+        ++mRefreshes;
+        SetHeight(mNextHeight);
+        SmartComponent::RefreshLayout();
+    }
+    int mRefreshes = 0;
+    int mNextHeight = 0;
+};
+} // namespace
+
+TEST_F(ZoomFixture, ARefreshedLayoutReachesTheContentAndTheHeightFollowsIt)
+{
+    // Built the way the preset browser's lists build theirs.
+    ZoomableComponent box("box", "content", "", false, false, true, false, false);
+    box.setBounds(0, 0, 200, 100);
+    box.mAdaptToChildrenHeight = true;
+    box.mMaxHeight = 400;
+    auto* grown = new GrowingContent();
+    grown->setBounds(0, 0, 200, 60);
+    box.addAndMakeVisible(grown);
+    box.AddSmartChild(grown);
+    box.UpdateAfterChildrenLoading();
+    ASSERT_EQ(box.GetViewport().getViewedComponent(), grown);
+
+    grown->mNextHeight = 150;
+    box.RefreshLayout();
+    EXPECT_EQ(grown->mRefreshes, 1);
+    EXPECT_EQ(grown->getHeight(), 150);
+    EXPECT_EQ(box.getHeight(), 150);
+    EXPECT_EQ(box.GetViewport().getHeight(), 150);
+
+    // Bounded by (max-height + 1) / 2 at scale 1; the rest scrolls.
+    grown->mNextHeight = 300;
+    box.RefreshLayout();
+    EXPECT_EQ(grown->mRefreshes, 2);
+    EXPECT_EQ(box.getHeight(), 200);
+    EXPECT_EQ(grown->getHeight(), 300);
 }
 
 TEST_F(ZoomFixture, AChildDraggedNearAnEdgeScrollsTheView)
