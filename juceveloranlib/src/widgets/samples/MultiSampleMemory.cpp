@@ -1,7 +1,6 @@
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 
 #include "basictools/CException.h"
-#include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
@@ -237,7 +236,7 @@ void MultiSampleMemory::Notify(std::size_t index)
 
 void MultiSampleMemory::ShowError(const std::string& text)
 {
-    VLOG("gui", kLogError, text);
+    // Told to the user only: without an owner or a popup nothing is shown.
     if (mOwner == nullptr)
         return;
     auto* popup = dynamic_cast<MessagePopup*>(mOwner->FindChild("MessagePopup", true));

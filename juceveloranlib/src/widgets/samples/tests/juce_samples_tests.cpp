@@ -6,6 +6,8 @@
 // listeners, and the picture of the family.
 
 #include "SamplesTestSupport.h"
+#include "basictools/Log.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
@@ -133,6 +135,28 @@ const char* const kMarkers = R"(<samplemarker title="Markers" x="0" y="0" w="400
 const char* const kMemory = R"(<multi_sample_memory title="Memory" memory-index="1">
     <multiple_params param="10" title="sample-path-1"/><multiple_params param="11" title="sample-path-2"/>
   </multi_sample_memory>)";
+// Every line logged while the collector lives, "gui" and "internal" at
+// every level.
+class LoggedLines : public CLog::Output
+{
+public:
+    LoggedLines() : mLog("LogInRelease 1\nLogOutputColors 0\ngui debug\ninternal debug\n")
+    {
+        CSingleton<CLog>::GetInstance()->SetOutput(this);
+    }
+    ~LoggedLines() override { CSingleton<CLog>::GetInstance()->SetOutput(nullptr); }
+    void Receive(const std::string& line) override
+    {
+        logtest::LogLine parsed;
+        if (logtest::ParseLogLine(line, parsed))
+            mLines.push_back(parsed.channel + " " + parsed.level + " " + parsed.message);
+    }
+    std::vector<std::string> mLines;
+
+private:
+    logtest::ConfiguredLog mLog;
+};
+
 } // namespace
 
 // ---- Sample markers ------------------------------------------------------------------------
@@ -479,8 +503,21 @@ TEST_F(SampleViews, TheMemoryTellsTheListenersOfASlotAndKeepsItsSampleWhenAReadF
     EXPECT_EQ(Find<SampleViewer>("One").GetOutlines()[1].size(), 800u) << "stereo: two outlines";
 
     const auto before = memory->GetSample(0);
-    SetPath(kSlot1, WriteText(mFolder + "text.wav"));
-    ASSERT_TRUE(WaitFor([&] { return !memory->IsLoading(); }));
+    {
+        LoggedLines logged;
+        SetPath(kSlot1, WriteText(mFolder + "text.wav"));
+        ASSERT_TRUE(WaitFor([&] { return !memory->IsLoading(); }));
+        // With no "MessagePopup" to show it in, the failure is silent: only
+        // the search for the popup is heard.
+        bool searched = false;
+        for (const std::string& line : logged.mLines)
+        {
+            EXPECT_EQ(line.find("text.wav"), std::string::npos) << line;
+            searched = searched || (line.rfind("gui ", 0) == 0 &&
+                                    line.find(" Child MessagePopup not found for component ") != std::string::npos);
+        }
+        EXPECT_TRUE(searched);
+    }
     EXPECT_EQ(memory->GetSample(0), before) << "a failed read keeps the sample";
     EXPECT_EQ(memory->GetSlotPath(0), mFolder + "text.wav") << "but records the path";
     EXPECT_EQ(one, 1) << "and tells nobody";
