@@ -5,9 +5,9 @@
 // toolbar and its browser page) and the GUI's "Sound Store" component
 // implement these beside their own interfaces; the GUI XML's own preset
 // toolbar and browser page are met through their classes (the library
-// button, the search bar, the tags list), and any other view takes no part
-// in the shortcut. A press is the button's own mouse-down and mouse-up and
-// does nothing while the button is disabled.
+// button, the toolbar's save, the search bar, the tags list), and any other
+// view takes no part in the shortcut. A press is the button's own mouse-down
+// and mouse-up and does nothing while the button is disabled.
 
 #include <cstdint>
 
@@ -39,7 +39,8 @@ public:
     virtual void SelectTag(std::int32_t index) = 0;
     // The page's save view exists and can be used now.
     virtual bool IsSaveViewAvailable() const = 0;
-    // Opens the "Save As" dialog (Shift held: the dialog's other form).
+    // Saves through the "Save As" dialog; Shift held forces the dialog even
+    // where the preset could be saved in place.
     virtual void OpenSaveAs(bool shiftHeld) = 0;
 };
 

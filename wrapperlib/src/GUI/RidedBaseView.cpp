@@ -687,6 +687,15 @@ JuceVeloranLib::PresetBrowser* GuiBrowserPage(JuceVeloranLib::PresetBrowserContr
     return dynamic_cast<JuceVeloranLib::PresetBrowser*>(browser.GetBrowser());
 }
 
+// The main toolbar has the save pop-up; saving is on and neither the pop-up
+// nor a confirmation is open (a second start would refill the fields being
+// typed, or save behind the question).
+bool CanStartSave(const JuceVeloranLib::BrowserToolbarPreset& toolbar)
+{
+    return toolbar.IsMainToolbar() && toolbar.GetSettings().mEnableSave && !toolbar.IsSavePopupShowing() &&
+           !toolbar.IsMessagePopupShowing();
+}
+
 // The page's own way to its search: the filter panels close, the search bar
 // takes the focus with its text selected.
 void FocusSearchBar(JuceVeloranLib::PresetBrowser& page)
@@ -717,8 +726,19 @@ bool RidedBaseView::HandleBrowserKey(const juce::KeyPress& key)
     JuceVeloranLib::PresetBrowserController& browser = BrowserForShortcut();
     if (save)
     {
-        if (IBrowserShortcutView* page = BrowserPage(browser); page != nullptr && page->IsSaveViewAvailable())
-            page->OpenSaveAs(modifiers.isShiftDown());
+        if (IBrowserShortcutView* page = BrowserPage(browser))
+        {
+            if (page->IsSaveViewAvailable())
+                page->OpenSaveAs(modifiers.isShiftDown());
+        }
+        else if (auto* toolbar = dynamic_cast<JuceVeloranLib::BrowserToolbarPreset*>(browser.GetToolbar());
+                 toolbar != nullptr && CanStartSave(*toolbar))
+        {
+            // The GUI's toolbar saves: Shift always asks through the save
+            // pop-up; without it a preset the user may overwrite is saved in
+            // place, any other opens the pop-up as well.
+            toolbar->SavePreset(modifiers.isShiftDown(), 0);
+        }
         return true;
     }
     PressToolbarBrowserButton(browser);

@@ -16,6 +16,7 @@
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
 #include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
@@ -1199,6 +1200,90 @@ TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSear
         EXPECT_FALSE(page->isVisible());
         EXPECT_EQ(Browser().GetBrowser(), nullptr);
     });
+    EXPECT_EQ(view.removed(), kResultOk);
+}
+
+// Ctrl+Alt+S saves through the demo GUI's own toolbar: a preset that may
+// not be saved in place, or any preset with Shift held, goes through the
+// save pop-up; a user's own preset without Shift is saved in place. Nothing
+// starts while the pop-up or a confirmation is open.
+TEST_F(BrowserShortcutsTest, TheGuisCtrlAltSSavesThroughTheSavePopupAndShiftAlwaysAsks)
+{
+    std::ifstream demo(Veloran::WrapperLib::Testing::ProductContent::Folder() / "Corvane DORER_gui.xml");
+    std::string gui((std::istreambuf_iterator<char>(demo)), std::istreambuf_iterator<char>());
+    std::ofstream(mGuiFile) << gui;
+    Veloran::HostKit::X11HostWindow window(900, 580);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    RidedBaseView* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFocused(window, opened));
+    RidedBaseView& view = *opened;
+    auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
+    auto* toolbar = OnMessageThread([&] { return dynamic_cast<JVL::BrowserToolbarPreset*>(Browser().GetToolbar()); });
+    ASSERT_NE(toolbar, nullptr) << "the GUI's toolbar is the browser's";
+    auto* popup = OnMessageThread(
+        [&] { return dynamic_cast<JVL::PresetSavePopup*>(editor.GetBuilder()->FindComponent("PresetSavePopup")); });
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(Popup(), nullptr);
+    auto& presets = *mComponent->GetPresetManager();
+    const auto popupOpen = [&] { return OnMessageThread([&] { return popup->IsOpen() && popup->isShowing(); }); };
+    const auto press = [&](int modifiers) {
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { EXPECT_TRUE(view.keyPressed(juce::KeyPress('s', juce::ModifierKeys(modifiers), 's'))); });
+    };
+    const auto nameShown = [&] { return OnMessageThread([&] { return popup->GetNameEditor()->GetStoredText(); }); };
+    const JVL::PresetDataId first = OnMessageThread([&] { return presets.GetEditedIdentity(); });
+    ASSERT_TRUE(first.mFactory || first.mName.empty() || first.mPackName.empty())
+        << "the demo starts on a sound that is not saved in place";
+    ASSERT_FALSE(popupOpen());
+
+    // Without Shift the pop-up opens all the same, on the edited sound.
+    press(kCtrl | kAlt);
+    ASSERT_TRUE(popupOpen()) << "Ctrl+Alt+S opens the save pop-up";
+    EXPECT_EQ(nameShown(), first.mName);
+    // Again while it is open: what the user typed stays.
+    PluginMessageLoop::GetInstance().RunLocked([&] { popup->GetNameEditor()->SetText("Typed Name"); });
+    press(kCtrl | kAlt | kShift);
+    EXPECT_TRUE(popupOpen());
+    EXPECT_EQ(nameShown(), "Typed Name") << "a second press refilled the pop-up";
+    PluginMessageLoop::GetInstance().RunLocked([&] { popup->Hide(); });
+    ASSERT_FALSE(popupOpen());
+
+    // The user's own preset becomes the edited one.
+    JVL::PresetDataId mine = first;
+    mine.mName = "Shortcut Save";
+    mine.mPackName = "Mine";
+    mine.mFactory = false;
+    mine.mPlaylistPreset = 0;
+    PluginMessageLoop::GetInstance().RunLocked([&] { toolbar->PopupSaveOk(mine, false); });
+    const fs::path file = fs::path(OnMessageThread([&] { return presets.GetPresetsRoot(); })) / "Corvane DORER" /
+                          "User" / "Mine" / "Shortcut Save";
+    ASSERT_TRUE(fs::exists(file)) << file;
+    ASSERT_EQ(OnMessageThread([&] { return presets.GetEditedIdentity().mName; }), "Shortcut Save");
+    fs::remove_all(file);
+
+    // Shift: the pop-up, nothing written behind the user's back.
+    press(kCtrl | kAlt | kShift);
+    ASSERT_TRUE(popupOpen()) << "Ctrl+Alt+Shift+S always asks";
+    EXPECT_EQ(nameShown(), "Shortcut Save");
+    EXPECT_FALSE(fs::exists(file)) << "Shift saved without asking";
+    PluginMessageLoop::GetInstance().RunLocked([&] { popup->Hide(); });
+
+    // A confirmation on screen: no save starts under it.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Popup()->Reset();
+        Popup()->SetTitle("Overwrite existing file ?");
+        Popup()->Show();
+    });
+    ASSERT_TRUE(OnMessageThread([&] { return Popup()->isShowing(); }));
+    press(kCtrl | kAlt);
+    EXPECT_FALSE(popupOpen());
+    EXPECT_FALSE(fs::exists(file)) << "saved under the confirmation";
+    PluginMessageLoop::GetInstance().RunLocked([&] { Popup()->Hide(); });
+
+    // Without Shift the user's preset is saved in place.
+    press(kCtrl | kAlt);
+    EXPECT_FALSE(popupOpen());
+    EXPECT_TRUE(fs::exists(file)) << "Ctrl+Alt+S saves the user's preset in place";
     EXPECT_EQ(view.removed(), kResultOk);
 }
 
