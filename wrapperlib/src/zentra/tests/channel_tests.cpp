@@ -242,6 +242,20 @@ TEST_F(ChannelFixture, ErrorReplies)
     EXPECT_EQ(resources, nlohmann::json({{"ResourcesUrl", ""}, {"FAQUrl", ""}, {"text3", ""}, {"text4", ""}}));
 }
 
+TEST_F(ChannelFixture, EmptyContentListIsAnAnswer)
+{
+    StandinAgentOptions options;
+    options.mContentCount = 0;
+    StartAgent(options);
+    MakeChannel();
+    ASSERT_EQ(mChannel->GetVersion(), ZentraVersionStatus::kVersionOk);
+    // The agent writes an empty list as "": the call still succeeds, and the old list goes.
+    std::vector<PurchasableContent> content(2);
+    EXPECT_TRUE(mChannel->GetPurchasableContent(content));
+    EXPECT_TRUE(content.empty());
+    EXPECT_FALSE(mChannel->IsAwaitingReply());
+}
+
 TEST_F(ChannelFixture, AgentThatDoesNotAnswer)
 {
     StandinAgentOptions options;
