@@ -213,6 +213,14 @@ protected:
     {
         return *dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetRootComponent();
     }
+    // The test's GUI file becomes the demo instrument's as shipped; its text.
+    std::string UseDemoGui()
+    {
+        std::ifstream demo(Veloran::WrapperLib::Testing::ProductContent::Folder() / "Corvane DORER_gui.xml");
+        std::string gui((std::istreambuf_iterator<char>(demo)), std::istreambuf_iterator<char>());
+        std::ofstream(mGuiFile) << gui;
+        return gui;
+    }
     // Opens the view in the host window and waits until it is shown, its
     // window holds the X focus and the toolkit's focus is inside the view
     // (inside its root component with `inRoot`).
@@ -1125,11 +1133,9 @@ TEST_F(BrowserShortcutsTest, ARebuiltOrReleasedGuiLeavesTheBrowserNoViewOfTheOld
 // browser and whose page's search field has the name the page looks for.
 TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSearchAndTheTags)
 {
-    std::ifstream demo(Veloran::WrapperLib::Testing::ProductContent::Folder() / "Corvane DORER_gui.xml");
-    std::string gui((std::istreambuf_iterator<char>(demo)), std::istreambuf_iterator<char>());
+    const std::string gui = UseDemoGui();
     ASSERT_NE(gui.find("title=\"Toolbar_Preset_Lib\""), std::string::npos);
     ASSERT_NE(gui.find("title=\"searchbar\""), std::string::npos);
-    std::ofstream(mGuiFile) << gui;
     Veloran::HostKit::X11HostWindow window(900, 580);
     ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
     RidedBaseView* opened = nullptr;
@@ -1209,9 +1215,7 @@ TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSear
 // starts while the pop-up or a confirmation is open.
 TEST_F(BrowserShortcutsTest, TheGuisCtrlAltSSavesThroughTheSavePopupAndShiftAlwaysAsks)
 {
-    std::ifstream demo(Veloran::WrapperLib::Testing::ProductContent::Folder() / "Corvane DORER_gui.xml");
-    std::string gui((std::istreambuf_iterator<char>(demo)), std::istreambuf_iterator<char>());
-    std::ofstream(mGuiFile) << gui;
+    UseDemoGui();
     Veloran::HostKit::X11HostWindow window(900, 580);
     ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
     RidedBaseView* opened = nullptr;
