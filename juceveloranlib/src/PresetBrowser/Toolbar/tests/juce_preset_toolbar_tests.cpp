@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/PresetBrowser/Toolbar/PresetLoaderComponent.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/SimpleBrowserToolbarPreset.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
+#include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
 #include "juceveloranlib/src/TutoEditor/ContentWindow.h"
@@ -111,20 +112,9 @@ const std::vector<JVL::WidgetFactoryRow>& FakeSavePopupRows()
 
 // A filter panel that shows its controller's names and selection, as the
 // page's panels do.
-class ControllerPanel : public JVL::IFilterPanel, public JVL::IActiveFiltersPanel
+class ControllerPanel : public JVL::Testing::FakePanel
 {
 public:
-    void FillWithNames(const std::vector<std::string>&) override {}
-    void HighlightElement(std::int32_t, std::int32_t) override {}
-    void ScrollToElement(std::int32_t) override {}
-    void UpdateElement(std::int32_t) override {}
-    std::string GetElementImagePath(const std::string&, bool, bool) override { return {}; }
-    bool IsEnabledInTree() const override { return true; }
-    void ShowIf(bool) override {}
-    void SetVisible(bool) override {}
-    void SetShowSelectedOnly(bool) override {}
-    void UpdateListenersColour() override {}
-    void RemoveFromParent() override {}
     std::vector<std::string> GetNames() const override
     {
         return mController != nullptr ? mController->GetNames() : std::vector<std::string>{};
@@ -137,11 +127,6 @@ public:
     {
         return mController != nullptr && mController->IsSelected(name);
     }
-    bool IsNameDisabled(const std::string&) const override { return false; }
-    void SetController(JVL::SmartFilledController* controller) override { mController = controller; }
-    void SetOwnerList(JVL::ActiveFilterList*) override {}
-
-    JVL::SmartFilledController* mController = nullptr;
 };
 
 // The browser page as the toolbar reaches it: its packs and types panels
