@@ -78,8 +78,7 @@ void CFakeHostVST2::Init()
     VLOG("bundle", kLogDebug, "HOST> Create effect done");
     mEffect->user = this;
     Dispatch(effOpen);
-    // Not resumed before Setup gives it the host's sample rate: a resume at
-    // the effect's default rate leaves state behind that changes its sound.
+    Dispatch(effMainsChanged, 0, 1);
     if (CSingleton<CLog>::GetInstance()->IsEnabled("bundle", kLogDebug))
     {
         VLOG("init", kLogDebug, "*** This is a 64 Bit Build! ***");
