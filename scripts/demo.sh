@@ -17,7 +17,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A new tree is clang's: with its precompiled headers it builds these programs
+# in well under half of g++'s time. A tree set up before keeps its compiler.
+COMPILER=()
+[ -f build/CMakeCache.txt ] || COMPILER=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${COMPILER[@]}" >/dev/null
 # The demonstration's own targets; each brings what it links and loads (the
 # engine, the bundle with its content, the wrappers, the updater program).
 DEMO_TARGETS=(basictools_demo veloran_render demoengine corvanedorer_vst3 veloran_host

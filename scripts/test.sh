@@ -107,7 +107,13 @@ cmake --build build-tsan -j "$JOBS"
 # what it uses. VELORAN_PLAIN_TESTS=0 (CI) builds no other test there: the
 # sanitizer trees build them all, and a developer's plain tree keeps them.
 phase "thread-sanitizer tests, and the plain build beside them"
+# The demonstration sets a new tree up with clang: the plain tree is g++'s.
+PLAIN_COMPILER=()
+if [ -f build/CMakeCache.txt ] && grep -q '^CMAKE_CXX_COMPILER:.*clang' build/CMakeCache.txt; then
+  PLAIN_COMPILER=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_CHECK_HEADERS=ON -DVELORAN_PCH=OFF \
+  "${PLAIN_COMPILER[@]}" \
   -DVELORAN_BUILD_TESTS="$([ "${VELORAN_PLAIN_TESTS:-1}" = 0 ] && echo OFF || echo ON)" \
   -DVELORAN_BUILD_PLAIN_RUNTIME_TESTS=ON >/dev/null
 nice -n 10 ninja -C build -j "$JOBS" >build/plain-build.log 2>&1 &
