@@ -331,6 +331,9 @@ protected:
     std::atomic<bool> mStopRequested{false};
     std::string mLastUpdateCounter = "0";
     bool mPopulating = false;
+    // The start-up found another instance populating, or just done: timer 0
+    // watches "DBUpdate" until it reads "0".
+    bool mWaitForDbUpdate = false;
     std::unique_ptr<TagsController> mTagsController;
     bool mLoadingFromList = false;
     std::int32_t mInstrumentKey = OwnInstrumentIndex;

@@ -91,6 +91,7 @@ void PresetBrowserController::StartPopulation(bool async)
     case PresetDatabasePopulationTask::StartResult::OtherInstancePopulating:
         mPopulating = mPopulation->IsPopulating();
         mPopulationPending = mPopulating;
+        mWaitForDbUpdate = true;
         RestartTimer(kOtherInstanceInterval);
         break;
     case PresetDatabasePopulationTask::StartResult::RanSynchronously:
@@ -221,7 +222,7 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
         const bool counterRead = mModel.GetStatus(kUpdateCounterStatusName, counter, timestamp) == 0;
         const bool counterChanged = counterRead && counter != mLastUpdateCounter;
         bool populationDone = false;
-        if (mPopulating)
+        if (mPopulating || mWaitForDbUpdate)
         {
             std::string update;
             populationDone = mModel.GetStatus(kDbUpdateStatusName, update, timestamp) == 0 && update == "0";
@@ -232,6 +233,7 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
                 mLastUpdateCounter = counter;
             if (populationDone)
             {
+                mWaitForDbUpdate = false;
                 mPopulating = false;
                 mPopulationPending = false;
                 if (manager != nullptr)

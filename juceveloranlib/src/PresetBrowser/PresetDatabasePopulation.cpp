@@ -1135,7 +1135,9 @@ PresetDatabasePopulationTask::StartResult PresetDatabasePopulationTask::Start(bo
     std::string previous = "1";
     std::uint64_t timestamp = 0;
     const int code = mModel.ExchangeUpdateStatus(previous, timestamp);
-    mPopulating.store(true);
+    // A synchronous start never counts as populating while it waits for
+    // another instance.
+    mPopulating.store(async);
     mWaitForDbUpdate.store(true);
     const std::uint64_t now = NowSeconds();
     const std::uint64_t elapsed = now > timestamp ? now - timestamp : timestamp - now;

@@ -192,6 +192,22 @@ TEST_F(ControllerTimerTest, AnotherInstancePopulatingIsFollowedThroughTheStatusR
     EXPECT_EQ(mTimer.mCalls.back(), "start0=5000");
 }
 
+TEST_F(ControllerTimerTest, InstanceStartedRightAfterAnotherFinishedNotifiesItsManagerOnce)
+{
+    // The first instance has just populated: "DBUpdate" is "0" and recent.
+    mController = MakeController(false);
+    auto second = MakeCounting(true);
+    EXPECT_EQ(mTimer.mCalls.back(), "start0=500");
+    EXPECT_FALSE(second->IsPopulating());
+    EXPECT_FALSE(second->IsPopulationRunning());
+    const int updates = mManager.mDatabaseUpdates;
+
+    second->timerCallback(0);
+    EXPECT_EQ(mManager.mDatabaseUpdates, updates + 1);
+    second->timerCallback(0);
+    EXPECT_EQ(mManager.mDatabaseUpdates, updates + 1);
+}
+
 TEST_F(ControllerTimerTest, RaisedUpdateCounterRefreshesThePanelsOnce)
 {
     auto controller = MakeCounting(false);

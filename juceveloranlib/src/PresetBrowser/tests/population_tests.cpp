@@ -812,6 +812,7 @@ TEST_F(PopulationTaskTest, StartDecisionFollowsTheStatusRow)
         {"finished 5 s ago", "0", 5, true, R::OtherInstancePopulating, "0"},
         {"finished 5 s ago, synchronous", "0", 5, false, R::RanSynchronously, "0"},
         {"finished long ago", "0", 60, true, R::Started, "0"},
+        {"another populates, synchronous", "1", 5, false, R::OtherInstancePopulating, "1"},
     };
     for (const Case& c : cases)
     {
@@ -826,6 +827,9 @@ TEST_F(PopulationTaskTest, StartDecisionFollowsTheStatusRow)
         {
             EXPECT_FALSE(task.IsPopulating()) << c.name;
         }
+        // Waiting without a task of its own counts as populating only for an asynchronous start.
+        if (c.expected == R::OtherInstancePopulating)
+            EXPECT_EQ(task.IsPopulating(), c.async && std::string(c.previous) != "0") << c.name;
     }
 }
 
