@@ -21,7 +21,11 @@ void to_json(nlohmann::json& json, const TagPreset& preset)
 
 void from_json(const nlohmann::json& json, TagPreset& preset)
 {
-    GetIntegerTo(json.at("date_added"), preset.date_added);
+    // A date is a number; unlike the integer fields it takes no boolean.
+    const nlohmann::json& date = json.at("date_added");
+    if (date.is_boolean())
+        throw nlohmann::json::type_error::create(302, "type must be number, but is boolean", &date);
+    GetIntegerTo(date, preset.date_added);
     json.at("name").get_to(preset.name);
     json.at("path").get_to(preset.path);
 }

@@ -102,6 +102,27 @@ TEST_F(TagFileTest, NumbersOfOtherJsonTypesAreAccepted)
     EXPECT_EQ(ReadFile(TagPath("Green")).find("extra"), std::string::npos);
 }
 
+TEST_F(TagFileTest, DatesTakeAnyNumberButNoBoolean)
+{
+    const auto write = [this](const char* date) {
+        WriteFile(TagPath("Green"),
+                  std::string(R"({"color":"2C8F06","display_name":"G","idx":3,"name":"Green","presets":[)") +
+                      R"({"date_added":)" + date + R"(,"name":"a","path":"/a"}],"show_in_menu":false,"version":1})");
+    };
+    write("7.9");
+    {
+        TagFile tag("Green", mController.get());
+        ASSERT_EQ(tag.GetData().presets.size(), 1u);
+        EXPECT_EQ(tag.GetData().presets[0].date_added, 7u);
+    }
+    write("true");
+    ConfiguredLog log(kLogConf);
+    TagFile tag("Green", mController.get());
+    EXPECT_NE(log.Text().find("[INVALID JSON] The json file is not valid " + TagPath("Green")), std::string::npos);
+    EXPECT_EQ(tag.GetData().display_name, "Green");
+    EXPECT_TRUE(tag.GetData().presets.empty());
+}
+
 TEST_F(TagFileTest, NumbersThatDoNotFitMakeTheFileInvalid)
 {
     for (const char* idx : {"2e+77", "-1e300", "4294967296"})
