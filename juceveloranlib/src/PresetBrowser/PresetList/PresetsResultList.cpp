@@ -356,6 +356,9 @@ void PresetsResultList::mouseUp(const juce::MouseEvent& event)
     if (IsInLikeZone(event.x))
         mSelectionLocked = true;
     ResultList::mouseUp(event);
+    // The lock holds for this release only: one that ended a drag or fell
+    // below the rows must not keep the next click from selecting.
+    mSelectionLocked = false;
 }
 
 void PresetsResultList::HandleRowClick(std::int32_t clickType, std::int32_t row, int x, juce::ModifierKeys modifiers)

@@ -395,6 +395,19 @@ TEST_F(PresetListTest, TwoRowsDraggedArePresetsReadFromTheirFiles)
     EXPECT_TRUE(install.mManager.mLoaded.empty()) << "a drag loads nothing";
 }
 
+TEST_F(PresetListTest, ADragReleasedOnTheHeartLeavesTheNextClickSelecting)
+{
+    ASSERT_TRUE(Build()) << builder->GetLastError();
+    mouse->mMouse.Drag(*list, HeartPoint(1), HeartPoint(3));
+    EXPECT_TRUE(list->GetSelection().empty());
+    EXPECT_FALSE(list->GetRows()[3].mFavorite) << "the release of a drag likes nothing";
+    mouse->Advance(1000);
+    mouse->Click(*list, RowPoint(5));
+    EXPECT_EQ(list->GetSelection(), std::vector<std::int32_t>{5});
+    ASSERT_FALSE(install.mManager.mLoaded.empty());
+    EXPECT_EQ(install.mManager.mLoaded.back(), Browser().GetModel().mResults[5].filePath);
+}
+
 TEST_F(PresetListTest, TheAccessibleTitleReadsTheCountOrTheLastSelectedRow)
 {
     ASSERT_TRUE(Build()) << builder->GetLastError();
