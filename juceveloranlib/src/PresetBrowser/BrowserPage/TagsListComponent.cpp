@@ -346,6 +346,11 @@ bool TagsListComponent::keyPressed(const juce::KeyPress& key)
     return SmartComponent::keyPressed(key);
 }
 
+std::unique_ptr<juce::AccessibilityHandler> TagsListComponent::createAccessibilityHandler()
+{
+    return std::make_unique<TagsListAH>(*this);
+}
+
 bool TagsListComponent::OnArrowKey(DeclarativeUI::SmartComponent* component, bool up)
 {
     if (component == nullptr || component != mLikedButton.getComponent() || !mLikedButton->hasKeyboardFocus(false) ||

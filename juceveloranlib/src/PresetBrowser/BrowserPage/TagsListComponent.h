@@ -38,6 +38,13 @@ public:
 class TagsListComponent : public UserPresetsViewBase, public ITagsView
 {
 public:
+    // Screen readers see the tags as one group of items.
+    class TagsListAH : public SmartComponentAH
+    {
+    public:
+        explicit TagsListAH(TagsListComponent& list) : SmartComponentAH(list, juce::AccessibilityRole::group) {}
+    };
+
     // Throws std::runtime_error "The preset Browser Controller hasn't been created yet".
     TagsListComponent(const std::string& name, PresetBrowserController& controller);
     ~TagsListComponent() override;
@@ -59,6 +66,7 @@ public:
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
     void UpdateChildrenBounds() override;
     bool keyPressed(const juce::KeyPress& key) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     bool IsItemSelected(std::int32_t index) const override;
     void OnItemClicked(std::int32_t index) override;
     void OnItemRightClicked(Button* item) override;

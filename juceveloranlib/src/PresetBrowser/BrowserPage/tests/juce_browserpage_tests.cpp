@@ -902,6 +902,7 @@ TEST_F(BrowserPageTest, TheTagsListSelectsTagsTheLikedEntryAndTogglesInEditMode)
 {
     ASSERT_TRUE(Build()) << Error();
     ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(tags->createAccessibilityHandler()->getRole(), juce::AccessibilityRole::group);
     std::vector<std::string> selected;
     std::vector<std::string> editTexts;
     Listen<void(const std::string&)>(*tags, "SelectTag", [&](const std::string& t) { selected.push_back(t); });
