@@ -129,6 +129,12 @@ bool FeaturedPresetList::ImportList(const std::string& path)
             mItems.push_back(preset);
         mPanel.Add(preset);
     }
+    // A list without presets still shows that its counts went back to zero.
+    if (mItems.empty())
+    {
+        mPanel.UpdateTypeText();
+        mPanel.UpdateDesignerText();
+    }
     resized();
     mList.triggerAsyncUpdate();
     return true;

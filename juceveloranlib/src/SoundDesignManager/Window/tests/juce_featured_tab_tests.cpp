@@ -160,6 +160,12 @@ TEST_F(WindowTest, AnImportedListNamesItselfAfterItsFileAndSkipsElementsWithoutP
     FeaturedPresetList empty(Controller(), "Empty");
     ASSERT_TRUE(empty.ExportList(mExport + "/empty.xml"));
     EXPECT_EQ(Bytes(mExport + "/empty.xml").find("<item"), std::string::npos);
+    // An empty list read over a full one leaves no count of the presets gone.
+    ASSERT_TRUE(list.ImportList(mExport + "/empty.xml"));
+    EXPECT_TRUE(list.GetItems().empty());
+    EXPECT_EQ(list.GetPanel().GetDesignerText(), "");
+    const InfoFeatured fresh(Controller());
+    EXPECT_EQ(list.GetPanel().GetTypeText(), fresh.GetTypeText());
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
 
