@@ -14,14 +14,13 @@ namespace Veloran::JuceVeloranLib
 {
 namespace
 {
-// The legacy product keeps the velocity editor its presets were drawn with.
+// The legacy sibling's slot view keeps the velocity editor its presets were drawn with.
 std::unique_ptr<DeclarativeUI::SmartComponent> MakeVelocityCurveEditor(const XmlTools::Node* node,
                                                                        const std::string& name, IMidiAssignmentManager*,
                                                                        DeclarativeUI::UIBuilderContext& context)
 {
     const auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
-    if (builder != nullptr && !builder->GetLegacyProductKey().empty() &&
-        builder->GetProductKey() == builder->GetLegacyProductKey())
+    if (builder != nullptr && builder->BuildsLegacySlot())
         return DeprecatedVelocityCurveEditor::Create(node, name, context);
     return VelocityCurveEditor::Create(node, name, context);
 }

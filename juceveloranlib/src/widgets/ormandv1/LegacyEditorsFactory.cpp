@@ -14,10 +14,9 @@ std::unique_ptr<DeclarativeUI::SmartComponent> MakeParamEQ(const XmlTools::Node*
                                                            IMidiAssignmentManager*,
                                                            DeclarativeUI::UIBuilderContext& context)
 {
-    // Only the legacy product's GUI has the legacy editor; every other product gets the five-band one.
+    // Only the legacy sibling's slot view has the legacy editor; everywhere else it is the five-band one.
     const auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
-    if (builder == nullptr || builder->GetLegacyProductKey().empty() ||
-        builder->GetProductKey() != builder->GetLegacyProductKey())
+    if (builder == nullptr || !builder->BuildsLegacySlot())
         return ParamEQ::Create(node, name, context);
     return DeprecatedParamEQ::Create(node, name, context);
 }

@@ -21,8 +21,20 @@ namespace GalleryTest
 {
 using namespace ViewsTest;
 
-// The legacy product whose editors the gallery shows too.
+// The legacy sibling whose older editors its slot views show.
 constexpr const char* kLegacyProduct = "ORMAND1";
+
+// The five-band EQ's eighteen parameters from first, and the selected band:
+// frequency, gain, (quality), on per band for a low cut, a mid boost, a
+// narrow dip and an air lift.
+inline void AddParamEqParameters(MemoryGenerator& generator, std::uint32_t first)
+{
+    const std::vector<float> values = {0.12f, 0.3f,  1.0f,  0.25f, 0.5f, 0.3f,  1.0f,  0.45f, 0.8f, 0.2f,
+                                       1.0f,  0.68f, 0.25f, 0.8f,  1.0f, 0.92f, 0.75f, 1.0f,  0.25f};
+    for (std::uint32_t i = 0; i < values.size(); ++i)
+        generator.mParams[first + i] = MakeParam("Param EQ " + std::to_string(i), values[i], 0.5f);
+    generator.mParams[first + 18].mItems = 5;
+}
 
 // The parameters the gallery's controls bind to, by the ids its XML names.
 inline void AddGalleryParameters(MemoryGenerator& generator)
@@ -63,11 +75,12 @@ inline void AddGalleryParameters(MemoryGenerator& generator)
     generator.mParams[26].mItems = 3;
     generator.mParams[27].mMapping = linear(0.0f, 2.0f);
     generator.mParams[27].mDefault = 0.0f;
-    // The legacy EQ: frequency, gain, (Q), enabled per band.
+    // The legacy sibling's EQ (its slot view): frequency, gain, (Q), enabled per band.
     const std::vector<float> eq = {0.25f, 0.75f, 1.0f, 0.45f, 0.3f,  0.6f, 1.0f,
                                    0.65f, 0.85f, 0.3f, 1.0f,  0.85f, 0.4f, 1.0f};
     for (std::uint32_t i = 0; i < eq.size(); ++i)
         generator.mParams[40 + i] = MakeParam("EQ " + std::to_string(i), eq[i], 0.5f);
+    AddParamEqParameters(generator, 60);
     // The velocity curve: 128 velocities, the point count (4 of 8), then x/y pairs.
     for (std::uint32_t i = 0; i < 128; ++i)
         generator.mParams[100 + i] = MakeParam("Velocity " + std::to_string(i), 0.0f, 0.0f);
@@ -131,8 +144,9 @@ private:
 class GalleryBuilder : public MemoryBuilder
 {
 public:
-    GalleryBuilder(UI::SmartComponent* root, MemoryGenerator& generator, JVL::IPresetManager* presets = nullptr)
-        : MemoryBuilder(root, generator, presets)
+    GalleryBuilder(UI::SmartComponent* root, MemoryGenerator& generator, JVL::IPresetManager* presets = nullptr,
+                   unsigned slotIndex = 0)
+        : MemoryBuilder(root, generator, presets, kByNumber, nullptr, slotIndex)
     {
         SetImageSwitchingEnabled(false);
         // The pager stays the test's group, which records what it is told.

@@ -21,8 +21,9 @@ public:
     };
 
     MemoryBuilder(UI::SmartComponent* root, MemoryGenerator& generator, JVL::IPresetManager* presets = nullptr,
-                  ParamNaming naming = kByNumber, JVL::IMidiAssignmentManager* midiManager = nullptr)
-        : UIBuilder(presets, midiManager, root, 0), mGenerator(generator), mNaming(naming)
+                  ParamNaming naming = kByNumber, JVL::IMidiAssignmentManager* midiManager = nullptr,
+                  unsigned slotIndex = 0)
+        : UIBuilder(presets, midiManager, root, slotIndex), mGenerator(generator), mNaming(naming)
     {}
     std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t id, UI::SmartComponent* component,
                                                                UI::IViewControlled* view) override

@@ -12,19 +12,13 @@ using namespace GalleryTest;
 
 namespace
 {
-// The five-band editor is the legacy product's "param-eq" only in that product.
 constexpr const char* kProduct = "CORVANE";
 constexpr std::uint32_t kParamEq = 22000;
 constexpr std::uint32_t kEditedBand = 22100;
 
 void AddEqPageParameters(MemoryGenerator& generator)
 {
-    // Frequency, gain, (quality), on per band: a low cut, a mid boost, a narrow dip and an air lift.
-    const std::vector<float> values = {0.12f, 0.3f,  1.0f,  0.25f, 0.5f, 0.3f,  1.0f,  0.45f, 0.8f, 0.2f,
-                                       1.0f,  0.68f, 0.25f, 0.8f,  1.0f, 0.92f, 0.75f, 1.0f,  0.25f};
-    for (std::uint32_t i = 0; i < values.size(); ++i)
-        generator.mParams[kParamEq + i] = MakeParam("Param EQ " + std::to_string(i), values[i], 0.5f);
-    generator.mParams[kParamEq + 18].mItems = 5;
+    AddParamEqParameters(generator, kParamEq);
     generator.mParams[kEditedBand] = MakeParam("Edited band", 1.0f / 3.0f, 0.0f, 4);
     const float bands[4][4] = {
         {0.2f, 0.65f, 0.5f, 1.0f}, {0.45f, 0.8f, 0.4f, 1.0f}, {0.7f, 0.3f, 0.8f, 1.0f}, {0.88f, 0.6f, 0.5f, 1.0f}};

@@ -6,8 +6,6 @@
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/widgets/CableManager/CableManager.h"
 #include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
-#include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
-#include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
 #include "juceveloranlib/src/widgets/tools/FileNavigator.h"
 #include "juceveloranlib/src/widgets/tools/LoggerOutputView.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
@@ -240,22 +238,6 @@ TEST(Gallery, EveryControlEditsItsParametersInOneGesturePerDrag)
              g.mMouse->Drag(g.Get("Lfo"), {40, 60}, {160, 60});
          },
          {{23, +1}}},
-        {"the first EQ band, right and up",
-         [](ShownGallery& g) {
-             auto& eq = g.Get<JVL::DeprecatedParamEQ>("EQ");
-             const Point pin = eq.GetPinCentre(1);
-             g.mMouse->Drag(eq, pin, pin + Point(30, -20));
-         },
-         {{40, +1}, {41, +1}}},
-        {"the second velocity point, right and down",
-         [](ShownGallery& g) {
-             auto& editor = g.Get<JVL::DeprecatedVelocityCurveEditor>("Velocity");
-             const Point centre = editor.GetPoint(1).getBounds().getCentre();
-             g.mMouse->Drag(editor, centre, centre + Point(20, 15));
-         },
-         {{231, +1}, {232, -1}},
-         {228, 245},
-         1.0f / 136.0f},
         {"the envelope's second point, right and down",
          [](ShownGallery& g) {
              auto& editor = g.Get<JVL::LoopableMultipointEnvelopEditor>("Envelope");

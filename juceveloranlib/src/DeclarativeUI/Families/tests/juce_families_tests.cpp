@@ -335,7 +335,8 @@ TEST_F(FamiliesFixture, ToolsZoomableAndLegacyEditorsBuildThroughTheFamilies)
                                                                  R"(</param-eq>
   </components>
 </rootnode>)");
-    TestBuilder builder(&mRoot);
+    // The legacy sibling's view in an additional slot.
+    TestBuilder builder(&mRoot, 1);
     UI::AddAllFamilies(builder);
     builder.SetLegacyProductKeys("ORMAND1", "");
     ASSERT_TRUE(builder.BuildUI(gui, "ORMAND1")) << builder.GetLastError();
@@ -348,15 +349,19 @@ TEST_F(FamiliesFixture, ToolsZoomableAndLegacyEditorsBuildThroughTheFamilies)
     EXPECT_NE(dynamic_cast<JVL::DeprecatedVelocityCurveEditor*>(builder.FindComponent("Curve")), nullptr);
     EXPECT_NE(dynamic_cast<JVL::DeprecatedParamEQ*>(builder.FindComponent("EQ")), nullptr);
 
-    // Another product gets the five-band EQ, which needs eighteen parameters.
-    mRoot.ClearSmartChildren();
-    TestBuilder other(&mRoot);
-    UI::AddAllFamilies(other);
-    other.SetLegacyProductKeys("ORMAND1", "");
-    EXPECT_FALSE(other.BuildUI(gui, "CORVANE"));
-    EXPECT_NE(other.GetLastError().find("param-eq EQ: needs 18 parameters (a 19th for the selected band), not 14"),
-              std::string::npos)
-        << other.GetLastError();
+    // Another product's slot view, and slot 0's view of the legacy product, get
+    // the five-band EQ, which needs eighteen parameters.
+    for (const auto& [slot, product] : {std::pair<unsigned, const char*>{1, "CORVANE"}, {0, "ORMAND1"}})
+    {
+        mRoot.ClearSmartChildren();
+        TestBuilder other(&mRoot, slot);
+        UI::AddAllFamilies(other);
+        other.SetLegacyProductKeys("ORMAND1", "");
+        EXPECT_FALSE(other.BuildUI(gui, product)) << product;
+        EXPECT_NE(other.GetLastError().find("param-eq EQ: needs 18 parameters (a 19th for the selected band), not 14"),
+                  std::string::npos)
+            << other.GetLastError();
+    }
 }
 
 TEST_F(FamiliesFixture, ASlotViewGetsPlaceholdersInPlaceOfTheFamiliesWidgets)

@@ -216,9 +216,9 @@ struct ParamEqFixture : testing::Test
             generator.mParams[id] = MakeParam("eq " + std::to_string(id), values[id], 0.5f);
         generator.mParams[18].mItems = 5;
     }
-    std::unique_ptr<Built> Build(const std::string& xml, const std::string& product = kProduct)
+    std::unique_ptr<Built> Build(const std::string& xml, const std::string& product = kProduct, unsigned slot = 0)
     {
-        auto built = std::make_unique<Built>(generator, kRows, xml, 420, 220, product, kLegacy);
+        auto built = std::make_unique<Built>(generator, kRows, xml, 420, 220, product, kLegacy, slot);
         if (built->mOk)
             eq = built->Get<ParamEQ>("eq");
         return built;
@@ -233,9 +233,17 @@ struct ParamEqFixture : testing::Test
 TEST_F(ParamEqFixture, TheProductPicksTheEditor)
 {
     {
-        auto built = Build(ParamEq(""), kLegacy);
+        // The legacy sibling's slot view keeps the older editor.
+        auto built = Build(ParamEq(""), kLegacy, 1);
         ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
         EXPECT_NE(built->Get<DeprecatedParamEQ>("eq"), nullptr);
+    }
+    for (unsigned slot : {0u, 1u})
+    {
+        // Slot 0's view of the legacy product, and another product's slot view.
+        auto built = Build(ParamEq(""), slot == 0 ? kLegacy : kProduct, slot);
+        ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
+        EXPECT_NE(built->Get<ParamEQ>("eq"), nullptr) << slot;
     }
     auto built = Build(ParamEq(""));
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();

@@ -19,7 +19,7 @@ using Veloran::JuceVeloranLib::GetLegacyEditorsFactoryRows;
 
 namespace
 {
-// The curves family chooses this product's velocity editor.
+// The curves family chooses the legacy sibling slot view's velocity editor.
 const std::vector<const std::vector<JVL::WidgetFactoryRow>*> kRows = {&GetLegacyEditorsFactoryRows(),
                                                                       &JVL::GetCurvesFactoryRows()};
 constexpr const char* kLegacy = "ORMAND1";
@@ -50,7 +50,7 @@ struct EqFixture : testing::Test
     }
     std::unique_ptr<Built> Build(const std::string& xml)
     {
-        auto built = std::make_unique<Built>(generator, kRows, xml, 320, 200, kLegacy, kLegacy);
+        auto built = std::make_unique<Built>(generator, kRows, xml, 320, 200, kLegacy, kLegacy, 1);
         if (built->mOk)
             eq = built->Get<DeprecatedParamEQ>("eq");
         return built;
@@ -71,7 +71,7 @@ TEST_F(EqFixture, ErrorsNameTheElement)
         std::string mError;
     };
     const std::vector<Case> cases = {
-        // Another product gets the five-band editor, over eighteen parameters.
+        // Another product's slot view gets the five-band editor, over eighteen parameters.
         {Eq(""), "OTHER", "param-eq eq: needs 18 parameters (a 19th for the selected band), not 14"},
         {Eq(R"(min-freq="20")"), kLegacy, "One of the attributes (freq-min or freq-max) is not defined"},
         {Eq("", 13), kLegacy, "eq: param-eq needs 14 parameters, not 13"},
@@ -82,7 +82,7 @@ TEST_F(EqFixture, ErrorsNameTheElement)
     };
     for (const Case& c : cases)
     {
-        Built built(generator, kRows, c.mXml, 320, 200, c.mProduct, kLegacy);
+        Built built(generator, kRows, c.mXml, 320, 200, c.mProduct, kLegacy, 1);
         EXPECT_FALSE(built.mOk) << c.mXml;
         EXPECT_NE(built.mBuilder.GetLastError().find(c.mError), std::string::npos) << c.mXml << "\n"
                                                                                    << built.mBuilder.GetLastError();
@@ -276,7 +276,7 @@ struct VelocityFixture : testing::Test
     }
     std::unique_ptr<Built> Build(const std::string& xml)
     {
-        auto built = std::make_unique<Built>(generator, kRows, xml, 220, 140, kLegacy, kLegacy);
+        auto built = std::make_unique<Built>(generator, kRows, xml, 220, 140, kLegacy, kLegacy, 1);
         if (built->mOk)
             editor = built->Get<DeprecatedVelocityCurveEditor>("vel");
         return built;
@@ -299,7 +299,7 @@ TEST_F(VelocityFixture, ErrorsNameTheElement)
     };
     for (const Case& c : cases)
     {
-        Built built(generator, kRows, c.mXml, 400, 300, kLegacy, kLegacy);
+        Built built(generator, kRows, c.mXml, 400, 300, kLegacy, kLegacy, 1);
         EXPECT_FALSE(built.mOk);
         EXPECT_NE(built.mBuilder.GetLastError().find(c.mError), std::string::npos) << built.mBuilder.GetLastError();
     }
@@ -404,7 +404,7 @@ TEST(LegacyEditorsPicture, Family)
             R"(</param-eq><velocitycurveeditor title="vel" x="320" y="10" w="170" h="150" fg-color="FFE0A030">)" +
             ParamList(static_cast<int>(base), DeprecatedVelocityCurveEditor::kVelocityCount + 1 + 2 * kPairs) +
             "</velocitycurveeditor>",
-        500, 170, kLegacy, kLegacy);
+        500, 170, kLegacy, kLegacy, 1);
     ASSERT_TRUE(built.mOk) << built.mBuilder.GetLastError();
     built.mRoot->mBackgroundColour = juce::Colour(0xFF1C2230u);
     auto* velocity = built.Get<DeprecatedVelocityCurveEditor>("vel");

@@ -69,7 +69,7 @@ struct Browser : testing::Test
                 params + R"(</velocitycurveeditor>
                  <button title="vb List Button" x="0" y="144" w="220" h="26" text="Profiles" bg-color="FF30363F" text-color="FF8090A0"/>
                </browsablevelocityeditor>)",
-            240, 200, "ORMAND1", "ORMAND1");
+            240, 200, "ORMAND1", "ORMAND1", 1);
         if (mBuilt->mOk)
         {
             mBrowser = mBuilt->Get<BrowsableVelocityEditor>("vb");

@@ -98,8 +98,8 @@ class Builder : public MemoryBuilder
 {
 public:
     Builder(UI::SmartComponent* root, MemoryGenerator& generator,
-            const std::vector<const std::vector<JVL::WidgetFactoryRow>*>& rows)
-        : MemoryBuilder(root, generator)
+            const std::vector<const std::vector<JVL::WidgetFactoryRow>*>& rows, unsigned slotIndex = 0)
+        : MemoryBuilder(root, generator, nullptr, kByNumber, nullptr, slotIndex)
     {
         for (const auto* family : rows)
             AddWidgetFactoryRows(*family);
@@ -129,13 +129,13 @@ inline std::string ComponentsGui(const std::string& components, int width, int h
 }
 
 // A root view of the given size with the GUI built from components XML, shown
-// in a window on the desktop.
+// in a window on the desktop; slot 1 builds an additional instrument slot's view.
 struct Built
 {
     Built(MemoryGenerator& generator, const std::vector<const std::vector<JVL::WidgetFactoryRow>*>& rows,
           const std::string& components, int width = 400, int height = 300, const std::string& productKey = "",
-          const std::string& legacyKey = "")
-        : mRoot(std::make_unique<Root>()), mBuilder(mRoot.get(), generator, rows)
+          const std::string& legacyKey = "", unsigned slotIndex = 0)
+        : mRoot(std::make_unique<Root>()), mBuilder(mRoot.get(), generator, rows, slotIndex)
     {
         mRoot->setSize(width, height);
         mBuilder.SetLegacyProductKeys(legacyKey, "");
