@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/AdapterArguments.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/Tutorials/TutoFocusComponent.h"
@@ -97,9 +98,7 @@ TutorialAction::TutorialAction(const std::string& name, IPresetManager* presetMa
     : NonVisualAction(name), IViewControlled(builder.GetBuildContext().mControllerGenerator, ids, nullptr),
       mPresetManager(presetManager), mBuilder(builder), mTutorials(std::move(tutorials)), mHasCategories(hasCategories)
 {
-    const auto kind = builder.GetBuildContext().mNumericConstants.find("PRODUCT_KIND");
-    const bool effect = kind != builder.GetBuildContext().mNumericConstants.end() && kind->second == 5.0;
-    mListTitle = std::string("Explore The ") + (effect ? "Effect" : "Instrument");
+    mListTitle = std::string("Explore The ") + (IsEffectInstrument(OwnInstrumentIndex) ? "Effect" : "Instrument");
     mTutorialsFolder = ResourcesFolder(builder) + "gui_xml/tutorials";
     RegisterSignal("TutoLaunched", &mLaunchedSignal);
     RegisterSignal("TutoLaunchedVoid", &mLaunchedVoidSignal);

@@ -170,6 +170,9 @@ TEST(GalleryTutorials, TheDemoTourPlaysThroughFromTheList)
     const std::vector<JVL::Button*> buttons = page.mList->GetButtons("Getting Started");
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0]->GetText(), "Tour");
+    // The product is an instrument in the instruments table.
+    ASSERT_NE(page.mList->GetMainTitle(), nullptr);
+    EXPECT_EQ(page.mList->GetMainTitle()->GetText(), "Explore The Instrument");
 
     page.Click(*buttons[0]);
     EXPECT_EQ(page.mAction->GetCurrentTutoId(), 0);
