@@ -271,10 +271,19 @@ void TutoEditorToolbar::Run()
         return;
     mController.SaveTuto();
     const TutoRuntime& runtime = mContent.GetRuntime();
-    if (runtime.mSource.mReload)
-        runtime.mSource.mReload();
-    if (runtime.mRun)
-        runtime.mRun(mController.GetTutoIndex());
+    // A tutorial file that does not read, or a step that cannot be applied,
+    // must not leave the menu's handler: the host would go down with it.
+    try
+    {
+        if (runtime.mSource.mReload)
+            runtime.mSource.mReload();
+        if (runtime.mRun)
+            runtime.mRun(mController.GetTutoIndex());
+    }
+    catch (const std::exception& failure)
+    {
+        VLOG(kChannel, kLogError, "[RunTuto] ", failure.what());
+    }
 }
 
 void TutoEditorToolbar::ConfirmName()
@@ -325,9 +334,19 @@ bool TutoEditorToolbar::OnParseTutorials(VeloranDialog& dialog)
     dialog.CollectValues();
     const Resources* resources = CSingleton<Resources>::GetInstance();
     const ConverterPaths paths = GetConverterPaths(resources->GetProgramDataFolder(), resources->GetResourcesFolder());
-    const auto [close, message] =
-        mController.ParseTutorials(dialog.GetAttributeValue("tuto_id"), paths, std::time(nullptr));
-    dialog.SetDescription(message, -1);
-    return close;
+    // The runtime reads the new files at once: one that does not read is shown, the dialog stays.
+    try
+    {
+        const auto [close, message] =
+            mController.ParseTutorials(dialog.GetAttributeValue("tuto_id"), paths, std::time(nullptr));
+        dialog.SetDescription(message, -1);
+        return close;
+    }
+    catch (const std::exception& failure)
+    {
+        VLOG(kChannel, kLogError, "[OnParseTutorials] ", failure.what());
+        dialog.SetDescription(failure.what(), -1);
+        return false;
+    }
 }
 } // namespace Veloran::JuceVeloranLib::TutoEditor

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ protected:
         runtime.mSource.mTutorials = [this] { return mListed; };
         runtime.mSource.mReload = [this] {
             ++mReloads;
+            // As the runtime's reader raises a required attribute missing in a file.
+            if (mReloadFails)
+                throw std::runtime_error("set: Attribute (dest) required not defined");
             Reload();
         };
         runtime.mRun = [this](std::int32_t id) { mRuns.push_back(id); };
@@ -154,6 +158,7 @@ protected:
     std::string mFolder = mRoot / "tutorials";
     std::vector<std::pair<std::string, std::string>> mListed;
     int mReloads = 0;
+    bool mReloadFails = false;
     std::vector<std::int32_t> mRuns;
     ButtonsTest::MenuRecorder mMenu;
     std::unique_ptr<TE::TutoEditorController> mController;
@@ -299,6 +304,16 @@ TEST_F(TutoViewsTest, RunTutoRunsOnlyALoadedTutorialAsSaved)
     Menu(Bar::kRunItem);
     EXPECT_EQ(mRuns, std::vector<std::int32_t>{1});
     EXPECT_EQ(mReloads, 1);
+}
+
+TEST_F(TutoViewsTest, RunTutoWithAFileTheRuntimeCannotReadRunsNothing)
+{
+    Load("Tour");
+    mReloadFails = true;
+    EXPECT_NO_THROW(Menu(Bar::kRunItem));
+    EXPECT_EQ(mReloads, 1);
+    EXPECT_TRUE(mRuns.empty()) << "the list may be read only in part";
+    EXPECT_TRUE(mController->IsLoaded());
 }
 
 TEST_F(TutoViewsTest, TheListCutsLongTitlesAndFollowsStepsAndTexts)
@@ -591,6 +606,34 @@ TEST_F(TutoViewsTest, TheConverterDialogRunsTheConverterWithTheTypedIdAsOneArgum
     EXPECT_EQ(mReloads, reloads + 1);
     ComponentsTest::Pump(2000, [dialog] { return !dialog->IsDialogOpen(); });
     EXPECT_FALSE(dialog->IsDialogOpen());
+}
+
+TEST_F(TutoViewsTest, AParsedFileTheRuntimeCannotReadIsShownAndTheDialogStays)
+{
+    const ScopedDataFolder folders(mRoot.Path());
+    Load("Tour");
+    Menu(Bar::kParseItem);
+    JVL::VeloranDialog* dialog = Toolbar().GetConverterDialog();
+    ASSERT_NE(dialog, nullptr);
+    ComponentsTest::Pump(2000, [dialog] { return dialog->IsDialogOpen(); });
+    ASSERT_TRUE(dialog->IsDialogOpen());
+    const std::string converter = mRoot / "data/Veloran/parse_tuto";
+    fs::create_directories(converter);
+    logtest::WriteFile(converter + "/parse_tuto", "#!/bin/sh\nprintf '<rootnode/>' > \"$4/Parsed.xml\"\n");
+    fs::permissions(converter + "/parse_tuto", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
+    Type(*dialog->GetTextEditor(0), "doc");
+    mReloadFails = true;
+    juce::TextButton& button = *dialog->GetActionButton(0);
+    const juce::Point<int> at = button.getLocalBounds().getCentre();
+    EXPECT_NO_THROW({
+        ComponentsTest::SendMouse(*dialog->GetWindow(), button, at,
+                                  juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), mClock);
+        ComponentsTest::SendMouse(*dialog->GetWindow(), button, at, {}, mClock + 10);
+    });
+    EXPECT_TRUE(fs::exists(mRoot / "resources/gui_xml/tutorials/Parsed.xml"));
+    EXPECT_EQ(dialog->GetDescription().getText(), "set: Attribute (dest) required not defined");
+    EXPECT_TRUE(dialog->IsDialogOpen());
 }
 
 TEST_F(TutoViewsTest, TheWindowWithATutorialLoadedLooksAsBefore)
