@@ -263,7 +263,13 @@ void SampleLoader::ClearIfMatch(const std::string& path, bool compareFolders, st
     if (text.empty())
         return;
     if (compareFolders)
+    {
         text = std::filesystem::path(text).parent_path().generic_string();
+        // A sample at the top of its indexed folder has no folder text, and
+        // an empty text would be found in every deleted folder's path.
+        if (text.empty())
+            return;
+    }
     // Paths written with either slash compare alike; an empty path matches every sample.
     std::string given = path;
     std::replace(text.begin(), text.end(), '\\', '/');
