@@ -42,6 +42,17 @@ std::unique_ptr<NewSampleBankList> NewSampleBankList::Create(const XmlTools::Nod
     return list;
 }
 
+std::unique_ptr<NewSampleBankList> NewSampleBankList::CreateOlder(const XmlTools::Node* node, const std::string& name,
+                                                                  DeclarativeUI::UIBuilderContext& context)
+{
+    std::unique_ptr<NewSampleBankList> list = Create(node, name, context);
+    list->mOlderList = true;
+    list->mAdditionalElementName =
+        DeclarativeUI::GetAttributeOrDefault("additional-element-name", node, nullptr, "", context.mStringConstants);
+    list->RegisterSignal("IsAdditionalElementClick", &list->mAdditionalElementClick);
+    return list;
+}
+
 std::vector<std::string> NewSampleBankList::ListBanks(const std::string& folder) const
 {
     std::vector<std::string> names;
@@ -78,12 +89,14 @@ void NewSampleBankList::Refresh(bool, bool)
     const fs::path suffix = mBankSubfolder.empty() ? fs::path() : fs::path(mBankSubfolder);
     const fs::path factory = root / "Factory" / suffix;
     std::error_code error;
+    std::vector<std::string> factoryBanks;
     if (fs::is_directory(factory, error))
-    {
-        flags.mReadOnly = true;
-        for (const std::string& name : ListBanks(factory.string()))
-            AddRow(std::make_unique<NewSampleBrowserItem>(name, flags, mStyle, this));
-    }
+        factoryBanks = ListBanks(factory.string());
+    if (!mAdditionalElementName.empty())
+        factoryBanks.insert(factoryBanks.begin(), mAdditionalElementName);
+    flags.mReadOnly = true;
+    for (const std::string& name : factoryBanks)
+        AddRow(std::make_unique<NewSampleBrowserItem>(name, flags, mStyle, this));
     flags.mReadOnly = false;
     const fs::path user = root / "User" / suffix;
     try
@@ -143,8 +156,16 @@ void NewSampleBankList::ItemClicked(NewSampleBrowserItem* row, bool)
 std::string NewSampleBankList::GetRemoveMessage(const std::string& path) const
 {
     return "Are you sure you want to delete bank " + path + " ? All presets using " + mSampleType +
-           "s coming from this bank will be affected.\nIf any " + mSampleType +
-           "s of this bank were usedin the current preset, they will be removed from their slots.";
+           "s coming from this bank will be affected.\nIf any " + mSampleType + "s of this bank were " +
+           (mOlderList ? "used in" : "usedin") + " the current preset, they will be removed from their slots.";
+}
+
+void NewSampleBankList::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
+{
+    auto* row = dynamic_cast<NewSampleBrowserItem*>(component);
+    if (mOlderList && row != nullptr && row->GetPath() != mSelectedName && !row->GetPath().empty())
+        mAdditionalElementClick(row->GetPath() == mAdditionalElementName ? 1 : 0);
+    NewSampleBrowserList::OnClick(component, event);
 }
 
 void NewSampleBankList::ForgetItem(NewSampleBrowserItem& row)

@@ -2,6 +2,8 @@
 
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserList.h"
 
+#include <boost/signals2.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,11 @@ public:
 
     static std::unique_ptr<NewSampleBankList> Create(const XmlTools::Node* node, const std::string& name,
                                                      DeclarativeUI::UIBuilderContext& context);
+    // "samplebanklist": the same list with an optional entry ahead of the
+    // factory banks ("additional-element-name"), whose clicks it tells apart
+    // through "IsAdditionalElementClick", and that list's own wording.
+    static std::unique_ptr<NewSampleBankList> CreateOlder(const XmlTools::Node* node, const std::string& name,
+                                                          DeclarativeUI::UIBuilderContext& context);
 
     int LayoutItems() override;
     void Refresh(bool readOnly, bool emptyChoice) override;
@@ -35,6 +42,7 @@ public:
     std::string GetRemoveMessage(const std::string& path) const override;
     void ForgetItem(NewSampleBrowserItem& row) override;
     bool keyPressed(const juce::KeyPress& key) override;
+    void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
     // The item the user selected last, or none.
     NewSampleBrowserItem* GetLastSelectedItem() const { return mLastSelected; }
@@ -44,10 +52,13 @@ public:
     std::string mBankSubfolder;
     std::vector<std::string> mIgnoredBanks;
     bool mFactoryFlag = true;
+    std::string mAdditionalElementName;
 
 private:
     std::vector<std::string> ListBanks(const std::string& folder) const;
 
     NewSampleBrowserItem* mLastSelected = nullptr;
+    bool mOlderList = false;
+    boost::signals2::signal<void(int)> mAdditionalElementClick;
 };
 } // namespace Veloran::JuceVeloranLib

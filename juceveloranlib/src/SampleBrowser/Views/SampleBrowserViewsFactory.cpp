@@ -15,7 +15,11 @@ const std::vector<WidgetFactoryRow>& GetSampleBrowserViewsFactoryRows()
         {"newsamplebrowser", WidgetFactoryRow::CreatorOf<NewSampleBrowser>(), true},
         {"samplebrowser", WidgetFactoryRow::CreatorOf<NewSampleBrowser>(), true},
         {"newsamplebanklist", WidgetFactoryRow::CreatorOf<NewSampleBankList>()},
-        {"samplebanklist", WidgetFactoryRow::CreatorOf<NewSampleBankList>()},
+        {"samplebanklist",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return NewSampleBankList::CreateOlder(node, name, context);
+         }},
         {"newsamplelist", WidgetFactoryRow::CreatorOf<NewSampleList>()},
         {"samplelist", WidgetFactoryRow::CreatorOf<NewSampleList>()},
         {"samplefolderexplorer", WidgetFactoryRow::CreatorOf<SampleFolderExplorer>()},

@@ -248,6 +248,44 @@ TEST(NewSampleBrowserTest, AClickOnASampleWritesItsPathIntoTheSlotsParameter)
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(window.root), "samplebrowser"));
 }
 
+// The older bank list element puts its additional entry ahead of the
+// factory banks and tells a click on it from one on a bank; a click on the
+// selected row tells nothing. Its question reads as that list's own.
+TEST(NewSampleBrowserTest, TheOlderBankListPutsItsAdditionalEntryFirstAndTellsItsClicksApart)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    std::string xml = BrowserXml();
+    const std::string factoryList = R"(<newsamplebanklist title="Samples_FactoryBankList")";
+    ASSERT_NE(xml.find(factoryList), std::string::npos);
+    xml.replace(xml.find(factoryList), factoryList.size(),
+                R"(<samplebanklist additional-element-name="Synth" title="Samples_FactoryBankList")");
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    JVL::NewSampleBankList& banks = *browser.GetBankList();
+    EXPECT_EQ(window.Rows(banks), (Rows{"Synth", "Basic", "Pads", "My Samples"}));
+    ASSERT_EQ(banks.GetSelectedName(), "Basic");
+    auto clicks = RecordInts(banks, "IsAdditionalElementClick");
+    window.screen.Click(*banks.GetItem(1), {20, 5});
+    window.screen.Click(*banks.GetItem(2), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return banks.GetSelectedName() == "Pads"; }));
+    window.screen.Click(*banks.GetItem(0), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return banks.GetSelectedName() == "Synth"; }));
+    window.screen.Click(*banks.GetItem(0), {20, 5});
+    window.screen.Click(*banks.GetItem(2), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return banks.GetSelectedName() == "Pads"; }));
+    EXPECT_EQ(*clicks, (std::vector<int>{0, 1, 0}));
+
+    EXPECT_EQ(banks.GetRemoveMessage("Drums"),
+              "Are you sure you want to delete bank Drums ? All presets using samples coming from this bank will be "
+              "affected.\nIf any samples of this bank were used in the current preset, they will be removed from "
+              "their slots.");
+    ASSERT_NE(browser.GetFolderList(), nullptr);
+    EXPECT_NE(browser.GetFolderList()->GetRemoveMessage("Drums").find("were usedin the current"), std::string::npos);
+}
+
 // Escape hides the browser in either view and is not taken by it, so the
 // enclosing components and the host still receive the key; the arrows stay
 // the browser's own.
