@@ -23,6 +23,18 @@ namespace
 {
 constexpr const char* kSource = "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.cpp";
 
+void ReadBrowserAttributes(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context,
+                           NewSampleBrowser::Config& config)
+{
+    const auto& constants = context.mStringConstants;
+    config.mDefaultBank = DeclarativeUI::GetRequiredAttribute("default-bank", node, nullptr, constants);
+    config.mDefaultSample = DeclarativeUI::GetRequiredAttribute("default-sample", node, nullptr, constants);
+    config.mDefaultUserBank = DeclarativeUI::GetRequiredAttribute("default-user-bank", node, nullptr, constants);
+    config.mBankSubfolder = DeclarativeUI::GetAttributeOrDefault("bank-subfolder", node, nullptr, "", constants);
+    if (context.mSamplesManager != nullptr)
+        config.mSamplesFolder = context.mSamplesManager->GetSamplesFolder();
+}
+
 std::vector<std::string> Split(const std::string& text, char separator)
 {
     std::vector<std::string> texts(1);
@@ -81,6 +93,20 @@ NewSampleBrowser::NewSampleBrowser(const std::string& name, DeclarativeUI::IPara
                                            [this](const std::string& text) { LoadInSampleRoot(text); });
     RegisterSlot<void(int)>("ViewFactoryBankList", [this](int value) { ViewFactoryBankList(value); });
     RegisterSlot<void()>("CloseBrowser", [this] { Hide(); });
+    if (mConfig.mOlderBrowser)
+    {
+        RegisterSignal("FileNameChangedOnIdx", &mFileNameChangedOnIdx);
+        RegisterSignal("AdditionalDisplaySelected", &mAdditionalDisplaySelected);
+        RegisterSlot<void(int)>("AdditionalParamTrigger", [this](int value) {
+            if (mConfig.mAdditionalParams)
+                SetAdditionalParam(value != 0 && mViewedKindPath == KindPath(true) ? 0.0 : 1.0);
+        });
+        RegisterSlot<void()>("FactoryButtonClicked", [this] {
+            if (mConfig.mAdditionalParams)
+                SetAdditionalParam(mBankList != nullptr && mBankList->GetSelectedName() == mConfig.mDefaultBank ? 0.0
+                                                                                                                : 1.0);
+        });
+    }
     setWantsKeyboardFocus(true);
 }
 
@@ -116,13 +142,39 @@ std::unique_ptr<NewSampleBrowser> NewSampleBrowser::Create(const XmlTools::Node*
         ids = {params.mId};
         config.mSamplePathParams = {params.mId};
     }
-    const auto& constants = context.mStringConstants;
-    config.mDefaultBank = DeclarativeUI::GetRequiredAttribute("default-bank", node, nullptr, constants);
-    config.mDefaultSample = DeclarativeUI::GetRequiredAttribute("default-sample", node, nullptr, constants);
-    config.mDefaultUserBank = DeclarativeUI::GetRequiredAttribute("default-user-bank", node, nullptr, constants);
-    config.mBankSubfolder = DeclarativeUI::GetAttributeOrDefault("bank-subfolder", node, nullptr, "", constants);
-    if (context.mSamplesManager != nullptr)
-        config.mSamplesFolder = context.mSamplesManager->GetSamplesFolder();
+    ReadBrowserAttributes(node, context, config);
+    return std::make_unique<NewSampleBrowser>(name, context.mControllerGenerator, ids, std::move(config));
+}
+
+std::unique_ptr<NewSampleBrowser> NewSampleBrowser::CreateOlder(const XmlTools::Node* node, const std::string& name,
+                                                                DeclarativeUI::UIBuilderContext& context)
+{
+    const DeclarativeUI::ParametersAttributes params = DeclarativeUI::GetParametersAttributes(node, name, context);
+    std::vector<std::uint32_t> ids = params.mIds;
+    if (ids.empty() && params.mId != kNoParam)
+        ids = {params.mId};
+    Config config;
+    config.mOlderBrowser = true;
+    config.mAdditionalParams = DeclarativeUI::GetAttributeOrDefault<bool>("additional-parameters", node, nullptr, false,
+                                                                          context.mNumericConstants);
+    const std::size_t count = ids.size();
+    const std::size_t slots = count <= 1 ? 1 : (config.mAdditionalParams ? count / 2 : count - 1);
+    if (slots == 1)
+    {
+        if (count >= 1)
+            config.mSamplePathParams = {ids[0]};
+        if (config.mAdditionalParams && count >= 2)
+            config.mAdditionalParamIds = {ids[1]};
+    }
+    else
+    {
+        config.mCurrentSampleParam = ids[0];
+        config.mSamplePathParams.assign(ids.begin() + 1, ids.begin() + static_cast<std::ptrdiff_t>(slots + 1));
+        if (config.mAdditionalParams)
+            for (std::size_t i = slots + 1; i <= 2 * slots && i < count; ++i)
+                config.mAdditionalParamIds.push_back(ids[i]);
+    }
+    ReadBrowserAttributes(node, context, config);
     return std::make_unique<NewSampleBrowser>(name, context.mControllerGenerator, ids, std::move(config));
 }
 
@@ -210,15 +262,37 @@ std::string NewSampleBrowser::BankFolder(const std::string& kindPath, const std:
     return SamplesFolderText() + "/" + kindPath + "/" + bank;
 }
 
+std::size_t NewSampleBrowser::GetCurrentSlot()
+{
+    if (mConfig.mCurrentSampleParam == kNoParam || mConfig.mSamplePathParams.empty())
+        return 0;
+    const auto index = static_cast<std::size_t>(
+        std::max(0, GetParameterController(mConfig.mCurrentSampleParam).GetDiscreteValueIndex()));
+    return std::min(index, mConfig.mSamplePathParams.size() - 1);
+}
+
 std::uint32_t NewSampleBrowser::GetCurrentPathParam()
 {
     if (mConfig.mSamplePathParams.empty())
         return kNoParam;
-    std::size_t index = 0;
-    if (mConfig.mCurrentSampleParam != kNoParam)
-        index = static_cast<std::size_t>(
-            std::max(0, GetParameterController(mConfig.mCurrentSampleParam).GetDiscreteValueIndex()));
-    return mConfig.mSamplePathParams[std::min(index, mConfig.mSamplePathParams.size() - 1)];
+    return mConfig.mSamplePathParams[GetCurrentSlot()];
+}
+
+std::uint32_t NewSampleBrowser::GetCurrentAdditionalParam()
+{
+    const std::size_t slot = GetCurrentSlot();
+    return slot < mConfig.mAdditionalParamIds.size() ? mConfig.mAdditionalParamIds[slot] : kNoParam;
+}
+
+void NewSampleBrowser::SetAdditionalParam(double value)
+{
+    const std::uint32_t param = GetCurrentAdditionalParam();
+    if (param == kNoParam)
+        return;
+    DeclarativeUI::IParameterController& controller = GetParameterController(param);
+    controller.BeginEdit();
+    SetParamValue(param, value, true);
+    controller.EndEdit();
 }
 
 bool NewSampleBrowser::WritePath(std::uint32_t param, const std::string& path)
@@ -257,6 +331,12 @@ void NewSampleBrowser::ShowLoadingFailed(const std::string& detail)
 
 void NewSampleBrowser::RefreshLists(bool forceBanks, bool forceSamples, bool refreshSamples, bool selectCue)
 {
+    if (mConfig.mOlderBrowser && mConfig.mAdditionalParams)
+    {
+        const std::uint32_t additional = GetCurrentAdditionalParam();
+        if (additional != kNoParam)
+            mAdditionalDisplaySelected(GetParameterController(additional).GetValue() != 0.0f ? 1 : 0);
+    }
     if (mConfig.mSamplesFolder.empty())
         return;
     const std::string bank = mViewedBank.empty() ? mConfig.mDefaultBank : mViewedBank;
@@ -328,13 +408,44 @@ void NewSampleBrowser::UpdateViewFromModel(std::uint32_t paramId)
         return;
     if (paramId == mConfig.mCurrentSampleParam)
     {
+        // With a factory sound chosen by its additional parameter, the
+        // slot shows the default factory bank and has no sample name.
+        const std::uint32_t additional =
+            mConfig.mOlderBrowser && mConfig.mAdditionalParams ? GetCurrentAdditionalParam() : kNoParam;
+        if (additional != kNoParam)
+        {
+            if (GetParameterController(additional).GetValue() < 0.5f)
+            {
+                mLoadedKindPath = KindPath(true);
+                mLoadedBank = mConfig.mDefaultBank;
+                ShowBank(true, mConfig.mDefaultBank);
+                RefreshLists(true, true, true, false);
+                return;
+            }
+            if (mLoadedBank == mConfig.mDefaultBank && mLoadedKindPath == KindPath(true))
+            {
+                mLoadedBank = "Factory";
+                ShowBank(true, "Factory");
+            }
+        }
         UpdateViewFromModel(GetCurrentPathParam());
         return;
     }
     const bool current = paramId == GetCurrentPathParam();
     const bool cue = paramId == mConfig.mCueParam;
     if (!current && !cue)
+    {
+        // Another slot's sample: only its name is told.
+        const auto& paths = mConfig.mSamplePathParams;
+        const auto slot = std::find(paths.begin(), paths.end(), paramId);
+        if (mConfig.mOlderBrowser && slot != paths.end())
+        {
+            const std::string text = GenericPath(GetParameterController(paramId).GetDataAsText());
+            mFileNameChangedOnIdx(text.empty() ? std::string("Empty") : fs::path(text).stem().generic_string(),
+                                  static_cast<int>(slot - paths.begin()));
+        }
         return;
+    }
     const std::string text = GenericPath(GetParameterController(paramId).GetDataAsText());
     if (!text.empty())
     {
@@ -385,8 +496,11 @@ void NewSampleBrowser::UpdateViewFromModel(std::uint32_t paramId)
         return;
     }
     RefreshLists(false, false, false, false);
-    mFileNameChanged(mCurrentSamplePath.empty() ? std::string("Empty")
-                                                : fs::path(mCurrentSamplePath).stem().generic_string());
+    const std::string shown =
+        mCurrentSamplePath.empty() ? std::string("Empty") : fs::path(mCurrentSamplePath).stem().generic_string();
+    mFileNameChanged(shown);
+    if (mConfig.mOlderBrowser)
+        mFileNameChangedOnIdx(shown, static_cast<int>(GetCurrentSlot()));
 }
 
 // ---- Owners of the lists ---------------------------------------------------------------------------------------

@@ -46,6 +46,11 @@ public:
         std::vector<std::uint32_t> mSamplePathParams;
         std::uint32_t mCurrentSampleParam = kNoParam;
         std::uint32_t mCueParam = kNoParam;
+        // The older element: its slots' additional parameters (one per
+        // slot, in slot order) and its own signals and slots.
+        bool mOlderBrowser = false;
+        bool mAdditionalParams = false;
+        std::vector<std::uint32_t> mAdditionalParamIds;
     };
 
     NewSampleBrowser(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -54,6 +59,11 @@ public:
 
     static std::unique_ptr<NewSampleBrowser> Create(const XmlTools::Node* node, const std::string& name,
                                                     DeclarativeUI::UIBuilderContext& context);
+    // "samplebrowser": its parameter list is the slot selector followed by
+    // the slots' sample paths, then, with "additional-parameters", one
+    // additional parameter per slot; one entry alone is the one slot's path.
+    static std::unique_ptr<NewSampleBrowser> CreateOlder(const XmlTools::Node* node, const std::string& name,
+                                                         DeclarativeUI::UIBuilderContext& context);
 
     // ---- What the GUI reaches through slots ------------------------------------------------
     // Copies a file into the viewed user bank (never over another file).
@@ -102,6 +112,8 @@ public:
     NewSampleBankList* GetFolderList() const { return mFolderList; }
     NewSampleList* GetSampleList() const { return mSampleList; }
     std::uint32_t GetCurrentPathParam();
+    // The additional parameter of the current slot, or none.
+    std::uint32_t GetCurrentAdditionalParam();
 
 private:
     std::string KindPath(bool factory) const;
@@ -109,6 +121,8 @@ private:
     bool WritePath(std::uint32_t param, const std::string& path);
     void Refuse(const std::string& log, const std::string& detail);
     std::string SamplesFolderText() const;
+    std::size_t GetCurrentSlot();
+    void SetAdditionalParam(double value);
 
     Config mConfig;
     std::string mLoadedKindPath;
@@ -141,6 +155,8 @@ private:
     TextSignal mRemovedFolder;
     NumberSignal mSwitchedToFactoryBankList;
     NoArgumentSignal mSampleDoubleClicked;
+    boost::signals2::signal<void(const std::string&, int)> mFileNameChangedOnIdx;
+    NumberSignal mAdditionalDisplaySelected;
 };
 
 // The message the browser posts itself after a deletion.

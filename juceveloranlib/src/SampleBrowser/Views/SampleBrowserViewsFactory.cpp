@@ -13,7 +13,12 @@ const std::vector<WidgetFactoryRow>& GetSampleBrowserViewsFactoryRows()
     // set of lists.
     static const std::vector<WidgetFactoryRow> rows = {
         {"newsamplebrowser", WidgetFactoryRow::CreatorOf<NewSampleBrowser>(), true},
-        {"samplebrowser", WidgetFactoryRow::CreatorOf<NewSampleBrowser>(), true},
+        {"samplebrowser",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return NewSampleBrowser::CreateOlder(node, name, context);
+         },
+         true},
         {"newsamplebanklist", WidgetFactoryRow::CreatorOf<NewSampleBankList>()},
         {"samplebanklist",
          [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,

@@ -286,6 +286,87 @@ TEST(NewSampleBrowserTest, TheOlderBankListPutsItsAdditionalEntryFirstAndTellsIt
     EXPECT_NE(browser.GetFolderList()->GetRemoveMessage("Drums").find("were usedin the current"), std::string::npos);
 }
 
+// The older element binds its list as the slot selector, the slots' sample
+// paths and their additional parameters: it tells each slot's sample name
+// with the slot's index, and a slot whose additional parameter says
+// "factory sound" shows the default factory bank and tells no name.
+TEST(NewSampleBrowserTest, TheOlderBrowserFollowsItsSlotsAndTheirAdditionalParameters)
+{
+    constexpr std::uint32_t kSelector = 10;
+    constexpr std::uint32_t kFirstPath = 11;
+    constexpr std::uint32_t kSecondPath = 12;
+    constexpr std::uint32_t kFirstExtra = 13;
+    constexpr std::uint32_t kSecondExtra = 14;
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    window.generator.mParams[kSelector] = MakeParam("Slot", 0.0f, 0.0f, 2);
+    window.generator.mParams[kFirstPath] = MakeParam("Slot 1 path", 0.0f, 0.0f, 0, 260);
+    window.generator.mParams[kSecondPath] = MakeParam("Slot 2 path", 0.0f, 0.0f, 0, 260);
+    window.generator.mParams[kFirstExtra] = MakeParam("Slot 1 user", 1.0f, 1.0f);
+    window.generator.mParams[kSecondExtra] = MakeParam("Slot 2 user", 1.0f, 1.0f);
+    std::string xml = BrowserXml();
+    const std::string head = R"(<newsamplebrowser title="Samples")";
+    const std::string params = R"( param="1">)";
+    ASSERT_EQ(xml.rfind(head, 0), 0u);
+    xml.replace(0, head.size(), R"(<samplebrowser additional-parameters="1" title="Samples")");
+    ASSERT_NE(xml.find(params), std::string::npos);
+    xml.replace(xml.find(params), params.size(),
+                R"(><multiple_params param="10"/><multiple_params param="11"/><multiple_params param="12"/>)"
+                R"(<multiple_params param="13"/><multiple_params param="14"/>)");
+    xml.replace(xml.rfind("</newsamplebrowser>"), std::string("</newsamplebrowser>").size(), "</samplebrowser>");
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    EXPECT_EQ(browser.GetConfig().mSamplePathParams, (std::vector<std::uint32_t>{kFirstPath, kSecondPath}));
+    EXPECT_EQ(browser.GetConfig().mCurrentSampleParam, kSelector);
+
+    auto slotNames = std::make_shared<std::vector<std::pair<std::string, int>>>();
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(browser.GetSignal("FileNameChangedOnIdx", entry));
+    boost::any_cast<boost::signals2::signal<void(const std::string&, int)>*>(entry.mValue)
+        ->connect([slotNames](const std::string& name, int slot) { slotNames->emplace_back(name, slot); });
+    auto names = RecordTexts(browser, "FileNameChanged");
+    auto display = RecordInts(browser, "AdditionalDisplaySelected");
+
+    // The second slot's sample changes while the first is shown: only its name is told.
+    const std::string warm = samples.Path("Factory/Pads/Warm.wav");
+    window.generator.mParams[kSecondPath].mData.assign(warm.begin(), warm.end());
+    window.generator.mParams[kSecondPath].mData.push_back(0);
+    window.generator.NotifyLive(kSecondPath, nullptr);
+    EXPECT_EQ(*slotNames, (std::vector<std::pair<std::string, int>>{{"Warm", 1}}));
+    EXPECT_TRUE(names->empty());
+
+    // The selector moves to it: the browser shows it as the current sample.
+    window.generator.HostSets(kSelector, 1.0f);
+    ASSERT_FALSE(names->empty());
+    EXPECT_EQ(names->back(), "Warm");
+    EXPECT_EQ(slotNames->back(), (std::pair<std::string, int>{"Warm", 1}));
+    EXPECT_EQ(browser.GetLoadedBank(), "Pads");
+    ASSERT_FALSE(display->empty());
+    EXPECT_EQ(display->back(), 1);
+
+    // Back to the first slot, which plays a factory sound: the default bank, no name told.
+    window.generator.mParams[kFirstExtra].mValue = 0.0f;
+    const std::size_t told = names->size();
+    window.generator.HostSets(kSelector, 0.0f);
+    EXPECT_EQ(names->size(), told);
+    EXPECT_EQ(browser.GetLoadedBank(), "Basic");
+    EXPECT_EQ(browser.GetViewedBank(), "Basic");
+    EXPECT_EQ(display->back(), 0);
+
+    // The triggers set the current slot's additional parameter.
+    CallSlot<void(int)>(browser, "AdditionalParamTrigger", 0);
+    EXPECT_EQ(window.generator.mParams[kFirstExtra].mValue, 1.0f);
+    CallSlot<void(int)>(browser, "AdditionalParamTrigger", 1);
+    EXPECT_EQ(window.generator.mParams[kFirstExtra].mValue, 0.0f);
+    browser.Show();
+    ASSERT_EQ(browser.GetBankList()->GetSelectedName(), "Basic");
+    window.generator.mParams[kFirstExtra].mValue = 1.0f;
+    CallSlot<void()>(browser, "FactoryButtonClicked");
+    EXPECT_EQ(window.generator.mParams[kFirstExtra].mValue, 0.0f);
+    EXPECT_EQ(window.generator.mParams[kSecondExtra].mValue, 1.0f);
+}
+
 // Escape hides the browser in either view and is not taken by it, so the
 // enclosing components and the host still receive the key; the arrows stay
 // the browser's own.
