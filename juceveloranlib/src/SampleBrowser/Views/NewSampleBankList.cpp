@@ -79,7 +79,7 @@ void NewSampleBankList::Refresh(bool, bool)
     flags.mFolder = true;
     flags.mBankGlyph = true;
     flags.mSoundDesign = IsSoundDesignMode();
-    if (!mFactoryFlag)
+    if (!mFactoryFlag && !mBanksOfOneKind)
     {
         for (const std::string& folder : UserFolderIndex(mCurrentFolder).Read())
             AddRow(std::make_unique<NewSampleBrowserItem>(folder, flags, mStyle, this));
@@ -89,14 +89,19 @@ void NewSampleBankList::Refresh(bool, bool)
     const fs::path suffix = mBankSubfolder.empty() ? fs::path() : fs::path(mBankSubfolder);
     const fs::path factory = root / "Factory" / suffix;
     std::error_code error;
-    std::vector<std::string> factoryBanks;
-    if (fs::is_directory(factory, error))
-        factoryBanks = ListBanks(factory.string());
-    if (!mAdditionalElementName.empty())
-        factoryBanks.insert(factoryBanks.begin(), mAdditionalElementName);
-    flags.mReadOnly = true;
-    for (const std::string& name : factoryBanks)
-        AddRow(std::make_unique<NewSampleBrowserItem>(name, flags, mStyle, this));
+    if (mFactoryFlag)
+    {
+        std::vector<std::string> factoryBanks;
+        if (fs::is_directory(factory, error))
+            factoryBanks = ListBanks(factory.string());
+        if (!mAdditionalElementName.empty())
+            factoryBanks.insert(factoryBanks.begin(), mAdditionalElementName);
+        flags.mReadOnly = true;
+        for (const std::string& name : factoryBanks)
+            AddRow(std::make_unique<NewSampleBrowserItem>(name, flags, mStyle, this));
+        if (mBanksOfOneKind)
+            return;
+    }
     flags.mReadOnly = false;
     const fs::path user = root / "User" / suffix;
     try

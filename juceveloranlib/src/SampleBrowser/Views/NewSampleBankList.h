@@ -52,6 +52,9 @@ public:
     std::string mBankSubfolder;
     std::vector<std::string> mIgnoredBanks;
     bool mFactoryFlag = true;
+    // The older browser's lists: banks of one kind each, the factory banks
+    // with the factory flag, the user banks without it (not the folder index).
+    bool mBanksOfOneKind = false;
     std::string mAdditionalElementName;
 
 private:

@@ -219,6 +219,8 @@ void NewSampleBrowser::UpdateAfterChildrenLoading()
     }
     mBankList->mFactoryFlag = true;
     mFolderList->mFactoryFlag = false;
+    mBankList->mBanksOfOneKind = mConfig.mOlderBrowser;
+    mFolderList->mBanksOfOneKind = mConfig.mOlderBrowser;
     mSampleList->mOwner = this;
     mSampleList->mCueItemText = mConfig.mDefaultSample;
     mCurrentBankList = mBankList;
@@ -276,6 +278,12 @@ std::uint32_t NewSampleBrowser::GetCurrentPathParam()
     if (mConfig.mSamplePathParams.empty())
         return kNoParam;
     return mConfig.mSamplePathParams[GetCurrentSlot()];
+}
+
+void NewSampleBrowser::FollowViewedKind()
+{
+    if (mConfig.mOlderBrowser)
+        mCurrentBankList = mViewedKindPath == KindPath(false) ? mFolderList : mBankList;
 }
 
 std::uint32_t NewSampleBrowser::GetCurrentAdditionalParam()
@@ -378,6 +386,7 @@ void NewSampleBrowser::ShowBank(bool factory, const std::string& bank)
 {
     mViewedKindPath = KindPath(factory);
     mCurrentBankList = mFolderView ? mFolderList : mBankList;
+    FollowViewedKind();
     mViewedBank = bank;
     mViewedBankIsFactory = factory;
     mEmitting = true;
@@ -387,13 +396,15 @@ void NewSampleBrowser::ShowBank(bool factory, const std::string& bank)
 
 void NewSampleBrowser::ViewFactoryBankList(int value)
 {
-    mFolderView = value == 0;
+    // The older browser has no folder view: 0 shows its user bank list.
+    mFolderView = value == 0 && !mConfig.mOlderBrowser;
     if (mSampleList != nullptr)
         mSampleList->mExplorerMode = mFolderView;
     if (mEmitting)
         return;
     mViewedKindPath = KindPath(value > 0);
     mCurrentBankList = mFolderView ? mFolderList : mBankList;
+    FollowViewedKind();
     const std::string selected = mCurrentBankList != nullptr ? mCurrentBankList->GetSelectedName() : std::string();
     mViewedBank = !selected.empty() ? selected : (value > 0 ? mConfig.mDefaultBank : mConfig.mDefaultUserBank);
     mViewedBankIsFactory = value > 0;
@@ -428,7 +439,9 @@ void NewSampleBrowser::UpdateViewFromModel(std::uint32_t paramId)
                 ShowBank(true, "Factory");
             }
         }
+        mSelectorUpdate = true;
         UpdateViewFromModel(GetCurrentPathParam());
+        mSelectorUpdate = false;
         return;
     }
     const bool current = paramId == GetCurrentPathParam();
@@ -495,7 +508,21 @@ void NewSampleBrowser::UpdateViewFromModel(std::uint32_t paramId)
         RefreshLists(false, false, false, true);
         return;
     }
-    RefreshLists(false, false, false, false);
+    if (mConfig.mOlderBrowser)
+    {
+        // The older browser shows the bank of the sample, unless a slot
+        // change is being shown.
+        if (!mSelectorUpdate || mConfig.mCurrentSampleParam == kNoParam)
+        {
+            if (!mConfig.mAdditionalParams || !mLoadedKindPath.empty() || !mLoadedBank.empty())
+                ShowBank(mLoadedKindPath == KindPath(true), mLoadedBank);
+            else
+                ShowBank(true, mConfig.mDefaultBank);
+        }
+        RefreshLists(false, false, true, false);
+    }
+    else
+        RefreshLists(false, false, false, false);
     const std::string shown =
         mCurrentSamplePath.empty() ? std::string("Empty") : fs::path(mCurrentSamplePath).stem().generic_string();
     mFileNameChanged(shown);
@@ -583,6 +610,9 @@ void NewSampleBrowser::DeleteBank(const std::string& bank)
     }
     if (!IsPlainName(bank) || mConfig.mSamplesFolder.empty())
         return;
+    // The older browser deletes from its user bank list only.
+    if (mConfig.mOlderBrowser && mCurrentBankList != mFolderList)
+        return;
     const std::string folder = BankFolder(KindPath(false), bank);
     if (!IsDirectory(folder))
         return;
@@ -593,7 +623,12 @@ void NewSampleBrowser::DeleteBank(const std::string& bank)
         VLOG("sample", kLogError, "Cannot delete " + folder + ": " + error.message());
         return;
     }
-    if (bank == mViewedBank)
+    if (bank == mViewedBank && mConfig.mOlderBrowser)
+    {
+        ShowBank(false, mConfig.mDefaultUserBank);
+        mCurrentBankList->SelectItemByName(mConfig.mDefaultUserBank, false);
+    }
+    else if (bank == mViewedBank)
         ShowBank(true, mConfig.mDefaultBank);
     if (bank == mLoadedBank)
     {
@@ -610,7 +645,9 @@ void NewSampleBrowser::handleMessage(const juce::Message& message)
     const auto* own = dynamic_cast<const NewSampleBrowserMessage*>(&message);
     if (own == nullptr)
         return;
-    if (own->mKind == 0)
+    if (own->mKind == 0 && mConfig.mOlderBrowser)
+        ViewFactoryBankList(0);
+    else if (own->mKind == 0)
         RefreshLists(true, false, true, false);
     else if (own->mKind == 1)
         RefreshLists(false, true, true, false);
@@ -759,6 +796,7 @@ void NewSampleBrowser::StepSample(int step, bool notify)
         mViewedKindPath = mLoadedKindPath.empty() ? KindPath(true) : mLoadedKindPath;
         mViewedBank = mLoadedBank;
         mViewedBankIsFactory = mViewedKindPath == KindPath(true);
+        FollowViewedKind();
         RefreshLists(true, true, true, false);
         index = mSampleList->GetSelectedIndex(true);
     }
@@ -819,9 +857,14 @@ void NewSampleBrowser::LoadInSampleRoot(const std::string& text)
 
 void NewSampleBrowser::Show()
 {
-    mViewedKindPath = mLoadedKindPath.empty() ? KindPath(true) : mLoadedKindPath;
-    mViewedBank = mLoadedBank;
-    mViewedBankIsFactory = mViewedKindPath == KindPath(true);
+    // The older browser goes on with the bank it showed last.
+    if (!mConfig.mOlderBrowser || mViewedKindPath.empty() || mViewedBank.empty())
+    {
+        mViewedKindPath = mLoadedKindPath.empty() ? KindPath(true) : mLoadedKindPath;
+        mViewedBank = mLoadedBank;
+        mViewedBankIsFactory = mViewedKindPath == KindPath(true);
+    }
+    FollowViewedKind();
     RefreshLists(true, true, true, false);
     FocusBankList();
     SmartComponent::Show();

@@ -122,6 +122,9 @@ private:
     void Refuse(const std::string& log, const std::string& detail);
     std::string SamplesFolderText() const;
     std::size_t GetCurrentSlot();
+    // The older browser shows the factory banks and the user banks in
+    // lists of their own: the list of the viewed kind becomes current.
+    void FollowViewedKind();
     void SetAdditionalParam(double value);
 
     Config mConfig;
@@ -135,6 +138,7 @@ private:
     bool mFolderView = false;
     std::int64_t mSelectedDepth = 0;
     bool mEmitting = false;
+    bool mSelectorUpdate = false;
 
     NewSampleBankList* mBankList = nullptr;
     NewSampleBankList* mFolderList = nullptr;

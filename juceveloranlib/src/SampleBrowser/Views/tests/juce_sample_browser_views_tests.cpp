@@ -367,6 +367,53 @@ TEST(NewSampleBrowserTest, TheOlderBrowserFollowsItsSlotsAndTheirAdditionalParam
     EXPECT_EQ(window.generator.mParams[kSecondExtra].mValue, 1.0f);
 }
 
+// The older element keeps the factory banks and the user banks in lists of
+// their own: "ViewFactoryBankList" switches between them (it has no folder
+// view), and a bank is deleted from the user bank list only, which then
+// shows the default user bank.
+TEST(NewSampleBrowserTest, TheOlderBrowserShowsItsUserBanksInTheUserBankList)
+{
+    Samples samples;
+    WriteAll(samples.mRoot / "User" / "Drums" / "kick.wav", "RIFF");
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    std::string xml = BrowserXml();
+    const std::string head = R"(<newsamplebrowser title="Samples")";
+    ASSERT_EQ(xml.rfind(head, 0), 0u);
+    xml.replace(0, head.size(), R"(<samplebrowser title="Samples")");
+    xml.replace(xml.rfind("</newsamplebrowser>"), std::string("</newsamplebrowser>").size(), "</samplebrowser>");
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    auto switched = RecordInts(browser, "SwitchedToFactoryBankList");
+    auto removed = RecordTexts(browser, "RemovedFolder");
+    browser.Show();
+    EXPECT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads"}));
+    EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Air", "Reed"}));
+
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
+    EXPECT_FALSE(browser.IsFolderView());
+    EXPECT_EQ(window.Rows(*browser.GetFolderList()), (Rows{"My Samples", "Drums"}));
+    EXPECT_EQ(browser.GetViewedBank(), "My Samples");
+    // Deleting from the factory list's side does nothing.
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
+    browser.DeleteBank("Drums");
+    EXPECT_TRUE(fs::is_directory(samples.mRoot / "User" / "Drums"));
+
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
+    window.screen.Click(*browser.GetFolderList()->GetItem(1), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return window.Rows(*browser.GetSampleList()) == Rows{"kick"}; }));
+    EXPECT_EQ(browser.GetViewedBank(), "Drums");
+    browser.DeleteBank("Drums");
+    EXPECT_FALSE(fs::exists(samples.mRoot / "User" / "Drums"));
+    EXPECT_EQ(*removed, (Rows{(samples.mRoot / "User" / "Drums").generic_string()}));
+    EXPECT_EQ(browser.GetViewedBank(), "My Samples");
+    ASSERT_FALSE(switched->empty());
+    EXPECT_EQ(switched->back(), 0);
+    // After the event the user bank list is filled again without the bank.
+    EXPECT_TRUE(window.WaitFor([&] { return window.Rows(*browser.GetFolderList()) == Rows{"My Samples"}; }));
+    EXPECT_EQ(browser.GetFolderList()->GetSelectedName(), "My Samples");
+}
+
 // Escape hides the browser in either view and is not taken by it, so the
 // enclosing components and the host still receive the key; the arrows stay
 // the browser's own.
