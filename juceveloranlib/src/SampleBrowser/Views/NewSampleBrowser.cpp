@@ -485,7 +485,10 @@ void NewSampleBrowser::UpdateViewFromModel(std::uint32_t paramId)
                                   ? kind.filename().generic_string()
                                   : kind.filename().generic_string() + "/" + mConfig.mBankSubfolder;
         }
-        if (inRoot && mLoadedKindPath != KindPath(true) && mLoadedKindPath != KindPath(false))
+        // The older browser shows a sample from outside the samples folder
+        // in the default factory bank.
+        if ((mConfig.mOlderBrowser && !inRoot) ||
+            (inRoot && mLoadedKindPath != KindPath(true) && mLoadedKindPath != KindPath(false)))
         {
             mLoadedBank = mConfig.mDefaultBank;
             mLoadedKindPath = KindPath(true);

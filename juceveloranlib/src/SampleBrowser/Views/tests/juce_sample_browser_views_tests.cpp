@@ -412,6 +412,17 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShowsItsUserBanksInTheUserBankList)
     // After the event the user bank list is filled again without the bank.
     EXPECT_TRUE(window.WaitFor([&] { return window.Rows(*browser.GetFolderList()) == Rows{"My Samples"}; }));
     EXPECT_EQ(browser.GetFolderList()->GetSelectedName(), "My Samples");
+
+    // A sample from outside the samples folder shows the default factory bank.
+    auto names = RecordTexts(browser, "FileNameChanged");
+    const std::string outside = (samples.mOutside / "kick.wav").generic_string();
+    window.generator.mParams[kPathParam].mData.assign(outside.begin(), outside.end());
+    window.generator.mParams[kPathParam].mData.push_back(0);
+    window.generator.NotifyLive(kPathParam, nullptr);
+    EXPECT_EQ(browser.GetLoadedBank(), "Basic");
+    EXPECT_EQ(browser.GetViewedBank(), "Basic");
+    EXPECT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads"}));
+    EXPECT_EQ(*names, (Rows{"kick"}));
 }
 
 // Escape hides the browser in either view and is not taken by it, so the
