@@ -579,7 +579,8 @@ void NewSampleBrowser::CueSample(const std::string& path, std::int64_t depth)
 void NewSampleBrowser::CloseBrowser(const std::string&)
 {
     Hide();
-    mSampleDoubleClicked();
+    if (!mConfig.mOlderBrowser)
+        mSampleDoubleClicked();
 }
 
 void NewSampleBrowser::DeleteSample(const std::string& path)

@@ -181,9 +181,23 @@ void NewSampleList::ItemClicked(NewSampleBrowserItem* row, bool activate)
     TakeFocus();
 }
 
+std::unique_ptr<NewSampleList> NewSampleList::CreateOlder(const XmlTools::Node* node, const std::string& name,
+                                                          DeclarativeUI::UIBuilderContext& context)
+{
+    std::unique_ptr<NewSampleList> list = Create(node, name, context);
+    list->mOlderList = true;
+    return list;
+}
+
 void NewSampleList::OnMouseDoubleClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
 {
     auto* row = dynamic_cast<NewSampleBrowserItem*>(component);
+    if (mOlderList)
+    {
+        if (row != nullptr && !row->IsFolder() && mOwner != nullptr)
+            mOwner->CloseBrowser(row->GetPath());
+        return;
+    }
     if (row == nullptr || row->IsFolder() || !mUseCueItem || mOwner == nullptr)
         return;
     mOwner->LoadSample(row->GetPath(), row->IsEmptyChoice(), row->mDepth);
@@ -223,7 +237,12 @@ bool NewSampleList::keyPressed(const juce::KeyPress& key)
     if (key.isKeyCode(juce::KeyPress::returnKey))
     {
         if (mSelectedIndex >= 0 && mOwner != nullptr)
-            mOwner->LoadSample(mSelectedName, false, 0);
+        {
+            if (mOlderList)
+                mOwner->CloseBrowser(mSelectedName);
+            else
+                mOwner->LoadSample(mSelectedName, false, 0);
+        }
         return true;
     }
     return false;

@@ -31,6 +31,10 @@ public:
 
     static std::unique_ptr<NewSampleList> Create(const XmlTools::Node* node, const std::string& name,
                                                  DeclarativeUI::UIBuilderContext& context);
+    // "samplelist": Enter and a double click on a sample close the browser
+    // with the sample chosen (it is loaded by the click that selected it).
+    static std::unique_ptr<NewSampleList> CreateOlder(const XmlTools::Node* node, const std::string& name,
+                                                      DeclarativeUI::UIBuilderContext& context);
 
     void SelectItemByName(const std::string& name, bool cue) override;
     std::int64_t GetSelectedIndex(bool main) const override;
@@ -66,6 +70,7 @@ protected:
     std::string mCueName;
     std::int64_t mCueIndex = -1;
     bool mUseCueItem;
+    bool mOlderList = false;
 };
 
 // "samplefolderexplorer": a folder tree under the shown folder, sub-folders

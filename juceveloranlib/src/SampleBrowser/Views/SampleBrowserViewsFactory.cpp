@@ -26,7 +26,11 @@ const std::vector<WidgetFactoryRow>& GetSampleBrowserViewsFactoryRows()
              return NewSampleBankList::CreateOlder(node, name, context);
          }},
         {"newsamplelist", WidgetFactoryRow::CreatorOf<NewSampleList>()},
-        {"samplelist", WidgetFactoryRow::CreatorOf<NewSampleList>()},
+        {"samplelist",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return NewSampleList::CreateOlder(node, name, context);
+         }},
         {"samplefolderexplorer", WidgetFactoryRow::CreatorOf<SampleFolderExplorer>()},
         {"sampleloader", WidgetFactoryRow::CreatorOf<SampleLoader>()},
     };

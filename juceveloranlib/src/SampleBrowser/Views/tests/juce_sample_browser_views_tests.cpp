@@ -425,6 +425,37 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShowsItsUserBanksInTheUserBankList)
     EXPECT_EQ(*names, (Rows{"kick"}));
 }
 
+// In the older sample list a click loads the sample and Enter closes the
+// browser with it; the slot keeps the sample the click chose.
+TEST(NewSampleBrowserTest, EnterInTheOlderSampleListClosesTheBrowser)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    std::string xml = BrowserXml();
+    const std::string head = R"(<newsamplebrowser title="Samples")";
+    const std::string list = R"(<newsamplelist title="Samples_SampleList")";
+    ASSERT_EQ(xml.rfind(head, 0), 0u);
+    xml.replace(0, head.size(), R"(<samplebrowser title="Samples")");
+    xml.replace(xml.rfind("</newsamplebrowser>"), std::string("</newsamplebrowser>").size(), "</samplebrowser>");
+    ASSERT_NE(xml.find(list), std::string::npos);
+    xml.replace(xml.find(list), list.size(), R"(<samplelist title="Samples_SampleList")");
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    ASSERT_TRUE(browser.isVisible());
+    JVL::NewSampleList& samplesList = *browser.GetSampleList();
+    ASSERT_EQ(window.Rows(samplesList), (Rows{"Air", "Reed"}));
+    window.screen.Click(*samplesList.GetItem(1), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return window.PathParam() == samples.Path("Factory/Basic/Reed.wav"); }))
+        << window.PathParam();
+    ASSERT_TRUE(
+        window.WaitFor([&] { return samplesList.GetSelectedName() == samples.Path("Factory/Basic/Reed.wav"); }));
+    EXPECT_TRUE(samplesList.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_FALSE(browser.isVisible());
+    EXPECT_EQ(window.PathParam(), samples.Path("Factory/Basic/Reed.wav"));
+}
+
 // Escape hides the browser in either view and is not taken by it, so the
 // enclosing components and the host still receive the key; the arrows stay
 // the browser's own.
