@@ -152,6 +152,35 @@ protected:
         ASSERT_TRUE(*handled);
     }
     Bar& Toolbar() { return mContent->GetToolbar(); }
+    // The converter dialog the menu opens, once it shows.
+    JVL::VeloranDialog* OpenConverterDialog()
+    {
+        Menu(Bar::kParseItem);
+        JVL::VeloranDialog* dialog = Toolbar().GetConverterDialog();
+        if (dialog != nullptr)
+            ComponentsTest::Pump(2000, [dialog] { return dialog->IsDialogOpen(); });
+        return dialog;
+    }
+    // A converter in the data folder that runs the shell lines given; answers its folder.
+    std::string InstallConverter(const std::string& lines)
+    {
+        const std::string converter = mRoot / "data/Veloran/parse_tuto";
+        fs::create_directories(converter);
+        logtest::WriteFile(converter + "/parse_tuto", "#!/bin/sh\n" + lines);
+        fs::permissions(converter + "/parse_tuto", fs::perms::owner_all | fs::perms::group_read |
+                                                       fs::perms::group_exec | fs::perms::others_read |
+                                                       fs::perms::others_exec);
+        return converter;
+    }
+    void PressParse(JVL::VeloranDialog& dialog)
+    {
+        juce::TextButton& button = *dialog.GetActionButton(0);
+        const juce::Point<int> at = button.getLocalBounds().getCentre();
+        ComponentsTest::SendMouse(*dialog.GetWindow(), button, at,
+                                  juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), mClock);
+        ComponentsTest::SendMouse(*dialog.GetWindow(), button, at, {}, mClock + 10);
+        mClock += 1000;
+    }
     TE::TutoStepEditor& Editor() { return mContent->GetStepEditor(); }
 
     logtest::TempDir mRoot;
@@ -561,10 +590,8 @@ TEST_F(TutoViewsTest, TheConverterDialogRunsTheConverterWithTheTypedIdAsOneArgum
 {
     const ScopedDataFolder folders(mRoot.Path());
     Load("Tour");
-    Menu(Bar::kParseItem);
-    JVL::VeloranDialog* dialog = Toolbar().GetConverterDialog();
+    JVL::VeloranDialog* dialog = OpenConverterDialog();
     ASSERT_NE(dialog, nullptr);
-    ComponentsTest::Pump(2000, [dialog] { return dialog->IsDialogOpen(); });
     ASSERT_TRUE(dialog->IsDialogOpen());
     EXPECT_EQ(dialog->GetTitle(), "Parse Tutorials from Google Docs");
     EXPECT_TRUE(dialog->GetDescription().getText().startsWith("WARNING ! Parsing tutorials from Google Docs"));
@@ -572,32 +599,20 @@ TEST_F(TutoViewsTest, TheConverterDialogRunsTheConverterWithTheTypedIdAsOneArgum
     EXPECT_EQ(dialog->GetTextEditor(0)->getText(), "Tuto ID");
     ASSERT_EQ(dialog->GetActionButtonCount(), 1);
     EXPECT_EQ(dialog->GetActionButton(0)->getButtonText(), "Parse");
-    const auto parse = [this, dialog] {
-        juce::TextButton& button = *dialog->GetActionButton(0);
-        const juce::Point<int> at = button.getLocalBounds().getCentre();
-        ComponentsTest::SendMouse(*dialog->GetWindow(), button, at,
-                                  juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), mClock);
-        ComponentsTest::SendMouse(*dialog->GetWindow(), button, at, {}, mClock + 10);
-        mClock += 1000;
-    };
 
     // No converter installed: the dialog says where it looked and stays open.
-    parse();
+    PressParse(*dialog);
     const juce::String missing = dialog->GetDescription().getText();
     EXPECT_TRUE(missing.startsWith("The parser hasn't been found in : ")) << missing;
     EXPECT_TRUE(missing.endsWith("Veloran/parse_tuto/")) << missing;
     EXPECT_TRUE(dialog->IsDialogOpen()) << "the author can try again";
 
     // A converter that records its arguments and writes one tutorial.
-    const std::string converter = mRoot / "data/Veloran/parse_tuto";
-    fs::create_directories(converter);
-    logtest::WriteFile(converter + "/parse_tuto", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argv.txt\"\n"
-                                                  "printf '<rootnode/>' > \"$4/Parsed.xml\"\n");
-    fs::permissions(converter + "/parse_tuto", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                                   fs::perms::others_read | fs::perms::others_exec);
+    const std::string converter = InstallConverter("printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argv.txt\"\n"
+                                                   "printf '<rootnode/>' > \"$4/Parsed.xml\"\n");
     Type(*dialog->GetTextEditor(0), "a \"b\" c; rm");
     const int reloads = mReloads;
-    parse();
+    PressParse(*dialog);
     const std::string output = mRoot / "resources/gui_xml/tutorials/";
     EXPECT_EQ(logtest::ReadFile(converter + "/argv.txt"),
               "-id\na \"b\" c; rm\n-o\n" + output + "\n-token\n" + converter + "/token.json\n");
@@ -612,25 +627,13 @@ TEST_F(TutoViewsTest, AParsedFileTheRuntimeCannotReadIsShownAndTheDialogStays)
 {
     const ScopedDataFolder folders(mRoot.Path());
     Load("Tour");
-    Menu(Bar::kParseItem);
-    JVL::VeloranDialog* dialog = Toolbar().GetConverterDialog();
+    JVL::VeloranDialog* dialog = OpenConverterDialog();
     ASSERT_NE(dialog, nullptr);
-    ComponentsTest::Pump(2000, [dialog] { return dialog->IsDialogOpen(); });
     ASSERT_TRUE(dialog->IsDialogOpen());
-    const std::string converter = mRoot / "data/Veloran/parse_tuto";
-    fs::create_directories(converter);
-    logtest::WriteFile(converter + "/parse_tuto", "#!/bin/sh\nprintf '<rootnode/>' > \"$4/Parsed.xml\"\n");
-    fs::permissions(converter + "/parse_tuto", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                                   fs::perms::others_read | fs::perms::others_exec);
+    InstallConverter("printf '<rootnode/>' > \"$4/Parsed.xml\"\n");
     Type(*dialog->GetTextEditor(0), "doc");
     mReloadFails = true;
-    juce::TextButton& button = *dialog->GetActionButton(0);
-    const juce::Point<int> at = button.getLocalBounds().getCentre();
-    EXPECT_NO_THROW({
-        ComponentsTest::SendMouse(*dialog->GetWindow(), button, at,
-                                  juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), mClock);
-        ComponentsTest::SendMouse(*dialog->GetWindow(), button, at, {}, mClock + 10);
-    });
+    EXPECT_NO_THROW(PressParse(*dialog));
     EXPECT_TRUE(fs::exists(mRoot / "resources/gui_xml/tutorials/Parsed.xml"));
     EXPECT_EQ(dialog->GetDescription().getText(), "set: Attribute (dest) required not defined");
     EXPECT_TRUE(dialog->IsDialogOpen());
