@@ -113,7 +113,7 @@ int DetectHostApplication()
     return DetectHostApplicationFromPath(GetHostFullPath());
 }
 
-std::string GetHostApplicationName(int code)
+std::string GetHostName(int code)
 {
     if (code > 0 && code < kHostApplicationCount)
         return std::string(ReservedParameters::kPluginHostTypeNames[static_cast<std::size_t>(code)]);

@@ -17,7 +17,7 @@ int DetectHostApplication();
 int DetectHostApplicationFromPath(const std::string& fullPath);
 // The display name of a code; for 0 (or a code outside the table), the file
 // name of the running process.
-std::string GetHostApplicationName(int code);
+std::string GetHostName(int code);
 // The full path of the running process's executable; empty when unknown.
 std::string GetHostFullPath();
 

@@ -45,12 +45,12 @@ INSTANTIATE_TEST_SUITE_P(Rules, HostDetectionTest,
 
 TEST(HostDetection, NamesAndFamilies)
 {
-    EXPECT_EQ(GetHostApplicationName(47), "Waveform");
-    EXPECT_EQ(GetHostApplicationName(9), "Standalone Veloran");
-    EXPECT_EQ(GetHostApplicationName(24), "Steinberg Cubase 5 Bridged");
+    EXPECT_EQ(GetHostName(47), "Waveform");
+    EXPECT_EQ(GetHostName(9), "Standalone Veloran");
+    EXPECT_EQ(GetHostName(24), "Steinberg Cubase 5 Bridged");
     // 0 names the running process's file.
-    EXPECT_EQ(GetHostApplicationName(0), "wrapperlib_gui_tests");
-    EXPECT_EQ(GetHostApplicationName(99), "wrapperlib_gui_tests");
+    EXPECT_EQ(GetHostName(0), "wrapperlib_gui_tests");
+    EXPECT_EQ(GetHostName(99), "wrapperlib_gui_tests");
     EXPECT_TRUE(IsAbletonLiveHost(1));
     EXPECT_TRUE(IsAbletonLiveHost(4));
     EXPECT_FALSE(IsAbletonLiveHost(5));
