@@ -38,7 +38,8 @@ const std::vector<WidgetFactoryRow>& GetQuillonPanelsFactoryRows()
             // The knob it sits behind is written inside it.
             {"modknobbg", WidgetFactoryRow::CreatorOf<ModKnobBg>(), true},
             {"quillon-bg", WidgetFactoryRow::CreatorOf<QuillonBg>(), true},
-            {"quillon_event_listener", WidgetFactoryRow::CreatorOf<QuillonEventListener>()},
+            // Components written inside it are built, as in every instrument element.
+            {"quillon_event_listener", WidgetFactoryRow::CreatorOf<QuillonEventListener>(), true},
         };
         for (WidgetFactoryRow& row : GetModStripFactoryRows({}))
             all.push_back(std::move(row));

@@ -25,8 +25,8 @@ QuillonUIBuilder::QuillonUIBuilder(WrapperLib::BaseController& controller, UI::S
     AddWidgetFactoryRows(GetInstrumentSliderFactoryRows());
     // The strips' "choice" lists are the instrument's choice trees of parameter names.
     AddWidgetFactoryRows(GetModStripFactoryRows(&ParamChoiceDestinations::Read));
-    // The instrument's panels and screens of other families give their rows to mElements here
-    // (AddComponentRows), the effect screens as its other-element creator.
+    // The instrument's panels, views and effect screens come from their families' rows,
+    // which the generic factory tries before this builder's own table.
 }
 
 QuillonUIBuilder::~QuillonUIBuilder() = default;

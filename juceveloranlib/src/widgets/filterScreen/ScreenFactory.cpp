@@ -20,14 +20,15 @@ const std::vector<WidgetFactoryRow>& GetScreenFactoryRows()
         {"filterscreen_comb", WidgetFactoryRow::CreatorOf<CombFilterScreen>()},
         {"filterscreen_multimode", WidgetFactoryRow::CreatorOf<MultiModeBiquadScreen>()},
         {"lfoscreen", WidgetFactoryRow::CreatorOf<LfoShapeScreen>()},
-        {"filterscreen_tolk", WidgetFactoryRow::CreatorOf<LumoraShared::TolkFilterScreen>()},
-        {"filterscreen_skarn", WidgetFactoryRow::CreatorOf<LumoraShared::SkarnFilterScreen>()},
-        {"filterscreen_phaser", WidgetFactoryRow::CreatorOf<LumoraShared::PhaserFilterScreen>()},
-        {"filterscreen_brenn", WidgetFactoryRow::CreatorOf<LumoraShared::BrennFilterScreen>()},
-        {"filterscreen_q47", WidgetFactoryRow::CreatorOf<LumoraShared::Q47FilterScreen>()},
-        {"filterscreen_formant", WidgetFactoryRow::CreatorOf<LumoraShared::FormantFilterScreen>()},
-        {"filterscreen_lpg", WidgetFactoryRow::CreatorOf<LumoraShared::LPGFilterScreen>()},
-        {"filterscreen_dask8", WidgetFactoryRow::CreatorOf<LumoraShared::Dask8FilterScreen>()},
+        // The instrument builds the components written inside its screens.
+        {"filterscreen_tolk", WidgetFactoryRow::CreatorOf<LumoraShared::TolkFilterScreen>(), true},
+        {"filterscreen_skarn", WidgetFactoryRow::CreatorOf<LumoraShared::SkarnFilterScreen>(), true},
+        {"filterscreen_phaser", WidgetFactoryRow::CreatorOf<LumoraShared::PhaserFilterScreen>(), true},
+        {"filterscreen_brenn", WidgetFactoryRow::CreatorOf<LumoraShared::BrennFilterScreen>(), true},
+        {"filterscreen_q47", WidgetFactoryRow::CreatorOf<LumoraShared::Q47FilterScreen>(), true},
+        {"filterscreen_formant", WidgetFactoryRow::CreatorOf<LumoraShared::FormantFilterScreen>(), true},
+        {"filterscreen_lpg", WidgetFactoryRow::CreatorOf<LumoraShared::LPGFilterScreen>(), true},
+        {"filterscreen_dask8", WidgetFactoryRow::CreatorOf<LumoraShared::Dask8FilterScreen>(), true},
     };
     return rows;
 }

@@ -9,9 +9,10 @@ namespace Veloran::JuceVeloranLib
 const std::vector<WidgetFactoryRow>& GetOscillatorsFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
-        {"wtviewer", WidgetFactoryRow::CreatorOf<WaveTableViewer>()},
-        {"wt3dviewer", WidgetFactoryRow::CreatorOf<WaveTable3DViewer>()},
-        {"harmviewer", WidgetFactoryRow::CreatorOf<HarmonicOscViewer>()},
+        // The instrument builds the components written inside its viewers.
+        {"wtviewer", WidgetFactoryRow::CreatorOf<WaveTableViewer>(), true},
+        {"wt3dviewer", WidgetFactoryRow::CreatorOf<WaveTable3DViewer>(), true},
+        {"harmviewer", WidgetFactoryRow::CreatorOf<HarmonicOscViewer>(), true},
     };
     return rows;
 }

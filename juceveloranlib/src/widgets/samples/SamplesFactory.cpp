@@ -20,12 +20,13 @@ const std::vector<WidgetFactoryRow>& GetSamplesFactoryRows()
         {"samplewaveformviewer", WidgetFactoryRow::CreatorOf<SampleWaveformViewer>()},
         {"sampleviewer", WidgetFactoryRow::CreatorOf<SampleViewer>()},
         {"waveformdisplay", WidgetFactoryRow::CreatorOf<WaveformDisplay>()},
-        {"sampleminiview", WidgetFactoryRow::CreatorOf<LumoraShared::SampleMiniView>()},
-        {"sgsampleview", WidgetFactoryRow::CreatorOf<LumoraShared::LumoraSampleView>()},
-        {"sampleringview", WidgetFactoryRow::CreatorOf<LumoraShared::SampleRingView>()},
-        {"keymapview", WidgetFactoryRow::CreatorOf<LumoraShared::KeyMapView>()},
-        {"keymapkbd", WidgetFactoryRow::CreatorOf<LumoraShared::KeyMapKBD>()},
-        {"gyx-samplemarker", WidgetFactoryRow::CreatorOf<LumoraShared::GYXSampleMarker>()},
+        // The instrument builds the components written inside its views.
+        {"sampleminiview", WidgetFactoryRow::CreatorOf<LumoraShared::SampleMiniView>(), true},
+        {"sgsampleview", WidgetFactoryRow::CreatorOf<LumoraShared::LumoraSampleView>(), true},
+        {"sampleringview", WidgetFactoryRow::CreatorOf<LumoraShared::SampleRingView>(), true},
+        {"keymapview", WidgetFactoryRow::CreatorOf<LumoraShared::KeyMapView>(), true},
+        {"keymapkbd", WidgetFactoryRow::CreatorOf<LumoraShared::KeyMapKBD>(), true},
+        {"gyx-samplemarker", WidgetFactoryRow::CreatorOf<LumoraShared::GYXSampleMarker>(), true},
     };
     return rows;
 }

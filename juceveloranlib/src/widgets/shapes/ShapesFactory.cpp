@@ -29,7 +29,8 @@ const std::vector<WidgetFactoryRow>& GetShapesFactoryRows()
         {"regen-drawing_loopablemultisegment", MakeEditor<MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>>},
         {"dispersion_panel", WidgetFactoryRow::CreatorOf<DispersionPanel>()},
         {"grainshapescreen", WidgetFactoryRow::CreatorOf<GrainShapeScreen>()},
-        {"shapescreen", WidgetFactoryRow::CreatorOf<LumoraShared::ShapeScreen>()},
+        // The instrument builds the components written inside its screens.
+        {"shapescreen", WidgetFactoryRow::CreatorOf<LumoraShared::ShapeScreen>(), true},
     };
     return rows;
 }

@@ -10,8 +10,9 @@ const std::vector<WidgetFactoryRow>& GetWTBrowserFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
         {"wavetablebrowser", WidgetFactoryRow::CreatorOf<LumoraShared::WavetableBrowser>(), true},
-        {"wavetablelist", WidgetFactoryRow::CreatorOf<LumoraShared::WavetableList>()},
-        {"wavetablebanklist", WidgetFactoryRow::CreatorOf<LumoraShared::WavetableBankList>()},
+        // The instrument builds the components written inside its views.
+        {"wavetablelist", WidgetFactoryRow::CreatorOf<LumoraShared::WavetableList>(), true},
+        {"wavetablebanklist", WidgetFactoryRow::CreatorOf<LumoraShared::WavetableBankList>(), true},
     };
     return rows;
 }

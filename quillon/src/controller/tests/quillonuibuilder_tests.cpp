@@ -200,6 +200,19 @@ TEST_F(InstrumentBuilderTest, EveryInternalComponentBuildsTheOneEnginePanel)
     EXPECT_NE(again, nullptr);
 }
 
+TEST_F(InstrumentBuilderTest, ComponentsWrittenInsideTheEventListenerAreBuiltInIt)
+{
+    const std::string inner = Unique("events.xml");
+    Write(inner, R"(<rootnode><components x="0" y="0" w="200" h="100">)"
+                 R"(<quillon_event_listener title="EVENTS" x="0" y="0" w="40" h="40">)"
+                 R"(<label title="EVENTS_CAPTION" x="2" y="2" w="20" h="10"/></quillon_event_listener>)"
+                 R"(</components></rootnode>)");
+    ASSERT_TRUE(Build("<rootnode><xmlfile filename=\"" + inner + "\"/></rootnode>")) << mBuilder->GetLastError();
+    const UI::SmartComponent* caption = mBuilder->FindComponent("EVENTS_CAPTION");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getParentComponent(), mBuilder->FindComponent("EVENTS"));
+}
+
 TEST_F(InstrumentBuilderTest, TheInstrumentsSliderSetsAreKnownOnlyToItsBuilder)
 {
     const std::string inner = Unique("knob.xml");

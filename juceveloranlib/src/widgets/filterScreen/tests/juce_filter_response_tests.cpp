@@ -248,3 +248,34 @@ TEST_F(FilterModels, EachScreenFollowsItsOwnParameters)
             EXPECT_TRUE(std::isfinite(p.y)) << screen->GetName();
     }
 }
+
+TEST_F(FilterModels, ComponentsWrittenInsideAScreenAreBuiltInIt)
+{
+    const std::pair<const char*, std::string> screens[] = {
+        {"filterscreen_tolk", Roles({{16, "Mode"}})},
+        {"filterscreen_skarn", Roles({{5, "Mode"}, {6, "Width"}, {7, "Width_Cont"}})},
+        {"filterscreen_phaser", Roles({{8, "Order"}})},
+        {"filterscreen_lpg", Roles({{5, "Mode"}, {9, "Level"}, {10, "Level_Cont"}})},
+        {"filterscreen_formant",
+         Roles({{11, "FreqShift"}, {12, "Q"}, {13, "Vowel"}, {14, "FreqShift_Cont"}, {15, "Q_Cont"}})},
+        {"filterscreen_brenn", Roles({{6, "Drive"}})},
+        {"filterscreen_q47", Roles({{8, "Type"}})},
+        {"filterscreen_dask8", Roles({{8, "Type"}})},
+    };
+    std::string xml;
+    int y = 0;
+    for (const auto& [element, roles] : screens)
+    {
+        xml += Element(element, element, y,
+                       roles + "<label title=\"" + std::string(element) +
+                           " caption\" x=\"2\" y=\"2\" w=\"40\" h=\"10\" text=\"Cap\"/>");
+        y += 40;
+    }
+    ASSERT_TRUE(Build(xml)) << mBuilder.GetLastError();
+    for (const auto& [element, roles] : screens)
+    {
+        const UI::SmartComponent* caption = mBuilder.FindComponent(std::string(element) + " caption");
+        ASSERT_NE(caption, nullptr) << element;
+        EXPECT_EQ(caption->getParentComponent(), mBuilder.FindComponent(element)) << element;
+    }
+}
