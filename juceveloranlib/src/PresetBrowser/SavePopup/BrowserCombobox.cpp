@@ -146,7 +146,13 @@ void BrowserCombobox::SetTextEditable(bool editable)
 void BrowserCombobox::ShowItemsMenu(bool onButton, const juce::MouseEvent* event)
 {
     if (event != nullptr)
-        NotifyListeners([&](DeclarativeUI::ISmartComponentListener* l) { l->OnClick(this, *event); });
+    {
+        // The click is the combobox's own mouse-up too: its signals and listeners see it.
+        const juce::Component::SafePointer<BrowserCombobox> self(this);
+        mouseUp(event->getEventRelativeTo(this));
+        if (self == nullptr)
+            return;
+    }
     const bool onTextBox = !onButton;
     if (!(onButton || (mItemKind == kTypes && !mNewSubtype)))
     {

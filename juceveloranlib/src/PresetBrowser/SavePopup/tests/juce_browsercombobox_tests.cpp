@@ -36,8 +36,10 @@ class Edits : public UI::ISmartComponentListener
 public:
     Edits() : ISmartComponentListener("Edits") {}
     void OnClick(UI::SmartComponent*, const juce::MouseEvent&) override { ++mClicks; }
+    void OnMouseUp(UI::SmartComponent*, const juce::MouseEvent&) override { ++mUps; }
     void OnTextEditEnded(UI::SmartComponent*, bool accepted) override { mEnded.push_back(accepted); }
     int mClicks = 0;
+    int mUps = 0;
     std::vector<bool> mEnded;
 };
 
@@ -63,6 +65,8 @@ TEST_F(Combobox, ItsBankMenuListsTheUserBanksTicksTheCurrentOneAndAPickFillsTheT
     ASSERT_TRUE(menus.IsOpen());
     EXPECT_EQ(menus.mLines, (Names{"My Bank[1]", "Warm Pads[2 ticked]"}));
     EXPECT_EQ(edits.mClicks, 1);
+    // The click reaches the combobox's own listeners as its mouse-up as well.
+    EXPECT_EQ(edits.mUps, 1);
     menus.Answer(1);
     EXPECT_EQ(box.GetComboText(), "My Bank");
     EXPECT_EQ(box.mSelectedIndex, 0);
