@@ -315,7 +315,7 @@ void PresetMultiLoaderComponent::LoadIntoGroup(const std::string& loaderName)
     const std::int32_t part = picked->mLoader->GetPopupMenu().mSelectedChildIndex;
     if (preset.mMode == 1 && part == -1)
     {
-        VLOG(kGui, kLogWarning, "Cannot copy a complete multi into a part of a multi");
+        VLOG(kGui, kLogError, "Cannot copy a complete multi into a part of a multi");
         return;
     }
     const std::int32_t group = picked->mGroup;

@@ -258,8 +258,15 @@ TEST(GalleryMultiLoaderTest, APickThatCannotLoadLeavesThePartsAsTheyWere)
         picked.mMode = c.mode;
         page.Loader(0).GetPopupMenu().mSelectedPreset = picked;
         page.Loader(0).GetPopupMenu().mSelectedChildIndex = c.child;
+        GraphicsTest::ChannelLog log("gui");
         ButtonsTest::CallSlot<void(const std::string&)>(*page.mLoader, "presetchanged",
                                                         std::string("PresetMultiLoader_Preset_Single1"));
+        // Refusing a whole multi is an error of the pick, not a warning.
+        int refusals = 0;
+        for (const logtest::LogLine& line : log.mLines)
+            refusals += line.level == "error" && line.message.find("Cannot copy a complete multi into a part of a "
+                                                                   "multi") != std::string::npos;
+        EXPECT_EQ(refusals, c.mode == 1 ? 1 : 0) << c.name;
         EXPECT_EQ(page.PartNames(),
                   (std::vector<std::string>{"Breathy Pad", "Growl Bass", "Breathy Pad", "Night Session"}))
             << c.name;
