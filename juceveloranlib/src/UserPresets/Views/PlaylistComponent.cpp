@@ -210,6 +210,10 @@ std::set<std::int32_t> PlaylistComponent::TargetRows() const
 
 void PlaylistComponent::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
 {
+    // The release that ends a drag over the panel comes before the drop: the
+    // dragged selection must reach the drop whole.
+    if (mDragOver != 0)
+        return;
     auto* item = dynamic_cast<Button*>(component);
     const std::int32_t c = IndexOfItem(item);
     if (c < 0)

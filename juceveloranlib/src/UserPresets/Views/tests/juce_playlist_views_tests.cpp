@@ -608,6 +608,60 @@ TEST_F(PlaylistViews, RowsDraggedInsideThePanelMove)
     }
 }
 
+TEST_F(PlaylistViews, SelectedRowsDraggedInsideThePanelMoveTogether)
+{
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    ClickItem(Menu(), 0);
+    JVL::PlaylistComponent& panel = Panel();
+    ASSERT_EQ(PanelRows(panel), (std::vector<std::string>{"#A", "Breathy Pad", "Bright Solo", "Muted Lead", "#B", "#C",
+                                                          "Big Unison Lead", "Growl Bass"}));
+    // "Bright Solo", then Ctrl-click "Muted Lead": two preset rows selected.
+    ClickItem(panel, 2);
+    JVL::Button& item = *panel.GetItem(3);
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    window.screen.Warp(item, {20, 5});
+    window.screen.Send(item, {20, 5}, juce::ModifierKeys(juce::ModifierKeys::ctrlModifier));
+    window.screen.Send(item, {20, 5}, ctrl);
+    window.screen.Send(item, {20, 5}, juce::ModifierKeys(juce::ModifierKeys::ctrlModifier));
+    juce::ModifierKeys::currentModifiers = {};
+    ASSERT_EQ(panel.mSelection, (std::set<std::int32_t>{2, 3}));
+
+    // "Muted Lead" dragged below "Big Unison Lead" carries the other one along.
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    const std::vector<std::string> before = PanelRows(panel);
+    window.screen.Press(item, {20, 5});
+    window.screen.Send(item, {20, 5 + JVL::PlaylistComponent::kDragThreshold + 4}, left);
+    const juce::Point<int> target = InRow(panel, 6, true);
+    window.screen.Warp(panel, target);
+    window.screen.Send(panel, target, left);
+    EXPECT_TRUE(panel.GetDraggingLine().isVisible());
+    window.screen.Release(panel, target);
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return PanelRows(panel) != before; }));
+    EXPECT_EQ(PanelRows(panel), (std::vector<std::string>{"#A", "Breathy Pad", "#B", "#C", "Big Unison Lead",
+                                                          "Bright Solo", "Muted Lead", "Growl Bass"}));
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return !window.root.isDragAndDropActive(); }));
+
+    // Released over the dragged row itself: that release is no click, the drop gets the selection whole.
+    panel.mSelection = {5, 6};
+    panel.mAnchor = 6;
+    std::vector<std::set<std::int32_t>> dropped;
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(panel.GetSignal("ItemDropped", entry));
+    boost::any_cast<boost::signals2::signal<void()>*>(entry.mValue)->connect([&] {
+        dropped.push_back(panel.mSelection);
+    });
+    JVL::Button& muted = *panel.GetItem(6);
+    window.screen.Press(muted, {20, 5});
+    window.screen.Send(muted, {20, 5 + JVL::PlaylistComponent::kDragThreshold + 4}, left);
+    const juce::Point<int> itself = InRow(panel, 6, true);
+    window.screen.Warp(panel, itself);
+    window.screen.Send(panel, itself, left);
+    ASSERT_EQ(panel.mDragOver, 1);
+    window.screen.Release(panel, itself);
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return !window.root.isDragAndDropActive(); }));
+    EXPECT_EQ(dropped, (std::vector<std::set<std::int32_t>>{{5, 6}}));
+}
+
 TEST_F(PlaylistViews, ADragRestingNearAnEdgeOfTheViewScrollsTheRowsThatWay)
 {
     // More rows than the panel's view shows.
