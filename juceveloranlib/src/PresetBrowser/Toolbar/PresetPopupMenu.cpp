@@ -165,7 +165,9 @@ std::int32_t PresetPopupMenu::Pick(std::int32_t result)
         return 0;
     if (static_cast<std::size_t>(result) > mEntries.size())
     {
-        VLOG("gui", kLogError, "could not find the preset from index ", result);
+        VLOG("gui", kLogError,
+             SourcePositionPrefix(__FILE__, __LINE__, "Veloran::JuceVeloranLib::PresetPopupMenu::ShowPopupMenu"),
+             "could not find the preset from index ", result);
         return 0;
     }
     const PopupEntry& entry = mEntries[static_cast<std::size_t>(result - 1)];

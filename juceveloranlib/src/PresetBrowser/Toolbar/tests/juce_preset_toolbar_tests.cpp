@@ -738,8 +738,19 @@ TEST_F(PresetToolbar, EveryPlaceOfAPresetInThePacksMenuHasItsOwnIdAndPicksTheSam
         EXPECT_EQ(menu.mSelectedPreset.mName, name);
         EXPECT_EQ(menu.mSelectedChildIndex, 0);
     }
-    EXPECT_EQ(menu.Pick(static_cast<std::int32_t>(menu.mEntries.size()) + 1), 0) << "an id without entry";
+    GraphicsTest::ChannelLog log("gui");
+    const auto missing = static_cast<std::int32_t>(menu.mEntries.size()) + 1;
+    EXPECT_EQ(menu.Pick(missing), 0) << "an id without entry";
     EXPECT_EQ(menu.mSelectedPreset.mName, name) << "leaves the selection";
+    // Logged as an error naming where it happened.
+    ASSERT_EQ(log.mLines.size(), 1u);
+    EXPECT_EQ(log.mLines[0].level, "error");
+    const std::string& line = log.mLines[0].message;
+    EXPECT_EQ(line.rfind("PresetPopupMenu.cpp:", 0), 0u) << line;
+    const std::string tail = " [ Veloran::JuceVeloranLib::PresetPopupMenu::ShowPopupMenu ] could not find the preset "
+                             "from index " +
+                             std::to_string(missing);
+    EXPECT_TRUE(line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0) << line;
     EXPECT_EQ(menu.Pick(0), 0);
 }
 
