@@ -800,30 +800,6 @@ TEST(SampleLoaderTest, TheClearSlotsRemoveTheMatchingSamples)
         {"ClearIfMatchAnyFolder", base + "/Keys", {3}},
         {"ClearIfMatchAny", base + "/Keys/b.wav", {3}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.mSlot) + "(" + c.mPath + ")");
-        SamplesTest::FolderSamplesManager manager(base, {kSampleParam, 3});
-        manager.mSamples[kSampleParam] = ISamplesManager::AudioSample(base + "/Pads/a.wav");
-        manager.mSamples[3] = ISamplesManager::AudioSample(base + "/Keys/b.wav");
-        BrowserWindow window(manager);
-        window.generator.mParams[kSampleParam] = MakeParam("Sample", 0.0f, 0.0f, 0, 300);
-        window.generator.mParams[3] = MakeParam("Other sample", 0.0f, 0.0f, 0, 300);
-        ASSERT_TRUE(window.Build(
-            std::string(R"(<sampleloader title="Loader" x="10" y="10" w="100" h="30" param="2" )") + kFont + "/>", 200,
-            60))
-            << window.builder.GetLastError();
-        auto& loader = dynamic_cast<JVL::SampleLoader&>(*window.builder.FindComponent("Loader"));
-        manager.mLoads.clear();
-        CallSlot<void(const std::string&)>(loader, c.mSlot, c.mPath);
-        EXPECT_EQ(manager.mLoads, std::vector<std::string>(c.mCleared.size(), ""));
-        for (const std::uint32_t id : {kSampleParam, std::uint32_t{3}})
-        {
-            const bool cleared = std::find(c.mCleared.begin(), c.mCleared.end(), id) != c.mCleared.end();
-            EXPECT_EQ(manager.mSamples[id].GetPath().empty(), cleared) << id;
-        }
-    }
-
     // Samples stored relative to an indexed folder: one at its top has no
     // folder, so no deleted folder holds it; one in "Keys" goes with Keys.
     const std::vector<Case> relative = {
@@ -831,28 +807,32 @@ TEST(SampleLoaderTest, TheClearSlotsRemoveTheMatchingSamples)
         {"ClearIfMatchAnyFolder", base + "/Keys", {3}},
         {"ClearIfMatchCurrentFolder", base + "/Keys", {}},
     };
-    for (const Case& c : relative)
-    {
-        SCOPED_TRACE(std::string("relative ") + c.mSlot + "(" + c.mPath + ")");
-        SamplesTest::FolderSamplesManager manager(base, {kSampleParam, 3});
-        manager.mSamples[kSampleParam] = ISamplesManager::AudioSample("top.wav");
-        manager.mSamples[3] = ISamplesManager::AudioSample("Keys/b.wav");
-        BrowserWindow window(manager);
-        window.generator.mParams[kSampleParam] = MakeParam("Sample", 0.0f, 0.0f, 0, 300);
-        window.generator.mParams[3] = MakeParam("Other sample", 0.0f, 0.0f, 0, 300);
-        ASSERT_TRUE(window.Build(
-            std::string(R"(<sampleloader title="Loader" x="10" y="10" w="100" h="30" param="2" )") + kFont + "/>", 200,
-            60))
-            << window.builder.GetLastError();
-        auto& loader = dynamic_cast<JVL::SampleLoader&>(*window.builder.FindComponent("Loader"));
-        manager.mLoads.clear();
-        CallSlot<void(const std::string&)>(loader, c.mSlot, c.mPath);
-        EXPECT_EQ(manager.mLoads, std::vector<std::string>(c.mCleared.size(), ""));
-        for (const std::uint32_t id : {kSampleParam, std::uint32_t{3}})
+    const std::pair<std::string, std::string> absolute(base + "/Pads/a.wav", base + "/Keys/b.wav");
+    for (const auto& [table, stored] :
+         {std::pair{&cases, absolute},
+          std::pair{&relative, std::pair<std::string, std::string>("top.wav", "Keys/b.wav")}})
+        for (const Case& c : *table)
         {
-            const bool cleared = std::find(c.mCleared.begin(), c.mCleared.end(), id) != c.mCleared.end();
-            EXPECT_EQ(manager.mSamples[id].GetPath().empty(), cleared) << id;
+            SCOPED_TRACE(stored.first + ": " + c.mSlot + "(" + c.mPath + ")");
+            SamplesTest::FolderSamplesManager manager(base, {kSampleParam, 3});
+            manager.mSamples[kSampleParam] = ISamplesManager::AudioSample(stored.first);
+            manager.mSamples[3] = ISamplesManager::AudioSample(stored.second);
+            BrowserWindow window(manager);
+            window.generator.mParams[kSampleParam] = MakeParam("Sample", 0.0f, 0.0f, 0, 300);
+            window.generator.mParams[3] = MakeParam("Other sample", 0.0f, 0.0f, 0, 300);
+            ASSERT_TRUE(window.Build(
+                std::string(R"(<sampleloader title="Loader" x="10" y="10" w="100" h="30" param="2" )") + kFont + "/>",
+                200, 60))
+                << window.builder.GetLastError();
+            auto& loader = dynamic_cast<JVL::SampleLoader&>(*window.builder.FindComponent("Loader"));
+            manager.mLoads.clear();
+            CallSlot<void(const std::string&)>(loader, c.mSlot, c.mPath);
+            EXPECT_EQ(manager.mLoads, std::vector<std::string>(c.mCleared.size(), ""));
+            for (const std::uint32_t id : {kSampleParam, std::uint32_t{3}})
+            {
+                const bool cleared = std::find(c.mCleared.begin(), c.mCleared.end(), id) != c.mCleared.end();
+                EXPECT_EQ(manager.mSamples[id].GetPath().empty(), cleared) << id;
+            }
         }
-    }
 }
 } // namespace
