@@ -218,7 +218,10 @@ void OpenGLRenderedSmartComponent::RenderOpenGL()
 
 // ---- The slot view's adapter ------------------------------------------------------------------------
 
-BaseViewOpenGLAdapter::BaseViewOpenGLAdapter(const std::string& name) : SmartComponent(name) {}
+BaseViewOpenGLAdapter::BaseViewOpenGLAdapter(const std::string& name) : SmartComponent(name)
+{
+    SetOpenGLRendered(true);
+}
 
 void BaseViewOpenGLAdapter::OnOpenGLContextCreated()
 {
@@ -228,8 +231,25 @@ void BaseViewOpenGLAdapter::OnOpenGLContextCreated()
 
 void BaseViewOpenGLAdapter::RenderOpenGLChildren(const juce::Point<int>& origin)
 {
-    if (!mContextCreated && mViewContext != nullptr)
+    if (mViewContext == nullptr)
+        return;
+    if (!mContextCreated)
         OnOpenGLContextCreated();
-    SmartComponent::RenderOpenGLChildren(origin);
+    for (juce::Component* component : getChildren())
+    {
+        if (auto* child = dynamic_cast<SmartComponent*>(component); child != nullptr && child->isVisible())
+            child->RenderOpenGLChildren(origin + child->getPosition());
+    }
+}
+
+bool BaseViewOpenGLAdapter::HasOpenGLContent() const
+{
+    for (unsigned i = 0; i < GetSmartChildCount(); ++i)
+    {
+        if (const SmartComponent* child = GetSmartChild(i);
+            child != nullptr && child->isVisible() && child->HasOpenGLContent())
+            return true;
+    }
+    return false;
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -97,6 +97,13 @@ public:
     void OnOpenGLContextCreated() override;
     void RenderOpenGLChildren(const juce::Point<int>& origin) override;
     bool KnowsOpenGLContext() const { return mContextCreated; }
+    // It takes part in the OpenGL walk but draws nothing itself: no image of
+    // its own, and only its children's OpenGL content counts.
+    bool HasOpenGLContent() const override;
+    void RegisterOpenGLUse() override {}
+
+protected:
+    void DrawOwnOpenGLImage(juce::Graphics&) override {}
 
 private:
     bool mContextCreated = false;

@@ -696,6 +696,43 @@ TEST(OpenGLRenderedComponent, AViewAdapterAddedToARunningContextTellsItsSubtreeO
     EXPECT_EQ(counterRaw->mCreated, 1);
 }
 
+// The adapter is walked as an OpenGL component, but only its children draw:
+// it makes no image of its own and does not by itself turn the view's OpenGL
+// use on.
+TEST(OpenGLRenderedComponent, AViewAdapterIsRenderedWithOpenGLButOnlyItsChildrenDraw)
+{
+    GLWindow window(120, 80);
+    auto adapter = std::make_unique<UI::BaseViewOpenGLAdapter>("Slot 1 View Comp");
+    EXPECT_TRUE(adapter->IsOpenGLRendered());
+    auto plain = std::make_unique<ContextCount>();
+    ContextCount* plainRaw = plain.get();
+    plain->setBounds(0, 0, 10, 10);
+    adapter->addAndMakeVisible(plainRaw);
+    adapter->AddSmartChild(plain.release());
+    UI::BaseViewOpenGLAdapter* raw = window.Add(std::move(adapter), {0, 0, 120, 80});
+    plainRaw->InheritViewContext();
+    EXPECT_FALSE(window.mView.mUsesOpenGL);
+    EXPECT_FALSE(raw->HasOpenGLContent());
+
+    auto star = std::make_unique<StarComponent>();
+    StarComponent* starRaw = star.get();
+    star->setBounds(20, 10, 60, 60);
+    raw->addAndMakeVisible(starRaw);
+    raw->AddSmartChild(star.release());
+    starRaw->InheritViewContext();
+    EXPECT_TRUE(window.mView.mUsesOpenGL);
+    EXPECT_TRUE(raw->HasOpenGLContent());
+    ASSERT_TRUE(window.Start());
+    window.Frames(3);
+    EXPECT_TRUE(raw->KnowsOpenGLContext());
+    EXPECT_EQ(plainRaw->mCreated, 1);
+    EXPECT_TRUE(starRaw->GetOpenGLImage().isValid()) << "the child still renders";
+    EXPECT_FALSE(raw->GetOpenGLImage().isValid()) << "the adapter has no image of its own";
+    const juce::Image shown = window.Read();
+    EXPECT_EQ(shown.getPixelAt(5, 75), kGround) << "nothing of the adapter covers the root";
+    EXPECT_NE(shown.getPixelAt(50, 40), kGround) << "the star shows";
+}
+
 TEST(BlurablePage, ASlideFreezesThePageIntoABlurredPictureAndItsEndBringsTheChildrenBack)
 {
     GLWindow window(200, 120);
