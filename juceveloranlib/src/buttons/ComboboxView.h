@@ -26,7 +26,8 @@ public:
     // Shows a text: cut to the length limit, replaced by the default text
     // when there is one; emits "TextChanged" with the cut text.
     void SetDisplayedText(const std::string& text);
-    // The text cut to its first mNbCharMax UTF-8 characters (whole when -1).
+    // The text cut to its first mNbCharMax bytes, backed off to a whole
+    // UTF-8 character (whole when -1).
     std::string CutText(const std::string& text) const;
 
     // Drawn last, before the component's overlay, over the text and the glyph.
