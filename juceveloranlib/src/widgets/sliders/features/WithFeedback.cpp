@@ -264,13 +264,41 @@ void WithFeedback::UpdateViewFromModel(std::uint32_t paramId)
             const FeedbackStatistics next = ComputeStatistics(mHistory, mHistorySize, mSmoothWindow, mFeedbackReverse);
             if (!(next == mStatistics))
             {
+                const FeedbackStatistics previous = mStatistics;
                 mStatistics = next;
-                slider.repaint();
+                RepaintStatistics(previous, next);
             }
         }
     }
     if (mAssignedIndex >= 0 && paramId == slider.GetParamIdFromIdx(mAssignedIndex))
         SetFeedbackVisible(slider.ViewValue(paramId) > 0.5f);
+}
+
+void WithFeedback::RepaintStatistics(const FeedbackStatistics& previous, const FeedbackStatistics& next)
+{
+    ISlider& slider = GetSlider();
+    const float origin = slider.GetDisplayMode() != 0 ? 0.5f : 0.0f;
+    // Everything a record draws: the bar from the origin to the mean with the
+    // span, else the range and the marker at the mean, which may lie outside it.
+    const auto drawn = [&](const FeedbackStatistics& s) {
+        ModulationRange range;
+        range.mFrom = mDisplaySpan ? std::min(origin, s.mMean) : std::min({s.mMin, s.mMax, s.mMean});
+        range.mTo = mDisplaySpan ? std::max(origin, s.mMean) : std::max({s.mMin, s.mMax, s.mMean});
+        range.mValue = s.mMean;
+        return range;
+    };
+    const ModulationRange before = drawn(previous);
+    const ModulationRange after = drawn(next);
+    // Before the first record the painter showed the last raw value, which is gone now.
+    if (previous.mMean == -1.0f || next.mMean == -1.0f ||
+        !std::isfinite(before.mFrom + before.mTo + after.mFrom + after.mTo))
+    {
+        slider.repaint();
+        return;
+    }
+    slider.RepaintValue(before, after);
+    if (!mDisplaySpan)
+        slider.RepaintRange(previous.mMean, next.mMean);
 }
 
 void WithFeedback::PaintFeedbackValue(juce::Graphics& g, float value)

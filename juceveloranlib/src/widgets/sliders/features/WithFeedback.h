@@ -59,6 +59,8 @@ public:
     // Adds values, the oldest going first; never more than the history size are kept.
     void AppendToHistory(const std::vector<float>& values);
     std::uint32_t FeedbackId();
+    // Repaints what the previous record drew and what the new one draws.
+    void RepaintStatistics(const FeedbackStatistics& previous, const FeedbackStatistics& next);
 
     bool mFeedbackReverse = false;
     bool mHideMainParam = false;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace FeatureTest
@@ -41,9 +42,15 @@ public:
     void DrawMarker(juce::Graphics&, float value, juce::Colour a, juce::Colour) override;
     void DrawRange(juce::Graphics&, float from, float to, juce::Colour a, juce::Colour) override;
     void DrawModulation(juce::Graphics&, const JVL::ModulationRange& range, juce::Colour a, juce::Colour) override;
+    void RepaintRange(float a, float b) override;
+    void RepaintValue(const JVL::ModulationRange& previous, const JVL::ModulationRange& next) override;
     // What one paint of the slider asked for.
     std::vector<std::string> Painted();
     std::vector<std::string> mDrawn;
+    // The value spans the last paint drew on, lowest first (a marker is a span of one value).
+    std::vector<std::pair<float, float>> mDrawnSpans;
+    // The value spans asked to repaint, in the order asked.
+    std::vector<std::pair<float, float>> mRepainted;
 };
 using Strings = std::vector<std::string>;
 

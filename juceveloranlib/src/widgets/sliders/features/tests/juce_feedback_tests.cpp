@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/widgets/sliders/features/WithFeedback.h"
 #include "juceveloranlib/src/widgets/sliders/features/tests/FeatureTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace SliderTest;
@@ -56,6 +57,31 @@ struct Feedbacks : FeatureFixture
         return FromXml<Composed>(xml + "</slider>");
     }
 };
+
+// Whether the spans asked to repaint, put together, hold the drawn span.
+bool Covered(std::pair<float, float> drawn, std::vector<std::pair<float, float>> repainted)
+{
+    std::sort(repainted.begin(), repainted.end());
+    bool started = false;
+    float from = 0.0f;
+    float to = 0.0f;
+    for (const auto& [a, b] : repainted)
+    {
+        if (!started || a > to + 1e-6f)
+        {
+            from = a;
+            to = b;
+            started = true;
+        }
+        else
+        {
+            to = std::max(to, b);
+        }
+        if (from <= drawn.first + 1e-6f && drawn.second <= to + 1e-6f)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 TEST_F(Feedbacks, SetUpErrors)
@@ -194,6 +220,40 @@ TEST_F(Feedbacks, WhatIsPainted)
     auto span = Make(R"(feedback-data-type="byte" feedback-display-span="1")");
     EngineSends({51, 102, 153, 204});
     EXPECT_EQ(span->Painted(), Strings{"value 0 0.5 ffff0000"});
+}
+
+// A new record repaints only value spans, and they hold all that the old and
+// the new record drew: the bar from the origin to the mean with the span, and
+// a mean that lies outside the range (the oldest value is not scanned).
+TEST_F(Feedbacks, ANewRecordRepaintsWhatTheOldAndTheNewOneDrew)
+{
+    const std::vector<std::vector<std::uint8_t>> blocks = {
+        {255, 51, 51, 51}, {0, 204, 204, 204}, {102, 102, 102, 102}, {51, 102, 153, 204}};
+    for (const char* attributes :
+         {R"(feedback-data-type="byte")", R"(feedback-data-type="byte" feedback-display-span="1")",
+          R"(feedback-data-type="byte" feedback-reverse="1")",
+          R"(feedback-data-type="byte" feedback-reverse="1" feedback-display-span="1")"})
+    {
+        DataParameter(4);
+        auto slider = Make(attributes);
+        EngineSends({51, 102, 153, 204});
+        for (const std::vector<std::uint8_t>& block : blocks)
+        {
+            slider->Painted();
+            const std::vector<std::pair<float, float>> before = slider->mDrawnSpans;
+            ASSERT_FALSE(before.empty()) << attributes;
+            slider->mRepainted.clear();
+            EngineSends(block);
+            slider->Painted();
+            ASSERT_FALSE(slider->mRepainted.empty()) << attributes << ": the change repaints value spans";
+            for (const auto& span : before)
+                EXPECT_TRUE(Covered(span, slider->mRepainted))
+                    << attributes << ": nothing of the old " << span.first << "-" << span.second << " stays";
+            for (const auto& span : slider->mDrawnSpans)
+                EXPECT_TRUE(Covered(span, slider->mRepainted))
+                    << attributes << ": the new " << span.first << "-" << span.second << " shows";
+        }
+    }
 }
 
 TEST_F(Feedbacks, AssignedParameterAndSlotShowAndHide)
