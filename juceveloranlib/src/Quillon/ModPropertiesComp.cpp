@@ -214,12 +214,13 @@ void ModPropertiesComp::SetModulation(const std::string& displayName, const std:
         mMaxSlider = max;
         place(*mMaxSlider, Enclosing(2.0f * J + I, Y, I, H));
         ColourSlider(*mMaxSlider, true, false);
-        for (TextSlider* slider : {mMinSlider, mMaxSlider})
-        {
-            slider->UpdateAfterChildrenLoading();
-            slider->mDisplayMapping = false;
-            slider->mDisplayUnit = false;
-        }
+        mMinSlider->UpdateAfterChildrenLoading();
+        mMinSlider->mDisplayMapping = false;
+        mMinSlider->mDisplayUnit = false;
+        // The sum slider has its display settings before its text editor is made.
+        mMaxSlider->mDisplayMapping = false;
+        mMaxSlider->mDisplayUnit = false;
+        mMaxSlider->UpdateAfterChildrenLoading();
         mMinSlider->UpdateViewFromModel(minMaxBaseId);
         SyncSumSliderOnce(*max, amountId);
     }
