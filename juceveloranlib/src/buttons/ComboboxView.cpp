@@ -82,14 +82,15 @@ void ComboboxView::SetUpDropDown(const XmlTools::Node* node, DeclarativeUI::UIBu
 
 std::string ComboboxView::CutText(const std::string& text) const
 {
-    if (mNbCharMax < 0 || static_cast<std::size_t>(mNbCharMax) >= text.size())
+    if (mNbCharMax < 0)
         return text;
-    // The limit counts bytes; a cut inside a character backs off to its lead
-    // byte, so that the shown text stays valid UTF-8.
-    std::size_t end = static_cast<std::size_t>(mNbCharMax);
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u)
-        --end;
-    return text.substr(0, end);
+    // The limit counts UTF-8 characters: the cut falls before the lead byte of
+    // the first character beyond it.
+    int characters = 0;
+    for (std::size_t end = 0; end < text.size(); ++end)
+        if ((static_cast<unsigned char>(text[end]) & 0xC0u) != 0x80u && characters++ == mNbCharMax)
+            return text.substr(0, end);
+    return text;
 }
 
 void ComboboxView::SetDisplayedText(const std::string& text)

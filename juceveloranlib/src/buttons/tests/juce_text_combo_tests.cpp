@@ -308,16 +308,15 @@ TEST_F(Fixture, RenamedTextsAndItemTexts)
 
 TEST_F(Fixture, ADefaultTextAndAWholeCharacterCut)
 {
-    // The limit counts bytes; a cut inside a character backs off to its start.
+    // The limit counts characters, whatever their UTF-8 length.
     const struct
     {
         const char* text;
         const char* limit;
         const char* shown;
     } cuts[] = {
-        {"Größe", "3", "Gr"},    {"Größe", "4", "Grö"},   {"Größe", "5", "Grö"}, {"Größe", "6", "Größ"},
-        {"Größe", "7", "Größe"}, {"Größe", "9", "Größe"}, {"Größe", "0", ""},    {"Größe", "-1", "Größe"},
-        {"𝄞ab", "2", ""},        {"𝄞ab", "5", "𝄞a"}, // a character of four bytes
+        {"Größe", "3", "Grö"}, {"Größe", "4", "Größ"},   {"Größe", "5", "Größe"}, {"Größe", "9", "Größe"},
+        {"Größe", "0", ""},    {"Größe", "-1", "Größe"}, {"𝄞ab", "2", "𝄞a"}, // a character of four bytes
         {"ab", "1", "a"},
     };
     for (const auto& c : cuts)
