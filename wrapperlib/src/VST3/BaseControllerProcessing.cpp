@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 
 namespace Veloran::WrapperLib
@@ -124,16 +125,24 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
         // An editor already open says so at once; one opened later, when it opens.
         if (mSampleRateSupported.exchange(supported) && !supported && mPlugView != nullptr)
             PostControllerMessage(BaseControllerMessageListener::kSampleRateWarning, 0, 0, ParamValue());
-        if (result == kResultOk && mMixer == nullptr)
+        // A refused sample size still sets the engines up at the host's rate:
+        // the host's next try usually differs in the sample size only.
+        if (mMixer == nullptr)
+        {
             VLOG("init", 4, SourcePositionPrefix(__FILE__, __LINE__, kOperation), "No plugin mixer at this stage ");
-        if (result != kResultOk || mMixer == nullptr)
             return result;
+        }
         const auto rate = static_cast<float>(setup.sampleRate);
         {
+            // The standalone application's audio device gives its block size;
+            // other hosts may send any size up to their maximum.
+            std::optional<uint32> blockSize;
+            if (IsStandaloneHost() && setup.maxSamplesPerBlock >= 1 && setup.maxSamplesPerBlock <= 4095)
+                blockSize = static_cast<uint32>(setup.maxSamplesPerBlock);
             // The set-up reaches the prepared entries, which the preset
             // loader's thread may be handing back to the cache.
             std::lock_guard<std::mutex> entries(mEngineEntriesMutex);
-            mMixer->SetUpProcessing(rate);
+            mMixer->SetUpProcessing(rate, blockSize);
         }
         // Room for every host-visible parameter of a flush and the block after it.
         const std::size_t room = static_cast<std::size_t>(std::max<int32>(getParameterCount(), 0)) + 64;
@@ -169,7 +178,7 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
         for (std::uint32_t slot = 1; slot < mPlugIns->GetSlotCount() && slot < kSlotCount; ++slot)
             if (mSlotInstrumentIds[slot] != 0)
                 RefreshSlotStreams(slot, rate);
-        return kResultOk;
+        return result;
     }
     catch (const std::exception& e)
     {

@@ -8,12 +8,14 @@
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace Veloran::WrapperLib
@@ -65,7 +67,45 @@ void PlayBlocks(BaseController& component, int blocks, bool noteOn)
 }
 
 using ComponentStreams = Testing::ProductComponentTest<BaseController>;
+
+// A component as a given host names itself (initialize reads no name here).
+class NamedHostComponent : public BaseController
+{
+public:
+    void SetHostName(const char* name) { mHostName = name; }
+};
 } // namespace
+
+// Only the standalone application's device block size reaches the engines,
+// and a refused sample size still sets the engines up at the host's rate.
+TEST_F(ComponentStreams, SetupProcessingGivesTheEnginesWhatTheHostSetUp)
+{
+    using namespace Steinberg::Vst;
+    auto* component = MakeInitialized<NamedHostComponent>();
+    ASSERT_NE(component->GetMixer(), nullptr);
+    const struct
+    {
+        const char* mHost;
+        Steinberg::int32 mMaxBlock;
+        std::optional<Steinberg::uint32> mEngineBlock;
+    } cases[] = {
+        {"Standalone Veloran", 4095, 4095u}, {"Standalone Veloran", 4096, std::nullopt},
+        {"Standalone Veloran", 1, 1u},       {"Standalone Veloran", 0, std::nullopt},
+        {"Some Host", 512, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        component->SetHostName(c.mHost);
+        ProcessSetup setup{kRealtime, kSample32, c.mMaxBlock, 48000.0};
+        EXPECT_EQ(component->setupProcessing(setup), Steinberg::kResultOk) << c.mHost << " " << c.mMaxBlock;
+        EXPECT_EQ(component->GetMixer()->GetEngineBlockSize(), c.mEngineBlock) << c.mHost << " " << c.mMaxBlock;
+    }
+
+    ProcessSetup refused{kRealtime, kSample64, 512, 96000.0};
+    EXPECT_EQ(component->setupProcessing(refused), Steinberg::kResultFalse);
+    EXPECT_EQ(component->GetMixer()->GetSampleRate(), 96000.0f);
+    EXPECT_FLOAT_EQ(component->GetSlotMixControl().fastFadeStep, static_cast<float>(200.0 / 96000.0));
+}
 
 TEST_F(ComponentStreams, StreamParameterNamesTheLiveStreamOnceProcessingIsSetUp)
 {
