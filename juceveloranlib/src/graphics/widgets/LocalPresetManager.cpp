@@ -26,6 +26,8 @@ namespace
 {
 constexpr const char* kSource = "LocalPresetManager.cpp";
 constexpr const char* kChannel = "Local Preset Manager";
+// Error lines name the line that found the fault and the operation it belongs to.
+#define FAIL(operation, error, detail) Fail((error), (operation), __LINE__, (detail))
 constexpr const char* kFactory = "Factory";
 constexpr const char* kUser = "User";
 
@@ -390,7 +392,7 @@ std::string LocalPresetManager::GetPresetNameFromIdx(std::size_t presetIndex)
 {
     if (presetIndex >= GetPresetCount())
     {
-        Fail(kFileNotFound, "Preset idx out of bounds.");
+        FAIL("GetPresetNameFromIdx", kFileNotFound, "Preset idx out of bounds.");
         return {};
     }
     return GetPresetName(presetIndex);
@@ -401,7 +403,7 @@ std::string LocalPresetManager::GetPresetPathFromIdx(std::size_t presetIndex)
     const std::size_t factory = mFactoryPresets.size();
     if (presetIndex >= GetPresetCount())
     {
-        Fail(kFileNotFound, "Preset idx out of bounds.");
+        FAIL("GetPresetPathFromIdx", kFileNotFound, "Preset idx out of bounds.");
         return {};
     }
     const bool isFactory = presetIndex < factory;
@@ -417,7 +419,7 @@ std::string LocalPresetManager::GetPresetPathFromIdx(std::size_t presetIndex)
         if (fs::is_regular_file(path, error))
             return path;
     }
-    Fail(kCorruptedFile, (fs::path(folders.back()) / file).string() + " is no longer there");
+    FAIL("GetPresetPathFromIdx", kCorruptedFile, (fs::path(folders.back()) / file).string() + " is no longer there");
     return {};
 }
 
@@ -433,12 +435,20 @@ bool LocalPresetManager::HoldsFilePath(std::uint32_t id)
     return GetParameterController(id).IsAudioSamplePath();
 }
 
-bool LocalPresetManager::Fail(std::int32_t error, const std::string& detail)
+bool LocalPresetManager::Fail(std::int32_t error, const char* operation, int line, const std::string& detail)
 {
     mLastError = error;
     mLastErrorDetail = detail;
-    VLOG(kChannel, 4, detail);
+    LogError(operation, line, detail);
     return false;
+}
+
+void LocalPresetManager::LogError(const char* operation, int line, const std::string& text)
+{
+    VLOG(kChannel, 4,
+         SourcePositionPrefix(__FILE__, line,
+                              (std::string("Veloran::JuceVeloranLib::LocalPresetManager::") + operation).c_str()),
+         " ", text);
 }
 
 void LocalPresetManager::AppendTargetParamIds(const TargetEntry& entry, std::vector<ParamIdEntry>& entries)
@@ -465,7 +475,7 @@ void LocalPresetManager::AppendTargetParamIds(const TargetEntry& entry, std::vec
 bool LocalPresetManager::WorkingList(std::size_t target, std::vector<ParamIdEntry>& entries)
 {
     if (target >= mSettings.mTargets.size())
-        return Fail(kParamsError, "Trying to set param ids from an out of bounds target");
+        return FAIL("InitParamIdsFromTarget", kParamsError, "Trying to set param ids from an out of bounds target");
     entries.clear();
     if (mSettings.mSaveAllTargets)
     {
@@ -500,9 +510,9 @@ bool LocalPresetManager::ReadFile(const std::string& path, const std::vector<std
     std::error_code error;
     const auto size = fs::file_size(path, error);
     if (error || size == 0)
-        return Fail(kCannotOpenFile, "Error on opening XML file (" + path + ")");
+        return FAIL("OpenPreset", kCannotOpenFile, "Error on opening XML file (" + path + ")");
     if (size > kMaxFileSize)
-        return Fail(kCorruptedFile, path + ": larger than " + std::to_string(kMaxFileSize) + " bytes");
+        return FAIL("OpenPreset", kCorruptedFile, path + ": larger than " + std::to_string(kMaxFileSize) + " bytes");
     std::unique_ptr<XmlTools::XmlFileDocument> document;
     try
     {
@@ -510,24 +520,24 @@ bool LocalPresetManager::ReadFile(const std::string& path, const std::vector<std
     }
     catch (const std::exception& parse)
     {
-        return Fail(kCorruptedFile, path + ": " + parse.what());
+        return FAIL("OpenPreset", kCorruptedFile, path + ": " + parse.what());
     }
     const XmlTools::Node* root = Child(&document->mDocument, "rootnode");
     if (root == nullptr)
-        return Fail(kCannotOpenFile, "Error on opening XML file (" + path + ")");
+        return FAIL("OpenPreset", kCannotOpenFile, "Error on opening XML file (" + path + ")");
     const XmlTools::Node* sizeNode = Child(root, "size");
     if (sizeNode == nullptr)
-        return Fail(kCorruptedFile, "Invalid preset : no size node found. (" + path + ")");
+        return FAIL("IsPresetValid", kCorruptedFile, "Invalid preset : no size node found. (" + path + ")");
     const XmlTools::Attribute* count = sizeNode->first_attribute("nb-params");
     long long declared = 0;
     if (count == nullptr || !LeadingInteger(Text(count), declared))
-        return Fail(kCorruptedFile, "Invalid preset : invalid size node format. (" + path + ")");
+        return FAIL("IsPresetValid", kCorruptedFile, "Invalid preset : invalid size node format. (" + path + ")");
     std::vector<const XmlTools::Node*> params;
     for (const XmlTools::Node* child = root->first_node(); child != nullptr; child = child->next_sibling())
         if (child->type() == rapidxml::node_element && Name(child) == "param")
             params.push_back(child);
     if (declared < 0 || static_cast<std::size_t>(declared) != params.size())
-        return Fail(kCorruptedFile,
+        return FAIL("IsPresetValid", kCorruptedFile,
                     "Invalid preset : inconsistent nb of param between size node and param nodes. (" + path + ")");
 
     changes.clear();
@@ -536,7 +546,7 @@ bool LocalPresetManager::ReadFile(const std::string& path, const std::vector<std
     {
         const XmlTools::Attribute* value = params[j]->first_attribute("value");
         if (value == nullptr)
-            return Fail(kCorruptedFile, path + ": param " + std::to_string(j) + " has no value");
+            return FAIL("LoadPreset", kCorruptedFile, path + ": param " + std::to_string(j) + " has no value");
         long long position = static_cast<long long>(j);
         if (const XmlTools::Attribute* id = params[j]->first_attribute("id"))
             if (!LeadingInteger(Text(id), position))
@@ -558,15 +568,15 @@ bool LocalPresetManager::ReadFile(const std::string& path, const std::vector<std
                 std::string sample;
                 std::string why;
                 if (!text.empty() && !MiniPresetFile::ResolveStoredPath(mSamplesRoot, text, sample, why))
-                    return Fail(kCorruptedFile, path + ": param " + std::to_string(j) + ": " + why);
+                    return FAIL("LoadPreset", kCorruptedFile, path + ": param " + std::to_string(j) + ": " + why);
                 change.mData.assign(sample.begin(), sample.end());
             }
             else
             {
                 if (!MiniPresetFile::DecodeBase64(text, change.mData))
-                    return Fail(kCorruptedFile, "Error while reading preset (bad data for param index " +
-                                                    std::to_string(j) + " - name " +
-                                                    GetParameterController(id).GetParamName() + ") " + path);
+                    return FAIL("LoadPreset", kCorruptedFile,
+                                "Error while reading preset (bad data for param index " + std::to_string(j) +
+                                    " - name " + GetParameterController(id).GetParamName() + ") " + path);
                 // Cut to or filled up to the parameter's size.
                 change.mData.resize(dataSize, 0);
             }
@@ -575,7 +585,7 @@ bool LocalPresetManager::ReadFile(const std::string& path, const std::vector<std
         {
             double number = 0.0;
             if (!MiniPresetFile::ParseNumber(text, number))
-                return Fail(kCorruptedFile,
+                return FAIL("LoadPreset", kCorruptedFile,
                             path + ": param " + std::to_string(j) + " value \"" + text + "\" is not a number");
             change.mValue = static_cast<float>(std::clamp(number, 0.0, 1.0));
         }
@@ -624,8 +634,12 @@ bool LocalPresetManager::LoadPreset(std::size_t presetIndex, std::size_t target)
     for (const ParamIdEntry& entry : entries)
         ids.push_back(entry.mParamId);
     const std::string path = GetPresetPathFromIdx(presetIndex);
+    // The index has said why (code 2 or 4).
     if (path.empty())
+    {
+        LogError("OpenPreset", __LINE__, "OpenPreset : specified path is empty.");
         return false;
+    }
     // The whole file is checked first: a bad one changes nothing.
     std::vector<Change> changes;
     if (!ReadFile(path, ids, changes))
@@ -661,7 +675,7 @@ bool LocalPresetManager::SavePreset(const std::string& name, std::size_t target,
     mLastError = kNoError;
     mLastErrorDetail.clear();
     if (!IsPlainName(name))
-        return Fail(kInvalidFileName, "Invalid preset name \"" + name + "\"");
+        return FAIL("SavePreset", kInvalidFileName, "Invalid preset name \"" + name + "\"");
     std::vector<ParamIdEntry> entries;
     if (!WorkingList(target, entries))
     {
@@ -669,7 +683,7 @@ bool LocalPresetManager::SavePreset(const std::string& name, std::size_t target,
         return false;
     }
     if (mUserPresetPath.empty())
-        return Fail(kCannotCreateFile, "No user data folder: " + name + " cannot be saved");
+        return FAIL("SavePreset", kCannotCreateFile, "No user data folder: " + name + " cannot be saved");
     const std::string file = name + "." + mSettings.mExtension;
     const std::string path = mUserPresetPath + file;
     // An older version's preset of that name is listed: "Save As" keeps it.
@@ -677,18 +691,18 @@ bool LocalPresetManager::SavePreset(const std::string& name, std::size_t target,
     {
         std::error_code error;
         if (failIfExists && fs::exists(fs::path(folder) / file, error))
-            return Fail(kPresetAlreadyExists, (fs::path(folder) / file).string() + " exists");
+            return FAIL("SavePreset", kPresetAlreadyExists, (fs::path(folder) / file).string() + " exists");
     }
     std::error_code error;
     fs::create_directories(mUserPresetPath, error);
     if (error)
-        return Fail(kCannotCreateFile, "Cannot create " + mUserPresetPath + ": " + error.message());
+        return FAIL("SavePreset", kCannotCreateFile, "Cannot create " + mUserPresetPath + ": " + error.message());
     try
     {
         auto document = std::make_unique<XmlTools::Document>();
         XmlTools::Node* root = XmlTools::CreateDocument(document);
         if (root == nullptr)
-            return Fail(kCannotCreateFile, "Error on creating XML document.");
+            return FAIL("SavePreset", kCannotCreateFile, "Error on creating XML document.");
         XmlTools::AddAttribute(*document, XmlTools::AddChildNode(*document, "protection", root), "flag", kUser);
         const auto saved = std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.mSave; });
         XmlTools::AddAttribute(*document, XmlTools::AddChildNode(*document, "size", root), "nb-params",
@@ -726,11 +740,12 @@ bool LocalPresetManager::SavePreset(const std::string& name, std::size_t target,
         }
         // Written to a temporary file renamed over the old one.
         if (!XmlTools::SaveDocument(path, document))
-            return Fail(kCannotCreateFile, "Failed to save preset " + path);
+            return FAIL("SavePreset", kCannotCreateFile, "Failed to save preset " + path);
     }
     catch (const std::exception& failure)
     {
-        return Fail(kCannotWriteFile, "[XML] Error on write preset file " + path + " : " + failure.what());
+        return FAIL("SavePreset", kCannotWriteFile,
+                    "[XML] Error on write preset file " + path + " : " + failure.what());
     }
     Refresh();
     SetTargetPresetName(target, name);
@@ -742,8 +757,12 @@ bool LocalPresetManager::RemovePreset(std::size_t presetIndex)
     mLastError = kNoError;
     mLastErrorDetail.clear();
     const std::string path = GetPresetPathFromIdx(presetIndex);
+    // The index has said why (code 2 or 4).
     if (path.empty())
+    {
+        LogError("OpenPreset", __LINE__, "OpenPreset : specified path is empty.");
         return false;
+    }
     // Only a file whose protection flag can be read is deleted.
     bool factory = false;
     try
@@ -751,28 +770,29 @@ bool LocalPresetManager::RemovePreset(std::size_t presetIndex)
         XmlTools::XmlFileDocument document(XmlTools::ReadFile(path), path);
         const XmlTools::Node* root = Child(&document.mDocument, "rootnode");
         if (root == nullptr)
-            return Fail(kCannotOpenFile, "Error on opening XML file (" + path + ")");
+            return FAIL("OpenPreset", kCannotOpenFile, "Error on opening XML file (" + path + ")");
         if (const XmlTools::Node* protection = Child(root, "protection"))
         {
             const std::string flag = Text(protection->first_attribute("flag"));
             factory = flag == kFactory;
             if (!flag.empty() && flag != kFactory && flag != kUser)
-                VLOG(kChannel, 4, "Unkonwn protection flag. Set to User by default");
+                LogError("IsFactory", __LINE__, "Unkonwn protection flag. Set to User by default");
         }
     }
     catch (const std::exception& parse)
     {
-        return Fail(kCorruptedFile, path + ": " + parse.what());
+        return FAIL("OpenPreset", kCorruptedFile, path + ": " + parse.what());
     }
     // Nothing in the installation is changed, whatever its flag says.
     const bool installed = path.compare(0, mPresetPath.size(), mPresetPath) == 0;
     if (factory || (installed && presetIndex < mFactoryPresets.size()))
-        return Fail(kFactoryRemovalForbidden, path + " is a factory preset");
+        return FAIL("RemovePreset", kFactoryRemovalForbidden, path + " is a factory preset");
     if (installed)
-        return Fail(kCannotWriteFile, path + " lies in the installation, which is only read");
+        return FAIL("RemovePreset", kCannotWriteFile, path + " lies in the installation, which is only read");
     std::error_code error;
     if (!fs::remove(path, error) || error)
-        return Fail(kCannotWriteFile, "Cannot remove " + path + (error ? ": " + error.message() : std::string()));
+        return FAIL("RemovePreset", kCannotWriteFile,
+                    "Cannot remove " + path + (error ? ": " + error.message() : std::string()));
     Refresh();
     return true;
 }

@@ -160,7 +160,9 @@ private:
     void AppendTargetParamIds(const TargetEntry& entry, std::vector<ParamIdEntry>& entries);
     bool IsData(std::uint32_t id);
     bool HoldsFilePath(std::uint32_t id);
-    bool Fail(std::int32_t error, const std::string& detail);
+    bool Fail(std::int32_t error, const char* operation, int line, const std::string& detail);
+    // An error line on the manager's channel, after the source position and operation.
+    void LogError(const char* operation, int line, const std::string& text);
     bool ReadFile(const std::string& path, const std::vector<std::uint32_t>& ids, std::vector<Change>& changes);
     void ListFolder(const std::string& folder, std::vector<std::string>& names, const std::string& prefix) const;
     void ListFolders(const std::vector<std::string>& folders, std::vector<std::string>& names, bool factory) const;

@@ -407,6 +407,27 @@ TEST(LocalPresetManager, ADamagedFileChangesNothingAndTheOthersStillLoad)
     EXPECT_EQ(manager->GetErrorMessage(), "Corrupted file.");
 }
 
+// Error lines name the operation that found the fault, and a load of an
+// index without a file says that it had no path to open.
+TEST(LocalPresetManager, ErrorLinesNameTheirOperation)
+{
+    LocalEditor editor;
+    LocalPresetManager* manager = editor.Make();
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    Write(editor.UserFolder() / "Bad.env", "<rootnode><param value=\"0.5\"/></rootnode>");
+    manager->Refresh();
+    ASSERT_EQ(manager->GetUserPresets(), std::vector<std::string>{"Bad"});
+    GraphicsTest::ChannelLog log("Local Preset Manager");
+    EXPECT_FALSE(manager->LoadPreset(7, 0));
+    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kFileNotFound);
+    EXPECT_FALSE(manager->LoadPreset(0, 0));
+    const std::string scope = " [ Veloran::JuceVeloranLib::LocalPresetManager::";
+    EXPECT_EQ(log.Count(scope + "GetPresetPathFromIdx ]  Preset idx out of bounds."), 1);
+    EXPECT_EQ(log.Count(scope + "OpenPreset ]  OpenPreset : specified path is empty."), 1);
+    EXPECT_EQ(log.Count(scope + "IsPresetValid ]  Invalid preset : no size node found."), 1);
+    EXPECT_EQ(log.Count("LocalPresetManager.cpp:"), 3);
+}
+
 TEST(LocalPresetManager, AShortFileResetsTheRestValuesOutOfRangeAreClampedAndStrayIdsSkipped)
 {
     LocalEditor editor;
