@@ -671,7 +671,7 @@ struct VoiceManagerTest : BlocksTest
         };
     }
     ~VoiceManagerTest() override { JVL::GetActionMenuShower() = mDefault; }
-    void Build(int voices = 4)
+    void Build(int voices = 4, const std::string& connections = "")
     {
         std::string components;
         std::string actions = R"(<recorder title="R"/><groupvoicemanager title="V" nb-voices=")" +
@@ -684,6 +684,7 @@ struct VoiceManagerTest : BlocksTest
             actions += "<children group_component=\"Box" + n + "\" edit_component=\"Edit" + n + "\"/>";
         }
         actions += R"(</groupvoicemanager><connect src="V" signal="CurrentEditedGroupChanged" dest="R" slot="Int"/>)";
+        actions += connections;
         ASSERT_TRUE(editor.Build(components, actions)) << editor.Error();
     }
     JVL::Button& Edit(int i) { return dynamic_cast<JVL::Button&>(*editor.Component("Edit" + std::to_string(i))); }
@@ -736,6 +737,23 @@ TEST_F(VoiceManagerTest, EditButtonsAndADismissedMenu)
     EXPECT_FLOAT_EQ(V(401), 0.0f);
     EXPECT_EQ(Manager().GetEditedGroup(), 3);
     EXPECT_TRUE(presets.mUndo.mCalls.empty());
+}
+
+TEST_F(VoiceManagerTest, AMenuChoiceSelectsTheGroupInTheVoicesCombobox)
+{
+    editor.mGenerator.mParams[403].mValue = 2.0f / 3.0f;
+    Build(4, R"(<recorder title="S"/><connect src="Box0" signal="SwitchIdx" dest="S" slot="Int"/>)");
+    editor.Rec("S").mCalls.clear();
+    mAnswer = 3;
+    Manager().OnClick(editor.Component("Box0"), UI::SmartComponent::MakeSyntheticMouseEvent(editor.Component("Box0")));
+    EXPECT_FLOAT_EQ(V(401), 2.0f / 3.0f);
+    // The combobox shows the new group and tells its own listeners, as a pick in its own menu does.
+    EXPECT_EQ(dynamic_cast<JVL::Combobox&>(*editor.Component("Box0")).mText, "3");
+    EXPECT_EQ(editor.Rec("S").mCalls, Lines({"Int(2)"}));
+    EXPECT_EQ(Manager().GetEditedGroup(), 2);
+    EXPECT_TRUE(Edit(0).GetToggleState());
+    EXPECT_TRUE(Edit(2).GetToggleState());
+    EXPECT_FALSE(Edit(1).GetToggleState());
 }
 
 TEST_F(VoiceManagerTest, TooManyVoices)
