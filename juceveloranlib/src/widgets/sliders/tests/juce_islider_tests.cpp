@@ -222,6 +222,18 @@ TEST_F(Base, TheFineRemainderKeepsTheFinerDigits)
     EXPECT_NEAR(Value(3) * 100.0f, 22.94f, 1e-3f);
 }
 
+TEST_F(Base, OnlyAFineSpeedDragRoundsAtTheFinePrecision)
+{
+    // 10 px at 0.00123 moves 12.34 by 1.23: a normal drag shows 13.6 and keeps the 0.04.
+    ShowXml(R"(<slider param="3" sensitivity="0.00123"/>)", 40, 100);
+    Drag({20, 80}, {20, 70});
+    EXPECT_NEAR(Value(3) * 100.0f, 13.64f, 1e-3f);
+    // At the fine speed (a sixteenth) 10 px add 0.077, rounded at two decimals.
+    generator.HostSets(3, 0.1234f);
+    Drag({20, 80}, {20, 70}, kCtrl);
+    EXPECT_NEAR(Value(3) * 100.0f, 12.42f, 1e-3f);
+}
+
 TEST_F(Base, ReleasePositions)
 {
     struct Case
