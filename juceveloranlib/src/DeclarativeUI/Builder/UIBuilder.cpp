@@ -163,10 +163,16 @@ void UIBuilder::SetFlags(std::uint32_t flags)
     mFlags = flags;
     mBuildContext.mHostFlag = (flags & 2u) != 0;
     mBuildContext.mRecordUsedComponents = (flags & 4u) != 0;
+    const auto give = [flags](SmartComponent& component) {
+        component.mDebugFlags =
+            (component.mDebugFlags & SmartComponent::kDebugToolFlags) | static_cast<std::int32_t>(flags);
+    };
     for (auto& [name, component] : mBuildContext.mNamedComponents)
         if (component != nullptr)
-            component->mDebugFlags =
-                (component->mDebugFlags & SmartComponent::kDebugToolFlags) | static_cast<std::int32_t>(flags);
+            give(*component);
+    // A host's view registered in the root's place leaves the root out of the registry.
+    if (mRootComponent != nullptr && FindComponent(kRootName) != mRootComponent)
+        give(*mRootComponent);
 }
 
 std::unique_ptr<IParameterController> UIBuilder::CreateParameterController(std::uint32_t parameterIndex)

@@ -252,6 +252,17 @@ TEST(BuildWalk, UsedComponentsFile)
         EXPECT_NE(text.find(name), std::string::npos) << text;
 }
 
+TEST(BuildWalk, FlagsReachTheRootAndTheViewRegisteredInItsPlace)
+{
+    UI::ViewComp host;
+    Built built(1);
+    built.mBuilder.RegisterComponent(&host);
+    built.mBuilder.SetFlags(6);
+    EXPECT_EQ(built.mRoot.mDebugFlags & 6, 6);
+    EXPECT_EQ(host.mDebugFlags & 6, 6);
+    EXPECT_EQ(built.mBuilder.FindComponent("View Component"), &host);
+}
+
 TEST(BuildWalk, SlotViewsGetPlaceholders)
 {
     const std::string path =
