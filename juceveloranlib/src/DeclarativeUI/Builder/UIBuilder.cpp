@@ -343,7 +343,8 @@ void UIBuilder::LogTimingReport()
     VLOG("timing", 2,
          "[IMAGES] BuildUI Loading time : " +
              std::to_string(CSingleton<VeloranImageManager>::GetInstance()->GetLoadingMicroseconds() / 1000) + " ms.");
-    VLOG("gui", 2, "[XML] Parse file OK. (" + std::to_string(mBuildContext.mNamedComponents.size()) + " Components)");
+    VLOG("timing", 2,
+         "[XML] Parse file OK. (" + std::to_string(mBuildContext.mNamedComponents.size()) + " Components)");
 }
 
 void UIBuilder::RecordUsedComponents()

@@ -100,8 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BuildWalk, SmallGuiTree)
 {
     Built built;
+    GraphicsTest::ChannelLog timing("timing");
     ASSERT_TRUE(built.mBuilder.BuildUI(DataDir() + "small.xml")) << built.mBuilder.GetLastError();
     EXPECT_EQ(built.mBuilder.GetLastError(), "");
+    // The report ends with the count of named components, the root included.
+    EXPECT_EQ(timing.Count("[XML] Parse file OK. (7 Components)"), 1);
+    EXPECT_EQ(timing.Count("[COMPONENTS+ACTIONS] BuildUI Loading time : "), 1);
     std::ifstream in(DataDir() + "small.tree");
     const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(Tree(built.mRoot), expected);
