@@ -112,6 +112,26 @@ std::string BrowserXml()
            kFont + "/>" + "</newsamplebrowser>";
 }
 
+// Replaces the first `from` in the text; false when there is none.
+bool ReplaceFirst(std::string& text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        return false;
+    text.replace(at, from.size(), to);
+    return true;
+}
+
+// The test browser as the older "samplebrowser" element, its opening tag's
+// attributes given.
+std::string OlderBrowserXml(const std::string& attributes = "")
+{
+    std::string xml = BrowserXml();
+    ReplaceFirst(xml, R"(<newsamplebrowser title="Samples")", "<samplebrowser" + attributes + R"( title="Samples")");
+    xml.replace(xml.rfind("</newsamplebrowser>"), std::string("</newsamplebrowser>").size(), "</samplebrowser>");
+    return xml;
+}
+
 struct BrowserWindow
 {
     explicit BrowserWindow(ISamplesManager& samples) : builder(&root, generator)
@@ -257,10 +277,8 @@ TEST(NewSampleBrowserTest, TheOlderBankListPutsItsAdditionalEntryFirstAndTellsIt
     FolderSamplesManager manager(samples.mRoot.string());
     BrowserWindow window(manager);
     std::string xml = BrowserXml();
-    const std::string factoryList = R"(<newsamplebanklist title="Samples_FactoryBankList")";
-    ASSERT_NE(xml.find(factoryList), std::string::npos);
-    xml.replace(xml.find(factoryList), factoryList.size(),
-                R"(<samplebanklist additional-element-name="Synth" title="Samples_FactoryBankList")");
+    ASSERT_TRUE(ReplaceFirst(xml, R"(<newsamplebanklist title="Samples_FactoryBankList")",
+                             R"(<samplebanklist additional-element-name="Synth" title="Samples_FactoryBankList")"));
     ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
     browser.Show();
@@ -305,16 +323,11 @@ TEST(NewSampleBrowserTest, TheOlderBrowserFollowsItsSlotsAndTheirAdditionalParam
     window.generator.mParams[kSecondPath] = MakeParam("Slot 2 path", 0.0f, 0.0f, 0, 260);
     window.generator.mParams[kFirstExtra] = MakeParam("Slot 1 user", 1.0f, 1.0f);
     window.generator.mParams[kSecondExtra] = MakeParam("Slot 2 user", 1.0f, 1.0f);
-    std::string xml = BrowserXml();
-    const std::string head = R"(<newsamplebrowser title="Samples")";
-    const std::string params = R"( param="1">)";
-    ASSERT_EQ(xml.rfind(head, 0), 0u);
-    xml.replace(0, head.size(), R"(<samplebrowser additional-parameters="1" title="Samples")");
-    ASSERT_NE(xml.find(params), std::string::npos);
-    xml.replace(xml.find(params), params.size(),
-                R"(><multiple_params param="10"/><multiple_params param="11"/><multiple_params param="12"/>)"
-                R"(<multiple_params param="13"/><multiple_params param="14"/>)");
-    xml.replace(xml.rfind("</newsamplebrowser>"), std::string("</newsamplebrowser>").size(), "</samplebrowser>");
+    std::string xml = OlderBrowserXml(R"( additional-parameters="1")");
+    ASSERT_TRUE(
+        ReplaceFirst(xml, R"( param="1">)",
+                     R"(><multiple_params param="10"/><multiple_params param="11"/><multiple_params param="12"/>)"
+                     R"(<multiple_params param="13"/><multiple_params param="14"/>)"));
     ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
     EXPECT_EQ(browser.GetConfig().mSamplePathParams, (std::vector<std::uint32_t>{kFirstPath, kSecondPath}));
@@ -377,12 +390,7 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShowsItsUserBanksInTheUserBankList)
     WriteAll(samples.mRoot / "User" / "Drums" / "kick.wav", "RIFF");
     FolderSamplesManager manager(samples.mRoot.string());
     BrowserWindow window(manager);
-    std::string xml = BrowserXml();
-    const std::string head = R"(<newsamplebrowser title="Samples")";
-    ASSERT_EQ(xml.rfind(head, 0), 0u);
-    xml.replace(0, head.size(), R"(<samplebrowser title="Samples")");
-    xml.replace(xml.rfind("</newsamplebrowser>"), std::string("</newsamplebrowser>").size(), "</samplebrowser>");
-    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    ASSERT_TRUE(window.Build(OlderBrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
     auto switched = RecordInts(browser, "SwitchedToFactoryBankList");
     auto removed = RecordTexts(browser, "RemovedFolder");
@@ -432,14 +440,9 @@ TEST(NewSampleBrowserTest, EnterInTheOlderSampleListClosesTheBrowser)
     Samples samples;
     FolderSamplesManager manager(samples.mRoot.string());
     BrowserWindow window(manager);
-    std::string xml = BrowserXml();
-    const std::string head = R"(<newsamplebrowser title="Samples")";
-    const std::string list = R"(<newsamplelist title="Samples_SampleList")";
-    ASSERT_EQ(xml.rfind(head, 0), 0u);
-    xml.replace(0, head.size(), R"(<samplebrowser title="Samples")");
-    xml.replace(xml.rfind("</newsamplebrowser>"), std::string("</newsamplebrowser>").size(), "</samplebrowser>");
-    ASSERT_NE(xml.find(list), std::string::npos);
-    xml.replace(xml.find(list), list.size(), R"(<samplelist title="Samples_SampleList")");
+    std::string xml = OlderBrowserXml();
+    ASSERT_TRUE(
+        ReplaceFirst(xml, R"(<newsamplelist title="Samples_SampleList")", R"(<samplelist title="Samples_SampleList")"));
     ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
     browser.Show();
