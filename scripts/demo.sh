@@ -18,9 +18,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # A new tree is clang's: with its precompiled headers it builds these programs
-# in well under half of g++'s time. A tree set up before keeps its compiler.
+# in well under half of g++'s time, and without line tables in a tenth less
+# again. A tree set up before keeps its compiler and flags.
 COMPILER=()
-[ -f build/CMakeCache.txt ] || COMPILER=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+[ -f build/CMakeCache.txt ] || COMPILER=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${COMPILER[@]}" >/dev/null
 # The demonstration's own targets; each brings what it links and loads (the
 # engine, the bundle with its content, the wrappers, the updater program).
