@@ -1015,6 +1015,16 @@ protected:
                 juce::KeyPress(key, juce::ModifierKeys(modifiers), static_cast<juce::juce_wchar>(key)));
         });
     }
+    // The demo GUI's editor opened with the focus in the window, and the
+    // browser's toolbar, which is the GUI's own.
+    void OpenWithTheGuisToolbar(Veloran::HostKit::X11HostWindow& window, RidedBaseView*& view,
+                                JVL::BrowserToolbarPreset*& toolbar)
+    {
+        ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+        ASSERT_NO_FATAL_FAILURE(OpenFocused(window, view));
+        toolbar = OnMessageThread([&] { return dynamic_cast<JVL::BrowserToolbarPreset*>(Browser().GetToolbar()); });
+        ASSERT_NE(toolbar, nullptr) << "the GUI's toolbar is the browser's";
+    }
 };
 
 TEST_F(BrowserShortcutsTest, EachShortcutPressesItsButtonsAndSetsItsBrowsingMode)
@@ -1137,13 +1147,11 @@ TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSear
     ASSERT_NE(gui.find("title=\"Toolbar_Preset_Lib\""), std::string::npos);
     ASSERT_NE(gui.find("title=\"searchbar\""), std::string::npos);
     Veloran::HostKit::X11HostWindow window(900, 580);
-    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
     RidedBaseView* opened = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenFocused(window, opened));
+    JVL::BrowserToolbarPreset* toolbar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheGuisToolbar(window, opened, toolbar));
     RidedBaseView& view = *opened;
     auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
-    auto* toolbar = OnMessageThread([&] { return dynamic_cast<JVL::BrowserToolbarPreset*>(Browser().GetToolbar()); });
-    ASSERT_NE(toolbar, nullptr) << "the GUI's toolbar is the browser's";
     JVL::Button* library = OnMessageThread([&] { return toolbar->GetLibButton(); });
     ASSERT_NE(library, nullptr);
     auto* page = OnMessageThread(
@@ -1217,13 +1225,11 @@ TEST_F(BrowserShortcutsTest, TheGuisCtrlAltSSavesThroughTheSavePopupAndShiftAlwa
 {
     UseDemoGui();
     Veloran::HostKit::X11HostWindow window(900, 580);
-    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
     RidedBaseView* opened = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenFocused(window, opened));
+    JVL::BrowserToolbarPreset* toolbar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheGuisToolbar(window, opened, toolbar));
     RidedBaseView& view = *opened;
     auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
-    auto* toolbar = OnMessageThread([&] { return dynamic_cast<JVL::BrowserToolbarPreset*>(Browser().GetToolbar()); });
-    ASSERT_NE(toolbar, nullptr) << "the GUI's toolbar is the browser's";
     auto* popup = OnMessageThread(
         [&] { return dynamic_cast<JVL::PresetSavePopup*>(editor.GetBuilder()->FindComponent("PresetSavePopup")); });
     ASSERT_NE(popup, nullptr);
