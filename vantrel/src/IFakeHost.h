@@ -42,6 +42,9 @@ public:
     // False when the chunk is damaged; the plug-in then keeps its state.
     virtual bool SetState(std::uint32_t size, const void* data) = 0;
     virtual std::int32_t GetInputLayout() { return 1; }
+    // The instance has a mono main input and a mono or stereo main output:
+    // a plug-in that can take that arrangement is given it.
+    virtual void ArrangeMonoInput(bool /*monoOutput*/) {}
     virtual std::int32_t GetBypassParameterIndex() { return -1; }
     virtual std::string GetBypassParameterID() { return mBypassID; }
     // How many of the first AAX output channels the plug-in writes; the

@@ -242,28 +242,11 @@ AAX_Result Vantrel_Parameters::Initialize(IACFUnknown* controller)
             mInputChannels = AAX_STEM_FORMAT_CHANNEL_COUNT(input);
         if (output == AAX_eStemFormat_Mono || output == AAX_eStemFormat_Stereo)
             mOutputChannels = AAX_STEM_FORMAT_CHANNEL_COUNT(output) + 2 * kVantrelNumAuxOutputStems;
-        auto* vst3 = dynamic_cast<CFakeHostVST3*>(mFakeHost.get());
-        if (input != AAX_eStemFormat_Mono || vst3 == nullptr || vst3->GetLoader() == nullptr)
+        if (input != AAX_eStemFormat_Mono || !mFakeHost)
             return AAX_SUCCESS;
         if (output != AAX_eStemFormat_Mono && output != AAX_eStemFormat_Stereo)
             return AAX_SUCCESS;
-        CVST3Loader* loader = vst3->GetLoader();
-        if (Steinberg::Vst::IAudioProcessor* processor = loader->GetProcessor())
-        {
-            Steinberg::Vst::SpeakerArrangement in = Steinberg::Vst::SpeakerArr::kMono;
-            Steinberg::Vst::SpeakerArrangement out = output == AAX_eStemFormat_Mono
-                                                         ? Steinberg::Vst::SpeakerArr::kMono
-                                                         : Steinberg::Vst::SpeakerArr::kStereo;
-            // Arrangements change only while the component is inactive.
-            Steinberg::Vst::IComponent* component = loader->GetComponent();
-            if (component != nullptr)
-                component->setActive(false);
-            processor->setBusArrangements(&in, 1, &out, 1);
-            loader->RefreshBuses();
-            if (component != nullptr)
-                component->setActive(true);
-        }
-        loader->SetInputLayout(output == AAX_eStemFormat_Mono ? 0 : 2);
+        mFakeHost->ArrangeMonoInput(output == AAX_eStemFormat_Mono);
         return AAX_SUCCESS;
     });
 }
@@ -309,6 +292,18 @@ AAX_Result Vantrel_Parameters::EffectInit()
         }
         return AAX_SUCCESS;
     });
+}
+
+void Vantrel_Parameters::BeginPluginEdit(AAX_CParamID id)
+{
+    TouchParameter(id);
+    SetForwardHostChanges(false);
+}
+
+void Vantrel_Parameters::EndPluginEdit(AAX_CParamID id)
+{
+    ReleaseParameter(id);
+    SetForwardHostChanges(true);
 }
 
 void Vantrel_Parameters::StopPluginReports()

@@ -8,6 +8,7 @@
 #include "vantrel/src/AudioThreadLog.h"
 #include "vantrel/src/FairRecursiveMutex.h"
 #include "vantrel/src/IFakeHost.h"
+#include "vantrel/src/IFakeHostOwner.h"
 #include "vantrel/src/aax/AAX_CEffectParameters.h"
 
 #include <atomic>
@@ -22,7 +23,7 @@
 constexpr AAX_CTypeID kVantrelPluginChunkID = 0x546B726E; // 'Tkrn', cWrapper_ProductID
 extern const char* const kVantrelBypassID;                // "MasterBypassID"
 
-class Vantrel_Parameters final : public AAX_CEffectParameters
+class Vantrel_Parameters final : public AAX_CEffectParameters, public IFakeHostOwner
 {
 public:
     static AAX_IEffectParameters* Create();
@@ -44,21 +45,25 @@ public:
     AAX_Result GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const override;
     AAX_Result SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) override;
 
+    // IFakeHostOwner.
+    AAX_IController* GetHostController() const override { return Controller(); }
+    void BeginPluginEdit(AAX_CParamID id) override;
+    void EndPluginEdit(AAX_CParamID id) override;
     // The plug-in announced new parameter titles.
-    std::int32_t UpdateParameterStatus();
+    std::int32_t UpdateParameterStatus() override;
     // A value the plug-in reports for one of its parameters: asked of the host
     // like any change, and not sent back to the plug-in when the host answers.
-    AAX_Result SetParameterFromPlugin(std::int32_t index, double value);
+    AAX_Result SetParameterFromPlugin(std::int32_t index, double value) override;
     // The plug-in says any of its values may have moved (a state applied):
     // each is read back from it and reported as above.
-    void SetParametersFromPlugin();
+    void SetParametersFromPlugin() override;
 
     IFakeHost* GetFakeHost() const { return mFakeHost.get(); }
     const std::string& GetPluginPath() const { return mPluginPath; }
     bool IsLoadingChunk() const { return mLoadingChunk.load(std::memory_order_acquire); }
     bool IsForwardingHostChanges() const { return mForwardHostChanges.load(std::memory_order_acquire); }
     void SetForwardHostChanges(bool forward) { mForwardHostChanges.store(forward, std::memory_order_release); }
-    AudioThreadLog& GetAudioLog() const { return mAudioLog; }
+    AudioThreadLog& GetAudioLog() const override { return mAudioLog; }
     // The host's channels of this instance, from its stem formats: the main
     // input, and the main output with the aux output stems.
     int GetInputChannelCount() const { return mInputChannels; }

@@ -475,6 +475,27 @@ std::int32_t CFakeHostVST3::GetInputLayout()
     return mLoader ? mLoader->GetInputLayout() : 1;
 }
 
+void CFakeHostVST3::ArrangeMonoInput(bool monoOutput)
+{
+    if (!mLoader)
+        return;
+    if (Steinberg::Vst::IAudioProcessor* processor = mLoader->GetProcessor())
+    {
+        Steinberg::Vst::SpeakerArrangement in = Steinberg::Vst::SpeakerArr::kMono;
+        Steinberg::Vst::SpeakerArrangement out =
+            monoOutput ? Steinberg::Vst::SpeakerArr::kMono : Steinberg::Vst::SpeakerArr::kStereo;
+        // Arrangements change only while the component is inactive.
+        Steinberg::Vst::IComponent* component = mLoader->GetComponent();
+        if (component != nullptr)
+            component->setActive(false);
+        processor->setBusArrangements(&in, 1, &out, 1);
+        mLoader->RefreshBuses();
+        if (component != nullptr)
+            component->setActive(true);
+    }
+    mLoader->SetInputLayout(monoOutput ? 0 : 2);
+}
+
 std::int32_t CFakeHostVST3::GetBypassParameterIndex()
 {
     return mLoader ? mLoader->GetBypassParamId() : -1;

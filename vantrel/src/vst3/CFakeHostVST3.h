@@ -57,6 +57,7 @@ public:
     bool GetState(std::uint32_t* size, void* data) override;
     bool SetState(std::uint32_t size, const void* data) override;
     std::int32_t GetInputLayout() override;
+    void ArrangeMonoInput(bool monoOutput) override;
     std::int32_t GetBypassParameterIndex() override;
     std::string GetBypassParameterID() override;
     std::int32_t GetOutputChannelCount() override;

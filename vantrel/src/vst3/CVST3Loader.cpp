@@ -1,7 +1,8 @@
 #include "vantrel/src/vst3/CVST3Loader.h"
 
 #include "basictools/Log.h"
-#include "vantrel/src/Vantrel_Parameters.h"
+#include "vantrel/src/AudioThreadLog.h"
+#include "vantrel/src/IFakeHostOwner.h"
 #include "vantrel/src/aax/AAX_CHostServices.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
@@ -32,7 +33,7 @@ void ReleaseAndClear(T*& object)
 }
 } // namespace
 
-CVST3Loader::CVST3Loader(IPluginFactory* factory, const PClassInfo& classInfo, Vantrel_Parameters* owner)
+CVST3Loader::CVST3Loader(IPluginFactory* factory, const PClassInfo& classInfo, IFakeHostOwner* owner)
     : mOwner(owner), mSilence(kMaxSamplesPerBlock, 0.0f), mScratch(kMaxSamplesPerBlock, 0.0f)
 {
     mProgramChangeParams.fill(-1);
@@ -326,7 +327,7 @@ bool CVST3Loader::setupProcessing()
     if (mProcessor == nullptr)
         return false;
     double sampleRate = 44100.0;
-    AAX_IController* controller = mOwner != nullptr ? mOwner->Controller() : nullptr;
+    AAX_IController* controller = mOwner != nullptr ? mOwner->GetHostController() : nullptr;
     if (controller != nullptr)
     {
         AAX_CSampleRate rate = 0.0f;
@@ -353,7 +354,7 @@ void CVST3Loader::MapBuses(float* const* inputs, float* const* outputs)
     mBlockInputs[1] = inputs != nullptr && layout == 1 ? inputs[1] : nullptr;
     mBlockOutputs[0] = outputs != nullptr ? outputs[0] : nullptr;
     mBlockOutputs[1] = outputs != nullptr && layout != 0 ? outputs[1] : nullptr;
-    if (AAX_IController* controller = mOwner != nullptr ? mOwner->Controller() : nullptr)
+    if (AAX_IController* controller = mOwner != nullptr ? mOwner->GetHostController() : nullptr)
         if (mProcessor != nullptr)
             controller->SetSignalLatency(static_cast<std::int32_t>(mProcessor->getLatencySamples()));
 }
@@ -578,10 +579,7 @@ tresult PLUGIN_API CVST3Loader::createInstance(TUID cid, TUID iid, void** obj)
 tresult PLUGIN_API CVST3Loader::beginEdit(ParamID id)
 {
     if (mOwner != nullptr)
-    {
-        mOwner->TouchParameter(IdText(id).c_str());
-        mOwner->SetForwardHostChanges(false);
-    }
+        mOwner->BeginPluginEdit(IdText(id).c_str());
     return kResultOk;
 }
 
@@ -597,10 +595,7 @@ tresult PLUGIN_API CVST3Loader::performEdit(ParamID id, ParamValue valueNormaliz
 tresult PLUGIN_API CVST3Loader::endEdit(ParamID id)
 {
     if (mOwner != nullptr)
-    {
-        mOwner->ReleaseParameter(IdText(id).c_str());
-        mOwner->SetForwardHostChanges(true);
-    }
+        mOwner->EndPluginEdit(IdText(id).c_str());
     return kResultOk;
 }
 
@@ -624,7 +619,7 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
     }
     if ((flags & kLatencyChanged) != 0)
     {
-        if (AAX_IController* controller = mOwner != nullptr ? mOwner->Controller() : nullptr)
+        if (AAX_IController* controller = mOwner != nullptr ? mOwner->GetHostController() : nullptr)
             if (mProcessor != nullptr)
                 controller->SetSignalLatency(static_cast<std::int32_t>(mProcessor->getLatencySamples()));
         handled = true;

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-class Vantrel_Parameters;
+class IFakeHostOwner;
 
 class CVST3Loader final : public Steinberg::Vst::IHostApplication,
                           public Steinberg::Vst::IComponentHandler,
@@ -42,7 +42,7 @@ public:
     static constexpr int kMidiTableSize = 130; // controllers 0..127, channel after-touch 128, pitch-bend 129
 
     // Takes over one reference of the factory and releases it at the end of the construction.
-    CVST3Loader(Steinberg::IPluginFactory* factory, const Steinberg::PClassInfo& classInfo, Vantrel_Parameters* owner);
+    CVST3Loader(Steinberg::IPluginFactory* factory, const Steinberg::PClassInfo& classInfo, IFakeHostOwner* owner);
     ~CVST3Loader() override;
     CVST3Loader(const CVST3Loader&) = delete;
     CVST3Loader& operator=(const CVST3Loader&) = delete;
@@ -105,7 +105,7 @@ private:
     void ProcessSlice(Steinberg::int32 start, Steinberg::int32 length, bool sliced);
     void PointBuses(Steinberg::int32 start);
 
-    Vantrel_Parameters* mOwner;
+    IFakeHostOwner* mOwner;
     Steinberg::Vst::IAudioProcessor* mProcessor = nullptr;
     Steinberg::Vst::IComponent* mComponent = nullptr;
     Steinberg::Vst::IEditController* mController = nullptr;

@@ -58,6 +58,8 @@ public:
     int inits = 0, setups = 0, quits = 0, processes = 0;
     std::vector<std::pair<std::int32_t, double>> setParameters;
     std::vector<std::pair<std::int32_t, double>> inputChanges;
+    // Each arrangement asked for a mono input: true for a mono output.
+    std::vector<bool> monoArrangements;
 
     void Init() override
     {
@@ -130,6 +132,7 @@ public:
         return true;
     }
     std::int32_t GetInputLayout() override { return layout; }
+    void ArrangeMonoInput(bool monoOutput) override { monoArrangements.push_back(monoOutput); }
     std::int32_t GetBypassParameterIndex() override { return bypassIndex; }
     std::string GetBypassParameterID() override { return bypassIndex >= 0 ? std::to_string(bypassIndex) : ""; }
     std::int32_t GetOutputChannelCount() override { return outputChannels; }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -160,6 +161,18 @@ TEST(Process, MonoStemsAreNeitherReadNorWrittenBeyondTheirChannels)
     instance.rig.bypass = 0;
     instance.rig.Run();
     EXPECT_TRUE(instance.rig.All(kVantrelNumOutputChannels - 1, 7.0f));
+}
+
+TEST(Process, OnlyAMonoInputBeforeAMonoOrStereoOutputIsArrangedInThePlugin)
+{
+    Instance stereo;
+    EXPECT_TRUE(stereo.host->monoArrangements.empty());
+    Instance toStereo({}, true, AAX_eStemFormat_Mono, AAX_eStemFormat_Stereo);
+    EXPECT_EQ(toStereo.host->monoArrangements, std::vector<bool>{false});
+    Instance toMono({}, true, AAX_eStemFormat_Mono, AAX_eStemFormat_Mono);
+    EXPECT_EQ(toMono.host->monoArrangements, std::vector<bool>{true});
+    Instance toNone({}, true, AAX_eStemFormat_Mono, AAX_eStemFormat_None);
+    EXPECT_TRUE(toNone.host->monoArrangements.empty());
 }
 
 TEST(Process, BlocksOfNoFramesWriteNothing)
