@@ -110,7 +110,9 @@ struct StorePresetRestore
     bool mTemporary = false;
 };
 
-// The component side of the store, reached through the preset manager.
+// What the store asks of the component that owns it. The component
+// implements it and hands it over with SetStoreHost, so the store's downloads
+// and openings never depend on the plug-in layer.
 class ISoundStoreHost
 {
 public:
