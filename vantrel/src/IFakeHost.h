@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <string>
 
+class IFakeHostOwner;
+
 class IFakeHost
 {
 public:
-    explicit IFakeHost(Vantrel_Parameters* owner) : mOwner(owner) {}
+    explicit IFakeHost(IFakeHostOwner* owner) : mOwner(owner) {}
     virtual ~IFakeHost() = default;
     IFakeHost(const IFakeHost&) = delete;
     IFakeHost& operator=(const IFakeHost&) = delete;
@@ -52,6 +54,6 @@ public:
     virtual std::int32_t GetOutputChannelCount() { return kVantrelNumMainOutputChannels; }
 
 protected:
-    Vantrel_Parameters* mOwner;
+    IFakeHostOwner* mOwner;
     std::string mBypassID;
 };

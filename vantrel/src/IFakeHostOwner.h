@@ -27,4 +27,8 @@ public:
     virtual void SetParametersFromPlugin() = 0;
     virtual std::int32_t UpdateParameterStatus() = 0;
     virtual AudioThreadLog& GetAudioLog() const = 0;
+    // The host's channels of this instance: the main input, and the main
+    // output with the aux output stems.
+    virtual int GetInputChannelCount() const = 0;
+    virtual int GetOutputChannelCount() const = 0;
 };

@@ -66,8 +66,8 @@ public:
     AudioThreadLog& GetAudioLog() const override { return mAudioLog; }
     // The host's channels of this instance, from its stem formats: the main
     // input, and the main output with the aux output stems.
-    int GetInputChannelCount() const { return mInputChannels; }
-    int GetOutputChannelCount() const { return mOutputChannels; }
+    int GetInputChannelCount() const override { return mInputChannels; }
+    int GetOutputChannelCount() const override { return mOutputChannels; }
 
     // Where the plug-in is looked for, in order, for a file extension.
     static std::vector<std::string> PluginCandidates(const std::string& extension);

@@ -1,7 +1,8 @@
 #include "vantrel/src/vst2/CFakeHostVST2.h"
 
 #include "basictools/Log.h"
-#include "vantrel/src/Vantrel_Parameters.h"
+#include "vantrel/src/AudioThreadLog.h"
+#include "vantrel/src/IFakeHostOwner.h"
 #include "vantrel/src/aax/AAX_CHostServices.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ std::string TraceNoFunction(const char* file, int line)
 }
 } // namespace
 
-CFakeHostVST2::CFakeHostVST2(Vantrel_Parameters* owner, const std::string& path) : IFakeHost(owner)
+CFakeHostVST2::CFakeHostVST2(IFakeHostOwner* owner, const std::string& path) : IFakeHost(owner)
 {
     VLOG("bundle", kLogInfo, "HOST> Load library...");
     MainProc main = nullptr;
@@ -170,7 +171,7 @@ void CFakeHostVST2::Setup()
     if (mEffect == nullptr)
         return;
     double rate = 44100.0;
-    if (AAX_IController* controller = mOwner != nullptr ? mOwner->Controller() : nullptr)
+    if (AAX_IController* controller = mOwner != nullptr ? mOwner->GetHostController() : nullptr)
     {
         AAX_CSampleRate sampleRate = 0.0f;
         const AAX_Result res = controller->GetSampleRate(&sampleRate);

@@ -28,7 +28,7 @@ public:
     // Longest block for which absent channels are stood in for.
     static constexpr std::int32_t kMaxStandInFrames = 8192;
 
-    CFakeHostVST2(Vantrel_Parameters* owner, const std::string& path);
+    CFakeHostVST2(IFakeHostOwner* owner, const std::string& path);
     ~CFakeHostVST2() override;
 
     void Init() override;

@@ -1,7 +1,8 @@
 #include "vantrel/src/vst3/CFakeHostVST3.h"
 
 #include "basictools/Log.h"
-#include "vantrel/src/Vantrel_Parameters.h"
+#include "vantrel/src/AudioThreadLog.h"
+#include "vantrel/src/IFakeHostOwner.h"
 #include "vantrel/src/vst3/PluginStateChunk.h"
 
 #include "pluginterfaces/base/funknown.h"
@@ -145,7 +146,7 @@ tresult PLUGIN_API CPlugFrame::resizeView(IPlugView*, ViewRect* newSize)
 
 // --- CFakeHostVST3
 
-CFakeHostVST3::CFakeHostVST3(Vantrel_Parameters* owner, const std::string& path) : IFakeHost(owner)
+CFakeHostVST3::CFakeHostVST3(IFakeHostOwner* owner, const std::string& path) : IFakeHost(owner)
 {
     VLOG("fakehost", kLogInfo, Trace(__FILE__, __LINE__, "CFakeHostVST3::CFakeHostVST3"));
     VLOG("bundle", kLogInfo, "Load Bundle ", path);

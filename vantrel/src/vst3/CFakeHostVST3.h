@@ -36,7 +36,7 @@ private:
 class CFakeHostVST3 final : public IFakeHost, private CHandleMidi::ITargets
 {
 public:
-    CFakeHostVST3(Vantrel_Parameters* owner, const std::string& path);
+    CFakeHostVST3(IFakeHostOwner* owner, const std::string& path);
     ~CFakeHostVST3() override;
 
     void Init() override;

@@ -5,6 +5,7 @@
 // wrapper asks of it.
 
 #include "vantrel/src/IFakeHost.h"
+#include "vantrel/src/Vantrel_Parameters.h"
 
 #include <atomic>
 #include <cstring>
@@ -25,7 +26,7 @@ struct FakeParam
 class FakeHost final : public IFakeHost
 {
 public:
-    explicit FakeHost(Vantrel_Parameters* owner) : IFakeHost(owner) {}
+    explicit FakeHost(Vantrel_Parameters* owner) : IFakeHost(owner), mParameters(owner) {}
 
     std::string vendor = "Veloran";
     std::int32_t uniqueID = 0;
@@ -65,13 +66,13 @@ public:
     {
         ++inits;
         if (duringInit)
-            duringInit(*mOwner);
+            duringInit(*mParameters);
     }
     void Setup() override
     {
         ++setups;
         if (duringSetup)
-            duringSetup(*mOwner);
+            duringSetup(*mParameters);
     }
     void Quit() override
     {
@@ -136,4 +137,8 @@ public:
     std::int32_t GetBypassParameterIndex() override { return bypassIndex; }
     std::string GetBypassParameterID() override { return bypassIndex >= 0 ? std::to_string(bypassIndex) : ""; }
     std::int32_t GetOutputChannelCount() override { return outputChannels; }
+
+private:
+    // The tests' callbacks take the parameters object the host maker is given.
+    Vantrel_Parameters* mParameters;
 };
