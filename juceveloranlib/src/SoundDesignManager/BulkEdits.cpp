@@ -46,61 +46,83 @@ std::string NormalizeCase(const std::string& name)
     }
     return result;
 }
+
+// What the edit of one listed preset asks of the run over the selection.
+enum class Next
+{
+    Advance, // the progress bar moves a step
+    Skip,    // on to the next preset; the bar stays
+    Stop     // the run ends here, without its closing line
+};
 } // namespace
+
+template <typename Edit>
+bool ControllerSoundDesigner::EditEachListed(const std::vector<PresetDataId>& presets, Halt halt, Unread unread,
+                                             Edit edit)
+{
+    const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
+    for (const PresetDataId& listed : presets)
+    {
+        if ((halt == Halt::OnCancelOrShutdown && IsCancelRequested()) || mShuttingDown)
+            return false;
+        std::string path;
+        PresetData data;
+        Next next = Next::Advance;
+        if (ReadListedPreset(listed, path, data))
+            next = edit(listed, path, data);
+        else if (unread == Unread::Reported)
+            SetStatus("Error when loading preset", kStatusError);
+        else
+        {
+            SetStatus("Error when loading preset " + listed.mName, kStatusError);
+            next = Next::Stop;
+        }
+        if (next == Next::Stop)
+            return false;
+        if (next == Next::Advance)
+            AddProgress(step);
+    }
+    return true;
+}
+
+bool ControllerSoundDesigner::RenameEachSelected(const std::function<void(std::string&)>& rename)
+{
+    return EditEachListed(GetSelectedPresets(), Halt::OnCancelOrShutdown, Unread::Reported,
+                          [&](const PresetDataId&, const std::string& path, PresetData& data) {
+                              rename(data.mId.mName);
+                              StorePreset(path, data);
+                              return Next::Advance;
+                          });
+}
 
 void ControllerSoundDesigner::SetAffix(bool prefix, bool add, const std::string& affix)
 {
     StartEdit();
     SetStatus("Setting Affix", kStatusNotice);
-    const std::vector<PresetDataId> presets = GetSelectedPresets();
-    const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
-    for (const PresetDataId& listed : presets)
-    {
-        if (IsCancelRequested() || mShuttingDown)
-            return;
-        std::string path;
-        PresetData data;
-        if (ReadListedPreset(listed, path, data))
-        {
-            std::string& name = data.mId.mName;
-            if (add)
-                name = prefix ? affix + name : name + affix;
-            else if (const std::size_t at = affix.empty() ? std::string::npos : name.find(affix);
-                     at != std::string::npos)
-                name.erase(at, affix.size());
-            StorePreset(path, data);
-        }
-        else
-            SetStatus("Error when loading preset", kStatusError);
-        AddProgress(step);
-    }
-    FinishEdit("Affix Changed");
+    const bool done = RenameEachSelected([&](std::string& name) {
+        if (add)
+            name = prefix ? affix + name : name + affix;
+        else if (const std::size_t at = affix.empty() ? std::string::npos : name.find(affix); at != std::string::npos)
+            name.erase(at, affix.size());
+    });
+    if (done)
+        FinishEdit("Affix Changed");
 }
 
 void ControllerSoundDesigner::ConvertPackToMulti()
 {
     StartEdit();
     SetStatus("Converting to Multi", kStatusNotice);
-    const std::vector<PresetDataId> presets = GetSelectedPresets();
-    const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
-    for (const PresetDataId& listed : presets)
-    {
-        if (IsCancelRequested() || mShuttingDown)
-            return;
-        std::string path;
-        PresetData data;
-        if (!ReadListedPreset(listed, path, data))
-        {
-            SetStatus("Error when loading preset " + listed.mName, kStatusError);
-            return;
-        }
-        if (data.mId.mInstrumentIndex == PresetHostInstrumentIndex)
-            continue;
-        data.ConvertPresetToOndineSlot(1, 1);
-        StorePreset(path, data);
-        AddProgress(step);
-    }
-    FinishEdit("Conversion Done");
+    const bool done = EditEachListed(GetSelectedPresets(), Halt::OnCancelOrShutdown, Unread::Stops,
+                                     [&](const PresetDataId&, const std::string& path, PresetData& data) {
+                                         if (data.mId.mInstrumentIndex == PresetHostInstrumentIndex)
+                                             return Next::Skip;
+                                         data.ConvertPresetToOndineSlot(1, 1);
+                                         StorePreset(path, data);
+                                         return Next::Advance;
+                                     });
+    if (done)
+        FinishEdit("Conversion Done");
 }
 
 void ControllerSoundDesigner::ResetPresetMacros(PresetData& preset, OptionalMacroIndex macro)
@@ -164,58 +186,38 @@ void ControllerSoundDesigner::ResetMacros(OptionalMacroIndex macro)
 {
     StartEdit();
     SetStatus("Reseting Macros", kStatusNotice);
-    const std::vector<PresetDataId> presets = GetSelectedPresets();
-    const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
-    for (const PresetDataId& listed : presets)
-    {
-        if (mShuttingDown)
-            return;
-        std::string path;
-        PresetData data;
-        if (!ReadListedPreset(listed, path, data))
-        {
-            SetStatus("Error when loading preset " + listed.mName, kStatusError);
-            return;
-        }
-        ResetPresetMacros(data, macro);
-        StorePreset(path, data);
-        AddProgress(step);
-    }
-    FinishEdit("Reset Macros Done");
+    const bool done = EditEachListed(GetSelectedPresets(), Halt::OnShutdown, Unread::Stops,
+                                     [&](const PresetDataId&, const std::string& path, PresetData& data) {
+                                         ResetPresetMacros(data, macro);
+                                         StorePreset(path, data);
+                                         return Next::Advance;
+                                     });
+    if (done)
+        FinishEdit("Reset Macros Done");
 }
 
 void ControllerSoundDesigner::RenameMacros(OptionalMacroIndex macro)
 {
     StartEdit();
     SetStatus("Renaming Macros " + (macro ? Decimal(*macro + 1) : std::string("All")), kStatusNotice);
-    const std::vector<PresetDataId> presets = GetSelectedPresets();
-    const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
-    for (const PresetDataId& listed : presets)
-    {
-        if (mShuttingDown)
-            return;
-        std::string path;
-        PresetData data;
-        if (!ReadListedPreset(listed, path, data))
-        {
-            SetStatus("Error when loading preset " + listed.mName, kStatusError);
-            return;
-        }
-        data.SetDefaultMacroNames(macro ? *macro : -1);
-        // Written back in place; the database row stays as it is.
-        const bool written = PresetData::WritePresetFile(path, data);
-        {
-            std::lock_guard<std::mutex> lock(mDataMutex);
-            (written ? mEditOutcome.mChanged : mEditOutcome.mFailed).push_back(path);
-        }
-        if (!written)
-        {
-            SetStatus("Error when saving preset " + listed.mName, kStatusError);
-            return;
-        }
-        AddProgress(step);
-    }
-    FinishEdit("Rename Macros Done");
+    const bool done = EditEachListed(GetSelectedPresets(), Halt::OnShutdown, Unread::Stops,
+                                     [&](const PresetDataId& listed, const std::string& path, PresetData& data) {
+                                         data.SetDefaultMacroNames(macro ? *macro : -1);
+                                         // Written back in place; the database row stays as it is.
+                                         const bool written = PresetData::WritePresetFile(path, data);
+                                         {
+                                             std::lock_guard<std::mutex> lock(mDataMutex);
+                                             (written ? mEditOutcome.mChanged : mEditOutcome.mFailed).push_back(path);
+                                         }
+                                         if (!written)
+                                         {
+                                             SetStatus("Error when saving preset " + listed.mName, kStatusError);
+                                             return Next::Stop;
+                                         }
+                                         return Next::Advance;
+                                     });
+    if (done)
+        FinishEdit("Rename Macros Done");
 }
 
 void ControllerSoundDesigner::DuplicateFxFromBasePreset(const std::string& baseName)
@@ -343,24 +345,8 @@ void ControllerSoundDesigner::NormalizeNameCase()
 {
     StartEdit();
     SetStatus("Setting AAA -> Aaa", kStatusNotice);
-    const std::vector<PresetDataId> presets = GetSelectedPresets();
-    const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
-    for (const PresetDataId& listed : presets)
-    {
-        if (IsCancelRequested() || mShuttingDown)
-            return;
-        std::string path;
-        PresetData data;
-        if (ReadListedPreset(listed, path, data))
-        {
-            data.mId.mName = NormalizeCase(data.mId.mName);
-            StorePreset(path, data);
-        }
-        else
-            SetStatus("Error when loading preset", kStatusError);
-        AddProgress(step);
-    }
-    FinishEdit("Conversion Done");
+    if (RenameEachSelected([](std::string& name) { name = NormalizeCase(name); }))
+        FinishEdit("Conversion Done");
 }
 
 void ControllerSoundDesigner::ChangeInstrumentId(std::int32_t instrumentId)

@@ -259,6 +259,25 @@ private:
     // The final status of an edit, with the count of presets not saved.
     void FinishEdit(const std::string& text);
     void AddProgress(double step);
+    // What ends a bulk edit before its end besides the edit itself.
+    enum class Halt
+    {
+        OnShutdown,
+        OnCancelOrShutdown
+    };
+    // What a bulk edit does with a listed preset that cannot be read.
+    enum class Unread
+    {
+        Reported, // an error line, and on to the next preset
+        Stops     // an error line that names it, and the run ends
+    };
+    // The loop of every bulk edit: each listed preset that reads is handed
+    // to `edit`, which says whether the bar moves, the preset is skipped or
+    // the run stops. False where the run stopped before the end.
+    template <typename Edit>
+    bool EditEachListed(const std::vector<PresetDataId>& presets, Halt halt, Unread unread, Edit edit);
+    // Renames each selected preset that reads; one that does not is reported.
+    bool RenameEachSelected(const std::function<void(std::string&)>& rename);
     void SetSelection(const std::string& pack, bool resultList);
     // folder/name for an export file whose name is one path component.
     bool ExportTarget(const std::string& folder, const std::string& name, std::string& target);
