@@ -282,6 +282,10 @@ private:
     // folder/name for an export file whose name is one path component.
     bool ExportTarget(const std::string& folder, const std::string& name, std::string& target);
     bool WriteExportFile(const std::string& path, const std::string& text);
+    // Reads the bundle named for import on the message thread, announced as
+    // `status` and its pack name; false, with the open error shown, when it
+    // cannot be read.
+    bool ImportNamedBundle(const std::string& status, std::string& packName, std::vector<PresetData>& presets);
 
     IPresetManager* mPresetManager;
     std::uint32_t mInstrumentId;

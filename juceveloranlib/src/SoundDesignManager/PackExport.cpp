@@ -577,24 +577,29 @@ bool FactoryTarget(IPresetManager* manager, const PresetDataId& id, std::string&
 }
 } // namespace
 
-void ControllerSoundDesigner::ImportAsDefaultBank()
+bool ControllerSoundDesigner::ImportNamedBundle(const std::string& status, std::string& packName,
+                                                std::vector<PresetData>& presets)
 {
     std::string file;
-    std::string packName;
     {
         std::lock_guard<std::mutex> lock(mDataMutex);
         file = mImportFile;
         packName = mImportPackName;
     }
-    SetStatus("Importing as default bank " + packName, kStatusImport);
-    std::vector<PresetData> presets;
+    SetStatus(status + packName, kStatusImport);
     bool imported = false;
     RunOnMessageThread([&] { imported = ImportBundle(mPresetManager, file, presets); });
     if (!imported)
-    {
         SetStatus(kOpenError, kStatusError);
+    return imported;
+}
+
+void ControllerSoundDesigner::ImportAsDefaultBank()
+{
+    std::string packName;
+    std::vector<PresetData> presets;
+    if (!ImportNamedBundle("Importing as default bank ", packName, presets))
         return;
-    }
     if (presets.size() != 1)
     {
         SetStatus("Should have only one preset", kStatusError);
@@ -619,22 +624,10 @@ void ControllerSoundDesigner::ImportAsDefaultBank()
 
 void ControllerSoundDesigner::ImportAsFactoryBank()
 {
-    std::string file;
     std::string packName;
-    {
-        std::lock_guard<std::mutex> lock(mDataMutex);
-        file = mImportFile;
-        packName = mImportPackName;
-    }
-    SetStatus("Importing as factory bank " + packName, kStatusImport);
     std::vector<PresetData> presets;
-    bool imported = false;
-    RunOnMessageThread([&] { imported = ImportBundle(mPresetManager, file, presets); });
-    if (!imported)
-    {
-        SetStatus(kOpenError, kStatusError);
+    if (!ImportNamedBundle("Importing as factory bank ", packName, presets))
         return;
-    }
     StartEdit();
     const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
     for (PresetData& preset : presets)
