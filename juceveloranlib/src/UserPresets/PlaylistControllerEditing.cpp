@@ -35,6 +35,23 @@ void LogFailure(const char* operation, const std::exception& error)
     VLOG(kGuiChannel, kLogError, "Veloran::JuceVeloranLib::PlaylistController::", operation, " failed: ", error.what());
 }
 
+// An edit of a playlist's files that says why it failed: a throw is logged
+// under `operation` and shown as `failed`. False where the edit did not happen.
+template <typename Edit>
+bool EditOrExplain(const char* operation, const char* failed, std::string& error, Edit edit)
+{
+    try
+    {
+        return edit();
+    }
+    catch (const std::exception& failure)
+    {
+        LogFailure(operation, failure);
+        error = failed;
+        return false;
+    }
+}
+
 bool PathExists(const fs::path& path)
 {
     boost::system::error_code code;
@@ -121,8 +138,7 @@ bool PlaylistController::CreatePlaylist(std::string& name, std::string& error)
     if (!error.empty())
         return false;
     auto lock = mUserFiles.LockFiles();
-    try
-    {
+    const bool created = EditOrExplain("CreatePlaylist", "The playlist could not be created.", error, [&] {
         // A folder without its row is a playlist too: the next scan lists it.
         name = UniqueName(name, [this](const std::string& candidate) {
             return PlaylistExists(candidate) || PathExists(GetPlaylistsFolder() / candidate);
@@ -133,13 +149,10 @@ bool PlaylistController::CreatePlaylist(std::string& name, std::string& error)
             error = "The playlist could not be written.";
             return false;
         }
-    }
-    catch (const std::exception& failure)
-    {
-        LogFailure("CreatePlaylist", failure);
-        error = "The playlist could not be created.";
+        return true;
+    });
+    if (!created)
         return false;
-    }
     RefreshPlaylistList();
     return true;
 }
@@ -162,21 +175,16 @@ bool PlaylistController::RenamePlaylist(const std::string& oldName, const std::s
     if (!error.empty())
         return false;
     auto lock = mUserFiles.LockFiles();
-    try
-    {
+    const bool renamed = EditOrExplain("RenamePlaylist", "The playlist could not be renamed.", error, [&] {
         std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(oldName);
         file->Rename(newName);
         file->Save(false);
         mBrowser.GetModel().TouchPlaylist(newName);
-    }
-    catch (const std::exception& failure)
-    {
-        LogFailure("RenamePlaylist", failure);
-        error = "The playlist could not be renamed.";
-        RefreshPlaylistList();
-        return false;
-    }
+        return true;
+    });
     RefreshPlaylistList();
+    if (!renamed)
+        return false;
     if (oldName == mCurrentPlaylist)
         SetCurrentPlaylist(newName);
     return true;
@@ -203,20 +211,15 @@ bool PlaylistController::DuplicatePlaylist(const std::string& source, const std:
     if (!error.empty())
         return false;
     auto lock = mUserFiles.LockFiles();
-    try
-    {
+    const bool duplicated = EditOrExplain("DuplicatePlaylist", "The playlist could not be duplicated.", error, [&] {
         std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(source);
         PlaylistFile copy = file->Duplicate(newName);
         copy.Save(true);
-    }
-    catch (const std::exception& failure)
-    {
-        LogFailure("DuplicatePlaylist", failure);
-        error = "The playlist could not be duplicated.";
-        RefreshPlaylistList();
-        return false;
-    }
+        return true;
+    });
     RefreshPlaylistList();
+    if (!duplicated)
+        return false;
     SetCurrentPlaylist(newName);
     return true;
 }
@@ -352,8 +355,7 @@ bool PlaylistController::CreateSong(const std::string& playlist, const std::stri
     if (!error.empty())
         return false;
     auto lock = mUserFiles.LockFiles();
-    try
-    {
+    const bool created = EditOrExplain("CreateSong", "The song could not be created.", error, [&] {
         const std::string instrumentKey = InstrumentKeyOfName();
         const std::string unique = UniqueName(name, [&](const std::string& candidate) {
             return mBrowser.GetModel().PlaylistSongExists(playlist, instrumentKey, candidate);
@@ -361,13 +363,10 @@ bool PlaylistController::CreateSong(const std::string& playlist, const std::stri
         std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(playlist);
         file->AddSong(unique, -1);
         file->Save(false);
-    }
-    catch (const std::exception& failure)
-    {
-        LogFailure("CreateSong", failure);
-        error = "The song could not be created.";
+        return true;
+    });
+    if (!created)
         return false;
-    }
     OnPlaylistModified(playlist);
     return true;
 }
@@ -393,18 +392,14 @@ bool PlaylistController::RenameSong(const std::string& playlist, const std::stri
     if (!error.empty())
         return false;
     auto lock = mUserFiles.LockFiles();
-    try
-    {
+    const bool renamed = EditOrExplain("RenameSong", "The song could not be renamed.", error, [&] {
         std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(playlist);
         file->RenameSong(oldName, newName);
         file->Save(false);
-    }
-    catch (const std::exception& failure)
-    {
-        LogFailure("RenameSong", failure);
-        error = "The song could not be renamed.";
+        return true;
+    });
+    if (!renamed)
         return false;
-    }
     OnPlaylistModified(playlist);
     return true;
 }
@@ -524,8 +519,7 @@ bool PlaylistController::RenamePreset(const std::string& playlist, const std::st
     if (!error.empty())
         return false;
     auto lock = mUserFiles.LockFiles();
-    try
-    {
+    const bool renamed = EditOrExplain("RenamePreset", "The preset could not be renamed.", error, [&] {
         std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(playlist);
         if (!file->RenamePreset(uuid, newName))
         {
@@ -533,13 +527,10 @@ bool PlaylistController::RenamePreset(const std::string& playlist, const std::st
             return false;
         }
         file->Save(false);
-    }
-    catch (const std::exception& failure)
-    {
-        LogFailure("RenamePreset", failure);
-        error = "The preset could not be renamed.";
+        return true;
+    });
+    if (!renamed)
         return false;
-    }
     OnPlaylistModified(playlist);
     return true;
 }
