@@ -150,9 +150,9 @@ std::unique_ptr<EightPositionsKeyboard> EightPositionsKeyboard::Create(const Xml
 EightPositionsKeyboard::EightPositionsKeyboard(const std::string& name,
                                                const EightPositionsKeyboardAttributes& attributes,
                                                UI::IParameterControllerGenerator* generator)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mGenerator(generator),
-      mHeld("EightPositionsKeyboard", [this](std::uint32_t note) -> KeyboardKey* { return GetUpperKey(note); }),
-      mAttributes(attributes), mInner(name + "_Transformed")
+    : ImageKeyboard(name, "EightPositionsKeyboard",
+                    [this](std::uint32_t note) -> KeyboardKey* { return GetUpperKey(note); }),
+      mGenerator(generator), mAttributes(attributes), mInner(name + "_Transformed")
 {
     const std::string folder = Images().ApplyPlaceholders(attributes.mFolder);
     std::string found;
@@ -418,28 +418,6 @@ void EightPositionsKeyboard::OnToggleStateChanged(UI::SmartComponent* component)
         SetNeighbourFlag(IsWhiteNote(a + 1) ? a + 1 : a + 2, false, key->GetToggleState());
 }
 
-void EightPositionsKeyboard::NoteOnMouse(std::uint32_t note, std::uint32_t velocity, std::uint32_t parent)
-{
-    mHeld.NoteOn(note, velocity, parent);
-}
-
-void EightPositionsKeyboard::NoteOffMouse(std::uint32_t parent)
-{
-    mHeld.NoteOff(parent, false);
-}
-
-void EightPositionsKeyboard::ReleaseHeldKeys()
-{
-    mHeld.ReleaseAll();
-}
-
-void EightPositionsKeyboard::OnVisibilityChanged(bool showing)
-{
-    SmartComponent::OnVisibilityChanged(showing);
-    if (!showing)
-        ReleaseHeldKeys();
-}
-
 void EightPositionsKeyboard::OnClick(UI::SmartComponent* component, const juce::MouseEvent& event)
 {
     auto* key = dynamic_cast<EightPositionsKeyboardKey*>(component);
@@ -467,15 +445,7 @@ void EightPositionsKeyboard::OnClick(UI::SmartComponent* component, const juce::
         }
         mBlackScaleKnown = true;
     }
-    int position = static_cast<int>(event.position.y);
-    int extent = key->getHeight();
-    const auto velocity = static_cast<std::uint32_t>(ComputeVelocity(true, IsWhiteNote(a), position, extent));
-    NoteOnMouse(a, velocity, a);
-    if (MouseHeldNotes::Sounding* held = mHeld.Find(a))
-    {
-        held->mX = key->getX() + static_cast<int>(event.position.x);
-        held->mY = key->getY() + static_cast<int>(event.position.y);
-    }
+    PressKey(*key, a, event);
 }
 
 void EightPositionsKeyboard::OnMouseUp(UI::SmartComponent* component, const juce::MouseEvent&)
@@ -483,8 +453,7 @@ void EightPositionsKeyboard::OnMouseUp(UI::SmartComponent* component, const juce
     auto* key = dynamic_cast<EightPositionsKeyboardKey*>(component);
     if (key == nullptr)
         return;
-    NoteOffMouse(key->GetNote());
-    mHeld.Forget(key->GetNote());
+    ReleaseKey(key->GetNote());
 }
 
 void EightPositionsKeyboard::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent& event)

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
-#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
-#include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
+#include "juceveloranlib/src/widgets/keyboards/ImageKeyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardKey.h"
-#include "juceveloranlib/src/widgets/keyboards/MouseHeldNotes.h"
 
 #include <array>
 #include <cstdint>
@@ -57,9 +54,7 @@ struct EightPositionsKeyboardAttributes
 // "key_<note>" per key holding its position pictures "pos_<N>_x_<X>.png"
 // (and "lower_pos_..." for a white key's front), all laid in an inner
 // component scaled to the keyboard's width. "eight-positions-keyboard".
-class EightPositionsKeyboard : public DeclarativeUI::SmartComponent,
-                               public DeclarativeUI::ISmartComponentListener,
-                               public IKeyboard
+class EightPositionsKeyboard : public ImageKeyboard
 {
 public:
     struct KeyInfo
@@ -84,14 +79,10 @@ public:
     void UpdateAfterChildrenLoading() override;
     void InitAsynchronouslyAtTheEnd() override;
     void UpdateChildrenBounds() override;
-    void OnVisibilityChanged(bool showing) override;
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseUp(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnToggleStateChanged(DeclarativeUI::SmartComponent* component) override;
-
-    void NoteOnMouse(std::uint32_t note, std::uint32_t velocity, std::uint32_t parent);
-    void NoteOffMouse(std::uint32_t parent);
 
     const std::map<std::uint32_t, KeyInfo>& GetKeys() const { return mKeys; }
     EightPositionsKeyboardKey* GetUpperKey(std::uint32_t note) const;
@@ -99,17 +90,18 @@ public:
     float GetBlackScale() const { return mBlackScale; }
     DeclarativeUI::SmartComponent& GetInner() { return mInner; }
 
+protected:
+    bool GlidesByPlace() const override { return true; }
+
 private:
     void FillMapKeysInfos(const std::string& folder);
     void CreateKeys();
     void LayoutKey(std::uint32_t note);
     void AddKey(EightPositionsKeyboardKey* key, std::size_t index);
     void SetNeighbourFlag(std::uint32_t note, bool black, bool pressed);
-    void ReleaseHeldKeys();
 
     DeclarativeUI::IParameterControllerGenerator* mGenerator;
     std::map<std::uint32_t, KeyInfo> mKeys;
-    MouseHeldNotes mHeld;
     EightPositionsKeyboardAttributes mAttributes;
     float mScale = 1.0f;
     int mTotalWidth = -1;

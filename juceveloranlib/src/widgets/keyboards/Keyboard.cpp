@@ -102,13 +102,12 @@ std::unique_ptr<Keyboard> Keyboard::Create(const XmlTools::Node* node, const std
 
 Keyboard::Keyboard(const std::string& name, const KeyboardAttributes& attributes,
                    UI::IParameterControllerGenerator* generator)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mGenerator(generator),
-      mHeld("Keyboard",
-            [this](std::uint32_t note) -> KeyboardKey* {
-                const auto found = mKeys.find(note);
-                return found != mKeys.end() ? found->second.mTopKey : nullptr;
-            }),
-      mAttributes(attributes)
+    : ImageKeyboard(name, "Keyboard",
+                    [this](std::uint32_t note) -> KeyboardKey* {
+                        const auto found = mKeys.find(note);
+                        return found != mKeys.end() ? found->second.mTopKey : nullptr;
+                    }),
+      mGenerator(generator), mAttributes(attributes)
 {
     std::string found;
     if (!CSingleton<Resources>::GetInstance()->FindFile(attributes.mFolder + "/info.txt", found, false))
@@ -414,43 +413,12 @@ void Keyboard::OnToggleStateChanged(UI::SmartComponent* component)
         SetKeyStateBounds(key->GetNote(), key->GetToggleState());
 }
 
-void Keyboard::NoteOnMouse(std::uint32_t note, std::uint32_t velocity, std::uint32_t parent)
-{
-    mHeld.NoteOn(note, velocity, parent);
-}
-
-void Keyboard::NoteOffMouse(std::uint32_t parent)
-{
-    mHeld.NoteOff(parent, !mSplit);
-}
-
-void Keyboard::ReleaseHeldKeys()
-{
-    mHeld.ReleaseAll();
-}
-
-void Keyboard::OnVisibilityChanged(bool showing)
-{
-    SmartComponent::OnVisibilityChanged(showing);
-    if (!showing)
-        ReleaseHeldKeys();
-}
-
 void Keyboard::OnClick(UI::SmartComponent* component, const juce::MouseEvent& event)
 {
     auto* key = dynamic_cast<KeyboardKey*>(component);
     if (key == nullptr)
         return;
-    int position = static_cast<int>(event.position.y);
-    int extent = key->getHeight();
-    const auto velocity =
-        static_cast<std::uint32_t>(ComputeVelocity(true, IsWhiteNote(key->GetNote()), position, extent));
-    NoteOnMouse(key->GetNote(), velocity, key->GetNote());
-    if (MouseHeldNotes::Sounding* held = mSplit ? mHeld.Find(key->GetNote()) : nullptr)
-    {
-        held->mX = key->getX() + static_cast<int>(event.position.x);
-        held->mY = key->getY() + static_cast<int>(event.position.y);
-    }
+    PressKey(*key, key->GetNote(), event);
 }
 
 void Keyboard::OnMouseUp(UI::SmartComponent* component, const juce::MouseEvent&)
@@ -458,9 +426,7 @@ void Keyboard::OnMouseUp(UI::SmartComponent* component, const juce::MouseEvent&)
     auto* key = dynamic_cast<KeyboardKey*>(component);
     if (key == nullptr)
         return;
-    NoteOffMouse(key->GetNote());
-    if (mSplit)
-        mHeld.Forget(key->GetNote());
+    ReleaseKey(key->GetNote());
 }
 
 void Keyboard::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent& event)

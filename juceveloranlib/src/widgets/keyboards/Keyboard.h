@@ -1,11 +1,8 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
-#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
-#include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
-#include "juceveloranlib/src/widgets/keyboards/MouseHeldNotes.h"
+#include "juceveloranlib/src/widgets/keyboards/ImageKeyboard.h"
 
 #include <cstdint>
 #include <map>
@@ -34,7 +31,7 @@ struct KeyboardAttributes
 // or with "_top" / "_bottom" for split white keys). A press plays the key
 // with the velocity of its height, a drag glides, and keys light while their
 // parameter is above 0. "keyboard".
-class Keyboard : public DeclarativeUI::SmartComponent, public DeclarativeUI::ISmartComponentListener, public IKeyboard
+class Keyboard : public ImageKeyboard
 {
 public:
     struct KeyInfo
@@ -64,19 +61,19 @@ public:
     std::int32_t ComputeVelocity(bool useBlackKeyRule, bool isWhiteKey, int& position, int& extent) override;
     void InitAsynchronouslyAtTheEnd() override;
     void UpdateChildrenBounds() override;
-    void OnVisibilityChanged(bool showing) override;
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseUp(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnToggleStateChanged(DeclarativeUI::SmartComponent* component) override;
 
-    void NoteOnMouse(std::uint32_t note, std::uint32_t velocity, std::uint32_t parent);
-    void NoteOffMouse(std::uint32_t parent);
-
     const std::map<std::uint32_t, KeyInfo>& GetKeys() const { return mKeys; }
     bool IsSplit() const { return mSplit; }
     int GetXOffset() const { return mXOffset; }
     KeyboardKey* GetKey(std::uint32_t note) const;
+
+protected:
+    // A split keyboard glides by place; a whole one from key to key.
+    bool GlidesByPlace() const override { return mSplit; }
 
 private:
     void FillMapKeysInfos(const std::string& folder);
@@ -87,11 +84,9 @@ private:
     void SetKeyBoundsFromImage(KeyboardKey* key, int x);
     void SetKeyStateBounds(std::uint32_t note, bool pressed);
     void UpdateKeysGeometry();
-    void ReleaseHeldKeys();
 
     DeclarativeUI::IParameterControllerGenerator* mGenerator;
     std::map<std::uint32_t, KeyInfo> mKeys;
-    MouseHeldNotes mHeld;
     KeyboardAttributes mAttributes;
     int mXOffset = 0;
     bool mSplit = false;
