@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "juceveloranlib/src/widgets/curves/CurveParams.h"
+#include "juceveloranlib/src/widgets/curves/EnvelopeGestures.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,16 +18,6 @@ namespace UI = DeclarativeUI;
 namespace
 {
 constexpr const char* kSource = "juceveloranlib/src/widgets/curves/EnvelopeEditor";
-
-// A plain decimal integer; a divisor of 0 would make every drag a division by zero, so it keeps the default.
-int ReadPrecision(const XmlTools::Node* node, const XmlTools::Node* style, const char* name, int fallback)
-{
-    const XmlTools::Attribute* found = UI::FindAttribute(name, node, style);
-    if (found == nullptr)
-        return fallback;
-    const int value = std::atoi(XmlTools::ValueOf(found).c_str());
-    return value != 0 ? value : fallback;
-}
 } // namespace
 
 std::unique_ptr<UI::SmartComponent> EnvelopeEditor::Create(const XmlTools::Node* node, const std::string& name,
@@ -37,8 +28,8 @@ std::unique_ptr<UI::SmartComponent> EnvelopeEditor::Create(const XmlTools::Node*
     Attributes a;
     if (const XmlTools::Attribute* found = UI::FindAttribute("line-color", node, style))
         a.mLineColour = ZColour::ColourFromAttribute(found, context);
-    a.mMousePrecision = ReadPrecision(node, style, "mouse-precision", -1);
-    a.mFinePrecision = ReadPrecision(node, style, "mouse-precision-finetune", -5);
+    a.mMousePrecision = EnvelopeGestures::ReadPrecision(node, style, "mouse-precision", -1);
+    a.mFinePrecision = EnvelopeGestures::ReadPrecision(node, style, "mouse-precision-finetune", -5);
     if (const XmlTools::Attribute* found = UI::FindAttribute("y5-locked", node, style))
     {
         try
@@ -126,18 +117,7 @@ void EnvelopeEditor::mouseDown(const juce::MouseEvent& event)
     if (!isEnabled())
         return;
     const juce::Point<float> at = ToEnvelope(event.position);
-    int best = 0;
-    float nearest = std::numeric_limits<float>::max();
-    for (int k = 1; k <= 5; ++k)
-    {
-        const juce::Point<float> p = GetPoint(k);
-        const float d = (at.x - p.x) * (at.x - p.x) + (at.y - p.y) * (at.y - p.y);
-        if (d < nearest)
-        {
-            nearest = d;
-            best = k;
-        }
-    }
+    const auto [best, nearest] = EnvelopeGestures::NearestPoint(at, [this](int k) { return GetPoint(k); });
     if (nearest <= 0.01f)
     {
         mSelected = best;
@@ -147,8 +127,7 @@ void EnvelopeEditor::mouseDown(const juce::MouseEvent& event)
                 GetParameterController(id).BeginEdit();
         mDownTime = time >= 0 ? Read(time) : 0.0f;
         mDownLevel = Read(level);
-        const bool fine = event.mods.isCtrlDown() || event.mods.isRightButtonDown();
-        mDivisor = fine ? mAttributes.mFinePrecision : mAttributes.mMousePrecision;
+        mDivisor = EnvelopeGestures::DragDivisor(event.mods, mAttributes.mFinePrecision, mAttributes.mMousePrecision);
         mDown = at;
         repaint();
     }
@@ -161,8 +140,8 @@ void EnvelopeEditor::mouseDrag(const juce::MouseEvent& event)
         return;
     const juce::Point<float> at = ToEnvelope(event.position);
     const auto divisor = static_cast<float>(mDivisor);
-    const float time = juce::jlimit(0.0f, 1.0f, mDownTime - (at.x - mDown.x) / divisor);
-    const float level = juce::jlimit(0.0f, 1.0f, mDownLevel - (at.y - mDown.y) / divisor);
+    const float time = EnvelopeGestures::Dragged(mDownTime, mDown.x, at.x, divisor);
+    const float level = EnvelopeGestures::Dragged(mDownLevel, mDown.y, at.y, divisor);
     const auto [timeEntry, levelEntry] = EntriesOf(mSelected);
     if (timeEntry >= 0)
         Write(timeEntry, time);

@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/curves/CurveParams.h"
+#include "juceveloranlib/src/widgets/curves/EnvelopeGestures.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -22,16 +23,6 @@ constexpr float kGrow = 1.4142135f;
 const char* const kEntryNames[10] = {"X0", "Y0", "X1", "Y1", "X2", "Y2", "X3", "Y3", "X4", "Y4"};
 const char* const kImageSuffixes[10] = {"0Off.png", "0On.png",  "1Off.png", "1On.png",  "2Off.png",
                                         "2On.png",  "3Off.png", "3On.png",  "4Off.png", "4On.png"};
-
-// A divisor of 0 would make every drag a division by zero: it keeps the default.
-int ReadPrecision(const XmlTools::Node* node, const XmlTools::Node* style, const char* name, int fallback)
-{
-    const XmlTools::Attribute* found = UI::FindAttribute(name, node, style);
-    if (found == nullptr)
-        return fallback;
-    const int value = std::atoi(XmlTools::ValueOf(found).c_str());
-    return value != 0 ? value : fallback;
-}
 } // namespace
 
 std::unique_ptr<UI::SmartComponent> EnvelopeMixer::Create(const XmlTools::Node* node, const std::string& name,
@@ -45,8 +36,8 @@ std::unique_ptr<UI::SmartComponent> EnvelopeMixer::Create(const XmlTools::Node* 
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     Attributes a;
     a.mImagePath = UI::GetAttributeOrDefault("img-path", node, style, "", context.mStringConstants);
-    a.mMousePrecision = ReadPrecision(node, style, "mouse-precision", -1);
-    a.mFinePrecision = ReadPrecision(node, style, "mouse-precision-finetune", -5);
+    a.mMousePrecision = EnvelopeGestures::ReadPrecision(node, style, "mouse-precision", -1);
+    a.mFinePrecision = EnvelopeGestures::ReadPrecision(node, style, "mouse-precision-finetune", -5);
     if (const XmlTools::Attribute* found = UI::FindAttribute("line-color", node, style))
         a.mLineColour = ZColour::ColourFromAttribute(found, context);
     if (const XmlTools::Attribute* found = UI::FindAttribute("hl-line-color", node, style))
@@ -165,17 +156,7 @@ void EnvelopeMixer::mouseDown(const juce::MouseEvent& event)
     if (!isEnabled())
         return;
     const juce::Point<float> at = PixelToValue(event.position);
-    int best = 0;
-    float nearest = std::numeric_limits<float>::max();
-    for (int k = 1; k <= 5; ++k)
-    {
-        const float d = at.getDistanceSquaredFrom(GetPoint(k));
-        if (d < nearest)
-        {
-            nearest = d;
-            best = k;
-        }
-    }
+    const auto [best, nearest] = EnvelopeGestures::NearestPoint(at, [this](int k) { return GetPoint(k); });
     if (nearest <= 0.013f)
     {
         mSelected = best;
@@ -187,8 +168,7 @@ void EnvelopeMixer::mouseDown(const juce::MouseEvent& event)
                 if (const std::uint32_t id = Entry(entry); id != kNoParam)
                     GetParameterController(id).BeginEdit();
         mDownValue = GetPoint(best);
-        const bool fine = event.mods.isCtrlDown() || event.mods.isRightButtonDown();
-        mDivisor = fine ? mAttributes.mFinePrecision : mAttributes.mMousePrecision;
+        mDivisor = EnvelopeGestures::DragDivisor(event.mods, mAttributes.mFinePrecision, mAttributes.mMousePrecision);
         mDown = at;
         repaint();
     }
@@ -201,8 +181,8 @@ void EnvelopeMixer::mouseDrag(const juce::MouseEvent& event)
         return;
     const juce::Point<float> at = PixelToValue(event.position);
     const auto divisor = static_cast<float>(mDivisor);
-    const float x = juce::jlimit(0.0f, 1.0f, mDownValue.x - (at.x - mDown.x) / divisor);
-    const float y = juce::jlimit(0.0f, 1.0f, mDownValue.y - (at.y - mDown.y) / divisor);
+    const float x = EnvelopeGestures::Dragged(mDownValue.x, mDown.x, at.x, divisor);
+    const float y = EnvelopeGestures::Dragged(mDownValue.y, mDown.y, at.y, divisor);
     Write(2 * mSelected - 2, x);
     Write(2 * mSelected - 1, y);
     if (mAttributes.mComputeCoefficients)
