@@ -209,9 +209,19 @@ open_editor() {
     # Alt+M goes from the editor to the mixer and back.
     mixer_drawn || ardour_keys "$main" alt+m
     wait_for mixer_drawn || fail "the mixer with the instrument's strip did not show"
-    # shellcheck disable=SC2086 # "X Y"
-    xdotool mousemove --window "$main" $spot click --repeat 2 --delay 80 1
-    wait_for editor_window >/dev/null || fail "the plug-in's editor did not open"
+    # A loaded machine can lose the double-click (the strip still moving, or
+    # Ardour busy between the two clicks): the strip is found and
+    # double-clicked again, three times in all within the same time.
+    local saved_timeout=$timeout_s attempt
+    timeout_s=$((saved_timeout / 3))
+    for attempt in 1 2 3; do
+      [ "$attempt" = 1 ] || wait_for mixer_drawn || break
+      # shellcheck disable=SC2086 # "X Y"
+      xdotool mousemove --window "$main" $spot click --repeat 2 --delay 80 1
+      wait_for editor_window >/dev/null && break
+    done
+    timeout_s=$saved_timeout
+    editor_window >/dev/null || fail "the plug-in's editor did not open"
   fi
   editor_window | tee "$work/editor.window"
 }
