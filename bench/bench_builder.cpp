@@ -2,9 +2,9 @@
 // with the XML layer alone.
 
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/Walk/RecordingBuildWalk.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <benchmark/benchmark.h>
 

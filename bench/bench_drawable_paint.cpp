@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/graphics/Drawable.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/DebugTools/DebugComponentEditor.h"
 
 #include "basictools/ArithmeticExpression.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <map>

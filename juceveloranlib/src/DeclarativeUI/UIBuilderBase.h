@@ -1,8 +1,8 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
-#include "juceveloranlib/src/DeclarativeUI/ParsingContext.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
-#include "juceveloranlib/src/graphics/AttributeGrammar.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
 #include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"

@@ -2,8 +2,8 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Quillon/ModulationMatrix.h"
 #include "juceveloranlib/src/Quillon/ModulationStrip.h"

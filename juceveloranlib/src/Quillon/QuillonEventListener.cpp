@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/Quillon/QuillonEventListener.h"
 
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 
 #include <cctype>

@@ -2,9 +2,9 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Tutorials/TutoFocusGeometry.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZFont.h"

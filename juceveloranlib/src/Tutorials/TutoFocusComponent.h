@@ -1,11 +1,11 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLRenderedSmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/Tutorials/TutorialTypes.h"
 
 #include <memory>

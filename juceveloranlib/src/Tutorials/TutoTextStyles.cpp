@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/Tutorials/TutoTextStyles.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
 

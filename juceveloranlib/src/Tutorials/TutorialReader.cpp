@@ -3,7 +3,7 @@
 #include "basictools/Log.h"
 #include "basictools/NumberText.h"
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/Tutorials/TutorialTypes.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include <cerrno>
 #include <climits>

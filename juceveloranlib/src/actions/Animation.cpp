@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/NumberText.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/actions/Easing.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"

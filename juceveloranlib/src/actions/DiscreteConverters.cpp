@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/actions/DiscreteConverters.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/actions/ParameterData.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/actions/KnobMover.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 
 #include <algorithm>

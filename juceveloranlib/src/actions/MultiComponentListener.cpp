@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/actions/MultiComponentListener.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 
 namespace Veloran::JuceVeloranLib
 {

@@ -3,7 +3,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/NumberText.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/actions/Easing.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/buttons/ParameterClicks.h"
 #include "juceveloranlib/src/graphics/ZColour.h"

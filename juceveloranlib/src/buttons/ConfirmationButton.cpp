@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/buttons/ConfirmationButton.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/ModuleLifetimeStatic.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/buttons/ParameterClicks.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 

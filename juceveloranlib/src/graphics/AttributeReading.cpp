@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 
 #include "basictools/ArithmeticExpression.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
-#include "juceveloranlib/src/graphics/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 
 #include <array>

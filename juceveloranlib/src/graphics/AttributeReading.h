@@ -2,7 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/ParsingContext.h"
+#include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 
 #include <juce_graphics/juce_graphics.h>
 

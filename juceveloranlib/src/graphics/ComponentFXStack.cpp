@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/graphics/ComponentFXStack.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 #include "juceveloranlib/src/graphics/Drawable.h"
 

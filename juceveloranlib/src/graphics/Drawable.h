@@ -1,9 +1,9 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
-#include "juceveloranlib/src/graphics/AttributeGrammar.h"
-#include "juceveloranlib/src/graphics/AttributesHolder.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/AttributesHolder.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/graphics/Gradient.h"
 
 #include <juce_graphics/juce_graphics.h>

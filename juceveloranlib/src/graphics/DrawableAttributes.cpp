@@ -1,5 +1,5 @@
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 #include "juceveloranlib/src/graphics/Drawable.h"
 #include "juceveloranlib/src/graphics/ZFont.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
-#include "juceveloranlib/src/graphics/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 
 #include <juce_graphics/juce_graphics.h>
 

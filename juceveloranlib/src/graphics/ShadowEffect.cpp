@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/graphics/ShadowEffect.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
-#include "juceveloranlib/src/graphics/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
-#include "juceveloranlib/src/graphics/ColourText.h"
+#include "juceveloranlib/src/AttributeParsing/ColourText.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 namespace Veloran::JuceVeloranLib
 {

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgetbases/Flex.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/actions/Easing.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 

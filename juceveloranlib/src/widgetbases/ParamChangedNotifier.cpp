@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/widgetbases/ParamChangedNotifier.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,7 +4,7 @@
 #include "basictools/CSingleton.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/Quillon/QuillonPanelsFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/instrument/ParamChoiceDestinations.h"

@@ -5,7 +5,7 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/StringUtils.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"

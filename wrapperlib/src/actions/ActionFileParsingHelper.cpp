@@ -5,7 +5,7 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/StringUtils.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "wrapperlib/src/VST3/SlotRecord.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"

@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/StringUtils.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IParametersModifier.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"

@@ -6,7 +6,7 @@
 #include "basictools/Resources.h"
 #include "basictools/StringUtils.h"
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 
 #include <exception>

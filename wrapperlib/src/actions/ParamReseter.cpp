@@ -5,7 +5,7 @@
 #include "basictools/Log.h"
 #include "basictools/NumberText.h"
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 
 #include <sys/stat.h>

@@ -2,9 +2,9 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/AccessibilityLayersBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ActionFactoryRow.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/DebugWindow.h"
@@ -12,7 +13,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/WidgetFactoryRow.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderBase.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 
 #include <algorithm>
 #include <any>

@@ -1,7 +1,7 @@
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <array>

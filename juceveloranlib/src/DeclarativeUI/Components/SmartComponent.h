@@ -1,12 +1,12 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/AccessibilityLayers.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/IRegisterSignalSlotListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/graphics/ComponentFXStack.h"
 #include "juceveloranlib/src/graphics/Drawable.h"
 

@@ -2,8 +2,8 @@
 
 #include "basictools/CException.h"
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/ParsingContext.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "DeclUITestSupport.h"
-#include "juceveloranlib/src/DeclarativeUI/ComponentTemplate.h"
+#include "juceveloranlib/src/AttributeParsing/ComponentTemplate.h"
 
 using namespace DeclUITest;
 using UI::kPublishNumericConstants;

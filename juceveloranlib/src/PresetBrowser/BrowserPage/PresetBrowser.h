@@ -5,9 +5,9 @@
 // result list's share (rows, selection, likes, sorting) is the results
 // binding's, which the page drives. Message thread.
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"

@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetInfoViewer.h"
 
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"

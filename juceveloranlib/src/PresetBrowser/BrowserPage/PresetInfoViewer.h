@@ -5,9 +5,9 @@
 // changed, saved through the browser controller, and deleted after a
 // confirmation. Message thread.
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/PresetInfoSelection.h"
 

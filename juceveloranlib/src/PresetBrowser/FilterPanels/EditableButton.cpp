@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
 
 #include "basictools/CSingleton.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
 

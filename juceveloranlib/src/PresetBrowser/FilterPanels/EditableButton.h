@@ -2,7 +2,7 @@
 // The element button of the filter panels: a toggle whose text may be
 // shortened for display, edited in place and carry a small delete button.
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 

@@ -2,7 +2,7 @@
 // The settings of one filter panel as its GUI XML element gives them, read
 // before the panel is built.
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/buttons/Button.h"
 
 #include <juce_graphics/juce_graphics.h>

@@ -2,8 +2,8 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/Log.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/PresetBrowser/ActiveFilterList.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"

@@ -4,8 +4,8 @@
 // subtype, style and bank names that contain the typed letters. Arrow keys
 // move between them; the search bar applies the chosen one.
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SearchResultComponent.h"
 
 #include <array>

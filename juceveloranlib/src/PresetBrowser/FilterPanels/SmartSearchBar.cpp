@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The preset browser's free-text search field: it announces its text once the
 // user has stopped typing for the refresh delay.
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 
 #include <juce_events/juce_events.h>

@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/PresetBrowser/ActiveFilterList.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"

@@ -4,9 +4,9 @@
 // loads, renames and steps together. Every change goes through the preset
 // manager; assignments and renames are undoable. Message thread only.
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/SavePopupListener.h"
 

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/DropPresetComponent.h"
 
 #include "basictools/Log.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/graphics/Drawable.h"
 

@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetResultsBinding.h"

@@ -4,9 +4,9 @@
 // as submenus of their subtypes, each ending in " + New" for a subtype typed
 // by the user. Message thread.
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/windows/PopupButton.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/InstrumentPartNames.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"

@@ -5,9 +5,9 @@
 // main one: it registers with the browser controller and drives it; a part
 // toolbar shows its part and passes its loads on. Message thread only.
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"

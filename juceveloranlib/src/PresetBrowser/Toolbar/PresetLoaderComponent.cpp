@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/Toolbar/PresetLoaderComponent.h"
 
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/InstrumentPartNames.h"
 
 namespace Veloran::JuceVeloranLib

@@ -3,8 +3,8 @@
 // the pick becomes its current preset and is announced by its signals; it
 // loads nothing itself.
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/PresetPopupMenu.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBankList.h"
 
 #include "basictools/Log.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/SampleBrowser/Views/UserFolderIndex.h"
 
 #include <algorithm>

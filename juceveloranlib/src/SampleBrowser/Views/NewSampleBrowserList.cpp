@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserList.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/SampleBrowser/Views/BrowserTools.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"

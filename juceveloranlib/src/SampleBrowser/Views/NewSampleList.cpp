@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleList.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/tools/FileNavigator.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 

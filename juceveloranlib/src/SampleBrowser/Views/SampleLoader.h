@@ -2,7 +2,7 @@
 
 #include "basictools/SoundFile.h"
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/buttons/Button.h"

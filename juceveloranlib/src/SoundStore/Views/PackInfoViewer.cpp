@@ -1,9 +1,9 @@
 #include "juceveloranlib/src/SoundStore/Views/PackInfoViewer.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"

@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 

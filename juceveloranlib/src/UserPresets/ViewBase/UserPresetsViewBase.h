@@ -4,9 +4,9 @@
 // selected, draws separators and a dragging line, and says whether it is
 // empty. Dropping and clicking are the subclasses'. Message thread.
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/PopupsHelper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,13 +1,13 @@
 #include "juceveloranlib/src/UserPresets/Views/PlaylistLiveView.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
-#include "juceveloranlib/src/graphics/AttributeGrammar.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 

@@ -5,7 +5,7 @@
 // naming and confirmation pop-ups under the controller's name rules.
 
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,5 +1,5 @@
 #include "basictools/CException.h"
-#include "juceveloranlib/src/graphics/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,5 +1,5 @@
 #include "basictools/CException.h"
-#include "juceveloranlib/src/graphics/ColourText.h"
+#include "juceveloranlib/src/AttributeParsing/ColourText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/tests/DeclUITestSupport.h"
 #include "juceveloranlib/src/graphics/ComponentFXStack.h"
 #include "juceveloranlib/src/graphics/Drawable.h"

@@ -1,5 +1,5 @@
+#include "juceveloranlib/src/AttributeParsing/ColourText.h"
 #include "juceveloranlib/src/DeclarativeUI/tests/DeclUITestSupport.h"
-#include "juceveloranlib/src/graphics/ColourText.h"
 
 #include <gtest/gtest.h>
 

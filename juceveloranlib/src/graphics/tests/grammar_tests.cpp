@@ -1,5 +1,5 @@
+#include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
 #include "juceveloranlib/src/DeclarativeUI/tests/DeclUITestSupport.h"
-#include "juceveloranlib/src/graphics/AttributeGrammar.h"
 
 #include <gtest/gtest.h>
 

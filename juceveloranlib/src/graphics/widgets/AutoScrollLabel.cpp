@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/graphics/widgets/AutoScrollLabel.h"
 
 #include "basictools/Log.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <cmath>

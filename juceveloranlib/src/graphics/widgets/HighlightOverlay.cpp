@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/graphics/widgets/HighlightOverlay.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/graphics/ZColour.h"

@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/graphics/widgets/ZoomRuler.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <cmath>

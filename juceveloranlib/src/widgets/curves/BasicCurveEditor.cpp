@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/widgets/curves/BasicCurveEditor.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyAttributes.h"
 

@@ -2,7 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/math/mapping/CurveInterpolate.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"

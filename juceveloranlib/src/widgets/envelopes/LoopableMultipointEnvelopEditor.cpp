@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
 
 #include "basictools/Log.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 

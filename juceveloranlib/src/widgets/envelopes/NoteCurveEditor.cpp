@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/math/mapping/CurveInterpolate.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgets/extras/ColorSelector.h"
 
 #include "basictools/Resources.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/Json/JsonFile.h"
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "juceveloranlib/src/widgets/extras/Shadower.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/buttons/Button.h"
-#include "juceveloranlib/src/graphics/AttributeGrammar.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 

@@ -1,9 +1,9 @@
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
 
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "juceveloranlib/src/widgets/filterScreen/LfoShapeScreen.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 
 #include <juce_opengl/juce_opengl.h>

@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/widgets/fxscreens/FXScreenFactory.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/fxscreens/BitCrusherScreen.h"
 #include "juceveloranlib/src/widgets/fxscreens/CompressorScreen.h"
 #include "juceveloranlib/src/widgets/fxscreens/DelayScreen.h"

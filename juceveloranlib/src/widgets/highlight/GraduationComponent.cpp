@@ -3,8 +3,8 @@
 #include "basictools/CException.h"
 #include "basictools/math/mapping/FormatFloat.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 

@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/widgets/highlight/HighlightMenu.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"

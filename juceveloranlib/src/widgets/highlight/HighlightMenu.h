@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/buttons/Button.h"
 

@@ -1,9 +1,9 @@
 #include "juceveloranlib/src/widgets/instrument/InstrumentElements.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/instrument/ModStripNotifier.h"
 #include "juceveloranlib/src/widgets/instrument/MultiSampleIconView.h"
 #include "juceveloranlib/src/widgets/instrument/MultiSampleKbdRange.h"

@@ -2,7 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/SoundFile.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ImageDecoding.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"

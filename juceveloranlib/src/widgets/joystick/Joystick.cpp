@@ -5,7 +5,7 @@
 #include "basictools/Resources.h"
 #include "basictools/math/mapping/FormatFloat.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"

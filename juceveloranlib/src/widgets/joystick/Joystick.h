@@ -2,8 +2,8 @@
 
 #include "basictools/math/mapping/ParamMapping.h"
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgets/joystick/XYPad.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/widgets/joystick/PadParams.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardAttributes.h"

@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ImageHeader.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"

@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/widgets/keyboards/KeyboardSelector.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/Drawable.h"
 #include "juceveloranlib/src/graphics/ZColour.h"

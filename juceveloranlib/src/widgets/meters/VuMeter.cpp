@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/widgets/meters/VuMeter.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/meters/IVuMeter.h"

@@ -3,7 +3,7 @@
 #include "basictools/CSingleton.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/graphics/ZColour.h"

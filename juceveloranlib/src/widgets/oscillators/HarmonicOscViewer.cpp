@@ -1,11 +1,11 @@
 #include "juceveloranlib/src/widgets/oscillators/HarmonicOscViewer.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/ColourText.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
-#include "juceveloranlib/src/graphics/ColourText.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenParams.h"
 

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgets/pedals/PartialSelector.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
 #include "juceveloranlib/src/buttons/ParameterClicks.h"

@@ -1,9 +1,9 @@
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "juceveloranlib/src/widgets/samples/SampleViewer.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/samples/WaveformPeaks.h"
 

@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/widgets/samples/SampleWaveformViewer.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 

@@ -2,7 +2,7 @@
 
 #include "basictools/CSingleton.h"
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgets/shapes/GrainShapeScreen.h"
 
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 
 #include <juce_opengl/juce_opengl.h>

@@ -2,7 +2,7 @@
 
 #include "basictools/CSingleton.h"
 #include "basictools/math/mapping/CurveInterpolate.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 #include "juceveloranlib/src/graphics/ZFont.h"

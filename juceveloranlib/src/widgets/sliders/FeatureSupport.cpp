@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/widgets/sliders/FeatureSupport.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include <limits>
 

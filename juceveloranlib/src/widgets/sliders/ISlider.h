@@ -2,10 +2,10 @@
 
 #include "basictools/math/mapping/ParamMapping.h"
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/AttributesHolder.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
-#include "juceveloranlib/src/graphics/AttributesHolder.h"
 #include "juceveloranlib/src/widgets/sliders/SliderAccessibility.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

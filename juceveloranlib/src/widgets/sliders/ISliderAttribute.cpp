@@ -1,6 +1,6 @@
 #include "basictools/CException.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgets/sliders/Sliders.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
 #include "juceveloranlib/src/widgets/sliders/catalogue/CatalogueFeatures.h"
 #include "juceveloranlib/src/widgets/sliders/catalogue/CatalogueUnits.h"

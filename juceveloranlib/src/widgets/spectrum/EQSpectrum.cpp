@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/widgets/spectrum/EQSpectrum.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/actions/Easing.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"

@@ -3,7 +3,7 @@
 // sent through the window, the automatic reset, the hit test and pictures.
 
 #include "basictools/math/mapping/PotardMappingUtils.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/DoubleSlider.h"

@@ -2,7 +2,7 @@
 
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include "basictools/Log.h"
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 

@@ -1,9 +1,9 @@
 #include "juceveloranlib/src/widgets/tracers/FeedbackTracer.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/ColourText.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLShaderCache.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
-#include "juceveloranlib/src/graphics/ColourText.h"
 #include "juceveloranlib/src/widgets/tracers/TracerAttributes.h"
 
 #include <juce_opengl/juce_opengl.h>

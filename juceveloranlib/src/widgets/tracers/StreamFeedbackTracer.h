@@ -1,10 +1,10 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/SampleStreamSource.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 
 #include <boost/circular_buffer.hpp>

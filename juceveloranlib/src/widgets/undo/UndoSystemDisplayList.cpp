@@ -1,9 +1,9 @@
 #include "juceveloranlib/src/widgets/undo/UndoSystemDisplayList.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystemGetter.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ISRows.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"

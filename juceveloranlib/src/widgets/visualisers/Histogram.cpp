@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/widgets/visualisers/Histogram.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
-#include "juceveloranlib/src/graphics/AttributeGrammar.h"
 
 #include <algorithm>
 #include <cmath>

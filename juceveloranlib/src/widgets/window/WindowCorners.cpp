@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/widgets/window/WindowCorners.h"
 
 #include "basictools/Timing.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/window/WindowResizerButton.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgets/window/WindowResizerButton.h"
 
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserList.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/SampleBrowser/Views/BrowserTools.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/graphics/Drawable.h"

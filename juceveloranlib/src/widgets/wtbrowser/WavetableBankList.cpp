@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgets/wtbrowser/WavetableBankList.h"
 
 #include "basictools/Log.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserNames.h"
 
 #include <algorithm>

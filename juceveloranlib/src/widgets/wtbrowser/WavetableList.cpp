@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/widgets/wtbrowser/WavetableList.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserNames.h"
 
 #include <algorithm>

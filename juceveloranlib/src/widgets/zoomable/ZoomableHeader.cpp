@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgets/zoomable/ZoomableHeader.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 #include <stdexcept>

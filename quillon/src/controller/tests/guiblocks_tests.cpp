@@ -4,7 +4,7 @@
 // a modulation source rebinds a destination knob to the engine's pair
 // amounts, and a drag on it edits the pair as one gesture the host hears.
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/actions/ParamBlocks.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"

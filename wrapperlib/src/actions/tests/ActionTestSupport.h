@@ -5,7 +5,7 @@
 // slot, and small helpers to build an element from XML text.
 
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/ParsingContext.h"
+#include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "wrapperlib/src/VST3/SlotRecord.h"

@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/Walk/RecordingBuildWalk.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/OwnedElements.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <cstdlib>
 #include <stdexcept>

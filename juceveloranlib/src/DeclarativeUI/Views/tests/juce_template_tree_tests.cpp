@@ -3,8 +3,8 @@
 // template errors that end a build.
 
 #include "ViewsTestSupport.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderBase.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <filesystem>
 #include <fstream>

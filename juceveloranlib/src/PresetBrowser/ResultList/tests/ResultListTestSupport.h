@@ -4,8 +4,8 @@
 // list's rows are numbered texts of any count, and it records which rows it
 // was asked for; the header has three columns, the second with three titles.
 
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/WidgetFactoryRow.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultListHeader.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"

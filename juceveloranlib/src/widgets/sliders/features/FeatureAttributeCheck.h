@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/graphics/AttributesHolder.h"
+#include "juceveloranlib/src/AttributeParsing/AttributesHolder.h"
 
 #include <array>
 #include <cstddef>

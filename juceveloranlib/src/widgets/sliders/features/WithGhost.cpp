@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/widgets/sliders/features/WithGhost.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/sliders/FeatureSupport.h"
 #include "juceveloranlib/src/widgets/sliders/features/FeatureParams.h"

@@ -4,7 +4,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/math/mapping/FormatFloat.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/sliders/FeatureSupport.h"
 
 #include <algorithm>

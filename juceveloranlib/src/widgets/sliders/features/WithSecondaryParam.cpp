@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/sliders/FeatureSupport.h"
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgets/sliders/features/WithSwitch.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/sliders/FeatureSupport.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/graphics/AttributesHolder.h"
+#include "juceveloranlib/src/AttributeParsing/AttributesHolder.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "juceveloranlib/src/graphics/AttributeValue.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeValue.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "juceveloranlib/src/DeclarativeUI/ParsingContext.h"
+#include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "juceveloranlib/src/graphics/AttributeValue.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeValue.h"
 
-#include "juceveloranlib/src/graphics/ColourText.h"
+#include "juceveloranlib/src/AttributeParsing/ColourText.h"
 
 #include <array>
 #include <charconv>

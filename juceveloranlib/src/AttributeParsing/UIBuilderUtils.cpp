@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/graphics/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"

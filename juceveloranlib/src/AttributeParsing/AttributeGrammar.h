@@ -1,6 +1,6 @@
 #pragma once
 
-#include "juceveloranlib/src/graphics/ColourText.h"
+#include "juceveloranlib/src/AttributeParsing/ColourText.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/ComponentTemplate.h"
+#include "juceveloranlib/src/AttributeParsing/ComponentTemplate.h"
 
 #include <cstdint>
 #include <functional>

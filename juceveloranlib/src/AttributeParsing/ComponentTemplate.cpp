@@ -1,9 +1,9 @@
-#include "juceveloranlib/src/DeclarativeUI/ComponentTemplate.h"
+#include "juceveloranlib/src/AttributeParsing/ComponentTemplate.h"
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
-#include "juceveloranlib/src/DeclarativeUI/ParsingContext.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/ParsingContext.h"
+#include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 
 #include <cstddef>
 #include <cstdint>
