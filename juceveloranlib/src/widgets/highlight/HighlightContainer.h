@@ -4,7 +4,7 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
-#include "juceveloranlib/src/graphics/widgets/HighlightOverlay.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/HighlightOverlay.h"
 
 #include <array>
 #include <cstdint>

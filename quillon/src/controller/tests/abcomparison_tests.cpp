@@ -5,8 +5,8 @@
 // component as one step.
 
 #include "juceveloranlib/src/actions/ABComparison.h"
-#include "juceveloranlib/src/graphics/widgets/LocalPresetComboboxBrowser.h"
-#include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetComboboxBrowser.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
@@ -8,8 +8,8 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
-#include "juceveloranlib/src/graphics/widgets/MiniPresetFile.h"
-#include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetFile.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/GraphicsWidgetsFactory.h"
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/graphics/widgets/AutoScrollLabel.h"
-#include "juceveloranlib/src/graphics/widgets/HighlightOverlay.h"
-#include "juceveloranlib/src/graphics/widgets/LocalPresetComboboxBrowser.h"
-#include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
-#include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
-#include "juceveloranlib/src/graphics/widgets/MsegPresetBrowser.h"
-#include "juceveloranlib/src/graphics/widgets/ZoomRuler.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/AutoScrollLabel.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/HighlightOverlay.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetComboboxBrowser.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetManager.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MsegPresetBrowser.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/ZoomRuler.h"
 
 namespace Veloran::JuceVeloranLib
 {

@@ -2,7 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/buttons/ComboboxView.h"
-#include "juceveloranlib/src/graphics/widgets/MsegPresetBrowser.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MsegPresetBrowser.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

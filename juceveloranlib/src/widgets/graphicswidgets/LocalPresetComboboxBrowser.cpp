@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/graphics/widgets/LocalPresetComboboxBrowser.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetComboboxBrowser.h"
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
@@ -7,7 +7,7 @@
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
-#include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/PopupButton.h"

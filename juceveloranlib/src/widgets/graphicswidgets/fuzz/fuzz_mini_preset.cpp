@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a mini preset file; a file that reads renders and
 // reads back to the same entries, and every value goes through the decoders.
-#include "juceveloranlib/src/graphics/widgets/MiniPresetFile.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetFile.h"
 
 #include <cstddef>
 #include <cstdint>

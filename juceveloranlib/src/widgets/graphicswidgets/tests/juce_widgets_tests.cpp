@@ -2,9 +2,9 @@
 // and the zoom ruler, built from GUI XML and driven through the window.
 
 #include "GraphicsWidgetsTestSupport.h"
-#include "juceveloranlib/src/graphics/widgets/AutoScrollLabel.h"
-#include "juceveloranlib/src/graphics/widgets/HighlightOverlay.h"
-#include "juceveloranlib/src/graphics/widgets/ZoomRuler.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/AutoScrollLabel.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/HighlightOverlay.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/ZoomRuler.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <limits>

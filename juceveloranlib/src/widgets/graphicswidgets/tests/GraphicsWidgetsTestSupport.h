@@ -7,9 +7,9 @@
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
-#include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
-#include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
-#include "juceveloranlib/src/graphics/widgets/MsegPresetBrowser.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/GraphicsWidgetsFactory.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetManager.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MsegPresetBrowser.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/graphics/widgets/AutoScrollLabel.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/AutoScrollLabel.h"
 
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"

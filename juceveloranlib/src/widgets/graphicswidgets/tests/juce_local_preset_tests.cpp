@@ -4,7 +4,7 @@
 // other presets usable, removal, and the MSEG preset browser it drives.
 
 #include "GraphicsWidgetsTestSupport.h"
-#include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetManager.h"
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
@@ -7,7 +7,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
-#include "juceveloranlib/src/graphics/widgets/MiniPresetFile.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetFile.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/graphics/widgets/MsegPresetBrowser.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MsegPresetBrowser.h"
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"

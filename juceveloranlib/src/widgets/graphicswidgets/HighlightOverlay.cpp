@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/graphics/widgets/HighlightOverlay.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/HighlightOverlay.h"
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"

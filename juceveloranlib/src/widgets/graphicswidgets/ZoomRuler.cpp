@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/graphics/widgets/ZoomRuler.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/ZoomRuler.h"
 
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 

@@ -3,7 +3,7 @@
 
 #include "GraphicsWidgetsTestSupport.h"
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/graphics/widgets/MiniPresetFile.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetFile.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <unistd.h>

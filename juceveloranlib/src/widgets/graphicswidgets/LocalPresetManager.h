@@ -3,7 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
-#include "juceveloranlib/src/graphics/widgets/MsegPresetBrowser.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MsegPresetBrowser.h"
 
 #include <boost/signals2.hpp>
 

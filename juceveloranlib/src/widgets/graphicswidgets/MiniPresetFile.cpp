@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/graphics/widgets/MiniPresetFile.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetFile.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml_tools.h"
