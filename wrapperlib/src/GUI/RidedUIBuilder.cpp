@@ -2,7 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
-#include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
+#include "juceveloranlib/src/Catalogue/Families.h"
 #include "wrapperlib/src/GUI/EditorAccessibilityLayers.h"
 #include "wrapperlib/src/GUI/MacroContentPanel.h"
 #include "wrapperlib/src/GUI/ParamSelector.h"

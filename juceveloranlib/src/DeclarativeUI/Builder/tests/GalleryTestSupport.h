@@ -8,8 +8,8 @@
 #include "BuilderTestSupport.h"
 #include "MemoryBuilder.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "juceveloranlib/src/Catalogue/Families.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
-#include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/joystick/tests/JoystickTestImages.h"
 

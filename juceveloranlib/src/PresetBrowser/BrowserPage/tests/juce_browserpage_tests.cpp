@@ -4,7 +4,7 @@
 // while it shows, a clicked row loads and is shown by the viewer, the tags
 // list selects, toggles and reports its tags, and the elements' errors.
 
-#include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
+#include "juceveloranlib/src/Catalogue/Families.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetInfoViewer.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"

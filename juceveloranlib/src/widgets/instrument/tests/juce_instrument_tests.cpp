@@ -7,10 +7,10 @@
 // recording strip and driving the real strip views.
 
 #include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/Catalogue/Families.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
-#include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 #include "juceveloranlib/src/Quillon/ModStripView.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
+#include "juceveloranlib/src/Catalogue/Families.h"
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"

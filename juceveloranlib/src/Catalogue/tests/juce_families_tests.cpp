@@ -1,8 +1,8 @@
 // A builder given every family builds the families' real widgets from GUI
 // XML; one without them keeps the tables' "not available" errors.
 
+#include "juceveloranlib/src/Catalogue/Families.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
-#include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 #include "juceveloranlib/src/actions/SignalDispatcher.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
