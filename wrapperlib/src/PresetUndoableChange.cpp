@@ -1,8 +1,8 @@
 #include "wrapperlib/src/PresetUndoableChange.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/Preset/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
-#include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
 
 #include <stdexcept>
 #include <utility>

@@ -8,11 +8,11 @@
 // worker, the host's threads and the message thread (one lock for the edited
 // preset, its flags and the announced identity).
 
+#include "juceveloranlib/src/Preset/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/MessageThread.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
-#include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
 
 #include <nlohmann/json_fwd.hpp>
 

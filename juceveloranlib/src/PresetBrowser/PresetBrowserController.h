@@ -3,11 +3,11 @@
 // the filter categories and the active filter list, turns the search text,
 // the filter selections, the browsing mode and the sort order into the
 // result list, and answers the preset menus' name lists and lookups.
+#include "juceveloranlib/src/Preset/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/ActiveFilterList.h"
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
-#include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"

@@ -1,5 +1,5 @@
+#include "juceveloranlib/src/Preset/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
-#include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
 #include "wrapperlib/src/ParameterUndoableChange.h"
 #include "wrapperlib/src/PresetUndoableChange.h"
 #include "wrapperlib/src/UndoSystem.h"
