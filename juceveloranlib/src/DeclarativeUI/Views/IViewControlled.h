@@ -3,7 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/IRegisterSignalSlotListener.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalSignature.h"
-#include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -2,7 +2,7 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 
 #include <juce_opengl/juce_opengl.h>

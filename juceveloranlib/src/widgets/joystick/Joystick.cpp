@@ -6,8 +6,8 @@
 #include "basictools/math/mapping/FormatFloat.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
-#include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <algorithm>

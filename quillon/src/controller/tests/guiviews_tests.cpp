@@ -5,7 +5,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
-#include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"

@@ -5,8 +5,8 @@
 #include "basictools/CException.h"
 #include "basictools/math/mapping/FormatFloat.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
-#include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
 #include "juceveloranlib/src/Midi/Widgets/MidiAssignementWidgets.h"
 #include "juceveloranlib/src/Midi/Widgets/tests/RecordingMidiManager.h"
 

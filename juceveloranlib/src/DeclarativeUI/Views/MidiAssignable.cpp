@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
