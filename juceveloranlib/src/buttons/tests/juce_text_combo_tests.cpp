@@ -3,11 +3,11 @@
 // bound forms over an in-memory instrument with their gestures, and pictures.
 
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
+#include "juceveloranlib/src/Midi/Widgets/MidiAssignementCC.h"
 #include "juceveloranlib/src/Midi/Widgets/tests/RecordingMidiManager.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/Combobox.h"
 #include "juceveloranlib/src/buttons/ComboboxCustom.h"
-#include "juceveloranlib/src/buttons/MidiAssignementCC.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"

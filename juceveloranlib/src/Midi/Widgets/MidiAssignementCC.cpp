@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/buttons/MidiAssignementCC.h"
+#include "juceveloranlib/src/Midi/Widgets/MidiAssignementCC.h"
 
 namespace Veloran::JuceVeloranLib
 {
