@@ -4,9 +4,9 @@
 #include "basictools/Log.h"
 #include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "juceveloranlib/src/actions/Easing.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/widgetbases/Easing.h"
 
 #include <climits>
 #include <cmath>

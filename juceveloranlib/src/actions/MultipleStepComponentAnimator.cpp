@@ -4,7 +4,7 @@
 #include "basictools/CException.h"
 #include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "juceveloranlib/src/actions/Easing.h"
+#include "juceveloranlib/src/widgetbases/Easing.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,8 +4,8 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/BlurableComponent.h"
-#include "juceveloranlib/src/actions/Easing.h"
 #include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/widgetbases/Easing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "juceveloranlib/src/actions/Easing.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
+#include "juceveloranlib/src/widgetbases/Easing.h"
 
 #include <algorithm>
 #include <array>

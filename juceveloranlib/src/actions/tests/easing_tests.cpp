@@ -2,7 +2,7 @@
 // do not overshoot, the formulas at a few points and the symmetries between
 // the in and out forms.
 
-#include "juceveloranlib/src/actions/Easing.h"
+#include "juceveloranlib/src/widgetbases/Easing.h"
 
 #include <gtest/gtest.h>
 

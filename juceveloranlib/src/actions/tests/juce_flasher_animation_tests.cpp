@@ -1,8 +1,8 @@
 #include "MotionTestSupport.h"
 #include "juceveloranlib/src/actions/Animation.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
-#include "juceveloranlib/src/actions/Easing.h"
 #include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/widgetbases/Easing.h"
 
 #include <gtest/gtest.h>
 

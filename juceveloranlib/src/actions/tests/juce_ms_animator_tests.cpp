@@ -1,6 +1,6 @@
 #include "MotionTestSupport.h"
-#include "juceveloranlib/src/actions/Easing.h"
 #include "juceveloranlib/src/actions/MultipleStepComponentAnimator.h"
+#include "juceveloranlib/src/widgetbases/Easing.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // resize driven by an injected clock, the run-time attributes, the errors and
 // the easing curves.
 
-#include "juceveloranlib/src/actions/Easing.h"
+#include "juceveloranlib/src/widgetbases/Easing.h"
 #include "juceveloranlib/src/widgetbases/tests/WidgetBasesTestSupport.h"
 
 #include <cmath>

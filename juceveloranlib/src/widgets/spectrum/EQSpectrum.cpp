@@ -4,8 +4,8 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
-#include "juceveloranlib/src/actions/Easing.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
+#include "juceveloranlib/src/widgetbases/Easing.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenParams.h"
 #include "juceveloranlib/src/widgets/spectrum/SpectrumAttributes.h"
 

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/actions/Easing.h"
+#include "juceveloranlib/src/widgetbases/Easing.h"
 
 #include <array>
 #include <cmath>
