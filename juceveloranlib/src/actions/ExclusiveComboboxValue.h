@@ -1,6 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/actions/ActionSupport.h"
+#include "juceveloranlib/src/buttons/IComboboxDisabledItems.h"
 
 #include <map>
 #include <memory>
@@ -10,17 +11,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// What the exclusive values action needs of a combobox: its item count and
-// one disabled flag per item (a disabled item is shown but cannot be
-// chosen). The combobox widget implements it beside SmartComponent.
-class IComboboxDisabledItems
-{
-public:
-    virtual ~IComboboxDisabledItems() = default;
-    virtual int GetNbItems() const = 0;
-    virtual void SetItemDisabled(int item, bool disabled) = 0;
-};
-
 // Keeps discrete parameters that share one item list from holding the same
 // item ("exclusive_combobox"): each item one of them holds is disabled in
 // every attached combobox, except the non-exclusive items.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/actions/ActionSupport.h"
+#include "juceveloranlib/src/widgetbases/IScrollDraggedPoint.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,18 +12,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// What the scroll needs of a dragged point of an envelope editor.
-class IScrollDraggedPoint
-{
-public:
-    virtual ~IScrollDraggedPoint() = default;
-    virtual float GetPointSize() const = 0;
-    // Moves the point's drag start left by pixels, so the same event places it further left.
-    virtual void ShiftDragStartX(int pixels) = 0;
-    // Handles a drag event again (the point follows the mouse after a scroll).
-    virtual void Redrag(const juce::MouseEvent& event) = 0;
-};
-
 // A component whose dragged point drives the scroll (the envelope editors
 // implement it): the drag's x in the component, the point's index and a copy
 // of the last drag event, all set by the editor's own drag handling.

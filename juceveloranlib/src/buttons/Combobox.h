@@ -2,10 +2,11 @@
 
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
-#include "juceveloranlib/src/actions/ExclusiveComboboxValue.h"
 #include "juceveloranlib/src/buttons/ComboboxView.h"
+#include "juceveloranlib/src/buttons/IComboboxDisabledItems.h"
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/actions/MouseBoundsScroll.h"
+#include "juceveloranlib/src/widgetbases/IScrollDraggedPoint.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
