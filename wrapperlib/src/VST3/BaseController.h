@@ -31,11 +31,11 @@
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/SharedValue.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
-#include "wrapperlib/src/VST3/SlotRecord.h"
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
 #include "wrapperlib/src/VeloranProcessor/LockFreeRing.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
 #include "wrapperlib/src/actions/ParamAction.h"
+#include "wrapperlib/src/actions/SlotRecord.h"
 #include "wrapperlib/src/zentra/ZentraStoreListener.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"

@@ -6,11 +6,11 @@
 #include "basictools/Resources.h"
 #include "basictools/StringUtils.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "wrapperlib/src/VST3/SlotRecord.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
+#include "wrapperlib/src/actions/SlotRecord.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IParametersModifier.h"
-#include "wrapperlib/src/VST3/SlotRecord.h"
+#include "wrapperlib/src/actions/SlotRecord.h"
 
 #include <Poco/DigestEngine.h>
 #include <Poco/MD5Engine.h>

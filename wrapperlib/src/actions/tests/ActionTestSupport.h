@@ -8,9 +8,9 @@
 #include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
-#include "wrapperlib/src/VST3/SlotRecord.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/actions/SlotRecord.h"
 
 #include <algorithm>
 #include <array>
