@@ -7,7 +7,7 @@
 // GetOutputChannelCount run on the audio thread; the editor operations on the
 // GUI thread; the rest on the host's main thread.
 
-#include "vantrel/src/Vantrel_Describe.h"
+#include "vantrel/src/AlgorithmContext.h"
 
 #include <cstdint>
 #include <string>
