@@ -62,7 +62,6 @@ public:
     std::string GetBypassParameterID() override;
     std::int32_t GetOutputChannelCount() override;
 
-    CVST3Loader* GetLoader() const { return mLoader.get(); }
     bool HasFactory() const { return mFactory != nullptr; }
     const Steinberg::PClassInfo& GetClassInfo() const { return mClassInfo; }
     const Steinberg::PClassInfo2& GetClassInfo2() const { return mClassInfo2; }
