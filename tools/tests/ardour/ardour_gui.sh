@@ -215,7 +215,11 @@ open_editor() {
     local saved_timeout=$timeout_s attempt
     timeout_s=$((saved_timeout / 3))
     for attempt in 1 2 3; do
-      [ "$attempt" = 1 ] || wait_for mixer_drawn || break
+      if [ "$attempt" != 1 ]; then
+        wait_for mixer_drawn || break
+        # A late editor is there already: a second double-click could close it.
+        ! editor_window >/dev/null || break
+      fi
       # shellcheck disable=SC2086 # "X Y"
       xdotool mousemove --window "$main" $spot click --repeat 2 --delay 80 1
       wait_for editor_window >/dev/null && break
