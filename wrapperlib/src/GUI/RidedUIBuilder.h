@@ -22,6 +22,8 @@ class RidedUIBuilder : public JuceVeloranLib::DeclarativeUI::UIBuilder
 public:
     // Build flags: bit 1 makes a parameter name that is not found an error.
     static constexpr std::uint32_t kStrictParameters = 2u;
+    // The build records the components it used.
+    static constexpr std::uint32_t kRecordUsedComponents = 4u;
 
     RidedUIBuilder(BaseController& controller, JuceVeloranLib::DeclarativeUI::SmartComponent* root, unsigned slot);
     ~RidedUIBuilder() override;

@@ -152,6 +152,16 @@ void RidedViewComp::EmitSlotLoaded()
     EmitNamed(mVoidSignals, "SlotLoaded");
 }
 
+void RidedViewComp::EmitCurrentGuiBuildInvalid()
+{
+    EmitNamed(mVoidSignals, "CurrentGuiBuildInvalid");
+}
+
+void RidedViewComp::EmitCurrentGuiNotActivated()
+{
+    EmitNamed(mVoidSignals, "CurrentGuiNotActivated");
+}
+
 void RidedViewComp::EmitGuiLoaded()
 {
     EmitNamed(mVoidSignals, "GuiLoaded");

@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/Quillon/ModPropertiesComp.h"
 #include "juceveloranlib/src/Quillon/ModulationStrip.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
 #include "juceveloranlib/src/widgets/sliders/instrument/WithQuillonModulation.h"
 #include "quillon/src/controller/QuillonUIBuilder.h"
@@ -398,6 +399,27 @@ TEST_F(InstrumentBuilderTest, TheProductsEditorIsBuiltByTheInstrumentsBuilderFro
     EXPECT_NE(dynamic_cast<QuillonUIBuilder*>(editor->GetBuilder()), nullptr);
     EXPECT_EQ(fs::path(editor->GetGuiFile()).filename(), "Corvane DORER_editor.xml");
     EXPECT_NE(editor->GetBuilder()->FindComponent("MessagePopup"), nullptr);
+    PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
+}
+
+// With check, the build records the components it used and the image paths'
+// case is checked while it runs, and only then; the demo's paths all match.
+TEST_F(InstrumentBuilderTest, ACheckedBuildRecordsWhatItUsedAndChecksImagePathCases)
+{
+    Veloran::WrapperLib::PluginEditor* editor = MakeEditor();
+    ASSERT_NE(editor, nullptr);
+    for (const bool check : {false, true})
+    {
+        bool built = false;
+        std::uint32_t flags = 0;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            built = editor->BuildGui(check);
+            flags = editor->GetBuilder()->GetFlags();
+        });
+        EXPECT_TRUE(built) << check << " " << editor->GetBuilder()->GetLastError();
+        EXPECT_EQ(flags, check ? 6u : 2u);
+        EXPECT_FALSE(CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance()->IsCaseChecking());
+    }
     PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
 }
 

@@ -856,6 +856,7 @@ void RunEngineSwitchScenario()
     PluginMessageLoop::GetInstance().RunLocked([&] {
         const std::uint32_t engines = plugins.CountAllEngines();
         component->LoadSlotContent(1, JuceVeloranLib::OwnInstrumentIndex);
+        EXPECT_TRUE(component->IsSlotActive(1)) << "a part that holds an instrument is active";
         EXPECT_EQ(plugins.GetCacheCount(), 0u);
         EXPECT_EQ(plugins.CountAllEngines(), engines);
         ASSERT_TRUE(plugins.GetPendingPlugin(1)->HasEngine());
@@ -901,6 +902,7 @@ void RunEngineSwitchScenario()
     ASSERT_TRUE(audio.WaitBlocks(2));
     PluginMessageLoop::GetInstance().RunLocked([&] {
         component->LoadSlotContent(1, 0);
+        EXPECT_FALSE(component->IsSlotActive(1)) << "an emptied part is inactive";
         component->SwitchSlotInstruments(withoutPart1, JuceVeloranLib::kMainTable);
     });
     EXPECT_TRUE(WaitUntil([&] { return component->GetSlotSwitch(1).mSwitchState.load() != 1; }));
