@@ -764,8 +764,7 @@ std::string PresetManager::GetParamNameFromDisplayName(const std::string& displa
     return {};
 }
 
-void PresetManager::CollectPresetSamples(const PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
-                                         bool flag)
+void PresetManager::CollectPresetSamples(PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out, bool flag)
 {
     if (mComponent)
         mComponent->CollectPresetSamples(preset, out, flag);

@@ -88,7 +88,7 @@ public:
     bool IsMidiAssignModeOn() override;
     std::string GetControllerName() override;
     std::string GetParamNameFromDisplayName(const std::string& displayName) override;
-    void CollectPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
+    void CollectPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
                               bool flag) override;
     void ImportPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
                              bool flag) override;

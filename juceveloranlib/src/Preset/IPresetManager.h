@@ -309,8 +309,7 @@ public:
     virtual bool IsInstrumentExcludedSecondary(std::int32_t /*instrumentId*/) const { return false; }
     virtual std::string GetControllerName() { return {}; }
     virtual std::string GetParamNameFromDisplayName(const std::string& displayName) { return displayName; }
-    virtual void CollectPresetSamples(const PresetData& /*preset*/, std::vector<FileToExport>& /*out*/, bool /*flag*/)
-    {}
+    virtual void CollectPresetSamples(PresetData& /*preset*/, std::vector<FileToExport>& /*out*/, bool /*flag*/) {}
     // Places the sample files carried with the preset and points its records
     // at them; the files it does not take stay in the list.
     virtual void ImportPresetSamples(PresetData& /*preset*/, std::vector<FileToImport>& /*files*/, bool /*flag*/) {}

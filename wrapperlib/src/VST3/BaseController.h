@@ -1373,7 +1373,7 @@ public:
     bool GetSampleExportData(std::uint32_t instrumentId, SampleExportDescription& out);
     // The preset manager's sample export and import for the preset's
     // instrument: nothing when it has no sample export description.
-    void CollectPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
+    void CollectPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
                               bool inApp) override;
     void ImportPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
                              bool inApp) override;

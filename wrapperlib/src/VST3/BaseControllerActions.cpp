@@ -314,17 +314,17 @@ bool BaseController::GetSampleExportData(std::uint32_t instrumentId, SampleExpor
     return false;
 }
 
-void BaseController::CollectPresetSamples(const JuceVeloranLib::PresetData& preset,
+void BaseController::CollectPresetSamples(JuceVeloranLib::PresetData& preset,
                                           std::vector<JuceVeloranLib::FileToExport>& out, bool inApp)
 {
     SampleExportDescription description;
     if (preset.mId.mInstrumentIndex <= 0 ||
         !GetSampleExportData(static_cast<std::uint32_t>(preset.mId.mInstrumentIndex), description))
         return;
-    // The records are rewritten for the bundle in a copy: the caller's preset stays.
-    JuceVeloranLib::PresetData copy = preset;
+    // The records are rewritten to the samples' places in the bundle: the
+    // caller writes this preset into it.
     std::vector<SamplesManager::ExportedFile> files;
-    SamplesManager::ExportPresetSamples(copy, files, description, std::string(), inApp);
+    SamplesManager::ExportPresetSamples(preset, files, description, std::string(), inApp);
     for (const SamplesManager::ExportedFile& file : files)
     {
         JuceVeloranLib::FileToExport entry;
