@@ -592,6 +592,18 @@ void WriteTwoPartContent(const TempFolder& folder)
     WriteOwnContent(folder, "Corvane DORER", true);
 }
 
+// A component over the content of folder, with the process-wide list of
+// processors made anew (a scenario runs in a process of its own).
+BaseController* MakeComponentOver(const TempFolder& folder)
+{
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(folder.Path());
+    CSingleton<ProcessorDescriptors>::DestroyInstance();
+    auto* component = new BaseController();
+    component->SetInstrumentFileName("Corvane DORER");
+    component->FindInstrumentFiles();
+    return component;
+}
+
 // Without its engine library the instrument fails to initialise, but keeps
 // its buses, its mixer and its process data manager: a host that plays it
 // anyway hears silence.
@@ -601,11 +613,7 @@ void RunMissingEngineScenario()
     WriteOwnContent(folder, "missing", false);
     if (::testing::Test::HasFatalFailure())
         return;
-    CSingleton<Resources>::GetInstance()->SetResourcesFolder(folder.Path());
-    CSingleton<ProcessorDescriptors>::DestroyInstance();
-    auto* component = new BaseController();
-    component->SetInstrumentFileName("Corvane DORER");
-    component->FindInstrumentFiles();
+    BaseController* component = MakeComponentOver(folder);
     HostContext context;
     EXPECT_EQ(component->initialize(&context), Steinberg::kResultFalse);
     ASSERT_NE(component->GetPlugInsManager(), nullptr);
@@ -650,14 +658,8 @@ void RunSecondPartScenario()
     WriteTwoPartContent(folder);
     if (::testing::Test::HasFatalFailure())
         return;
-    Resources* resources = CSingleton<Resources>::GetInstance();
     const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
-    resources->SetResourcesFolder(folder.Path());
-
-    CSingleton<ProcessorDescriptors>::DestroyInstance();
-    auto* component = new BaseController();
-    component->SetInstrumentFileName("Corvane DORER");
-    component->FindInstrumentFiles();
+    BaseController* component = MakeComponentOver(folder);
     HostContext context;
     ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);
     ASSERT_TRUE(CSingleton<ProcessorDescriptors>::GetInstance()->AddDescriptor(engine, "other", false));
@@ -890,11 +892,7 @@ void RunEngineSwitchScenario()
                                               "<instrument name=\"demoengine\" min_count=\"2\" max_count=\"3\"/>"
                                               "</engine_cache></rootnode>");
     const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
-    CSingleton<Resources>::GetInstance()->SetResourcesFolder(folder.Path());
-    CSingleton<ProcessorDescriptors>::DestroyInstance();
-    auto* component = new BaseController();
-    component->SetInstrumentFileName("Corvane DORER");
-    component->FindInstrumentFiles();
+    BaseController* component = MakeComponentOver(folder);
     HostContext context;
     ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);
     ASSERT_NE(component->GetSlotRecord(0)->mEngineCache, nullptr);
@@ -992,38 +990,32 @@ void RunEngineSwitchScenario()
     EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
     EXPECT_EQ(component->release(), 0u);
 }
+
+// Runs a scenario in a process of its own, which passes when the scenario does.
+void ExpectScenarioPasses(void (*scenario)())
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            scenario();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 } // namespace
 
 TEST(SlotEngine, SecondPartLoadsItsInstrumentAndRuns)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            RunSecondPartScenario();
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    ExpectScenarioPasses(&RunSecondPartScenario);
 }
 
 TEST(SlotEngine, AMissingEngineLeavesTheMixerAndPlaysSilence)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            RunMissingEngineScenario();
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    ExpectScenarioPasses(&RunMissingEngineScenario);
 }
 
 TEST(SlotEngine, SwitchesGoThroughTheAudioThreadAndTheEngineCache)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            RunEngineSwitchScenario();
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    ExpectScenarioPasses(&RunEngineSwitchScenario);
 }
 } // namespace Veloran::WrapperLib
