@@ -49,6 +49,11 @@ public:
     static std::string DumpLine(const std::string& name, std::uint32_t id, float value,
                                 const std::vector<std::string>& items);
 
+protected:
+    // The instrument keys of the preset browser's model; false when the
+    // preset manager has no preset browser controller.
+    bool GetInstrumentFilterKeys(std::vector<std::string>& keys) const override;
+
 private:
     // The views over the component's mapping manager.
     std::vector<JuceVeloranLib::WidgetFactoryRow> GetMappingViewRows();

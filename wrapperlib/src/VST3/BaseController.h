@@ -197,6 +197,9 @@ public:
                                                      Steinberg::Vst::SpeakerArrangement* outputs,
                                                      Steinberg::int32 numOuts) override;
     Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+    // Slot 0's engine's latency: its own answer from interface version 4 on,
+    // else its block size; 0 without an engine.
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override;
     // Every output sample passes a soft clipper: unchanged up to +8 dBFS, a
     // quadratic knee above, never beyond +12 dBFS. Audio thread.
     static void SoftClipOutputs(Steinberg::Vst::ProcessData& data);
@@ -1529,8 +1532,11 @@ public:
     std::uint64_t GetCarriedParamDropCount() const { return mCarriedDropped.load(); }
 
 private:
-    // Audio thread: a host's flush (a block of no frames) keeps the last
-    // value of each parameter for the next block, where it goes first.
+    // Audio thread: a host's flush (a block without audio) goes to the
+    // engines through the mixer's parameter-only pass, with what was carried.
+    void FlushParamChanges(Steinberg::Vst::IParameterChanges* changes);
+    // Audio thread: a block that does not play keeps the last value of each
+    // parameter for the next block that does, where it goes first.
     void CarryParamChanges(Steinberg::Vst::IParameterChanges* changes);
     Steinberg::Vst::IParameterChanges* MergeCarriedParamChanges(Steinberg::Vst::IParameterChanges* changes);
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> mCarriedParams;

@@ -449,3 +449,40 @@ TEST_F(InstrumentBuilderTest, TheProductsEditorOpensTheDesignersDebugTool)
     // The builder's end closes the window with the rest of the editor.
     PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
 }
+
+// The built-in constants describe the instruments the preset browser shows
+// (this product's key only: two instruments with "no instrument", one
+// variation each) and the preset manager's sound-design mode.
+TEST_F(InstrumentBuilderTest, TheBuiltInConstantsDescribeTheBrowsersInstrumentsAndTheMode)
+{
+    const std::string inner = Unique("inner.xml");
+    Write(inner, kInner);
+    const std::string wrapper = "<rootnode><xmlfile filename=\"" + inner + "\"/></rootnode>";
+    const auto constant = [&](const std::string& name) {
+        const auto& numeric = mBuilder->GetBuildContext().mNumericConstants;
+        const auto found = numeric.find(name);
+        return found != numeric.end() ? found->second : -1.0;
+    };
+    Veloran::WrapperLib::PresetManager* presets = mComponent->GetPresetManager();
+    ASSERT_NE(presets, nullptr);
+    std::filesystem::create_directories(Veloran::JuceVeloranLib::GetModeMarkerFolder());
+    for (const bool soundDesign : {false, true, false})
+    {
+        SCOPED_TRACE(soundDesign ? "sound design" : "presets");
+        PluginMessageLoop::GetInstance().RunLocked([&] { presets->SetSoundDesignMode(soundDesign ? 1 : 0); });
+        ASSERT_TRUE(Build(wrapper)) << mBuilder->GetLastError();
+        EXPECT_EQ(constant("INSTRUMENTS_NB"), 2.0);
+        EXPECT_EQ(constant("VARIATIONS_NB"), 2.0);
+        EXPECT_EQ(constant("SOUND_DESIGN_MODE"), soundDesign ? 1.0 : 0.0);
+    }
+    // The builder of another slot counts no instruments.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mBuilder.reset();
+        mRoot = std::make_unique<UI::ViewComp>();
+        mBuilder = std::make_unique<QuillonUIBuilder>(*mComponent, mRoot.get(), 1);
+        EXPECT_TRUE(mBuilder->BuildUI(Write(Unique("slot.xml"), wrapper)));
+    });
+    EXPECT_EQ(constant("INSTRUMENTS_NB"), -1.0);
+    EXPECT_EQ(constant("VARIATIONS_NB"), -1.0);
+    EXPECT_EQ(constant("SOUND_DESIGN_MODE"), 0.0);
+}
