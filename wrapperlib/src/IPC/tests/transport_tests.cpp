@@ -40,6 +40,9 @@ struct Received
 class ServerFixture : public ::testing::Test
 {
 protected:
+    // The callbacks' threads end before what they write to goes.
+    void TearDown() override { mServer.reset(); }
+
     void StartEcho(const std::string& name = "test")
     {
         mServer = std::make_unique<NamedPipeServer>(name);
@@ -422,11 +425,10 @@ private:
     std::shared_future<void> mOpened = mPromise.get_future().share();
 };
 
-// Stops the server before the captured log goes.
+// TearDown stops the server before the captured log goes.
 class ServerWithLog : public ServerFixture
 {
 protected:
-    void TearDown() override { mServer.reset(); }
     CapturedLog mLog;
 };
 
