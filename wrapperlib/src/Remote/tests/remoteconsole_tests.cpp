@@ -73,7 +73,7 @@ TEST_F(ConsoleOverSocket, ClientSendsALineAndGetsTheReply)
     EXPECT_EQ(Ask(client, ""), "Error: empty command");
     EXPECT_EQ(Ask(client, "load Nothing"), "Error: preset not found.");
     EXPECT_EQ(Ask(client, "--complete 0 se"), "set\nset1\nset2");
-    // Commands run on the message thread, not on the server thread.
+    // Commands run on the message thread, not on the server's threads.
     EXPECT_EQ(mHost.mEditsOnMessageThread, (std::vector<bool>{true, true}));
 }
 
