@@ -1,6 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
@@ -113,6 +114,12 @@ public:
     static void ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset, std::vector<ArchiveEntry>& entries,
                                          const SampleExportDescription& description, const std::string& keyPrefix,
                                          bool inApp);
+
+    // The bundle import's handling of one preset's carried files: the files
+    // its sample records claim are placed below the samples folder and the
+    // records rewritten; the others are left in the list.
+    static void PlaceBundleSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
+                                   const SampleExportDescription& description, bool inApp);
 
     // Writes the entries left by ImportSamplesFromArchive, creating folders:
     // each to a temporary file beside it, then linked into place without
