@@ -116,6 +116,11 @@ int main(int argc, char** argv)
     std::printf("bundle %llu MB in %d presets, imported %s: peak RSS %.1f MB before, %.1f MB after (+%.1f MB)\n",
                 static_cast<unsigned long long>(fs::file_size(bundle, error) >> 20), presetCount,
                 clean ? "cleanly" : "with errors", before / 1024.0, after / 1024.0, (after - before) / 1024.0);
+    // Every sample written whole.
+    bool placed = true;
+    for (int i = 0; i < presetCount; ++i)
+        placed = placed && fs::file_size(fs::path(description.mSamplesFolder) / SampleName(i), error) ==
+                               (megabytes << 20) / static_cast<std::size_t>(presetCount);
     fs::remove_all(folder, error);
-    return clean && presets.size() == static_cast<std::size_t>(presetCount) ? 0 : 1;
+    return clean && placed && presets.size() == static_cast<std::size_t>(presetCount) ? 0 : 1;
 }
