@@ -185,11 +185,9 @@ TEST_F(ComponentMappingTest, PresetSamplesGoThroughTheInstrumentsDescription)
     preset.mId.mInstrumentIndex = static_cast<std::int32_t>(kInstrumentId);
     mComponent->CollectPresetSamples(preset, exported, false);
     EXPECT_TRUE(exported.empty());
-    // A bundle file whose name leaves the samples folder never lands outside it.
-    std::vector<JuceVeloranLib::FileToImport> files = {{"../../outside.wav", "RIFF"}};
-    mComponent->ImportPresetSamples(preset, files, false);
-    for (const JuceVeloranLib::FileToImport& file : files)
-        EXPECT_EQ(file.mPath.generic_string().find(".."), std::string::npos) << file.mPath;
+    // A bundle file whose name leaves the samples folder refuses the bundle.
+    std::vector<JuceVeloranLib::FileToImport> files = {{"../../outside.wav", "RIFF", {}}};
+    EXPECT_THROW(mComponent->ImportPresetSamples(preset, files, false), std::exception);
 }
 
 // A bundle carrying the preset's sample and a file no sample claims, imported
