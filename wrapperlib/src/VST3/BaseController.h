@@ -13,6 +13,7 @@
 #include "wrapperlib/src/Midi/ControllerNames.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
 #include "wrapperlib/src/NKS/NKSHostNotifier.h"
+#include "wrapperlib/src/ParameterUndoableChange.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/MidiHelperSet.h"
@@ -580,6 +581,18 @@ protected:
     std::unique_ptr<OutputMidiManager> mOutputMidi;
     std::unique_ptr<ParamMappingMgr> mMappingMgr;
     std::unique_ptr<OutputHWDisplay> mHWDisplay;
+    // Gives the history's parameter changes the preset manager of the moment;
+    // it outlives the history that holds them.
+    class UndoPresetManagerProvider final : public IPresetManagerProvider
+    {
+    public:
+        explicit UndoPresetManagerProvider(BaseController& component) : mComponent(component) {}
+        JuceVeloranLib::IPresetManager* GetPresetManager() override;
+
+    private:
+        BaseController& mComponent;
+    };
+    UndoPresetManagerProvider mUndoPresetManagerProvider{*this};
     std::unique_ptr<UndoSystem> mUndoSystem;
     IEditObserver* mEditObserver = nullptr;
     // Instrument ids the preset browser shows (initialize step 14).
@@ -931,7 +944,6 @@ protected:
     std::atomic<bool> mResendAllValues{false};
     float mEncoderAccumulator = 0.0f;
     std::string mDumpFolder;
-    SlotControllerRouting mSlotControllerRouting;
 
 private:
     // The engine of a slot follows its new instrument (prepared entry swapped in).
