@@ -120,13 +120,11 @@ LocalPresetManager::LocalPresetManager(const std::string& title, UI::IParameterC
 {
     mSettings.mNameParamIds.resize(mSettings.mTargets.size(), kNoParam);
     RegisterSignal("LocalPresetLoading", &mLoadingSignal);
+    // After a deletion the current index may lie beyond the lists; that load
+    // then fails with error 2, as a bad index does.
     RegisterSlot<void()>("LoadPrevious", [this] {
-        const std::size_t count = GetPresetCount();
-        const std::size_t index = mCurrentPreset == 0 || mCurrentPreset > count ? count : mCurrentPreset;
-        if (index > 0)
-            LoadPreset(index - 1, mCurrentTarget);
-        else
-            LoadPreset(0, mCurrentTarget);
+        const std::size_t index = mCurrentPreset == 0 ? GetPresetCount() : mCurrentPreset;
+        LoadPreset(index - 1, mCurrentTarget);
     });
     RegisterSlot<void()>("LoadNext", [this] {
         if (const std::size_t count = GetPresetCount(); count > 0)

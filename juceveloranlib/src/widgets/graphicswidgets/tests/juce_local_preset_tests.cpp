@@ -375,6 +375,43 @@ TEST(LocalPresetManager, SavesUnderACommaLocaleWritePointsAndLoadAgain)
     EXPECT_FLOAT_EQ(editor.Value(kRelease2), 0.4f);
 }
 
+TEST(LocalPresetManager, LoadPreviousStepsBackAndFailsForAnIndexBeyondTheLists)
+{
+    ResourcesFolder scratch;
+    for (const char* name : {"A", "B", "C"})
+        Write(scratch.UserFolder() / (std::string(name) + ".env"), PresetFile("User", {}));
+    LocalEditor editor(false);
+    LocalPresetManager* manager = editor.Make(3);
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    ASSERT_EQ(manager->GetPresetCount(), 3u);
+
+    struct Step
+    {
+        const char* name;
+        std::size_t loadFirst;   // loaded before the slot runs
+        std::size_t removeAfter; // presets removed from the end after that load
+        std::size_t current;
+        std::int32_t error;
+    };
+    const Step steps[] = {
+        {"from 0 to the last", 0, 0, 2, LocalPresetManager::kNoError},
+        {"one back", 2, 0, 1, LocalPresetManager::kNoError},
+        // Two removed behind index 2: index 1 names nothing any more.
+        {"beyond the lists after a deletion", 2, 2, 2, LocalPresetManager::kFileNotFound},
+        {"no presets at all", 0, 1, 0, LocalPresetManager::kFileNotFound},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(manager->LoadPreset(step.loadFirst, 0)) << manager->GetLastErrorDetail();
+        for (std::size_t i = 0; i < step.removeAfter; ++i)
+            ASSERT_TRUE(manager->RemovePreset(manager->GetPresetCount() - 1));
+        CallSlot<void()>(*manager, "LoadPrevious");
+        EXPECT_EQ(manager->GetCurrentPreset(), step.current);
+        EXPECT_EQ(manager->GetLastError(), step.error) << manager->GetLastErrorDetail();
+    }
+}
+
 TEST(LocalPresetManager, NamesThatWouldLeaveTheUserFolderAreRefused)
 {
     LocalEditor editor;
