@@ -59,9 +59,10 @@ const std::string VintageFactoryPackName = "Vintage Factory";
 
 const std::vector<std::string> InstrumentFactoryBanks = {FactoryPackName, VintageFactoryPackName};
 const std::vector<std::string> EffectFactoryBanks = {"Factory", "Mono", "Stereo", "MonoToStereo"};
-// The sibling product's editions, each shipped with a pack of its own.
-const std::vector<std::string> ExtendedFactoryPacks = {
-    FactoryPackName, VintageFactoryPackName, "Lumora 1", "Lumora 2", "Lumora 3", "Lumora 4"};
+// The sibling product's editions, each shipped with a pack of its own; the
+// browser matches these names against the packs its database holds.
+const std::vector<std::string> ExtendedFactoryPacks = {FactoryPackName, VintageFactoryPackName, "Lumora 2.0",
+                                                       "Lumora 3.0",    "Lumora 3.5",           "Lumora 4.0"};
 const std::string VintageFactoryCharacteristic = "Vintage Factory";
 
 const NameRenames BassSubtypeByCharacteristic = {

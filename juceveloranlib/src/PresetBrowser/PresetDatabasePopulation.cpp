@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Json/TagFile.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
 
@@ -169,16 +170,6 @@ std::int32_t LookupOrZero(Map& map, const Key& key)
     // A name missing from the tables is recorded with key 0, as a get-or-add
     // of an in-memory table would.
     return map.try_emplace(key, 0).first->second;
-}
-
-// The factory bank names of an instrument, for the renamed-instrument repair.
-std::vector<std::string> FactoryBankNames(std::uint32_t index)
-{
-    if (index == 22 || index == 60)
-        return {"Factory", "Vintage Factory", "Lumora 2.0", "Lumora 3.0", "Lumora 3.5", "Lumora 4.0"};
-    if (GetInstrumentEntry(index).category == InstrumentCategory::Effect)
-        return {"Factory", "Mono", "Stereo", "MonoToStereo"};
-    return {"Factory", "Vintage Factory"};
 }
 
 std::uint32_t IndexOfInstrumentName(const std::string& name)
@@ -785,7 +776,7 @@ void PresetDatabasePopulator::RepairLegacyPresetRows()
     for (const auto& [former, current] : InstrumentNameChanges)
     {
         const std::uint32_t index = IndexOfInstrumentName(current);
-        const std::vector<std::string> banks = FactoryBankNames(index);
+        const std::vector<std::string>& banks = GetFactoryPacksOfInstrument(static_cast<std::int32_t>(index));
         std::string placeholders;
         SqlParams params{index};
         for (const auto& bank : banks)

@@ -115,6 +115,9 @@ TEST(PresetTaxonomy, PackAndBankNames)
     EXPECT_EQ(ExtendedFactoryPacks[1], "Vintage Factory");
     for (std::size_t i = 2; i < ExtendedFactoryPacks.size(); ++i)
         EXPECT_EQ(ExtendedFactoryPacks[i].rfind(InstrumentsTable[22].name + " ", 0), 0u) << ExtendedFactoryPacks[i];
+    // The pack names the browser's database holds for the sibling product's editions.
+    EXPECT_EQ(ExtendedFactoryPacks, (std::vector<std::string>{"Factory", "Vintage Factory", "Lumora 2.0", "Lumora 3.0",
+                                                              "Lumora 3.5", "Lumora 4.0"}));
     EXPECT_EQ(TutoCondition.at("next"), 0);
     EXPECT_EQ(TutoCondition.at(""), 1);
     EXPECT_EQ(TutoCondition.count("Next"), 0u);

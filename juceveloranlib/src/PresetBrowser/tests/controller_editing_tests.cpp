@@ -435,6 +435,36 @@ TEST_F(ControllerEditingTest, RepairFillsRowsThatLostTheirTypes)
     EXPECT_EQ(Single("SELECT subtype_v2 FROM Preset_Id WHERE key_id = ?", {key}), subtype);
     EXPECT_EQ(RowPath(key), UserPath("My Bank", "Alpha"));
 }
+
+TEST_F(ControllerEditingTest, RepairMarksFactoryPresetsOfARenamedInstrumentByItsFactoryPacks)
+{
+    // A row of the sibling product (row 22) stored under its former folder name.
+    const std::string key = Key(UserPath("My Bank", "Alpha"));
+    ASSERT_FALSE(key.empty());
+    struct Case
+    {
+        const char* pack;
+        const char* folder;
+        const char* marked;
+    };
+    const Case cases[] = {
+        {"Lumora 3.5", "Lumora Studio", "1"},      {"Lumora 4.0", "Lumora Studio", "1"},
+        {"Vintage Factory", "Lumora Studio", "1"}, {"Lumora 4", "Lumora Studio", "0"},
+        {"My Bank", "Lumora Studio", "0"},         {"Lumora 3.5", "Lumora", "0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pack + std::string(" in ") + c.folder);
+        ASSERT_EQ(Db().execute("UPDATE Preset_Id SET instrument_key = 22, instrument_renamed = 0, pack = ?, "
+                               "file_path = ? WHERE key_id = ?",
+                               {Model().GetOrAddPack(c.pack, true),
+                                "/data/preset/" + std::string(c.folder) + "/Factory/" + c.pack + "/Alpha", key},
+                               nullptr, nullptr),
+                  0);
+        mController->RepairLegacyPresetRows();
+        EXPECT_EQ(Single("SELECT instrument_renamed FROM Preset_Id WHERE key_id = ?", {key}), c.marked);
+    }
+}
 } // namespace
 } // namespace Veloran::JuceVeloranLib::Testing
 

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/SoundDesignManager/Window/ValidationCsv.h"
 
+#include "juceveloranlib/src/Preset/PresetValidationMessages.h"
 #include "juceveloranlib/src/SoundDesignManager/PresetChecks.h"
 
 #include <algorithm>
@@ -24,17 +25,8 @@ void AppendRows(std::string& out, const PresetCheckReport& report)
 
 std::string GetIssueHelp(std::int32_t code)
 {
-    switch (code)
-    {
-    case kIssueStyles:
-        return "Remove characteristics not authorized.";
-    case kIssueSubtype:
-        return "Force the type according to the subtype.";
-    case kIssueMainSlotMacro:
-        return "Reset invalid (invisible) macro on slot 0, keep existing macros on slot 1.";
-    default:
-        return {};
-    }
+    const std::string* fixup = FindFixupMessage(code);
+    return fixup != nullptr ? *fixup : std::string();
 }
 
 std::string ValidationCsvRow(const PresetCheckFinding& finding)

@@ -17,7 +17,7 @@ std::string BuildValidationCsv(const std::string& pack, const std::string& when,
 // characteristic category.
 std::string ValidationCsvRow(const PresetCheckFinding& finding);
 
-// The help sentence of a finding code, empty for most.
+// The fix-up description of a finding code, empty for a code without a fix-up.
 std::string GetIssueHelp(std::int32_t code);
 // Codes 0 to 12 have a repair.
 inline bool IsRepairableCode(std::int32_t code)

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -120,13 +120,11 @@ LocalPresetManager::LocalPresetManager(const std::string& title, UI::IParameterC
 {
     mSettings.mNameParamIds.resize(mSettings.mTargets.size(), kNoParam);
     RegisterSignal("LocalPresetLoading", &mLoadingSignal);
+    // After a deletion the current index may lie beyond the lists; that load
+    // then fails with error 2, as a bad index does.
     RegisterSlot<void()>("LoadPrevious", [this] {
-        const std::size_t count = GetPresetCount();
-        const std::size_t index = mCurrentPreset == 0 || mCurrentPreset > count ? count : mCurrentPreset;
-        if (index > 0)
-            LoadPreset(index - 1, mCurrentTarget);
-        else
-            LoadPreset(0, mCurrentTarget);
+        const std::size_t index = mCurrentPreset == 0 ? GetPresetCount() : mCurrentPreset;
+        LoadPreset(index - 1, mCurrentTarget);
     });
     RegisterSlot<void()>("LoadNext", [this] {
         if (const std::size_t count = GetPresetCount(); count > 0)
@@ -729,11 +727,11 @@ bool LocalPresetManager::SavePreset(const std::string& name, std::size_t target,
             }
             else
             {
-                char text[64];
-                std::snprintf(text, sizeof(text), "%f", static_cast<double>(controller.GetValue()));
-                value = text;
+                // The reader is locale-free: a comma locale must not write "0,500000".
+                value = FormatFixed6(controller.GetValue());
                 if (mSettings.mVerboseSave)
-                    XmlTools::AddAttribute(*document, param, "mapped-value", controller.GetValueText());
+                    XmlTools::AddAttribute(*document, param, "mapped-value",
+                                           MiniPresetManager::MappedValueText(controller));
             }
             XmlTools::AddAttribute(*document, param, "id", std::to_string(i));
             XmlTools::AddAttribute(*document, param, "value", value);
@@ -746,6 +744,10 @@ bool LocalPresetManager::SavePreset(const std::string& name, std::size_t target,
     {
         return FAIL("SavePreset", kCannotWriteFile,
                     "[XML] Error on write preset file " + path + " : " + failure.what());
+    }
+    catch (...)
+    {
+        return FAIL("SavePreset", kCannotWriteFile, "[XML] Error on write preset file " + path);
     }
     Refresh();
     SetTargetPresetName(target, name);

@@ -218,11 +218,22 @@ bool MiniPresetManager::IsResetable(std::uint32_t id)
 
 std::string MiniPresetManager::CurrentValueName(std::uint32_t id)
 {
-    IParameterController& controller = GetParameterController(id);
+    return CurrentItemText(GetParameterController(id));
+}
+
+std::string MiniPresetManager::CurrentItemText(const IParameterController& controller)
+{
     const std::vector<std::string> names = controller.GetItemTexts();
     const std::int32_t index = controller.GetDiscreteValueIndex();
     return index >= 0 && static_cast<std::size_t>(index) < names.size() ? names[static_cast<std::size_t>(index)]
                                                                         : std::string();
+}
+
+std::string MiniPresetManager::MappedValueText(const IParameterController& controller)
+{
+    if (!controller.GetItemTexts().empty())
+        return CurrentItemText(controller);
+    return FormatFixed6(controller.GetParamMapping().NormalizedToMapped(controller.GetValue()));
 }
 
 bool MiniPresetManager::ConditionsHold(const Param& param)
@@ -412,11 +423,8 @@ int MiniPresetManager::SaveInternal(const std::string& path)
         }
         else
         {
-            const float normalized01 = controller.GetValue();
-            entry.mValue = !controller.GetItemTexts().empty()
-                               ? CurrentValueName(param.mParamId)
-                               : FormatFixed6(controller.GetParamMapping().NormalizedToMapped(normalized01));
-            entry.mNormalized = FormatFixed6(normalized01);
+            entry.mValue = MappedValueText(controller);
+            entry.mNormalized = FormatFixed6(controller.GetValue());
         }
         entries.push_back(std::move(entry));
     }

@@ -82,6 +82,10 @@ public:
     // Shows the message of a failure code in the editor's message pop-up.
     void ReportError(int code, const std::string& path);
     static std::string ErrorMessage(int code, const std::string& path);
+    // The name of the current item for a parameter with an item list (empty
+    // when the value names none); otherwise the value its mapping shows, with
+    // six decimals whatever the locale.
+    static std::string MappedValueText(const DeclarativeUI::IParameterController& controller);
 
     // The folder that sample paths are stored relative to (the samples
     // folder); empty: sample paths are saved and loaded as empty.
@@ -107,6 +111,7 @@ private:
     bool IsResetable(std::uint32_t id);
     bool ConditionsHold(const Param& param);
     std::string CurrentValueName(std::uint32_t id);
+    static std::string CurrentItemText(const DeclarativeUI::IParameterController& controller);
     bool DecodeEntry(const Param& param, const std::string& value, Change& change);
     int Fail(int code, const std::string& detail);
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
 {
@@ -270,6 +271,17 @@ TEST(ValidationCsvTest, RowsDropCommasOfTheFreeTextsAndEndWithTheStyles)
                      "Preset,Designer,Bank,Instrument,Type,Comment,Error Type,Error Message,Styles\n\n\n");
     EXPECT_EQ(GetIssueHelp(12), "Reset invalid (invisible) macro on slot 0, keep existing macros on slot 1.");
     EXPECT_EQ(GetIssueHelp(13), "");
+    const std::pair<std::int32_t, const char*> helps[] = {
+        {10, "Remove characteristics not authorized."},
+        {11, "Force the type according to the subtype."},
+        {0, ""},
+        {9, ""},
+        {37, ""},
+        {38, ""},
+        {-1, ""},
+    };
+    for (const auto& [code, help] : helps)
+        EXPECT_EQ(GetIssueHelp(code), help) << code;
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
 

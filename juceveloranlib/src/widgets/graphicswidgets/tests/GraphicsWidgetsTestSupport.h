@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
@@ -11,6 +12,8 @@
 #include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetManager.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/MsegPresetBrowser.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,6 +29,17 @@ namespace GraphicsWidgetsTest
 using namespace ViewsTest;
 
 const std::string kFont = R"( font="Inter-Regular.ttf" fontsize="14")";
+
+// Calls a registered slot as a connection would.
+template <class Function, class... Args>
+void CallSlot(UI::Slots& owner, const std::string& name, Args... args)
+{
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(owner.GetSlot(name, entry)) << name;
+    const auto* function = boost::any_cast<std::function<Function>>(&entry.mValue);
+    ASSERT_NE(function, nullptr) << name;
+    (*function)(args...);
+}
 
 // Controllers that say which parameters are resetable and hold file paths.
 class ExtrasController : public MemoryController

@@ -158,9 +158,7 @@ struct BrowserEditor : Editor
     template <class Function, class... Args>
     void Call(UI::Slots& owner, const std::string& slot, Args... args)
     {
-        UI::SignalSlotEntry entry;
-        ASSERT_TRUE(owner.GetSlot(slot, entry)) << slot;
-        (*boost::any_cast<std::function<Function>>(&entry.mValue))(args...);
+        CallSlot<Function>(owner, slot, args...);
     }
 
     fs::path mScratch;

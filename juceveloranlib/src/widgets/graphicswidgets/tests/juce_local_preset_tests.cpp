@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -341,6 +342,74 @@ TEST(LocalPresetManager, APresetSavedFromOneTargetLoadsIntoTheOtherAsOneUndoable
     EXPECT_FALSE(manager->SavePreset("Pluck", 0, true));
     EXPECT_EQ(manager->GetErrorMessage(), "Preset already existing. Please choose another name.");
     EXPECT_TRUE(manager->SavePreset("Pluck", 1, false));
+}
+
+TEST(LocalPresetManager, SavesUnderACommaLocaleWritePointsAndLoadAgain)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    struct Restore
+    {
+        ~Restore() { std::setlocale(LC_NUMERIC, mName.c_str()); }
+        std::string mName;
+    } restore{previous};
+
+    LocalEditor editor;
+    // The attack shows 0..200; the release is a list of three items.
+    editor.mGenerator.mParams[kAttack1].mMapping.SetRange(0.0f, 200.0f);
+    editor.mGenerator.mParams[kRelease1].mItems = 3;
+    editor.mGenerator.mParams[kRelease1].mItemTexts = {"Soft", "Mid", "Hard"};
+    LocalPresetManager* manager = editor.Make(0, "verbose-save=\"1\"");
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    ASSERT_TRUE(manager->SavePreset("Comma", 0, true)) << manager->GetLastErrorDetail();
+    const std::string text = Slurp(editor.UserFolder() / "Comma.env");
+    EXPECT_NE(text.find(R"(param-name="Attack 1" mapped-value="40.000000" id="0" value="0.200000")"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"(param-name="Release 1" mapped-value="Mid" id="1" value="0.400000")"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("mapped-value", text.find("Shape 1")), std::string::npos) << "none for data: " << text;
+
+    ASSERT_TRUE(manager->LoadPreset(0, 1)) << manager->GetErrorMessage() << " " << manager->GetLastErrorDetail();
+    EXPECT_FLOAT_EQ(editor.Value(kAttack2), 0.2f);
+    EXPECT_FLOAT_EQ(editor.Value(kRelease2), 0.4f);
+}
+
+TEST(LocalPresetManager, LoadPreviousStepsBackAndFailsForAnIndexBeyondTheLists)
+{
+    ResourcesFolder scratch;
+    for (const char* name : {"A", "B", "C"})
+        Write(scratch.UserFolder() / (std::string(name) + ".env"), PresetFile("User", {}));
+    LocalEditor editor(false);
+    LocalPresetManager* manager = editor.Make(3);
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    ASSERT_EQ(manager->GetPresetCount(), 3u);
+
+    struct Step
+    {
+        const char* name;
+        std::size_t loadFirst;   // loaded before the slot runs
+        std::size_t removeAfter; // presets removed from the end after that load
+        std::size_t current;
+        std::int32_t error;
+    };
+    const Step steps[] = {
+        {"from 0 to the last", 0, 0, 2, LocalPresetManager::kNoError},
+        {"one back", 2, 0, 1, LocalPresetManager::kNoError},
+        // Two removed behind index 2: index 1 names nothing any more.
+        {"beyond the lists after a deletion", 2, 2, 2, LocalPresetManager::kFileNotFound},
+        {"no presets at all", 0, 1, 0, LocalPresetManager::kFileNotFound},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(manager->LoadPreset(step.loadFirst, 0)) << manager->GetLastErrorDetail();
+        for (std::size_t i = 0; i < step.removeAfter; ++i)
+            ASSERT_TRUE(manager->RemovePreset(manager->GetPresetCount() - 1));
+        CallSlot<void()>(*manager, "LoadPrevious");
+        EXPECT_EQ(manager->GetCurrentPreset(), step.current);
+        EXPECT_EQ(manager->GetLastError(), step.error) << manager->GetLastErrorDetail();
+    }
 }
 
 TEST(LocalPresetManager, NamesThatWouldLeaveTheUserFolderAreRefused)

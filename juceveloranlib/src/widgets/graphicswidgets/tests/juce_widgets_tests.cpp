@@ -17,16 +17,6 @@ using JVL::ZoomRuler;
 
 namespace
 {
-template <class Function, class... Args>
-void CallSlot(UI::Slots& owner, const std::string& name, Args... args)
-{
-    UI::SignalSlotEntry entry;
-    ASSERT_TRUE(owner.GetSlot(name, entry)) << name;
-    const auto* function = boost::any_cast<std::function<Function>>(&entry.mValue);
-    ASSERT_NE(function, nullptr) << name;
-    (*function)(args...);
-}
-
 // ---- Auto-scrolling label -------------------------------------------------------------------
 
 std::string Label(const std::string& attributes)
