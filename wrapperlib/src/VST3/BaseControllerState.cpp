@@ -495,7 +495,9 @@ void BaseController::ApplyHostState()
         // A copy: the reserved keys are consumed from it, and a getState
         // meanwhile still reads the posted state whole.
         PresetData state = *posted.mState;
-        // The macros' mappings are refreshed after the controller reset too.
+        // The macros' mappings are refreshed after the controller reset too,
+        // with the restored values still held.
+        BeginStateRestore();
         BeginMappingStateApply();
         try
         {
@@ -506,9 +508,11 @@ void BaseController::ApplyHostState()
         catch (...)
         {
             EndMappingStateApply(false);
+            EndStateRestore();
             throw;
         }
         EndMappingStateApply();
+        EndStateRestore();
     }
     catch (...)
     {
