@@ -259,6 +259,9 @@ struct PresetData
 
     // The whole upgrade of a preset read from a file or a saved state.
     bool Upgrade();
+    // The classification upgrade alone, of the identity and of every child
+    // identity; always true.
+    bool NormalizeIdentity();
     bool UpdateVariationIndex();
     // Value fix-ups keyed by instrument and version text, for the preset
     // (slot 0) or child n (slot n).

@@ -310,6 +310,14 @@ bool PresetData::Upgrade()
     return true;
 }
 
+bool PresetData::NormalizeIdentity()
+{
+    mId.UpgradeTaxonomy();
+    for (PresetDataId& child : mChildren)
+        child.UpgradeTaxonomy();
+    return true;
+}
+
 bool PresetData::UpgradeParameters(unsigned slotIndex)
 {
     bool effectMixDone = false;

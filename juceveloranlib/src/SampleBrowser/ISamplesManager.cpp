@@ -99,6 +99,19 @@ void ISamplesManager::RemoveListener(IListener* listener)
     mListeners.erase(listener);
 }
 
+void ISamplesManager::HandListenersTo(ISamplesManager& successor)
+{
+    if (&successor == this)
+        return;
+    std::vector<IListener*> listeners(mListeners.begin(), mListeners.end());
+    mListeners.clear();
+    for (IListener* listener : listeners)
+    {
+        listener->SamplesManagerReplaced(&successor);
+        listener->SamplesManagerDestroyed(this);
+    }
+}
+
 void SaveAudioSample(const ISamplesManager::AudioSample& sample, std::string& out)
 {
     std::ostringstream stream(std::ios::out | std::ios::binary);

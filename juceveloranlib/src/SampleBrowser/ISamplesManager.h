@@ -117,6 +117,9 @@ public:
     // Registration runs on the message thread; a pointer is held at most once.
     void AddListener(IListener* listener);
     void RemoveListener(IListener* listener);
+    // Every listener is told of the successor and then to forget this
+    // manager, as its end would; none is left registered here.
+    void HandListenersTo(ISamplesManager& successor);
 
 protected:
     // Implementations read the set to notify; they do not copy it.

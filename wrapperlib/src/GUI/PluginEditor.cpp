@@ -216,20 +216,32 @@ void PluginEditor::LinkMiniPresetManagers()
 
 void PluginEditor::LinkSamplesManagers()
 {
-    JuceVeloranLib::SampleMissingPopup* popup = JuceVeloranLib::FindSampleMissingPopup(*mRoot);
-    if (popup == nullptr)
-        return;
     for (std::uint32_t slot = 0; slot < 3; ++slot)
     {
         SlotRecord* record = mController.GetSlotRecord(slot);
-        auto* samples =
-            record != nullptr ? dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get()) : nullptr;
-        if (samples == nullptr)
-            continue;
-        // A sample that went missing before the editor opened is listed too.
-        popup->AddSamplesManager(samples);
-        popup->ReportAllSamples(*samples);
+        AddSamplesManager(record != nullptr
+                              ? dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get())
+                              : nullptr);
     }
+}
+
+void PluginEditor::AddSamplesManager(JuceVeloranLib::ISamplesManager* manager)
+{
+    JuceVeloranLib::SampleMissingPopup* popup =
+        mRoot != nullptr ? JuceVeloranLib::FindSampleMissingPopup(*mRoot) : nullptr;
+    if (popup == nullptr || manager == nullptr)
+        return;
+    // A sample that went missing before the popup listened is listed too.
+    popup->AddSamplesManager(manager);
+    popup->ReportAllSamples(*manager);
+}
+
+void PluginEditor::SetSlotsAvailable(bool slot1, bool slot2)
+{
+    if (mRoot == nullptr)
+        return;
+    mRoot->SetSlotAvailable(1, slot1);
+    mRoot->SetSlotAvailable(2, slot2);
 }
 
 void PluginEditor::ApplyGuiSize()

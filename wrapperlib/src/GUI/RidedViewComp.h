@@ -71,6 +71,15 @@ public:
         return found != mSlotGuiActivated.end() && found->second;
     }
 
+    // Whether instrument slot 1 or 2 holds a processor, as the component last
+    // set it; false for any other slot.
+    void SetSlotAvailable(std::int32_t slot, bool available)
+    {
+        if (slot == 1 || slot == 2)
+            mSlotAvailable[slot - 1] = available;
+    }
+    bool IsSlotAvailable(std::int32_t slot) const { return (slot == 1 || slot == 2) && mSlotAvailable[slot - 1]; }
+
     // Signals the component sends; each does nothing until the GUI connects it.
     void EmitCurrentSlotEdited(int slot);
     void EmitSlotLoaded();
@@ -90,6 +99,7 @@ private:
     RidedBaseView* mParentView = nullptr;
     std::unique_ptr<SizeUpdaterTimer> mSizeUpdater;
     std::map<std::int32_t, bool> mSlotGuiActivated;
+    bool mSlotAvailable[2] = {false, false};
     std::map<std::string, std::unique_ptr<VoidSignal>> mVoidSignals;
     std::map<std::string, std::unique_ptr<IntSignal>> mIntSignals;
     std::unique_ptr<StringSignal> mGuiVariationSignal;

@@ -434,7 +434,10 @@ public:
     bool IsResendAllValuesPending() const { return mResendAllValues.load(); }
     // Tells the preset manager that the slot's preset load has ended.
     virtual void OnSlotLoadingEnded(std::uint32_t slot);
-    virtual void SetVariation(float /*value*/) {}
+    // Every "Variations" parameter of slot 0 takes the value, and the
+    // current preset's variation index follows it when the instrument has
+    // variations.
+    virtual void SetVariation(float value);
     // Applies the pending preset data as a host state would be.
     virtual bool ApplyPendingPresetData(bool honourModified);
     // Timer 0: the engines that switches replaced go back to the cache.
@@ -747,6 +750,8 @@ public:
     // Set while the mapping manager restores its configuration: no preset
     // modified mark, no warning when the host refuses a reported edit.
     bool mMappingRestore = false;
+    // Begin/EndMappingStateApply pairs still open (message thread).
+    int mMappingStateApplyDepth = 0;
 
 protected:
     struct PendingPresetChange
@@ -1044,6 +1049,8 @@ public:
 
     // Preset-browser links.
     bool ShowPresetOnDisplay();
+    // The current hardware controller can select the filtering mode.
+    bool HasControllerFeature() const;
     std::int32_t GetBrowserMode();
     void RefreshBrowserResults();
 

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMappingHosts.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
@@ -231,12 +232,18 @@ void BaseController::CreateAction(const ActionSlotContext& slot, const XmlTools:
     // pack's folder.
     if (name == "samplesmanager" && slot.mSlot != nullptr)
         if (auto* samples = dynamic_cast<SamplesManager*>(slot.mSlot->mSamplesManager.get()))
+        {
             if (JuceVeloranLib::SoundStoreController* store = GetSoundStore())
             {
                 const std::string folder = store->GetCurrentPackDownloadFolder();
                 if (!folder.empty())
                     samples->SetStorePackFolder(folder, false);
             }
+            // The editor's views live on the message thread: a manager that a
+            // loader's worker makes is shown to them when its set goes live.
+            if (mEditorHost != nullptr && PluginMessageLoop::GetInstance().IsMessageThreadOrLocked())
+                mEditorHost->AddSamplesManager(samples);
+        }
 }
 
 void BaseController::ReadIncludedActions(const ActionSlotContext& slot, const XmlTools::Node* element,

@@ -297,12 +297,16 @@ void BaseController::RefreshMappings(std::uint32_t slot)
 
 void BaseController::BeginMappingStateApply()
 {
-    if (mMappingMgr != nullptr)
+    // Nested applies (a host state around its preset data) refresh once, at
+    // the outermost end.
+    if (mMappingStateApplyDepth++ == 0 && mMappingMgr != nullptr)
         mMappingMgr->SetApplyingState(true);
 }
 
 void BaseController::EndMappingStateApply(bool refresh)
 {
+    if (mMappingStateApplyDepth > 0 && --mMappingStateApplyDepth > 0)
+        return;
     if (mMappingMgr == nullptr)
         return;
     mMappingMgr->SetApplyingState(false);

@@ -3,12 +3,14 @@
 
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
@@ -488,6 +490,15 @@ void BaseController::SwapSlotSets(std::uint32_t slot)
     }
     if (slot != 0)
     {
+        // The users of the samples (the sample views, the missing-sample
+        // popup) follow the instrument to the manager that becomes live.
+        if (sameInstrument)
+        {
+            auto* from = dynamic_cast<JuceVeloranLib::ISamplesManager*>(live.mRecord.mSamplesManager.get());
+            auto* to = dynamic_cast<JuceVeloranLib::ISamplesManager*>(alternate.mRecord.mSamplesManager.get());
+            if (from != nullptr && to != nullptr)
+                from->HandListenersTo(*to);
+        }
         live.mRecord.ClearActions();
         live.mRecord.mEngineCache.reset();
     }
@@ -517,6 +528,10 @@ void BaseController::SwapSlotSets(std::uint32_t slot)
         ContainerAccess::Swap(parameters, mAltParameters);
     for (auto part = locked.rbegin(); part != locked.rend(); ++part)
         mMixer->LockSlot(false, *part);
+    // A manager made by a loader's worker is shown to the editor once it is live.
+    if (slot != 0 && mEditorHost != nullptr && PluginMessageLoop::GetInstance().IsMessageThreadOrLocked())
+        mEditorHost->AddSamplesManager(
+            dynamic_cast<JuceVeloranLib::ISamplesManager*>(live.mRecord.mSamplesManager.get()));
 }
 
 namespace

@@ -175,8 +175,10 @@ void BaseController::AddPlaylistStateKeys(JuceVeloranLib::PresetData& preset)
     const PlaylistController* playlists = GetPlaylistController();
     if (playlists == nullptr)
         return;
-    if (playlists->IsPlaylistMode() && !playlists->GetCurrentPlaylist().empty())
-        preset.mStringValues[kKeyPlaylist] = playlists->GetCurrentPlaylist();
+    if (!playlists->IsPlaylistMode() || playlists->GetCurrentPlaylist().empty())
+        return;
+    preset.mStringValues[kKeyPlaylist] = playlists->GetCurrentPlaylist();
+    // The song is found again only inside its playlist.
     if (!playlists->GetCurrentPresetUuid().empty())
         preset.mStringValues[kKeyPlaylistUuid] = playlists->GetCurrentPresetUuid();
 }

@@ -5,12 +5,15 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
@@ -487,13 +490,44 @@ void BaseController::ToggleLike()
     JuceVeloranLib::PresetBrowserController* browser = GetPresetBrowserController();
     if (browser == nullptr)
         throw std::runtime_error(kNoBrowser);
+    // The store's pages other than its presets have no current preset to like.
+    if (JuceVeloranLib::SoundStoreController* store = GetSoundStore();
+        store != nullptr && store->IsStoreOpened() && browser->GetBrowsingMode() != 4)
+        return;
     const bool liked = browser->ToggleFavoriteOfCurrentPreset();
-    const std::string name = mPresetManager->GetEditedIdentity().mName;
-    const std::string line = name + " " + (liked ? " Liked" : " Unliked");
-    ShowLinesOnHardware({line, line});
+    if (mOutputMidi != nullptr && mOutputMidi->HasCurrentControllerFlag(kFlagDontDisplayLikeAnimation))
+    {
+        SendTextToHardwareDisplay(browser->GetCurrentPresetDisplayText());
+    }
+    else
+    {
+        const std::string name = mPresetManager->GetEditedIdentity().mName;
+        const std::string line = name + " " + (liked ? " Liked" : " Unliked");
+        ShowLinesOnHardware({line, line});
+    }
     if (BaseControllerMessageListener* listener = GetMessageListener())
         listener->stopTimer(BaseControllerMessageListener::kTimerLongPress);
     SetLongPressConsumed(true);
+}
+
+bool BaseController::HasControllerFeature() const
+{
+    return mOutputMidi != nullptr && mOutputMidi->HasCurrentControllerFlag(kFlagCanSelectFilteringMode);
+}
+
+void BaseController::SetVariation(float value)
+{
+    for (const auto& parameter : mSlotParams[0].mInternal)
+        if (parameter != nullptr && parameter->GetName() == "Variations")
+            parameter->SetValue(ParamValue(value), kChangeSourceInternal, kNotifyAlways);
+    const auto variations = JuceVeloranLib::InstrumentVariations.find(JuceVeloranLib::OwnInstrumentIndex);
+    if (variations == JuceVeloranLib::InstrumentVariations.end() || !mPresetManager)
+        return;
+    const auto count = static_cast<float>(variations->second.names.size());
+    const auto index = static_cast<std::int32_t>(value * (count - 1.0f));
+    mPresetManager->EditPresetState([index](JuceVeloranLib::IPresetManager::SPresetState& state) {
+        state.mPresetData.mId.mVariationIndex = index;
+    });
 }
 
 void BaseController::CurrentPresetChangedNotification()

@@ -5,7 +5,9 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/XMLReader.h"
+#include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerInternals.h"
@@ -396,6 +398,8 @@ bool BaseController::IsStateInPlace(PresetData& state)
             return;
         PresetData current = GatherStateData();
         AddPresetStateKeys(current);
+        // Compared as it would be read back.
+        current.NormalizeIdentity();
         std::ostringstream wanted;
         std::ostringstream held;
         JuceVeloranLib::WritePresetDataToStream(wanted, state);
@@ -442,6 +446,12 @@ void ResetMidiControllerFromState(BaseController& component)
         return;
     std::string name(reinterpret_cast<const char*>(nameValue.GetData()), nameValue.GetSize());
     name.erase(std::find(name.begin(), name.end(), '\0'), name.end());
+    // The configuration and the surface follow the state's controller even
+    // when the "MIDI Controller" choice no longer lists it.
+    if (JuceVeloranLib::MidiConfigManager* midi = component.GetMidiConfigManager())
+        midi->SetCurrentControllerMIDIConfig(name);
+    if (OutputMidiManager* output = component.GetOutputMidiManager())
+        output->SetCurrentControllerByName(name);
     VLOG("state", 2, "Reset the midi controller config to ", name, " for state except for standalone");
     const ParamId controllerId =
         component.GetReservedInternalParamInterface(kReservedInternalMIDIController, 0).GetId();
@@ -485,9 +495,24 @@ void BaseController::ApplyHostState()
         // A copy: the reserved keys are consumed from it, and a getState
         // meanwhile still reads the posted state whole.
         PresetData state = *posted.mState;
-        setStateFromPresetData(state, true);
-        if (!IsStandaloneHost())
-            ResetMidiControllerFromState(*this);
+        // The macros' mappings are refreshed after the controller reset too,
+        // with the restored values still held.
+        BeginStateRestore();
+        BeginMappingStateApply();
+        try
+        {
+            setStateFromPresetData(state, true);
+            if (!IsStandaloneHost())
+                ResetMidiControllerFromState(*this);
+        }
+        catch (...)
+        {
+            EndMappingStateApply(false);
+            EndStateRestore();
+            throw;
+        }
+        EndMappingStateApply();
+        EndStateRestore();
     }
     catch (...)
     {
@@ -641,6 +666,7 @@ bool BaseController::ReadFeaturedPreset(const std::string& relativePath, const s
     {
         PresetData read;
         JuceVeloranLib::ReadPresetDataFromArchive(read, file);
+        read.NormalizeIdentity();
         target = std::move(read);
         return true;
     }

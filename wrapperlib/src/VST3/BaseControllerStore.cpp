@@ -427,6 +427,8 @@ PresetPackInfo BaseController::MakeStorePack(const Zentra::PurchasableContent& c
 void BaseController::LoadPurchasableContentIntoStore(bool contentChanged, bool refilter)
 {
     WaitForStoreTask();
+    if (mEditorHost != nullptr)
+        mEditorHost->SetSlotsAvailable(SlotHasContent(1), SlotHasContent(2));
     SoundStoreController* store = GetSoundStore();
     if (store == nullptr || store->IsBusy())
         return;

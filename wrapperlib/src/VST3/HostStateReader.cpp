@@ -191,6 +191,7 @@ tresult ReadHostStateStream(IBStream* state, PresetData& target)
         read.mId.mHostStateText = read.mId.mVersion;
         read.mId.mConvertedToMulti = false;
         read.mId.mBothParts = false;
+        read.NormalizeIdentity();
         target = std::move(read);
         return kResultOk;
     }

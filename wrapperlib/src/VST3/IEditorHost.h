@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <string>
 
+namespace Veloran::JuceVeloranLib
+{
+class ISamplesManager;
+}
+
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 class IParameterControllerGenerator;
@@ -79,6 +84,13 @@ public:
     // the instrument's splash until EndSlotLoad. Message thread.
     virtual void BeginSlotLoad(std::uint32_t /*slot*/, const std::string& /*instrumentName*/) {}
     virtual void EndSlotLoad(std::uint32_t /*slot*/, SlotGuiResult /*result*/) {}
+    // The root's availability flags of slots 1 and 2 (whether each holds a
+    // processor); nothing while no root is built. Message thread.
+    virtual void SetSlotsAvailable(bool /*slot1*/, bool /*slot2*/) {}
+    // The missing-sample handler listens to the manager from now on (a
+    // manager it knows is ignored) and lists its samples that are missing
+    // already; nothing while no root is built. Message thread.
+    virtual void AddSamplesManager(JuceVeloranLib::ISamplesManager* /*manager*/) {}
     // The builder of a slot (0: the main GUI's) as its views' controller
     // generator; null when the slot has none.
     virtual JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator* GetUIBuilder(std::uint32_t /*slot*/)

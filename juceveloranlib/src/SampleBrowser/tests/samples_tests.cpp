@@ -285,6 +285,53 @@ TEST(SamplesManagerListeners, DestructionTellsEveryListenerOnce)
     EXPECT_EQ(a.mDestroyed[0], address);
 }
 
+namespace
+{
+// Follows a replacement as a sample view does.
+class FollowingListener : public ISamplesManager::IListener
+{
+public:
+    void SampleChanged(ISamplesManager::ParamIdType, int, const std::string&) override {}
+    void SamplesManagerDestroyed(ISamplesManager* manager) override { mForgotten.push_back(manager); }
+    void SamplesManagerReplaced(ISamplesManager* manager) override
+    {
+        mReplacedBy.push_back(manager);
+        manager->AddListener(this);
+    }
+
+    std::vector<ISamplesManager*> mReplacedBy;
+    std::vector<ISamplesManager*> mForgotten;
+};
+} // namespace
+
+TEST(SamplesManagerListeners, HandOverMovesEveryListenerToTheSuccessor)
+{
+    FollowingListener a;
+    FollowingListener b;
+    FakeManager successor;
+    {
+        FakeManager live;
+        live.AddListener(&a);
+        live.AddListener(&b);
+        live.HandListenersTo(successor);
+        EXPECT_EQ(live.ListenerCount(), 0u);
+        EXPECT_EQ(successor.ListenerCount(), 2u);
+        for (const FollowingListener* listener : {&a, &b})
+        {
+            EXPECT_EQ(listener->mReplacedBy, std::vector<ISamplesManager*>{&successor});
+            EXPECT_EQ(listener->mForgotten, std::vector<ISamplesManager*>{&live});
+        }
+        // A manager handed to itself keeps its listeners.
+        successor.HandListenersTo(successor);
+        EXPECT_EQ(successor.ListenerCount(), 2u);
+    }
+    // The former manager's end tells nobody again.
+    EXPECT_EQ(a.mForgotten.size(), 1u);
+    EXPECT_EQ(b.mForgotten.size(), 1u);
+    successor.RemoveListener(&a);
+    successor.RemoveListener(&b);
+}
+
 TEST(SamplesManagerListeners, ListenerRemovingAnotherDuringDestruction)
 {
     // Whichever of the two comes first removes the other, which is then not called.

@@ -821,6 +821,8 @@ protected:
                "<controller name=\"Fixed Surface\" midiname=\"f\" inputname=\"Fixed In\">"
                "<flags fix_browsing_params=\"1\" lock_in_category=\"1\"/></controller>\n"
                "<controller name=\"Trelvo Compact Mk2\" midiname=\"c\"></controller>\n"
+               "<controller name=\"Like Surface\" midiname=\"l\"><flags dont_display_like_animation=\"1\" "
+               "can_select_filtering_mode=\"1\"/></controller>\n"
                "</rootnode>\n";
     }
     // The rows the browse cursor visited, from the statistics-free model.
@@ -888,5 +890,38 @@ TEST_F(ControllerBrowsingTest, SelectedControllerGivesItsCapabilities)
     Edit(2, "MIDI Controller", 0.0f);
     Edit(2, "MIDI Controller", 1.0f);
     EXPECT_EQ(mComponent->mStandalone, (std::vector<std::string>{"1 g", "1 Fixed In"}));
+}
+
+// A controller that shows the preset's description gets it with the new
+// state; the others get the name and the state on two lines.
+TEST_F(ControllerBrowsingTest, LikeShowsTheFormOfTheController)
+{
+    const struct
+    {
+        const char* mController;
+        bool mFeature;
+    } cases[] = {{"Generic MIDI Controller", false}, {"Like Surface", true}};
+    // No output manager: no controller, no feature.
+    EXPECT_FALSE(mComponent->HasControllerFeature());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mController);
+        mComponent->UseControllers(mDefinitions, c.mController);
+        EXPECT_EQ(mComponent->HasControllerFeature(), c.mFeature);
+        mComponent->mDisplays.clear();
+        PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->ToggleLike(); });
+        ASSERT_EQ(mComponent->mDisplays.size(), 1u);
+        if (c.mFeature)
+        {
+            EXPECT_EQ(mComponent->mDisplays[0], mBrowser->GetCurrentPresetDisplayText());
+            continue;
+        }
+        const std::string name = mComponent->GetPresetManager()->GetEditedIdentity().mName;
+        const std::string liked = name + "  Liked";
+        const std::string unliked = name + "  Unliked";
+        EXPECT_TRUE(mComponent->mDisplays[0] == liked + "\n" + liked ||
+                    mComponent->mDisplays[0] == unliked + "\n" + unliked)
+            << mComponent->mDisplays[0];
+    }
 }
 } // namespace Veloran::WrapperLib

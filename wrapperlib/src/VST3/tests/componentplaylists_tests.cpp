@@ -225,7 +225,8 @@ TEST_F(ComponentPlaylistsTest, StateCarriesThePlaylistAndItsRow)
         EXPECT_EQ(reopened->GetCurrentPresetUuid(), uuid);
         EXPECT_TRUE(second->HasRestoredBrowserInfo());
     });
-    // Without playlist mode (no playlists menu) only the row's identifier is written.
+    // Without playlist mode (no playlists menu) neither is written: the row's
+    // identifier is found again only inside its playlist.
     Vst2WriteStream again;
     ASSERT_EQ(second->getState(&again), kResultOk);
     PresetData rewritten;
@@ -235,7 +236,7 @@ TEST_F(ComponentPlaylistsTest, StateCarriesThePlaylistAndItsRow)
         JuceVeloranLib::ReadPresetDataFromArchive(rewritten, text);
     }
     EXPECT_EQ(rewritten.mStringValues.count("__STATE__RESERVED__PL"), 0u);
-    EXPECT_EQ(rewritten.mStringValues["__STATE__RESERVED__PL__UUID"], uuid);
+    EXPECT_EQ(rewritten.mStringValues.count("__STATE__RESERVED__PL__UUID"), 0u);
 
     // A row that has gone: the first preset of the first song is current.
     const struct

@@ -1,11 +1,13 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/Midi/MidiAssignmentConfig.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "wrapperlib/src/VST2/Vst2Records.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/HostStateReader.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
@@ -87,6 +89,7 @@ protected:
                 kParamFlagSavedInState;
         builder.AddDiscrete("MIDI Controller", {"None", "Keys 49", "Pads"}, 0.0f, true);
         builder.AddData("MidiControllerName", std::vector<std::uint8_t>(16, 0), true);
+        builder.AddContinuous("Variations", 0.0f, true);
         // Not saved in the state: a state never changes it.
         builder.AddContinuous("Volatile", 0.5f, true).mFlags &= ~kParamFlagSavedInState;
         mComponent = new StateComponent();
@@ -412,6 +415,91 @@ TEST_F(ComponentStateTest, StateControllerNameSelectsTheMidiController)
     ASSERT_EQ(Restore(state), kResultOk);
     ASSERT_TRUE(WaitApplied());
     EXPECT_FLOAT_EQ(Get("MIDI Controller"), 1.0f);
+}
+
+// The configuration and the surface follow the state's controller name, also
+// when the "MIDI Controller" choice does not list it.
+TEST_F(ComponentStateTest, StateControllerNameBecomesTheCurrentConfiguration)
+{
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        for (const char* name : {"Pads", "Studio Surface", "Other"})
+        {
+            JuceVeloranLib::MidiAssignmentConfig config;
+            config.SetName(name);
+            mComponent->AddMIDIConfig(config, true);
+        }
+    });
+    const struct
+    {
+        const char* mName;
+        float mChoice;
+    } cases[] = {{"Pads", 1.0f}, {"Studio Surface", 0.0f}};
+    for (const auto& c : cases)
+    {
+        std::vector<std::uint8_t> name(16, 0);
+        std::memcpy(name.data(), c.mName, std::strlen(c.mName));
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            mComponent->performEdit(kChangeSourceHost, Id("MidiControllerName"), ParamValue(name.data(), name.size()));
+        });
+        Set("MIDI Controller", 0.0f);
+        const std::vector<std::uint8_t> state = SaveState();
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { ASSERT_TRUE(mComponent->SetCurrentControllerMIDIConfig("Other")); });
+        ASSERT_EQ(Restore(state), kResultOk);
+        ASSERT_TRUE(WaitApplied());
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { EXPECT_EQ(mComponent->GetCurrentControllerMIDIConfigName(), c.mName); });
+        EXPECT_FLOAT_EQ(Get("MIDI Controller"), c.mChoice) << c.mName;
+    }
+}
+
+// The default mono or stereo preset sets the variation it was chosen for.
+TEST_F(ComponentStateTest, SetVariationSetsTheVariationsParameter)
+{
+    for (float value : {1.0f, 0.5f, 0.0f})
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->SetVariation(value); });
+        EXPECT_FLOAT_EQ(Get("Variations"), value);
+    }
+}
+
+// A state of an older version gets the current classification of its
+// identity and of every child identity, however it was carried.
+TEST_F(ComponentStateTest, ReadStatesGetTheCurrentIdentity)
+{
+    PresetData old;
+    old.mId.mName = "Old";
+    old.mId.mType.clear();
+    old.mId.mLegacyType = "Organ";
+    old.mId.mLegacyCharacteristics = {"Bright"};
+    old.mChildren.resize(2, old.mId);
+    old.mChildren[1].mLegacyType = "Pad";
+    std::ostringstream text;
+    JuceVeloranLib::WritePresetDataToStream(text, old);
+    const std::vector<std::uint8_t> archive = Bytes(text.str());
+    std::vector<std::uint8_t> behind = Bytes("junk before the state ");
+    behind.insert(behind.end(), archive.begin(), archive.end());
+
+    PresetData expected = old;
+    expected.mId.UpgradeTaxonomy();
+    for (auto& child : expected.mChildren)
+        child.UpgradeTaxonomy();
+    ASSERT_FALSE(expected.mId.mType.empty());
+
+    for (const auto& bytes : {archive, behind})
+    {
+        Vst2ReadStream stream(bytes.data(), bytes.size());
+        PresetData read;
+        ASSERT_EQ(ReadHostStateStream(&stream, read), kResultOk);
+        EXPECT_EQ(read.mId.mType, expected.mId.mType);
+        EXPECT_EQ(read.mId.mSubtype, expected.mId.mSubtype);
+        ASSERT_EQ(read.mChildren.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(read.mChildren[i].mType, expected.mChildren[i].mType) << i;
+            EXPECT_EQ(read.mChildren[i].mSubtype, expected.mChildren[i].mSubtype) << i;
+        }
+    }
 }
 
 // However the host calls it, the state is in place when setState returns:
@@ -747,6 +835,23 @@ TEST_F(FeaturedPresetTest, FallbackListsTheBankFolderAndRefusesEscapingPaths)
     PresetData read;
     EXPECT_TRUE(BaseController::ReadFeaturedPreset("Corvane DORER/Factory/Keys/Soft.preset", Folder(), read));
     EXPECT_FLOAT_EQ(read.mFloatValues["Gain"], 0.5f);
+
+    // An older featured preset gets the current classification.
+    preset.mId.mType.clear();
+    preset.mId.mLegacyType = "Organ";
+    preset.mId.mLegacyCharacteristics = {"Bright"};
+    preset.mChildren.resize(1, preset.mId);
+    std::ostringstream older;
+    JuceVeloranLib::WritePresetDataToStream(older, preset);
+    Write("Corvane DORER/Factory/Keys/Soft.preset", older.str());
+    PresetData expected = preset;
+    expected.mId.UpgradeTaxonomy();
+    EXPECT_FALSE(expected.mId.mType.empty());
+    ASSERT_TRUE(BaseController::ReadFeaturedPreset("Corvane DORER/Factory/Keys/Soft.preset", Folder(), read));
+    EXPECT_EQ(read.mId.mType, expected.mId.mType);
+    EXPECT_EQ(read.mId.mSubtype, expected.mId.mSubtype);
+    ASSERT_EQ(read.mChildren.size(), 1u);
+    EXPECT_EQ(read.mChildren[0].mType, expected.mId.mType);
     for (const char* bad : {"", "Corvane DORER/Factory/Keys/.hidden", "Corvane DORER/missing", "../x", "/etc/passwd"})
     {
         PresetData untouched;

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/IEditorHost.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <future>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace Veloran::WrapperLib
 {
@@ -63,6 +66,20 @@ public:
             mClosed->set_value();
     }
     const std::vector<Zentra::PurchasableContent>& Content() const { return mPurchasableContent; }
+    // An editor that keeps the availability flags it is given.
+    struct Editor final : IEditorHost
+    {
+        Steinberg::IPlugView* CreateView() override { return nullptr; }
+        void ForgetView(Steinberg::IPlugView*) override {}
+        void Release() override {}
+        void SetSlotsAvailable(bool slot1, bool slot2) override { mAvailable.emplace_back(slot1, slot2); }
+        std::vector<std::pair<bool, bool>> mAvailable;
+    };
+    Editor& UseEditor()
+    {
+        mEditorHost = std::make_unique<Editor>();
+        return static_cast<Editor&>(*mEditorHost);
+    }
 
     bool mHasStore = true;
     bool mAnswer = true;
@@ -167,6 +184,32 @@ TEST_F(StoreLink, ProductWithoutStoreAsksNothing)
     component->StartPurchasableContentUpdate({84});
     EXPECT_EQ(component->mRequests, 0);
     EXPECT_TRUE(component->Content().empty());
+    EXPECT_EQ(component->release(), 0u);
+}
+
+// Also in a product without a store: the editor learns which extra slots
+// hold a processor.
+TEST_F(StoreLink, LoadingTheStoreContentTellsTheEditorWhichSlotsHoldAProcessor)
+{
+    auto* component = new StoreComponent();
+    component->mHasStore = false;
+    StoreComponent::Editor& editor = component->UseEditor();
+    const struct
+    {
+        std::uint32_t mSlot1;
+        std::uint32_t mSlot2;
+    } cases[] = {{0, 0}, {5, 0}, {0, 7}, {5, 7}};
+    for (const auto& c : cases)
+    {
+        component->SetSlotInstrumentId(1, c.mSlot1);
+        component->SetSlotInstrumentId(2, c.mSlot2);
+        PluginMessageLoop::GetInstance().RunLocked([&] { component->LoadPurchasableContentIntoStore(false, false); });
+        ASSERT_FALSE(editor.mAvailable.empty());
+        EXPECT_EQ(editor.mAvailable.back(), std::make_pair(c.mSlot1 != 0, c.mSlot2 != 0)) << c.mSlot1 << c.mSlot2;
+    }
+    EXPECT_EQ(editor.mAvailable.size(), 4u);
+    component->SetSlotInstrumentId(1, 0);
+    component->SetSlotInstrumentId(2, 0);
     EXPECT_EQ(component->release(), 0u);
 }
 
