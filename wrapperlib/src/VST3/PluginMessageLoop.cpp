@@ -2,6 +2,7 @@
 
 #include "basictools/Log.h"
 #include "basictools/ModuleLifetimeStatic.h"
+#include "basictools/ThreadTeardown.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <juce_events/juce_events.h>
@@ -171,6 +172,7 @@ struct PluginMessageLoop::Impl
     // Counted with every other user of the toolkit in the module (the engine
     // host holds one too), so the toolkit goes down only with the last.
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mToolkit;
+    ThreadTeardown::Registration mTeardown;
 
     void StartOwnThread()
     {
@@ -201,9 +203,17 @@ struct PluginMessageLoop::Impl
         });
         while (!ready.load())
             std::this_thread::yield();
+        mTeardown.Set(
+            "message thread", [this] { JoinOwnThread(); }, ThreadTeardown::Stage::kMessageLoop);
     }
 
     void StopOwnThread()
+    {
+        mTeardown.Reset();
+        JoinOwnThread();
+    }
+
+    void JoinOwnThread()
     {
         if (!mThread.joinable())
             return;
