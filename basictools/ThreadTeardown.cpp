@@ -1,6 +1,7 @@
 #include "basictools/ThreadTeardown.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -42,8 +43,7 @@ struct Registry
     bool AnyRunningElsewhere() const
     {
         const std::thread::id self = std::this_thread::get_id();
-        return std::any_of(mRunning.begin(), mRunning.end(),
-                           [&](const Running& step) { return step.mThread != self; });
+        return std::any_of(mRunning.begin(), mRunning.end(), [&](const Running& step) { return step.mThread != self; });
     }
 };
 
@@ -54,8 +54,11 @@ Registry& TheRegistry()
     return registry;
 }
 
+std::atomic<bool> gProcessExiting{false};
+
 void StopAllAtExit()
 {
+    gProcessExiting.store(true);
     ThreadTeardown::StopAll();
 }
 } // namespace
@@ -140,5 +143,9 @@ std::vector<std::string> ThreadTeardown::Names()
     for (const Entry& entry : registry.mEntries)
         names.push_back(entry.mName);
     return names;
+}
+bool ThreadTeardown::IsProcessExiting()
+{
+    return gProcessExiting.load();
 }
 } // namespace Veloran

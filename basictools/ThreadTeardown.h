@@ -55,5 +55,9 @@ public:
 
     // The names of the listed steps, for logs and tests.
     static std::vector<std::string> Names();
+
+    // True from the moment the process's exit runs the teardown: a step may
+    // then also take down what open instances would otherwise still hold.
+    static bool IsProcessExiting();
 };
 } // namespace Veloran
