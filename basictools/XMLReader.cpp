@@ -10,7 +10,7 @@ XMLReader::XMLReader(const std::string& path)
 {
     if (!std::ifstream(XmlTools::ToNativePath(path)).is_open())
     {
-        VLOG("gui", kLogError, __FILE__, ":", __LINE__, " [ ", "Veloran::XMLReader::XMLReader", " ] ",
+        VLOG("gui", kLogError, SourcePositionPrefix(__FILE__, __LINE__, "Veloran::XMLReader::XMLReader"),
              " File not found : ", path);
         return;
     }
@@ -19,7 +19,7 @@ XMLReader::XMLReader(const std::string& path)
     if (mRootNode != nullptr)
         mLoaded = true;
     else
-        VLOG("gui", kLogError, __FILE__, ":", __LINE__, " [ ", "Veloran::XMLReader::XMLReader", " ] ",
+        VLOG("gui", kLogError, SourcePositionPrefix(__FILE__, __LINE__, "Veloran::XMLReader::XMLReader"),
              " Error on opening XML file : ", path);
 }
 

@@ -1,3 +1,4 @@
+#include "LogTestSupport.h"
 #include "basictools/CException.h"
 #include "basictools/XMLReader.h"
 #include "basictools/xml_tools.h"
@@ -792,25 +793,53 @@ TEST(XmlToolsCopyNode, CopyOutlivesSourceAndKeepsDeepOrder)
 
 TEST_F(XmlToolsFiles, XmlReader)
 {
+    // Source positions name the file without its folders.
+    const std::string position = "XMLReader.cpp:";
+    const std::string operation = " [ Veloran::XMLReader::XMLReader ]  ";
+    const struct
     {
-        Veloran::XMLReader reader(mFolder + "missing.xml");
-        EXPECT_FALSE(reader.IsLoaded());
-        EXPECT_EQ(reader.GetRootNode(), nullptr);
-    }
+        const char* mName;
+        std::optional<std::string> mContent; // none: no such file
+        bool mLoaded;
+        const char* mLogged; // empty: nothing logged
+    } cases[] = {
+        {"missing.xml", std::nullopt, false, "File not found : "},
+        {"gui.xml", "<?xml version='1.0'?>\n<rootnode skin='dark'><w/></rootnode>", true, ""},
+        {"other.xml", "<root/>", false, "Error on opening XML file : "},
+        {"empty.xml", "", false, "Error on opening XML file : "},
+    };
+    for (const auto& c : cases)
     {
-        Veloran::XMLReader reader(Write("gui.xml", "<?xml version='1.0'?>\n<rootnode skin='dark'><w/></rootnode>"));
-        EXPECT_TRUE(reader.mLoaded);
-        ASSERT_NE(reader.mRootNode, nullptr);
-        EXPECT_EQ(XmlTools::GetRequiredAttribute(reader.mRootNode, "skin"), "dark");
-    }
-    {
-        Veloran::XMLReader reader(Write("other.xml", "<root/>"));
-        EXPECT_FALSE(reader.IsLoaded());
-        EXPECT_EQ(reader.GetRootNode(), nullptr);
-    }
-    {
-        Veloran::XMLReader reader(Write("empty.xml", ""));
-        EXPECT_FALSE(reader.IsLoaded());
+        SCOPED_TRACE(c.mName);
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ngui debug\n");
+        const std::string path = c.mContent ? Write(c.mName, *c.mContent) : mFolder + c.mName;
+        Veloran::XMLReader reader(path);
+        EXPECT_EQ(reader.IsLoaded(), c.mLoaded);
+        EXPECT_EQ(reader.GetRootNode() != nullptr, c.mLoaded);
+        if (c.mLoaded)
+            EXPECT_EQ(XmlTools::GetRequiredAttribute(reader.mRootNode, "skin"), "dark");
+
+        std::vector<std::string> messages;
+        std::istringstream lines(log.Text());
+        for (std::string line; std::getline(lines, line);)
+        {
+            logtest::LogLine fields;
+            if (logtest::ParseLogLine(line + "\n", fields) && fields.channel == "gui")
+                messages.push_back(fields.message);
+        }
+        if (*c.mLogged == '\0')
+        {
+            EXPECT_TRUE(messages.empty()) << log.Text();
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u) << log.Text();
+        const std::string& message = messages[0];
+        EXPECT_EQ(message.rfind(position, 0), 0u) << message;
+        const std::size_t tail = message.find(operation);
+        ASSERT_NE(tail, std::string::npos) << message;
+        const std::string line = message.substr(position.size(), tail - position.size());
+        EXPECT_TRUE(!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) << message;
+        EXPECT_EQ(message.substr(tail + operation.size()), c.mLogged + path);
     }
     EXPECT_THROW(Veloran::XMLReader(Write("bad.xml", "<rootnode>")), Veloran::CException);
 }

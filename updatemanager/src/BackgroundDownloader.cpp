@@ -195,7 +195,14 @@ void BackgroundDownloader::HttpDownload(const DownloadItem& item)
         currentSize = offset;
 
         if (!fs::exists(fs::symlink_status(path)))
+        {
+            // The product's folder may have gone since the download was launched.
+            const fs::path folder = fs::path(path).parent_path();
+            std::string why;
+            if (!folder.empty() && !fs::exists(fs::symlink_status(folder)) && !MakePrivateFolder(folder, why))
+                throw std::runtime_error("cannot make the folder " + folder.string() + ": " + why);
             CreateExclusive(path);
+        }
         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(offset);
 

@@ -25,8 +25,6 @@ namespace
 {
 constexpr const char* kChannel = "web";
 constexpr std::streamsize kChunkSize = 8192;
-// What is kept of a refused answer's body for the log.
-constexpr std::int64_t kMaxRefusedBodyBytes = 64 * 1024;
 
 // The extension of a file name from its last dot, dot included; empty for a
 // name without a dot, for "." and "..", and for anything but a plain
@@ -91,6 +89,29 @@ std::string RequestTarget(const std::string& address)
 }
 
 } // namespace
+
+std::string RedactedResponseHead(const Poco::Net::HTTPResponse& response)
+{
+    std::string head = response.getVersion() + " " + std::to_string(static_cast<int>(response.getStatus())) + " " +
+                       response.getReason() + "\n";
+    for (const auto& [name, value] : response)
+    {
+        const std::string lower = ToLowerAscii(name);
+        head += name + ": ";
+        if (lower == "location" || lower == "content-location")
+            head += RedactUrl(value); // a signed address carries its token in the query
+        else if (lower == "set-cookie" || lower == "cookie" || lower == "authorization" ||
+                 lower == "proxy-authorization" || lower == "link" || lower == "refresh" ||
+                 lower.find("token") != std::string::npos || lower.find("secret") != std::string::npos ||
+                 lower.find("session") != std::string::npos || lower.find("signature") != std::string::npos ||
+                 lower.find("key") != std::string::npos || lower.find("auth") != std::string::npos)
+            head += "<redacted>";
+        else
+            head += value;
+        head += "\n";
+    }
+    return head;
+}
 
 std::int64_t ContentRangeStart(const std::string& value)
 {
@@ -244,11 +265,7 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
             return;
         }
         if (CSingleton<CLog>::GetInstance()->IsEnabled(kChannel, kLogDebug))
-        {
-            std::ostringstream head;
-            response.write(head);
-            VLOG(kChannel, kLogDebug, "Response Header: ", head.str());
-        }
+            VLOG(kChannel, kLogDebug, "Response Header: ", RedactedResponseHead(response));
 
         const std::string lengthText = response.get("Content-Length", std::string());
         if (lengthText.empty())
@@ -313,18 +330,14 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
 
         if (!responseOk)
         {
-            std::ostringstream text;
-            response.write(text);
-            std::ostringstream body;
-            while (bytesRead < kMaxRefusedBodyBytes && HasMoreData())
-                ReadChunk(body);
-            if (responseStream != nullptr)
-            {
-                responseStream = nullptr;
-                CloseSocket();
-            }
+            // The body of a refused answer is not read: it may carry what the
+            // server would hand out (a signed address, a session), and the
+            // log is no place for it. The connection is not reused.
+            responseStream = nullptr;
+            CloseSocket();
             status = TransferStatus::Failed;
-            VLOG(kChannel, kLogError, "Request ", RedactUrl(target), " failed,\n  response:\n", text.str(), body.str());
+            VLOG(kChannel, kLogError, "Request ", RedactUrl(target), " failed,\n  response:\n",
+                 RedactedResponseHead(response));
             return;
         }
 

@@ -16,11 +16,17 @@
 namespace Poco::Net
 {
 class HTTPClientSession;
-}
+class HTTPResponse;
+} // namespace Poco::Net
 
 namespace Veloran::UpdateManager
 {
 using HeaderMap = std::map<std::string, std::string>;
+
+// A response's status line and its header lines for the log, each on a line
+// of its own; cookies, credentials and anything named like a token or key are
+// "<redacted>", and the address of a Location header loses its query.
+std::string RedactedResponseHead(const Poco::Net::HTTPResponse& response);
 
 // The first number of a Content-Range value "bytes A-B/N", or -1.
 std::int64_t ContentRangeStart(const std::string& value);

@@ -76,6 +76,44 @@ bool IsSafeExtension(std::string_view extension)
     return true;
 }
 
+std::string ProductFolderName(const std::string& identifier, const std::string& type)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    // Every byte but letters, digits, "-", "_" and a dot that does not lead is
+    // escaped, so "+" joins the two parts and no two keys share a name.
+    const auto encode = [](const std::string& text, std::string& out) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+        {
+            const char c = text[i];
+            if (IsAsciiAlnum(c) || c == '-' || c == '_' || (c == '.' && i > 0))
+                out += c;
+            else
+            {
+                const auto byte = static_cast<unsigned char>(c);
+                out += '%';
+                out += kHex[byte >> 4];
+                out += kHex[byte & 15];
+            }
+        }
+    };
+    std::string name;
+    encode(type, name);
+    name += '+';
+    encode(identifier, name);
+    if (name.size() > 128)
+    {
+        // A long key keeps its start and a hash of the whole (64-bit FNV-1a).
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        std::string digits;
+        for (int shift = 60; shift >= 0; shift -= 4)
+            digits += kHex[(hash >> shift) & 15];
+        name = name.substr(0, 128 - 17) + "~" + digits;
+    }
+    return name;
+}
+
 std::string SafeFileNameFromUrl(const std::string& url)
 {
     // The path begins after the authority when the address names a scheme.

@@ -25,6 +25,12 @@ bool IsSafeExtension(std::string_view extension);
 // dropped and at most 128 characters; "download.bin" when nothing is left.
 std::string SafeFileNameFromUrl(const std::string& url);
 
+// The folder of one product's downloads, one plain name that differs for
+// every identifier and type: "<type>+<identifier>" with every byte but
+// letters, digits, "-", "_" and a dot that does not lead written as "%XX";
+// a name longer than 128 characters is cut and ends with a hash of the whole.
+std::string ProductFolderName(const std::string& identifier, const std::string& type);
+
 // url for logs: the password of its user-info part replaced by "***", the
 // query and the fragment left out. Also for a request target ("/path?query").
 std::string RedactUrl(const std::string& url);

@@ -208,7 +208,7 @@ void UpdateManager::UpdateProductsState(std::map<ProductKey, ProductEntry>::iter
         const ProductDescription& description = entry.description;
         if (!entry.installer.initialised)
         {
-            const fs::path installerPath = GetDownloadPath(description.permalink);
+            const fs::path installerPath = GetDownloadPath(it->first, description.permalink);
             fs::path uninstallerPath;
             if (!description.uninstallerPaths.empty())
             {
@@ -229,7 +229,7 @@ void UpdateManager::UpdateProductsState(std::map<ProductKey, ProductEntry>::iter
         if (state == ProductState::InstallInProgress || state == ProductState::UninstallInProgress)
             continue;
         RefreshComponents(entry);
-        const fs::path newPath = GetDownloadPath(description.permalink);
+        const fs::path newPath = GetDownloadPath(it->first, description.permalink);
         const bool changed =
             entry.installer.downloadUrl != description.permalink || entry.installer.installerPath != newPath;
         const bool busy = state == ProductState::DownloadInProgress || state == ProductState::DownloadPaused ||
@@ -267,7 +267,7 @@ void UpdateManager::RefreshComponents(ProductEntry& entry)
         InstallerComponent installerComponent;
         installerComponent.downloadUrl = component.permalink;
         installerComponent.checksum = component.checksum;
-        installerComponent.filePath = GetDownloadPath(component.permalink);
+        installerComponent.filePath = GetDownloadPath(entry.description.Key(), component.permalink);
         installerComponent.state = ProductState::Unknown;
         installerComponent.installedHash = ReadInstalledHash(infoFile);
         installerComponent.latestHash = component.hash;
@@ -277,9 +277,11 @@ void UpdateManager::RefreshComponents(ProductEntry& entry)
     }
 }
 
-fs::path UpdateManager::GetDownloadPath(const std::string& url) const
+fs::path UpdateManager::GetDownloadPath(const ProductKey& key, const std::string& url) const
 {
-    return fs::path(downloadFolder) / SafeFileNameFromUrl(url);
+    // Each product downloads into a folder of its own: two products whose
+    // addresses end in the same name never share, and delete, a file.
+    return fs::path(downloadFolder) / ProductFolderName(key.identifier, key.type) / SafeFileNameFromUrl(url);
 }
 
 fs::path UpdateManager::GetInstallFolder(const ProductKey& key)

@@ -46,6 +46,8 @@ struct ProductEntry
     ProductDescription description;
     Installer installer;
     std::shared_ptr<BackgroundDownloader> downloader = std::make_shared<BackgroundDownloader>();
+    // Why the last LaunchDownload could not start, for the user; empty when it started.
+    std::string downloadRefusal;
 };
 
 // The updater's engine: the products it watches, their descriptions from the
@@ -92,9 +94,10 @@ public:
                          const std::string& destinationFolder, const std::string& componentFilter);
     void OnInstallFinished();
 
-    // The path a download from url is saved under: the download folder and a
-    // file name made safe from the address's last segment.
-    std::filesystem::path GetDownloadPath(const std::string& url) const;
+    // The path a download of the product from url is saved under: the
+    // product's own folder in the download folder and a file name made safe
+    // from the address's last segment.
+    std::filesystem::path GetDownloadPath(const ProductKey& key, const std::string& url) const;
     // Where an archive product is extracted: its own folder beside the shared
     // one in the program data folder; empty for an identifier that is no
     // plain name.
@@ -126,6 +129,10 @@ private:
     void UpdateProductsState(std::map<ProductKey, ProductEntry>::iterator first,
                              std::map<ProductKey, ProductEntry>::iterator last);
     void RefreshComponents(ProductEntry& entry);
+    // Makes folder and what is missing above it up to the user's Downloads
+    // folder; the updater's own folders below it get mode 0700. False with
+    // the folder and the reason in `why`.
+    bool MakeDownloadFolder(const std::filesystem::path& folder, std::string& why) const;
     void LogProductsData();
     ProductEntry* FindEntry(const ProductKey& key);
     BackgroundDownloader& DownloaderOf(ProductEntry& entry);

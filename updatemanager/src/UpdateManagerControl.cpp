@@ -44,6 +44,7 @@ bool UpdateManager::LaunchDownload(const ProductKey& key, int flags)
     ProductDescription& description = entry->description;
     Installer& installer = entry->installer;
     const bool restart = (flags & kRestart) != 0;
+    entry->downloadRefusal.clear();
     if (OwnedByInstallThread(installer.state))
     {
         VLOG(kChannel, kLogWarning, " Attempt to launch download for ", description.name, " (", description.type, "/",
@@ -65,15 +66,12 @@ bool UpdateManager::LaunchDownload(const ProductKey& key, int flags)
 
     // The download folder is the updater's own (0700): nothing in it is a file of the user's.
     const fs::path folder = installer.installerPath.parent_path();
-    std::error_code error;
-    if (!folder.empty() && fs::is_directory(folder.parent_path(), error))
+    std::string why;
+    if (!folder.empty() && !MakeDownloadFolder(folder, why))
     {
-        std::string why;
-        if (!MakePrivateFolder(folder, why))
-        {
-            VLOG(kChannel, kLogError, "Can't create download dir '", QuotePath(folder.string()), "': ", why);
-            return false;
-        }
+        VLOG(kChannel, kLogError, "Can't create download dir '", QuotePath(folder.string()), "': ", why);
+        entry->downloadRefusal = "The download folder could not be made: " + why;
+        return false;
     }
 
     VLOG(kChannel, kLogInfo, " Launch download for ", description.name, " (", description.type, "/",
@@ -129,6 +127,51 @@ bool UpdateManager::LaunchDownload(const ProductKey& key, int flags)
     item.downloadedSize = ToSigned(installer.downloadedBytes);
     downloader.StartDownload(item, true);
     installer.state = ProductState::DownloadInProgress;
+    return true;
+}
+
+bool UpdateManager::MakeDownloadFolder(const fs::path& folder, std::string& why) const
+{
+    const fs::path root(downloadFolder);
+    const fs::path below = folder.lexically_relative(root);
+    std::error_code error;
+    if (root.empty() || below.empty() || *below.begin() == "..")
+    {
+        // Not a folder of the updater's: it is used as it is.
+        if (fs::is_directory(folder, error))
+            return true;
+        why = folder.string() + ": no such folder";
+        return false;
+    }
+    // The user's Downloads folder may be missing (a server, a new account).
+    const fs::path user = root.parent_path();
+    if (!user.empty() && !fs::is_directory(user, error))
+    {
+        fs::create_directories(user, error);
+        if (error)
+        {
+            why = user.string() + ": " + error.message();
+            return false;
+        }
+    }
+    fs::path current = root;
+    std::string reason;
+    if (!MakePrivateFolder(current, reason))
+    {
+        why = current.string() + ": " + reason;
+        return false;
+    }
+    for (const fs::path& part : below)
+    {
+        if (part == ".")
+            continue;
+        current /= part;
+        if (!MakePrivateFolder(current, reason))
+        {
+            why = current.string() + ": " + reason;
+            return false;
+        }
+    }
     return true;
 }
 

@@ -119,7 +119,7 @@ public:
     virtual void AnnounceForAccessibility(const std::string& /*text*/) {}
     virtual bool RequestPackDownload(std::int32_t pack, const std::wstring& first, const std::wstring& second) = 0;
     virtual void RefreshStoreContent(bool first, bool second) = 0;
-    virtual void CollectPresetSamples(const JuceVeloranLib::PresetData& preset,
+    virtual void CollectPresetSamples(JuceVeloranLib::PresetData& preset,
                                       std::vector<JuceVeloranLib::FileToExport>& out, bool flag) = 0;
     virtual void ImportPresetSamples(JuceVeloranLib::PresetData& preset,
                                      std::vector<JuceVeloranLib::FileToImport>& files, bool flag) = 0;

@@ -431,6 +431,18 @@ void PresetManager::SetEngineParamValue(std::uint32_t id, float value)
         mComponent->SetEngineParamValue(id, value);
 }
 
+void PresetManager::SetPartActive(std::int32_t part, bool active)
+{
+    if (part > 0 && part < static_cast<std::int32_t>(mPartActive.size()))
+        mPartActive[static_cast<std::size_t>(part)].store(active);
+}
+
+bool PresetManager::IsPartActive(std::int32_t part) const
+{
+    return part >= 0 && part < static_cast<std::int32_t>(mPartActive.size()) &&
+           mPartActive[static_cast<std::size_t>(part)].load();
+}
+
 // ---------------------------------------------------------------- statistics
 
 void PresetManager::AddStatsEvent(const nlohmann::json& value)
@@ -752,8 +764,7 @@ std::string PresetManager::GetParamNameFromDisplayName(const std::string& displa
     return {};
 }
 
-void PresetManager::CollectPresetSamples(const PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
-                                         bool flag)
+void PresetManager::CollectPresetSamples(PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out, bool flag)
 {
     if (mComponent)
         mComponent->CollectPresetSamples(preset, out, flag);

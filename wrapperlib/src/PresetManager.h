@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -86,7 +88,7 @@ public:
     bool IsMidiAssignModeOn() override;
     std::string GetControllerName() override;
     std::string GetParamNameFromDisplayName(const std::string& displayName) override;
-    void CollectPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
+    void CollectPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
                               bool flag) override;
     void ImportPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
                              bool flag) override;
@@ -103,6 +105,10 @@ public:
     void SendSessionStats();
     virtual void RemoveEditedSlot(std::int32_t part);
     void SetEngineParamValue(std::uint32_t id, float value);
+    // The parts' "active" flags: part 0 always; parts 1 and 2 as the last
+    // load of their content left them. Any thread.
+    void SetPartActive(std::int32_t part, bool active);
+    bool IsPartActive(std::int32_t part) const;
 
     // A copy of the statistics record (message thread).
     nlohmann::json GetStatsRecord() const { return mStats; }
@@ -133,5 +139,6 @@ private:
     std::unordered_map<std::int32_t, std::vector<std::string>> mSampleParamsByInstrument;
     // Lets a posted completion find out whether the manager still exists.
     std::shared_ptr<std::atomic<PresetManager*>> mAliveToken;
+    std::array<std::atomic<bool>, 3> mPartActive{true, false, false};
 };
 } // namespace Veloran::WrapperLib

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -167,6 +168,53 @@ std::string Shown(const std::string& name)
 {
     constexpr std::size_t kShown = 80;
     return name.size() <= kShown ? name : name.substr(0, kShown) + "...";
+}
+// Blocks in which Index checks an entry's CRC-32 without holding it.
+constexpr std::size_t kCrcBlock = 64 * 1024;
+
+constexpr const char* kLocalHeaderLocation = "Veloran::zip::ZipFile::ReadLocalHeader";
+
+void CheckCrc(const ZipDirectoryEntry& entry, std::uint32_t actual)
+{
+    if (actual != entry.crc32)
+        Fail("incorrect file format, the crc32 of " + entry.fileName + " is " + Decimal(actual) + " instead of " +
+                 Decimal(entry.crc32),
+             kLocalHeaderLocation, __LINE__);
+}
+
+void ReadExactly(std::istream& stream, char* out, std::size_t count, const ZipDirectoryEntry& entry)
+{
+    stream.read(out, static_cast<std::streamsize>(count));
+    if (stream.gcount() != static_cast<std::streamsize>(count))
+        Fail("incorrect file format, the content of " + Shown(entry.fileName) + " cannot be read", kLocalHeaderLocation,
+             __LINE__);
+}
+
+// The content at offset, which the stream was checked to hold, and its CRC-32 checked.
+std::string ReadContent(std::istream& stream, const ZipDirectoryEntry& entry, std::uint64_t offset)
+{
+    std::string content(entry.compressedSize, '\0');
+    stream.clear();
+    stream.seekg(static_cast<std::streamoff>(offset));
+    ReadExactly(stream, content.data(), content.size(), entry);
+    CheckCrc(entry, ZipCrc32Of(content));
+    return content;
+}
+
+// The same check, a block at a time: nothing of the content is kept.
+void CheckContent(std::istream& stream, const ZipDirectoryEntry& entry, std::uint64_t offset, std::vector<char>& block)
+{
+    stream.clear();
+    stream.seekg(static_cast<std::streamoff>(offset));
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::uint64_t left = entry.compressedSize; left > 0;)
+    {
+        const std::size_t ask = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+        ReadExactly(stream, block.data(), ask, entry);
+        crc = ZipCrc32(crc, block.data(), ask);
+        left -= ask;
+    }
+    CheckCrc(entry, ~crc);
 }
 } // namespace
 
@@ -419,6 +467,16 @@ bool ZipFile::WriteToFile(const std::string& path)
 
 ZipFile& ZipFile::Read(std::istream& stream)
 {
+    return Load(stream, true);
+}
+
+ZipFile& ZipFile::Index(std::istream& stream)
+{
+    return Load(stream, false);
+}
+
+ZipFile& ZipFile::Load(std::istream& stream, bool keepContents)
+{
     constexpr const char* kLocation = "Veloran::zip::ZipFile::Read";
     const auto noData = [this]() -> ZipFile& {
         VLOG(kChannel, kLogWarning, "there is no data in this zip, or it is corrupted");
@@ -488,6 +546,7 @@ ZipFile& ZipFile::Read(std::istream& stream)
     // Stored entries cannot hold more bytes than lie before the central
     // directory; this also bounds memory for headers that overlap.
     std::uint64_t contentTotal = 0;
+    std::vector<char> block(keepContents ? 0 : kCrcBlock);
     const std::size_t first = mDirectory.size() - recordsOnDisk;
     for (std::size_t i = first; i < mDirectory.size(); ++i)
     {
@@ -496,8 +555,13 @@ ZipFile& ZipFile::Read(std::istream& stream)
         if (contentTotal > centralStart)
             Fail("incorrect file format, the entries of the zip file hold more bytes than its local headers region",
                  kLocation, __LINE__);
-        std::string content = ReadLocalHeader(entry, stream);
-        mData.emplace(entry.fileName, std::move(content)); // a repeated name keeps its first content
+        // A repeated name keeps its first content.
+        const std::uint64_t offset = LocateContent(entry, stream);
+        if (keepContents)
+            mData.emplace(entry.fileName, ReadContent(stream, entry, offset));
+        else
+            CheckContent(stream, entry, offset, block);
+        mLocations.emplace(entry.fileName, ZipEntryLocation{offset, entry.compressedSize});
     }
     return *this;
 }
@@ -542,7 +606,12 @@ ZipDirectoryEntry ZipFile::ReadCentralDirectoryEntry(std::istream& stream)
 
 std::string ZipFile::ReadLocalHeader(const ZipDirectoryEntry& entry, std::istream& stream)
 {
-    constexpr const char* kLocation = "Veloran::zip::ZipFile::ReadLocalHeader";
+    return ReadContent(stream, entry, LocateContent(entry, stream));
+}
+
+std::uint64_t ZipFile::LocateContent(const ZipDirectoryEntry& entry, std::istream& stream)
+{
+    constexpr const char* kLocation = kLocalHeaderLocation;
     stream.clear();
     stream.seekg(0);
     const std::int64_t size = StreamSize(stream);
@@ -594,18 +663,114 @@ std::string ZipFile::ReadLocalHeader(const ZipDirectoryEntry& entry, std::istrea
                  Decimal(compressedSize) + " and an uncompressed size of " + Decimal(uncompressedSize),
              kLocation, __LINE__);
 
-    std::string content = cursor.Bytes(compressedSize, "the content of an entry");
-    const std::uint32_t actual = ZipCrc32Of(content);
-    if (actual != entry.crc32)
-        Fail("incorrect file format, the crc32 of " + name + " is " + Decimal(actual) + " instead of " +
-                 Decimal(entry.crc32),
-             kLocation, __LINE__);
-    return content;
+    cursor.Need(compressedSize, "the content of an entry");
+    return cursor.Position();
 }
 
 const std::string* ZipFile::Find(const std::string& name) const
 {
     const auto found = mData.find(name);
     return found == mData.end() ? nullptr : &found->second;
+}
+
+ZipEntryBuffer::ZipEntryBuffer(std::streambuf& archive, const ZipEntryLocation& location)
+    : mArchive(archive), mLocation(location), mBlock(kCrcBlock)
+{
+    setg(mBlock.data(), mBlock.data(), mBlock.data());
+}
+
+std::uint64_t ZipEntryBuffer::Position() const
+{
+    return mBlockStart + static_cast<std::uint64_t>(gptr() - eback());
+}
+
+bool ZipEntryBuffer::SeekArchive(std::uint64_t position)
+{
+    if (position >= mLocation.mSize)
+        return false;
+    const auto target = static_cast<off_type>(mLocation.mOffset + position);
+    return mArchive.pubseekpos(pos_type(target), std::ios_base::in) == pos_type(target);
+}
+
+ZipEntryBuffer::int_type ZipEntryBuffer::underflow()
+{
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    const std::uint64_t position = Position();
+    if (!SeekArchive(position))
+        return traits_type::eof();
+    const auto ask = static_cast<std::streamsize>(std::min<std::uint64_t>(mBlock.size(), mLocation.mSize - position));
+    const std::streamsize got = mArchive.sgetn(mBlock.data(), ask);
+    if (got <= 0)
+        return traits_type::eof();
+    mBlockStart = position;
+    setg(mBlock.data(), mBlock.data(), mBlock.data() + got);
+    return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize ZipEntryBuffer::xsgetn(char* out, std::streamsize count)
+{
+    std::streamsize done = 0;
+    while (done < count)
+    {
+        const std::streamsize buffered = egptr() - gptr();
+        if (buffered > 0)
+        {
+            const std::streamsize take = std::min(buffered, count - done);
+            std::memcpy(out + done, gptr(), static_cast<std::size_t>(take));
+            gbump(static_cast<int>(take));
+            done += take;
+            continue;
+        }
+        // A long read goes straight into the caller's memory.
+        const std::uint64_t position = Position();
+        const auto left = static_cast<std::uint64_t>(count - done);
+        if (left < mBlock.size())
+        {
+            if (traits_type::eq_int_type(underflow(), traits_type::eof()))
+                break;
+            continue;
+        }
+        if (!SeekArchive(position))
+            break;
+        const std::streamsize got =
+            mArchive.sgetn(out + done, static_cast<std::streamsize>(std::min(left, mLocation.mSize - position)));
+        if (got <= 0)
+            break;
+        done += got;
+        mBlockStart = position + static_cast<std::uint64_t>(got);
+        setg(mBlock.data(), mBlock.data(), mBlock.data());
+    }
+    return done;
+}
+
+ZipEntryBuffer::pos_type ZipEntryBuffer::seekoff(off_type offset, std::ios_base::seekdir direction,
+                                                 std::ios_base::openmode which)
+{
+    if ((which & std::ios_base::in) == 0)
+        return pos_type(off_type(-1));
+    const auto size = static_cast<off_type>(mLocation.mSize);
+    const off_type base = direction == std::ios_base::beg   ? 0
+                          : direction == std::ios_base::cur ? static_cast<off_type>(Position())
+                                                            : size;
+    if ((offset > 0 && base > size - offset) || base + offset < 0)
+        return pos_type(off_type(-1));
+    const off_type target = base + offset;
+    const auto blockStart = static_cast<off_type>(mBlockStart);
+    if (target >= blockStart && target <= blockStart + (egptr() - eback()))
+    {
+        setg(eback(), eback() + (target - blockStart), egptr());
+    }
+    else
+    {
+        mBlockStart = static_cast<std::uint64_t>(target);
+        setg(mBlock.data(), mBlock.data(), mBlock.data());
+    }
+    return pos_type(target);
+}
+
+ZipEntryBuffer::pos_type ZipEntryBuffer::seekpos(pos_type position, std::ios_base::openmode which)
+{
+    return seekoff(off_type(position), std::ios_base::beg, which);
 }
 } // namespace Veloran::zip

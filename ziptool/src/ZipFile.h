@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <ios>
 #include <iosfwd>
 #include <map>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,13 @@ std::uint32_t ZipCrc32Of(const std::string& bytes);
 std::uint16_t ZipDosTime(const std::tm& localTime);
 std::uint16_t ZipDosDate(const std::tm& localTime);
 
+// Where the content of an entry lies in the archive.
+struct ZipEntryLocation
+{
+    std::uint64_t mOffset = 0;
+    std::uint32_t mSize = 0;
+};
+
 // One thread at a time; no locks. Either filled with AddFile and written, or
 // filled by Read. Errors that stop a read or a write are logged on "common"
 // and thrown as Veloran::CException; the object then keeps what it had.
@@ -61,6 +70,7 @@ class ZipFile
 {
 public:
     using DataMap = std::map<std::string, std::string>;
+    using LocationMap = std::map<std::string, ZipEntryLocation>;
 
     ZipFile() = default;
 
@@ -85,6 +95,11 @@ public:
     // adds nothing. Every length and offset is checked against the stream's
     // size, every entry must be stored (method 0) and match its CRC-32.
     ZipFile& Read(std::istream& stream);
+    // Reads and checks the archive as Read does, CRC-32 included, but keeps
+    // only where each entry's content lies, not the content: a large archive
+    // is never held in memory. A ZipEntryBuffer over the same stream then
+    // reads an entry.
+    ZipFile& Index(std::istream& stream);
     // Reads one central-directory record at the stream's position.
     ZipDirectoryEntry ReadCentralDirectoryEntry(std::istream& stream);
     // Reads and checks the local header of a record; returns the content.
@@ -98,9 +113,44 @@ public:
     const std::vector<ZipDirectoryEntry>& GetDirectory() const { return mDirectory; }
     // The content of an entry, or nullptr.
     const std::string* Find(const std::string& name) const;
+    // Entry name -> place of its content, after Read or Index (the first of
+    // a repeated name, as in GetData).
+    const LocationMap& GetLocations() const { return mLocations; }
 
 private:
+    ZipFile& Load(std::istream& stream, bool keepContents);
+    // Checks the local header of a record against it and that its content
+    // lies within the stream; the offset of the content.
+    std::uint64_t LocateContent(const ZipDirectoryEntry& entry, std::istream& stream);
+
     DataMap mData;
+    LocationMap mLocations;
     std::vector<ZipDirectoryEntry> mDirectory;
+};
+// Reads the content of one entry straight from the archive's stream buffer,
+// a block at a time: the entry is never held whole. Position 0 is the
+// content's first byte, and reads and seeks stay inside the entry. It moves
+// the archive's buffer, so one reader at a time.
+class ZipEntryBuffer : public std::streambuf
+{
+public:
+    ZipEntryBuffer(std::streambuf& archive, const ZipEntryLocation& location);
+
+protected:
+    int_type underflow() override;
+    std::streamsize xsgetn(char* out, std::streamsize count) override;
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+
+private:
+    std::uint64_t Position() const;
+    // Moves the archive to the entry's position; false past the end or on an error.
+    bool SeekArchive(std::uint64_t position);
+
+    std::streambuf& mArchive;
+    ZipEntryLocation mLocation;
+    // The entry position of the block's first byte.
+    std::uint64_t mBlockStart = 0;
+    std::vector<char> mBlock;
 };
 } // namespace Veloran::zip

@@ -309,10 +309,11 @@ public:
     virtual bool IsInstrumentExcludedSecondary(std::int32_t /*instrumentId*/) const { return false; }
     virtual std::string GetControllerName() { return {}; }
     virtual std::string GetParamNameFromDisplayName(const std::string& displayName) { return displayName; }
-    virtual void CollectPresetSamples(const PresetData& /*preset*/, std::vector<FileToExport>& /*out*/, bool /*flag*/)
-    {}
-    // Places the sample files carried with the preset and points its records
-    // at them; the files it does not take stay in the list.
+    virtual void CollectPresetSamples(PresetData& /*preset*/, std::vector<FileToExport>& /*out*/, bool /*flag*/) {}
+    // Gives the sample files carried with the preset their place (the bundle
+    // import writes them) and points its records at them; the files it does
+    // not take stay in the list. Writes nothing; throws for a file it
+    // refuses, which refuses the bundle.
     virtual void ImportPresetSamples(PresetData& /*preset*/, std::vector<FileToImport>& /*files*/, bool /*flag*/) {}
     virtual std::string GetParamDisplayName(std::uint32_t paramId);
     virtual std::string GetParamName(std::uint32_t paramId);

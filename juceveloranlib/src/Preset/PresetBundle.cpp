@@ -3,13 +3,9 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
+#include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/Preset/PresetLogSupport.h"
 #include "ziptool/src/ZipFile.h"
-
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -108,81 +104,56 @@ bool ReadAll(const fs::path& path, std::string& content)
     return true;
 }
 
-// Writes beside the target and links it into place: the target never holds
-// half a file, and a file that appeared there meanwhile is never replaced.
-bool WriteNewFile(const fs::path& target, const std::string& content)
-{
-    // Built in steps: GCC 12 warns falsely about a literal added to a temporary string.
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".tmpXXXXXX";
-    std::string temp = (target.parent_path() / hidden).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool written = true;
-    std::size_t done = 0;
-    while (done < content.size())
-    {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n <= 0)
-        {
-            written = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
-    ::chmod(temp.c_str(), 0644);
-    if (written)
-        written = ::link(temp.c_str(), target.c_str()) == 0;
-    ::unlink(temp.c_str());
-    return written;
-}
-
-// One bundle entry read and checked, not yet written anywhere; its content
-// stays in the archive read.
+// One bundle entry read and checked, nothing of it written yet; its carried
+// files are read again from the bundle when their turn comes.
 struct PendingEntry
 {
     std::string mName;
     PresetData mPreset;
-    const std::string* mContent = nullptr;
-    std::size_t mArchiveEnd = 0;
+    zip::ZipEntryLocation mLocation;
+    std::uint64_t mArchiveEnd = 0;
 };
 
-// Reads a part of a string in place, with the seeking the archive readers use.
-class ViewBuffer : public std::streambuf
+// What an import has written, removed again when the import is not clean.
+class WrittenFiles
 {
 public:
-    ViewBuffer(const std::string& text, std::size_t from)
+    // Creates the folder and its missing parents, noting those it made.
+    bool MakeFolders(const fs::path& folder)
     {
-        char* begin = const_cast<char*>(text.data());
-        setg(begin + from, begin + from, begin + text.size());
+        std::error_code error;
+        std::vector<fs::path> missing;
+        for (fs::path walk = folder; !walk.empty() && !fs::exists(fs::symlink_status(walk, error));
+             walk = walk.parent_path())
+        {
+            missing.push_back(walk);
+            if (walk == walk.parent_path())
+                break;
+        }
+        fs::create_directories(folder, error);
+        mFolders.insert(mFolders.end(), missing.begin(), missing.end());
+        return !error;
+    }
+    void AddFile(const fs::path& path) { mFiles.push_back(path); }
+    // Files first, then the folders made, deepest first, each only when empty.
+    void RemoveAll()
+    {
+        std::error_code error;
+        for (auto file = mFiles.rbegin(); file != mFiles.rend(); ++file)
+            fs::remove(*file, error);
+        for (const fs::path& folder : mFolders)
+            fs::remove(folder, error);
+        mFiles.clear();
+        mFolders.clear();
     }
 
-protected:
-    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
-    {
-        if ((which & std::ios_base::in) == 0)
-            return pos_type(off_type(-1));
-        const off_type base = direction == std::ios_base::beg   ? 0
-                              : direction == std::ios_base::cur ? gptr() - eback()
-                                                                : egptr() - eback();
-        const off_type target = base + offset;
-        if (target < 0 || target > egptr() - eback())
-            return pos_type(off_type(-1));
-        setg(eback(), eback() + target, egptr());
-        return pos_type(target);
-    }
-    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
-    {
-        return seekoff(off_type(position), std::ios_base::beg, which);
-    }
+private:
+    std::vector<fs::path> mFiles;
+    std::vector<fs::path> mFolders;
 };
 
-// Writes one carried file; false when it could not be placed.
-bool ImportAdditionalFile(const FileToImport& file, const fs::path& folder)
+// Writes one carried file under its folder; false when it could not be placed.
+bool ImportAdditionalFile(const FileToImport& file, const fs::path& filesFolder, WrittenFiles& written)
 {
     const std::string shown = Generic(file.mPath);
     if (file.mPath.parent_path().empty())
@@ -190,20 +161,20 @@ bool ImportAdditionalFile(const FileToImport& file, const fs::path& folder)
         BUNDLE_LOG(kImportName, "Additional file: ", shown, " has an empty parent directory");
         return true;
     }
+    const fs::path& folder = file.mFolder.empty() ? filesFolder : file.mFolder;
     const fs::path target = ResolveImportPath(folder, file.mPath);
     if (target.empty())
     {
         BUNDLE_LOG(kImportName, "Couldn't import additional file: ", shown);
         return false;
     }
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
     // Checked again once the folders exist: nothing on the way may lead out.
-    if (error || ResolveImportPath(folder, file.mPath) != target)
+    if (!written.MakeFolders(target.parent_path()) || ResolveImportPath(folder, file.mPath) != target)
     {
         BUNDLE_LOG(kImportName, "Couldn't import additional file: ", shown);
         return false;
     }
+    std::error_code error;
     const fs::file_status status = fs::symlink_status(target, error);
     if (fs::exists(status))
     {
@@ -215,11 +186,13 @@ bool ImportAdditionalFile(const FileToImport& file, const fs::path& folder)
                    " (another file of that name exists and is kept)");
         return false;
     }
-    if (!WriteNewFile(target, file.mContent))
+    std::string reason;
+    if (!WriteNewFile(target.string(), file.mContent, reason))
     {
-        BUNDLE_LOG(kImportName, "Couldn't import additional file: ", shown);
+        BUNDLE_LOG(kImportName, "Couldn't import additional file: ", shown, " (", reason, ")");
         return false;
     }
+    written.AddFile(target);
     return true;
 }
 } // namespace
@@ -401,7 +374,7 @@ fs::path ResolveImportPath(const fs::path& folder, const fs::path& relative)
 }
 
 bool Import(const fs::path& path, std::vector<PresetData>& presets, const ImportCallback& callback,
-            const fs::path& filesFolder)
+            const fs::path& filesFolder, const ImportCheck& check)
 {
     std::error_code error;
     if (!fs::is_regular_file(path, error))
@@ -409,34 +382,34 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
         BUNDLE_LOG(kImportName, "can only import regular files : ", Generic(path));
         return false;
     }
-    // The whole archive is held in memory: a bundle larger than this is refused.
     const std::uintmax_t size = fs::file_size(path, error);
     if (error || size > kMaxBundleBytes)
     {
         BUNDLE_LOG(kImportName, "bundle too large to import (at most ", kMaxBundleBytes, " bytes): ", Generic(path));
         return false;
     }
+    // Only where each entry lies is kept: entries are read from the file.
+    std::ifstream in(path, std::ios::binary);
     zip::ZipFile zip;
-    {
-        std::ifstream in(path, std::ios::binary);
-        zip.Read(in);
-    }
+    zip.Index(in);
 
     bool result = true;
-    // Every entry is read and checked before anything is written: a bundle
-    // holding a preset of another instrument writes nothing.
+    // Every preset is read and checked before anything is written: a bundle
+    // holding a preset of another instrument, or one the caller refuses,
+    // writes nothing.
     std::vector<PendingEntry> pending;
-    for (const auto& [name, content] : zip.GetData())
+    for (const auto& [name, location] : zip.GetLocations())
     {
         try
         {
             PendingEntry entry;
             entry.mName = name;
-            ViewBuffer view(content, 0);
-            std::istream in(&view);
-            ReadPresetDataFromArchive(entry.mPreset, in);
-            const std::streamoff end = in.tellg();
-            entry.mArchiveEnd = end < 0 ? content.size() : static_cast<std::size_t>(end);
+            entry.mLocation = location;
+            zip::ZipEntryBuffer buffer(*in.rdbuf(), location);
+            std::istream stream(&buffer);
+            ReadPresetDataFromArchive(entry.mPreset, stream);
+            const std::streamoff end = stream.tellg();
+            entry.mArchiveEnd = end < 0 ? location.mSize : static_cast<std::uint64_t>(end);
             PresetDataId& id = entry.mPreset.mId;
             id.mPlaylistPreset = 0;
             id.mPackName = Trim(id.mPackName);
@@ -448,7 +421,14 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
                 BUNDLE_LOG(kImportName, "An error occured while importing ", id.GetInstrumentPresetPath());
                 return false;
             }
-            entry.mContent = &content;
+            if (id.mPackName.empty() || id.mName.empty())
+                continue;
+            if (check && !check(entry.mPreset))
+            {
+                BUNDLE_LOG(kImportName, "Couldn't import file: ", name, " (refused: ", id.GetInstrumentPresetPath(),
+                           ")");
+                result = false;
+            }
             pending.push_back(std::move(entry));
         }
         catch (const std::exception& failure)
@@ -464,20 +444,20 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
     }
 
     std::vector<PresetData> imported = presets;
+    WrittenFiles written;
     for (PendingEntry& entry : pending)
     {
         try
         {
             PresetData& preset = entry.mPreset;
-            if (preset.mId.mPackName.empty() || preset.mId.mName.empty())
-                continue;
             std::vector<FileToImport> files;
-            if (entry.mContent->size() > entry.mArchiveEnd + 1)
+            if (entry.mLocation.mSize > entry.mArchiveEnd + 1)
             {
                 try
                 {
-                    ViewBuffer view(*entry.mContent, entry.mArchiveEnd);
-                    std::istream rest(&view);
+                    zip::ZipEntryBuffer buffer(*in.rdbuf(), entry.mLocation);
+                    std::istream rest(&buffer);
+                    rest.seekg(static_cast<std::streamoff>(entry.mArchiveEnd));
                     ReadFilesToImport(rest, files);
                 }
                 catch (const std::exception& failure)
@@ -489,8 +469,9 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
             }
             if (callback)
                 callback(preset, files);
+            // Once the import is not clean nothing more is written.
             for (const FileToImport& file : files)
-                if (!ImportAdditionalFile(file, filesFolder))
+                if (result && !ImportAdditionalFile(file, filesFolder, written))
                     result = false;
             preset.mId.UpgradeTaxonomy();
             imported.push_back(std::move(preset));
@@ -506,6 +487,8 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
             result = false;
         }
     }
+    if (!result)
+        written.RemoveAll();
     presets = std::move(imported);
     return result;
 }

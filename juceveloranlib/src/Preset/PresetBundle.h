@@ -33,14 +33,21 @@ struct FileToImport
 {
     std::filesystem::path mPath;
     std::string mContent;
+    // The folder the file is written in (an absolute path must lie inside
+    // it); empty for the import's files folder. Not archived.
+    std::filesystem::path mFolder;
 };
 
 // Called with the preset and the empty list to fill.
 using ExportCallback = std::function<void(PresetData&, std::vector<FileToExport>&)>;
 // Called with the imported preset and the files read for it; it may change
-// the preset, the list and the paths. Relative paths that remain are placed
-// under the import's target folder.
+// the preset, the list and the paths, and writes nothing itself: the import
+// writes the files left in the list, each under its folder. An exception
+// refuses the bundle.
 using ImportCallback = std::function<void(PresetData&, std::vector<FileToImport>&)>;
+// Called with every preset read, before anything is written; false refuses
+// the bundle.
+using ImportCheck = std::function<bool(const PresetData&)>;
 
 // Writes the bundle to a temporary file beside the target and renames it over
 // the target, so a failed export leaves an existing file as it was. The
@@ -50,14 +57,19 @@ bool Export(const std::filesystem::path& target, std::vector<PresetData>& preset
 
 // Reads a bundle and appends its presets to the list; the list changes only
 // when every preset is of this instrument. Additional files are written under
-// `filesFolder` (relative paths only, no "..", no link followed out of it);
-// an existing file with other content is never overwritten. With an empty
-// folder no file is written (each one is reported). True when every entry
-// and file was imported cleanly. ZIP structure errors throw.
-// Bundles are read whole into memory: a larger file is refused.
+// `filesFolder`, or the folder the callback gave them (relative paths only,
+// no "..", no link followed out of it), each to a temporary file that is
+// flushed and linked in; an existing file with other content is never
+// overwritten. With an empty folder no file is written (each one is
+// reported). True when every entry and file was imported cleanly. An import
+// that is not clean writes nothing: every entry is read and checked before
+// the first file is written, and the files written before a later failure are
+// removed again. ZIP structure errors throw.
+// Entries are read from the file as they are needed; the files of one preset
+// are held in memory at a time. A bundle above this size is refused.
 inline constexpr std::uintmax_t kMaxBundleBytes = std::uintmax_t(1) << 30;
 bool Import(const std::filesystem::path& path, std::vector<PresetData>& presets, const ImportCallback& callback = {},
-            const std::filesystem::path& filesFolder = {});
+            const std::filesystem::path& filesFolder = {}, const ImportCheck& check = {});
 
 // Appends the files that could be read as a second archive to the stream;
 // an empty list writes nothing.

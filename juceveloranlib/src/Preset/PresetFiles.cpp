@@ -126,11 +126,6 @@ public:
 
     bool CommitTo(const std::string& target, bool replace)
     {
-        if (InjectedFault(PresetWriteStage::Rename))
-        {
-            mError = "rename refused";
-            return false;
-        }
         if (replace)
         {
             if (::rename(mPath.c_str(), target.c_str()) != 0)
@@ -240,7 +235,7 @@ bool ReplacePresetFile(const std::string& path, PresetData& preset, bool replace
         return false;
     }
 
-    if (!temporary.CommitTo(path, replace))
+    if (InjectedFault(PresetWriteStage::Rename) || !temporary.CommitTo(path, replace))
     {
         VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "Failed to write data to ",
              Quoted(path), " with error : ", temporary.Error());
@@ -304,6 +299,15 @@ bool IsValidPresetPathComponent(const std::string& name)
             return false;
     }
     return true;
+}
+
+bool WriteNewFile(const std::string& path, const std::string& content, std::string& error)
+{
+    TemporaryFile temporary(path);
+    if (temporary.IsOpen() && temporary.WriteAndClose(content) && temporary.CommitTo(path, false))
+        return true;
+    error = temporary.Error();
+    return false;
 }
 
 bool IsPathInsideFolder(const std::string& path, const std::string& folder)
@@ -563,7 +567,7 @@ bool WritePresetInfoFile(const std::string& presetPath, const PresetDataId& id)
         ReadPresetDataFactoryModifiedFromArchive(readBack, in);
         if (readBack.mFavorite != record.mFavorite || InjectedFault(PresetWriteStage::Verify))
             return false;
-        return temporary.CommitTo(sidePath, true);
+        return !InjectedFault(PresetWriteStage::Rename) && temporary.CommitTo(sidePath, true);
     }
     catch (const std::exception&)
     {

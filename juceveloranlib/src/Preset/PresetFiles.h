@@ -55,6 +55,13 @@ bool IsValidPresetPathComponent(const std::string& name);
 // Whether the path, once normalised, lies strictly inside the folder.
 bool IsPathInsideFolder(const std::string& path, const std::string& folder);
 
+// Writes the bytes to a private temporary file beside path (created
+// exclusively, so nothing planted there is followed or truncated), flushes it
+// to the disk, links it in at path and flushes the folder: path holds either
+// nothing or the whole content, and a file already there is never replaced.
+// False with the reason in `error`; the temporary file is gone either way.
+bool WriteNewFile(const std::string& path, const std::string& content, std::string& error);
+
 // Points of a preset write where a test may make the write fail.
 enum class PresetWriteStage
 {

@@ -370,6 +370,13 @@ public:
     // 0 to 1 while this instance populates.
     float GetPopulationProgress() const;
     bool IsPopulationRunning() const;
+    // Blocks until a population this controller started has ended; timer 0
+    // still collects it and shows its rows.
+    void WaitForPopulation() const
+    {
+        if (mPopulation)
+            mPopulation->WaitUntilEnded();
+    }
     bool IsPopulating() const { return mPopulating; }
     const std::string& GetLastUpdateCounter() const { return mLastUpdateCounter; }
 

@@ -275,6 +275,12 @@ public:
     bool TryCollect(std::chrono::milliseconds wait);
     // Blocks until the task ended; collects it like TryCollect.
     void Wait();
+    // Blocks until the task ended and leaves it to be collected.
+    void WaitUntilEnded() const
+    {
+        if (mFuture.valid())
+            mFuture.wait();
+    }
     // Reads the status rows as the owner's timer does.
     StatusPoll PollStatusRows();
 

@@ -5,6 +5,7 @@
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
+#include "juceveloranlib/src/SoundStore/StoreSql.h"
 
 #include <nlohmann/json.hpp>
 
@@ -62,15 +63,6 @@ int UnsignedCountCallback(void* data, int columnCount, char** values, char**)
 {
     if (columnCount == 1 && values[0] != nullptr)
         *static_cast<std::uint64_t*>(data) = static_cast<std::uint64_t>(std::max(0, ParseDecimal32(values[0])));
-    return 0;
-}
-
-int CollectValuesCallback(void* data, int columnCount, char** values, char**)
-{
-    auto* target = static_cast<std::vector<std::string>*>(data);
-    for (int i = 0; i < columnCount; ++i)
-        if (values[i] != nullptr)
-            target->emplace_back(values[i]);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
+#include "juceveloranlib/src/SoundStore/StoreSql.h"
 
 #include <algorithm>
 #include <cmath>
@@ -433,27 +434,24 @@ bool SoundStoreController::InstallPackFiles(const std::string& packName)
     PackInstallation installation;
     // A file in the way that the pack did not install is the user's: kept,
     // and the pack is not installed. A pack installed before its files were
-    // recorded owns what lies in folders of its name.
+    // recorded owns its descriptor and the presets the database lists under
+    // its name, nothing more: a folder named like the pack may hold the
+    // user's own files.
     const fs::path record = fs::path(mFolders.mPresets) / RecordName(packName);
     std::set<std::string> owned = ReadRecord(record);
-    const bool unrecorded = owned.empty() && IsPackInstalled(packName);
-    installation.KeepFilesNotOwned([&owned, unrecorded, &packName, this](const fs::path& target) {
-        if (owned.count(target.generic_string()) != 0)
-            return true;
-        if (!unrecorded)
-            return false;
-        if (target == fs::path(mFolders.mPresets) / DescriptorName(packName))
-            return true;
-        for (const std::string& root : {mFolders.mPresets, mFolders.mShared, mFolders.mSamples})
-        {
-            if (root.empty())
-                continue;
-            const fs::path relative = target.lexically_relative(root);
-            if (!relative.empty() && *relative.begin() != ".." &&
-                std::find(relative.begin(), relative.end(), fs::path(packName)) != relative.end())
-                return true;
-        }
-        return false;
+    if (owned.empty() && IsPackInstalled(packName))
+    {
+        owned.insert((fs::path(mFolders.mPresets) / DescriptorName(packName)).generic_string());
+        std::vector<std::string> listed;
+        mModel.mDatabase.execute("SELECT pi.file_path FROM Preset_Id pi JOIN Packs p ON pi.pack = p.key_id "
+                                 "WHERE p.name = ?",
+                                 {packName}, CollectValuesCallback, &listed);
+        for (const std::string& file : listed)
+            owned.insert(fs::path(file).lexically_normal().generic_string());
+    }
+    installation.KeepFilesNotOwned([&owned](const fs::path& target) {
+        return owned.count(target.generic_string()) != 0 ||
+               owned.count(target.lexically_normal().generic_string()) != 0;
     });
     // The descriptor, which marks the pack installed, goes last. Beside it a
     // pack holds one folder per instrument: a file of its own at the top

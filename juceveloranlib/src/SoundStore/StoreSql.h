@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -42,6 +43,17 @@ inline std::string SqlPlaceholders(std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         text += i == 0 ? "?" : ",?";
     return text;
+}
+
+// A query callback that appends every non-null value of each row to the
+// std::vector<std::string> that data points to.
+inline int CollectValuesCallback(void* data, int columnCount, char** values, char**)
+{
+    auto* target = static_cast<std::vector<std::string>*>(data);
+    for (int i = 0; i < columnCount; ++i)
+        if (values[i] != nullptr)
+            target->emplace_back(values[i]);
+    return 0;
 }
 
 // Runs the fragment; its SQLite result code.

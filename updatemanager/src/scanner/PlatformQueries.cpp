@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace Veloran::UpdateManager
@@ -44,13 +45,32 @@ std::string HomeFolder()
     return {};
 }
 
-// An XDG user folder: the variable, else the home folder and the given name.
+// $XDG_CONFIG_HOME when it is an absolute path (a relative one is ignored),
+// else ~/.config; empty without a home folder.
+std::string ConfigHome()
+{
+    const std::string config = GetEnv("XDG_CONFIG_HOME");
+    if (!config.empty() && config.front() == '/')
+        return WithoutTrailingSlash(config);
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/.config";
+}
+
+// An XDG user folder: the variable, else its line in the user-dirs file, else
+// the home folder and the given name.
 bool UserFolder(const char* variable, const char* name, std::string& folder)
 {
     std::string path = GetEnv(variable);
+    const std::string home = HomeFolder();
+    if (path.empty() && !home.empty())
+    {
+        const std::string config = ConfigHome();
+        std::string content;
+        if (!config.empty() && ReadSmallFile(config + "/user-dirs.dirs", content, kMaxSettingsBytes))
+            path = UserDirFromFile(content, variable, home).value_or(std::string());
+    }
     if (path.empty())
     {
-        const std::string home = HomeFolder();
         if (home.empty())
             return false;
         path = home + "/" + name;
@@ -96,6 +116,86 @@ bool ParseVersionNumber(const std::string& text, unsigned& value)
     return true;
 }
 } // namespace
+
+std::optional<std::string> UserDirFromFile(const std::string& content, const std::string& variable,
+                                           const std::string& home)
+{
+    std::optional<std::string> found;
+    std::size_t start = 0;
+    while (start < content.size())
+    {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        const std::string_view line(content.data() + start, end - start);
+        start = end + 1;
+
+        std::size_t i = line.find_first_not_of(" \t\r");
+        if (i == std::string_view::npos || line[i] == '#')
+            continue;
+        if (line.substr(i, variable.size()) != variable)
+            continue;
+        i = line.find_first_not_of(" \t", i + variable.size());
+        if (i == std::string_view::npos || line[i] != '=')
+            continue;
+        i = line.find_first_not_of(" \t", i + 1);
+        if (i == std::string_view::npos)
+            continue;
+
+        // The value as the shell reads it: quoted or bare, with backslash escapes.
+        const bool quoted = line[i] == '"';
+        if (quoted)
+            ++i;
+        std::string value;
+        bool closed = !quoted;
+        bool escaped = false;
+        for (; i < line.size(); ++i)
+        {
+            const char c = line[i];
+            if (escaped)
+            {
+                value += c;
+                escaped = false;
+            }
+            else if (c == '\\')
+                escaped = true;
+            else if (quoted && c == '"')
+            {
+                closed = true;
+                break;
+            }
+            else if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '#'))
+                break;
+            else
+                value += c;
+        }
+        if (!closed)
+            continue;
+
+        // "$HOME/x" and any other relative path are below the home folder.
+        bool relative = !value.empty() && value.front() != '/';
+        for (const char* prefix : {"$HOME", "${HOME}"})
+        {
+            const std::size_t length = std::char_traits<char>::length(prefix);
+            if (value.compare(0, length, prefix) == 0 && (value.size() == length || value[length] == '/'))
+            {
+                value.erase(0, length);
+                relative = true;
+                break;
+            }
+        }
+        if (relative)
+        {
+            while (!value.empty() && value.front() == '/')
+                value.erase(0, 1);
+            value = value.empty() ? home : home + "/" + value;
+        }
+        // The last line that names the folder wins, as when the shell reads the file.
+        if (!value.empty())
+            found = value;
+    }
+    return found;
+}
 
 bool GetKnownFolderPathByKind(unsigned kind, std::string& folder)
 {
@@ -161,15 +261,10 @@ std::string GetRegistrySettingsPath()
     const std::string overridden = GetEnv("VELORAN_UPDATER_SETTINGS");
     if (!overridden.empty())
         return overridden;
-    std::string config = GetEnv("XDG_CONFIG_HOME");
+    const std::string config = ConfigHome();
     if (config.empty())
-    {
-        const std::string home = HomeFolder();
-        if (home.empty())
-            return {};
-        config = home + "/.config";
-    }
-    return WithoutTrailingSlash(config) + "/Veloran/updater-settings.json";
+        return {};
+    return config + "/Veloran/updater-settings.json";
 }
 
 bool ReadRegistryString(RegistryRoot root, const std::string& subkey, const std::string& valueName,

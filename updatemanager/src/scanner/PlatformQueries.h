@@ -13,7 +13,17 @@ namespace Veloran::UpdateManager
 // Known folders by kind: 0 program data, 1 and 2 program files, 3 desktop,
 // 4 downloads, 5 the user's home, 6 the "SystemDrive" variable followed by
 // "/", 7 documents. False for any other kind or when the folder is unknown.
+// Downloads and documents are $XDG_DOWNLOAD_DIR and $XDG_DOCUMENTS_DIR, else
+// the user-dirs.dirs file of the configuration folder, else ~/Downloads and
+// ~/Documents.
 bool GetKnownFolderPathByKind(unsigned kind, std::string& folder);
+
+// The folder that a user-dirs.dirs file gives to variable (XDG_DOWNLOAD_DIR):
+// its last line of the form variable="$HOME/name" or variable="/path", read
+// as desktops write it (comments, quotes, backslash escapes). A path that is
+// not absolute is below home. None when no line gives one.
+std::optional<std::string> UserDirFromFile(const std::string& content, const std::string& variable,
+                                           const std::string& home);
 
 enum class RegistryRoot
 {

@@ -147,6 +147,8 @@ public:
     // The user's Downloads folder, and the updater's own folder in it.
     std::string UserDownloads() const { return mRoot / "Downloads"; }
     std::string Downloads() const { return mRoot / "Downloads/Veloran Updater"; }
+    // The folder of one product's downloads in the updater's folder.
+    std::string Downloads(const std::string& product) const { return Downloads() + "/" + product; }
     std::string operator/(const std::string& name) const { return mRoot / name; }
 
 private:

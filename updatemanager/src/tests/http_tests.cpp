@@ -132,6 +132,50 @@ TEST_F(HttpTest, AnswersThatAreNotTheResource)
     EXPECT_FALSE(mLog.Contains("t0ken"));
 }
 
+// A refused answer is logged by its status line and its header lines, with
+// what could let someone else in left out: the token of the signed address it
+// points to, its cookies, and its body.
+TEST_F(HttpTest, TheLogOfARefusedAnswerHoldsNoSecret)
+{
+    StandInServer server;
+    FileRoute moved;
+    moved.status = 302;
+    moved.location = server.FileUrl("cdn/Setup.sh") + "?X-Amz-Signature=s1gnature&X-Amz-Credential=cr3dential";
+    moved.statusHeaders = {{"Set-Cookie", "session=c00kie; Secure; HttpOnly"},
+                           {"Set-Cookie", "other=c00kie2"},
+                           {"X-Download-Token", "t0ken"},
+                           {"Cache-Control", "no-store"}};
+    moved.statusBody = "<a href=\"" + moved.location + "\">b0dy</a>";
+    server.SetFile("moved.sh", moved);
+    FileRoute denied;
+    denied.status = 403;
+    denied.statusHeaders = {{"WWW-Authenticate", "Bearer realm=\"r3alm\""}};
+    denied.statusBody = "{\"error\": \"expired\", \"token\": \"t0ken2\"}";
+    server.SetFile("denied.sh", denied);
+
+    HttpClient client;
+    for (const char* name : {"moved.sh", "denied.sh"})
+    {
+        EXPECT_EQ(Fetch(client, server.FileUrl(name)), "") << name;
+        EXPECT_EQ(client.status, TransferStatus::Failed) << name;
+    }
+    EXPECT_EQ(mLog.Count("web", "error", "Request /files/moved.sh failed,\n  response:\nHTTP/1.1 302 "), 1);
+    EXPECT_EQ(mLog.Count("web", "error", "Location: " + server.FileUrl("cdn/Setup.sh") + "\n"), 1);
+    EXPECT_EQ(mLog.Count("web", "error", "Set-Cookie: <redacted>\nSet-Cookie: <redacted>\n"), 1);
+    EXPECT_EQ(mLog.Count("web", "error", "Cache-Control: no-store\n"), 1);
+    EXPECT_EQ(mLog.Count("web", "error", "Request /files/denied.sh failed,\n  response:\nHTTP/1.1 403 "), 1);
+    // Every header line at the debug level is redacted the same way.
+    EXPECT_EQ(mLog.Count("web", "debug", "Response Header: HTTP/1.1 302 "), 1);
+    EXPECT_EQ(mLog.Count("web", "debug", "Set-Cookie: <redacted>"), 1);
+    for (const char* secret : {"s1gnature", "cr3dential", "c00kie", "t0ken", "b0dy", "expired", "r3alm"})
+        EXPECT_FALSE(mLog.Contains(secret)) << secret;
+
+    // The connection of a refused answer is not reused for the next request.
+    server.SetFile("Setup.sh", FileRoute{"payload"});
+    EXPECT_EQ(Fetch(client, server.FileUrl("Setup.sh")), "payload");
+    EXPECT_EQ(client.status, TransferStatus::Complete);
+}
+
 TEST_F(HttpTest, OnlyHttpsAddressesAreRequested)
 {
     StandInServer plain(StandInServer::Certificate::PlainHttp);

@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 namespace
 {
 const ProductKey kQuill{"quill", "soft"};
+// Where the downloads of kQuill go, below the updater's own folder.
+const char* const kQuillFolder = "soft+quill";
 
 // Counts the events of one type.
 template <class Event>
@@ -124,7 +126,7 @@ TEST_F(ManagerTest, FullUpdateWithADroppedConnectionResumedAndTheInstallerRun)
     const ProductEntry& entry = manager->GetProduct(kQuill);
     EXPECT_EQ(entry.installer.state, ProductState::UpdateNeeded);
     EXPECT_EQ(entry.description.latestVersion, "2.0.0");
-    EXPECT_EQ(entry.installer.installerPath, fs::path(mFolders.Downloads()) / "Quill-2.0.0.sh");
+    EXPECT_EQ(entry.installer.installerPath, fs::path(mFolders.Downloads(kQuillFolder)) / "Quill-2.0.0.sh");
 
     Counter<DownloadProgressEvent> progress(*manager);
     InstallWatcher watcher(*manager, release);
@@ -155,8 +157,8 @@ TEST_F(ManagerTest, FullUpdateWithADroppedConnectionResumedAndTheInstallerRun)
     EXPECT_EQ(driver.confirmText, MakeConfirmText(installer.size(), Md5Of(installer), ".sh"));
     EXPECT_EQ(ReadLines(Record()), (std::vector<std::string>{"/VERYSILENT", "/NORESTART"}));
     // "install complete" removed the download and its confirm file.
-    EXPECT_FALSE(fs::exists(fs::path(mFolders.Downloads()) / "Quill-2.0.0.sh"));
-    EXPECT_FALSE(fs::exists(fs::path(mFolders.Downloads()) / "Quill-2.0.0.sh.confirm"));
+    EXPECT_FALSE(fs::exists(fs::path(mFolders.Downloads(kQuillFolder)) / "Quill-2.0.0.sh"));
+    EXPECT_FALSE(fs::exists(fs::path(mFolders.Downloads(kQuillFolder)) / "Quill-2.0.0.sh.confirm"));
 
     ASSERT_FALSE(progress.events.empty());
     EXPECT_TRUE(progress.events.back().finished);
@@ -369,7 +371,7 @@ TEST_F(ManagerTest, MisbehavingServersAndRefusedInputsInstallNothing)
         // Nothing ran and nothing was written beside or above the download folder.
         EXPECT_FALSE(fs::exists(Record()));
         EXPECT_FALSE(fs::exists(fs::path(folders.Root()) / "evil.sh"));
-        EXPECT_FALSE(fs::exists(fs::path(folders.Downloads()) / "good.txt"));
+        EXPECT_FALSE(fs::exists(fs::path(folders.Downloads(kQuillFolder)) / "good.txt"));
         EXPECT_FALSE(fs::exists(UpdateManager::GetInstallFolder(kQuill) / "good.txt"));
         EXPECT_FALSE(fs::exists(UpdateManager::GetInstallFolder(kQuill).parent_path() / "evil.sh"));
         EXPECT_NE(manager->GetProduct(kQuill).installer.state, ProductState::InstallInProgress);
@@ -422,7 +424,8 @@ TEST_F(ManagerTest, ServerFileNamesStayOneComponentInTheDownloadFolder)
     Describe("..%2F..%2Fevil.sh", installer);
     auto manager = MakeManager();
     manager->AddProduct(LocalProductDescription(kQuill, "quill", "0.0"));
-    EXPECT_EQ(manager->GetProduct(kQuill).installer.installerPath, fs::path(mFolders.Downloads()) / "_.._evil.sh");
+    EXPECT_EQ(manager->GetProduct(kQuill).installer.installerPath,
+              fs::path(mFolders.Downloads(kQuillFolder)) / "_.._evil.sh");
     WindowDriver driver(*manager, kQuill);
     ASSERT_TRUE(driver.Run());
     EXPECT_TRUE(driver.completed);
@@ -502,12 +505,132 @@ TEST_F(ManagerTest, RequestsGroupProductsByTypeAndStopOnAConnectionFailure)
 TEST_F(ManagerTest, DownloadPaths)
 {
     auto manager = MakeManager();
-    const fs::path downloads = mFolders.Downloads();
-    EXPECT_EQ(manager->GetDownloadPath("https://a/b/Setup.sh"), downloads / "Setup.sh");
-    EXPECT_EQ(manager->GetDownloadPath("https://a/b/"), downloads / "download.bin");
-    EXPECT_EQ(manager->GetDownloadPath("Setup"), downloads / "Setup");
+    const fs::path downloads = mFolders.Downloads(kQuillFolder);
+    EXPECT_EQ(manager->GetDownloadPath(kQuill, "https://a/b/Setup.sh"), downloads / "Setup.sh");
+    EXPECT_EQ(manager->GetDownloadPath(kQuill, "https://a/b/"), downloads / "download.bin");
+    EXPECT_EQ(manager->GetDownloadPath(kQuill, "Setup"), downloads / "Setup");
+    // Each product has a folder of its own, one plain name whatever its key holds.
+    const struct
+    {
+        ProductKey key;
+        const char* folder;
+    } keys[] = {
+        {{"Quill-Pro_2.0", "soft"}, "soft+Quill-Pro_2.0"},
+        {{"quill", "firmware"}, "firmware+quill"},
+        {{"..", "soft"}, "soft+%2E."},
+        {{"a/../b", "soft"}, "soft+a%2F..%2Fb"},
+        {{"a+b", "soft"}, "soft+a%2Bb"},
+        {{"b", "soft+a"}, "soft%2Ba+b"},
+        {{"", ""}, "+"},
+    };
+    for (const auto& c : keys)
+        EXPECT_EQ(manager->GetDownloadPath(c.key, "https://a/b/Setup.sh"),
+                  fs::path(mFolders.Downloads()) / c.folder / "Setup.sh")
+            << c.key.identifier;
+    const fs::path longName = manager->GetDownloadPath(ProductKey{std::string(300, 'x'), "soft"}, "https://a/S.sh");
+    const fs::path otherLong = manager->GetDownloadPath(ProductKey{std::string(301, 'x'), "soft"}, "https://a/S.sh");
+    EXPECT_EQ(longName.parent_path().parent_path(), fs::path(mFolders.Downloads()));
+    EXPECT_EQ(longName.parent_path().filename().string().size(), 128u);
+    EXPECT_NE(longName, otherLong);
     manager->downloadFolder.clear();
-    EXPECT_EQ(manager->GetDownloadPath("https://a/b/Setup.sh"), fs::path("Setup.sh"));
+    EXPECT_EQ(manager->GetDownloadPath(kQuill, "https://a/b/Setup.sh"), fs::path(kQuillFolder) / "Setup.sh");
+}
+
+// Two products whose addresses end in the same name download side by side:
+// neither writes into, nor deletes, the other's file.
+TEST_F(ManagerTest, TwoProductsDownloadingFilesOfTheSameName)
+{
+    const ProductKey lyre{"lyre", "soft"};
+    const std::string quillInstaller = PaddedInstaller(Record());
+    const std::string lyreInstaller = PaddedInstaller(mFolders / "lyre-ran");
+    mServer.SetFile("quill/installer.run", FileRoute(quillInstaller));
+    mServer.SetFile("lyre/installer.run", FileRoute(lyreInstaller));
+    auto manager = MakeManager();
+    mServer.SetResources(ResourcesRoute(200, ResourcesAnswer("quill", "2.0.0", mServer.FileUrl("quill/installer.run"),
+                                                             quillInstaller.size(), Md5Of(quillInstaller))));
+    manager->AddProduct(LocalProductDescription(kQuill, "quill", "0.0"));
+    mServer.SetResources(ResourcesRoute(200, ResourcesAnswer("lyre", "3.0.0", mServer.FileUrl("lyre/installer.run"),
+                                                             lyreInstaller.size(), Md5Of(lyreInstaller))));
+    manager->AddProduct(LocalProductDescription(lyre, "lyre", "0.0"));
+    ProductEntry& quill = manager->GetProduct(kQuill);
+    ProductEntry& other = manager->GetProduct(lyre);
+    EXPECT_NE(quill.installer.installerPath, other.installer.installerPath);
+
+    // A partial download of each, then both complete.
+    WriteFile(quill.installer.installerPath.string(), quillInstaller.substr(0, 50000));
+    WriteFile(other.installer.installerPath.string(), lyreInstaller.substr(0, 60000));
+    manager->RefreshProduct(kQuill);
+    manager->RefreshProduct(lyre);
+    ASSERT_EQ(quill.installer.state, ProductState::DownloadPaused);
+    ASSERT_EQ(other.installer.state, ProductState::DownloadPaused);
+    ASSERT_TRUE(manager->LaunchDownload(kQuill, 0));
+    ASSERT_TRUE(manager->LaunchDownload(lyre, 0));
+    quill.downloader->Wait();
+    other.downloader->Wait();
+    manager->UpdateStates();
+    EXPECT_EQ(quill.installer.state, ProductState::InstallerAvailable);
+    EXPECT_EQ(other.installer.state, ProductState::InstallerAvailable);
+    EXPECT_EQ(ReadFile(quill.installer.installerPath.string()), quillInstaller);
+    EXPECT_EQ(ReadFile(other.installer.installerPath.string()), lyreInstaller);
+
+    // Starting one again from nothing leaves the other's download alone.
+    ASSERT_TRUE(manager->LaunchDownload(kQuill, UpdateManager::kRestart));
+    quill.downloader->Wait();
+    EXPECT_EQ(ReadFile(other.installer.installerPath.string()), lyreInstaller);
+    EXPECT_TRUE(fs::exists(other.installer.GetConfirmPath()));
+    manager->UpdateStates();
+    EXPECT_EQ(other.installer.state, ProductState::InstallerAvailable);
+}
+
+// No Downloads folder, and a user-dirs file that names another one: the
+// download goes there, and what is missing is made.
+TEST(ManagerFolderTest, TheUserDirsFolderIsMadeWhenMissing)
+{
+    LogLines log;
+    logtest::TempDir root;
+    const std::string home = root / "home";
+    logtest::EnvGuard homeGuard("HOME", home);
+    logtest::EnvGuard downloads("XDG_DOWNLOAD_DIR", std::nullopt);
+    logtest::EnvGuard config("XDG_CONFIG_HOME", std::nullopt);
+    logtest::EnvGuard data("XDG_DATA_HOME", root / "data");
+    logtest::EnvGuard settings("VELORAN_UPDATER_SETTINGS", root / "settings.json");
+    CSingleton<Veloran::Resources>::DestroyInstance();
+    Testing::TrustTestAuthority();
+    WriteFile(home + "/.config/user-dirs.dirs", "# written by the desktop\n"
+                                                "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n"
+                                                "XDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n");
+    StandInServer server;
+    const std::string installer = PaddedInstaller(root / "installer-args");
+    server.SetFile("Quill-2.0.0.sh", FileRoute(installer));
+    server.SetResources(ResourcesRoute(
+        200, ResourcesAnswer("quill", "2.0.0", server.FileUrl("Quill-2.0.0.sh"), installer.size(), Md5Of(installer))));
+    {
+        UpdateManager manager("", server.BaseUrl());
+        const fs::path user = home + "/T\u00e9l\u00e9chargements";
+        EXPECT_EQ(manager.downloadFolder, (user / "Veloran Updater").string());
+        manager.AddProduct(LocalProductDescription(kQuill, "quill", "0.0"));
+        ProductEntry& entry = manager.GetProduct(kQuill);
+        ASSERT_TRUE(manager.LaunchDownload(kQuill, UpdateManager::kRestart));
+        EXPECT_EQ(entry.downloadRefusal, "");
+        entry.downloader->Wait();
+        manager.UpdateStates();
+        EXPECT_EQ(entry.installer.state, ProductState::InstallerAvailable);
+        EXPECT_EQ(ReadFile((user / "Veloran Updater" / kQuillFolder / "Quill-2.0.0.sh").string()), installer);
+        EXPECT_EQ(fs::status(user / "Veloran Updater").permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(fs::status(user / "Veloran Updater" / kQuillFolder).permissions() & fs::perms::all,
+                  fs::perms::owner_all);
+        EXPECT_FALSE(fs::exists(home + "/Downloads"));
+
+        // A folder that cannot be made: the start is refused and says why.
+        EXPECT_TRUE(manager.CancelDownload(kQuill));
+        fs::remove_all(user);
+        WriteFile(user.string(), "a file where the folder should be");
+        EXPECT_FALSE(manager.LaunchDownload(kQuill, 0));
+        EXPECT_EQ(entry.installer.state, ProductState::UpdateNeeded);
+        EXPECT_NE(entry.downloadRefusal.find(user.string()), std::string::npos) << entry.downloadRefusal;
+        EXPECT_EQ(log.Count("update_manager", "error", "Can't create download dir"), 1);
+    }
+    CSingleton<Veloran::Resources>::DestroyInstance();
 }
 
 TEST_F(ManagerTest, ControlOperationsRefuseWrongStates)
@@ -525,7 +648,7 @@ TEST_F(ManagerTest, ControlOperationsRefuseWrongStates)
     EXPECT_FALSE(manager->StopDownload(ProductKey{"none", "soft"}));
 
     // A partial file without a confirm file: paused; a stop of an interrupted download pauses it.
-    const fs::path file = fs::path(mFolders.Downloads()) / "Quill-2.0.0.sh";
+    const fs::path file = fs::path(mFolders.Downloads(kQuillFolder)) / "Quill-2.0.0.sh";
     WriteFile(file.string(), installer.substr(0, 50000));
     manager->RefreshProduct(kQuill);
     ProductEntry& entry = manager->GetProduct(kQuill);
@@ -607,7 +730,7 @@ TEST_F(ManagerTest, ComponentsReadTheirInstalledHashFromInfoFiles)
     EXPECT_EQ(components[0].state, ProductState::UpToDate);
     EXPECT_EQ(components[1].installedHash, "");
     EXPECT_EQ(components[1].state, ProductState::UpdateNeeded);
-    EXPECT_EQ(components[1].filePath, fs::path(mFolders.Downloads()) / "p.zip");
+    EXPECT_EQ(components[1].filePath, fs::path(mFolders.Downloads(kQuillFolder)) / "p.zip");
 }
 
 TEST_F(ManagerTest, BrokenScannerFilesLeaveAnEmptyScanner)
@@ -655,7 +778,7 @@ TEST_F(ManagerTest, ComponentBasedProductDownloadsAndExtractsEachComponent)
     const fs::path installed = UpdateManager::GetInstallFolder(kQuill);
     EXPECT_EQ(ReadFile((installed / "Presets/a.preset").string()), "alpha");
     EXPECT_EQ(fs::file_size(installed / "Engine/engine.bin"), 50000u);
-    const fs::path downloads = mFolders.Downloads();
+    const fs::path downloads = mFolders.Downloads(kQuillFolder);
     EXPECT_FALSE(fs::exists(downloads / "Presets"));
     EXPECT_EQ(mServer.RequestCount("/files/Quill.zip"), 0u);
     // "install complete" removed the component downloads and their confirm files.
@@ -670,7 +793,7 @@ TEST_F(ManagerTest, RefreshDuringADownloadKeepsItsTarget)
     Describe("Quill-2.0.0.sh", installer);
     auto manager = MakeManager();
     manager->AddProduct(LocalProductDescription(kQuill, "quill", "0.0"));
-    const fs::path file = fs::path(mFolders.Downloads()) / "Quill-2.0.0.sh";
+    const fs::path file = fs::path(mFolders.Downloads(kQuillFolder)) / "Quill-2.0.0.sh";
     WriteFile(file.string(), installer.substr(0, 40000));
     manager->RefreshProduct(kQuill);
     ProductEntry& entry = manager->GetProduct(kQuill);
@@ -689,7 +812,7 @@ TEST_F(ManagerTest, RefreshDuringADownloadKeepsItsTarget)
     entry.downloader->Wait();
     manager->UpdateStates();
     EXPECT_EQ(entry.installer.downloadUrl, mServer.FileUrl("Quill-2.0.1.sh"));
-    EXPECT_EQ(entry.installer.installerPath, fs::path(mFolders.Downloads()) / "Quill-2.0.1.sh");
+    EXPECT_EQ(entry.installer.installerPath, fs::path(mFolders.Downloads(kQuillFolder)) / "Quill-2.0.1.sh");
     EXPECT_EQ(entry.installer.state, ProductState::UpdateNeeded);
 }
 
@@ -701,7 +824,7 @@ TEST_F(ManagerTest, AResumedDownloadOfAReplacedFileIsCheckedAgainstItsOwnChecksu
     Describe("Quill-2.0.0.sh", installer);
     auto manager = MakeManager();
     manager->AddProduct(LocalProductDescription(kQuill, "quill", "0.0"));
-    const fs::path file = fs::path(mFolders.Downloads()) / "Quill-2.0.0.sh";
+    const fs::path file = fs::path(mFolders.Downloads(kQuillFolder)) / "Quill-2.0.0.sh";
     WriteFile(file.string(), installer.substr(0, 40000));
     manager->RefreshProduct(kQuill);
     ProductEntry& entry = manager->GetProduct(kQuill);

@@ -19,7 +19,7 @@ public:
     ScannerFolders()
         : mProgramFiles("VELORAN_PROGRAM_FILES", mRoot / "opt"), mData("XDG_DATA_HOME", mRoot / "data"),
           mHome("HOME", mRoot / "home"), mSettings("VELORAN_UPDATER_SETTINGS", mRoot / "settings.json"),
-          mDrive("SystemDrive", std::nullopt)
+          mDrive("SystemDrive", std::nullopt), mConfig("XDG_CONFIG_HOME", std::nullopt)
     {
         CSingleton<Veloran::Resources>::DestroyInstance();
     }
@@ -33,6 +33,7 @@ private:
     logtest::EnvGuard mHome;
     logtest::EnvGuard mSettings;
     logtest::EnvGuard mDrive;
+    logtest::EnvGuard mConfig;
 };
 
 ProductScanner Loaded(const std::string& folder, const std::string& json)
@@ -73,6 +74,67 @@ TEST(KnownFolderTest, Kinds)
     logtest::EnvGuard drive("SystemDrive", "/mnt/c");
     ASSERT_TRUE(GetKnownFolderPathByKind(6, folder));
     EXPECT_EQ(folder, "/mnt/c/");
+}
+
+// The user-dirs file as desktops write it, in another language than English.
+TEST(KnownFolderTest, DownloadsFromTheUserDirsFile)
+{
+    ScannerFolders folders;
+    logtest::EnvGuard downloads("XDG_DOWNLOAD_DIR", std::nullopt);
+    logtest::EnvGuard documents("XDG_DOCUMENTS_DIR", std::nullopt);
+    WriteFile(folders / "home/.config/user-dirs.dirs",
+              "# This file is written by xdg-user-dirs-update\n"
+              "# If you want to change or add directories, just edit the line you're\n"
+              "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n"
+              "XDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n"
+              "XDG_DOCUMENTS_DIR=\"$HOME/Mes \\\"Documents\\\"\"\n");
+    std::string folder;
+    ASSERT_TRUE(GetKnownFolderPathByKind(4, folder));
+    EXPECT_EQ(folder, folders / "home/T\u00e9l\u00e9chargements");
+    ASSERT_TRUE(GetKnownFolderPathByKind(7, folder));
+    EXPECT_EQ(folder, folders / "home/Mes \"Documents\"");
+
+    // The variable comes first; XDG_CONFIG_HOME moves the file.
+    {
+        logtest::EnvGuard variable("XDG_DOWNLOAD_DIR", folders / "dl");
+        ASSERT_TRUE(GetKnownFolderPathByKind(4, folder));
+        EXPECT_EQ(folder, folders / "dl");
+    }
+    WriteFile(folders / "config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"/srv/incoming/\"\n");
+    logtest::EnvGuard config("XDG_CONFIG_HOME", folders / "config");
+    ASSERT_TRUE(GetKnownFolderPathByKind(4, folder));
+    EXPECT_EQ(folder, "/srv/incoming");
+    // A file that names no downloads folder: ~/Downloads.
+    WriteFile(folders / "config/user-dirs.dirs", "# nothing\nXDG_MUSIC_DIR=\"$HOME/Musique\"\n");
+    ASSERT_TRUE(GetKnownFolderPathByKind(4, folder));
+    EXPECT_EQ(folder, folders / "home/Downloads");
+}
+
+TEST(KnownFolderTest, UserDirsLines)
+{
+    const std::string home = "/home/u";
+    const struct
+    {
+        const char* content;
+        std::optional<std::string> folder;
+    } cases[] = {
+        {"XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"", "/home/u/Downloads"},
+        {"XDG_DOWNLOAD_DIR=\"${HOME}/Dl\"\r\n", "/home/u/Dl"},
+        {"  XDG_DOWNLOAD_DIR = \"/data/dl\"  # mine", "/data/dl"},
+        {"XDG_DOWNLOAD_DIR=$HOME/bare # comment", "/home/u/bare"},
+        {"XDG_DOWNLOAD_DIR=\"T\u00e9l\u00e9chargements\"", "/home/u/T\u00e9l\u00e9chargements"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME\"", "/home/u"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/a\\\\b\\$c\"", "/home/u/a\\b$c"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/one\"\nXDG_DOWNLOAD_DIR=\"$HOME/two\"", "/home/u/two"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/one\"\nXDG_DOWNLOAD_DIR=\"\"", "/home/u/one"},
+        {"# XDG_DOWNLOAD_DIR=\"$HOME/commented\"", std::nullopt},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/unterminated", std::nullopt},
+        {"XDG_DOWNLOAD_DIRS=\"$HOME/other\"", std::nullopt},
+        {"MY_XDG_DOWNLOAD_DIR=\"$HOME/other\"", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UserDirFromFile(c.content, "XDG_DOWNLOAD_DIR", home), c.folder) << c.content;
 }
 
 TEST(PathMacroTest, Table)

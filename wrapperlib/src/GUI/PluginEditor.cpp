@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetManager.h"
@@ -137,7 +138,7 @@ std::unique_ptr<RidedUIBuilder> PluginEditor::MakeBuilder(UI::SmartComponent* ro
                                 : std::make_unique<RidedUIBuilder>(mController, root, slot);
 }
 
-bool PluginEditor::BuildGui()
+bool PluginEditor::BuildGui(bool check)
 {
     X11Window::PrepareServer();
     // The slots' views live inside the root that goes.
@@ -154,7 +155,8 @@ bool PluginEditor::BuildGui()
     if (mResizer == nullptr)
         mResizer = std::make_unique<PluginEditorResizer>(*this);
     mBuilder->AddResolutionListener(mResizer.get());
-    mBuilder->SetFlags(RidedUIBuilder::kStrictParameters);
+    mBuilder->SetFlags(check ? RidedUIBuilder::kStrictParameters | RidedUIBuilder::kRecordUsedComponents
+                             : RidedUIBuilder::kStrictParameters);
     // With the debug marker file, Shift+D and the settings menu open the designers' tool.
     mBuilder->SetDebugControllerCreator([] { return std::make_unique<JuceVeloranLib::Debug::DebugController>(); });
     // Hosts with the vendor callbacks show the editor in their compact frame.
@@ -171,9 +173,18 @@ bool PluginEditor::BuildGui()
     if (SlotRecord* record = mController.GetSlotRecord(0))
         mBuilder->GetBuildContext().mSamplesManager =
             dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get());
+    // The image paths' case is checked for this build only.
+    JuceVeloranLib::VeloranImageManager& images = *CSingleton<JuceVeloranLib::VeloranImageManager>::GetInstance();
+    struct CaseCheck
+    {
+        JuceVeloranLib::VeloranImageManager& mImages;
+        ~CaseCheck() { mImages.SetCaseChecking(false); }
+    } caseCheck{images};
+    images.SetCaseChecking(check);
     // An own GUI file is built as it is, past a product builder's own form.
     const bool built =
         mGuiFileOverride.empty() ? mBuilder->BuildUI(mGuiFile) : mBuilder->BuildUI(mGuiFile, std::string(), mGuiFile);
+    images.SetCaseChecking(false);
     mOwnOpenGLBackground = mRoot->GetOpenGLBackground();
     LinkSamplesManagers();
     LinkMiniPresetManagers();
@@ -667,6 +678,34 @@ void PluginEditor::CloseSlotView(std::uint32_t slot)
     record = SlotView();
     if (container != nullptr)
         container->ClearSmartChildren();
+}
+
+void PluginEditor::BeginSlotLoad(std::uint32_t slot, const std::string& instrumentName)
+{
+    if (mRoot == nullptr)
+        return;
+    mRoot->EmitCurrentSlotEdited(static_cast<int>(slot));
+    mRoot->ShowSplash(instrumentName);
+}
+
+void PluginEditor::EndSlotLoad(std::uint32_t slot, SlotGuiResult result)
+{
+    if (mRoot == nullptr)
+        return;
+    mRoot->ShowSplash(std::string());
+    mRoot->SetSlotGuiActivated(static_cast<std::int32_t>(slot), result == SlotGuiResult::kLoaded);
+    switch (result)
+    {
+    case SlotGuiResult::kLoaded:
+        mRoot->EmitSlotLoaded();
+        break;
+    case SlotGuiResult::kBuildInvalid:
+        mRoot->EmitCurrentGuiBuildInvalid();
+        break;
+    case SlotGuiResult::kNotActivated:
+        mRoot->EmitCurrentGuiNotActivated();
+        break;
+    }
 }
 
 EditorFocus PluginEditor::GrabKeyboardFocus()

@@ -60,6 +60,11 @@ public:
     bool IsGuiBuilt() const override { return mRoot != nullptr; }
     bool BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel, bool light) override;
     void CloseSlotView(std::uint32_t slot) override;
+    // "CurrentSlotEdited" and the splash; then the splash cleared, the slot's
+    // activation recorded and "SlotLoaded", "CurrentGuiBuildInvalid" or
+    // "CurrentGuiNotActivated".
+    void BeginSlotLoad(std::uint32_t slot, const std::string& instrumentName) override;
+    void EndSlotLoad(std::uint32_t slot, SlotGuiResult result) override;
     JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator* GetUIBuilder(std::uint32_t slot) override;
 
     // A GUI file of its own in place of the instrument's (empty: the
@@ -78,7 +83,9 @@ public:
 
     // Builds the GUI from the instrument's GUI XML into a new root component;
     // false when the build reported an error (the error panel shows it).
-    bool BuildGui();
+    // With check the build records the components it used and the image
+    // manager checks the case of every image path it opens.
+    bool BuildGui(bool check = false) override;
     // Every bound view shows its parameters' current values.
     void RefreshViews();
     RidedViewComp* GetRootComponent() const { return mRoot.get(); }

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Catalogue/Families.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/GUI/EditorAccessibilityLayers.h"
 #include "wrapperlib/src/GUI/MacroContentPanel.h"
 #include "wrapperlib/src/GUI/ParamSelector.h"
@@ -109,6 +110,18 @@ std::string RidedUIBuilder::DumpLine(const std::string& name, std::uint32_t id, 
     for (const std::string& item : items)
         line += " ---- " + item + "\n";
     return line;
+}
+
+bool RidedUIBuilder::GetInstrumentFilterKeys(std::vector<std::string>& keys) const
+{
+    JuceVeloranLib::IPresetManager* presets = GetPresetManager();
+    auto* browser = presets != nullptr
+                        ? dynamic_cast<JuceVeloranLib::PresetBrowserController*>(presets->GetPresetBrowserController())
+                        : nullptr;
+    if (browser == nullptr)
+        return false;
+    keys = browser->GetModel().mInstrumentKeys;
+    return true;
 }
 
 bool RidedUIBuilder::DumpParameters(bool includeAll, const std::string& path)

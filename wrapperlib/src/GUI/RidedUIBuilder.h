@@ -22,6 +22,8 @@ class RidedUIBuilder : public JuceVeloranLib::DeclarativeUI::UIBuilder
 public:
     // Build flags: bit 1 makes a parameter name that is not found an error.
     static constexpr std::uint32_t kStrictParameters = 2u;
+    // The build records the components it used.
+    static constexpr std::uint32_t kRecordUsedComponents = 4u;
 
     RidedUIBuilder(BaseController& controller, JuceVeloranLib::DeclarativeUI::SmartComponent* root, unsigned slot);
     ~RidedUIBuilder() override;
@@ -46,6 +48,11 @@ public:
     // The dump's line of one parameter, its items on lines of their own.
     static std::string DumpLine(const std::string& name, std::uint32_t id, float value,
                                 const std::vector<std::string>& items);
+
+protected:
+    // The instrument keys of the preset browser's model; false when the
+    // preset manager has no preset browser controller.
+    bool GetInstrumentFilterKeys(std::vector<std::string>& keys) const override;
 
 private:
     // The views over the component's mapping manager.

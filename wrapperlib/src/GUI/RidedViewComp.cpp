@@ -152,6 +152,16 @@ void RidedViewComp::EmitSlotLoaded()
     EmitNamed(mVoidSignals, "SlotLoaded");
 }
 
+void RidedViewComp::EmitCurrentGuiBuildInvalid()
+{
+    EmitNamed(mVoidSignals, "CurrentGuiBuildInvalid");
+}
+
+void RidedViewComp::EmitCurrentGuiNotActivated()
+{
+    EmitNamed(mVoidSignals, "CurrentGuiNotActivated");
+}
+
 void RidedViewComp::EmitGuiLoaded()
 {
     EmitNamed(mVoidSignals, "GuiLoaded");
@@ -224,7 +234,11 @@ void RidedViewComp::UpdateSize()
     if (const juce::Displays::Display* display =
             juce::Desktop::getInstance().getDisplays().getDisplayForPoint(position);
         display != nullptr && mParentView != nullptr && static_cast<float>(display->scale) != mAppliedScale)
+    {
+        // The view reloads the images of the resolution for the new scale.
         mAppliedScale = static_cast<float>(display->scale);
+        mParentView->OnDisplayScaleChanged(mAppliedScale);
+    }
     const int limit = std::min(mRequestedHeight > 0 ? mRequestedHeight : getHeight(), GetMaxHeight());
     const bool canOptimise = limit > getHeight();
     if (canOptimise != mCanOptimise)

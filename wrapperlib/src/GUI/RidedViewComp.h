@@ -64,10 +64,18 @@ public:
     // The height last asked for through SetSize.
     int GetRequestedHeight() const { return mRequestedHeight; }
     void SetSlotGuiActivated(std::int32_t slot, bool activated) { mSlotGuiActivated[slot] = activated; }
+    // False for a slot never recorded.
+    bool IsSlotGuiActivated(std::int32_t slot) const
+    {
+        const auto found = mSlotGuiActivated.find(slot);
+        return found != mSlotGuiActivated.end() && found->second;
+    }
 
     // Signals the component sends; each does nothing until the GUI connects it.
     void EmitCurrentSlotEdited(int slot);
     void EmitSlotLoaded();
+    void EmitCurrentGuiBuildInvalid();
+    void EmitCurrentGuiNotActivated();
     void EmitGuiLoaded();
     void EmitKeyPressedEscape();
     void EmitSetAudioSettingsEnabled(int enabled);

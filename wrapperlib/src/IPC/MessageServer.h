@@ -36,7 +36,9 @@ public:
         std::string mName;
     };
 
-    // Called on the server thread with the session, the payload and whether a reply is wanted.
+    // Called with the session, the payload and whether a reply is wanted, on a
+    // dispatch thread of the server: the messages of one session in order and
+    // one at a time, those of different sessions side by side.
     using MessageCallback = std::function<void(std::shared_ptr<Session>, const std::string&, bool)>;
 
     IMessageServer() = default;

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -48,7 +47,6 @@ NamedPipeClient::NamedPipeClient(std::string name, std::string serverName, Notif
     : IMessageClient(name, std::move(serverName)), mFrameName(name), mTimeoutMs(timeoutMs),
       mCallback(std::move(callback))
 {
-    mWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // No request counts as pending at first.
     mPromise = std::promise<IPCErrorCode>();
     mPromise.set_value(kIPCSuccessCode);
@@ -75,8 +73,6 @@ NamedPipeClient::~NamedPipeClient()
     StopThread();
     std::lock_guard<std::mutex> lock(mMutex);
     ClosePipe();
-    if (mWakeFd >= 0)
-        ::close(mWakeFd);
 }
 
 void NamedPipeClient::StopThread()
@@ -92,11 +88,7 @@ void NamedPipeClient::StopThread()
 
 void NamedPipeClient::Wake()
 {
-    if (mWakeFd >= 0)
-    {
-        const uint64_t one = 1;
-        [[maybe_unused]] ssize_t written = ::write(mWakeFd, &one, sizeof(one));
-    }
+    mWake.Notify();
 }
 
 bool NamedPipeClient::IsConnected()
@@ -424,13 +416,10 @@ void NamedPipeClient::Run()
         const int fd = mFd;
         lock.unlock();
 
-        pollfd fds[2] = {{mWakeFd, POLLIN, 0}, {fd, POLLIN, 0}};
+        pollfd fds[2] = {{mWake.GetFd(), POLLIN, 0}, {fd, POLLIN, 0}};
         const int ready = ::poll(fds, fd >= 0 ? 2 : 1, kIdleWaitMs);
         if (ready > 0 && (fds[0].revents & POLLIN))
-        {
-            uint64_t value = 0;
-            [[maybe_unused]] ssize_t got = ::read(mWakeFd, &value, sizeof(value));
-        }
+            mWake.Drain();
         if (fd >= 0 && ready > 0 && fds[1].revents != 0)
         {
             lock.lock();

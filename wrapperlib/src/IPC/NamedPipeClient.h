@@ -3,6 +3,7 @@
 #include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/IPC/IPCFrame.h"
 #include "wrapperlib/src/IPC/MessageClient.h"
+#include "wrapperlib/src/IPC/WakeSignal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -56,7 +57,7 @@ private:
 
     const std::string mFrameName;
     int mFd = -1;
-    int mWakeFd = -1;
+    WakeSignal mWake;
     std::mutex mMutex;
     FrameAssembler mReceive;
     std::string mReply;

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -43,8 +42,9 @@ bool FillAddress(const std::string& path, sockaddr_un& address)
 // NamedPipeSession
 
 NamedPipeSession::NamedPipeSession(uint64_t id, std::string serverName, IMessageServer::MessageCallback callback,
-                                   int fd)
-    : mId(id), mServerName(std::move(serverName)), mCallback(std::move(callback)), mFd(fd)
+                                   int fd, CallbackDispatcher* dispatcher, std::shared_ptr<WakeSignal> wake)
+    : mId(id), mServerName(std::move(serverName)), mCallback(std::move(callback)), mDispatcher(dispatcher),
+      mWake(std::move(wake)), mQueue(CallbackDispatcher::MakeQueue()), mFd(fd)
 {
     mState = fd >= 0 ? kReading : kClosed;
 }
@@ -54,63 +54,147 @@ NamedPipeSession::~NamedPipeSession()
     Close();
 }
 
+std::string NamedPipeSession::GetName()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPeerName;
+}
+
+bool NamedPipeSession::IsHandlingMessages()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mWaitingMessages > 0;
+}
+
 bool NamedPipeSession::SendMessage(const std::string& text)
 {
-    if (!mReplyExpected || mState == kClosed)
-        return false;
-    mReplyExpected = false;
-    QueueOutgoing(BuildReplyFrame(mServerName, text));
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mReplyExpected || mState == kClosed)
+            return false;
+        mReplyExpected = false;
+        if (!QueueOutgoingLocked(BuildReplyFrame(mServerName, text)))
+            return false;
+    }
+    // The server thread writes it.
+    if (mWake)
+        mWake->Notify();
     return true;
 }
 
 bool NamedPipeSession::SendNotification(const std::string& text)
 {
-    if (mState != kReady)
-        return false;
-    QueueOutgoing(BuildNotificationFrame(mServerName, text));
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mState != kReady)
+            return false;
+        QueueOutgoingLocked(BuildNotificationFrame(mServerName, text));
+    }
     HandleWritable();
     return true;
 }
 
-void NamedPipeSession::QueueOutgoing(const std::string& frameText)
+bool NamedPipeSession::QueueOutgoingLocked(const std::string& frameText)
 {
     if (frameText.size() > kMaxFrameSize)
     {
         VLOG(kIPCLogChannel, kLogError, "Frame of ", frameText.size(), " bytes is too large to send; session ", mId,
              " closed");
-        Close();
-        return;
+        DropLocked();
+        return false;
     }
-    if (mOutgoingOffset == mOutgoing.size())
+    const size_t held = mOutgoing.size() - mOutgoingOffset;
+    if (held > 0 && held + kFramePrefixSize + frameText.size() > kMaxHeldReplyBytes)
+    {
+        // A client that sends requests and never reads the replies is dropped, not kept in memory.
+        VLOG(kIPCLogChannel, kLogWarning, "Session ", mId, " does not read its replies (", held,
+             " bytes held); session closed");
+        DropLocked();
+        return false;
+    }
+    if (held == 0)
     {
         mOutgoing.clear();
         mOutgoingOffset = 0;
     }
+    else if (mOutgoingOffset > 64 * 1024)
+    {
+        mOutgoing.erase(0, mOutgoingOffset);
+        mOutgoingOffset = 0;
+    }
     mOutgoing += EncodeWireFrame(frameText);
     mState = kWriting;
+    return true;
+}
+
+void NamedPipeSession::DropLocked()
+{
+    if (mState == kClosed)
+        return;
+    mState = kClosed;
+    mDropped = true;
+    mReplyExpected = false;
+    std::string().swap(mOutgoing);
+    mOutgoingOffset = 0;
+    if (mWake)
+        mWake->Notify();
+}
+
+void NamedPipeSession::Drop()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    DropLocked();
+}
+
+bool NamedPipeSession::WantsRead()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mState != kClosed && mWaitingMessages < kMaxWaitingMessages && mWaitingBytes < kMaxFrameSize;
+}
+
+bool NamedPipeSession::WantsWrite()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mState != kClosed && mOutgoingOffset < mOutgoing.size();
+}
+
+void NamedPipeSession::Service()
+{
+    if (mState == kClosed)
+    {
+        if (mFd >= 0)
+            Close();
+        return;
+    }
+    if (WantsWrite())
+        HandleWritable();
+    if (mReceive.HasPartialFrame())
+        ProcessBufferedFrames();
 }
 
 void NamedPipeSession::HandleReadable()
 {
     if (mState == kClosed)
         return;
+    ProcessBufferedFrames();
     char buffer[kReadChunk];
     size_t total = 0;
     bool ended = false;
-    while (total < kReadBudgetPerPass)
+    while (total < kReadBudgetPerPass && WantsRead())
     {
         const ssize_t count = ::recv(mFd, buffer, sizeof(buffer), MSG_DONTWAIT);
         if (count > 0)
         {
             mReceive.Append(buffer, static_cast<size_t>(count));
             total += static_cast<size_t>(count);
+            ProcessBufferedFrames();
             continue;
         }
         if (count == 0)
         {
+            // Every frame that arrived whole before the end has been handed on.
             if (mReceive.HasPartialFrame())
                 VLOG(kIPCLogChannel, kLogWarning, "Session ", mId, " ended in the middle of a frame");
-            // Frames that arrived whole before the end are still handled.
             ended = true;
             break;
         }
@@ -121,13 +205,31 @@ void NamedPipeSession::HandleReadable()
         Close();
         return;
     }
+    if (mState == kClosed)
+        return;
+    if (ended)
+    {
+        Close();
+        return;
+    }
+    // A frame that is still coming in keeps notifications back.
+    if (mReceive.HasPartialFrame())
+    {
+        State ready = kReady;
+        mState.compare_exchange_strong(ready, kReading);
+    }
+    if (WantsWrite())
+        HandleWritable();
+}
 
+void NamedPipeSession::ProcessBufferedFrames()
+{
     std::string frame;
-    while (mState != kClosed)
+    while (mState != kClosed && WantsRead())
     {
         const FrameAssembler::Result result = mReceive.Next(frame);
         if (result == FrameAssembler::Result::kNeedMore)
-            break;
+            return;
         if (result == FrameAssembler::Result::kOversize)
         {
             VLOG(kIPCLogChannel, kLogError, "Session ", mId, " sent a frame above ", kMaxFrameSize,
@@ -137,22 +239,11 @@ void NamedPipeSession::HandleReadable()
         }
         ProcessReceivedMessage(frame);
     }
-    if (ended)
-    {
-        Close();
-        return;
-    }
-    if (mState == kClosed)
-        return;
-    // A frame that is still coming in keeps notifications back.
-    if (mReceive.HasPartialFrame() && mState == kReady)
-        mState = kReading;
-    if (WantsWrite())
-        HandleWritable();
 }
 
 void NamedPipeSession::HandleWritable()
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     while (mState != kClosed && mOutgoingOffset < mOutgoing.size())
     {
         const ssize_t count = ::send(mFd, mOutgoing.data() + mOutgoingOffset, mOutgoing.size() - mOutgoingOffset,
@@ -166,7 +257,11 @@ void NamedPipeSession::HandleWritable()
             continue;
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return; // the rest goes when the socket can take it
-        Close();
+        // The peer is gone: the server thread closes the socket right after.
+        mState = kClosed;
+        mReplyExpected = false;
+        std::string().swap(mOutgoing);
+        mOutgoingOffset = 0;
         return;
     }
     if (mState == kWriting)
@@ -189,12 +284,43 @@ void NamedPipeSession::ProcessReceivedMessage(const std::string& frame)
         Close();
         return;
     }
-    // The name is what the peer calls itself: shown, never trusted.
-    mPeerName = name;
-    mReplyExpected = replyExpected;
-    if (mCallback)
+    if (!mCallback || !mDispatcher)
     {
-        const std::string payload = ReadFramePayload(stream);
+        // The name is what the peer calls itself: shown, never trusted.
+        std::lock_guard<std::mutex> lock(mMutex);
+        mPeerName = name;
+        mReplyExpected = replyExpected;
+        return;
+    }
+    std::string payload = ReadFramePayload(stream);
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        ++mWaitingMessages;
+        mWaitingBytes += payload.size();
+    }
+    const size_t size = payload.size();
+    auto self = shared_from_this();
+    const bool posted = mDispatcher->Post(mQueue, [self, name = std::move(name), payload = std::move(payload),
+                                                   replyExpected] { self->Deliver(name, payload, replyExpected); });
+    if (!posted)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        --mWaitingMessages;
+        mWaitingBytes -= size;
+    }
+}
+
+void NamedPipeSession::Deliver(const std::string& peerName, const std::string& payload, bool replyExpected)
+{
+    bool dropped = false;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        dropped = mDropped;
+        mPeerName = peerName;
+        mReplyExpected = replyExpected && mState != kClosed;
+    }
+    if (!dropped)
+    {
         try
         {
             mCallback(shared_from_this(), payload, replyExpected);
@@ -208,35 +334,36 @@ void NamedPipeSession::ProcessReceivedMessage(const std::string& frame)
             VLOG(kIPCLogChannel, kLogError, "Message callback failed");
         }
     }
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        --mWaitingMessages;
+        mWaitingBytes -= payload.size();
+    }
+    // The server thread may read again and deliver held notifications.
+    if (mWake)
+        mWake->Notify();
 }
 
 void NamedPipeSession::Close()
 {
-    if (mState != kClosed && mFd >= 0)
+    if (mFd >= 0)
     {
         ::shutdown(mFd, SHUT_RDWR);
         ::close(mFd);
     }
-    else if (mFd >= 0)
-    {
-        ::close(mFd);
-    }
     mFd = -1;
+    mReceive.Clear();
+    std::lock_guard<std::mutex> lock(mMutex);
     mState = kClosed;
     mReplyExpected = false;
-    mReceive.Clear();
-    mOutgoing.clear();
+    std::string().swap(mOutgoing);
     mOutgoingOffset = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // NamedPipeServer
 
-NamedPipeServer::NamedPipeServer(std::string name) : IMessageServer(std::move(name)), mAcceptedUid(geteuid())
-{
-    // Lives as long as the server, so that other threads may wake it at any time.
-    mWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-}
+NamedPipeServer::NamedPipeServer(std::string name) : IMessageServer(std::move(name)), mAcceptedUid(geteuid()) {}
 
 NamedPipeServer::~NamedPipeServer()
 {
@@ -246,16 +373,10 @@ NamedPipeServer::~NamedPipeServer()
         mNotifications.clear();
     }
     {
-        std::lock_guard<std::mutex> lock(mInjectedMutex);
-        mInjected.clear();
-    }
-    {
         std::lock_guard<std::mutex> lock(mTableMutex);
         mSessions.clear();
         mCallback = nullptr;
     }
-    if (mWakeFd >= 0)
-        ::close(mWakeFd);
 }
 
 std::string NamedPipeServer::GetLastError() const
@@ -285,6 +406,7 @@ bool NamedPipeServer::Start(MessageCallback callback)
         mLastError = error;
         return false;
     }
+    mDispatcher.Start();
     mThread = std::async(std::launch::async, [this] { Run(); });
     mRunning = true;
     mTeardown.Set("console server", [this] { Stop(); });
@@ -313,16 +435,15 @@ bool NamedPipeServer::Stop()
         {}
         mRunning = false;
     }
+    // After the server thread, which hands them messages: callbacks that run
+    // end, messages that wait are dropped.
+    mDispatcher.Stop();
     return mStarted.exchange(false);
 }
 
 void NamedPipeServer::Wake()
 {
-    if (mWakeFd >= 0)
-    {
-        const uint64_t one = 1;
-        [[maybe_unused]] ssize_t written = ::write(mWakeFd, &one, sizeof(one));
-    }
+    mWakeSignal->Notify();
 }
 
 void NamedPipeServer::PostNotification(std::shared_ptr<Session> session, const std::string& text)
@@ -372,11 +493,11 @@ void NamedPipeServer::InjectMessage(const std::string& sourceName, const std::st
 {
     if (!IsRunning())
         return;
-    {
-        std::lock_guard<std::mutex> lock(mInjectedMutex);
-        mInjected.emplace_back(sourceName, text);
-    }
-    Wake();
+    // In arrival order, on a dispatch thread of their own.
+    mDispatcher.Post(mInjectedQueue, [this, sourceName, text] {
+        if (mCallback)
+            mCallback(std::make_shared<DummySession>(sourceName), text, false);
+    });
 }
 
 bool NamedPipeServer::OpenListeningSocket(std::string& error)
@@ -498,11 +619,19 @@ void NamedPipeServer::AcceptClients()
             ::close(fd);
             continue;
         }
-        auto session = std::make_shared<NamedPipeSession>(++mSessionCounter, mName, mCallback, fd);
+        auto session =
+            std::make_shared<NamedPipeSession>(++mSessionCounter, mName, mCallback, fd, &mDispatcher, mWakeSignal);
         if (slot == mSessions.size())
+        {
             mSessions.push_back(std::move(session));
+        }
         else
+        {
+            // A callback may still hold the session it replaces: its socket goes now.
+            if (mSessions[slot])
+                mSessions[slot]->Close();
             mSessions[slot] = std::move(session);
+        }
     }
 }
 
@@ -511,14 +640,24 @@ void NamedPipeServer::Run()
     mStarted = true;
     std::vector<pollfd> fds;
     std::vector<std::shared_ptr<NamedPipeSession>> polled;
+    std::vector<std::shared_ptr<NamedPipeSession>> sessions;
     while (!mStop.load())
     {
+        // Only this thread touches the sockets; `sessions` and `polled` keep
+        // the sessions alive without the table, which others may want meanwhile.
+        {
+            std::lock_guard<std::mutex> lock(mTableMutex);
+            sessions = mSessions;
+        }
+        for (const auto& session : sessions)
+            if (session)
+                session->Service();
+        sessions.clear();
         FlushNotifications();
-        DeliverInjectedMessages();
 
         fds.clear();
         polled.clear();
-        fds.push_back({mWakeFd, POLLIN, 0});
+        fds.push_back({mWakeSignal->GetFd(), POLLIN, 0});
         fds.push_back({mListenFd, POLLIN, 0});
         {
             std::lock_guard<std::mutex> lock(mTableMutex);
@@ -526,9 +665,12 @@ void NamedPipeServer::Run()
             {
                 if (!session || session->GetState() == NamedPipeSession::kClosed)
                     continue;
-                short events = POLLIN;
-                if (session->WantsWrite())
+                // A client whose messages wait for the callback is not read meanwhile.
+                short events = session->WantsRead() ? POLLIN : 0;
+                if (session->WantsWrite() && !session->HasHungUp())
                     events |= POLLOUT;
+                if (events == 0)
+                    continue;
                 fds.push_back({session->GetFd(), events, 0});
                 polled.push_back(session);
             }
@@ -539,15 +681,9 @@ void NamedPipeServer::Run()
         if (ready <= 0)
             continue;
         if (fds[0].revents & POLLIN)
-        {
-            uint64_t value = 0;
-            [[maybe_unused]] ssize_t got = ::read(mWakeFd, &value, sizeof(value));
-        }
+            mWakeSignal->Drain();
         if (fds[1].revents & POLLIN)
             AcceptClients();
-        // Sessions are handled without the table: a callback may wait (for
-        // the message thread), and nobody waits for the table meanwhile.
-        // Only this thread handles sessions; `polled` keeps them alive.
         for (size_t i = 0; i < polled.size(); ++i)
         {
             const short revents = fds[i + 2].revents;
@@ -559,21 +695,26 @@ void NamedPipeServer::Run()
             if (revents & POLLOUT)
                 session->HandleWritable();
             if (revents & (POLLIN | POLLHUP | POLLERR))
-                session->HandleReadable();
+            {
+                if (session->WantsRead())
+                    session->HandleReadable();
+                else
+                    session->SetHungUp(); // read to the end once its messages are handled
+            }
             if ((revents & POLLNVAL) && session->GetState() != NamedPipeSession::kClosed)
                 session->Close();
         }
+        polled.clear();
     }
     FlushNotifications();
     CloseListeningSocket();
-    std::vector<std::shared_ptr<NamedPipeSession>> sessions;
     {
         std::lock_guard<std::mutex> lock(mTableMutex);
         sessions.swap(mSessions);
-        for (auto& session : sessions)
-            if (session)
-                session->Close();
     }
+    for (auto& session : sessions)
+        if (session)
+            session->Close();
 }
 
 void NamedPipeServer::FlushNotifications()
@@ -582,7 +723,7 @@ void NamedPipeServer::FlushNotifications()
     // notification while it looks at the table.
     std::lock_guard<std::mutex> tableLock(mTableMutex);
     std::lock_guard<std::mutex> lock(mNotificationMutex);
-    std::map<std::shared_ptr<Session>, size_t> held;
+    std::map<std::shared_ptr<NamedPipeSession>, size_t> held;
     for (auto it = mNotifications.begin(); it != mNotifications.end();)
     {
         if (DeliverNotification(it->first, it->second))
@@ -590,13 +731,15 @@ void NamedPipeServer::FlushNotifications()
             it = mNotifications.erase(it);
             continue;
         }
-        if (auto session = it->first.lock(); session && ++held[session] > kMaxHeldNotifications)
+        // Notifications held back while the callback handles the client's
+        // messages are not the client's fault.
+        auto session = std::dynamic_pointer_cast<NamedPipeSession>(it->first.lock());
+        if (session && !session->IsHandlingMessages() && ++held[session] > kMaxHeldNotifications)
         {
             // A client that stops reading is dropped, not waited for.
             VLOG(kIPCLogChannel, kLogWarning, "Session ", session->GetId(), " does not read its notifications",
                  "; session closed");
-            if (auto pipeSession = std::dynamic_pointer_cast<NamedPipeSession>(session))
-                pipeSession->Close();
+            session->Drop();
             held.erase(session);
         }
         ++it;
@@ -623,36 +766,10 @@ bool NamedPipeServer::DeliverNotification(const std::weak_ptr<Session>& weak, co
     case NamedPipeSession::kClosed:
         return true;
     case NamedPipeSession::kReady:
-        return pipeSession->SendNotification(text);
+        // After the replies to the messages being handled.
+        return !pipeSession->IsHandlingMessages() && pipeSession->SendNotification(text);
     default:
         return false;
-    }
-}
-
-void NamedPipeServer::DeliverInjectedMessages()
-{
-    // Taken out first, so that a callback may inject further messages.
-    std::deque<std::pair<std::string, std::string>> injected;
-    {
-        std::lock_guard<std::mutex> lock(mInjectedMutex);
-        injected.swap(mInjected);
-    }
-    for (const auto& [name, text] : injected)
-    {
-        if (!mCallback)
-            continue;
-        try
-        {
-            mCallback(std::make_shared<DummySession>(name), text, false);
-        }
-        catch (const std::exception& e)
-        {
-            VLOG(kIPCLogChannel, kLogError, "Message callback failed: ", e.what());
-        }
-        catch (...)
-        {
-            VLOG(kIPCLogChannel, kLogError, "Message callback failed");
-        }
     }
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "basictools/ThreadTeardown.h"
+#include "wrapperlib/src/IPC/CallbackDispatcher.h"
 #include "wrapperlib/src/IPC/IPCFrame.h"
 #include "wrapperlib/src/IPC/MessageServer.h"
+#include "wrapperlib/src/IPC/WakeSignal.h"
 
 #include <sys/types.h>
 
 #include <atomic>
-#include <deque>
+#include <cstddef>
+#include <cstdint>
 #include <future>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -18,8 +22,9 @@
 namespace Veloran::IPC
 {
 
-// One connected client of a NamedPipeServer. Touched only by the server thread
-// (the callback runs there too).
+// One connected client of a NamedPipeServer. The socket is read and written
+// by the server thread only; the callback runs on a dispatch thread, and its
+// reply is written by the server thread after it.
 class NamedPipeSession : public IMessageServer::Session, public std::enable_shared_from_this<NamedPipeSession>
 {
 public:
@@ -32,43 +37,85 @@ public:
         kClosed = 4,
     };
 
-    NamedPipeSession(uint64_t id, std::string serverName, IMessageServer::MessageCallback callback, int fd);
+    // Messages of a client that wait for the callback: at the limit its
+    // socket is not read until the callback has caught up.
+    static constexpr size_t kMaxWaitingMessages = 16;
+    // Bytes of replies held for a client that does not read them: one more
+    // frame past this and the client is dropped.
+    static constexpr size_t kMaxHeldReplyBytes = 4u * 1024u * 1024u;
+
+    NamedPipeSession(uint64_t id, std::string serverName, IMessageServer::MessageCallback callback, int fd,
+                     CallbackDispatcher* dispatcher, std::shared_ptr<WakeSignal> wake);
     ~NamedPipeSession() override;
 
+    // Any thread.
     bool SendMessage(const std::string& text) override;
     bool IsRemote() override { return true; }
-    std::string GetName() override { return mPeerName; }
+    std::string GetName() override;
     int64_t GetId() override { return static_cast<int64_t>(mId); }
+    State GetState() const { return mState.load(); }
+    // True while one of its messages waits for the callback or is in it.
+    bool IsHandlingMessages();
 
     // Server thread only.
     bool SendNotification(const std::string& text);
-    // Read by other threads too (the count of connected clients).
-    State GetState() const { return mState.load(); }
     int GetFd() const { return mFd; }
-    bool WantsWrite() const { return mOutgoingOffset < mOutgoing.size(); }
-    // Reads what the socket holds and hands whole frames to the callback.
+    bool WantsRead();
+    bool WantsWrite();
+    // The peer hung up or the socket failed while its messages could not be read.
+    bool HasHungUp() const { return mHungUp; }
+    void SetHungUp() { mHungUp = true; }
+    // Reads what the socket holds and hands whole frames to the dispatcher.
     void HandleReadable();
     // Writes what is pending.
     void HandleWritable();
+    // Once per pass: closes the socket of a session dropped by another thread,
+    // writes queued replies and hands on frames that waited for room.
+    void Service();
     void Close();
+    // Any thread: closes a client that does not read; its waiting messages are not handled.
+    void Drop();
 
 private:
+    void ProcessBufferedFrames();
     void ProcessReceivedMessage(const std::string& frame);
-    void QueueOutgoing(const std::string& frameText);
+    // Dispatch thread: one message through the callback.
+    void Deliver(const std::string& peerName, const std::string& payload, bool replyExpected);
+    // The caller holds mMutex. False when the frame cannot be sent and the session was dropped.
+    bool QueueOutgoingLocked(const std::string& frameText);
+    // The caller holds mMutex. The server thread closes the socket on its next pass.
+    void DropLocked();
 
-    uint64_t mId;
-    std::string mServerName;
-    std::string mPeerName;
-    IMessageServer::MessageCallback mCallback;
+    const uint64_t mId;
+    const std::string mServerName;
+    const IMessageServer::MessageCallback mCallback;
+    CallbackDispatcher* const mDispatcher;
+    // Shared with the server: a callback may keep the session beyond it.
+    const std::shared_ptr<WakeSignal> mWake;
+    const std::shared_ptr<CallbackDispatcher::Queue> mQueue;
+
+    // Server thread only.
     int mFd = -1;
-    std::atomic<State> mState{kReading};
     FrameAssembler mReceive;
+    bool mHungUp = false;
+
+    std::atomic<State> mState{kReading};
+    std::mutex mMutex;
+    // Guarded by mMutex.
+    std::string mPeerName;
     bool mReplyExpected = false;
     std::string mOutgoing;
     size_t mOutgoingOffset = 0;
+    size_t mWaitingMessages = 0;
+    size_t mWaitingBytes = 0;
+    // Dropped for not reading: its waiting messages are not handled any more.
+    bool mDropped = false;
 };
 
-// Serves up to 64 clients of the same user on a Unix-domain stream socket from one thread.
+// Serves up to 64 clients of the same user on a Unix-domain stream socket. One
+// thread does all socket I/O; callbacks run on dispatch threads, one per busy
+// client (plus one for injected messages), so a slow callback delays only
+// the client it serves. Stop joins every one of these threads.
 class NamedPipeServer : public IMessageServer
 {
 public:
@@ -105,7 +152,6 @@ private:
     void FlushNotifications();
     // The caller holds the table mutex.
     bool DeliverNotification(const std::weak_ptr<Session>& session, const std::string& text);
-    void DeliverInjectedMessages();
     void Wake();
 
     MessageCallback mCallback;
@@ -115,8 +161,10 @@ private:
     std::mutex mNotificationMutex;
     std::list<std::pair<std::weak_ptr<Session>, std::string>> mNotifications;
 
-    std::mutex mInjectedMutex;
-    std::deque<std::pair<std::string, std::string>> mInjected;
+    // The sessions' queues and the one of injected messages.
+    CallbackDispatcher mDispatcher{kMaxSessions + 1, "ipc-callback"};
+    std::shared_ptr<CallbackDispatcher::Queue> mInjectedQueue = CallbackDispatcher::MakeQueue();
+    std::shared_ptr<WakeSignal> mWakeSignal = std::make_shared<WakeSignal>();
 
     std::atomic<bool> mStop{false};
     std::atomic<bool> mStarted{false};
@@ -127,7 +175,6 @@ private:
     uint64_t mSessionCounter = 0;
 
     int mListenFd = -1;
-    int mWakeFd = -1;
     std::string mSocketPath;
     dev_t mSocketDev = 0;
     ino_t mSocketIno = 0;

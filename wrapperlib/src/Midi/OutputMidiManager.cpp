@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
 #include "basictools/Log.h"
+#include "wrapperlib/src/Midi/ControllerNames.h"
 #include "wrapperlib/src/Midi/DisplayText.h"
 
 #include <algorithm>
@@ -29,6 +30,13 @@ std::string SevenBits(int value)
 bool Matches(const std::string& device, const std::string& name, bool substr)
 {
     return device == name || (substr && device.find(name) != std::string::npos);
+}
+
+// The small keyboard controller is known by its device name as well as by
+// the names its definition lists.
+bool IsKeyboardControllerOf(const ControllerDefinition& definition, const std::string& device)
+{
+    return device == KeyboardControllerName && definition.mName == kPocketControllerName;
 }
 
 // The value of one item: the on value, else n * x limited to 0 .. n-1.
@@ -269,9 +277,11 @@ bool OutputMidiManager::SelectControllerForInputDevice(const std::string& inputD
                 continue;
             outputName = definition.mMidiNames[k];
         }
-        else if (definition.mSubstr &&
-                 std::any_of(definition.mInputNames.begin(), definition.mInputNames.end(),
-                             [&](const std::string& name) { return inputDeviceName.find(name) != std::string::npos; }))
+        else if ((definition.mSubstr && std::any_of(definition.mInputNames.begin(), definition.mInputNames.end(),
+                                                    [&](const std::string& name) {
+                                                        return inputDeviceName.find(name) != std::string::npos;
+                                                    })) ||
+                 IsKeyboardControllerOf(definition, inputDeviceName))
             outputName = inputDeviceName;
         else
             continue;
@@ -287,10 +297,17 @@ void OutputMidiManager::ListConnectedControllers(std::vector<std::string>& names
     for (const auto& device : devices)
         VLOG("midi", kLogNotice, "Device found : ", device);
     for (const auto& definition : mControllers)
+    {
         for (const auto& name : definition.mMidiNames)
             for (const auto& device : devices)
                 if (Matches(device, name, definition.mSubstr))
                     names.push_back(definition.mName);
+        for (const auto& device : devices)
+            if (IsKeyboardControllerOf(definition, device) &&
+                std::none_of(definition.mMidiNames.begin(), definition.mMidiNames.end(),
+                             [&](const std::string& name) { return Matches(device, name, definition.mSubstr); }))
+                names.push_back(definition.mName);
+    }
 }
 
 void OutputMidiManager::AddRpnActionsFromAssignments(const std::string& definitionName,

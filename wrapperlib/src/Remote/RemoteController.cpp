@@ -31,7 +31,8 @@ constexpr const char* kNoMessageManagerText = "Error: Can't execute command: mes
 constexpr const char* kNoControllerText = "Error: no access to controller.";
 constexpr const char* kCompletionErrorText = "Error: internal autocompletion error.";
 constexpr const char* kStoppingText = "Error: console stopping";
-constexpr const char* kTimedOutText = "Error: command timed out";
+constexpr const char* kTimedOutText = "Error: command timed out; it was not run";
+constexpr const char* kTimedOutWhileRunningText = "Error: command timed out while running; it still runs to its end";
 constexpr const char* kNoStandaloneText = "Error: midi commands only available in standalone.";
 constexpr const char* kEditorNotReadyText = "Error: BaseController or UIBuilder not ready yet";
 constexpr std::uint32_t kOwnInstrumentId = 84;
@@ -262,6 +263,21 @@ std::map<std::string, CommandHelp> BuildHelp()
     return help;
 }
 
+// The command word of a line, for a log line that must not carry its arguments.
+std::string CommandWordOf(const std::string& line)
+{
+    const size_t begin = line.find_first_not_of(' ');
+    if (begin == std::string::npos)
+        return std::string();
+    const size_t end = line.find(' ', begin);
+    return line.substr(begin, std::min<size_t>(end == std::string::npos ? line.size() - begin : end - begin, 32));
+}
+
+std::string FirstLineOf(const std::string& text)
+{
+    return text.substr(0, std::min<size_t>(text.find('\n'), 200));
+}
+
 std::vector<std::string> CommandWords()
 {
     std::vector<std::string> words;
@@ -295,7 +311,7 @@ RemoteController::RemoteController(IRemoteControllerHost* host, std::unique_ptr<
 
 RemoteController::~RemoteController()
 {
-    // The server thread stops waiting for a command in flight, and a command still
+    // A dispatch thread stops waiting for a command in flight, and a command still
     // queued for the message thread finds no console and does nothing.
     mLiveness->mStopping = true;
     {
@@ -321,16 +337,29 @@ void RemoteController::OnMessage(std::shared_ptr<IPC::IMessageServer::Session> s
     }
     else
     {
+        // Shared by the waiting dispatch thread and the message thread; a
+        // waiter that gives up decides, under the mutex, what becomes of the command.
         struct Job
         {
             std::mutex mMutex;
             std::condition_variable mDone;
+            bool mStarted = false;
             bool mFinished = false;
+            // Given up before it began: it never runs, so a retried command is not done twice.
+            bool mCancelled = false;
+            // Given up while it ran: its end is logged.
+            bool mAbandoned = false;
             std::string mReply;
         };
         auto job = std::make_shared<Job>();
         std::weak_ptr<Liveness> weakLiveness = mLiveness;
         const bool posted = mController->PostToMessageThread([job, weakLiveness, message] {
+            {
+                std::lock_guard<std::mutex> lock(job->mMutex);
+                if (job->mCancelled)
+                    return;
+                job->mStarted = true;
+            }
             std::string result = kStoppingText;
             if (auto liveness = weakLiveness.lock())
             {
@@ -339,6 +368,9 @@ void RemoteController::OnMessage(std::shared_ptr<IPC::IMessageServer::Session> s
                     result = liveness->mConsole->Execute(message);
             }
             std::lock_guard<std::mutex> lock(job->mMutex);
+            if (job->mAbandoned)
+                VLOG("internal", kLogWarning, "Console command '", CommandWordOf(message),
+                     "' ran to its end after its time-out; it replied: ", FirstLineOf(result));
             job->mReply = std::move(result);
             job->mFinished = true;
             job->mDone.notify_all();
@@ -353,14 +385,14 @@ void RemoteController::OnMessage(std::shared_ptr<IPC::IMessageServer::Session> s
             std::unique_lock<std::mutex> lock(job->mMutex);
             while (!job->mFinished)
             {
-                if (mLiveness->mStopping)
+                const bool stopping = mLiveness->mStopping;
+                if (stopping || std::chrono::steady_clock::now() >= deadline)
                 {
-                    job->mReply = kStoppingText;
-                    break;
-                }
-                if (std::chrono::steady_clock::now() >= deadline)
-                {
-                    job->mReply = kTimedOutText;
+                    if (job->mStarted)
+                        job->mAbandoned = true;
+                    else
+                        job->mCancelled = true;
+                    job->mReply = stopping ? kStoppingText : job->mStarted ? kTimedOutWhileRunningText : kTimedOutText;
                     break;
                 }
                 job->mDone.wait_for(lock, std::chrono::milliseconds(50));

@@ -31,7 +31,8 @@ struct CommandHelp
 };
 
 // One-line text commands from a local tool, received over the message transport;
-// commands run on the message thread, the reply goes back from the server thread.
+// commands run on the message thread, one client's command at a time; the
+// reply goes back through the server, whose dispatch thread waits for it.
 class RemoteController : public JuceVeloranLib::DeclarativeUI::Signals
 {
 public:
@@ -50,7 +51,9 @@ public:
     RemoteController(const RemoteController&) = delete;
     RemoteController& operator=(const RemoteController&) = delete;
 
-    // Server thread: runs the line on the message thread and sends the reply.
+    // A dispatch thread of the server: runs the line on the message thread and
+    // sends the reply. A command still waiting when the time-out ends is not
+    // run any more; one that was running is reported as such, and its end logged.
     void OnMessage(std::shared_ptr<IPC::IMessageServer::Session> session, const std::string& message,
                    bool replyExpected);
 
@@ -108,7 +111,7 @@ public:
     // Display name of an identifier: "_Slot<n>_" before the name for slots 1 and 2.
     std::string GetParamName(ParamId id);
 
-    // Longest wait of the server thread for one command (tests shorten it).
+    // Longest wait for one command (tests shorten it).
     void SetCommandTimeout(std::chrono::milliseconds timeout) { mCommandTimeout = timeout; }
     IPC::IMessageServer& GetServer() { return *mServer; }
 

@@ -435,8 +435,8 @@ tresult BaseController::DoInitialize(FUnknown* context)
 
     // The instrument's description (shared by every component of the process).
     {
-        auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(mSlotInstrumentIds[0]), true,
-                                                         mControllerNames);
+        // Through the virtual maker, so that a product's own loader reads its description too.
+        auto loader = CreateContentLoader(mSlotInstrumentIds[0], true, mControllerNames);
         if (loader == nullptr || loader->Load(mParamXML, &mHostName) != kLoadRead)
         {
             VLOG("internal", 4, "could not load the instrument description ", mParamXML);

@@ -11,8 +11,10 @@
 #include "juceveloranlib/src/Preset/IUndoSystemGetter.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/IPresetManagerHost.h"
+#include "wrapperlib/src/Midi/ControllerNames.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
 #include "wrapperlib/src/NKS/NKSHostNotifier.h"
+#include "wrapperlib/src/ParameterUndoableChange.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/MidiHelperSet.h"
@@ -107,6 +109,10 @@ class IMidiPlaylistSelection;
 // The product's instrument id: slot 0's instrument when nothing else is loaded.
 inline constexpr std::uint32_t kInstrumentId = 84;
 
+// The part a multi preset shows after its load: the only part that holds an
+// instrument, else the one configured.
+std::int32_t ChoosePartToShow(bool firstPartHeld, bool secondPartHeld, std::int32_t configured);
+
 // Process-wide GUI users (message thread only) and living components.
 void RegisterGuiInstance(const void* component);
 void UnregisterGuiInstance(const void* component);
@@ -193,6 +199,9 @@ public:
                                                      Steinberg::Vst::SpeakerArrangement* outputs,
                                                      Steinberg::int32 numOuts) override;
     Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+    // Slot 0's engine's latency: its own answer from interface version 4 on,
+    // else its block size; 0 without an engine.
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override;
     // Every output sample passes a soft clipper: unchanged up to +8 dBFS, a
     // quadratic knee above, never beyond +12 dBFS. Audio thread.
     static void SoftClipOutputs(Steinberg::Vst::ProcessData& data);
@@ -219,7 +228,10 @@ public:
 
     // IBaseController
     void FindInstrumentFiles() override;
-    bool BuildGui(bool) override { return false; }
+    // Builds the editor's GUI (with check: recording what it used and
+    // checking image path cases); false without an editor or on a failed
+    // build. Message thread.
+    bool BuildGui(bool check) override;
     // Rebuilds the GUI in the open view; false without a view.
     bool RefreshView() override;
     // Slots 1 and 2: the slot's view leaves the main GUI with its builder and
@@ -238,6 +250,11 @@ public:
     // built and the slot holds an instrument; true when there is nothing to
     // build. Message thread.
     bool BuildLightGui(std::uint32_t slot);
+    // Slots 1 and 2 after their instrument changed: the slot's view is built
+    // again for the new instrument (closed for none), the editor told of the
+    // load; nothing while the slot shows that instrument already, nothing
+    // for another slot. Message thread (posted from elsewhere).
+    void RebuildSlotGui(std::uint32_t slot);
     // Slot 1 or 2 holding an instrument.
     bool CanBuildSlotGui(std::uint32_t slot) const;
     // A sibling organ whose slot view keeps room below it.
@@ -261,7 +278,8 @@ public:
     float GetParamValue(ParamId id) override;
     bool LoadDefaultPreset(const std::string& bankName) override;
     bool IsSlotGuiVisible(std::uint32_t slot) override { return slot < kSlotCount && mSlotGuiVisible[slot]; }
-    bool IsSlotActive(std::uint32_t slot) override { return slot == 0; }
+    // Slot 0 always; slots 1 and 2 as the preset manager's part records say.
+    bool IsSlotActive(std::uint32_t slot) override;
     std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override;
     // The host's gesture and edit operations of the edit controller stay reachable.
     using SingleComponentEffect::beginEdit;
@@ -404,7 +422,17 @@ public:
     bool IsSampleRateSupported() const { return mSampleRateSupported.load(std::memory_order_acquire); }
     static constexpr double kMaxSupportedSampleRate = 96000.0;
     virtual void RefreshSlotParameters(std::uint32_t slot, ChangeSource origin);
+    // After a preset was applied to a slot (0xFFFFFFFF: to every slot): the
+    // slot's macro mappings, for slot 0 the controllers' pick-up and a
+    // resend of every value, the part to show (or the light views of slots
+    // 1 and 2), and the browser told of a load on slot 1 or 2.
     virtual void OnSlotPresetApplied(std::uint32_t slot);
+    // What a product refreshes of its views after a preset on slot 0; nothing
+    // in the base.
+    virtual void RefreshViewsAfterPreset() {}
+    // Set by a preset on slot 0: the hardware controller gets every value
+    // again once the load has ended.
+    bool IsResendAllValuesPending() const { return mResendAllValues.load(); }
     // Tells the preset manager that the slot's preset load has ended.
     virtual void OnSlotLoadingEnded(std::uint32_t slot);
     virtual void SetVariation(float /*value*/) {}
@@ -554,6 +582,18 @@ protected:
     std::unique_ptr<OutputMidiManager> mOutputMidi;
     std::unique_ptr<ParamMappingMgr> mMappingMgr;
     std::unique_ptr<OutputHWDisplay> mHWDisplay;
+    // Gives the history's parameter changes the preset manager of the moment;
+    // it outlives the history that holds them.
+    class UndoPresetManagerProvider final : public IPresetManagerProvider
+    {
+    public:
+        explicit UndoPresetManagerProvider(BaseController& component) : mComponent(component) {}
+        JuceVeloranLib::IPresetManager* GetPresetManager() override;
+
+    private:
+        BaseController& mComponent;
+    };
+    UndoPresetManagerProvider mUndoPresetManagerProvider{*this};
     std::unique_ptr<UndoSystem> mUndoSystem;
     IEditObserver* mEditObserver = nullptr;
     // Instrument ids the preset browser shows (initialize step 14).
@@ -808,9 +848,9 @@ public:
         std::uint32_t mSlotNumber = 0;
         bool mAlternate = false;
     };
-    static constexpr const char* kCompactControllerMk2Name = "Trelvo Compact Mk2";
-    static constexpr const char* kPocketControllerName = "Trelvo Pocket";
-    static constexpr const char* kGenericControllerName = "Generic MIDI Controller";
+    static constexpr const char* kCompactControllerMk2Name = WrapperLib::kCompactControllerMk2Name;
+    static constexpr const char* kPocketControllerName = WrapperLib::kPocketControllerName;
+    static constexpr const char* kGenericControllerName = WrapperLib::kGenericControllerName;
     // A step of a controller-surface encoder; the remainder is always 0 here.
     struct EncoderStep
     {
@@ -900,9 +940,11 @@ protected:
     Steinberg::Vst::ParameterContainer mAltParameters;
     // Read by the audio thread (engine feedback of visible slots).
     std::array<std::atomic<bool>, kSlotCount> mSlotGuiVisible{true, false, false};
+    // The instrument each slot's view was last built for (empty: none).
+    std::array<std::string, kSlotCount> mSlotViewNames;
+    std::atomic<bool> mResendAllValues{false};
     float mEncoderAccumulator = 0.0f;
     std::string mDumpFolder;
-    SlotControllerRouting mSlotControllerRouting;
 
 private:
     // The engine of a slot follows its new instrument (prepared entry swapped in).
@@ -1064,6 +1106,19 @@ public:
     void CancelPresetChange() override { CancelPresetChangeUndo(); }
     void SendTextToHardwareDisplay(const std::string& text) override;
     bool IsMidiAssignModeOn() override { return IsMidiLearnOn(); }
+    // The device name of the maker's small keyboard controller.
+    std::string GetControllerName() const override { return KeyboardControllerName; }
+    // The macro manager's part and its macros (BaseControllerMapping.cpp).
+    void SetMacroCurrentPart(std::int32_t part) override;
+    bool GenerateDefaultMacros(std::int32_t number, std::optional<std::size_t> macro) override;
+    bool LoadMacroSlot(std::int32_t mode, std::int32_t number, std::optional<std::size_t> macro) override;
+    // The engine-side copy of a value the macro manager computed; nothing
+    // without an engine host.
+    void SetEngineParamValue(std::uint32_t id, float value) override;
+    // The preset database's first population, when it still runs.
+    void WaitForPresetDatabaseTask() override;
+    // Parts 1 and 2: the part's editor view (BaseControllerEditor.cpp).
+    void ShowSlotEditor(std::int32_t part) override;
     // The preset manager's store requests (BaseControllerStore.cpp).
     bool RequestPackDownload(std::int32_t pack, const std::wstring& destination,
                              const std::wstring& component) override;
@@ -1337,7 +1392,7 @@ public:
     bool GetSampleExportData(std::uint32_t instrumentId, SampleExportDescription& out);
     // The preset manager's sample export and import for the preset's
     // instrument: nothing when it has no sample export description.
-    void CollectPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
+    void CollectPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
                               bool inApp) override;
     void ImportPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
                              bool inApp) override;
@@ -1493,8 +1548,11 @@ public:
     std::uint64_t GetCarriedParamDropCount() const { return mCarriedDropped.load(); }
 
 private:
-    // Audio thread: a host's flush (a block of no frames) keeps the last
-    // value of each parameter for the next block, where it goes first.
+    // Audio thread: a host's flush (a block without audio) goes to the
+    // engines through the mixer's parameter-only pass, with what was carried.
+    void FlushParamChanges(Steinberg::Vst::IParameterChanges* changes);
+    // Audio thread: a block that does not play keeps the last value of each
+    // parameter for the next block that does, where it goes first.
     void CarryParamChanges(Steinberg::Vst::IParameterChanges* changes);
     Steinberg::Vst::IParameterChanges* MergeCarriedParamChanges(Steinberg::Vst::IParameterChanges* changes);
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> mCarriedParams;

@@ -314,17 +314,17 @@ bool BaseController::GetSampleExportData(std::uint32_t instrumentId, SampleExpor
     return false;
 }
 
-void BaseController::CollectPresetSamples(const JuceVeloranLib::PresetData& preset,
+void BaseController::CollectPresetSamples(JuceVeloranLib::PresetData& preset,
                                           std::vector<JuceVeloranLib::FileToExport>& out, bool inApp)
 {
     SampleExportDescription description;
     if (preset.mId.mInstrumentIndex <= 0 ||
         !GetSampleExportData(static_cast<std::uint32_t>(preset.mId.mInstrumentIndex), description))
         return;
-    // The records are rewritten for the bundle in a copy: the caller's preset stays.
-    JuceVeloranLib::PresetData copy = preset;
+    // The records are rewritten to the samples' places in the bundle: the
+    // caller writes this preset into it.
     std::vector<SamplesManager::ExportedFile> files;
-    SamplesManager::ExportPresetSamples(copy, files, description, std::string(), inApp);
+    SamplesManager::ExportPresetSamples(preset, files, description, std::string(), inApp);
     for (const SamplesManager::ExportedFile& file : files)
     {
         JuceVeloranLib::FileToExport entry;
@@ -342,35 +342,6 @@ void BaseController::ImportPresetSamples(JuceVeloranLib::PresetData& preset,
     if (preset.mId.mInstrumentIndex <= 0 ||
         !GetSampleExportData(static_cast<std::uint32_t>(preset.mId.mInstrumentIndex), description))
         return;
-    // Names that would leave the samples folder are dropped here; the files
-    // a sample record claims come back with their absolute place in the
-    // samples folder, and the records name it.
-    std::vector<SamplesManager::ArchiveEntry> entries;
-    entries.reserve(files.size());
-    for (JuceVeloranLib::FileToImport& file : files)
-    {
-        std::string name = file.mPath.generic_string();
-        if (IsContainedRelativePath(name))
-            entries.push_back({std::move(name), std::move(file.mContent)});
-        else
-            VLOG("internal", kLogError, "Sample file refused in imported archive: ", name,
-                 " (name leaves the samples folder)");
-    }
-    SamplesManager::ImportSamplesFromArchive(preset, entries, description, std::string(), inApp);
-    std::vector<JuceVeloranLib::FileToImport> left;
-    for (SamplesManager::ArchiveEntry& entry : entries)
-    {
-        if (std::filesystem::path(entry.mPath).is_absolute())
-        {
-            std::vector<SamplesManager::ArchiveEntry> claimed;
-            claimed.push_back(std::move(entry));
-            if (SamplesManager::WriteImportedEntries(claimed, description.mSamplesFolder, nullptr) == 1)
-                continue;
-            // Not written: left in the list, the bundle's import reports it.
-            entry = std::move(claimed.front());
-        }
-        left.push_back({entry.mPath, std::move(entry.mContent)});
-    }
-    files = std::move(left);
+    SamplesManager::PlaceBundleSamples(preset, files, description, inApp);
 }
 } // namespace Veloran::WrapperLib

@@ -121,6 +121,13 @@ void BaseController::SetGuiVisible(bool visible)
     performEdit(kChangeSourceInternal, id, ParamValue(visible ? 1.0f : 0.0f));
 }
 
+bool BaseController::BuildGui(bool check)
+{
+    if (mEditorHost == nullptr && mInitialized)
+        mEditorHost = CreateEditorHost();
+    return mEditorHost != nullptr && mEditorHost->BuildGui(check);
+}
+
 bool BaseController::RefreshView()
 {
     if (mPlugView == nullptr || mEditorHost == nullptr)
@@ -176,7 +183,10 @@ void BaseController::CloseSlotView(std::uint32_t slot, bool notify)
     {
         PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
         if (loop.IsMessageThreadOrLocked())
+        {
             mEditorHost->CloseSlotView(slot);
+            mSlotViewNames[slot].clear();
+        }
         else
         {
             // A slot reset on the preset loader's thread: the GUI goes on
@@ -185,6 +195,7 @@ void BaseController::CloseSlotView(std::uint32_t slot, bool notify)
             if (!loop.Post([this, slot] {
                     if (mEditorHost != nullptr)
                         mEditorHost->CloseSlotView(slot);
+                    mSlotViewNames[slot].clear();
                     release();
                 }))
                 release();
@@ -214,6 +225,56 @@ JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator& BaseController::Ge
 bool BaseController::CanBuildSlotGui(std::uint32_t slot) const
 {
     return (slot == 1 || slot == 2) && mSlotInstrumentIds[slot] != 0;
+}
+
+void BaseController::ShowSlotEditor(std::int32_t part)
+{
+    if (part == 1 || part == 2)
+        RebuildSlotGui(static_cast<std::uint32_t>(part));
+}
+
+void BaseController::RebuildSlotGui(std::uint32_t slot)
+{
+    if ((slot != 1 && slot != 2) || mPresetManager == nullptr)
+        return;
+    PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+    if (!loop.IsMessageThreadOrLocked())
+    {
+        addRef();
+        if (!loop.Post([this, slot] {
+                RebuildSlotGui(slot);
+                release();
+            }))
+            release();
+        return;
+    }
+    if (mEditorHost == nullptr || !mEditorHost->IsGuiBuilt())
+        return;
+    const std::uint32_t instrument = mSlotInstrumentIds[slot];
+    const std::string name = instrument != 0 ? JuceVeloranLib::GetInstrumentName(instrument, true) : std::string();
+    // The slot shows that instrument already.
+    if (!name.empty() && name == mSlotViewNames[slot] && mSlotGuiVisible[slot])
+        return;
+    mEditorHost->BeginSlotLoad(slot, name);
+    CloseSlotView(slot, true);
+    IEditorHost::SlotGuiResult result = IEditorHost::SlotGuiResult::kNotActivated;
+    if (CanBuildSlotGui(slot))
+    {
+        if (BuildSlotView(slot, name, false, false))
+        {
+            mSlotViewNames[slot] = name;
+            result = IEditorHost::SlotGuiResult::kLoaded;
+        }
+        else
+        {
+            VLOG("gui", 4, "Building gui failed for ", name);
+            CloseSlotView(slot, true);
+            result = IEditorHost::SlotGuiResult::kBuildInvalid;
+        }
+    }
+    // The GUI may have gone with a view closed above.
+    if (mEditorHost != nullptr)
+        mEditorHost->EndSlotLoad(slot, result);
 }
 
 bool BaseController::BuildLightGui(std::uint32_t slot)

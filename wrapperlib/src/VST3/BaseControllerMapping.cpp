@@ -178,17 +178,11 @@ MappingPresetIdentity BaseController::MappingHost::GetCurrentPresetIdentity() co
 
 void BaseController::MappingHost::StoreEngineParamValue(ParamId id, float value)
 {
-    ProcessDataManager* engineHost = mComponent.mProcessData.get();
-    if (engineHost == nullptr)
-        return;
-    // The copy (and the scratch list of its macro expansion) is the audio
-    // side's: part 0's processing lock keeps its block out meanwhile.
-    PlugInsMixer* mixer = mComponent.mMixer.get();
-    if (mixer != nullptr)
-        mixer->LockSlot(true, 0);
-    engineHost->StoreEngineValue(id, value);
-    if (mixer != nullptr)
-        mixer->LockSlot(false, 0);
+    // The manager's values reach the engine side through the preset manager.
+    if (mComponent.mPresetManager != nullptr)
+        mComponent.mPresetManager->SetEngineParamValue(id, value);
+    else
+        mComponent.SetEngineParamValue(id, value);
 }
 
 bool BaseController::MappingHost::AddUndoChange(std::function<void()> undo, std::function<void()> redo,
@@ -402,5 +396,48 @@ void BaseController::LoadMacroSlot(std::int32_t macroIndex, float /*value*/)
     mMappingMgr->LoadCurrentSlot(2, false, false, static_cast<std::uint32_t>(slot),
                                  macroIndex >= 0 ? std::optional<std::int32_t>(macroIndex) : std::nullopt, false, false,
                                  false, false);
+}
+
+void BaseController::SetEngineParamValue(std::uint32_t id, float value)
+{
+    ProcessDataManager* engineHost = mProcessData.get();
+    if (engineHost == nullptr)
+        return;
+    // The copy (and the scratch list of its macro expansion) is the audio
+    // side's: part 0's processing lock keeps its block out meanwhile.
+    PlugInsMixer* mixer = mMixer.get();
+    if (mixer != nullptr)
+        mixer->LockSlot(true, 0);
+    engineHost->StoreEngineValue(id, value);
+    if (mixer != nullptr)
+        mixer->LockSlot(false, 0);
+}
+
+void BaseController::SetMacroCurrentPart(std::int32_t part)
+{
+    if (mMappingMgr == nullptr)
+        return;
+    mMappingMgr->SetEditedSlot(part);
+    // Back on the main part, an assignment made for another part ends.
+    if (part == 0 && mMappingMgr->GetSelectedSlot() != 0)
+        mMappingMgr->SetMapAssignMode(false);
+}
+
+bool BaseController::GenerateDefaultMacros(std::int32_t number, std::optional<std::size_t> macro)
+{
+    if (mMappingMgr == nullptr)
+        return false;
+    return mMappingMgr->GenerateDefaultMacros(
+        number, macro ? std::optional<std::int32_t>(static_cast<std::int32_t>(*macro)) : std::nullopt);
+}
+
+bool BaseController::LoadMacroSlot(std::int32_t mode, std::int32_t number, std::optional<std::size_t> macro)
+{
+    if (mMappingMgr == nullptr || number < 0)
+        return true;
+    mMappingMgr->LoadCurrentSlot(mode, false, false, static_cast<std::uint32_t>(number),
+                                 macro ? std::optional<std::int32_t>(static_cast<std::int32_t>(*macro)) : std::nullopt,
+                                 false, false, false, false);
+    return true;
 }
 } // namespace Veloran::WrapperLib

@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
@@ -154,19 +155,54 @@ void BaseController::PostParameterRefresh(std::int32_t kind, std::int32_t part)
     OnSlotLoadingEnded(slot);
 }
 
+std::int32_t ChoosePartToShow(bool firstPartHeld, bool secondPartHeld, std::int32_t configured)
+{
+    if (firstPartHeld && !secondPartHeld)
+        return 1;
+    if (!firstPartHeld && secondPartHeld)
+        return 2;
+    return configured;
+}
+
 void BaseController::OnSlotPresetApplied(std::uint32_t slot)
 {
     SetRefreshPending(slot, false);
-    // A new preset on the main part: controllers pick their values up again.
+    RefreshMappings(slot == BaseControllerMessageListener::kAllSlots ? 0 : slot);
     if (slot == 0)
+    {
+        // A new preset on the main part: controllers pick their values up
+        // again, and the hardware gets every value once the load is over.
         if (JuceVeloranLib::MidiConfigManager* midi = GetMidiConfigManager())
             midi->ResetTakeoverTables();
+        mResendAllValues = true;
+        RefreshViewsAfterPreset();
+    }
+    if (!mPresetManager)
+        return;
+    if (mPresetManager->GetEditedPreset().mId.mMode == 1)
+        mPresetManager->SetCurrentSlot(
+            ChoosePartToShow(mSlotInstrumentIds[1] != 0, mSlotInstrumentIds[2] != 0, mPresetManager->GetCurrentSlot()));
+    else
+        for (std::uint32_t part = 1; part < kSlotCount; ++part)
+            BuildLightGui(part);
+    // Slot 0's loads reach the browser as current-preset changes.
+    if (slot == 1 || slot == 2)
+    {
+        JuceVeloranLib::PresetBrowserController* browser = GetPresetBrowserController();
+        // Logged, not thrown: the load still has to end (OnSlotLoadingEnded).
+        if (browser == nullptr)
+            VLOG("preset", 4, kNoBrowser);
+        else
+            browser->NotifyPresetLoaded(static_cast<std::int32_t>(slot));
+    }
 }
 
 void BaseController::OnSlotLoadingEnded(std::uint32_t slot)
 {
     if (mPresetManager)
         mPresetManager->SetPresetLoading(false, static_cast<std::int32_t>(slot));
+    if (mResendAllValues.exchange(false) && mOutputMidi != nullptr)
+        mOutputMidi->SendCurrentValues();
 }
 
 // ---------------------------------------------------------------- IPresetManagerHost

@@ -290,6 +290,12 @@ bool BaseController::UsesAsyncBrowserPopulation() const
     return !IsLibraryTestProgram();
 }
 
+void BaseController::WaitForPresetDatabaseTask()
+{
+    if (JuceVeloranLib::PresetBrowserController* browser = GetPresetBrowserController())
+        browser->WaitForPopulation();
+}
+
 JuceVeloranLib::PresetBrowserController* BaseController::GetPresetBrowserController() const
 {
     if (!mPresetManager)
@@ -357,9 +363,12 @@ void BaseController::FinishPresetInit()
         SetSlotActive(slot, mSlotInstrumentIds[slot] != 0);
     StartPurchasableContentUpdate(mBrowserInstrumentIds);
 
-    nlohmann::json session = {
-        {"AppName", kProductDisplayName},           {"Version_Id", kProductVersion},     {"wrapper", mHostName},
-        {"host", DetectHostApplication(mHostName)}, {"Controller", GetControllerName()}, {"is_64", true}};
+    nlohmann::json session = {{"AppName", kProductDisplayName},
+                              {"Version_Id", kProductVersion},
+                              {"wrapper", mHostName},
+                              {"host", DetectHostApplication(mHostName)},
+                              {"Controller", GetCurrentControllerName()},
+                              {"is_64", true}};
     mPresetManager->AddStatsEvent({{"session_data", session}});
 }
 

@@ -29,16 +29,19 @@ bool BaseController::InitProcessing()
     ReleaseProcessing();
     auto plugins = std::make_unique<PlugInsManager>();
     constexpr const char* kOperation = "Veloran::WrapperLib::BaseController::InitProcessing";
+    // A failure is reported, and the set-up goes on: the host still gets its
+    // buses, and blocks play silence through the mixer without an engine.
+    bool result = true;
     if (!plugins->Init(this))
     {
         VLOG("init", 4, "mPlugInsManager->Init(this) failed: ", SourcePositionPrefix(__FILE__, __LINE__, kOperation));
-        return false;
+        result = false;
     }
     if (!plugins->LoadPlugInsFactories())
     {
         VLOG("init", 4,
              "mPlugInsManager->LoadPlugInsFactories() failed: ", SourcePositionPrefix(__FILE__, __LINE__, kOperation));
-        return false;
+        result = false;
     }
     PlugInsManager::Plugin* slot0 = plugins->GetActivePlugin(0);
     ComponentInternals::SetBuses(*this, slot0 != nullptr && slot0->HasEngine() ? &slot0->mHandler->GetInfo() : nullptr);
@@ -62,7 +65,7 @@ bool BaseController::InitProcessing()
         mMixer = std::move(mixer);
     });
     mSlot0Bound.store(false, std::memory_order_release);
-    return true;
+    return result;
 }
 
 void ComponentInternals::SetBuses(BaseController& component, const Processor::Info_V5* engine)
@@ -246,6 +249,22 @@ tresult PLUGIN_API BaseController::setProcessing(TBool)
     return kResultOk;
 }
 
+uint32 PLUGIN_API BaseController::getLatencySamples()
+{
+    uint32 latency = 0;
+    // Slot 0's active entry stays while the message loop is held and no
+    // switch may swap it.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        if (mPlugIns == nullptr || mPlugIns->GetSlotCount() == 0)
+            return;
+        ComponentInternals::PreparedEntryHold hold(mPlugIns->GetSlotLocks(0));
+        const PlugInsManager::Plugin* entry = mPlugIns->GetActivePlugin(0);
+        if (entry != nullptr && entry->HasEngine())
+            latency = entry->mHandler->GetLatency();
+    });
+    return latency;
+}
+
 tresult PLUGIN_API BaseController::process(ProcessData& data)
 {
     // Lines logged from here on are queued for the message thread.
@@ -282,10 +301,13 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
                 playable = data.inputs[bus].channelBuffers32 != nullptr &&
                            data.inputs[bus].channelBuffers32[channel] != nullptr;
         mSlotMixControl.multiCore = IsMultiCoreRequested() ? 1 : 0;
-        // A block that does not play (a flush, a state or preset being
-        // applied) keeps its parameter changes for the next one that does:
-        // the engine never misses what the host sent.
-        if (data.numSamples == 0 || !playable)
+        // A block without audio (a host's flush) hands its parameter changes
+        // to the engines at once. A block that does not play (a state or
+        // preset being applied) keeps them for the next one that does: the
+        // engine never misses what the host sent.
+        if (data.numSamples <= 0 || data.numOutputs <= 0)
+            FlushParamChanges(data.inputParameterChanges);
+        else if (!playable)
             CarryParamChanges(data.inputParameterChanges);
         else if (playable && mCarriedCount > 0)
         {
@@ -417,6 +439,22 @@ bool BaseController::PlayBlock(ProcessData& data)
     for (int32 slice = 0; slice < mBlockSlicer->GetSliceCount(); ++slice)
         processed = RunSlotMixer(mBlockSlicer->Slice(slice)) || processed;
     return processed;
+}
+
+void BaseController::FlushParamChanges(IParameterChanges* changes)
+{
+    if (changes == nullptr || mMixer == nullptr)
+        return;
+    // The engines take values only once they are bound and while no state
+    // or preset is being applied; until then the changes wait.
+    const bool ready = mSlot0Bound.load(std::memory_order_acquire) && !mPresetLoading.load(std::memory_order_acquire) &&
+                       !mHostStatePending.load(std::memory_order_acquire);
+    if (!ready)
+    {
+        CarryParamChanges(changes);
+        return;
+    }
+    mMixer->FlushParameters(mCarriedCount > 0 ? MergeCarriedParamChanges(changes) : changes);
 }
 
 void BaseController::CarryParamChanges(IParameterChanges* changes)

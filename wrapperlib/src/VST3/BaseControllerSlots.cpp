@@ -54,6 +54,14 @@ bool BaseController::SetSlotActive(std::uint32_t slot, bool active)
     return performEdit(kChangeSourceInternal, *first + (slot - 1), ParamValue(active ? 1.0f : 0.0f));
 }
 
+bool BaseController::IsSlotActive(std::uint32_t slot)
+{
+    if (slot == 0)
+        return true;
+    return slot < kSlotCount && mPresetManager != nullptr &&
+           mPresetManager->IsPartActive(static_cast<std::int32_t>(slot));
+}
+
 void BaseController::ResetSlot(std::uint32_t slot)
 {
     if (slot >= kSlotCount)
@@ -173,7 +181,11 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
         else
             newId = 0;
         if (!alternate && newId != mSlotInstrumentIds[slot])
+        {
             ResetSlot(slot);
+            if (mPresetManager != nullptr)
+                mPresetManager->SetPartActive(static_cast<std::int32_t>(slot), newId != 0);
+        }
         CreateSlotParameters(range, table, newId);
         *range.mProcessorId = newId;
         record.mRecord.mInstrumentId = newId;
@@ -185,10 +197,15 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
             std::string userFolder = resources->GetInstrumentUserFolder(name);
             if (!userFolder.empty())
                 userFolder.pop_back();
+            // Without the instrument's folder they live in its "tmp" folder.
             std::error_code error;
+            std::string preferencesFolder = userFolder;
             if (!userFolder.empty() && std::filesystem::is_directory(userFolder, error))
                 std::filesystem::create_directories(userFolder + "/tmp", error);
-            record.mPreferences.SetFilePath(userFolder.empty() ? std::string() : userFolder + "/plugin.pref.xml");
+            else if (!userFolder.empty())
+                preferencesFolder = userFolder + "/tmp";
+            record.mPreferences.SetFilePath(preferencesFolder.empty() ? std::string()
+                                                                      : preferencesFolder + "/plugin.pref.xml");
         }
     }
     if (newId != previous && mMappingMgr != nullptr)

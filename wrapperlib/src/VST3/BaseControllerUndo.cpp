@@ -152,9 +152,15 @@ void BaseController::RecordParamUndo(ChangeSource origin, ParamId id, const Para
 
     if ((force || ShouldRecordParamUndo(origin, id)) && !(oldValue == value))
     {
-        mUndoSystem->AddChange(std::make_unique<ParameterUndoableChange>(id, std::move(oldValue), value, *this));
+        mUndoSystem->AddChange(std::make_unique<ParameterUndoableChange>(id, std::move(oldValue), value, *this,
+                                                                         &mUndoPresetManagerProvider));
         OnParamUndoRecorded(origin, id, value);
     }
+}
+
+JuceVeloranLib::IPresetManager* BaseController::UndoPresetManagerProvider::GetPresetManager()
+{
+    return mComponent.GetPresetManager();
 }
 
 void BaseController::NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value,

@@ -44,6 +44,10 @@ public:
     // The first-start popup takes the keyboard focus when it shows.
     virtual void FocusFirstStartPopup() {}
     virtual void SetResolution(const std::string& /*resolution*/) {}
+    // Builds the GUI (again) into a new root, outside any view; with check
+    // the build records what it used and checks image path cases. False
+    // when nothing was built. Message thread.
+    virtual bool BuildGui(bool /*check*/) { return false; }
     // Builds the GUI again into the open view (the debug tools' rebuild);
     // false when nothing was rebuilt. May throw.
     virtual bool RebuildGui() { return false; }
@@ -64,6 +68,17 @@ public:
     }
     // Takes the slot's view out of the main GUI and deletes its builder. Message thread.
     virtual void CloseSlotView(std::uint32_t /*slot*/) {}
+    // How the view of a slot whose instrument changed came out.
+    enum class SlotGuiResult
+    {
+        kLoaded,       // built and shown
+        kBuildInvalid, // the slot holds an instrument whose view could not be built
+        kNotActivated, // the slot has no view to show
+    };
+    // The slot's instrument changes: the GUI is told which slot, and shows
+    // the instrument's splash until EndSlotLoad. Message thread.
+    virtual void BeginSlotLoad(std::uint32_t /*slot*/, const std::string& /*instrumentName*/) {}
+    virtual void EndSlotLoad(std::uint32_t /*slot*/, SlotGuiResult /*result*/) {}
     // The builder of a slot (0: the main GUI's) as its views' controller
     // generator; null when the slot has none.
     virtual JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator* GetUIBuilder(std::uint32_t /*slot*/)

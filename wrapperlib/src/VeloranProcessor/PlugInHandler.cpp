@@ -466,6 +466,17 @@ const Info_V5& PlugInHandler::GetInfo() const
     return mInfo;
 }
 
+std::uint32_t PlugInHandler::GetLatency()
+{
+    // Older engines delay by their block, which the block adapter gathers.
+    auto* engine = mInfo.mInterfaceVersion >= 4 ? dynamic_cast<IProcessor_V4*>(mProcessor.get()) : nullptr;
+    if (engine == nullptr || !CanCallEngine())
+        return mInfo.mBlockSize;
+    const int32 latency =
+        GuardEngineCall("GetLatency", static_cast<int32>(mInfo.mBlockSize), [engine] { return engine->GetLatency(); });
+    return latency > 0 ? static_cast<std::uint32_t>(latency) : 0u;
+}
+
 // ---------------------------------------------------------------------------
 // Tables
 // ---------------------------------------------------------------------------

@@ -63,6 +63,9 @@ public:
     // inOutSize: the buffer capacity on entry, the bytes written on return.
     virtual bool GetParameterData(std::uint32_t engineIndex, void* buffer, std::uint32_t& inOutSize);
     virtual const Processor::Info_V5& GetInfo() const;
+    // Samples of delay: the engine's own answer from interface version 4 on
+    // (IProcessor_V4), else the block size of its information.
+    std::uint32_t GetLatency();
 
     // Initialises one processor of this handler and reads its parameter table
     // into the handler's tables (emptied first with clearTables). offset

@@ -268,6 +268,7 @@ void PolyLimiter::Unregister()
             mComponent.mParamManager->UnregisterParamListener(id, this);
     }
     mRegistrations.clear();
+    mUnisonKnown = false;
     mPolyParam.Reset();
     mPolyOnParam.Reset();
     mUnisonParam.Reset();
@@ -397,6 +398,7 @@ void PolyLimiter::Update()
                 }
             }
         }
+        mUnisonKnown = true;
         if (mLastUnisonValue != previousUnison)
             ResendParam(mUnisonParam.Id());
         if (mUnisonOnParam.mValid && mUnisonActive != previousActive)
@@ -432,10 +434,12 @@ void PolyLimiter::Update()
 std::array<PolyLimiter::EngineOverride, 3> PolyLimiter::GetEngineOverrides() const
 {
     std::array<EngineOverride, 3> overrides;
-    // The polyphony value is known once a first update has run.
+    // A value is known once an update has computed it for this instrument;
+    // without a usable polyphony parameter no update runs, and the engine
+    // gets the parameters' own values.
     overrides[0] = {mPolyParam.mValid && mLastPolyValue >= 0.0f, mPolyParam.Id(), mLastPolyValue};
-    overrides[1] = {mUnisonParam.mValid, mUnisonParam.Id(), mLastUnisonValue};
-    overrides[2] = {mUnisonParam.mValid && mUnisonOnParam.mValid, mUnisonOnParam.Id(), mUnisonActive};
+    overrides[1] = {mUnisonKnown, mUnisonParam.Id(), mLastUnisonValue};
+    overrides[2] = {mUnisonKnown && mUnisonOnParam.mValid, mUnisonOnParam.Id(), mUnisonActive};
     return overrides;
 }
 

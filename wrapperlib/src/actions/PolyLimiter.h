@@ -121,6 +121,9 @@ private:
     float mLastPolyValue = 0.0f;
     float mLastUnisonValue = 0.0f;
     float mUnisonActive = 0.0f;
+    // The unison values above were computed by an update for the current
+    // instrument's references.
+    bool mUnisonKnown = false;
     bool mPolyOnInverted = false;
     ParamRef mUnisonParam;
     ParamRef mUnisonOnParam;

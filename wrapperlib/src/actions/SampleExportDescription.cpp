@@ -61,7 +61,7 @@ long IntegerOrZero(const std::string& text)
 
 std::string SamplesProductName(std::uint32_t instrumentId)
 {
-    return JuceVeloranLib::GetInstrumentName(instrumentId, false);
+    return JuceVeloranLib::GetInstrumentName(instrumentId, true);
 }
 
 template <class ParamRef>

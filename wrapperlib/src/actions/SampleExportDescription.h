@@ -75,6 +75,7 @@ private:
     unsigned mDepth;
 };
 
-// The product name under which an instrument's samples folder lies.
+// The product name under which an instrument's samples folder lies: its full
+// name with the edition.
 std::string SamplesProductName(std::uint32_t instrumentId);
 } // namespace Veloran::WrapperLib

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IParametersModifier.h"
 #include "wrapperlib/src/actions/SlotRecord.h"
@@ -11,12 +12,10 @@
 #include <Poco/MD5Engine.h>
 #include <boost/filesystem.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -66,6 +65,14 @@ bool HasAcceptedExtension(const bfs::path& path, const std::vector<std::string>&
 {
     const std::string extension = LowerCase(ExtensionOf(path));
     return !extension.empty() && std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+// The only files a bundle carries to or from the samples folder: a sample
+// type the instrument accepts, and no hidden file.
+bool IsSampleFileName(const bfs::path& path, const std::vector<std::string>& extensions)
+{
+    const std::string name = path.filename().string();
+    return !name.empty() && name.front() != '.' && HasAcceptedExtension(path, extensions);
 }
 
 // One plain name, usable as a single path element.
@@ -653,8 +660,8 @@ void SamplesManager::ExportPresetSamples(JuceVeloranLib::PresetData& preset, std
         // kind that a received preset happens to name.
         boost::system::error_code error;
         const bfs::path target = bfs::canonical(source, error);
-        if (error || !IsRegularFile(target) || !HasAcceptedExtension(source, description.mAcceptedExtensions) ||
-            !HasAcceptedExtension(target, description.mAcceptedExtensions))
+        if (error || !IsRegularFile(target) || !IsSampleFileName(source, description.mAcceptedExtensions) ||
+            !IsSampleFileName(target, description.mAcceptedExtensions))
         {
             VLOG("internal", kLogWarning, "Sample not exported (not a sample file): ", GenericText(source));
             continue;
@@ -690,16 +697,18 @@ void SamplesManager::ExportPresetSamples(JuceVeloranLib::PresetData& preset, std
     }
 }
 
-void SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset, std::vector<ArchiveEntry>& entries,
-                                              const SampleExportDescription& description, const std::string& keyPrefix,
-                                              bool /*inApp*/)
+std::size_t SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset,
+                                                     std::vector<ArchiveEntry>& entries,
+                                                     const SampleExportDescription& description,
+                                                     const std::string& keyPrefix, bool /*inApp*/)
 {
+    std::size_t refused = 0;
     const bfs::path root = PathFromText(description.mSamplesFolder);
     if (description.mSamplesFolder.empty())
     {
         VLOG("internal", kLogError, "No samples folder: samples of the archive are not imported");
         entries.clear();
-        return;
+        return refused;
     }
     const std::string& pack = preset.mId.mPackName;
     for (std::size_t i = 0; i < description.mSampleParams.size(); ++i)
@@ -722,9 +731,10 @@ void SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset
             continue;
         }
         // Names from the bundle and the preset stay below the samples folder.
-        auto refuse = [&entries, &entry](const std::string& why) {
+        auto refuse = [&entries, &entry, &refused](const std::string& why) {
             VLOG("internal", kLogError, "Sample file refused in imported archive: ", entry->mPath, " (", why, ")");
             entries.erase(entry);
+            ++refused;
         };
         if (!IsContainedRelativePath(entry->mPath))
         {
@@ -732,6 +742,12 @@ void SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset
             continue;
         }
         bfs::path relative = PathFromText(NormalizePathText(entry->mPath));
+        // Only the kind of file an export carries lands in the samples folder.
+        if (!IsSampleFileName(relative, description.mAcceptedExtensions))
+        {
+            refuse("not a sample file");
+            continue;
+        }
         bfs::path o = root / relative;
         bool placed = Exists(o);
         if (!placed)
@@ -820,6 +836,39 @@ void SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset
         }
         entry->mPath = GenericText(target);
     }
+    return refused;
+}
+
+void SamplesManager::PlaceBundleSamples(JuceVeloranLib::PresetData& preset,
+                                        std::vector<JuceVeloranLib::FileToImport>& files,
+                                        const SampleExportDescription& description, bool inApp)
+{
+    // A name that would leave the samples folder, or a claimed file that is
+    // no sample file, refuses the bundle. The files the records claim come
+    // back with their place in the samples folder, for the import to write,
+    // and the records name them.
+    std::vector<ArchiveEntry> entries;
+    entries.reserve(files.size());
+    for (JuceVeloranLib::FileToImport& file : files)
+    {
+        std::string name = file.mPath.generic_string();
+        if (!IsContainedRelativePath(name))
+            throw CException("Sample file refused in imported archive: " + name + " (name leaves the samples folder)",
+                             kLocation, __LINE__);
+        entries.push_back({std::move(name), std::move(file.mContent)});
+    }
+    if (ImportSamplesFromArchive(preset, entries, description, std::string(), inApp) > 0)
+        throw CException("Sample files refused in imported archive", kLocation, __LINE__);
+    std::vector<JuceVeloranLib::FileToImport> left;
+    left.reserve(entries.size());
+    for (ArchiveEntry& entry : entries)
+    {
+        JuceVeloranLib::FileToImport file{entry.mPath, std::move(entry.mContent), {}};
+        if (file.mPath.is_absolute())
+            file.mFolder = description.mSamplesFolder;
+        left.push_back(std::move(file));
+    }
+    files = std::move(left);
 }
 
 std::size_t SamplesManager::WriteImportedEntries(const std::vector<ArchiveEntry>& entries,
@@ -848,26 +897,13 @@ std::size_t SamplesManager::WriteImportedEntries(const std::vector<ArchiveEntry>
             fail("Cannot create the folder of " + entry.mPath);
             continue;
         }
-        const std::string temporary = target.string() + ".import" + std::to_string(::getpid());
+        // Never replaces a file, and a crash leaves no half-written sample.
+        std::string reason;
+        if (!JuceVeloranLib::WriteNewFile(target.string(), entry.mContent, reason))
         {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(entry.mContent.data(), static_cast<std::streamsize>(entry.mContent.size()));
-            out.close();
-            if (!out)
-            {
-                bfs::remove(temporary, error);
-                fail("Cannot write " + entry.mPath);
-                continue;
-            }
-        }
-        // A hard link never replaces an existing file.
-        if (::link(temporary.c_str(), target.string().c_str()) != 0)
-        {
-            bfs::remove(temporary, error);
-            fail("Existing file not replaced: " + entry.mPath);
+            fail("Cannot write " + entry.mPath + ": " + reason);
             continue;
         }
-        bfs::remove(temporary, error);
         ++written;
     }
     return written;

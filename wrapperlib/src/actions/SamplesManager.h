@@ -1,6 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
@@ -109,14 +110,26 @@ public:
                                     bool inApp);
     // Decides where each bundle file goes below the samples folder, drops
     // files already present (same size and MD5) and rewrites the records.
-    // Entries whose names would leave the samples folder are dropped.
-    static void ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset, std::vector<ArchiveEntry>& entries,
-                                         const SampleExportDescription& description, const std::string& keyPrefix,
-                                         bool inApp);
+    // Entries whose names would leave the samples folder, and those that are
+    // no sample file the export would carry (another type, a hidden file),
+    // are dropped: the number dropped so.
+    static std::size_t ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset, std::vector<ArchiveEntry>& entries,
+                                                const SampleExportDescription& description,
+                                                const std::string& keyPrefix, bool inApp);
+
+    // The bundle import's handling of one preset's carried files: the files
+    // its sample records claim get their place below the samples folder (and
+    // that folder) for the import to write, and the records are rewritten;
+    // the others are left in the list. Writes nothing; throws CException for
+    // a file refused by ImportSamplesFromArchive or a name that leaves the
+    // samples folder, which refuses the bundle.
+    static void PlaceBundleSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
+                                   const SampleExportDescription& description, bool inApp);
 
     // Writes the entries left by ImportSamplesFromArchive, creating folders:
-    // each to a temporary file beside it, then linked into place without
-    // replacing anything. The number written; failures go to `errors`.
+    // each to a private temporary file beside it, flushed to the disk, then
+    // linked into place without replacing anything. The number written;
+    // failures go to `errors`.
     static std::size_t WriteImportedEntries(const std::vector<ArchiveEntry>& entries, const std::string& samplesFolder,
                                             std::vector<std::string>* errors);
 

@@ -209,7 +209,7 @@ public:
     {
         Record("RefreshStoreContent " + std::to_string(first) + std::to_string(second));
     }
-    void CollectPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>&,
+    void CollectPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>&,
                               bool) override
     {
         Record("CollectPresetSamples " + preset.mId.mName);

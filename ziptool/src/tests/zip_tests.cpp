@@ -130,6 +130,20 @@ std::string ReadError(const std::string& bytes, ZipFile& zip)
     return {};
 }
 
+std::string IndexError(const std::string& bytes, ZipFile& zip)
+{
+    std::istringstream in(bytes);
+    try
+    {
+        zip.Index(in);
+    }
+    catch (const CException& error)
+    {
+        return error.what();
+    }
+    return {};
+}
+
 std::string ReadFixture(const std::string& name)
 {
     return logtest::ReadFile(std::string(TEST_DATA_DIR) + "/" + name);
@@ -722,4 +736,89 @@ TEST(ZipFileWriteToFile, FailureLeavesTheTargetAlone)
         ++files;
     }
     EXPECT_EQ(files, 1); // only "taken": no temporary file is left behind
+}
+
+// The index keeps no content; each entry read through its buffer, by small
+// reads, one long read or after seeks, is the content Read finds.
+TEST(ZipFileIndex, EntriesReadInPlaceAreWhatReadFinds)
+{
+    ZipFile zip;
+    std::string large;
+    for (int i = 0; i < 200000; ++i)
+        large.push_back(static_cast<char>(i * 31 + i / 256));
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"large", large}, {"small", "a few bytes"}, {"empty", ""}, {"large", "repeated name"}};
+    for (const auto& [name, content] : entries)
+        Add(zip, name, content);
+    const std::string bytes = Written(zip);
+    ZipFile read;
+    ASSERT_EQ(ReadError(bytes, read), "");
+
+    std::istringstream in(bytes);
+    ZipFile index;
+    index.Index(in);
+    EXPECT_TRUE(index.GetData().empty());
+    EXPECT_EQ(index.GetDirectory(), read.GetDirectory());
+    ASSERT_EQ(index.GetLocations().size(), read.GetData().size());
+    for (const auto& [name, location] : index.GetLocations())
+    {
+        SCOPED_TRACE(name);
+        const std::string& expected = *read.Find(name);
+        {
+            ZipEntryBuffer buffer(*in.rdbuf(), location);
+            std::istream stream(&buffer);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stream), {}), expected);
+        }
+        {
+            ZipEntryBuffer buffer(*in.rdbuf(), location);
+            std::istream stream(&buffer);
+            std::string whole(expected.size() + 10, '?');
+            stream.read(whole.data(), static_cast<std::streamsize>(whole.size()));
+            EXPECT_EQ(static_cast<std::size_t>(stream.gcount()), expected.size());
+            whole.resize(static_cast<std::size_t>(stream.gcount()));
+            EXPECT_EQ(whole, expected);
+        }
+        {
+            ZipEntryBuffer buffer(*in.rdbuf(), location);
+            std::istream stream(&buffer);
+            stream.seekg(0, std::ios::end);
+            EXPECT_EQ(static_cast<std::size_t>(stream.tellg()), expected.size());
+            const std::size_t middle = expected.size() / 3;
+            stream.seekg(static_cast<std::streamoff>(middle));
+            char first = 0;
+            if (middle < expected.size())
+            {
+                stream.get(first);
+                EXPECT_EQ(first, expected[middle]);
+                EXPECT_EQ(static_cast<std::size_t>(stream.tellg()), middle + 1);
+                stream.seekg(-1, std::ios::cur);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stream), {}), expected.substr(middle));
+            }
+            stream.clear();
+            stream.seekg(static_cast<std::streamoff>(expected.size() + 1));
+            EXPECT_TRUE(stream.fail()); // no seek past the entry
+        }
+    }
+}
+
+TEST(ZipFileIndex, RefusesWhatReadRefuses)
+{
+    const std::string bytes = TwoEntryArchive();
+    std::vector<std::string> inputs;
+    for (std::size_t length = 0; length <= bytes.size(); ++length)
+        inputs.push_back(bytes.substr(0, length));
+    std::string changed = bytes;
+    changed[31] = 'z';
+    inputs.push_back(changed);
+    std::string crc = bytes;
+    Set32(crc, kLocalA + 14, 7);
+    Set32(crc, kCentralA + 16, 7);
+    inputs.push_back(crc);
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ZipFile read;
+        ZipFile index;
+        EXPECT_EQ(IndexError(inputs[i], index), ReadError(inputs[i], read));
+    }
 }

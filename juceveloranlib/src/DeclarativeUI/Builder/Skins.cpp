@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +36,17 @@ void UIBuilder::SetSlotStringValue(const std::string& key, const std::string& va
 {
     if (mPresetManager != nullptr)
         mPresetManager->SetSlotStringValue(key, value, save, static_cast<std::int32_t>(slotIndex));
+}
+
+bool UIBuilder::IsSoundDesignMode() const
+{
+    return mPresetManager != nullptr && mPresetManager->IsSoundDesignMode();
+}
+
+std::size_t UIBuilder::GetInstrumentVariationCount(std::int32_t key) const
+{
+    const auto found = InstrumentVariations.find(key);
+    return found != InstrumentVariations.end() && found->second.visibleInBrowser ? found->second.names.size() : 1;
 }
 
 void UIBuilder::InitSkins()

@@ -387,7 +387,7 @@ TEST_F(PresetBundleTest, NoFolderWritesNothingBelowTheWorkingFolder)
     EXPECT_TRUE(HasLine(log.Text(), "Couldn't import additional file: .config/autostart/x.desktop")) << log.Text();
 }
 
-// A bundle is read whole into memory: a larger file is refused unread.
+// A larger bundle than the import takes is refused unread.
 TEST_F(PresetBundleTest, ABundleAboveTheCapIsRefused)
 {
     std::vector<PresetData> presets{UserPreset("Lead 1")};
@@ -400,10 +400,10 @@ TEST_F(PresetBundleTest, ABundleAboveTheCapIsRefused)
     EXPECT_TRUE(HasLine(log.Text(), "bundle too large to import")) << log.Text();
 }
 
-// A carried file is held twice at most: in the archive read and in the file
-// handed on. Each further copy (of the entry, of its tail, into a stream)
-// would show here as a multiple of its size.
-TEST_F(PresetBundleTest, ImportHoldsACarriedFileTwiceAtMost)
+// A carried file is held once: in the file handed on, read straight from the
+// bundle. Each further copy (of the entry, of its tail, into a stream) would
+// show here as a multiple of its size.
+TEST_F(PresetBundleTest, ImportHoldsACarriedFileOnce)
 {
     constexpr std::size_t kSize = 8u << 20;
     WriteFile(mDir / "src/long.wav", std::string(kSize, 'w'));
@@ -426,7 +426,7 @@ TEST_F(PresetBundleTest, ImportHoldsACarriedFileTwiceAtMost)
     EXPECT_TRUE(clean);
     EXPECT_EQ(handed, kSize);
     EXPECT_EQ(fs::file_size(Samples() / "Samples/long.wav"), kSize);
-    EXPECT_LT(bytes, static_cast<long long>(kSize) * 5 / 2) << bytes << " bytes allocated";
+    EXPECT_LT(bytes, static_cast<long long>(kSize) * 3 / 2) << bytes << " bytes allocated";
 }
 
 TEST(PresetBundleStreams, ReadStreamToString)
@@ -442,7 +442,7 @@ TEST(PresetBundleStreams, ReadStreamToString)
 
 TEST(PresetBundleStreams, FilesToImportRoundTrip)
 {
-    std::vector<FileToImport> files{{"a\\b/c.wav", std::string("\0\n 1", 4)}, {"d/e", ""}};
+    std::vector<FileToImport> files{{"a\\b/c.wav", std::string("\0\n 1", 4), {}}, {"d/e", "", {}}};
     std::stringstream stream;
     WriteFilesToImport(stream, files);
     std::vector<FileToImport> read;

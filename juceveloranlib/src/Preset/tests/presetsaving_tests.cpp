@@ -118,7 +118,7 @@ public:
     bool IsSoundDesignMode() const override { return mSoundDesign; }
     void BeginPresetChange(std::int32_t part) override { mChanges.push_back("begin " + std::to_string(part)); }
     void EndPresetChange() override { mChanges.push_back("end"); }
-    void CollectPresetSamples(const PresetData& preset, std::vector<FileToExport>&, bool) override
+    void CollectPresetSamples(PresetData& preset, std::vector<FileToExport>&, bool) override
     {
         mCollected.push_back(preset.mId.mName);
     }

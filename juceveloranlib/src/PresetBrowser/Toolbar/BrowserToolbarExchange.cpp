@@ -43,11 +43,9 @@ std::string PatternsOrAll(const std::string& patterns)
 }
 
 // The names a bundle gives become a bank folder and a file name.
-bool HasSafeNames(const std::vector<PresetData>& presets)
+bool HasSafeNames(const PresetData& preset)
 {
-    return std::all_of(presets.begin(), presets.end(), [](const PresetData& preset) {
-        return IsSafeFileNameComponent(preset.mId.mPackName) && IsSafeFileNameComponent(preset.mId.mName);
-    });
+    return IsSafeFileNameComponent(preset.mId.mPackName) && IsSafeFileNameComponent(preset.mId.mName);
 }
 } // namespace
 
@@ -253,10 +251,11 @@ void BrowserToolbarPreset::ImportFile(const std::string& path)
             [manager](PresetData& preset, std::vector<FileToImport>& files) {
                 manager->ImportPresetSamples(preset, files, true);
             },
-            fs::u8path(manager->GetBundleFilesFolder()));
-        if (!read || !HasSafeNames(presets))
+            fs::u8path(manager->GetBundleFilesFolder()), HasSafeNames);
+        // A refused bundle (a bank or preset name that is no file name among them) wrote nothing.
+        if (!read)
         {
-            VLOG("preset", kLogError, failed, read ? " : a bank or preset name is not a file name" : "");
+            VLOG("preset", kLogError, failed);
             return ShowError(failed);
         }
         mPresetManager->AddPresetsToDataBase(presets, true);

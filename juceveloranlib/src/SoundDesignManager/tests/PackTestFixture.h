@@ -132,7 +132,7 @@ public:
         if (mSampleCheck)
             mSampleCheck(report, preset, index);
     }
-    void CollectPresetSamples(const PresetData& preset, std::vector<FileToExport>& out, bool) override
+    void CollectPresetSamples(PresetData& preset, std::vector<FileToExport>& out, bool) override
     {
         const auto found = mSamples.find(preset.mId.mName);
         if (found != mSamples.end())

@@ -232,6 +232,38 @@ TEST_F(StoreDownloadTest, APackNeverReplacesAFileItDidNotInstall)
     EXPECT_TRUE(Store().IsPackInstalled("Bravo"));
 }
 
+// A pack installed before its files were recorded owns the presets that the
+// database lists under its name: a file of the user's in the pack's folder
+// is no file of the pack's, even where the new version puts one of that name.
+TEST_F(StoreDownloadTest, APackInstalledWithoutARecordReplacesOnlyTheFilesListedAsItsOwn)
+{
+    WriteDownload(DownloadFolder("Bravo").generic_string(), "Bravo", "");
+    ASSERT_TRUE(Store().InstallPackFiles("Bravo"));
+    Store().AddPackPresetsToDB(2, true);
+    ASSERT_EQ(RowsBelow((fs::path(Folders().mPresets) / kStoreInstrument / "Factory" / "Bravo").generic_string()), 2);
+    ASSERT_TRUE(fs::remove(fs::path(Folders().mPresets) / ".Bravo.files"));
+    WriteFile(InstalledPreset("Bravo", "One"), "old version");
+    const fs::path users = InstalledPreset("Bravo", "Three");
+    WriteFile(users, "the user's own");
+
+    // The new version names the user's file: it is kept, and nothing is installed.
+    WriteDownload(DownloadFolder("Bravo").generic_string(), "Bravo", "", {"One", "Two", "Three"});
+    EXPECT_FALSE(Store().InstallPackFiles("Bravo"));
+    EXPECT_EQ(ReadFile(users), "the user's own");
+    EXPECT_EQ(ReadFile(InstalledPreset("Bravo", "One")), "old version");
+    EXPECT_TRUE(Store().IsPackDownloaded("Bravo"));
+
+    // Beside the user's file, the pack's own files are replaced.
+    const fs::path moved = InstalledPreset("Bravo", "Mine");
+    fs::rename(users, moved);
+    EXPECT_TRUE(Store().InstallPackFiles("Bravo"));
+    EXPECT_NE(ReadFile(InstalledPreset("Bravo", "One")), "old version");
+    EXPECT_TRUE(fs::exists(users));
+    EXPECT_EQ(ReadFile(moved), "the user's own");
+    for (const std::string& file : FilesBelow(mRoot))
+        EXPECT_TRUE(file.find(".part-") == std::string::npos && file.find(".old-") == std::string::npos) << file;
+}
+
 TEST_F(StoreDownloadTest, LinksInADownloadAreNeitherFollowedNorCopied)
 {
     WriteFile(mRoot / "secret.txt", "secret");

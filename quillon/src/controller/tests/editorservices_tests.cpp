@@ -1670,6 +1670,39 @@ TEST_F(SlotViewsTest, ASlotsViewTakesItsPlacesInTheMainGuiAndGivesThemBackWhenIt
     EXPECT_EQ(SlotGuiVisible(), 0.0f);
 }
 
+TEST_F(SlotViewsTest, ASlotWhoseInstrumentChangedIsRebuiltAndTheEditorToldHowItWent)
+{
+    OpenView();
+    SlotLogLines log;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        UI::SmartComponent* status = InRoot("Slot Load Status");
+        UI::SmartComponent* splash = InRoot("Slot Splash");
+        ASSERT_NE(status, nullptr);
+        ASSERT_NE(splash, nullptr);
+        const std::uint32_t own = mComponent->GetSlotInstrumentId(0);
+        // The product's own GUI has no slot toolbar: its view cannot be
+        // built. The splash was shown meanwhile and is cleared again.
+        mComponent->RebuildSlotGui(1);
+        EXPECT_EQ(status->GetText(), "Invalid");
+        EXPECT_EQ(splash->GetText(), "");
+        EXPECT_FALSE(Root().IsSlotGuiActivated(1));
+        EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
+        // An emptied slot has no view to activate.
+        mComponent->SetSlotInstrumentId(1, 0);
+        mComponent->RebuildSlotGui(1);
+        EXPECT_EQ(status->GetText(), "Not Activated");
+        // The preset manager's part selection takes the same road.
+        mComponent->SetSlotInstrumentId(1, own);
+        mComponent->GetPresetManager()->SetCurrentSlot(1);
+        EXPECT_EQ(status->GetText(), "Invalid");
+        // Slot 0 is the main GUI itself.
+        status->SetText("Waiting");
+        mComponent->RebuildSlotGui(0);
+        EXPECT_EQ(status->GetText(), "Waiting");
+    });
+    EXPECT_TRUE(log.Has("Building gui failed for Corvane DORER"));
+}
+
 TEST_F(SlotViewsTest, ATopToolbarWiderThanItsPlaceLeavesNoViewOfTheSlot)
 {
     OpenView();

@@ -7,6 +7,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "quillon/src/controller/QuillonController.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "quillon/src/controller/tests/EditorTestSupport.h"
@@ -207,6 +208,36 @@ TEST_F(EditorViewTest, TheEditorAsksForTheKeyboardFocusUntilItHasIt)
         window.Pump();
         return focusInEditor() && !asking();
     })) << "the editor still asks for the focus";
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->release(), 0u);
+}
+
+// A change of the display's scale reaches the editor view, which takes the
+// images of the resolution that suits the new scale: the largest for a
+// display twice as dense, the editor's own again when the scale is back.
+TEST_F(EditorViewTest, ADisplayScaleChangeReloadsTheImagesForTheNewScale)
+{
+    using Veloran::JuceVeloranLib::VeloranImageManager;
+    using Veloran::Quillon::Testing::OnMessageThread;
+    Veloran::HostKit::X11HostWindow window(900, 580);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    const auto sizeName = [] {
+        return OnMessageThread([] { return CSingleton<VeloranImageManager>::GetInstance()->GetSizeName(); });
+    };
+    const auto setScale = [](float scale) {
+        OnMessageThread([scale] {
+            juce::Desktop::getInstance().setGlobalScaleFactor(scale);
+            return true;
+        });
+    };
+    EXPECT_TRUE(WaitFor([&] { return sizeName() == "100%"; })) << sizeName();
+    setScale(2.0f);
+    EXPECT_TRUE(WaitFor([&] { return sizeName() == "150%"; })) << sizeName();
+    setScale(1.0f);
+    EXPECT_TRUE(WaitFor([&] { return sizeName() == "100%"; })) << sizeName();
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(view->release(), 0u);
 }

@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/Quillon/ModPropertiesComp.h"
 #include "juceveloranlib/src/Quillon/ModulationStrip.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
 #include "juceveloranlib/src/widgets/sliders/instrument/WithQuillonModulation.h"
 #include "quillon/src/controller/QuillonUIBuilder.h"
@@ -401,6 +402,27 @@ TEST_F(InstrumentBuilderTest, TheProductsEditorIsBuiltByTheInstrumentsBuilderFro
     PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
 }
 
+// With check, the build records the components it used and the image paths'
+// case is checked while it runs, and only then; the demo's paths all match.
+TEST_F(InstrumentBuilderTest, ACheckedBuildRecordsWhatItUsedAndChecksImagePathCases)
+{
+    Veloran::WrapperLib::PluginEditor* editor = MakeEditor();
+    ASSERT_NE(editor, nullptr);
+    for (const bool check : {false, true})
+    {
+        bool built = false;
+        std::uint32_t flags = 0;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            built = editor->BuildGui(check);
+            flags = editor->GetBuilder()->GetFlags();
+        });
+        EXPECT_TRUE(built) << check << " " << editor->GetBuilder()->GetLastError();
+        EXPECT_EQ(flags, check ? 6u : 2u);
+        EXPECT_FALSE(CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance()->IsCaseChecking());
+    }
+    PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
+}
+
 TEST(InstrumentEditorFile, IsTheWrapperBesideTheGuiFile)
 {
     using Veloran::Quillon::QuillonController;
@@ -426,4 +448,41 @@ TEST_F(InstrumentBuilderTest, TheProductsEditorOpensTheDesignersDebugTool)
     EXPECT_TRUE(isTool);
     // The builder's end closes the window with the rest of the editor.
     PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
+}
+
+// The built-in constants describe the instruments the preset browser shows
+// (this product's key only: two instruments with "no instrument", one
+// variation each) and the preset manager's sound-design mode.
+TEST_F(InstrumentBuilderTest, TheBuiltInConstantsDescribeTheBrowsersInstrumentsAndTheMode)
+{
+    const std::string inner = Unique("inner.xml");
+    Write(inner, kInner);
+    const std::string wrapper = "<rootnode><xmlfile filename=\"" + inner + "\"/></rootnode>";
+    const auto constant = [&](const std::string& name) {
+        const auto& numeric = mBuilder->GetBuildContext().mNumericConstants;
+        const auto found = numeric.find(name);
+        return found != numeric.end() ? found->second : -1.0;
+    };
+    Veloran::WrapperLib::PresetManager* presets = mComponent->GetPresetManager();
+    ASSERT_NE(presets, nullptr);
+    std::filesystem::create_directories(Veloran::JuceVeloranLib::GetModeMarkerFolder());
+    for (const bool soundDesign : {false, true, false})
+    {
+        SCOPED_TRACE(soundDesign ? "sound design" : "presets");
+        PluginMessageLoop::GetInstance().RunLocked([&] { presets->SetSoundDesignMode(soundDesign ? 1 : 0); });
+        ASSERT_TRUE(Build(wrapper)) << mBuilder->GetLastError();
+        EXPECT_EQ(constant("INSTRUMENTS_NB"), 2.0);
+        EXPECT_EQ(constant("VARIATIONS_NB"), 2.0);
+        EXPECT_EQ(constant("SOUND_DESIGN_MODE"), soundDesign ? 1.0 : 0.0);
+    }
+    // The builder of another slot counts no instruments.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mBuilder.reset();
+        mRoot = std::make_unique<UI::ViewComp>();
+        mBuilder = std::make_unique<QuillonUIBuilder>(*mComponent, mRoot.get(), 1);
+        EXPECT_TRUE(mBuilder->BuildUI(Write(Unique("slot.xml"), wrapper)));
+    });
+    EXPECT_EQ(constant("INSTRUMENTS_NB"), -1.0);
+    EXPECT_EQ(constant("VARIATIONS_NB"), -1.0);
+    EXPECT_EQ(constant("SOUND_DESIGN_MODE"), 0.0);
 }

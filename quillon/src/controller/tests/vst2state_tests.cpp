@@ -125,3 +125,18 @@ TEST_F(Vst2StateTest, ChunkRestoresTheStateInAFreshInstance)
     EXPECT_FLOAT_EQ(second->getParameter(second, 0), before);
     Close(second);
 }
+
+// The host's delay compensation reads the engine's latency (the demo engine's
+// one block of 64 samples) from the effect as it opens and as it resumes.
+TEST_F(Vst2StateTest, TheInitialDelayIsTheEnginesLatency)
+{
+    AEffect* effect = Open();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->initialDelay, 64);
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    EXPECT_EQ(effect->initialDelay, 64);
+    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+    Close(effect);
+}

@@ -122,8 +122,8 @@ TEST_F(ProgramTest, AnUpdateInstallsAndStartsTheProductAgainWithItsArguments)
     EXPECT_EQ(Statuses(), (Lines{"Downloading latest version...", "Install in progress..."}));
     EXPECT_EQ(logtest::ReadFile(Output()), "");
     // The download and its confirm file are gone.
-    EXPECT_FALSE(fs::exists(mFolder / "Downloads/Veloran Updater/Quill-2.0.0.sh"));
-    EXPECT_FALSE(fs::exists(mFolder / "Downloads/Veloran Updater/Quill-2.0.0.sh.confirm"));
+    EXPECT_FALSE(fs::exists(mFolder / "Downloads/Veloran Updater/soft+quill/Quill-2.0.0.sh"));
+    EXPECT_FALSE(fs::exists(mFolder / "Downloads/Veloran Updater/soft+quill/Quill-2.0.0.sh.confirm"));
     Lines ranges;
     for (const auto& request : server.Requests())
         if (request.uri == "/files/Quill-2.0.0.sh")

@@ -39,6 +39,7 @@ public:
     ProductState GetState(const ProductKey& key) override { return manager.GetProduct(key).installer.state; }
     double GetProgress(const ProductKey& key) override { return manager.GetProduct(key).downloader->GetProgress(); }
     bool LaunchDownload(const ProductKey& key, int flags) override { return manager.LaunchDownload(key, flags); }
+    std::string DownloadRefusal(const ProductKey& key) override { return manager.GetProduct(key).downloadRefusal; }
     bool LaunchInstaller(const ProductKey& key, bool silent) override
     {
         return manager.LaunchInstaller(key, silent, "", "", "");

@@ -110,6 +110,56 @@ TEST(UpdaterSessionStart, NothingToUpdateOrARefusedDownloadFailsTheStart)
     }
 }
 
+// A download that cannot start for a reason the engine gives (the download
+// folder cannot be made): the window shows the reason with the quit button,
+// at the start and when a retry is refused, and follows nothing afterwards.
+TEST(UpdaterSessionStart, ARefusedDownloadWithAReasonShowsIt)
+{
+    const std::string reason = "The download folder could not be made: /home/u/Downloads: Permission denied";
+    const struct
+    {
+        const char* name;
+        bool refusedAtStart;
+        ProductState reported;
+    } cases[] = {
+        {"at the start", true, State::UpdateNeeded},
+        {"when the file is gone", false, State::UpdateNeeded},
+        {"when a paused download is taken up again", false, State::DownloadPaused},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto script = std::make_shared<EngineScript>();
+        script->launchDownloadSucceeds = !c.refusedAtStart;
+        script->downloadRefusal = reason;
+        UpdateSession session("quill", ScriptedFactory(script), UpdateSession::Settings());
+        session.Start();
+        session.WaitUntilIdle();
+        if (!c.refusedAtStart)
+        {
+            ASSERT_FALSE(session.View().downloadRefused);
+            script->launchDownloadSucceeds = false;
+            script->reports.push_back(c.reported);
+            session.Poll();
+            session.WaitUntilIdle();
+        }
+        const SessionView view = session.View();
+        EXPECT_EQ(view.start, SessionView::Start::Started);
+        EXPECT_TRUE(view.downloadRefused);
+        EXPECT_EQ(view.message, "The update could not start.\n" + reason);
+        EXPECT_FALSE(view.progressBarVisible);
+        EXPECT_TRUE(view.buttonsVisible);
+        EXPECT_FALSE(view.quitRequested);
+        EXPECT_TRUE(view.relaunchProduct);
+        const std::size_t calls = script->calls.size();
+        script->reports.push_back(State::UpdateNeeded);
+        session.Poll();
+        session.WaitUntilIdle();
+        EXPECT_EQ(script->calls.size(), calls);
+        EXPECT_EQ(session.View().message, view.message);
+    }
+}
+
 // What each reported state does while the download runs (the installer not
 // launched yet), and on standard output.
 TEST_F(SessionTest, ReactionToEachStateBeforeTheInstallerIsLaunched)

@@ -53,7 +53,8 @@ struct ScriptedWindow
         UpdaterPanel& panel = window->Panel();
         return panel.message.getText().toStdString() == view.message && panel.progress == view.progress &&
                panel.progressBar.isVisible() == view.progressBarVisible &&
-               panel.launchButton.isVisible() == view.buttonsVisible && window->isAlwaysOnTop() == view.alwaysOnTop;
+               panel.launchButton.isVisible() == (view.buttonsVisible && !view.downloadRefused) &&
+               panel.quitButton.isVisible() == view.buttonsVisible && window->isAlwaysOnTop() == view.alwaysOnTop;
     }
 
     std::shared_ptr<EngineScript> script;
@@ -177,6 +178,29 @@ TEST(UpdaterWindow, TextsOfTheWindowAsTheProductMoves)
     Click(panel.quitButton);
     EXPECT_EQ(scripted.quits, 1);
     EXPECT_FALSE(scripted.window->RelaunchProduct());
+}
+
+TEST(UpdaterWindow, ADownloadThatCannotStartSaysWhyUntilTheUserQuits)
+{
+    auto script = std::make_shared<EngineScript>();
+    script->launchDownloadSucceeds = false;
+    script->downloadRefusal = "The download folder could not be made: /srv/dl: Read-only file system";
+    ScriptedWindow scripted(script);
+    ASSERT_TRUE(scripted.Start());
+    UpdaterPanel& panel = scripted.window->Panel();
+    ASSERT_TRUE(PumpUntil([&] { return scripted.Shown(); }));
+    EXPECT_EQ(panel.message.getText().toStdString(), "The update could not start.\n" + script->downloadRefusal);
+    EXPECT_FALSE(panel.progressBar.isVisible());
+    EXPECT_TRUE(panel.quitButton.isVisible());
+    EXPECT_FALSE(panel.launchButton.isVisible());
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(scripted.quits, 0);
+    EXPECT_TRUE(panel.quitButton.isVisible());
+
+    Click(panel.quitButton);
+    EXPECT_EQ(scripted.quits, 1);
+    EXPECT_FALSE(scripted.window->StartFailed());
+    EXPECT_TRUE(scripted.window->RelaunchProduct());
 }
 
 TEST(UpdaterWindow, AFailedUpdateQuitsAtTheNextTick)

@@ -98,12 +98,16 @@ public:
     }
 
 private:
-    static void SendStatus(HTTPServerResponse& response, int status, const std::string& location)
+    static void SendStatus(HTTPServerResponse& response, int status, const std::string& location,
+                           const FileRoute& extras = FileRoute())
     {
         response.setStatus(static_cast<HTTPResponse::HTTPStatus>(status));
         if (!location.empty())
             response.set("Location", location);
-        const std::string body = "<html><body>" + std::to_string(status) + "</body></html>";
+        for (const auto& [name, value] : extras.statusHeaders)
+            response.add(name, value);
+        const std::string body =
+            !extras.statusBody.empty() ? extras.statusBody : "<html><body>" + std::to_string(status) + "</body></html>";
         response.setContentType("text/html");
         response.setContentLength(static_cast<std::streamsize>(body.size()));
         response.send() << body;
@@ -164,7 +168,7 @@ private:
         }
         if (route.status != 0)
         {
-            SendStatus(response, route.status, route.location);
+            SendStatus(response, route.status, route.location, route);
             return;
         }
 

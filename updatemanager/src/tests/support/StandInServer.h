@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Poco
@@ -39,13 +40,16 @@ struct FileRoute
     explicit FileRoute(std::string data) : content(std::move(data)) {}
 
     std::string content;
-    std::string diskPath;         // served from disk instead of content
-    std::int64_t dropAfter = -1;  // close the connection after this many body bytes...
-    int drops = 0;                // ...for this many requests
-    bool ignoreRange = false;     // 200 with the whole file for ranged requests
-    int stalls = 0;               // for this many requests, send half of the body and hold until released
-    int status = 0;               // answer this status (404, 302...) instead of the file
-    std::string location;         // for a redirect
+    std::string diskPath;        // served from disk instead of content
+    std::int64_t dropAfter = -1; // close the connection after this many body bytes...
+    int drops = 0;               // ...for this many requests
+    bool ignoreRange = false;    // 200 with the whole file for ranged requests
+    int stalls = 0;              // for this many requests, send half of the body and hold until released
+    int status = 0;              // answer this status (404, 302...) instead of the file
+    std::string location;        // for a redirect
+    // Further header fields and the body of a status answer (an HTML page by default).
+    std::vector<std::pair<std::string, std::string>> statusHeaders;
+    std::string statusBody;
     bool noContentLength = false; // end the body by closing the connection
     std::int64_t announcedLength = -1;
     std::int64_t extraBytes = 0; // bytes sent after the file (with an announced length to match)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/Log.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/IPC/IPCFrame.h"
 #include "wrapperlib/src/IPC/SocketFolder.h"
 
@@ -11,12 +13,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Veloran::IPC::Testing
 {
@@ -55,6 +61,71 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 50
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return condition();
+}
+
+// The lines logged while it lives, on the transport's and the console's
+// channels; whatever logs must have stopped before it goes.
+class CapturedLog : public CLog::Output
+{
+public:
+    CapturedLog() : mLog("LogInRelease 1\nLogOutputColors 0\nipc debug\ninternal debug\n")
+    {
+        CSingleton<CLog>::GetInstance()->SetOutput(this);
+    }
+    ~CapturedLog() override { CSingleton<CLog>::GetInstance()->ReleaseOutput(this); }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+
+    void Receive(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.push_back(line);
+    }
+    bool Contains(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return std::any_of(mLines.begin(), mLines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+private:
+    logtest::ConfiguredLog mLog;
+    std::mutex mMutex;
+    std::vector<std::string> mLines;
+};
+
+// Sends the wire frame again and again and never reads, until `stop` holds,
+// the server closes the connection, maxFrames went out or the time-out ends.
+// The number of frames sent whole.
+inline size_t SendWithoutReading(int fd, const std::string& wire, size_t maxFrames, const std::function<bool()>& stop,
+                                 int timeoutMs = 60000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    size_t sent = 0;
+    size_t offset = 0;
+    while (sent < maxFrames && !stop() && std::chrono::steady_clock::now() < end)
+    {
+        const ssize_t count = ::send(fd, wire.data() + offset, wire.size() - offset, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (count > 0)
+        {
+            offset += size_t(count);
+            if (offset == wire.size())
+            {
+                ++sent;
+                offset = 0;
+            }
+            continue;
+        }
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        {
+            // The server reads no more for now: wait for room or for the state asked for.
+            pollfd pfd{fd, POLLOUT, 0};
+            ::poll(&pfd, 1, 20);
+            continue;
+        }
+        break; // closed by the server
+    }
+    return sent;
 }
 
 // A plain socket to a server, for writing frames byte by byte or broken ones.

@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -38,6 +40,9 @@ struct Received
 class ServerFixture : public ::testing::Test
 {
 protected:
+    // The callbacks' threads end before what they write to goes.
+    void TearDown() override { mServer.reset(); }
+
     void StartEcho(const std::string& name = "test")
     {
         mServer = std::make_unique<NamedPipeServer>(name);
@@ -55,6 +60,7 @@ protected:
         if (text == "push")
             mServer->PostNotification(session, "pushed");
         const bool sent = session->SendMessage("echo:" + text);
+        std::lock_guard<std::mutex> lock(mMutex);
         mSendResults.push_back(sent);
     }
 
@@ -69,7 +75,7 @@ protected:
     std::mutex mMutex;
     std::vector<Received> mReceived;
     std::shared_ptr<IMessageServer::Session> mLastSession;
-    std::vector<bool> mSendResults; // server thread only until the server stops
+    std::vector<bool> mSendResults; // under mMutex until the server stops
 };
 
 TEST_F(ServerFixture, RequestAndReplyRoundTrip)
@@ -400,6 +406,194 @@ TEST_F(ServerFixture, AClientThatStopsReadingIsDropped)
         mServer->PostNotification(session, text);
     EXPECT_TRUE(WaitUntil([&] { return !mServer->HasPendingNotifications(); }));
     EXPECT_EQ(mServer->GetConnectedSessionCount(), 0u);
+}
+
+// Holds callbacks until opened; opens when it goes, so that a failed test ends.
+class Gate
+{
+public:
+    ~Gate() { Open(); }
+    void Open()
+    {
+        std::call_once(mOnce, [this] { mPromise.set_value(); });
+    }
+    void Wait() const { mOpened.wait(); }
+
+private:
+    std::once_flag mOnce;
+    std::promise<void> mPromise;
+    std::shared_future<void> mOpened = mPromise.get_future().share();
+};
+
+// TearDown stops the server before the captured log goes.
+class ServerWithLog : public ServerFixture
+{
+protected:
+    CapturedLog mLog;
+};
+
+// A client that sends requests and never reads a reply is dropped once its
+// replies fill the backlog: the server holds no more than that for it, and
+// serves the others meanwhile.
+TEST_F(ServerWithLog, AClientThatNeverReadsItsRepliesIsDroppedAndOthersAreServed)
+{
+    StartEcho();
+    NamedPipeClient other("other", "test", nullptr, 3000, true);
+    ASSERT_TRUE(other.IsConnected());
+    RawConnection hog("test");
+    ASSERT_TRUE(hog.IsOpen());
+    ASSERT_TRUE(WaitUntil([&] { return mServer->GetConnectedSessionCount() == 2; }));
+
+    const std::string request(8192, 'r');
+    const std::string wire = EncodeWireFrame(BuildClientFrame("hog", true, request));
+    constexpr size_t kMaxFrames = 4096; // 32 MiB of replies if nothing stopped them
+    const std::string dropText = "does not read its replies";
+    SendWithoutReading(hog.Fd(), wire, kMaxFrames, [&] { return mLog.Contains(dropText); });
+    ASSERT_TRUE(WaitUntil([&] { return mLog.Contains(dropText); }));
+    ASSERT_TRUE(WaitUntil([&] { return mServer->GetConnectedSessionCount() == 1; }));
+
+    // Replies made for the hog: the held backlog, what the socket buffers take
+    // (far less than 4 MiB) and the messages handed on before the drop.
+    size_t hogReplies = 0;
+    for (const auto& received : ReceivedCopy())
+        hogReplies += received.peer == "hog";
+    const size_t replySize = request.size() + 64;
+    EXPECT_LT(hogReplies, (NamedPipeSession::kMaxHeldReplyBytes + 4u * 1024u * 1024u) / replySize +
+                              NamedPipeSession::kMaxWaitingMessages);
+
+    std::string reply;
+    ASSERT_EQ(other.SendRequest("still here", false).mCode, kIPCSuccess);
+    ASSERT_EQ(other.GetReply(reply).mCode, kIPCSuccess);
+    EXPECT_EQ(reply, "echo:still here");
+}
+
+// One client's callback waits (for the message thread, say): another client
+// is answered meanwhile, and the waiting one after it.
+TEST_F(ServerFixture, ASlowCallbackDelaysNoOtherClient)
+{
+    std::promise<void> entered;
+    Gate gate;
+    mServer = std::make_unique<NamedPipeServer>("test");
+    ASSERT_TRUE(mServer->Start([&](std::shared_ptr<IMessageServer::Session> session, const std::string& text, bool) {
+        if (text == "slow")
+        {
+            entered.set_value();
+            gate.Wait();
+        }
+        session->SendMessage("done:" + text);
+    }));
+    NamedPipeClient slow("slow", "test", nullptr, 30000, true);
+    ASSERT_EQ(slow.SendRequest("slow", false).mCode, kIPCSuccess);
+    entered.get_future().wait();
+
+    std::vector<std::string> fastReplies;
+    for (int c = 0; c < 3; ++c)
+    {
+        NamedPipeClient fast("fast" + std::to_string(c), "test", nullptr, 3000, true);
+        std::string reply;
+        if (fast.SendRequest("fast", false).mCode == kIPCSuccess && fast.GetReply(reply).mCode == kIPCSuccess)
+            fastReplies.push_back(reply);
+    }
+    gate.Open();
+    EXPECT_EQ(fastReplies, std::vector<std::string>(3, "done:fast"));
+    std::string reply;
+    ASSERT_EQ(slow.GetReply(reply).mCode, kIPCSuccess);
+    EXPECT_EQ(reply, "done:slow");
+}
+
+// The messages of one client reach the callback in the order sent and never
+// two at once, though callbacks run on several threads.
+TEST_F(ServerFixture, MessagesOfOneClientArriveInOrderOneAtATime)
+{
+    std::mutex mutex;
+    std::map<std::string, std::vector<int>> order;
+    std::map<std::string, int> inside;
+    int overlaps = 0;
+    mServer = std::make_unique<NamedPipeServer>("test");
+    ASSERT_TRUE(mServer->Start([&](std::shared_ptr<IMessageServer::Session> session, const std::string& text, bool) {
+        const std::string peer = session->GetName();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            overlaps += ++inside[peer] > 1;
+        }
+        std::this_thread::yield();
+        std::lock_guard<std::mutex> lock(mutex);
+        --inside[peer];
+        order[peer].push_back(std::stoi(text));
+        session->SendMessage("ok");
+    }));
+    constexpr int kMessages = 200;
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 3; ++c)
+    {
+        clients.emplace_back([c] {
+            NamedPipeClient client("c" + std::to_string(c), "test", nullptr, 3000, true);
+            for (int i = 0; i < kMessages; ++i)
+                client.Send(std::to_string(i), false);
+            std::string reply;
+            if (client.SendRequest(std::to_string(kMessages), false).mCode == kIPCSuccess)
+                client.GetReply(reply);
+        });
+    }
+    for (auto& client : clients)
+        client.join();
+    std::vector<int> expected;
+    for (int i = 0; i <= kMessages; ++i)
+        expected.push_back(i);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(overlaps, 0);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(order["c" + std::to_string(c)], expected) << c;
+}
+
+size_t ThreadCount()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// Stop ends the server thread and every callback thread, after the callback
+// that runs.
+TEST_F(ServerFixture, StopJoinsEveryThreadOfTheServer)
+{
+    const size_t before = ThreadCount();
+    std::atomic<int> calls{0};
+    std::promise<void> entered;
+    Gate gate;
+    mServer = std::make_unique<NamedPipeServer>("test");
+    ASSERT_TRUE(mServer->Start([&](std::shared_ptr<IMessageServer::Session> session, const std::string& text, bool) {
+        if (++calls == 1)
+        {
+            entered.set_value();
+            gate.Wait();
+        }
+        session->SendMessage("done:" + text);
+    }));
+    {
+        RawConnection first("test");
+        ASSERT_TRUE(first.WriteFrame(BuildClientFrame("first", true, "first")));
+        entered.get_future().wait();
+        // Waits behind the first callback, which holds its thread.
+        ASSERT_TRUE(first.WriteFrame(BuildClientFrame("first", false, "waiting")));
+        // Further clients at once give the server further callback threads.
+        std::vector<std::unique_ptr<NamedPipeClient>> clients;
+        for (int c = 0; c < 3; ++c)
+        {
+            clients.push_back(std::make_unique<NamedPipeClient>("c" + std::to_string(c), "test", nullptr, 3000, true));
+            std::string reply;
+            ASSERT_EQ(clients.back()->SendRequest("next", false).mCode, kIPCSuccess);
+            EXPECT_EQ(clients.back()->GetReply(reply).mCode, kIPCSuccess);
+        }
+        ASSERT_GT(ThreadCount(), before + 2);
+        auto stopped = std::async(std::launch::async, [&] { return mServer->Stop(); });
+        ASSERT_TRUE(WaitUntil([&] { return !mServer->IsListening(); }));
+        gate.Open();
+        EXPECT_TRUE(stopped.get());
+    }
+    EXPECT_LE(calls.load(), 5);
+    EXPECT_EQ(ThreadCount(), before);
 }
 
 TEST_F(ServerFixture, SecondServerOfTheSameNameIsRefusedAndStaleSocketIsReplaced)

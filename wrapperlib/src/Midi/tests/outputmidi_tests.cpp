@@ -1,4 +1,5 @@
 #include "basictools/tests/LogTestSupport.h"
+#include "wrapperlib/src/Midi/ControllerNames.h"
 #include "wrapperlib/src/Midi/tests/MidiTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -328,6 +329,32 @@ TEST(OutputMidiQueues, ParameterRingHolds512)
     log.Clear();
     EXPECT_EQ(manager.DrainQueues(), 0u);
     EXPECT_EQ(log.Text(), "");
+}
+
+// The small keyboard controller is known by its device name, whatever device
+// names its definition lists; no other definition is.
+TEST(OutputMidiKeyboardController, ItsDeviceNameMeansThePocketDefinition)
+{
+    FakeMidiHost host;
+    TempFolder folder;
+    for (const bool listed : {false, true})
+    {
+        // Listed: the definition names the device itself, which still counts once.
+        const std::string pocketOut = listed ? KeyboardControllerName : "Pocket Out";
+        const std::string file = std::string("<defaultcontroller name=\"Pad\"/><controller name=\"") +
+                                 kPocketControllerName + "\" midiname=\"" + pocketOut + "\" inputname=\"Pocket In\"/>" +
+                                 "<controller name=\"Pad\" midiname=\"Pad Out\" inputname=\"Pad In\"/>";
+        auto backend =
+            std::make_shared<RecordingMidiOutputBackend>(std::vector<std::string>{"Pad Out", KeyboardControllerName});
+        OutputMidiManager manager(&host, backend);
+        ASSERT_TRUE(manager.LoadMIDIControllersFromFile(folder.Write("k.xml", Root(file)), host.Resolver()));
+        std::vector<std::string> connected;
+        manager.ListConnectedControllers(connected);
+        EXPECT_EQ(connected, (std::vector<std::string>{kPocketControllerName, "Pad"})) << listed;
+        EXPECT_TRUE(manager.SelectControllerForInputDevice(KeyboardControllerName));
+        EXPECT_EQ(manager.GetCurrentControllerName(), kPocketControllerName);
+        EXPECT_FALSE(manager.SelectControllerForInputDevice("Pocket Keys"));
+    }
 }
 
 TEST(OutputMidiQueues, NoBackendListsNothingAndNothingFails)

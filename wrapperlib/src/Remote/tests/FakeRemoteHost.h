@@ -298,6 +298,8 @@ public:
     }
     bool ImportPresetBundle(const std::string& path, std::vector<std::string>& importedPresets) override
     {
+        if (mOnBundleImport)
+            mOnBundleImport();
         mBundleImports.push_back(path);
         if (path.find("throws") != std::string::npos)
             throw std::runtime_error("disk full");
@@ -350,6 +352,8 @@ public:
     std::vector<std::string> mStats;
     std::vector<std::string> mSysexImports;
     std::vector<std::string> mBundleImports;
+    // Runs on the message thread at the start of each bundle import (a slow import, say).
+    std::function<void()> mOnBundleImport;
     std::vector<std::string> mAddedToDataBase;
 
 private:

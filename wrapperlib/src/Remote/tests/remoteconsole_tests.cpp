@@ -73,7 +73,7 @@ TEST_F(ConsoleOverSocket, ClientSendsALineAndGetsTheReply)
     EXPECT_EQ(Ask(client, ""), "Error: empty command");
     EXPECT_EQ(Ask(client, "load Nothing"), "Error: preset not found.");
     EXPECT_EQ(Ask(client, "--complete 0 se"), "set\nset1\nset2");
-    // Commands run on the message thread, not on the server thread.
+    // Commands run on the message thread, not on the server's threads.
     EXPECT_EQ(mHost.mEditsOnMessageThread, (std::vector<bool>{true, true}));
 }
 
@@ -115,10 +115,81 @@ TEST_F(ConsoleOverSocket, StalledMessageThreadTimesOutAndTheConsoleKeepsServing)
     mConsole->SetCommandTimeout(std::chrono::milliseconds(150));
     NamedPipeClient client("tool", kName, nullptr, 3000, true);
     mHost.SetPaused(true);
-    EXPECT_EQ(Ask(client, "set Cutoff 0.5n"), "Error: command timed out");
+    EXPECT_EQ(Ask(client, "set Cutoff 0.5n"), "Error: command timed out; it was not run");
     mHost.SetPaused(false);
     ASSERT_TRUE(WaitUntil([&] { return mHost.QueuedCalls() == 0; }));
     EXPECT_EQ(Ask(client, "get Cutoff"), Wire("Cutoff: 500.000000(0.500000)\n"));
+    // The command that timed out was not run when the message thread came to it,
+    // so a retried one is not done twice.
+    EXPECT_TRUE(mHost.mEdits.empty());
+    EXPECT_EQ(Ask(client, "import /x/good.ondx"), "");
+    EXPECT_EQ(mHost.mBundleImports, std::vector<std::string>{"/x/good.ondx"});
+}
+
+// Stops the console before the captured log goes.
+class ConsoleWithLog : public ConsoleOverSocket
+{
+protected:
+    Veloran::IPC::Testing::CapturedLog mLog;
+};
+
+TEST_F(ConsoleWithLog, CommandThatTimesOutWhileRunningSaysSoAndItsEndIsLogged)
+{
+    StartConsole(&mHost);
+    // Long enough for the idle message thread to begin the import on a loaded machine.
+    mConsole->SetCommandTimeout(std::chrono::milliseconds(2000));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> importing{false};
+    mHost.mOnBundleImport = [&, released] {
+        importing = true;
+        released.wait();
+    };
+    NamedPipeClient client("tool", kName, nullptr, 10000, true);
+    const std::string reply = Ask(client, "import /x/good.ondx");
+    release.set_value();
+    EXPECT_TRUE(importing.load());
+    EXPECT_EQ(reply, "Error: command timed out while running; it still runs to its end");
+    EXPECT_TRUE(WaitUntil(
+        [&] { return mLog.Contains("Console command 'import' ran to its end after its time-out; it replied: "); }));
+    ASSERT_TRUE(WaitUntil([&] { return mHost.QueuedCalls() == 0; }));
+    EXPECT_EQ(mHost.mBundleImports, std::vector<std::string>{"/x/good.ondx"});
+}
+
+// A client waiting for its command does not keep another client's command
+// from the message thread: both are handed on, and both answered in turn.
+TEST_F(ConsoleOverSocket, AWaitingCommandDoesNotHoldBackAnotherClient)
+{
+    StartConsole(&mHost);
+    mHost.SetPaused(true);
+    NamedPipeClient first("first", kName, nullptr, 10000, true);
+    auto firstReply = std::async(std::launch::async, [&] { return Ask(first, "set Cutoff 0.5n"); });
+    ASSERT_TRUE(WaitUntil([&] { return mHost.QueuedCalls() == 1; }));
+    NamedPipeClient second("second", kName, nullptr, 10000, true);
+    auto secondReply = std::async(std::launch::async, [&] { return Ask(second, "get Mode"); });
+    const bool bothQueued = WaitUntil([&] { return mHost.QueuedCalls() == 2; });
+    mHost.SetPaused(false);
+    EXPECT_TRUE(bothQueued);
+    EXPECT_EQ(firstReply.get(), "\"Cutoff\" -> 0.500000n");
+    EXPECT_EQ(secondReply.get(), Wire("Mode: 2.000000(0.600000)\n"));
+}
+
+// A client that sends commands and never reads a reply is dropped once its
+// replies fill the backlog; the console serves the others meanwhile.
+TEST_F(ConsoleWithLog, AClientThatNeverReadsItsRepliesIsDropped)
+{
+    StartConsole(&mHost);
+    NamedPipeClient other("other", kName, nullptr, 3000, true);
+    Veloran::IPC::Testing::RawConnection hog(kName);
+    ASSERT_TRUE(hog.IsOpen());
+    ASSERT_TRUE(WaitUntil([&] { return mConsole->GetServer().GetConnectedSessionCount() == 2; }));
+    const std::string wire = Veloran::IPC::EncodeWireFrame(Veloran::IPC::BuildClientFrame("hog", true, "help"));
+    // The help text is over 1 KiB: 40,000 unread replies would hold over 40 MiB.
+    const std::string dropText = "does not read its replies";
+    Veloran::IPC::Testing::SendWithoutReading(hog.Fd(), wire, 40000, [&] { return mLog.Contains(dropText); });
+    ASSERT_TRUE(WaitUntil([&] { return mLog.Contains(dropText); }));
+    ASSERT_TRUE(WaitUntil([&] { return mConsole->GetServer().GetConnectedSessionCount() == 1; }));
+    EXPECT_EQ(Ask(other, "get Cutoff"), Wire("Cutoff: 500.000000(0.500000)\n"));
 }
 
 TEST_F(ConsoleOverSocket, DestroyedFromAnotherThreadWhileACommandWaits)

@@ -661,6 +661,43 @@ TEST(ComponentLifecycle, ExceptionsStopAtTheHostBoundary)
     EXPECT_EQ(component->release(), 0u);
 }
 
+namespace
+{
+// A product that makes its own description loader: here one that is refused.
+class OwnLoaderComponent : public BaseController
+{
+public:
+    std::unique_ptr<ContentLoader> CreateContentLoader(std::uint32_t id, bool firstLoad,
+                                                       std::vector<std::string> controllerNames) override
+    {
+        mCalls.push_back({id, firstLoad, std::move(controllerNames)});
+        return nullptr;
+    }
+    struct Call
+    {
+        std::uint32_t mId;
+        bool mFirstLoad;
+        std::vector<std::string> mControllerNames;
+    };
+    std::vector<Call> mCalls;
+};
+} // namespace
+
+TEST(ComponentLifecycle, TheDescriptionIsReadThroughTheProductsLoader)
+{
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
+    auto* component = new OwnLoaderComponent();
+    component->SetInstrumentFileName("Corvane DORER");
+    component->FindInstrumentFiles();
+    RecordingHandler context;
+    EXPECT_EQ(component->initialize(&context), Steinberg::kResultFalse);
+    ASSERT_EQ(component->mCalls.size(), 1u);
+    EXPECT_TRUE(component->mCalls[0].mFirstLoad);
+    EXPECT_EQ(component->mCalls[0].mControllerNames, component->GetControllerNames());
+    EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+}
+
 // The component is a dependent of its program list in the process-wide update
 // handler; a terminated component leaves nothing there, or a later object at
 // the list's freed address would notify the deleted component.

@@ -1097,10 +1097,10 @@ TEST_F(ComponentEditEngineTest, AControllerOnAMacroHasTheHostReadItsDestinations
     EXPECT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
 }
 
-// A host's flush (a block of no frames) carries parameter changes that the
-// engine must still receive: with the next block. So does a block that does
-// not play.
-TEST_F(ComponentEditEngineTest, ParameterFlushReachesTheEngineWithTheNextBlock)
+// A host's flush (a block of no frames, or one without outputs) carries
+// parameter changes that the engine receives at once. A block that does not
+// play keeps them for the next one that does.
+TEST_F(ComponentEditEngineTest, ParameterFlushReachesTheEngineAtOnce)
 {
     const ParamId cutoff = Id("Filter Cutoff");
     const auto engineIndex = static_cast<std::uint32_t>(mComponent->GetParamDescriptor(cutoff).mEngineParamIndex);
@@ -1110,12 +1110,13 @@ TEST_F(ComponentEditEngineTest, ParameterFlushReachesTheEngineWithTheNextBlock)
     Steinberg::Vst::AudioBusBuffers output{};
     output.numChannels = 2;
     output.channelBuffers32 = channels;
-    const auto block = [&](Steinberg::int32 frames, Steinberg::Vst::IParameterChanges* changes) {
+    const auto block = [&](Steinberg::int32 frames, Steinberg::Vst::IParameterChanges* changes,
+                           Steinberg::int32 outputs = 1) {
         Steinberg::Vst::ProcessData data{};
         data.numSamples = frames;
         data.symbolicSampleSize = Steinberg::Vst::kSample32;
-        data.numOutputs = 1;
-        data.outputs = &output;
+        data.numOutputs = outputs;
+        data.outputs = outputs > 0 ? &output : nullptr;
         data.inputParameterChanges = changes;
         EXPECT_EQ(mComponent->process(data), Steinberg::kResultOk);
     };
@@ -1128,12 +1129,21 @@ TEST_F(ComponentEditEngineTest, ParameterFlushReachesTheEngineWithTheNextBlock)
     block(0, &flush);
     float during = -1.0f;
     ASSERT_TRUE(Engine().GetParameter(engineIndex, during));
-    EXPECT_FLOAT_EQ(during, before);
+    EXPECT_NE(during, before) << "a flush reaches the engine without audio";
 
     block(512, nullptr);
     float after = -1.0f;
     ASSERT_TRUE(Engine().GetParameter(engineIndex, after));
-    EXPECT_NE(after, before);
+    EXPECT_FLOAT_EQ(after, during);
+
+    // A block of frames but no output buses is a flush too.
+    HostParameterChanges back;
+    back.Add(cutoff, {{0, 0.2}});
+    block(512, &back, 0);
+    float noOutputs = -1.0f;
+    ASSERT_TRUE(Engine().GetParameter(engineIndex, noOutputs));
+    EXPECT_NE(noOutputs, during) << "a block without outputs reaches the engine without audio";
+    block(0, &flush);
 
     // A block that arrives while a state or preset is applied is silent, and
     // its changes too reach the engine with the next block that plays.
@@ -1167,6 +1177,21 @@ TEST_F(ComponentEditEngineTest, ParameterFlushReachesTheEngineWithTheNextBlock)
     EXPECT_FLOAT_EQ(after, reference);
     EXPECT_EQ(mComponent->GetCarriedParamDropCount(), 0u);
     EXPECT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
+}
+
+// The host hears the engine's latency (the demo engine's own answer: one
+// engine block of 64 samples), and reads it again when it is asked to.
+TEST_F(ComponentEditEngineTest, TheHostHearsTheEnginesLatency)
+{
+    EXPECT_EQ(mComponent->getLatencySamples(), 64u);
+    const std::string restart = "restart " + std::to_string(Steinberg::Vst::kLatencyChanged);
+    Steinberg::uint32 read = 0;
+    mHandler.mOnRestart = [&] { read = mComponent->getLatencySamples(); };
+    // What an engine's "LatencyUpdated" asks of the host (this instrument
+    // declares no such parameter).
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->RestartHost(Steinberg::Vst::kLatencyChanged); });
+    EXPECT_EQ(Count(restart), 1);
+    EXPECT_EQ(read, 64u);
 }
 } // namespace
 } // namespace Veloran::WrapperLib

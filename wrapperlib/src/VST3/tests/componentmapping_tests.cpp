@@ -185,11 +185,9 @@ TEST_F(ComponentMappingTest, PresetSamplesGoThroughTheInstrumentsDescription)
     preset.mId.mInstrumentIndex = static_cast<std::int32_t>(kInstrumentId);
     mComponent->CollectPresetSamples(preset, exported, false);
     EXPECT_TRUE(exported.empty());
-    // A bundle file whose name leaves the samples folder never lands outside it.
-    std::vector<JuceVeloranLib::FileToImport> files = {{"../../outside.wav", "RIFF"}};
-    mComponent->ImportPresetSamples(preset, files, false);
-    for (const JuceVeloranLib::FileToImport& file : files)
-        EXPECT_EQ(file.mPath.generic_string().find(".."), std::string::npos) << file.mPath;
+    // A bundle file whose name leaves the samples folder refuses the bundle.
+    std::vector<JuceVeloranLib::FileToImport> files = {{"../../outside.wav", "RIFF", {}}};
+    EXPECT_THROW(mComponent->ImportPresetSamples(preset, files, false), std::exception);
 }
 
 // A bundle carrying the preset's sample and a file no sample claims, imported
@@ -265,6 +263,58 @@ TEST_F(ComponentMappingTest, BundleSamplesGoToTheSamplesFolderAndNothingElseLeav
               "User/Breath/MyPack/Carried_1.wav");
     fs::remove(samples / place, ignored);
     fs::remove(samples / "User/Breath/MyPack/Carried_1.wav", ignored);
+    fs::remove_all(home, ignored);
+}
+
+// A sample from anywhere on the machine travels in the bundle, and the preset
+// read back from it names the copy the import made.
+TEST_F(ComponentMappingTest, AnExportedBundlesPresetNamesItsSampleInTheBundle)
+{
+    namespace fs = std::filesystem;
+    SampleExportDescription description;
+    ASSERT_TRUE(mComponent->GetSampleExportData(kInstrumentId, description));
+    ASSERT_FALSE(description.mSampleParams.empty());
+    const fs::path samples = description.mSamplesFolder;
+    char pattern[] = "/tmp/veloran_export_sample_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path home = pattern;
+    {
+        std::ofstream(home / "Own.wav", std::ios::binary) << "RIFF own";
+    }
+    JuceVeloranLib::PresetData preset;
+    preset.mId.mInstrumentIndex = static_cast<std::int32_t>(kInstrumentId);
+    preset.mId.mPackName = "MyPack";
+    preset.mId.mName = "Traveller";
+    JuceVeloranLib::ISamplesManager::AudioSample sample((home / "Own.wav").string());
+    const std::string key = description.mSampleParams.front();
+    preset.mStringValues[key] = JuceVeloranLib::SaveAudioSample(sample);
+
+    PresetManager* manager = mComponent->GetPresetManager();
+    std::vector<JuceVeloranLib::PresetData> presets{preset};
+    const fs::path bundle = home / "traveller.bundle";
+    ASSERT_TRUE(JuceVeloranLib::Export(
+        bundle, presets, [manager](JuceVeloranLib::PresetData& p, std::vector<JuceVeloranLib::FileToExport>& files) {
+            manager->CollectPresetSamples(p, files, false);
+        }));
+    // On another machine the original is not there.
+    fs::remove(home / "Own.wav");
+    std::vector<JuceVeloranLib::PresetData> imported;
+    EXPECT_TRUE(JuceVeloranLib::Import(
+        bundle, imported,
+        [manager](JuceVeloranLib::PresetData& p, std::vector<JuceVeloranLib::FileToImport>& files) {
+            manager->ImportPresetSamples(p, files, true);
+        },
+        manager->GetBundleFilesFolder()));
+    ASSERT_EQ(imported.size(), 1u);
+    const std::string placed = JuceVeloranLib::LoadAudioSample(imported.front().mStringValues[key]).GetPath();
+    EXPECT_NE(placed, (home / "Own.wav").string());
+    std::ifstream in(samples / placed, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "RIFF own") << placed;
+    std::error_code ignored;
+    if (!placed.empty() && placed.front() != '/')
+        fs::remove(samples / placed, ignored);
     fs::remove_all(home, ignored);
 }
 

@@ -8,6 +8,9 @@
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
+#include "wrapperlib/src/Macros/IParamMappingHost.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/ControllerNames.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -43,7 +46,9 @@ class PresetComponent : public BaseController
 {
 public:
     bool UsesAsyncBrowserPopulation() const override { return mAsyncPopulation; }
+    void RefreshViewsAfterPreset() override { ++mViewRefreshes; }
     bool mAsyncPopulation = false;
+    int mViewRefreshes = 0;
 };
 
 class ComponentPresetsTest : public Testing::ProductComponentTest<PresetComponent>
@@ -150,6 +155,59 @@ TEST_F(ComponentPresetsTest, InitializeMakesTheManagerAndAPopulatedBrowser)
     EXPECT_EQ(component->GetLastSentStats()["session_data"]["AppName"], "Corvane DORER");
     EXPECT_TRUE(component->GetLastSentStats()["session_data"].contains("duration_s"));
     EXPECT_TRUE(component->GetPendingPresetData().mId.mName.empty());
+}
+
+TEST_F(ComponentPresetsTest, TheManagersRequestsReachTheComponent)
+{
+    PresetComponent* component = MakeInitialized();
+    PresetManager* manager = component->GetPresetManager();
+    ASSERT_NE(manager, nullptr);
+    OnMessageThread([&] {
+        EXPECT_EQ(manager->GetControllerName(), KeyboardControllerName);
+        ParamMappingMgr* mapping = component->GetParamMappingMgr();
+        ASSERT_NE(mapping, nullptr);
+        // The macro manager answers: a macro past the instrument's refused,
+        // every macro generated, the slot loaded.
+        EXPECT_FALSE(manager->GenerateDefaultMacros(0, 99));
+        EXPECT_TRUE(manager->GenerateDefaultMacros(1, std::nullopt));
+        EXPECT_TRUE(manager->LoadMacroSlot(0, std::nullopt));
+        // The edited part follows the manager's current part.
+        manager->SetCurrentSlot(2);
+        EXPECT_EQ(mapping->GetEditedSlot(), 2);
+        manager->SetCurrentSlot(0);
+        EXPECT_EQ(mapping->GetEditedSlot(), 0);
+    });
+}
+
+TEST_F(ComponentPresetsTest, APresetOnTheMainSlotResendsEveryValueOnceItsLoadHasEnded)
+{
+    PresetComponent* component = MakeInitialized();
+    OnMessageThread([&] {
+        const int refreshes = component->mViewRefreshes;
+        component->OnSlotPresetApplied(1);
+        EXPECT_FALSE(component->IsResendAllValuesPending());
+        EXPECT_EQ(component->mViewRefreshes, refreshes);
+        component->OnSlotPresetApplied(0);
+        EXPECT_TRUE(component->IsResendAllValuesPending());
+        EXPECT_EQ(component->mViewRefreshes, refreshes + 1);
+        component->OnSlotLoadingEnded(0);
+        EXPECT_FALSE(component->IsResendAllValuesPending());
+    });
+}
+
+TEST(PartToShow, TheOnlyPartHoldingAnInstrumentElseTheConfiguredOne)
+{
+    struct Case
+    {
+        bool mFirst;
+        bool mSecond;
+        std::int32_t mConfigured;
+        std::int32_t mShown;
+    };
+    const Case cases[] = {{true, false, 2, 1}, {false, true, 1, 2}, {true, true, 2, 2}, {false, false, 1, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ChoosePartToShow(c.mFirst, c.mSecond, c.mConfigured), c.mShown)
+            << c.mFirst << " " << c.mSecond << " " << c.mConfigured;
 }
 
 TEST_F(ComponentPresetsTest, PresetLoadedThroughTheManagerSetsTheParameters)
@@ -331,7 +389,16 @@ TEST_F(ComponentPresetsTest, BrowsedPresetFillsTheAlternateTableThenGoesLive)
         EXPECT_NEAR(component->getParamNormalized(id), value, 1e-4);
         // The same object, so the host's and the editor's registrations hold.
         EXPECT_EQ(&component->GetParamInterface(id), liveObject);
-        ASSERT_EQ(recorder.CountFor(id), 1u);
+        // The swap tells the listener once; the macro mappings' refresh that
+        // follows the load (origin 8) only repeats the loaded value.
+        std::size_t fromLoad = 0;
+        for (const auto& seen : recorder.mSeen)
+        {
+            ASSERT_EQ(seen.mId, id);
+            EXPECT_NEAR(seen.mValue, value, 1e-4f);
+            fromLoad += seen.mSource != kMappingSourceInternal ? 1 : 0;
+        }
+        ASSERT_EQ(fromLoad, 1u);
         EXPECT_NEAR(recorder.mSeen.back().mValue, value, 1e-4f);
         // The former values wait in the alternate set.
         const std::optional<ParamValue> former = component->GetParamObjectValue(id, JuceVeloranLib::kAlternateTable);

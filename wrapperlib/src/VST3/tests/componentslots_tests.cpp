@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
@@ -558,16 +559,15 @@ class HostContext final : public UncountedInterface<Steinberg::FUnknown>
 {};
 
 // The product's own description, read from a folder of its own, with its
-// engine in a folder named after the instrument: part 1 finds its processor
-// by that name.
-void WriteTwoPartContent(const TempFolder& folder)
+// engine looked up in engineFolder; the demo engine is put there when asked.
+void WriteOwnContent(const TempFolder& folder, const std::string& engineFolder, bool withEngine)
 {
     {
         std::string description = ReadFile(std::string(CONTENT_DIR) + "/Corvane DORER.xml");
         const std::string from = "libpath64=\"x64\"";
         const auto at = description.find(from);
         ASSERT_NE(at, std::string::npos);
-        description.replace(at, from.size(), "libpath64=\"Corvane DORER\"");
+        description.replace(at, from.size(), "libpath64=\"" + engineFolder + "\"");
         folder.Write("Corvane DORER.xml", description);
         std::filesystem::copy_file(std::string(CONTENT_DIR) + "/Corvane DORER_effects.xml",
                                    folder.Path() + "/Corvane DORER_effects.xml");
@@ -576,11 +576,77 @@ void WriteTwoPartContent(const TempFolder& folder)
     std::filesystem::create_directories(folder.Path() + "/controllers");
     for (const char* file : {"mapping.pref.xml", "controllers/controllers.prefmidi.xml"})
         std::filesystem::copy_file(std::string(CONTENT_DIR) + "/" + file, folder.Path() + "/" + file);
+    if (!withEngine)
+        return;
     const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
     ASSERT_TRUE(std::filesystem::exists(engine));
-    const std::string partFolder = folder.Path() + "/Corvane DORER";
+    const std::string partFolder = folder.Path() + "/" + engineFolder;
     std::filesystem::create_directories(partFolder);
     std::filesystem::create_symlink(engine, partFolder + "/demoengine.so");
+}
+
+// The engine in a folder named after the instrument: part 1 finds its
+// processor by that name.
+void WriteTwoPartContent(const TempFolder& folder)
+{
+    WriteOwnContent(folder, "Corvane DORER", true);
+}
+
+// A component over the content of folder, with the process-wide list of
+// processors made anew (a scenario runs in a process of its own).
+BaseController* MakeComponentOver(const TempFolder& folder)
+{
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(folder.Path());
+    CSingleton<ProcessorDescriptors>::DestroyInstance();
+    auto* component = new BaseController();
+    component->SetInstrumentFileName("Corvane DORER");
+    component->FindInstrumentFiles();
+    return component;
+}
+
+// Without its engine library the instrument fails to initialise, but keeps
+// its buses, its mixer and its process data manager: a host that plays it
+// anyway hears silence.
+void RunMissingEngineScenario()
+{
+    TempFolder folder("noengine");
+    WriteOwnContent(folder, "missing", false);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    BaseController* component = MakeComponentOver(folder);
+    HostContext context;
+    EXPECT_EQ(component->initialize(&context), Steinberg::kResultFalse);
+    ASSERT_NE(component->GetPlugInsManager(), nullptr);
+    EXPECT_NE(component->GetMixer(), nullptr);
+    EXPECT_NE(component->GetProcessDataManager(), nullptr);
+    EXPECT_EQ(component->getBusCount(Steinberg::Vst::kAudio, Steinberg::Vst::kOutput), 1);
+    EXPECT_EQ(component->getBusCount(Steinberg::Vst::kEvent, Steinberg::Vst::kInput), 1);
+    EXPECT_EQ(component->getLatencySamples(), 0u);
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 48000.0};
+    EXPECT_EQ(component->setupProcessing(setup), Steinberg::kResultOk);
+    EXPECT_EQ(component->setActive(true), Steinberg::kResultOk);
+    std::vector<float> left(256, 0.5f), right(256, -0.5f);
+    float* channels[2] = {left.data(), right.data()};
+    Steinberg::Vst::AudioBusBuffers output{};
+    output.numChannels = 2;
+    output.channelBuffers32 = channels;
+    HostParameterChanges changes;
+    changes.Add(0, {{0, 0.25}});
+    for (const Steinberg::int32 frames : {256, 0, 256})
+    {
+        Steinberg::Vst::ProcessData data{};
+        data.numSamples = frames;
+        data.symbolicSampleSize = Steinberg::Vst::kSample32;
+        data.numOutputs = 1;
+        data.outputs = &output;
+        data.inputParameterChanges = &changes;
+        EXPECT_EQ(component->process(data), Steinberg::kResultOk) << frames;
+    }
+    EXPECT_EQ(std::count(left.begin(), left.end(), 0.0f), 256);
+    EXPECT_EQ(std::count(right.begin(), right.end(), 0.0f), 256);
+    EXPECT_EQ(component->setActive(false), Steinberg::kResultOk);
+    EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(component->release(), 0u);
 }
 
 // The engine host reads process-wide lists that stay filled: the scenario
@@ -592,14 +658,8 @@ void RunSecondPartScenario()
     WriteTwoPartContent(folder);
     if (::testing::Test::HasFatalFailure())
         return;
-    Resources* resources = CSingleton<Resources>::GetInstance();
     const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
-    resources->SetResourcesFolder(folder.Path());
-
-    CSingleton<ProcessorDescriptors>::DestroyInstance();
-    auto* component = new BaseController();
-    component->SetInstrumentFileName("Corvane DORER");
-    component->FindInstrumentFiles();
+    BaseController* component = MakeComponentOver(folder);
     HostContext context;
     ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);
     ASSERT_TRUE(CSingleton<ProcessorDescriptors>::GetInstance()->AddDescriptor(engine, "other", false));
@@ -832,11 +892,7 @@ void RunEngineSwitchScenario()
                                               "<instrument name=\"demoengine\" min_count=\"2\" max_count=\"3\"/>"
                                               "</engine_cache></rootnode>");
     const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
-    CSingleton<Resources>::GetInstance()->SetResourcesFolder(folder.Path());
-    CSingleton<ProcessorDescriptors>::DestroyInstance();
-    auto* component = new BaseController();
-    component->SetInstrumentFileName("Corvane DORER");
-    component->FindInstrumentFiles();
+    BaseController* component = MakeComponentOver(folder);
     HostContext context;
     ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);
     ASSERT_NE(component->GetSlotRecord(0)->mEngineCache, nullptr);
@@ -856,6 +912,7 @@ void RunEngineSwitchScenario()
     PluginMessageLoop::GetInstance().RunLocked([&] {
         const std::uint32_t engines = plugins.CountAllEngines();
         component->LoadSlotContent(1, JuceVeloranLib::OwnInstrumentIndex);
+        EXPECT_TRUE(component->IsSlotActive(1)) << "a part that holds an instrument is active";
         EXPECT_EQ(plugins.GetCacheCount(), 0u);
         EXPECT_EQ(plugins.CountAllEngines(), engines);
         ASSERT_TRUE(plugins.GetPendingPlugin(1)->HasEngine());
@@ -901,6 +958,7 @@ void RunEngineSwitchScenario()
     ASSERT_TRUE(audio.WaitBlocks(2));
     PluginMessageLoop::GetInstance().RunLocked([&] {
         component->LoadSlotContent(1, 0);
+        EXPECT_FALSE(component->IsSlotActive(1)) << "an emptied part is inactive";
         component->SwitchSlotInstruments(withoutPart1, JuceVeloranLib::kMainTable);
     });
     EXPECT_TRUE(WaitUntil([&] { return component->GetSlotSwitch(1).mSwitchState.load() != 1; }));
@@ -934,27 +992,32 @@ void RunEngineSwitchScenario()
     EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
     EXPECT_EQ(component->release(), 0u);
 }
-} // namespace
 
-TEST(SlotEngine, SecondPartLoadsItsInstrumentAndRuns)
+// Runs a scenario in a process of its own, which passes when the scenario does.
+void ExpectScenarioPasses(void (*scenario)())
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            RunSecondPartScenario();
+            scenario();
             std::exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }
+} // namespace
+
+TEST(SlotEngine, SecondPartLoadsItsInstrumentAndRuns)
+{
+    ExpectScenarioPasses(&RunSecondPartScenario);
+}
+
+TEST(SlotEngine, AMissingEngineLeavesTheMixerAndPlaysSilence)
+{
+    ExpectScenarioPasses(&RunMissingEngineScenario);
+}
 
 TEST(SlotEngine, SwitchesGoThroughTheAudioThreadAndTheEngineCache)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            RunEngineSwitchScenario();
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    ExpectScenarioPasses(&RunEngineSwitchScenario);
 }
 } // namespace Veloran::WrapperLib

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace Veloran::WrapperLib
 {
@@ -347,6 +348,43 @@ TEST_F(PresetUndoTest, UndoAndRedoOfAPresetLoadRestoreValues)
     EXPECT_FLOAT_EQ(Value(Id("Vst1")), 0.1f);
     // Recorded as one change of the history, not as its parameter edits.
     EXPECT_EQ(History().GetNbTransactions(), 2u);
+}
+
+// Undo and redo of a parameter change mark the current preset modified
+// themselves, also for parameters whose own edits never do.
+TEST_F(PresetUndoTest, UndoAndRedoOfAnEditMarkThePresetModified)
+{
+    const struct
+    {
+        const char* mName;
+        std::uint32_t mAddedFlags;
+        std::optional<std::uint32_t> mFlags;
+    } cases[] = {
+        {"preset parameter", 0, std::nullopt},
+        {"not set modified", kParamFlagNotSetModified, std::nullopt},
+        {"sample kind only", 0, 1u << 7},
+    };
+    float value = 0.3f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        ParameterDescriptor& descriptor = Descriptor("Vst2");
+        const std::uint32_t saved = descriptor.mFlags;
+        descriptor.mFlags = c.mFlags.value_or(saved | c.mAddedFlags);
+        value += 0.1f;
+        Advance(200);
+        EXPECT_TRUE(Edit(10, Id("Vst2"), ParamValue(value)));
+        ASSERT_GE(History().GetNbTransactions(), 1u);
+        for (const bool undo : {true, false})
+        {
+            mManager->SetModified(false);
+            Advance(200);
+            OnMessageThread([&] { undo ? History().Undo() : History().Redo(); });
+            EXPECT_TRUE(mManager->IsModified()) << (undo ? "undo" : "redo");
+        }
+        EXPECT_FLOAT_EQ(Value(Id("Vst2")), value);
+        descriptor.mFlags = saved;
+    }
 }
 
 TEST_F(PresetUndoTest, CancelledOrRefusedChangesLeaveRecordingOn)

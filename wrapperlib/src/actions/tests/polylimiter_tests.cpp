@@ -299,6 +299,44 @@ TEST_F(PolyLimiterTest, EngineOverridesCarryTheLimitedValues)
     EXPECT_FLOAT_EQ(overrides[2].mValue, 0.0f);
 }
 
+// Without a usable polyphony parameter no update computes the unison values:
+// the engine must get the parameters' own values, not a stale or zero one.
+TEST_F(PolyLimiterTest, NoUnisonOverrideWithoutPolyphonyParameter)
+{
+    constexpr std::int32_t kTarn = 90;
+    for (const std::string poly : {"", R"(poly_param="Level")", R"(poly_param="Missing")"})
+    {
+        SCOPED_TRACE(poly);
+        Set("Unison", 0.0f, kChangeSourceStoreOnly);
+        Set("UnisonOn", 0.0f, kChangeSourceStoreOnly);
+        auto limiter = Make(R"(<poly_limiter poly_display_param="Display">
+            <instrument name="Corvane DORER" max_voices="8" poly_param="Poly" unison_param="Unison"
+                        unison_on_param="UnisonOn"/>
+            <instrument name="Tarn" max_voices="8" unison_param="Unison" unison_on_param="UnisonOn" )" +
+                            poly + "/></poly_limiter>");
+        // A previous instrument leaves its computed values behind.
+        limiter->SetInstrument(kDemoInstrument);
+        Set("UnisonOn", 1.0f);
+        Set("Unison", 0.5f);
+        EXPECT_TRUE(limiter->GetEngineOverrides()[1].mEnabled);
+
+        limiter->SetInstrument(kTarn);
+        Set("Unison", 0.9f);
+        Set("UnisonOn", 0.0f);
+        for (const auto& entry : limiter->GetEngineOverrides())
+            EXPECT_FALSE(entry.mEnabled);
+        EXPECT_FLOAT_EQ(Value("Unison"), 0.9f);
+
+        // Back on an instrument with a polyphony parameter, its update sets them again.
+        limiter->SetInstrument(kDemoInstrument);
+        const auto overrides = limiter->GetEngineOverrides();
+        EXPECT_TRUE(overrides[1].mEnabled);
+        EXPECT_FLOAT_EQ(overrides[1].mValue, 0.9f);
+        EXPECT_TRUE(overrides[2].mEnabled);
+        EXPECT_FLOAT_EQ(overrides[2].mValue, 0.0f);
+    }
+}
+
 TEST_F(PolyLimiterTest, WithoutPolyphonyParameterPassesTheLimits)
 {
     auto limiter = MakeFor(R"(max_voices="64" budget="500")");

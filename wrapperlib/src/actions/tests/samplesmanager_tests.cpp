@@ -918,6 +918,14 @@ TEST_F(SampleBundleTest, ImportComparesALargeSampleWithoutCopyingIt)
     EXPECT_EQ(SamplesFolderFixture::ReadText(Sample("User/MyPack/x.wav")), other);
 }
 
+// A later edition keeps its samples apart from the first one's.
+TEST(SampleFileHelpers, TheSamplesFolderIsNamedWithTheEdition)
+{
+    EXPECT_EQ(SamplesProductName(60), "Ondine V");
+    EXPECT_EQ(SamplesProductName(JuceVeloranLib::OwnInstrumentIndex),
+              JuceVeloranLib::GetInstrumentName(JuceVeloranLib::OwnInstrumentIndex, true));
+}
+
 TEST(SampleFileHelpers, NumberedPathsAndDigests)
 {
     EXPECT_EQ(MakeNumberedPath("Kick.wav", 2).generic_string(), "Kick_2.wav");

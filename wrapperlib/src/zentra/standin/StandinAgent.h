@@ -27,7 +27,7 @@ struct StandinAgentOptions
     bool mSilent = false;
     // The purchasable content listed; empty: mContentCount elements made by MakeContentElement.
     std::vector<boost::property_tree::ptree> mContentElements;
-    // Runs for each download request on the agent's thread before its
+    // Runs for each download request on the thread that handles it, before its
     // notices go out, with the product id, the destination folder and the
     // component asked for (what a store puts there); its answer is the end
     // notice's success flag. Without it every download succeeds.

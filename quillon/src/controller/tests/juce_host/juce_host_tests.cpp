@@ -182,6 +182,17 @@ TEST_F(JuceHostTest, RendersNotes)
     instance->releaseResources();
 }
 
+// The host compensates the engine's latency: the demo engine's one block of
+// 64 samples.
+TEST_F(JuceHostTest, TheHostReadsTheEnginesLatency)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(kRate, kBlock);
+    EXPECT_EQ(instance->getLatencySamples(), 64);
+    instance->releaseResources();
+}
+
 TEST_F(JuceHostTest, ParametersHaveTheirNamesAndDefaults)
 {
     auto instance = Create();
