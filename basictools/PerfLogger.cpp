@@ -518,6 +518,12 @@ PerfLogger::PerfLogger() : PerfLoggerConf(ParseConf()) {}
 
 PerfLogger::~PerfLogger()
 {
+    mPrinterTeardown.Reset();
+    StopPrinter();
+}
+
+void PerfLogger::StopPrinter()
+{
     {
         std::lock_guard<std::mutex> lock(mWaitMutex);
         mStop.store(true);
@@ -573,7 +579,9 @@ void PerfLogger::StartPrinter()
     {
         if (!mStop.load())
             return;
-        mPrinter.join();
+        mPrinterTeardown.Reset();
+        if (mPrinter.joinable())
+            mPrinter.join();
     }
     if (!mEnabled || mPrintPeriodMs == 0)
         return;
@@ -581,6 +589,7 @@ void PerfLogger::StartPrinter()
     try
     {
         mPrinter = std::thread(&PerfLogger::PrinterLoop, this);
+        mPrinterTeardown.Set("performance printer", [this] { StopPrinter(); });
     }
     catch (const std::system_error&)
     {

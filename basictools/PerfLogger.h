@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/CRefCountedSingleton.h"
+#include "basictools/ThreadTeardown.h"
 
 #include <array>
 #include <atomic>
@@ -102,6 +103,8 @@ private:
     void PrinterLoop();
 
     std::thread mPrinter;
+    ThreadTeardown::Registration mPrinterTeardown;
+    void StopPrinter();
     std::atomic<bool> mStop{false};
     std::atomic<uint32_t> mActiveBuffer{0};
     mutable std::mutex mMutex;

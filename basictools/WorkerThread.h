@@ -7,6 +7,8 @@
 // OnWorkerExit, run on the worker before its first and after its last step
 // (for what belongs to the thread, such as a database connection).
 
+#include "basictools/ThreadTeardown.h"
+
 #include <pthread.h>
 
 #include <atomic>
@@ -34,6 +36,7 @@ public:
         mStop = false;
         mThread = std::thread([this, name]() { Run(name); });
         mRunning = true;
+        mTeardown.Set(name, [this] { StopThread(); });
     }
 
     // Wakes the worker to leave and joins it; a running DoWork finishes first.
@@ -41,16 +44,8 @@ public:
     // with std::system_error (resource_deadlock_would_occur).
     void Stop()
     {
-        if (!mThread.joinable())
-            return;
-        mStop = true;
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mWorkPending = true;
-            mCondition.notify_all();
-        }
-        mThread.join();
-        mRunning = false;
+        mTeardown.Reset();
+        StopThread();
     }
 
     // Readable from any thread.
@@ -72,6 +67,20 @@ protected:
     void OnWorkerExit() {}
 
 private:
+    void StopThread()
+    {
+        if (!mThread.joinable())
+            return;
+        mStop = true;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mWorkPending = true;
+            mCondition.notify_all();
+        }
+        mThread.join();
+        mRunning = false;
+    }
+
     void Run(const std::string& name)
     {
         // Linux keeps 15 bytes of a thread name; a failure leaves it unnamed.
@@ -97,5 +106,6 @@ private:
     std::atomic<bool> mRunning{false};
     std::mutex mMutex;
     std::condition_variable mCondition;
+    ThreadTeardown::Registration mTeardown;
 };
 } // namespace Veloran

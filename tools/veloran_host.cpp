@@ -634,7 +634,7 @@ int ReadState(Veloran::HostKit::PluginModule& module, const std::string& path)
         return 2;
     }
     TUID cid{};
-    const bool found = Veloran::HostTool::FindInstrumentClass(*factory, cid);
+    const bool found = Veloran::HostKit::FindInstrumentClass(*factory, cid);
     HostRunLoop runLoop;
     HostApplication host("Veloran Host", &runLoop);
     RecordingComponentHandler handler;

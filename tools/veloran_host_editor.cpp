@@ -812,26 +812,11 @@ int MeasureViewCycles(Instance& instance, HostKit::HostRunLoop* runLoop, int cyc
 
 } // namespace
 
-bool FindInstrumentClass(Steinberg::IPluginFactory& factory, Steinberg::TUID cid)
-{
-    using namespace Steinberg;
-    for (int32 i = 0; i < factory.countClasses(); ++i)
-    {
-        PClassInfo info{};
-        if (factory.getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0)
-        {
-            std::memcpy(cid, info.cid, sizeof(TUID));
-            return true;
-        }
-    }
-    return false;
-}
-
 int RunEditor(HostKit::PluginModule& module, const EditorOptions& options)
 {
     IPluginFactory* factory = module.Factory();
     TUID cid{};
-    if (factory == nullptr || !FindInstrumentClass(*factory, cid))
+    if (factory == nullptr || !HostKit::FindInstrumentClass(*factory, cid))
     {
         std::fprintf(stderr, "no instrument class in the module\n");
         if (factory != nullptr)

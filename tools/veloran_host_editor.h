@@ -32,9 +32,6 @@ struct EditorOptions
     int mViewCycles = 0;
 };
 
-// The first class of the factory that is an audio effect (the instrument).
-bool FindInstrumentClass(Steinberg::IPluginFactory& factory, Steinberg::TUID cid);
-
 // 0 when the editor opened, followed the automation, resized and closed (and
 // its pictures matched), 1 when something differed, 2 when it could not run.
 int RunEditor(HostKit::PluginModule& module, const EditorOptions& options);

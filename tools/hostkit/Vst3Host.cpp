@@ -1,5 +1,7 @@
 #include "tools/hostkit/Vst3Host.h"
 
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+
 #include <dlfcn.h>
 #include <poll.h>
 
@@ -49,6 +51,20 @@ std::string ModuleFileOfBundle(const std::string& bundleOrFile)
     while (!path.empty() && !path.has_filename())
         path = path.parent_path();
     return (path / "Contents" / "x86_64-linux" / path.stem()).string() + ".so";
+}
+
+bool FindInstrumentClass(IPluginFactory& factory, TUID cid)
+{
+    for (int32 i = 0; i < factory.countClasses(); ++i)
+    {
+        PClassInfo info{};
+        if (factory.getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0)
+        {
+            std::memcpy(cid, info.cid, sizeof(TUID));
+            return true;
+        }
+    }
+    return false;
 }
 
 PluginModule::PluginModule(const std::string& libraryPath)

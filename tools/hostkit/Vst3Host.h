@@ -31,6 +31,9 @@ std::string ToUtf8(const Steinberg::char16* text, std::size_t capacity);
 // ("<name>.vst3/Contents/x86_64-linux/<name>.so"); a path to a file is kept.
 std::string ModuleFileOfBundle(const std::string& bundleOrFile);
 
+// The first class of the factory that is an audio effect (the instrument).
+bool FindInstrumentClass(Steinberg::IPluginFactory& factory, Steinberg::TUID cid);
+
 // A plug-in module loaded with dlopen and its entry points.
 class PluginModule
 {

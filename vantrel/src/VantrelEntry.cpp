@@ -1,5 +1,6 @@
 // The library's exported entry points.
 
+#include "basictools/ThreadTeardown.h"
 #include "vantrel/src/VantrelGuard.h"
 #include "vantrel/src/Vantrel_Describe.h"
 #include "vantrel/src/Vantrel_Parameters.h"
@@ -51,6 +52,8 @@ extern "C"
             std::lock_guard<std::mutex> lock(gDescriptionMutex);
             gCollection.reset();
         }
+        // The host unloads the module next: none of its threads may run on.
+        Veloran::ThreadTeardown::StopAll();
         AAX_CHostServices::Set(nullptr);
         return AAX_SUCCESS;
     }

@@ -1103,6 +1103,8 @@ PresetDatabasePopulationTask::PresetDatabasePopulationTask(PresetBrowserModel& m
 
 PresetDatabasePopulationTask::~PresetDatabasePopulationTask()
 {
+    mTeardown.Reset();
+    std::lock_guard<std::mutex> lock(mFutureMutex);
     if (!mFuture.valid())
         return;
     RequestStop();
@@ -1154,7 +1156,18 @@ PresetDatabasePopulationTask::StartResult PresetDatabasePopulationTask::Start(bo
         mFlags.mPopulationPending.store(false);
         return StartResult::RanSynchronously;
     }
-    mFuture = std::async(std::launch::async, [this] { RunTask(); });
+    {
+        std::lock_guard<std::mutex> lock(mFutureMutex);
+        mFuture = std::async(std::launch::async, [this] { RunTask(); });
+    }
+    // Stopped halfway, the population leaves whole transactions behind and
+    // the status row free: the next instance finishes it.
+    mTeardown.Set("preset database population", [this] {
+        RequestStop();
+        std::lock_guard<std::mutex> lock(mFutureMutex);
+        if (mFuture.valid())
+            mFuture.wait();
+    });
     return StartResult::Started;
 }
 
@@ -1187,6 +1200,7 @@ void PresetDatabasePopulationTask::RunTask()
 
 bool PresetDatabasePopulationTask::TryCollect(std::chrono::milliseconds wait)
 {
+    std::lock_guard<std::mutex> lock(mFutureMutex);
     if (!mFuture.valid())
         return false;
     if (mFuture.wait_for(wait) != std::future_status::ready)
@@ -1200,9 +1214,12 @@ bool PresetDatabasePopulationTask::TryCollect(std::chrono::milliseconds wait)
 
 void PresetDatabasePopulationTask::Wait()
 {
-    if (!mFuture.valid())
-        return;
-    mFuture.wait();
+    {
+        std::lock_guard<std::mutex> lock(mFutureMutex);
+        if (!mFuture.valid())
+            return;
+        mFuture.wait();
+    }
     TryCollect(std::chrono::milliseconds(0));
 }
 

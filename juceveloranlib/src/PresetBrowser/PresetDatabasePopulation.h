@@ -7,6 +7,7 @@
 // on a worker thread of its own, coordinated with other plug-in instances
 // through the "DBUpdate" and "UpdateCounter" status rows.
 
+#include "basictools/ThreadTeardown.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 
@@ -18,6 +19,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -304,5 +306,9 @@ private:
     // Written by the worker before the future becomes ready.
     PopulationResult mTaskResult;
     std::future<void> mFuture;
+    // The module's teardown waits for the task from another thread: taking
+    // the future's result is kept apart from that wait.
+    std::mutex mFutureMutex;
+    ThreadTeardown::Registration mTeardown;
 };
 } // namespace Veloran::JuceVeloranLib

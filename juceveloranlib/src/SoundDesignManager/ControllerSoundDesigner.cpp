@@ -86,6 +86,7 @@ ControllerSoundDesigner::~ControllerSoundDesigner()
 
 void ControllerSoundDesigner::Shutdown()
 {
+    mTaskTeardown.Reset();
     mShuttingDown = true;
     mTaskState = kTaskCancelRequested;
     WaitForTask();
@@ -293,7 +294,9 @@ bool ControllerSoundDesigner::RunTask(std::function<void()> task, bool inBackgro
     {
         if (mTaskThread.get_id() == std::this_thread::get_id())
             return false;
-        mTaskThread.join();
+        mTaskTeardown.Reset();
+        if (mTaskThread.joinable())
+            mTaskThread.join();
     }
     mProgress = 0.0;
     mTaskState = kTaskRunning;
@@ -301,6 +304,10 @@ bool ControllerSoundDesigner::RunTask(std::function<void()> task, bool inBackgro
     try
     {
         mTaskThread = std::thread([this, work = std::move(task)] { TaskBody(work); });
+        mTaskTeardown.Set("sound design task", [this] {
+            RequestCancel();
+            WaitForTask();
+        });
     }
     catch (const std::system_error& failure)
     {

@@ -13,6 +13,7 @@
 // the message thread (RunOnMessageThread), so the task only reads files and
 // the database on its own.
 
+#include "basictools/ThreadTeardown.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/PresetCheckFindings.h"
 
@@ -303,6 +304,7 @@ private:
     std::int32_t mStatusKind = kStatusError;
     std::string mSelectedPack;
     std::thread mTaskThread;
+    ThreadTeardown::Registration mTaskTeardown;
     std::mutex mTaskMutex;
     std::atomic<std::int32_t> mTaskState{kTaskIdle};
     std::atomic<double> mProgress{0.0};

@@ -1,6 +1,7 @@
 #include "quillon/src/controller/QuillonController.h"
 
 #include "basictools/Log.h"
+#include "basictools/ThreadTeardown.h"
 #include "quillon/src/controller/NaturalReleaseLinkConverter.h"
 #include "quillon/src/controller/QuillonPresetConverter.h"
 #include "quillon/src/controller/QuillonUIBuilder.h"
@@ -113,9 +114,15 @@ std::mutex gFactoryMutex;
 
 void ForgetFactory(WrapperLib::PluginFactory* factory)
 {
-    std::lock_guard lock(gFactoryMutex);
-    if (gFactory == factory)
-        gFactory = nullptr;
+    {
+        std::lock_guard lock(gFactoryMutex);
+        if (gFactory == factory)
+            gFactory = nullptr;
+    }
+    // The host let go of the factory after its last instance: nothing of
+    // the module may run on once this returns.
+    if (WrapperLib::BaseController::GetLivingCount() == 0)
+        ThreadTeardown::StopAll();
 }
 } // namespace
 } // namespace Veloran::Quillon

@@ -20,6 +20,7 @@ std::unique_ptr<PlatformTimer> PlatformTimer::Create(ITimerCallback* callback, i
     {
         return nullptr;
     }
+    timer->mTeardown.Set("vantrel timer", [raw = timer.get()] { raw->Stop(); });
     return timer;
 }
 
@@ -34,6 +35,7 @@ PlatformTimer::~PlatformTimer()
 
 void PlatformTimer::Stop()
 {
+    mTeardown.Reset();
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mStop = true;

@@ -4,6 +4,8 @@
 // platform's loader): the callback runs every interval until the timer is
 // stopped; stopping waits for a callback in progress.
 
+#include "basictools/ThreadTeardown.h"
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -41,5 +43,6 @@ private:
     std::condition_variable mWake;
     bool mStop = false;
     std::thread mThread;
+    Veloran::ThreadTeardown::Registration mTeardown;
 };
 } // namespace Vantrel

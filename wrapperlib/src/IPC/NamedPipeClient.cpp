@@ -53,6 +53,7 @@ NamedPipeClient::NamedPipeClient(std::string name, std::string serverName, Notif
     mPromise.get_future().get();
 
     mThread = std::thread([this] { Run(); });
+    mTeardown.Set("pipe client", [this] { StopThread(); });
 
     if (connectNow)
     {
@@ -64,14 +65,25 @@ NamedPipeClient::NamedPipeClient(std::string name, std::string serverName, Notif
 
 NamedPipeClient::~NamedPipeClient()
 {
+    mTeardown.Reset();
     mStop = true;
     Wake();
     if (mFuture.valid())
         mFuture.wait();
-    if (mThread.joinable())
-        mThread.join();
+    StopThread();
     std::lock_guard<std::mutex> lock(mMutex);
     ClosePipe();
+}
+
+void NamedPipeClient::StopThread()
+{
+    mStop = true;
+    Wake();
+    if (mThread.joinable())
+        mThread.join();
+    // A request the thread did not take up fails instead of waiting forever.
+    if (mRequestPending.exchange(false, std::memory_order_acq_rel))
+        mPromise.set_value(MakeIPCError(kIPCNotConnected));
 }
 
 void NamedPipeClient::Wake()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/IPC/IPCFrame.h"
 #include "wrapperlib/src/IPC/MessageClient.h"
 #include "wrapperlib/src/IPC/WakeSignal.h"
@@ -71,6 +72,8 @@ private:
     std::promise<IPCErrorCode> mPromise;
     std::future<IPCErrorCode> mFuture;
     std::thread mThread;
+    ThreadTeardown::Registration mTeardown;
+    void StopThread();
 };
 
 } // namespace Veloran::IPC

@@ -409,6 +409,7 @@ bool NamedPipeServer::Start(MessageCallback callback)
     mDispatcher.Start();
     mThread = std::async(std::launch::async, [this] { Run(); });
     mRunning = true;
+    mTeardown.Set("console server", [this] { Stop(); });
     while (!mStarted.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
@@ -421,6 +422,7 @@ bool NamedPipeServer::IsRunning()
 
 bool NamedPipeServer::Stop()
 {
+    mTeardown.Reset();
     mStop = true;
     if (mThread.valid())
     {

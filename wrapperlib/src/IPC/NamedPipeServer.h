@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/IPC/CallbackDispatcher.h"
 #include "wrapperlib/src/IPC/IPCFrame.h"
 #include "wrapperlib/src/IPC/MessageServer.h"
@@ -170,6 +171,7 @@ private:
     std::atomic<bool> mListening{false};
     std::atomic<bool> mRunning{false};
     std::future<void> mThread;
+    ThreadTeardown::Registration mTeardown;
     uint64_t mSessionCounter = 0;
 
     int mListenFd = -1;

@@ -89,6 +89,12 @@ OutputMidiManager::OutputMidiManager(IOutputMidiHost* host, std::shared_ptr<IMid
 
 OutputMidiManager::~OutputMidiManager()
 {
+    mTeardown.Reset();
+    StopWorker();
+}
+
+void OutputMidiManager::StopWorker()
+{
     mQuitRequested.store(true, std::memory_order_release);
     {
         std::lock_guard<std::mutex> lock(mWakeMutex);
@@ -106,6 +112,7 @@ void OutputMidiManager::StartWorker()
     if (mWorkerThread.joinable())
         return;
     mWorkerThread = std::thread([this] { WaitAndSendQueueDataToOutput(); });
+    mTeardown.Set("MIDI output", [this] { StopWorker(); });
 }
 
 const ControllerDefinition& OutputMidiManager::FindController(const std::string& name) const

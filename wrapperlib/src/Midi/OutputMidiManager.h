@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/Midi/ControllerDefinition.h"
 #include "wrapperlib/src/Midi/MidiOutputDevice.h"
 #include "wrapperlib/src/Params/IParamListener.h"
@@ -238,5 +239,7 @@ private:
     std::mutex mWakeMutex; // the worker's only; the audio side never takes it
     std::condition_variable mWakeCondition;
     std::thread mWorkerThread;
+    ThreadTeardown::Registration mTeardown;
+    void StopWorker();
 };
 } // namespace Veloran::WrapperLib

@@ -227,9 +227,12 @@ BaseController::~BaseController()
         PluginMessageLoop::GetInstance().DetachHostRunLoop(mRunLoop);
     {
         std::lock_guard lock(gLivingMutex);
-        --gLivingCount;
+        living = --gLivingCount;
     }
     PluginMessageLoop::GetInstance().RemoveUser();
+    // The last instance closing leaves no thread of the module running.
+    if (living == 0)
+        ThreadTeardown::StopAll();
     ReleaseLogFromResources();
 }
 
@@ -518,6 +521,7 @@ tresult BaseController::DoTerminate()
     StopMidiControllerDrain();
     TerminateMidiListeners();
     TerminateMapping();
+    mCompanionTasksTeardown.Reset();
     WaitForStoreTask();
     if (mCompanionWindowTask.valid())
         mCompanionWindowTask.wait();

@@ -3,6 +3,7 @@
 // The one object that the host sees as the plug-in: the VST 3 processor and
 // edit controller at once. It owns every other part of the plug-in.
 
+#include "basictools/ThreadTeardown.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/Midi/StandaloneHost.h"
@@ -1352,6 +1353,9 @@ private:
     std::mutex mCompanionLinkMutex;
     std::unique_ptr<Zentra::ZentraLink::Ref> mCompanionLink;
     std::future<void> mCompanionWindowTask;
+    // Both tasks above, for a process that exits with the component open.
+    ThreadTeardown::Registration mCompanionTasksTeardown;
+    void ListCompanionTasks();
 
 protected:
     // Macro and hardware mapping, parameter actions (BaseControllerMapping.cpp, BaseControllerActions.cpp).

@@ -327,6 +327,17 @@ void BaseController::OpenCompanionWindow()
         link->WaitForStartUp();
         link->WithChannel([](Zentra::ZentraChannel& channel) { channel.OpenGui(); });
     });
+    ListCompanionTasks();
+}
+
+void BaseController::ListCompanionTasks()
+{
+    mCompanionTasksTeardown.Set("companion requests", [this] {
+        if (mStoreTask.valid())
+            mStoreTask.wait();
+        if (mCompanionWindowTask.valid())
+            mCompanionWindowTask.wait();
+    });
 }
 
 SoundStoreController* BaseController::GetSoundStore() const
@@ -386,6 +397,7 @@ void BaseController::StartPurchasableContentUpdate(const std::vector<std::uint32
     if (!HasSoundStore() || mStoreTask.valid())
         return;
     mStoreTask = std::async(std::launch::async, [this] { AskPurchasableContentAtInit(); });
+    ListCompanionTasks();
 }
 
 void BaseController::UpdatePurchasableContent()

@@ -2,6 +2,7 @@
 
 #include "basictools/Log.h"
 #include "basictools/ModuleLifetimeStatic.h"
+#include "basictools/ThreadTeardown.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <juce_events/juce_events.h>
@@ -171,6 +172,43 @@ struct PluginMessageLoop::Impl
     // Counted with every other user of the toolkit in the module (the engine
     // host holds one too), so the toolkit goes down only with the last.
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mToolkit;
+    // Apart from mMutex: the module's teardown takes the toolkit down while
+    // a last user may hold mMutex and wait for that teardown.
+    std::mutex mToolkitMutex;
+    // The own thread and the toolkit, whose timer thread reads the toolkit's
+    // statics: both end before a process that exits with users left
+    // destroys those.
+    ThreadTeardown::Registration mTeardown;
+
+    void StartToolkit()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mToolkitMutex);
+            mToolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        }
+        mTeardown.Set(
+            "message thread and toolkit",
+            [this] {
+                StopOwnThread();
+                StopToolkit();
+                // The process exits with instances open: their holds on the
+                // toolkit are never let go, and its timer thread would run
+                // on into the toolkit's statics.
+                if (ThreadTeardown::IsProcessExiting() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+                    juce::shutdownJuce_GUI();
+            },
+            ThreadTeardown::Stage::kMessageLoop);
+    }
+
+    void StopToolkit()
+    {
+        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
+        {
+            std::lock_guard<std::mutex> lock(mToolkitMutex);
+            toolkit = std::move(mToolkit);
+        }
+        toolkit.reset();
+    }
 
     void StartOwnThread()
     {
@@ -332,7 +370,7 @@ void PluginMessageLoop::AddUser()
     if (mImpl->mUsers++ == 0)
     {
         PrepareDisplayServer();
-        mImpl->mToolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        mImpl->StartToolkit();
         if (mImpl->mAttached == nullptr)
             mImpl->StartOwnThread();
         // The toolkit's desktop opens the display connection, reads the
@@ -358,8 +396,9 @@ void PluginMessageLoop::RemoveUser()
         return;
     if (--mImpl->mUsers == 0)
     {
+        mImpl->mTeardown.Reset();
         mImpl->StopOwnThread();
-        mImpl->mToolkit.reset();
+        mImpl->StopToolkit();
         Atoms().Close();
     }
 }

@@ -278,12 +278,19 @@ void PlugInsMixer::StartWorker(uint32 part)
         worker.mAlive.store(false, std::memory_order_release);
         throw;
     }
+    worker.mTeardown.Set("engine worker", [this, part] { JoinWorker(part); });
 }
 
 void PlugInsMixer::StopWorker(uint32 part)
 {
     if (part < 1 || part >= kParts)
         return;
+    mWorkers[part - 1].mTeardown.Reset();
+    JoinWorker(part);
+}
+
+void PlugInsMixer::JoinWorker(uint32 part)
+{
     Worker& worker = mWorkers[part - 1];
     if (!worker.mThread.joinable())
         return;

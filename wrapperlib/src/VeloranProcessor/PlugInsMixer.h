@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/PerfLogger.h"
+#include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorInterface.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
 
@@ -245,7 +246,9 @@ private:
         std::atomic<int32> mScheduling{static_cast<int32>(WorkerScheduling::kNotStarted)};
         // Futex word: the message thread raises it to wake the worker (stop).
         std::atomic<uint32> mWake{0};
+        ThreadTeardown::Registration mTeardown;
     };
+    void JoinWorker(uint32 part);
 
     bool ProcessBlock(Steinberg::Vst::ProcessData& host, SlotMixControl& control);
     bool AcquireMain(uint32 position, uint32 row);

@@ -47,6 +47,7 @@ void ZentraLink::Start(const std::string& productName, MessageThreadPoster poste
                 VLOG(kCompanionLogChannel, kLogInfo, "Companion agent version not usable (", int(status), ")");
         }
     });
+    mTeardown.Set("companion link", [this] { Stop(); });
 }
 
 bool ZentraLink::IsStarted()
@@ -64,6 +65,7 @@ void ZentraLink::WaitForStartUp()
 
 void ZentraLink::Stop()
 {
+    mTeardown.Reset();
     WaitForStartUp();
     std::unique_ptr<ZentraChannel> channel;
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/CRefCountedSingleton.h"
+#include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/zentra/ZentraChannel.h"
 
 #include <nlohmann/json.hpp>
@@ -78,6 +79,7 @@ private:
     std::shared_ptr<Delivery> mDelivery;
     std::unique_ptr<ZentraChannel> mChannel;
     std::thread mStartUp;
+    ThreadTeardown::Registration mTeardown;
 };
 
 } // namespace Veloran::Zentra

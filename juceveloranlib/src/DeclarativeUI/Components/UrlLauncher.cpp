@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <mutex>
-#include <thread>
 
 extern char** environ;
 
@@ -44,20 +44,33 @@ bool SpawnXdgOpen(const std::string& url)
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    std::string program = "xdg-open";
+    // A shell starts xdg-open in the background and ends at once, so it is
+    // reaped here and xdg-open (which may wait for the browser) belongs to
+    // init: no thread of the module waits for it. The address is the shell's
+    // argument, never part of its command.
+    std::string shell = "/bin/sh";
+    std::string option = "-c";
+    std::string command = "command -v xdg-open >/dev/null || exit 127; xdg-open \"$1\" &";
+    std::string name = "sh";
     std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    char* argv[] = {shell.data(), option.data(), command.data(), name.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    const int result = posix_spawnp(&pid, "xdg-open", &actions, &attributes, argv, environ);
+    int result = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    if (result == 0)
+    {
+        // A host that ignores SIGCHLD has its children reaped for it (ECHILD).
+        int status = 0;
+        const pid_t waited = ::waitpid(pid, &status, 0);
+        if (waited == pid ? !WIFEXITED(status) || WEXITSTATUS(status) != 0 : errno != ECHILD)
+            result = -1;
+    }
     if (result != 0)
     {
         VLOG("gui", kLogError, "Could not start xdg-open for ", url);
         return false;
     }
-    // xdg-open hands the address over and ends; it is reaped off the message thread.
-    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
     return true;
 }
 } // namespace

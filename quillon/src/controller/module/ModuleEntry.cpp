@@ -1,5 +1,6 @@
 // The entry points of the plug-in module; the only symbols it exports.
 
+#include "basictools/ThreadTeardown.h"
 #include "quillon/src/controller/QuillonController.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -17,8 +18,10 @@ extern "C"
         return true;
     }
 
+    // Every thread the module started ends before the host may unload it.
     SMTG_EXPORT_SYMBOL bool ModuleExit()
     {
+        Veloran::ThreadTeardown::StopAll();
         return true;
     }
 }

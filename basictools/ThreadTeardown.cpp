@@ -1,0 +1,151 @@
+#include "basictools/ThreadTeardown.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace Veloran
+{
+namespace
+{
+struct Entry
+{
+    std::uint64_t mId = 0;
+    std::string mName;
+    std::function<void()> mStop;
+    ThreadTeardown::Stage mStage = ThreadTeardown::Stage::kWorker;
+};
+
+struct Running
+{
+    std::uint64_t mId;
+    std::thread::id mThread;
+};
+
+struct Registry
+{
+    std::mutex mMutex;
+    std::condition_variable mStepEnded;
+    std::vector<Entry> mEntries;
+    std::vector<Running> mRunning;
+    std::uint64_t mNextId = 1;
+
+    bool IsRunningElsewhere(std::uint64_t id) const
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        return std::any_of(mRunning.begin(), mRunning.end(),
+                           [&](const Running& step) { return step.mId == id && step.mThread != self; });
+    }
+    bool AnyRunningElsewhere() const
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        return std::any_of(mRunning.begin(), mRunning.end(), [&](const Running& step) { return step.mThread != self; });
+    }
+};
+
+// Never destroyed: owners whose statics die at exit still take their entry off.
+Registry& TheRegistry()
+{
+    static Registry& registry = *new Registry;
+    return registry;
+}
+
+std::atomic<bool> gProcessExiting{false};
+
+void StopAllAtExit()
+{
+    gProcessExiting.store(true);
+    ThreadTeardown::StopAll();
+}
+} // namespace
+
+void ThreadTeardown::Registration::Set(std::string name, std::function<void()> stop, Stage stage)
+{
+    Reset();
+    Registry& registry = TheRegistry();
+    {
+        std::lock_guard<std::mutex> lock(registry.mMutex);
+        mId = registry.mNextId++;
+        registry.mEntries.push_back({mId, std::move(name), std::move(stop), stage});
+    }
+    // Exit handlers run latest first: this one runs before every static
+    // object made so far is destroyed.
+    std::atexit(&StopAllAtExit);
+}
+
+void ThreadTeardown::Registration::Reset()
+{
+    if (mId == 0)
+        return;
+    Registry& registry = TheRegistry();
+    std::unique_lock<std::mutex> lock(registry.mMutex);
+    auto& entries = registry.mEntries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.mId == mId; }),
+                  entries.end());
+    registry.mStepEnded.wait(lock, [&] { return !registry.IsRunningElsewhere(mId); });
+    mId = 0;
+}
+
+bool ThreadTeardown::Registration::IsSet() const
+{
+    return mId != 0;
+}
+
+void ThreadTeardown::StopAll()
+{
+    Registry& registry = TheRegistry();
+    for (;;)
+    {
+        Entry entry;
+        {
+            std::lock_guard<std::mutex> lock(registry.mMutex);
+            auto& entries = registry.mEntries;
+            if (entries.empty())
+                break;
+            auto found = std::find_if(entries.rbegin(), entries.rend(),
+                                      [](const Entry& candidate) { return candidate.mStage == Stage::kWorker; });
+            if (found == entries.rend())
+                found = entries.rbegin();
+            entry = std::move(*found);
+            entries.erase(std::next(found).base());
+            registry.mRunning.push_back({entry.mId, std::this_thread::get_id()});
+        }
+        try
+        {
+            entry.mStop();
+        }
+        catch (...)
+        {
+            // A step that throws has done what it could; the others still run.
+        }
+        {
+            std::lock_guard<std::mutex> lock(registry.mMutex);
+            auto& running = registry.mRunning;
+            running.erase(std::remove_if(running.begin(), running.end(),
+                                         [&](const Running& step) { return step.mId == entry.mId; }),
+                          running.end());
+        }
+        registry.mStepEnded.notify_all();
+    }
+    std::unique_lock<std::mutex> lock(registry.mMutex);
+    registry.mStepEnded.wait(lock, [&] { return !registry.AnyRunningElsewhere(); });
+}
+
+std::vector<std::string> ThreadTeardown::Names()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mMutex);
+    std::vector<std::string> names;
+    for (const Entry& entry : registry.mEntries)
+        names.push_back(entry.mName);
+    return names;
+}
+bool ThreadTeardown::IsProcessExiting()
+{
+    return gProcessExiting.load();
+}
+} // namespace Veloran
