@@ -902,6 +902,10 @@ public:
     // Re-binds host to engine parameters: slot 0 handles the three slots,
     // another slot only itself. True when every binding held.
     bool UpdateEngineBindings(std::uint32_t slot);
+    // The binding bit of the descriptors' send mask: a host state being
+    // applied sends what the state keeps (bit 0), anything else what a
+    // preset keeps (bit 1).
+    std::uint32_t EngineBindingBit() const { return mPresetLoading.load() ? 0u : 1u; }
     // Slot 0's "MIDI Controller" back to the first entry; false without it.
     bool ResetControllerSelection();
     // The name dump goes to this folder (the desktop by default).
