@@ -573,9 +573,14 @@ void BaseController::ClearUnits()
     programIndexMap.clear();
 }
 
-tresult PLUGIN_API BaseController::openAboutBox(TBool)
+tresult PLUGIN_API BaseController::openAboutBox(TBool onlyCheck)
 {
-    // No editor yet: the host learns that an about box exists.
+    // A host that only asks learns that an about box exists.
+    if (!onlyCheck)
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            if (mPlugView != nullptr && mEditorHost != nullptr)
+                mEditorHost->OpenAboutBox();
+        });
     return kResultOk;
 }
 
