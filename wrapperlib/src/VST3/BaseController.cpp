@@ -17,7 +17,7 @@
 #include "wrapperlib/src/VST3/ComponentRemoteHost.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
-#include "wrapperlib/src/VeloranProcessor/HostDetection.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
@@ -469,9 +469,12 @@ tresult BaseController::DoInitialize(FUnknown* context)
     mTerminating = false;
     FinishMappingInit();
 
-    mHostKind = HostFamilyFromHostNumber(DetectHostApplication(mHostName));
-    FinishPresetInit();
-    InitHostQuirks();
+    // The host number comes from the host's executable, not from the name
+    // the host gives itself.
+    const int hostNumber = DetectHostApplication();
+    mHostKind = HostFamilyFromHostNumber(hostNumber);
+    FinishPresetInit(hostNumber);
+    InitHostQuirks(hostNumber);
     InitAccessibility();
 
     VLOG("init", 0, Trace("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::initialize"));
