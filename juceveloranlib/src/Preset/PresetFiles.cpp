@@ -174,19 +174,21 @@ private:
 // Writes the preset into a temporary file beside path, reads that back and
 // compares, and only then renames it over path: a failure at any point
 // leaves whatever was at path before.
-bool ReplacePresetFile(const std::string& path, PresetData& preset, bool replace)
+bool ReplacePresetFile(const char* operation, const std::string& path, PresetData& preset, bool replace)
 {
     TemporaryFile temporary(path);
-    if (!temporary.IsOpen())
-    {
-        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"),
+    const bool opened = temporary.IsOpen() && !InjectedFault(PresetWriteStage::Open);
+    if (!opened)
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION(operation),
              "could not reopen preset for save for error checking permissions: ", path);
-        return false;
-    }
-    VLOG(kPresetChannel, kLogNotice, "save preset to file : ", path);
+    else
+        VLOG(kPresetChannel, kLogNotice, "save preset to file : ", path);
 
     try
     {
+        // The write of an unopened file fails: its error is the write's.
+        if (!opened)
+            throw std::runtime_error(temporary.Error().empty() ? "file not open" : temporary.Error());
         std::ostringstream text;
         WritePresetDataToStream(text, preset);
         if (InjectedFault(PresetWriteStage::Write))
@@ -196,14 +198,13 @@ bool ReplacePresetFile(const std::string& path, PresetData& preset, bool replace
     }
     catch (const std::exception& error)
     {
-        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "Failed to write data to ",
-             Quoted(path), " with error : ", error.what());
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION(operation), "Failed to write data to ", Quoted(path),
+             " with error : ", error.what());
         return false;
     }
     catch (...)
     {
-        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "Failed to write data to ",
-             Quoted(path));
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION(operation), "Failed to write data to ", Quoted(path));
         return false;
     }
 
@@ -211,34 +212,34 @@ bool ReplacePresetFile(const std::string& path, PresetData& preset, bool replace
     {
         std::ifstream in(temporary.Path(), std::ios::binary);
         if (!in.is_open())
-            VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"),
+            VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION(operation),
                  "could not reopen preset after save for error checking: ", path);
         PresetData readBack;
         ReadPresetDataFromArchive(readBack, in);
         if (readBack.Differs(preset) || InjectedFault(PresetWriteStage::Verify))
         {
-            VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "error while writing preset ",
+            VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION(operation), "error while writing preset ",
                  preset.mId.ToDebugString());
             return false;
         }
     }
     catch (const std::exception& error)
     {
-        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"),
-             "Failed to check for errors in file ", Quoted(path), " with error : ", error.what());
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION(operation), "Failed to check for errors in file ",
+             Quoted(path), " with error : ", error.what());
         return false;
     }
     catch (...)
     {
-        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"),
-             "Failed to check for errors in file ", Quoted(path));
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION(operation), "Failed to check for errors in file ",
+             Quoted(path));
         return false;
     }
 
     if (InjectedFault(PresetWriteStage::Rename) || !temporary.CommitTo(path, replace))
     {
-        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "Failed to write data to ",
-             Quoted(path), " with error : ", temporary.Error());
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION(operation), "Failed to write data to ", Quoted(path),
+             " with error : ", temporary.Error());
         return false;
     }
     return true;
@@ -689,7 +690,7 @@ bool PresetData::WritePresetFile(const std::string& path, PresetData& preset, bo
              Quoted(path), " with error : ", error);
         return false;
     }
-    return ReplacePresetFile(path, preset, replace);
+    return ReplacePresetFile("WritePresetFile", path, preset, replace);
 }
 
 bool PresetData::SaveToFile(const std::string& folder, bool replace)
@@ -747,7 +748,7 @@ void PresetData::CheckPresetDataAgainstFileSystem(const std::string& path, Prese
         preset.mId.mPackName = folderName;
     // The rename is written through the same verified replace as a save; the
     // reader reports the preset as invalid when it fails.
-    if (!ReplacePresetFile(path, preset, true))
+    if (!ReplacePresetFile("CheckPresetDataAgainstFileSystem", path, preset, true))
         throw std::runtime_error("could not rewrite preset " + path);
     id.mName = preset.mId.mName;
     id.mPackName = preset.mId.mPackName;

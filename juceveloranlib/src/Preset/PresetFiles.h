@@ -65,6 +65,7 @@ bool WriteNewFile(const std::string& path, const std::string& content, std::stri
 // Points of a preset write where a test may make the write fail.
 enum class PresetWriteStage
 {
+    Open,   // creating the temporary file
     Write,  // writing the temporary file
     Verify, // reading it back and comparing
     Rename, // putting it in place of the old file

@@ -57,7 +57,8 @@ inline std::string SlotPrefix(std::uint64_t slot)
 }
 } // namespace Veloran::JuceVeloranLib::PresetDetail
 
-// file ":" line " [ " qualified operation " ] ", ahead of an error message.
+// file ":" line " [ " qualified operation " ] ", ahead of an error message;
+// the operation is a text (a literal or the name a shared helper was given).
 #define VELORAN_PRESET_LOCATION(operation)                                                                             \
     ::Veloran::JuceVeloranLib::PresetDetail::BaseName(__FILE__), ":", __LINE__, " [ ",                                 \
-        "Veloran::JuceVeloranLib::PresetData::" operation, " ] "
+        "Veloran::JuceVeloranLib::PresetData::", operation, " ] "

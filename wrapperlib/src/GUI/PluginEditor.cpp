@@ -18,7 +18,6 @@
 #include "juceveloranlib/src/widgets/ormandv1/BrowsableVelocityEditor.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
-#include "wrapperlib/src/GUI/HostApplicationDetection.h"
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
@@ -27,6 +26,7 @@
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -311,6 +311,12 @@ bool PluginEditor::ShowMessage(const std::string& title, const std::string& text
     }
     popup->ShowMessage(title, text);
     return true;
+}
+
+void PluginEditor::OpenAboutBox()
+{
+    if (mView != nullptr)
+        mView->OpenAboutBox();
 }
 
 void PluginEditor::ShowSampleRateWarning()

@@ -12,7 +12,6 @@
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
 #include "wrapperlib/src/GUI/EditorShortcutViews.h"
-#include "wrapperlib/src/GUI/HostApplicationDetection.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/GUI/X11Window.h"
@@ -20,6 +19,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/IEditorHost.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -17,7 +17,7 @@
 #include "wrapperlib/src/VST3/ComponentRemoteHost.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
-#include "wrapperlib/src/VeloranProcessor/HostDetection.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
@@ -472,9 +472,12 @@ tresult BaseController::DoInitialize(FUnknown* context)
     mTerminating = false;
     FinishMappingInit();
 
-    mHostKind = HostFamilyFromHostNumber(DetectHostApplication(mHostName));
-    FinishPresetInit();
-    InitHostQuirks();
+    // The host number comes from the host's executable, not from the name
+    // the host gives itself.
+    const int hostNumber = DetectHostApplication();
+    mHostKind = HostFamilyFromHostNumber(hostNumber);
+    FinishPresetInit(hostNumber);
+    InitHostQuirks(hostNumber);
     InitAccessibility();
 
     VLOG("init", 0, Trace("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::initialize"));
@@ -577,9 +580,14 @@ void BaseController::ClearUnits()
     programIndexMap.clear();
 }
 
-tresult PLUGIN_API BaseController::openAboutBox(TBool)
+tresult PLUGIN_API BaseController::openAboutBox(TBool onlyCheck)
 {
-    // No editor yet: the host learns that an about box exists.
+    // A host that only asks learns that an about box exists.
+    if (!onlyCheck)
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            if (mPlugView != nullptr && mEditorHost != nullptr)
+                mEditorHost->OpenAboutBox();
+        });
     return kResultOk;
 }
 

@@ -616,15 +616,16 @@ private:
     void InitPresetManager(); // slot 0 preferences folder, preset manager, preferences load
     void InitPresetBrowser(); // database and browser; fills mBrowserInstrumentIds
     void ApplyInitialState(); // pending preset or engine bindings, then preference values
-    void FinishPresetInit();  // filter display item, slot activity, store update, session record
+    // Filter display item, slot activity, store update, session record.
+    void FinishPresetInit(int hostNumber);
     void StopPresetLoading(); // terminate: the asynchronous loader
     void TerminatePresets();  // terminate: preferences saved, preset manager deleted
     // MIDI, hardware controllers and host extensions (BaseControllerMidi.cpp):
     void InitOutputMidi(); // output MIDI manager and hardware display
     void InitNksHost(Steinberg::FUnknown* context);
-    void InitControllerNames();    // controller names to the mapping manager
-    void InitMidiConfigurations(); // user and controller MIDI configurations, current controller
-    void InitHostQuirks();         // per-host switches once the host is known
+    void InitControllerNames();          // controller names to the mapping manager
+    void InitMidiConfigurations();       // user and controller MIDI configurations, current controller
+    void InitHostQuirks(int hostNumber); // per-host switches once the host is known
     void InitAccessibility();
     void TerminateMidiBegin();     // "_Q" to the hardware display
     void TerminateMidiListeners(); // output MIDI stops following parameters
@@ -921,6 +922,10 @@ public:
     // Re-binds host to engine parameters: slot 0 handles the three slots,
     // another slot only itself. True when every binding held.
     bool UpdateEngineBindings(std::uint32_t slot);
+    // The binding bit of the descriptors' send mask: a host state being
+    // applied sends what the state keeps (bit 0), anything else what a
+    // preset keeps (bit 1).
+    std::uint32_t EngineBindingBit() const { return mPresetLoading.load() ? 0u : 1u; }
     // Slot 0's "MIDI Controller" back to the first entry; false without it.
     bool ResetControllerSelection();
     // The name dump goes to this folder (the desktop by default).

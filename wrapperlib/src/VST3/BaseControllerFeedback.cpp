@@ -90,7 +90,7 @@ bool BaseController::UpdateEngineBindings(std::uint32_t slot)
         if (entry == nullptr)
             continue;
         const auto context = PlugInsManager::MakeSlotContext(mSlotInstrumentIds[s], s, mReservedIds);
-        result = mPlugIns->CheckBinding(*entry, 1, context) && result;
+        result = mPlugIns->CheckBinding(*entry, EngineBindingBit(), context) && result;
         if (mProcessData != nullptr)
             mProcessData->PrepareSlot(s);
     }

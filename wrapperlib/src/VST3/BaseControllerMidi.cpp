@@ -12,7 +12,7 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
-#include "wrapperlib/src/VeloranProcessor/HostDetection.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -358,10 +358,10 @@ bool BaseController::PublishHardwareController(const std::string& name)
     return performEdit(kChangeSourceInternal, *id, ParamValue(value));
 }
 
-void BaseController::InitHostQuirks()
+void BaseController::InitHostQuirks(int hostNumber)
 {
     // This host takes the plug-in's MIDI output for its own input.
-    if (DetectHostApplication(mHostName) == kHostNumberDigitalPerformer && mProcessData != nullptr)
+    if (hostNumber == kHostNumberDigitalPerformer && mProcessData != nullptr)
         mProcessData->SetMidiOutEnabled(false);
 }
 

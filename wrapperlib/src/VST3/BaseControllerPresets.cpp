@@ -20,7 +20,7 @@
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
-#include "wrapperlib/src/VeloranProcessor/HostDetection.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
@@ -354,7 +354,7 @@ bool BaseController::BindSlotEngine(std::uint32_t slot)
     return UpdateEngineBindings(slot);
 }
 
-void BaseController::FinishPresetInit()
+void BaseController::FinishPresetInit(int hostNumber)
 {
     if (!mPresetManager)
         return;
@@ -366,7 +366,7 @@ void BaseController::FinishPresetInit()
     nlohmann::json session = {{"AppName", kProductDisplayName},
                               {"Version_Id", kProductVersion},
                               {"wrapper", mHostName},
-                              {"host", DetectHostApplication(mHostName)},
+                              {"host", WrapperLib::GetHostName(hostNumber)},
                               {"Controller", GetCurrentControllerName()},
                               {"is_64", true}};
     mPresetManager->AddStatsEvent({{"session_data", session}});

@@ -171,7 +171,7 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
             {
                 // The same binding as a restored state's, preset-loading signal included.
                 const auto context = PlugInsManager::MakeSlotContext(mSlotInstrumentIds[0], 0, mReservedIds);
-                if (!mPlugIns->CheckBinding(*entry, 1, context))
+                if (!mPlugIns->CheckBinding(*entry, EngineBindingBit(), context))
                     VLOG("internal", 4, "the engine of slot 0 is not bound to every parameter");
                 mProcessData->PrepareSlot(0);
                 mSlot0Bound.store(true, std::memory_order_release);

@@ -14,7 +14,7 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/HostStateReader.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
-#include "wrapperlib/src/VeloranProcessor/HostDetection.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -420,7 +420,7 @@ void BaseController::ApplyPendingHostState()
 
 tresult BaseController::setComponentState(IBStream* state)
 {
-    if (!IsVst3AuWrapperHost() || DetectHostApplication(mHostName) != 15)
+    if (!IsVst3AuWrapperHost() || DetectHostApplication() != 15)
         return kResultOk;
     PresetData read;
     const tresult result = readState(state, read);

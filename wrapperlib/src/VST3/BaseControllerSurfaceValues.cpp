@@ -5,10 +5,9 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
-#include "wrapperlib/src/VeloranProcessor/HostDetection.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
@@ -32,14 +31,9 @@ std::unordered_map<ParamId, float>& ButtonToggles()
 
 constexpr std::int32_t kBitwigHostNumber = 10;
 
-// The host detection does not tell this host yet: its name decides meanwhile.
-bool IsBitwigHost(const std::string& hostName)
+bool IsBitwigHost()
 {
-    if (DetectHostApplication(hostName) == kBitwigHostNumber)
-        return true;
-    std::string lower(hostName);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.find("bitwig") != std::string::npos;
+    return DetectHostApplication() == kBitwigHostNumber;
 }
 } // namespace
 
@@ -136,7 +130,7 @@ BaseController::EncoderStep BaseController::StepFromEncoder(std::int32_t delta)
 
 float BaseController::ConvertControllerButton(ParamId id, float value)
 {
-    if (GetCurrentControllerName() != kPocketControllerName || !IsBitwigHost(mHostName))
+    if (GetCurrentControllerName() != kPocketControllerName || !IsBitwigHost())
         return value;
     // That host sends only the press: the button toggles.
     auto& toggles = ButtonToggles();

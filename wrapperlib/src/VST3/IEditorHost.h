@@ -58,6 +58,9 @@ public:
     virtual bool RebuildGui() { return false; }
     // The engine cannot play at the host's sample rate: the editor says so.
     virtual void ShowSampleRateWarning() {}
+    // The open view shows the about box (its builder's "AboutPanel").
+    // Message thread.
+    virtual void OpenAboutBox() {}
     // The built GUI as the remote console acts on it; null while none is built.
     virtual IRemoteEditor* GetMainUIBuilder() { return nullptr; }
     // Whether the main GUI is built (its root component exists).

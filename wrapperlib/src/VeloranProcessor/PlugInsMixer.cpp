@@ -236,6 +236,11 @@ bool PlugInsMixer::IsWorkerRunning(uint32 part) const
     return mWorkers[part - 1].mAlive.load(std::memory_order_acquire);
 }
 
+bool PlugInsMixer::IsWorkerAsleep(uint32 part) const
+{
+    return part >= 1 && part < kParts && mWorkers[part - 1].mSleeping.load(std::memory_order_acquire);
+}
+
 std::uint64_t PlugInsMixer::GetWorkerJobCount(uint32 part) const
 {
     return part >= 1 && part < kParts ? mWorkers[part - 1].mJobs.load(std::memory_order_relaxed) : 0;
@@ -306,12 +311,22 @@ bool PlugInsMixer::Sleep(Worker& worker, std::int64_t ns)
     const std::uint32_t seen = worker.mWake.load(std::memory_order_acquire);
     if (worker.mStop.load(std::memory_order_acquire) || ns <= 0)
         return false;
+    // Announced before the last look at the job: the audio thread either
+    // sees the mark and wakes the worker, or its job is seen here.
+    worker.mSleeping.store(true, std::memory_order_seq_cst);
+    if (worker.mJob.load(std::memory_order_seq_cst) == kJobPending)
+    {
+        worker.mSleeping.store(false, std::memory_order_relaxed);
+        return false;
+    }
     timespec timeout{};
     timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
     timeout.tv_nsec = static_cast<long>(ns % 1000000000);
     const long result = ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&worker.mWake), FUTEX_WAIT_PRIVATE, seen,
                                   &timeout, nullptr, 0);
-    return result != 0 && errno == ETIMEDOUT;
+    const bool timedOut = result != 0 && errno == ETIMEDOUT;
+    worker.mSleeping.store(false, std::memory_order_relaxed);
+    return timedOut;
 }
 
 void PlugInsMixer::SleepUntil(Worker& worker, std::int64_t until)
@@ -423,27 +438,43 @@ void PlugInsMixer::HandOff(uint32 row)
 {
     // The worker keeps time with the blocks that have a job for it.
     NoteBlockStart(row);
-    mWorkers[row - 1].mJob.store(kJobPending, std::memory_order_release);
+    Worker& worker = mWorkers[row - 1];
+    worker.mJob.store(kJobPending, std::memory_order_seq_cst);
+    // A worker that went to sleep is woken: one system call that never
+    // blocks. One that spins sees the job by itself.
+    if (worker.mSleeping.load(std::memory_order_seq_cst))
+    {
+        worker.mWake.fetch_add(1, std::memory_order_release);
+        ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&worker.mWake), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr,
+                  0);
+    }
 }
 
 void PlugInsMixer::WaitForWorker(uint32 row)
 {
     Worker& worker = mWorkers[row - 1];
     mProbe->BeginInterval(kProbeSlot2Wait);
-    std::uint32_t pending = kJobPending;
     worker.mJobs.fetch_add(1, std::memory_order_relaxed);
-    if (worker.mJob.compare_exchange_strong(pending, kJobOnAudioThread, std::memory_order_acq_rel))
+    bool ranHere = false;
+    for (;;)
     {
-        worker.mMissed.fetch_add(1, std::memory_order_relaxed);
-        RunSlot(row);
+        if (worker.mJob.load(std::memory_order_acquire) == kJobDone)
+            break;
+        // Only a worker that has left (stopped meanwhile) leaves its job
+        // behind: this thread runs it then.
+        std::uint32_t pending = kJobPending;
+        if (!worker.mAlive.load(std::memory_order_acquire) &&
+            worker.mJob.compare_exchange_strong(pending, kJobOnAudioThread, std::memory_order_acq_rel))
+        {
+            worker.mMissed.fetch_add(1, std::memory_order_relaxed);
+            RunSlot(row);
+            ranHere = true;
+            break;
+        }
+        VELORAN_SPIN_PAUSE();
     }
-    else
-    {
-        // The worker has the job and finishes it before it looks at anything else.
-        while (worker.mJob.load(std::memory_order_acquire) != kJobDone)
-            VELORAN_SPIN_PAUSE();
+    if (!ranHere)
         mProbe->Record(SlotProbe(row), static_cast<std::int64_t>(mProbe->TicksToNanoseconds(worker.mRunTicks)));
-    }
     worker.mJob.store(kJobNone, std::memory_order_relaxed);
     mProbe->EndInterval(kProbeSlot2Wait);
     mProbe->RecordAccumulated(kProbeSlot2Wait);
@@ -685,17 +716,9 @@ bool PlugInsMixer::ProcessBlock(ProcessData& host, SlotMixControl& control)
     const bool run1 = mRows[1].mRunnable.load(std::memory_order_acquire);
     const bool run2 = mRows[2].mRunnable.load(std::memory_order_acquire);
     mWorkerMode = control.multiCore != 0 && run1 && run2 && IsWorkerRunning(2);
-    // Rows of two different parts share nothing the engines touch: row 2's
-    // engine runs on the worker while row 1's runs here. Both rows of one
-    // switching part run one after the other (the second hears how the
-    // first ended).
-    const bool together = mWorkerMode && mRows[1].mPosition != mRows[2].mPosition;
-
-    if (together)
-    {
-        SlotMidi(2, mHoldStates[mRows[2].mPosition], host, control);
-        HandOff(2);
-    }
+    // The rows run one after the other: row 1 has finished before row 2 is
+    // handed over (row 2 may hear how row 1 ended, and a part's engine may
+    // share state with another part's).
     if (run1)
     {
         SlotMidi(1, mHoldStates[mRows[1].mPosition], host, control);
@@ -704,19 +727,14 @@ bool PlugInsMixer::ProcessBlock(ProcessData& host, SlotMixControl& control)
     }
     if (run2)
     {
-        if (together)
-            WaitForWorker(2);
-        else
+        SlotMidi(2, mHoldStates[mRows[2].mPosition], host, control);
+        if (mWorkerMode)
         {
-            SlotMidi(2, mHoldStates[mRows[2].mPosition], host, control);
-            if (mWorkerMode)
-            {
-                HandOff(2);
-                WaitForWorker(2);
-            }
-            else
-                RunSlot(2);
+            HandOff(2);
+            WaitForWorker(2);
         }
+        else
+            RunSlot(2);
         FinishSlot(2, host, control);
     }
 

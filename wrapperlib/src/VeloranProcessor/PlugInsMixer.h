@@ -27,7 +27,7 @@ class PlugInHandler;
 class ProcessDataManager;
 
 // Runs the engines of one host block: parts 1 and 2 into the part buffers
-// (part 2 on the worker "Slot B", beside part 1, when asked), their audio
+// (part 2 on the worker "Slot B", after part 1, when asked), their audio
 // into part 0's engine, part 0 into the host's outputs, plus the fades and
 // the note hand-over while an engine is switched, and the processing-load
 // report. Blocks are at most kMaxBlockSamples long (the component plays
@@ -127,9 +127,11 @@ public:
     void StartWorker(uint32 part);
     void StopWorker(uint32 part);
     bool IsWorkerRunning(uint32 part) const;
+    // Whether the part's worker sleeps in the kernel (a job wakes it).
+    bool IsWorkerAsleep(uint32 part) const;
     WorkerScheduling GetWorkerScheduling(uint32 part) const;
     // Jobs handed to the part's worker so far, and those of them the audio
-    // thread ran itself because the worker had not started them in time.
+    // thread ran itself because the worker had left (stopped meanwhile).
     std::uint64_t GetWorkerJobCount(uint32 part) const;
     std::uint64_t GetWorkerMissedCount(uint32 part) const;
 
@@ -191,7 +193,7 @@ public:
     static bool Release(std::atomic<uint32>& word, uint32 expected);
 
 private:
-    // Rows 1 and 2 run on two threads at once: each row on lines of its own.
+    // Row 2's record is written by the worker: each row on lines of its own.
     struct alignas(64) SlotRunner
     {
         uint32 mPosition = 0;
@@ -203,9 +205,9 @@ private:
         std::atomic<uint32>* mHeldLock = nullptr;
     };
 
-    // A job of the worker: handed by the audio thread (pending), then taken
-    // by whichever side comes first: the worker, or the audio thread itself
-    // when it needs the row's result and the worker has not started it.
+    // A job of the worker: handed by the audio thread (pending), taken and
+    // done by the worker while the audio thread spins; only a worker that
+    // has left leaves it to the audio thread.
     enum JobState : uint32
     {
         kJobNone,
@@ -216,10 +218,9 @@ private:
     };
 
     // The worker keeps time with the blocks: it sleeps until shortly before
-    // the next block is due and spins until its job comes, so the audio
-    // thread neither waits for it to wake nor wakes it (no system call, no
-    // lock on the audio side). A worker that is not awake in time simply
-    // leaves its row to the audio thread.
+    // the next job is due and spins until it comes, so the audio thread
+    // seldom has to wake it. A job that finds it asleep wakes it with one
+    // futex wake (a system call that never blocks; no lock on the audio side).
     //
     // Laid out by who writes: the hand-over line (the audio thread and the
     // worker, once each per block), the worker's own line, the audio
@@ -230,6 +231,8 @@ private:
     {
         std::atomic<uint32> mJob{kJobNone};
         std::atomic<bool> mStop{false};
+        // Set by the worker while it sleeps in the kernel (or is about to).
+        std::atomic<bool> mSleeping{false};
         // Written by the audio thread at each job: its time and the smoothed
         // time between jobs (nanoseconds of the steady clock).
         std::atomic<std::int64_t> mBlockStart{0};
@@ -244,7 +247,7 @@ private:
         alignas(64) std::thread mThread;
         std::atomic<bool> mAlive{false};
         std::atomic<int32> mScheduling{static_cast<int32>(WorkerScheduling::kNotStarted)};
-        // Futex word: the message thread raises it to wake the worker (stop).
+        // Futex word: raised to wake the worker (a job, or a stop).
         std::atomic<uint32> mWake{0};
         ThreadTeardown::Registration mTeardown;
     };
@@ -269,8 +272,8 @@ private:
     // Audio thread: notes the time of a job for the worker's timing.
     void NoteBlockStart(uint32 row);
     void HandOff(uint32 row);
-    // Audio thread: row's job done, by the worker or (when it had not
-    // started it) by this thread.
+    // Audio thread: spins until the worker has done the row's job (this
+    // thread runs it only when the worker has left).
     void WaitForWorker(uint32 row);
     void WorkerBody(uint32 part);
     // Worker: sleeps in the kernel for at most ns (a stop wakes it); false

@@ -275,6 +275,7 @@ public:
 
     // MIDI output settings (any thread; the audio side reads them per block).
     void SetMidiOutEnabled(bool enabled) { mMidiOutEnabled.store(enabled, std::memory_order_relaxed); }
+    bool IsMidiOutEnabled() const { return mMidiOutEnabled.load(std::memory_order_relaxed); }
     void SetMidiOutMode(std::int32_t mode) { mMidiOutMode.store(mode, std::memory_order_relaxed); }
     void SetMidiOutChannel(MidiChannelOption channel) { mMidiOutChannel.store(channel, std::memory_order_relaxed); }
     void SetSlotMidiOutput(std::uint32_t slot, SlotMidiOutput output)

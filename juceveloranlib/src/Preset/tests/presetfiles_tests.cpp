@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 using Veloran::JuceVeloranLib::PresetData;
 using Veloran::JuceVeloranLib::PresetDataId;
@@ -167,12 +169,18 @@ TEST_F(PresetFilesTest, FailedWritesLeaveTheOldPresetIntact)
     struct FaultCase
     {
         PresetWriteStage stage;
-        const char* message;
+        // In this order, each under the operation's name.
+        std::vector<std::string> messages;
     };
+    const std::string where = "[ Veloran::JuceVeloranLib::PresetData::WritePresetFile ] ";
     const FaultCase cases[] = {
-        {PresetWriteStage::Write, "Failed to write data to \""},
-        {PresetWriteStage::Verify, "error while writing preset p : Lead 1"},
-        {PresetWriteStage::Rename, "Failed to write data to \""},
+        // A file that cannot be opened fails its write too.
+        {PresetWriteStage::Open,
+         {"could not reopen preset for save for error checking permissions: " + path,
+          "Failed to write data to \"" + path + "\" with error : "}},
+        {PresetWriteStage::Write, {"Failed to write data to \""}},
+        {PresetWriteStage::Verify, {"error while writing preset p : Lead 1"}},
+        {PresetWriteStage::Rename, {"Failed to write data to \""}},
     };
     for (const FaultCase& c : cases)
     {
@@ -184,7 +192,15 @@ TEST_F(PresetFilesTest, FailedWritesLeaveTheOldPresetIntact)
         EXPECT_EQ(logtest::ReadFile(path), before);
         // No temporary file is left beside the preset.
         EXPECT_EQ(FilesBelow(mDir.Path()), std::vector<std::string>{"User/Dorer/Lead 1"});
-        EXPECT_TRUE(HasLine(log.Text(), c.message)) << log.Text();
+        const std::string text = log.Text();
+        std::size_t at = 0;
+        for (const std::string& message : c.messages)
+        {
+            at = text.find(where + message, at);
+            ASSERT_NE(at, std::string::npos) << message << "\n" << text;
+        }
+        if (c.stage == PresetWriteStage::Open)
+            EXPECT_FALSE(HasLine(text, "save preset to file : ")) << text;
         EXPECT_TRUE(HasLine(log.Text(), "Writing preset to a file that already exists.\"" + path + "\""));
     }
     PresetData read;
@@ -287,11 +303,23 @@ TEST_F(PresetFilesTest, RenameThatCannotBeWrittenFailsTheReadAndKeepsTheFile)
     const std::string path = mDir / "User/Pads/New";
     ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
     const std::string before = logtest::ReadFile(path);
-    FaultGuard fault(PresetWriteStage::Rename);
-    PresetData read;
-    EXPECT_FALSE(PresetData::ReadPresetFile(path, read, 1));
-    EXPECT_EQ(logtest::ReadFile(path), before);
-    EXPECT_EQ(FilesBelow(mDir.Path()), std::vector<std::string>{"User/Pads/New"});
+    // Its messages name the operation that rewrites the file.
+    const std::string where = "[ Veloran::JuceVeloranLib::PresetData::CheckPresetDataAgainstFileSystem ] ";
+    for (const PresetWriteStage stage : {PresetWriteStage::Open, PresetWriteStage::Rename})
+    {
+        logtest::ConfiguredLog log(presettest::kPresetLogConf);
+        FaultGuard fault(stage);
+        PresetData read;
+        EXPECT_FALSE(PresetData::ReadPresetFile(path, read, 1));
+        EXPECT_EQ(logtest::ReadFile(path), before);
+        EXPECT_EQ(FilesBelow(mDir.Path()), std::vector<std::string>{"User/Pads/New"});
+        const std::string text = log.Text();
+        EXPECT_TRUE(HasLine(text, where + "Failed to write data to \"" + path + "\"")) << text;
+        EXPECT_EQ(HasLine(text, where + "could not reopen preset for save for error checking permissions: " + path),
+                  stage == PresetWriteStage::Open)
+            << text;
+        EXPECT_FALSE(HasLine(text, "PresetData::WritePresetFile ]")) << text;
+    }
 }
 
 TEST_F(PresetFilesTest, SideFilesOfFactoryPresets)

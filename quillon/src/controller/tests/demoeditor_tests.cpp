@@ -767,6 +767,21 @@ TEST_F(DemoEditorTest, TheLogoOpensTheAboutBoxWithTheBuildAndAClickClosesIt)
     EXPECT_TRUE(WaitFor([&] { return !shown(); }));
 }
 
+// The host's about-box call: a host that only asks opens nothing; otherwise
+// the open view shows the about panel. Without a view there is nothing to show.
+TEST_F(DemoEditorTest, TheHostsAboutBoxCallShowsTheAboutPanel)
+{
+    EXPECT_EQ(mComponent->openAboutBox(false), kResultOk);
+    Open();
+    const auto shown = [&] { return OnMessageThread([&] { return Find("AboutPanel").isShowing(); }); };
+    ASSERT_FALSE(shown());
+    EXPECT_EQ(mComponent->openAboutBox(true), kResultOk);
+    // The call shows the panel before it returns, or not at all.
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(mComponent->openAboutBox(false), kResultOk);
+    EXPECT_TRUE(WaitFor(shown));
+}
+
 // ---- Samples --------------------------------------------------------------------------------------------
 
 // The editor over the demo's factory samples, installed where the samples

@@ -1,6 +1,6 @@
 // Which application hosts the plug-in, from the executable's path.
 
-#include "wrapperlib/src/GUI/HostApplicationDetection.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 
 #include <gtest/gtest.h>
 

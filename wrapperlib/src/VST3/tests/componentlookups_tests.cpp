@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 
 #include <gtest/gtest.h>
 
@@ -368,9 +369,17 @@ TEST_F(LookupTest, PocketButtonsToggleOnlyUnderThatHost)
 {
     const ParamId id = Id("Mode") + 600000u;
     mComponent->mControllerName = BaseController::kPocketControllerName;
-    mComponent->SetHost("Studio One 6");
+    // The host is told by its executable, not by the name it gives.
+    struct PathGuard
+    {
+        ~PathGuard() { SetHostFullPathForTesting(""); }
+    } guard;
+    SetHostFullPathForTesting("/opt/Studio One 6/Studio One");
     EXPECT_FLOAT_EQ(mComponent->ConvertControllerButton(id, 0.7f), 0.7f);
     mComponent->SetHost("Bitwig Studio");
+    EXPECT_FLOAT_EQ(mComponent->ConvertControllerButton(id, 0.7f), 0.7f);
+    SetHostFullPathForTesting("/opt/bitwig-studio/bitwig-studio");
+    mComponent->SetHost("");
     EXPECT_FLOAT_EQ(mComponent->ConvertControllerButton(id, 0.7f), 1.0f);
     EXPECT_FLOAT_EQ(mComponent->ConvertControllerButton(id, 0.7f), 0.0f);
     EXPECT_FLOAT_EQ(mComponent->ConvertControllerButton(id, 0.0f), 1.0f);

@@ -19,6 +19,8 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,45 @@ TEST_F(ComponentPresetsTest, InitializeMakesTheManagerAndAPopulatedBrowser)
     EXPECT_EQ(component->GetLastSentStats()["session_data"]["AppName"], "Corvane DORER");
     EXPECT_TRUE(component->GetLastSentStats()["session_data"].contains("duration_s"));
     EXPECT_TRUE(component->GetPendingPresetData().mId.mName.empty());
+}
+
+// The host is told by its executable: the family code, the quirks and the
+// session record's "host" follow from it, whatever name the host gives.
+TEST_F(ComponentPresetsTest, TheHostsExecutableDecidesTheHostFamilyAndItsQuirks)
+{
+    struct Case
+    {
+        const char* mExecutable;
+        std::int32_t mFamily;
+        const char* mHost;
+        bool mMidiOut;
+    };
+    const Case cases[] = {
+        {"/usr/local/bin/reaper", 10, "Reaper", true},
+        {"/opt/Ableton/Live 8.1", 1, "Ableton Live 8", true},
+        {"/opt/FL Studio/FL64", 3, "FruityLoops", true},
+        {"/opt/Studio One 6/Studio One", 6, "Studio One", true},
+        // This host takes the plug-in's MIDI output for its own input.
+        {"/Applications/Digital Performer 11/DP", 0, "DigitalPerformer", false},
+        {"/opt/other/somehost", 0, "somehost", true},
+    };
+    struct PathGuard
+    {
+        ~PathGuard() { SetHostFullPathForTesting(""); }
+    } guard;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mExecutable);
+        SetHostFullPathForTesting(c.mExecutable);
+        PresetComponent* component = MakeInitialized();
+        EXPECT_EQ(component->GetHostKind(), c.mFamily);
+        ASSERT_NE(component->GetProcessDataManager(), nullptr);
+        EXPECT_EQ(component->GetProcessDataManager()->IsMidiOutEnabled(), c.mMidiOut);
+        PresetManager* manager = component->GetPresetManager();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->GetStatsRecord()["session_data"]["host"], c.mHost);
+        Terminate(component);
+    }
 }
 
 TEST_F(ComponentPresetsTest, TheManagersRequestsReachTheComponent)

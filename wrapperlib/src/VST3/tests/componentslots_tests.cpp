@@ -535,6 +535,7 @@ TEST(SlotFiles, InstrumentFilesForModuleNamesWithAndWithoutLib)
 }
 } // namespace Veloran::WrapperLib
 
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
@@ -550,6 +551,7 @@ TEST(SlotFiles, InstrumentFilesForModuleNamesWithAndWithoutLib)
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 
 namespace Veloran::WrapperLib
 {
@@ -993,6 +995,106 @@ void RunEngineSwitchScenario()
     EXPECT_EQ(component->release(), 0u);
 }
 
+// Re-binds the engine the way a host state's application does.
+class BindingComponent : public BaseController
+{
+public:
+    bool BindWhileAStateIsApplied(std::uint32_t slot)
+    {
+        ComponentInternals::FlagScope loading(mPresetLoading);
+        return UpdateEngineBindings(slot);
+    }
+};
+
+// The binding sends what a host state keeps while one is applied, and what
+// a preset keeps otherwise.
+void RunBindingBitScenario()
+{
+    TempFolder folder("binding");
+    WriteTwoPartContent(folder);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(folder.Path());
+    CSingleton<ProcessorDescriptors>::DestroyInstance();
+    auto* component = new BindingComponent();
+    component->SetInstrumentFileName("Corvane DORER");
+    component->FindInstrumentFiles();
+    HostContext context;
+    ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 48000.0};
+    ASSERT_EQ(component->setupProcessing(setup), Steinberg::kResultOk);
+    PlugInsManager::Plugin* engine = component->GetPlugInsManager()->GetActivePlugin(0);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(engine->HasEngine());
+
+    // Two engine parameters of slot 0: one kept only in a host's state, one
+    // only in presets.
+    InstrumentParamDesc& demo =
+        CSingleton<InstrumentParamDescArray>::GetInstance()->Get(JuceVeloranLib::OwnInstrumentIndex);
+    std::vector<std::uint32_t> picked;
+    for (std::uint32_t k = 0; k < demo.mVstParamDescriptors.size() && picked.size() < 2; ++k)
+    {
+        const ParameterDescriptor& d = demo.mVstParamDescriptors[k];
+        if (d.mEngineParamIndex >= 0 && d.mTransmittedToProcessor && d.mDefaultValue.IsFloat() &&
+            d.mType == kParamTypeContinuous && (d.mFlags & (kParamFlagIgnoreOnLoad | kParamFlagOptimizeLoad)) == 0)
+            picked.push_back(k);
+    }
+    ASSERT_EQ(picked.size(), 2u);
+    const std::uint32_t stateOnly = picked[0];
+    const std::uint32_t presetOnly = picked[1];
+    const std::uint32_t keep = kParamFlagSavedInState | kParamFlagSavedInPreset;
+    demo.mVstParamDescriptors[stateOnly].mFlags =
+        (demo.mVstParamDescriptors[stateOnly].mFlags & ~keep) | kParamFlagSavedInState;
+    demo.mVstParamDescriptors[presetOnly].mFlags =
+        (demo.mVstParamDescriptors[presetOnly].mFlags & ~keep) | kParamFlagSavedInPreset;
+
+    const auto engineValue = [&](std::uint32_t k) {
+        float value = -1.0f;
+        EXPECT_TRUE(engine->mHandler->GetParameter(
+            static_cast<std::uint32_t>(demo.mVstParamDescriptors[k].mEngineParamIndex), value));
+        return value;
+    };
+    // Both values changed behind the engine's back, then bound.
+    const auto changeAndBind = [&](bool whileAStateIsApplied) {
+        std::map<std::uint32_t, float> before;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            for (const std::uint32_t k : {stateOnly, presetOnly})
+            {
+                before[k] = engineValue(k);
+                auto& param = dynamic_cast<BaseParameter&>(component->GetParamInterface(k));
+                const ParamValue changed(param.GetValue().GetFloat() > 0.5f ? 0.125f : 0.875f);
+                param.InitValue(changed);
+                param.ApplyValue(changed, kChangeSourceSilent);
+            }
+            EXPECT_TRUE(whileAStateIsApplied ? component->BindWhileAStateIsApplied(0)
+                                             : component->UpdateEngineBindings(0));
+        });
+        return before;
+    };
+    const struct
+    {
+        const char* mName;
+        bool mWhileAStateIsApplied;
+        bool mStateOnlySent;
+        bool mPresetOnlySent;
+    } cases[] = {
+        {"a host state is applied", true, true, false},
+        {"no state is applied", false, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        const std::map<std::uint32_t, float> before = changeAndBind(c.mWhileAStateIsApplied);
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            EXPECT_EQ(engineValue(stateOnly) != before.at(stateOnly), c.mStateOnlySent);
+            EXPECT_EQ(engineValue(presetOnly) != before.at(presetOnly), c.mPresetOnlySent);
+        });
+    }
+
+    EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+}
+
 // Runs a scenario in a process of its own, which passes when the scenario does.
 void ExpectScenarioPasses(void (*scenario)())
 {
@@ -1014,6 +1116,11 @@ TEST(SlotEngine, SecondPartLoadsItsInstrumentAndRuns)
 TEST(SlotEngine, AMissingEngineLeavesTheMixerAndPlaysSilence)
 {
     ExpectScenarioPasses(&RunMissingEngineScenario);
+}
+
+TEST(SlotEngine, TheBindingSendsWhatAnAppliedStateOrAPresetKeeps)
+{
+    ExpectScenarioPasses(&RunBindingBitScenario);
 }
 
 TEST(SlotEngine, SwitchesGoThroughTheAudioThreadAndTheEngineCache)

@@ -352,6 +352,20 @@ namespace V = Steinberg::Vst;
 // A stamp clock shared by every fake engine: who ran before whom.
 std::atomic<int> gClock{0};
 
+// Polls done until it holds, at most 20 s.
+template <class Done>
+bool WaitUntil(Done done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 // Writes level + the sum of its input pairs into both outputs and records
 // where and when it ran and what it was given.
 class FakeEngine final : public P::ProcessorBase<P::IProcessor_V2>
@@ -370,15 +384,6 @@ public:
     bool Process(P::EngineProcessData* data) override
     {
         mStart.store(gClock.fetch_add(1));
-        // Waits (5 s at most) until the other engine has started: it only
-        // can when the two run at the same time.
-        if (FakeEngine* other = mWaitFor.load())
-        {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (other->mStart.load() < 0 && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
-            mSawOtherStart.store(other->mStart.load() >= 0);
-        }
         char name[16] = {};
         pthread_getname_np(pthread_self(), name, sizeof name);
         int policy = 0;
@@ -467,8 +472,6 @@ public:
     std::atomic<float> mLevel;
     std::atomic<int> mStart{-1}, mEnd{-1}, mCalls{0}, mSetCalls{0};
     std::atomic<bool> mWritesNothing{false};
-    std::atomic<FakeEngine*> mWaitFor{nullptr};
-    std::atomic<bool> mSawOtherStart{false};
     std::mutex mMutex;
     std::string mThreadName;
     int mPolicy = -1, mPriority = -1, mNoteOns = 0, mNoteOffs = 0;
@@ -747,9 +750,9 @@ TEST_F(MixerTest, FastFadeOfAPartInAModeZeroBlock)
     EXPECT_EQ(mControl.fadeGain[1], 0.25f);
 }
 
-// The worker makes a block shorter: part 2 runs on it while part 1 runs on
-// the host's thread, and part 0 follows both.
-TEST_F(MixerTest, WorkerSlotBRunsPartTwoWhilePartOneRuns)
+// Rows 1 and 2 run one after the other: part 2 on the worker, handed over
+// once part 1 has finished on the host's thread, and part 0 after both.
+TEST_F(MixerTest, WorkerSlotBRunsPartTwoAfterPartOne)
 {
     mControl.multiCore = 1;
     mMixer->SetActive(true);
@@ -757,28 +760,14 @@ TEST_F(MixerTest, WorkerSlotBRunsPartTwoWhilePartOneRuns)
     char own[16] = {};
     pthread_getname_np(pthread_self(), own, sizeof own);
 
-    // Each of parts 1 and 2 waits until the other has started.
     HostBlock block(256);
-    for (int part : {1, 2})
-    {
-        mEngines[part]->mStart.store(-1);
-        mEngines[part]->mWaitFor.store(mEngines[3 - part]);
-    }
     const std::uint64_t jobs = mMixer->GetWorkerJobCount(2);
-    const std::uint64_t missed = mMixer->GetWorkerMissedCount(2);
     ASSERT_TRUE(Run(block));
-    for (int part : {1, 2})
-        mEngines[part]->mWaitFor.store(nullptr);
     EXPECT_EQ(mMixer->GetWorkerJobCount(2), jobs + 1);
-    EXPECT_EQ(mMixer->GetWorkerMissedCount(2), missed) << "the worker ran the job";
     EXPECT_FLOAT_EQ(block.mLeft[255], 3.5f);
     EXPECT_EQ(mEngines[2]->ThreadName(), "Slot B");
     EXPECT_EQ(mEngines[1]->ThreadName(), own);
     EXPECT_EQ(mEngines[0]->ThreadName(), own);
-    EXPECT_TRUE(mEngines[1]->mSawOtherStart.load()) << "part 2 did not start while part 1 ran";
-    EXPECT_TRUE(mEngines[2]->mSawOtherStart.load()) << "part 1 did not start while part 2 ran";
-    EXPECT_LT(mEngines[1]->mEnd.load(), mEngines[0]->mStart.load());
-    EXPECT_LT(mEngines[2]->mEnd.load(), mEngines[0]->mStart.load());
 
     if (mMixer->GetWorkerScheduling(2) == PlugInsMixer::WorkerScheduling::kRealTimeHighest)
     {
@@ -788,18 +777,27 @@ TEST_F(MixerTest, WorkerSlotBRunsPartTwoWhilePartOneRuns)
     else
         EXPECT_EQ(mMixer->GetWorkerScheduling(2), PlugInsMixer::WorkerScheduling::kDefault);
 
-    // Block after block, part 2 on whichever thread takes it first.
+    // Block after block, and after pauses that put the worker to sleep: the
+    // worker runs part 2, never at the same time as part 1, and the audio
+    // thread waits for it instead of running the row itself.
     for (int i = 0; i < 50; ++i)
     {
+        // Now and then the worker has gone to sleep first: the job wakes it.
+        if (i % 10 == 9)
+            ASSERT_TRUE(WaitUntil([&] { return mMixer->IsWorkerAsleep(2); })) << i;
         ASSERT_TRUE(Run(block));
         ASSERT_FLOAT_EQ(block.mLeft[0], 3.5f) << i;
+        ASSERT_EQ(mEngines[2]->ThreadName(), "Slot B") << i;
+        ASSERT_LT(mEngines[1]->mEnd.load(), mEngines[2]->mStart.load()) << i;
         ASSERT_LT(mEngines[2]->mEnd.load(), mEngines[0]->mStart.load()) << i;
     }
+    EXPECT_EQ(mMixer->GetWorkerMissedCount(2), 0u) << "the audio thread ran a job of a living worker";
 
-    // Without the switch part 2 runs on the host's thread.
+    // Without the switch part 2 runs on the host's thread, still after part 1.
     mControl.multiCore = 0;
     ASSERT_TRUE(Run(block));
     EXPECT_EQ(mEngines[2]->ThreadName(), own);
+    EXPECT_LT(mEngines[1]->mEnd.load(), mEngines[2]->mStart.load());
 }
 
 TEST_F(MixerTest, DeactivationJoinsTheWorkerAndActivationStartsItAgain)
@@ -813,15 +811,7 @@ TEST_F(MixerTest, DeactivationJoinsTheWorkerAndActivationStartsItAgain)
     EXPECT_TRUE(mMixer->IsWorkerRunning(2));
     mControl.multiCore = 1;
     HostBlock block(64);
-    // Parts 1 and 2 wait for each other: only the worker can run part 2.
-    for (int part : {1, 2})
-    {
-        mEngines[part]->mStart.store(-1);
-        mEngines[part]->mWaitFor.store(mEngines[3 - part]);
-    }
     ASSERT_TRUE(Run(block));
-    for (int part : {1, 2})
-        mEngines[part]->mWaitFor.store(nullptr);
     EXPECT_EQ(mEngines[2]->ThreadName(), "Slot B");
     mMixer->StopWorker(2);
     EXPECT_FALSE(mMixer->IsWorkerRunning(2));
@@ -969,12 +959,12 @@ TEST_F(MixerTest, SwitchOfPartOneRunsBothInstancesIntoItsBlock)
     mMixer->SetActive(true);
     HostBlock block(64);
     ASSERT_TRUE(Run(block));
-    // Row 1 ran the previous engine of part 1, then row 2 its new one (on
-    // the worker when it took the job first, else on this thread); part 2
-    // is left out and part 0 hears part 1's two engines.
+    // Row 1 ran the previous engine of part 1, then row 2 its new one on
+    // the worker; part 2 is left out and part 0 hears part 1's two engines.
     EXPECT_EQ(mEngines[1]->mCalls.load(), 1);
     EXPECT_LT(previous->mEnd.load(), mEngines[1]->mStart.load());
     EXPECT_EQ(previous->mCalls.load(), 1);
+    EXPECT_EQ(mEngines[1]->ThreadName(), "Slot B");
     EXPECT_EQ(mEngines[2]->mCalls.load(), 0);
     EXPECT_GT(mControl.fadeKind[1], 0); // no held notes: the slow fade starts
     const float slow = 0.5f / 48000.0f;
@@ -1011,23 +1001,16 @@ TEST_F(MixerTest, BlocksAllocateNothing)
         mMixer->SetActive(true);
         HostBlock block(256);
         ASSERT_TRUE(Run(block));
-        // With the worker, parts 1 and 2 wait for each other: part 2 runs
-        // on the worker in every block.
-        for (int part : {1, 2})
-            mEngines[part]->mWaitFor.store(multiCore != 0 ? mEngines[3 - part] : nullptr);
+        // With the worker, part 2 runs on it in every block.
         for (int i = 0; i < 10; ++i)
         {
             block.mEvents.mEvents.clear();
             block.mEvents.AddNote(i % 2 == 0, 60 + i, 0.7f, i * 7);
-            for (int part : {1, 2})
-                mEngines[part]->mStart.store(-1);
             Testing::ScopedAllocationCount count;
             const bool ran = Run(block);
             EXPECT_EQ(count.Stop(), 0) << "block " << i << " multiCore " << int(multiCore);
             ASSERT_TRUE(ran);
         }
-        for (int part : {1, 2})
-            mEngines[part]->mWaitFor.store(nullptr);
         EXPECT_EQ(mEngines[2]->ThreadName(), multiCore != 0 ? "Slot B" : mEngines[1]->ThreadName());
         mMixer->SetActive(false);
     }

@@ -1,4 +1,4 @@
-#include "wrapperlib/src/GUI/HostApplicationDetection.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 
 #include "wrapperlib/src/VeloranProcessor/ReservedParameters.h"
 
@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <mutex>
 #include <string_view>
 
 namespace Veloran::WrapperLib
@@ -84,10 +85,25 @@ std::string FileNameOf(const std::string& fullPath)
     const std::size_t slash = fullPath.find_last_of("/\\");
     return slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
 }
+
+// Set by a test's thread, read by the component's and the editor's.
+std::mutex gTestPathMutex;
+std::string gTestPath;
 } // namespace
+
+void SetHostFullPathForTesting(const std::string& path)
+{
+    const std::lock_guard lock(gTestPathMutex);
+    gTestPath = path;
+}
 
 std::string GetHostFullPath()
 {
+    {
+        const std::lock_guard lock(gTestPathMutex);
+        if (!gTestPath.empty())
+            return gTestPath;
+    }
     char buffer[4096];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     if (length <= 0)

@@ -20,6 +20,9 @@ int DetectHostApplicationFromPath(const std::string& fullPath);
 std::string GetHostName(int code);
 // The full path of the running process's executable; empty when unknown.
 std::string GetHostFullPath();
+// Tests stand in for another host's executable (empty: the running
+// process's again).
+void SetHostFullPathForTesting(const std::string& path);
 
 bool IsAbletonLiveHost(int code);
 bool IsCubaseHost(int code);
