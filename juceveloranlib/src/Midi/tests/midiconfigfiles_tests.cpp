@@ -605,12 +605,11 @@ TEST_F(MidiConfigFilesTest, LearnAndLoadWhileAudioResolves)
                 float max = 1.0f;
                 bool relative = false;
                 std::int32_t mode = 0;
-                std::int32_t table = 0;
-                manager.GetMIDIAssignment(controller, 0, id, min, max, relative, mode, true, &table);
+                manager.GetMIDIAssignment(controller, 0, id, min, max, relative, mode, true);
                 if (id != -1)
                 {
                     seen.fetch_add(1, std::memory_order_relaxed);
-                    manager.ApplyTakeover(1, controller, 0, 0.25f, 1, value);
+                    manager.ApplyTakeover(MidiConfigManager::kAudioPath, controller, 0, 0.25f, 1, value);
                 }
             }
         }
