@@ -55,6 +55,7 @@ public:
     void FocusFirstStartPopup() override;
     void SetResolution(const std::string& resolution) override;
     void ShowSampleRateWarning() override;
+    void SetNotificationText(const std::string& text) override;
     bool RebuildGui() override;
     IRemoteEditor* GetMainUIBuilder() override;
     bool IsGuiBuilt() const override { return mRoot != nullptr; }

@@ -53,6 +53,9 @@ public:
     virtual bool RebuildGui() { return false; }
     // The engine cannot play at the host's sample rate: the editor says so.
     virtual void ShowSampleRateWarning() {}
+    // The main editor's notification area shows the text (empty clears it);
+    // nothing while no GUI is built. Message thread.
+    virtual void SetNotificationText(const std::string& /*text*/) {}
     // The built GUI as the remote console acts on it; null while none is built.
     virtual IRemoteEditor* GetMainUIBuilder() { return nullptr; }
     // Whether the main GUI is built (its root component exists).
