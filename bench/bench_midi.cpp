@@ -36,13 +36,13 @@ void BM_MidiResolveAndTakeover(benchmark::State& state)
             float max = 1.0f;
             bool relative = false;
             std::int32_t mode = 0;
-            std::int32_t table = 0;
-            manager.GetMIDIAssignment(controller, channel, id, min, max, relative, mode, true, &table);
+            manager.GetMIDIAssignment(controller, channel, id, min, max, relative, mode, true);
             if (id != -1)
             {
                 float value = parameter;
                 const float v = static_cast<float>(event % 127) / 127.0f;
-                if (manager.ApplyTakeover(1, controller, channel, min + (max - min) * v, mode, value))
+                if (manager.ApplyTakeover(MidiConfigManager::kAudioPath, controller, channel, min + (max - min) * v,
+                                          mode, value))
                     parameter = value;
             }
         }

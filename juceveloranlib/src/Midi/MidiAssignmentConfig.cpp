@@ -145,18 +145,28 @@ bool MidiAssignmentConfig::FindAssignmentOfParam(std::int32_t paramId, std::int3
     // Compared in the packed form: every parameter view asks while the
     // editor is built, over every controller of every channel.
     const std::uint64_t wanted = kAssignedBit | static_cast<std::uint32_t>(paramId);
-    constexpr std::uint64_t kCompared = kAssignedBit | kDisabledBit | 0xFFFFFFFFull;
+    constexpr std::uint64_t kCompared = kAssignedBit | 0xFFFFFFFFull;
+    // An ignored entry names its parameter too, but one that UnassignCC
+    // cannot remove: a live controller of the parameter comes first.
+    std::uint32_t found = kNbAssignableControllers;
     for (std::uint32_t key = 0; key < kNbAssignableControllers; ++key)
     {
-        // An ignored controller is no assignment of its parameter.
-        if ((mAssignments[key].load(std::memory_order_acquire) & kCompared) == wanted)
+        const std::uint64_t word = mAssignments[key].load(std::memory_order_acquire);
+        if ((word & kCompared) != wanted)
+            continue;
+        if ((word & kDisabledBit) == 0)
         {
-            outController = static_cast<std::int32_t>(key % kNbControllersPerChannel);
-            outChannel = static_cast<std::int32_t>(key / kNbControllersPerChannel);
-            return true;
+            found = key;
+            break;
         }
+        if (found == kNbAssignableControllers)
+            found = key;
     }
-    return false;
+    if (found == kNbAssignableControllers)
+        return false;
+    outController = static_cast<std::int32_t>(found % kNbControllersPerChannel);
+    outChannel = static_cast<std::int32_t>(found / kNbControllersPerChannel);
+    return true;
 }
 
 std::int32_t MidiAssignmentConfig::GetParamId(std::int32_t controller, std::int32_t channel) const
@@ -185,9 +195,10 @@ bool MidiAssignmentConfig::AssignCC(std::int32_t controller, std::int32_t channe
     if (!GetKey(controller, channel, key))
         return false;
     const MidiAssignment previous = Unpack(mAssignments[key].load(std::memory_order_acquire));
-    // A parameter has one live controller; an ignored controller takes none.
+    // A parameter has one assignment: a new one, ignored or not, takes the
+    // place of the previous one (an ignored entry itself stays, as UnassignCC leaves it).
     const bool sameLive = previous.IsAssigned() && !previous.mDisabled && previous.mParamId == paramId;
-    if (!ignore && !sameLive)
+    if (!sameLive)
         UnassignParam(paramId);
     MidiAssignment assignment;
     assignment.mParamId = paramId;

@@ -94,7 +94,8 @@ public:
     // Message thread; false for a key out of range.
     bool SetAssignment(std::int32_t controller, std::int32_t channel, const MidiAssignment& assignment);
     bool ClearAssignment(std::int32_t controller, std::int32_t channel);
-    // The first key (lowest) assigned to the parameter; false when none.
+    // The key assigned to the parameter: its live controller, else the first
+    // (lowest) ignored entry that names it; false when none.
     bool FindAssignmentOfParam(std::int32_t paramId, std::int32_t& outController, std::int32_t& outChannel) const;
 
     // Editing by MIDI learn and the file reader (message thread). A parameter

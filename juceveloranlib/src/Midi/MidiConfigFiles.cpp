@@ -289,28 +289,32 @@ void WriteMidiConfigsToXmlDocument(XmlTools::Document& document, XmlTools::Node*
     XmlTools::AddAttribute(document, element, "name", config.GetName());
     if (config.IsReadOnly())
         XmlTools::AddAttribute(document, element, "readonly", "1");
-    for (std::int32_t channel = 0; channel < static_cast<std::int32_t>(MidiAssignmentConfig::kNbChannels); ++channel)
-    {
-        for (std::int32_t controller = 0;
-             controller < static_cast<std::int32_t>(MidiAssignmentConfig::kNbControllersPerChannel); ++controller)
+    // Ignored entries first: read back, a later assignment of a parameter
+    // takes the place of its earlier one, but never of an ignored entry.
+    for (const bool ignoredPass : {true, false})
+        for (std::int32_t channel = 0; channel < static_cast<std::int32_t>(MidiAssignmentConfig::kNbChannels);
+             ++channel)
         {
-            const MidiAssignment assignment = config.GetAssignment(controller, channel);
-            if (!assignment.IsAssigned() && !assignment.mDisabled)
-                continue;
-            XmlTools::Node* node = XmlTools::AddChildNode(document, "assignment", element);
-            XmlTools::AddAttribute(document, node, "controller", std::to_string(controller));
-            XmlTools::AddAttribute(document, node, "channel", std::to_string(channel));
-            XmlTools::AddAttribute(document, node, "paramid", std::to_string(assignment.mParamId));
-            XmlTools::AddAttribute(document, node, "min", Fixed6(assignment.GetMin()));
-            XmlTools::AddAttribute(document, node, "max", Fixed6(assignment.GetMax()));
-            XmlTools::AddAttribute(document, node, "isrelative", assignment.mRelative ? "1" : "0");
-            if (assignment.mTakeoverMode > kTakeoverNone && assignment.mTakeoverMode <= kTakeoverGlobal)
-                XmlTools::AddAttribute(document, node, "takeover",
-                                       kTakeoverWords[static_cast<std::size_t>(assignment.mTakeoverMode)]);
-            if (assignment.mDisabled)
-                XmlTools::AddAttribute(document, node, "ignore", "1");
+            for (std::int32_t controller = 0;
+                 controller < static_cast<std::int32_t>(MidiAssignmentConfig::kNbControllersPerChannel); ++controller)
+            {
+                const MidiAssignment assignment = config.GetAssignment(controller, channel);
+                if ((!assignment.IsAssigned() && !assignment.mDisabled) || assignment.mDisabled != ignoredPass)
+                    continue;
+                XmlTools::Node* node = XmlTools::AddChildNode(document, "assignment", element);
+                XmlTools::AddAttribute(document, node, "controller", std::to_string(controller));
+                XmlTools::AddAttribute(document, node, "channel", std::to_string(channel));
+                XmlTools::AddAttribute(document, node, "paramid", std::to_string(assignment.mParamId));
+                XmlTools::AddAttribute(document, node, "min", Fixed6(assignment.GetMin()));
+                XmlTools::AddAttribute(document, node, "max", Fixed6(assignment.GetMax()));
+                XmlTools::AddAttribute(document, node, "isrelative", assignment.mRelative ? "1" : "0");
+                if (assignment.mTakeoverMode > kTakeoverNone && assignment.mTakeoverMode <= kTakeoverGlobal)
+                    XmlTools::AddAttribute(document, node, "takeover",
+                                           kTakeoverWords[static_cast<std::size_t>(assignment.mTakeoverMode)]);
+                if (assignment.mDisabled)
+                    XmlTools::AddAttribute(document, node, "ignore", "1");
+            }
         }
-    }
     WriteRPNAssignments(document, element, config, false);
     WriteRPNAssignments(document, element, config, true);
 }

@@ -26,15 +26,6 @@ void MidiConfigManager::GetMIDIAssignment(std::int32_t controller, std::int32_t 
                                           float& outMin, float& outMax, bool& outRelative, std::int32_t& outMode,
                                           bool controllerFirst) const
 {
-    GetMIDIAssignment(controller, channel, outParamId, outMin, outMax, outRelative, outMode, controllerFirst, nullptr);
-}
-
-void MidiConfigManager::GetMIDIAssignment(std::int32_t controller, std::int32_t channel, std::int32_t& outParamId,
-                                          float& outMin, float& outMax, bool& outRelative, std::int32_t& outMode,
-                                          bool controllerFirst, std::int32_t* outConfigIndex) const
-{
-    if (outConfigIndex != nullptr)
-        *outConfigIndex = kUserConfig;
     const MidiAssignmentConfig* user = GetCurrentConfig();
     const MidiAssignmentConfig* hardware = GetCurrentControllerConfig();
     if (controllerFirst && hardware != nullptr && hardware->HasName())
@@ -54,8 +45,6 @@ void MidiConfigManager::GetMIDIAssignment(std::int32_t controller, std::int32_t 
             outMax = assignment.GetMax();
             outRelative = assignment.mRelative;
             outMode = assignment.mTakeoverMode;
-            if (outConfigIndex != nullptr)
-                *outConfigIndex = kControllerConfig;
             return;
         }
         if (hardware->mBlocksUserConfig.load(std::memory_order_acquire))
@@ -99,7 +88,7 @@ void MidiConfigManager::GetMIDIAssignmentOfParam(std::int32_t paramId, std::int3
     }
 }
 
-bool MidiConfigManager::ApplyTakeover(std::int32_t configIndex, std::int32_t controller, std::int32_t channel, float v,
+bool MidiConfigManager::ApplyTakeover(std::int32_t path, std::int32_t controller, std::int32_t channel, float v,
                                       std::int32_t mode, float& inOutValue)
 {
     if (mode == kTakeoverModeOfManager)
@@ -117,13 +106,13 @@ bool MidiConfigManager::ApplyTakeover(std::int32_t configIndex, std::int32_t con
             inOutValue = static_cast<float>(128 - m) / 127.0f;
         return true;
     }
-    if (configIndex != kUserConfig && configIndex != kControllerConfig)
+    if (path != kEditPath && path != kAudioPath)
         return false;
     const std::int32_t key = GetTakeoverIndex(controller, channel);
     if (key < 0)
         return false;
 
-    MidiTakeoverRecord& record = (*mTakeover[configIndex])[static_cast<std::size_t>(key)];
+    MidiTakeoverRecord& record = (*mTakeover[path])[static_cast<std::size_t>(key)];
     const float current = inOutValue;
     if (record.mCaught.load(std::memory_order_relaxed) != 0 &&
         record.mLastGivenValue.load(std::memory_order_relaxed) != current)
@@ -386,14 +375,13 @@ void MidiConfigManager::ResetTakeoverRecords(std::int32_t controller, std::int32
     (*mTakeover[1])[key].Reset();
 }
 
-const MidiTakeoverRecord* MidiConfigManager::GetTakeoverRecord(std::int32_t configIndex, std::int32_t controller,
+const MidiTakeoverRecord* MidiConfigManager::GetTakeoverRecord(std::int32_t path, std::int32_t controller,
                                                                std::int32_t channel) const
 {
     std::uint32_t key = 0;
-    if ((configIndex != kUserConfig && configIndex != kControllerConfig) ||
-        !MidiAssignmentConfig::GetKey(controller, channel, key))
+    if ((path != kEditPath && path != kAudioPath) || !MidiAssignmentConfig::GetKey(controller, channel, key))
         return nullptr;
-    return &(*mTakeover[configIndex])[key];
+    return &(*mTakeover[path])[key];
 }
 
 void MidiConfigManager::AddAssignmentListener(AssignmentListener listener)

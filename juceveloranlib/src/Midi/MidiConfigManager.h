@@ -47,6 +47,10 @@ class MidiConfigManager
 public:
     static constexpr std::int32_t kUserConfig = 0;
     static constexpr std::int32_t kControllerConfig = 1;
+    // The two callers of ApplyTakeover, each with a pick-up table of its own
+    // (only it writes there): the component's edit path and the engine's audio path.
+    static constexpr std::int32_t kEditPath = 0;
+    static constexpr std::int32_t kAudioPath = 1;
     // Stands for the manager's take-over mode in ApplyTakeover.
     static constexpr std::int32_t kTakeoverModeOfManager = 5;
 
@@ -65,21 +69,16 @@ public:
     // controller configuration blocks the user one).
     void GetMIDIAssignment(std::int32_t controller, std::int32_t channel, std::int32_t& outParamId, float& outMin,
                            float& outMax, bool& outRelative, std::int32_t& outMode, bool controllerFirst) const;
-    // The same, also telling which configuration answered (kUserConfig or
-    // kControllerConfig): the pick-up table that ApplyTakeover must use.
-    void GetMIDIAssignment(std::int32_t controller, std::int32_t channel, std::int32_t& outParamId, float& outMin,
-                           float& outMax, bool& outRelative, std::int32_t& outMode, bool controllerFirst,
-                           std::int32_t* outConfigIndex) const;
     // (controller, channel) assigned to the parameter in the current user (0)
     // or controller (1) configuration, or (-1, -1).
     void GetMIDIAssignmentOfParam(std::int32_t paramId, std::int32_t configChoice, std::int32_t& outController,
                                   std::int32_t& outChannel) const;
 
     // Pick-up of a controller value v (0..1) for the parameter whose current
-    // value comes in inOutValue; true when the parameter takes the (possibly
-    // changed) out value.
-    bool ApplyTakeover(std::int32_t configIndex, std::int32_t controller, std::int32_t channel, float v,
-                       std::int32_t mode, float& inOutValue);
+    // value comes in inOutValue, in the table of path (kEditPath or
+    // kAudioPath); true when the parameter takes the (possibly changed) out value.
+    bool ApplyTakeover(std::int32_t path, std::int32_t controller, std::int32_t channel, float v, std::int32_t mode,
+                       float& inOutValue);
 
     // Message thread. -1 removes the parameter's assignment from the current
     // user configuration; 0..129 assigns (controller, channel) absolute 0..1.
@@ -157,11 +156,10 @@ public:
     bool SetMIDIAssignmentRange(float min, float max, std::int32_t controller, std::int32_t channel);
     bool SetMIDIAssignmentRelative(bool relative, std::int32_t controller, std::int32_t channel);
 
-    // Pick-up tables: 0 user, 1 controller.
+    // Pick-up tables, by path.
     void ResetTakeoverTables();
     void ResetTakeoverRecords(std::int32_t controller, std::int32_t channel);
-    const MidiTakeoverRecord* GetTakeoverRecord(std::int32_t configIndex, std::int32_t controller,
-                                                std::int32_t channel) const;
+    const MidiTakeoverRecord* GetTakeoverRecord(std::int32_t path, std::int32_t controller, std::int32_t channel) const;
 
     // The views that follow MIDI learn; not owned, each removes itself before it goes.
     class IListener

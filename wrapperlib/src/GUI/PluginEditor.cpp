@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
@@ -323,6 +324,14 @@ void PluginEditor::ShowSampleRateWarning()
 {
     ShowMessage("Warning", "This audio engine doesn't support sample rates higher than 96kHz. The sound can be "
                            "degraded.");
+}
+
+void PluginEditor::SetNotificationText(const std::string& text)
+{
+    if (mBuilder == nullptr)
+        return;
+    if (auto* messages = dynamic_cast<JuceVeloranLib::MessageManager*>(mBuilder->GetMessageManager()))
+        messages->SetNotificationAreaText(text);
 }
 
 Steinberg::IPlugView* PluginEditor::CreateView()

@@ -56,6 +56,7 @@ public:
     void SetResolution(const std::string& resolution) override;
     void ShowSampleRateWarning() override;
     void OpenAboutBox() override;
+    void SetNotificationText(const std::string& text) override;
     bool RebuildGui() override;
     IRemoteEditor* GetMainUIBuilder() override;
     bool IsGuiBuilt() const override { return mRoot != nullptr; }

@@ -1468,10 +1468,9 @@ public:
     // Message thread (or holding it): the host's edit of an ordinary
     // parameter, the last steps of setParamNormalized.
     Steinberg::tresult ApplyHostEdit(ParamId id, double value);
-    // Message thread: a helper or program-change parameter moved to `value`.
-    // fromProcess: it came in a block's parameter changes, whose assigned
-    // controllers the engine path has already applied.
-    Steinberg::tresult ApplyMidiControllerParam(ParamId id, float value, bool fromProcess);
+    // Message thread: a helper or program-change parameter moved to `value`
+    // (set by the host, or drained from a block's parameter changes).
+    Steinberg::tresult ApplyMidiControllerParam(ParamId id, float value);
     // Audio thread, no lock or allocation: the helper and program-change
     // changes of a block are queued for the message thread.
     void QueueMidiControllerChanges(Steinberg::Vst::IParameterChanges* changes);

@@ -83,7 +83,7 @@ void BaseControllerMessageListener::Execute(const PostMessageToMessageQueue& mes
         break;
     case kMidiController:
         if (message.mValue.IsFloat())
-            mComponent->ApplyMidiControllerParam(message.mFirst, message.mValue.GetFloat(), false);
+            mComponent->ApplyMidiControllerParam(message.mFirst, message.mValue.GetFloat());
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/MidiOutputDevice.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
@@ -109,15 +110,41 @@ public:
         return mComponent.mInstrumentParamDescProxy.GetParamIdFromNameInSlot(mComponent.mSlotInstrumentIds[slot], slot,
                                                                              name);
     }
-    // The macro side names mapped parameters; until it does, a parameter shows its own name.
-    std::string GetMappingDisplayName(ParamId id, bool) override { return GetParamName(id); }
-    std::optional<ParamId> FindMappingOfParam(ParamId) override { return std::nullopt; }
+    std::string GetMappingDisplayName(ParamId id, bool withPrefix) override
+    {
+        if (mComponent.mMappingMgr == nullptr)
+            return GetParamName(id);
+        return mComponent.mMappingMgr->GetMappingDisplayName(static_cast<std::int32_t>(id), withPrefix);
+    }
+    std::optional<ParamId> FindMappingOfParam(ParamId id) override
+    {
+        std::int32_t target = -1;
+        if (mComponent.mMappingMgr == nullptr ||
+            !mComponent.mMappingMgr->FindMappingOfParam(static_cast<std::int32_t>(id), target) || target < 0)
+            return std::nullopt;
+        return static_cast<ParamId>(target);
+    }
     bool HasPresetManager() override { return mComponent.mPresetManager != nullptr; }
-    bool IsMultiWithBothParts() override { return false; }
-    bool GetCurrentPresetDisplayText(std::string&) override { return false; }
-    void SetNotificationText(const std::string&) override {}
+    bool IsMultiWithBothParts() override
+    {
+        return mComponent.mMappingMgr != nullptr && mComponent.mMappingMgr->ArePartPrefixesShown();
+    }
+    bool GetCurrentPresetDisplayText(std::string& text) override
+    {
+        JuceVeloranLib::PresetBrowserController* browser = mComponent.GetPresetBrowserController();
+        if (browser == nullptr)
+            return false;
+        text = browser->IsPlaylistModeActive() ? browser->GetDisplayTextFor(browser->GetBrowsingDisplay())
+                                               : browser->GetCurrentPresetDisplayText();
+        return true;
+    }
+    void SetNotificationText(const std::string& text) override
+    {
+        if (mComponent.mEditorHost != nullptr)
+            mComponent.mEditorHost->SetNotificationText(text);
+    }
     bool IsAccessibilityOn() override { return BaseController::IsAccessibilityEnabled(); }
-    void Announce(const std::string&) override {}
+    void Announce(const std::string& text) override { mComponent.AnnounceForAccessibility(text); }
 
 private:
     BaseController& mComponent;
@@ -188,6 +215,9 @@ void BaseController::CreateOutputMidiManager()
         mOutputMidiLink = std::make_shared<OutputMidiLink>(*this);
     mOutputMidi.reset();
     mOutputMidi = std::make_unique<OutputMidiManager>(mOutputMidiLink.get(), CreateMidiOutputBackend());
+    // The worker drains what the audio side queues (engine values, forwarded
+    // notes); the manager's destructor stops and joins it.
+    mOutputMidi->StartWorker();
 }
 
 void BaseController::InitOutputMidi()

@@ -264,12 +264,9 @@ std::int32_t BaseController::GetSelectedParamForMidiLearn()
             return -1;
         return static_cast<std::int32_t>(selected);
     }
-    if (value.GetSize() != 4)
-    {
-        VLOG("midi", 0, "MIDICCAssignmentParamChanged - current id selected has a size which is different of 4");
-        return -1;
-    }
-    return 0;
+    // Bytes name no parameter; 0 would select a real one.
+    VLOG("midi", 0, "MIDICCAssignmentParamChanged - current id selected has a size which is different of 4");
+    return -1;
 }
 
 void BaseController::SetSelectedParamForMidiLearn(std::int32_t paramId)

@@ -307,7 +307,7 @@ bool BaseController::HandleMidiParamNormalized(ParamId id, double value, Steinbe
             outResult = Steinberg::kResultOk;
             return true;
         }
-        outResult = ApplyMidiControllerParam(id, static_cast<float>(value), false);
+        outResult = ApplyMidiControllerParam(id, static_cast<float>(value));
         return true;
     }
 
@@ -334,7 +334,7 @@ bool BaseController::HandleMidiParamNormalized(ParamId id, double value, Steinbe
     return false;
 }
 
-Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x, bool fromProcess)
+Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x)
 {
     const std::uint32_t filter = GetMidiChannelFilterIndex();
     const std::uint32_t first = ComputeFirstMidiHelper();
@@ -406,9 +406,8 @@ Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x,
     float maximum = 1.0f;
     bool relative = false;
     std::int32_t mode = 0;
-    std::int32_t configIndex = JuceVeloranLib::MidiConfigManager::kUserConfig;
     if (config != nullptr)
-        config->GetMIDIAssignment(controller, channel, assigned, minimum, maximum, relative, mode, true, &configIndex);
+        config->GetMIDIAssignment(controller, channel, assigned, minimum, maximum, relative, mode, true);
     if (assigned == -1)
     {
         VLOG("midi", 1, " Param midi ", id, " not assigned");
@@ -423,24 +422,13 @@ Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x,
         if (MidiHelperSet* helpers = FindLiveHelpers(id))
             helpers->SetNormalized(id, 0.5);
     }
-    // The engine path already applied a block's controllers, pick-up included.
-    // Without pick-up the parameter takes the controller's value as the engine
-    // did, so the editor and the host follow it; with pick-up the engine's
-    // decision is not known here and the parameter stays.
-    if (fromProcess)
-    {
-        const std::int32_t effective =
-            mode == JuceVeloranLib::MidiConfigManager::kTakeoverModeOfManager && config != nullptr
-                ? config->mMidiTakeoverMode.load()
-                : mode;
-        if (!relative && effective == JuceVeloranLib::kTakeoverNone)
-            performEdit(kOriginMidiLearned, target, ParamValue((maximum - minimum) * x + minimum));
-        return Steinberg::kResultOk;
-    }
-
+    // Values from a block's changes take this path too, with the edit path's
+    // own pick-up states: the engine decided on its copy with the audio
+    // path's, and the parameter, the editor and the host follow this decision.
+    constexpr std::int32_t kPath = JuceVeloranLib::MidiConfigManager::kEditPath;
     float sent = (maximum - minimum) * x + minimum;
     if (mode == JuceVeloranLib::kTakeoverLegacyRelative)
-        config->ApplyTakeover(configIndex, controller, channel, sent, mode, sent);
+        config->ApplyTakeover(kPath, controller, channel, sent, mode, sent);
     if (relative)
     {
         const ParamValue& current = GetParamInterface(target).GetValue();
@@ -448,7 +436,9 @@ Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x,
             return Steinberg::kResultFalse;
         const float low = std::min(minimum, maximum);
         const float high = std::max(minimum, maximum);
-        sent = std::clamp(current.GetFloat() + (x - kRelativeCentre) * (maximum - minimum), low, high);
+        // A sign-and-magnitude encoder steps by its decoded value, as on the audio path.
+        const float step = (mode == JuceVeloranLib::kTakeoverLegacyRelative ? sent : x) - kRelativeCentre;
+        sent = std::clamp(current.GetFloat() + step * (maximum - minimum), low, high);
         performEdit(kOriginMidiLearned, target, ParamValue(sent));
     }
     else if (mode != JuceVeloranLib::kTakeoverLegacyRelative)
@@ -457,7 +447,7 @@ Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x,
         if (!current.IsFloat())
             return Steinberg::kResultFalse;
         float pickedUp = current.GetFloat();
-        const bool caught = config->ApplyTakeover(configIndex, controller, channel, sent, mode, pickedUp);
+        const bool caught = config->ApplyTakeover(kPath, controller, channel, sent, mode, pickedUp);
         // Listeners see the control move even while it has not caught the parameter.
         performEdit(kOriginRawMidi, target, ParamValue(sent));
         if (!caught)
@@ -488,7 +478,11 @@ bool BaseController::ResolveRpnParam(ParamId& outId, ParamValue& outValue, const
     const auto found = table.find(key);
     if (found == table.end() || found->second.mParamId == -1)
         return false;
-    const float value = std::min(static_cast<float>(message.mValue) / 16383.0f, 1.0f);
+    // The 14-bit value covers the assignment's range, as a controller covers its own.
+    const float x = std::min(static_cast<float>(message.mValue) / 16383.0f, 1.0f);
+    const float minimum = static_cast<float>(found->second.mMin) / 16383.0f;
+    const float maximum = static_cast<float>(found->second.mMax) / 16383.0f;
+    const float value = minimum + (maximum - minimum) * x;
     VLOG("midi", 2, "RPN / Param : ", message.mNumber, " / ValueNorm : ", value);
     outValue = ParamValue(value);
     outId = static_cast<ParamId>(found->second.mParamId);
@@ -732,7 +726,7 @@ std::size_t BaseController::DrainMidiControllerChanges()
         }
         try
         {
-            ApplyMidiControllerParam(change.mId, change.mValue, true);
+            ApplyMidiControllerParam(change.mId, change.mValue);
         }
         catch (const std::exception& e)
         {

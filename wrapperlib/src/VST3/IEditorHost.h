@@ -61,6 +61,9 @@ public:
     // The open view shows the about box (its builder's "AboutPanel").
     // Message thread.
     virtual void OpenAboutBox() {}
+    // The main editor's notification area shows the text (empty clears it);
+    // nothing while no GUI is built. Message thread.
+    virtual void SetNotificationText(const std::string& /*text*/) {}
     // The built GUI as the remote console acts on it; null while none is built.
     virtual IRemoteEditor* GetMainUIBuilder() { return nullptr; }
     // Whether the main GUI is built (its root component exists).

@@ -426,7 +426,6 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
         float maximum = 1.0f;
         bool relative = false;
         std::int32_t mode = 0;
-        std::int32_t configIndex = JuceVeloranLib::MidiConfigManager::kUserConfig;
         if (IsSetUp() && InstrumentParamDescProxy::IsMIDICCHelperParam(firstHelper, id))
         {
             const std::uint32_t offset = id - firstHelper;
@@ -435,8 +434,7 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
             controller =
                 static_cast<std::int32_t>(offset % JuceVeloranLib::MidiAssignmentConfig::kNbControllersPerChannel);
             if (midiConfig != nullptr)
-                midiConfig->GetMIDIAssignment(controller, channel, assignedId, minimum, maximum, relative, mode, true,
-                                              &configIndex);
+                midiConfig->GetMIDIAssignment(controller, channel, assignedId, minimum, maximum, relative, mode, true);
             if (assignedId == -1)
                 continue;
             if (offline && (mode == 1 || mode == 2))
@@ -508,22 +506,24 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
             if (fromMidi)
             {
                 v = minimum + (maximum - minimum) * value;
+                constexpr std::int32_t kPath = JuceVeloranLib::MidiConfigManager::kAudioPath;
                 if (mode == 3 && midiConfig != nullptr)
-                    midiConfig->ApplyTakeover(configIndex, controller, channel, v, 3, v);
+                    midiConfig->ApplyTakeover(kPath, controller, channel, v, 3, v);
                 if (!relative)
                 {
                     if (mode != 3)
                     {
                         float current = ReadSlotValue(targetValues, id);
                         if (midiConfig == nullptr ||
-                            !midiConfig->ApplyTakeover(configIndex, controller, channel, v, mode, current))
+                            !midiConfig->ApplyTakeover(kPath, controller, channel, v, mode, current))
                             continue;
                         v = current;
                     }
                 }
                 else
                 {
-                    // An encoder's transformed value is centred like a relative controller's.
+                    // An encoder's decoded value is centred like a relative controller's
+                    // (as on the edit path).
                     const float step = (mode == 3 ? v : value) - kRelativeCentre;
                     const float low = std::min(minimum, maximum);
                     const float high = std::max(minimum, maximum);

@@ -62,6 +62,9 @@ void FillRichConfig(MidiAssignmentConfig& config)
     config.AssignCC(128, 15, 102, false);
     config.AssignCC(64, 2, -1, true);  // ignore without a parameter
     config.AssignCC(65, 2, 103, true); // ignore with a parameter
+    // A parameter with an ignored entry and, later, a live controller of a lower key.
+    config.AssignCC(90, 4, 106, true);
+    config.AssignCC(3, 0, 106, false);
     config.AssignRPN(6, 1, 104, true, false);
     config.SetRPNRange(6, 1, 0.1f, 0.9f, false);
     config.AssignRPN(16383, 15, 105, false, true);
@@ -602,12 +605,11 @@ TEST_F(MidiConfigFilesTest, LearnAndLoadWhileAudioResolves)
                 float max = 1.0f;
                 bool relative = false;
                 std::int32_t mode = 0;
-                std::int32_t table = 0;
-                manager.GetMIDIAssignment(controller, 0, id, min, max, relative, mode, true, &table);
+                manager.GetMIDIAssignment(controller, 0, id, min, max, relative, mode, true);
                 if (id != -1)
                 {
                     seen.fetch_add(1, std::memory_order_relaxed);
-                    manager.ApplyTakeover(1, controller, 0, 0.25f, 1, value);
+                    manager.ApplyTakeover(MidiConfigManager::kAudioPath, controller, 0, 0.25f, 1, value);
                 }
             }
         }

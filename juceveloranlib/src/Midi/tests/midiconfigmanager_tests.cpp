@@ -69,9 +69,11 @@ TEST(MidiAssignmentConfigTest, AssignmentRoundTripsThroughItsWord)
     EXPECT_EQ(out.mTakeoverMode, 2);
     EXPECT_TRUE(out.mDisabled);
     EXPECT_FALSE(config.GetAssignment(7, 4).IsAssigned());
-    // An ignored controller is no assignment of its parameter.
+    // An ignored controller still names its parameter; a live one comes first.
     std::int32_t controller = 0, channel = 0;
-    EXPECT_FALSE(config.FindAssignmentOfParam(in.mParamId, controller, channel));
+    ASSERT_TRUE(config.FindAssignmentOfParam(in.mParamId, controller, channel));
+    EXPECT_EQ(controller, 7);
+    EXPECT_EQ(channel, 3);
     in.mDisabled = false;
     ASSERT_TRUE(config.SetAssignment(9, 1, in));
     ASSERT_TRUE(config.FindAssignmentOfParam(in.mParamId, controller, channel));
@@ -79,35 +81,50 @@ TEST(MidiAssignmentConfigTest, AssignmentRoundTripsThroughItsWord)
     EXPECT_EQ(channel, 1);
 }
 
-// Ignoring a controller neither takes the parameter from its live controller
-// nor is taken away by it, in either order, so a saved file reads back the same.
-TEST(MidiAssignmentConfigTest, IgnoredControllerIsIndependentOfTheParametersAssignment)
+// A parameter holds one assignment: a later one, ignored or not, removes the
+// earlier one, except an ignored entry, which UnassignCC leaves in place.
+// The lookup names the live controller first, else the ignored entry.
+TEST(MidiAssignmentConfigTest, IgnoredControllerTakesThePlaceOfTheParametersAssignment)
 {
-    for (const bool ignoredFirst : {true, false})
+    const struct
+    {
+        const char* mName;
+        bool mIgnoredFirst;
+        std::int32_t mLive;  // parameter left on (71, 0)
+        std::int32_t mFound; // controller the lookup gives
+        std::int32_t mFoundChannel;
+    } cases[] = {
+        {"ignored, then live", true, 0, 71, 0},
+        {"live, then ignored", false, -1, 2, 3},
+    };
+    for (const auto& c : cases)
     {
         MidiAssignmentConfig config("Mine");
-        if (ignoredFirst)
+        ASSERT_TRUE(config.AssignRPN(5, 0, 0, false, true));
+        if (c.mIgnoredFirst)
         {
             ASSERT_TRUE(config.AssignCC(2, 3, 0, true));
         }
         ASSERT_TRUE(config.AssignCC(71, 0, 0, false));
-        if (!ignoredFirst)
+        if (!c.mIgnoredFirst)
         {
             ASSERT_TRUE(config.AssignCC(2, 3, 0, true));
         }
-        EXPECT_TRUE(config.GetAssignment(2, 3).mDisabled);
-        EXPECT_EQ(config.GetParamId(71, 0), 0);
+        EXPECT_TRUE(config.GetAssignment(2, 3).mDisabled) << c.mName;
+        EXPECT_EQ(config.GetParamId(2, 3), 0) << c.mName;
+        EXPECT_EQ(config.GetParamId(71, 0), c.mLive) << c.mName;
+        EXPECT_TRUE(config.GetRPNAssignments(true).empty()) << c.mName;
         std::int32_t controller = -1, channel = -1;
-        ASSERT_TRUE(config.FindAssignmentOfParam(0, controller, channel));
-        EXPECT_EQ(controller, 71);
-        EXPECT_EQ(channel, 0);
+        ASSERT_TRUE(config.FindAssignmentOfParam(0, controller, channel)) << c.mName;
+        EXPECT_EQ(controller, c.mFound) << c.mName;
+        EXPECT_EQ(channel, c.mFoundChannel) << c.mName;
 
         // Turning the ignored controller into a live one moves the parameter there.
         ASSERT_TRUE(config.AssignCC(2, 3, 0, false));
-        EXPECT_FALSE(config.GetAssignment(71, 0).IsAssigned());
+        EXPECT_FALSE(config.GetAssignment(71, 0).IsAssigned()) << c.mName;
         ASSERT_TRUE(config.FindAssignmentOfParam(0, controller, channel));
-        EXPECT_EQ(controller, 2);
-        EXPECT_EQ(channel, 3);
+        EXPECT_EQ(controller, 2) << c.mName;
+        EXPECT_EQ(channel, 3) << c.mName;
     }
 }
 

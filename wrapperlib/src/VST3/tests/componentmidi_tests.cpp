@@ -4,10 +4,13 @@
 
 #include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Midi/MidiOutputDevice.h"
+#include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/IEditorHost.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -123,13 +127,37 @@ public:
     std::vector<int32> mNksCodes;
 };
 
+// An editor that only keeps what its notification area was given.
+class NotificationEditor final : public IEditorHost
+{
+public:
+    explicit NotificationEditor(std::vector<std::string>* shown) : mShown(shown) {}
+    Steinberg::IPlugView* CreateView() override { return nullptr; }
+    void ForgetView(Steinberg::IPlugView*) override {}
+    void Release() override {}
+    void SetNotificationText(const std::string& text) override { mShown->push_back(text); }
+
+private:
+    std::vector<std::string>* mShown;
+};
+
 class MidiComponent : public BaseController
 {
 public:
+    std::unique_ptr<IEditorHost> CreateEditorHost() override
+    {
+        return std::make_unique<NotificationEditor>(&mNotifications);
+    }
+    void AnnounceForAccessibility(const std::string& text) override { mAnnounced.push_back(text); }
+    std::vector<std::string> mNotifications;
+    std::vector<std::string> mAnnounced;
     std::shared_ptr<IMidiOutputBackend> CreateMidiOutputBackend() override
     {
+        if (mBackend != nullptr)
+            return mBackend;
         return std::make_shared<NullMidiOutputBackend>();
     }
+    std::shared_ptr<IMidiOutputBackend> mBackend;
     Preferences* GetControllerSettings() override
     {
         return mSettings != nullptr ? mSettings : BaseController::GetControllerSettings();
@@ -470,6 +498,93 @@ TEST_F(ComponentMidiTest, TheHardwareControllerIsPublishedToMidiController)
     EXPECT_EQ(actions.at(depth).mItemId, 301);
     OnMessageThread([&] { EXPECT_FALSE(component->PublishHardwareController("Unknown Surface")); });
     EXPECT_FLOAT_EQ(component->GetParamValue(controller), 0.0f);
+    Destroy(component);
+}
+
+// Waits (bounded) until the condition holds; CI machines are slow.
+template <class F>
+bool WaitUntil(F&& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// The component's output manager runs its worker: what the audio side
+// queues is drained, and forwarded notes reach the surface.
+TEST_F(ComponentMidiTest, TheOutputWorkerDrainsWhatTheAudioSideQueues)
+{
+    auto backend = std::make_shared<RecordingMidiOutputBackend>(std::vector<std::string>{"Generic Surface MIDI 1"});
+    MidiComponent* component = Create();
+    component->mBackend = backend;
+    ASSERT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultOk);
+    OutputMidiManager* manager = component->GetOutputMidiManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->IsWorkerRunning());
+    ASSERT_TRUE(manager->IsOutputOpen());
+
+    // More than the ring holds: the worker takes them all the same.
+    OutputParamValue packet;
+    for (int k = 0; k < 600; ++k)
+    {
+        manager->AddParameterPacketOnAudioMidiOutputQueue(packet);
+        if (k % 100 == 0)
+            manager->Wake();
+    }
+    manager->Wake();
+    EXPECT_TRUE(WaitUntil([&] { return !manager->HasQueuedData(); }));
+
+    const std::vector<std::uint8_t> note{0x90, 60, 100};
+    manager->SetEnabled(true);
+    ASSERT_TRUE(manager->AddMidiNoteOnAudioMidiOutputQueue(60, 100, true, 0));
+    manager->Wake();
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto sent = backend->GetMessages();
+        return std::find(sent.begin(), sent.end(), note) != sent.end();
+    }));
+    Destroy(component);
+}
+
+// The display shows a moved parameter in the editor's notification area,
+// names it to the screen reader and, 2 s later, shows the current preset.
+TEST_F(ComponentMidiTest, TheHardwareDisplayReachesTheEditorTheScreenReaderAndThePreset)
+{
+    MidiComponent* component = CreateInitialized();
+    OutputHWDisplay* display = component->GetHardwareDisplay();
+    ASSERT_NE(display, nullptr);
+    auto shownText = [&] {
+        const ParamValue& value =
+            component->GetReservedInternalParamInterface(kReservedInternalHardwareDisplay, 0).GetValue();
+        std::string text(reinterpret_cast<const char*>(value.GetData()), static_cast<std::size_t>(value.GetSize()));
+        text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+        return text;
+    };
+    OnMessageThread([&] {
+        EXPECT_FALSE(component->BuildGui(false));
+        BaseController::SetAccessibilityEnabled(true);
+        // The surface's controller 20 drives Level.
+        const auto level = static_cast<ParamId>(component->GetCurrentMIDIConfig(true).GetParamId(20, 0));
+        ASSERT_EQ(component->GetParameterName(level), "Level");
+        display->ShowParameter(level, 0.5f, 20);
+        display->timerCallback(1);
+        ASSERT_FALSE(component->mNotifications.empty());
+        EXPECT_EQ(component->mNotifications.back().rfind("Level ", 0), 0u) << component->mNotifications.back();
+        EXPECT_EQ(component->mAnnounced, std::vector<std::string>{"Level"});
+
+        JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
+        ASSERT_NE(browser, nullptr);
+        display->timerCallback(0);
+        EXPECT_EQ(component->mNotifications.back(), "");
+        const std::string preset = browser->GetCurrentPresetDisplayText();
+        EXPECT_EQ(shownText(), preset.substr(0, shownText().size()));
+        EXPECT_FALSE(shownText().empty());
+        BaseController::SetAccessibilityEnabled(false);
+    });
     Destroy(component);
 }
 

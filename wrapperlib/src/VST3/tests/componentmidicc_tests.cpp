@@ -352,6 +352,8 @@ TEST_F(MidiControllerTest, RpnAndNrpnSequences)
     const ParamId volume = Id("Volume");
     const ParamId level = Id("Level");
     const ParamId cutoff = Id("Cutoff");
+    const ParamId ranged = Id("OnlySlot2_Cutoff");
+    const ParamId reversed = Id("MpeSlideMaster");
     Surface().AssignRPN(7, 0, static_cast<std::int32_t>(volume), false, false);
     Surface().AssignRPN(130, 0, static_cast<std::int32_t>(level), false, true);
     Surface().AssignRPN(7, 1, static_cast<std::int32_t>(cutoff), false, false);
@@ -381,6 +383,13 @@ TEST_F(MidiControllerTest, RpnAndNrpnSequences)
          kNoId,
          0.0f},
         {"number after the data", {{0, 6, 64}, {0, 38, 0}, {0, 101, 0}, {0, 100, 7}}, kResultOk, kNoId, 0.0f},
+        // Range 0.25 .. 0.75, stored as 4096 .. 12287 of 16383.
+        {"RPN with a range",
+         {{0, 101, 0}, {0, 100, 9}, {0, 6, 64}, {0, 38, 0}},
+         kResultOk,
+         ranged,
+         (4096.0f + (12287.0f - 4096.0f) * 8192.0f / 16383.0f) / 16383.0f},
+        {"NRPN with a reversed range", {{3, 99, 0}, {3, 98, 5}, {3, 6, 0}, {3, 38, 0}}, kResultOk, reversed, 1.0f},
     };
     for (const auto& c : cases)
     {
@@ -390,10 +399,13 @@ TEST_F(MidiControllerTest, RpnAndNrpnSequences)
         Surface().AssignRPN(7, 0, static_cast<std::int32_t>(volume), false, false);
         Surface().AssignRPN(130, 0, static_cast<std::int32_t>(level), false, true);
         Surface().AssignRPN(7, 1, static_cast<std::int32_t>(cutoff), false, false);
+        Surface().AssignRPN(9, 0, static_cast<std::int32_t>(ranged), false, false);
+        ASSERT_TRUE(Surface().SetRPNRange(9, 0, 0.25f, 0.75f, false));
+        Surface().AssignRPN(5, 3, static_cast<std::int32_t>(reversed), false, true);
+        ASSERT_TRUE(Surface().SetRPNRange(5, 3, 1.0f, 0.0f, true));
         Recorder recorder;
-        mComponent->RegisterParamListener(volume, &recorder);
-        mComponent->RegisterParamListener(level, &recorder);
-        mComponent->RegisterParamListener(cutoff, &recorder);
+        for (const ParamId id : {volume, level, cutoff, ranged, reversed})
+            mComponent->RegisterParamListener(id, &recorder);
         Steinberg::tresult last = kResultFalse;
         for (const Step& step : c.mSteps)
             last = Cc(step.mChannel, step.mController, step.mByte);
@@ -411,9 +423,8 @@ TEST_F(MidiControllerTest, RpnAndNrpnSequences)
             ASSERT_EQ(recorder.mSeen.size(), 1u) << c.mName;
             EXPECT_EQ(recorder.mSeen[0].first, 11u) << c.mName;
         }
-        mComponent->UnregisterParamListener(volume, &recorder);
-        mComponent->UnregisterParamListener(level, &recorder);
-        mComponent->UnregisterParamListener(cutoff, &recorder);
+        for (const ParamId id : {volume, level, cutoff, ranged, reversed})
+            mComponent->UnregisterParamListener(id, &recorder);
     }
 }
 
@@ -461,6 +472,8 @@ TEST_F(MidiControllerTest, AssignedControllersMoveTheirParameter)
         {"pick-up refuses", false, false, 1, 0.0f, 1.0f, 0.5f, 0.9f, 0.5f, {6}},
         {"pick-up catches", false, false, 1, 0.0f, 1.0f, 0.5f, 0.5f, 0.5f, {6, 5}},
         {"encoder", true, false, 3, 0.0f, 1.0f, 0.5f, 0.0f, 64.0f / 127.0f, {5}},
+        // Byte 1 of a sign-and-magnitude encoder is one step up, as on the audio path.
+        {"relative encoder", true, true, 3, 0.0f, 1.0f, 0.5f, 1.0f / 128.0f, 0.5f + 1.0f / 127.0f, {5}},
     };
     for (const auto& c : cases)
     {
@@ -486,6 +499,37 @@ TEST_F(MidiControllerTest, AssignedControllersMoveTheirParameter)
         // The helper keeps what the host sent.
         EXPECT_NEAR(mComponent->getParamNormalized(Helper(2, 20)), c.mX, 1e-6) << c.mName;
         mComponent->UnregisterParamListener(volume, &recorder);
+    }
+}
+
+// The edit path keeps its pick-up states in its own table, whichever
+// configuration answers; the audio path's table stays untouched.
+TEST_F(MidiControllerTest, TheEditPathKeepsItsOwnPickUpStates)
+{
+    using Manager = JuceVeloranLib::MidiConfigManager;
+    const ParamId volume = Id("Volume");
+    for (const bool surface : {false, true})
+    {
+        TearDown();
+        SetUp();
+        JuceVeloranLib::MidiAssignmentConfig& config = surface ? Surface() : User();
+        ASSERT_TRUE(config.AssignCC(20, 2, static_cast<std::int32_t>(volume), false));
+        if (surface)
+            config.SetTakeoverMode(20, 2, JuceVeloranLib::kTakeoverHook);
+        else
+            mComponent->Midi().mMidiTakeoverMode = JuceVeloranLib::kTakeoverHook;
+        Edit(volume, 0.5f);
+        EXPECT_EQ(Host(Helper(2, 20), 0.2), kResultOk);
+        EXPECT_FLOAT_EQ(Value(volume), 0.5f) << surface;
+        EXPECT_FLOAT_EQ(mComponent->Midi().GetTakeoverRecord(Manager::kEditPath, 20, 2)->mLastControllerValue.load(),
+                        0.2f)
+            << surface;
+        EXPECT_FLOAT_EQ(mComponent->Midi().GetTakeoverRecord(Manager::kAudioPath, 20, 2)->mLastControllerValue.load(),
+                        -1.0f)
+            << surface;
+        // Crossing the parameter catches it.
+        EXPECT_EQ(Host(Helper(2, 20), 0.6), kResultOk);
+        EXPECT_NEAR(Value(volume), 0.6f, 1e-6f) << surface;
     }
 }
 
@@ -745,19 +789,28 @@ TEST_F(MidiControllerTest, ParametersFollowTheirControllersFromTheAudioBlock)
     {
         const char* mName;
         std::int32_t mMode;
+        bool mRelative;
+        HostPoints mPoints;
         float mExpected;
-    } cases[] = {{"no pick-up", 0, 0.25f}, {"pick-up", 1, 0.5f}};
+    } cases[] = {
+        {"no pick-up", 0, false, {{0, 0.25}}, 0.25f},
+        {"pick-up", 1, false, {{0, 0.25}}, 0.5f},
+        // The first point catches the parameter, the second moves it.
+        {"pick-up catches", 1, false, {{0, 0.5}, {1, 0.25}}, 0.25f},
+        {"relative", 0, true, {{0, 1.0}}, 0.5f + (1.0f - 64.0f / 127.0f)},
+    };
     for (const auto& c : cases)
     {
         TearDown();
         SetUp();
         ASSERT_TRUE(User().AssignCC(21, 0, static_cast<std::int32_t>(volume), false));
+        User().SetRelative(21, 0, c.mRelative);
         mComponent->Midi().mMidiTakeoverMode = c.mMode;
         Edit(volume, 0.5f);
         // The drain publishes the helper ids the audio side looks for.
         PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->DrainMidiControllerChanges(); });
         HostParameterChanges changes;
-        changes.Add(Helper(0, 21), {{0, 0.25}});
+        changes.Add(Helper(0, 21), c.mPoints);
         Steinberg::Vst::ProcessData data{};
         data.inputParameterChanges = &changes;
         EXPECT_EQ(mComponent->process(data), kResultOk);

@@ -627,6 +627,42 @@ TEST_F(ProcessDataManagerParamsTest, MidiPickUpWaitsForTheControl)
     EXPECT_FLOAT_EQ(Packets()[0].mValue, 0.1f);
 }
 
+// The audio path keeps its pick-up states in its own table, whichever
+// configuration answers; the edit path's table stays untouched.
+TEST_F(ProcessDataManagerParamsTest, TheAudioPathKeepsItsOwnPickUpStates)
+{
+    using Manager = Veloran::JuceVeloranLib::MidiConfigManager;
+    for (const bool hardware : {false, true})
+    {
+        mController.mMidi->ResetTakeoverTables();
+        if (hardware)
+        {
+            MidiAssignmentConfig& config = mController.mMidi->AddControllerConfig("Hardware");
+            MidiAssignment assignment;
+            assignment.mParamId = static_cast<std::int32_t>(Vst(kCutoff));
+            assignment.mTakeoverMode = 1;
+            config.SetAssignment(21, 0, assignment);
+            ASSERT_TRUE(mController.mMidi->SetCurrentControllerMIDIConfig("Hardware"));
+        }
+        else
+        {
+            AssignUser(21, 0, Vst(kCutoff), false);
+            mController.mMidi->mMidiTakeoverMode = 1;
+        }
+        mManager->GetSlotValues(0)->mVstValues[kCutoff] = 0.5f;
+        FakeChanges changes;
+        changes.Add(Helper(0, 21), {{0, 0.1}});
+        EXPECT_TRUE(Block(&changes));
+        EXPECT_TRUE(Packets().empty()) << hardware;
+        EXPECT_FLOAT_EQ(mController.mMidi->GetTakeoverRecord(Manager::kAudioPath, 21, 0)->mLastControllerValue.load(),
+                        0.1f)
+            << hardware;
+        EXPECT_FLOAT_EQ(mController.mMidi->GetTakeoverRecord(Manager::kEditPath, 21, 0)->mLastControllerValue.load(),
+                        -1.0f)
+            << hardware;
+    }
+}
+
 TEST_F(ProcessDataManagerParamsTest, RelativeAssignmentMovesAndClamps)
 {
     AssignUser(30, 1, Vst(kCutoff), true);
