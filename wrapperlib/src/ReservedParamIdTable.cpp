@@ -6,12 +6,14 @@
 #include "wrapperlib/src/VST3/IParametersModifier.h"
 
 #include <string>
+#include <utility>
 
 namespace Veloran::WrapperLib
 {
 namespace
 {
 constexpr const char* kChannel = "internal";
+constexpr const char* kPanicName = "Panic";
 
 std::optional<std::uint32_t> FindName(const InstrumentParamDesc* description, const std::string& name)
 {
@@ -147,5 +149,72 @@ void ReservedParamIdTable::SwapSlot(std::uint32_t slot, bool swap)
     SwapRows(mReservedVstIds[kCurrentSet][slot], mReservedVstIds[kSecondSet][slot]);
     SwapRows(mReservedInternalIds[kCurrentSet][slot], mReservedInternalIds[kSecondSet][slot]);
     SwapRows(mMidiControllerIds[kCurrentSet][slot], mMidiControllerIds[kSecondSet][slot]);
+}
+
+void SlotControllerRouting::Build(IParametersModifier& modifier)
+{
+    const InstrumentParamDesc* const description = FindDescription(modifier.GetSlotInstrumentId(0));
+    if (description == nullptr)
+        return;
+
+    if (const std::optional<std::uint32_t> panic = FindName(description, kPanicName))
+    {
+        for (int slot = 1; slot <= 2; ++slot)
+            mRoutes.emplace(*panic, SlotControllerRoute{slot, 0, false, std::nullopt, std::nullopt});
+    }
+
+    for (std::size_t position = 0; position < kMidiControllerParamNames.size(); ++position)
+    {
+        const std::string name = kMidiControllerParamNames[position];
+        const std::optional<std::uint32_t> shared = FindName(description, name);
+        const std::optional<std::uint32_t> only[2] = {FindName(description, "OnlySlot1_" + name),
+                                                      FindName(description, "OnlySlot2_" + name)};
+        for (int slot = 1; slot <= 2; ++slot)
+        {
+            const std::optional<std::uint32_t> transfer =
+                FindName(description, "SlotTransfer" + std::to_string(slot) + "_" + name);
+            const SlotControllerRoute route{slot, static_cast<int>(position), true, transfer, std::nullopt};
+            if (shared)
+                mRoutes.emplace(*shared, route);
+            if (only[slot - 1])
+                mRoutes.emplace(*only[slot - 1], route);
+        }
+    }
+}
+
+void SlotControllerRouting::RefreshSlot(std::uint32_t slot, IParametersModifier& modifier,
+                                        const ReservedParamIdTable& table)
+{
+    if (mRoutes.empty())
+        Build(modifier);
+
+    const int slotNumber = static_cast<int>(slot);
+    if (!modifier.IsSlotActive(slot))
+    {
+        for (auto& [id, route] : mRoutes)
+        {
+            if (route.mSlot == slotNumber)
+                route.mTarget.reset();
+        }
+        return;
+    }
+    if (mRoutes.empty())
+        return;
+
+    const InstrumentParamDesc* const description = FindDescription(modifier.GetSlotInstrumentId(slot));
+    std::optional<std::uint32_t> panicTarget = FindName(description, kPanicName);
+    if (panicTarget)
+        *panicTarget += slot * kParamIdSlotStride;
+
+    for (auto& [id, route] : mRoutes)
+    {
+        if (route.mSlot != slotNumber)
+            continue;
+        if (route.mIsController)
+            route.mTarget = table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, slot,
+                                                                static_cast<unsigned>(route.mPosition));
+        else
+            route.mTarget = panicTarget;
+    }
 }
 } // namespace Veloran::WrapperLib

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace Veloran::WrapperLib
@@ -321,5 +322,39 @@ private:
     Rows<kReservedInternalCount> mReservedInternalIds;
     // Optional ids; -1 stands for no value.
     Rows<kMidiControllerCount> mMidiControllerIds;
+};
+
+// One destination of a host MIDI controller parameter (or of "Panic") in
+// slot 1 or 2.
+struct SlotControllerRoute
+{
+    int mSlot = 0;
+    // Position in kMidiControllerParamNames; 0 for the panic route.
+    int mPosition = 0;
+    // False for the panic route.
+    bool mIsController = false;
+    // For a controller route, the slot's "SlotTransfer" parameter of that controller.
+    std::optional<std::uint32_t> mTransferParamId;
+    // None until the slot is refreshed, and while the slot is not active.
+    std::optional<std::uint32_t> mTarget;
+};
+
+// Routes the host's MIDI controller parameters of slot 0 to slots 1 and 2.
+// Built once from slot 0's instrument, refreshed per slot. Message thread only.
+class SlotControllerRouting
+{
+public:
+    using RouteMap = std::multimap<std::uint32_t, SlotControllerRoute>;
+
+    // After slot's instrument changed: builds the map when it is empty, then
+    // gives every route of the slot its target (none when the slot is not active).
+    void RefreshSlot(std::uint32_t slot, IParametersModifier& modifier, const ReservedParamIdTable& table);
+
+    const RouteMap& GetRoutes() const { return mRoutes; }
+
+private:
+    void Build(IParametersModifier& modifier);
+
+    RouteMap mRoutes;
 };
 } // namespace Veloran::WrapperLib

@@ -955,6 +955,7 @@ protected:
     std::atomic<bool> mResendAllValues{false};
     float mEncoderAccumulator = 0.0f;
     std::string mDumpFolder;
+    SlotControllerRouting mSlotControllerRouting;
 
 private:
     // The engine of a slot follows its new instrument (prepared entry swapped in).

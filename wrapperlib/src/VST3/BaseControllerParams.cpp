@@ -601,6 +601,7 @@ void BaseController::ActivateSwappedSlot(std::uint32_t slot, std::int32_t kind)
     if (mProcessData != nullptr)
         FlushSlotQueuesLocked(slot);
     SetSlotActive(slot, mSlotInstrumentIds[slot] != 0);
+    mSlotControllerRouting.RefreshSlot(slot, *this, mReservedIds);
 }
 
 void BaseController::FlushSlotQueuesLocked(std::uint32_t slot)

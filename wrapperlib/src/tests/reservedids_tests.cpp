@@ -56,15 +56,18 @@ constexpr std::uint32_t Internal(std::uint32_t id)
     return id | kInternalParamIdFlag;
 }
 
-// The component as the tables see it: slot instruments and a per-thread
-// alternate-state mode.
+// The component as the tables see it: slot instruments, slots that can be
+// switched off, and a per-thread alternate-state mode.
 class TestComponent : public IParametersModifier
 {
 public:
     void SetSlotInstrument(std::uint32_t slot, std::uint32_t instrument) { mInstruments.at(slot) = instrument; }
 
     std::int32_t GetAlternateStateMode() override { return tAlternate ? 1 : 0; }
-    bool IsSlotActive(std::uint32_t slot) override { return slot < kSlotCount && mInstruments[slot] != 0; }
+    bool IsSlotActive(std::uint32_t slot) override
+    {
+        return slot < kSlotCount && mInstruments[slot] != 0 && !mInactive[slot];
+    }
     std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override
     {
         return slot < kSlotCount ? mInstruments[slot] : 0;
@@ -76,6 +79,7 @@ public:
 
     static thread_local bool tAlternate;
     std::array<std::uint32_t, kSlotCount> mInstruments{};
+    bool mInactive[kSlotCount] = {};
 };
 thread_local bool TestComponent::tAlternate = false;
 } // namespace
@@ -359,4 +363,133 @@ TEST(ReservedParamIdTable, AlternateStateModeReadsTheSecondSetOnThatThreadOnly)
     table.SetParametersModifier(&component);
     EXPECT_EQ(table.GetGeneralParamId(0, kGeneralMono), 1u);
     TestComponent::tAlternate = false;
+}
+
+namespace
+{
+// The route of the slot under key, or null.
+const SlotControllerRoute* FindRoute(const SlotControllerRouting& routing, std::uint32_t key, int slot)
+{
+    const auto [first, last] = routing.GetRoutes().equal_range(key);
+    for (auto it = first; it != last; ++it)
+    {
+        if (it->second.mSlot == slot)
+            return &it->second;
+    }
+    return nullptr;
+}
+
+// Slot 0 declares the host's controllers and their transfer switches; slots
+// 1 and 2 hold their own controller and panic parameters.
+struct RoutingSetUp
+{
+    RoutingSetUp()
+    {
+        mComponent.SetSlotInstrument(0, mSlot0);
+        mComponent.SetSlotInstrument(1, mSlot1);
+        mComponent.SetSlotInstrument(2, mSlot2);
+        for (std::uint32_t slot = 0; slot < 3; ++slot)
+            mTable.FillSlot(mComponent.GetSlotInstrumentId(slot), ReservedParamIdTable::kCurrentSet, slot);
+    }
+
+    std::uint32_t mSlot0 =
+        MakeInstrument({"Panic", "VST3_CtrlModWheel", "OnlySlot2_VST3_CtrlBreath", "SlotTransfer1_VST3_CtrlModWheel",
+                        "SlotTransfer2_VST3_CtrlBreath", "OnlySlot1_VST3_CtrlModWheel"},
+                       {});
+    std::uint32_t mSlot1 = MakeInstrument({"x0", "x1", "VST3_CtrlModWheel"}, {"Panic"});
+    std::uint32_t mSlot2 = MakeInstrument({"Panic", "VST3_CtrlBreath"}, {});
+    TestComponent mComponent;
+    ReservedParamIdTable mTable{&mComponent};
+    SlotControllerRouting mRouting;
+};
+} // namespace
+
+TEST(SlotControllerRouting, BuiltOnceFromSlot0)
+{
+    RoutingSetUp setUp;
+    setUp.mRouting.RefreshSlot(1, setUp.mComponent, setUp.mTable);
+    const SlotControllerRouting& routing = setUp.mRouting;
+    EXPECT_EQ(routing.GetRoutes().size(), 6u);
+
+    struct Case
+    {
+        std::uint32_t key;
+        int slot;
+        int position;
+        bool isController;
+        std::optional<std::uint32_t> transfer;
+    };
+    const Case cases[] = {
+        {0, 1, 0, false, std::nullopt}, // Panic
+        {0, 2, 0, false, std::nullopt},
+        {1, 1, kMidiControllerVST3CtrlModWheel, true, 3u},
+        {1, 2, kMidiControllerVST3CtrlModWheel, true, std::nullopt},
+        {5, 1, kMidiControllerVST3CtrlModWheel, true, 3u}, // OnlySlot1_
+        {2, 2, kMidiControllerVST3CtrlBreath, true, 4u},   // OnlySlot2_
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " slot " << c.slot);
+        const SlotControllerRoute* route = FindRoute(routing, c.key, c.slot);
+        ASSERT_NE(route, nullptr);
+        EXPECT_EQ(route->mPosition, c.position);
+        EXPECT_EQ(route->mIsController, c.isController);
+        EXPECT_EQ(route->mTransferParamId, c.transfer);
+    }
+    EXPECT_EQ(FindRoute(routing, 5, 2), nullptr);
+    EXPECT_EQ(FindRoute(routing, 2, 1), nullptr);
+
+    // Another instrument in slot 0 does not rebuild the map.
+    const std::uint32_t other = MakeInstrument({"VST3_PitchBend"}, {});
+    setUp.mComponent.SetSlotInstrument(0, other);
+    setUp.mRouting.RefreshSlot(2, setUp.mComponent, setUp.mTable);
+    EXPECT_EQ(routing.GetRoutes().size(), 6u);
+    EXPECT_EQ(routing.GetRoutes().count(0), 2u);
+}
+
+TEST(SlotControllerRouting, RefreshGivesTheSlotsTargets)
+{
+    RoutingSetUp setUp;
+    SlotControllerRouting& routing = setUp.mRouting;
+    routing.RefreshSlot(1, setUp.mComponent, setUp.mTable);
+
+    EXPECT_EQ(FindRoute(routing, 0, 1)->mTarget, Internal(1000000u)); // slot 1's Panic is internal
+    EXPECT_EQ(FindRoute(routing, 1, 1)->mTarget, 1000002u);
+    EXPECT_EQ(FindRoute(routing, 5, 1)->mTarget, 1000002u);
+    // Slot 2 is not refreshed yet.
+    EXPECT_FALSE(FindRoute(routing, 0, 2)->mTarget);
+    EXPECT_FALSE(FindRoute(routing, 2, 2)->mTarget);
+
+    routing.RefreshSlot(2, setUp.mComponent, setUp.mTable);
+    EXPECT_EQ(FindRoute(routing, 0, 2)->mTarget, 2000000u);
+    EXPECT_EQ(FindRoute(routing, 2, 2)->mTarget, 2000001u);
+    EXPECT_FALSE(FindRoute(routing, 1, 2)->mTarget); // slot 2 has no mod wheel
+
+    // An inactive slot loses its targets; the other keeps them.
+    setUp.mComponent.mInactive[1] = true;
+    routing.RefreshSlot(1, setUp.mComponent, setUp.mTable);
+    for (const std::uint32_t key : {0u, 1u, 5u})
+        EXPECT_FALSE(FindRoute(routing, key, 1)->mTarget) << key;
+    EXPECT_EQ(FindRoute(routing, 0, 2)->mTarget, 2000000u);
+
+    // Emptying slot 2: its rows are cleared, and so are its targets.
+    setUp.mComponent.SetSlotInstrument(2, 0);
+    setUp.mTable.FillSlot(0, ReservedParamIdTable::kCurrentSet, 2);
+    routing.RefreshSlot(2, setUp.mComponent, setUp.mTable);
+    EXPECT_FALSE(FindRoute(routing, 0, 2)->mTarget);
+    EXPECT_FALSE(FindRoute(routing, 2, 2)->mTarget);
+}
+
+TEST(SlotControllerRouting, NothingToRouteWithoutSlot0Names)
+{
+    const Instruments& instruments = GetInstruments();
+    TestComponent component;
+    ReservedParamIdTable table(&component);
+    SlotControllerRouting routing;
+    routing.RefreshSlot(1, component, table); // no instrument in slot 0
+    EXPECT_TRUE(routing.GetRoutes().empty());
+    component.SetSlotInstrument(0, instruments.mWithoutNames);
+    component.SetSlotInstrument(1, instruments.mB);
+    routing.RefreshSlot(1, component, table);
+    EXPECT_TRUE(routing.GetRoutes().empty());
 }
