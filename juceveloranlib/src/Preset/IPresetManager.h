@@ -66,6 +66,18 @@ public:
     // The file of the current row of the active playlist; empty when none.
     virtual std::string GetCurrentPlaylistPresetPath() { return {}; }
 
+    // ---- the mapping pages and the hardware part buttons
+
+    virtual void OnMappingPageSelected(std::uint32_t /*page*/) {}
+    virtual void OnSlotShown(std::uint32_t /*slot*/) {}
+    // True when the browser took the part button's request; outName may then
+    // hold a preset name for the hardware display.
+    virtual bool SelectSlotFromHardware(std::uint32_t /*shownPage*/, std::uint32_t /*slot*/, std::string& outName)
+    {
+        outName.clear();
+        return false;
+    }
+
     // ---- what the hardware display shows after a load
 
     virtual bool IsPlaylistActive() const { return false; }

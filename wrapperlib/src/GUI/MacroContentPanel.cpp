@@ -331,7 +331,7 @@ void MacroContentPanel::RemoveDestination(std::int32_t sourceId, std::size_t ent
 void MacroContentPanel::StartAddDestination()
 {
     const std::int32_t slot = mMappingMgr.GetSelectedSlot();
-    mMappingMgr.SetEditedSlot(slot);
+    mMappingMgr.SetCurrentEditedSlot(slot);
     if (IMacroContentPanel* panel = mMappingMgr.GetMacroContentPanel())
         panel->EmitOpenEditViewPanel(slot);
     mMappingMgr.SetMapAssignMode(true);

@@ -264,7 +264,7 @@ void ParamSelector::OnMenuResult(int id, const std::string& shownText)
             SetText(std::string());
             repaint();
         }
-        mMappingMgr.SetEditedSlot(slot);
+        mMappingMgr.SetCurrentEditedSlot(slot);
         if (IMacroContentPanel* panel = mMappingMgr.GetMacroContentPanel())
             panel->EmitOpenEditViewPanel(slot);
         mMappingMgr.NotifyMacroAssignedParamIdChanged(-1, false);

@@ -91,10 +91,18 @@ public:
     virtual bool HasPresetManager() const { return false; }
     virtual bool IsPresetLoading() const { return false; }
     virtual MappingPresetIdentity GetCurrentPresetIdentity() const { return {}; }
+    // The instrument of a part (0: the preset's own) in the edited preset; 0
+    // for a part it does not have.
+    virtual std::uint32_t GetPresetPartInstrument(std::uint32_t /*part*/) const { return 0; }
+    // The preset manager makes the slot its edited part (which also writes the
+    // manager's edited slot); false without a preset manager.
+    virtual bool SetCurrentEditedSlot(std::int32_t /*slot*/) { return false; }
     // The edited preset of a slot (-1: the whole preset) is modified; singleId
     // names the sub-preset of a part made of several (-1 none).
     virtual void MarkPresetModified(std::int32_t /*slot*/, std::int32_t /*singleId*/ = -1) {}
     virtual void StoreEngineParamValue(ParamId /*id*/, float /*value*/) {}
+    // The preset browser's hooks; with a preset manager but no browser they
+    // raise "The preset Browser Controller hasn't been created yet".
     virtual void OnMappingPageSelected(std::uint32_t /*page*/) {}
     virtual void OnSlotShown(std::uint32_t /*slot*/) {}
     // True when the preset browser handled the hardware slot request.

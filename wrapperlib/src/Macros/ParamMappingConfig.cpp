@@ -127,9 +127,12 @@ bool ParamMappingConfigReader::Fail(const std::string& text)
 bool ParamMappingConfigReader::LoadConfig(ParamMappingConfig& config)
 {
     mLastError.clear();
-    if (!CanOpen(mMainPath))
+    // No resources folder: no file, rather than one at the file system's root.
+    if (mContext.mResourcesFolder.empty() || !CanOpen(mMainPath))
     {
-        VLOG(kChannel, kLogInfo, __func__, " No param mapping file : ", mMainPath);
+        VLOG(kChannel, kLogInfo,
+             SourcePositionPrefix(__FILE__, __LINE__, "Veloran::WrapperLib::ParamMappingMgr::LoadConfig"),
+             " No param mapping file : ", mMainPath);
         return true;
     }
     try

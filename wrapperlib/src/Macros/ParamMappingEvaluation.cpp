@@ -48,6 +48,9 @@ void MappingEvaluation::Sort()
     for (std::uint32_t& target : mTargets)
         target = newPosition[target];
     std::sort(mSources.begin(), mSources.end(), [](const EvalSource& a, const EvalSource& b) { return a.mId < b.mId; });
+    for (std::vector<BaseSnapshot>& snapshot : mSnapshots)
+        snapshot.assign(mDestinations.size(), BaseSnapshot{});
+    mSnapshotStamps.fill(0);
 }
 
 bool EngineValueArrays::Read(ParamId id, float& outValue) const

@@ -17,6 +17,8 @@ namespace Veloran::WrapperLib
 inline constexpr ParamId kNoParamId = 0xFFFFFFFFu;
 // Hops followed along a chain of mappings (source -> mapped source -> ...).
 inline constexpr int kMaxMappingHops = 8;
+// Audio-side readers that may hold a table at once.
+inline constexpr std::size_t kMappingReaderSlots = 8;
 
 // One mapping that drives a destination, with every value it needs resolved
 // when the evaluation was built.
@@ -43,7 +45,9 @@ struct EvalEntry
 struct EvalDestination
 {
     ParamId mId = kNoParamId;
+    // The stored base value, or the destination's value when it has none.
     float mBase = 0.0f;
+    bool mHasStoredBase = false;
     bool mTwoStep = false;
     // The destination is itself a mapping source: its total drives further.
     bool mIsSource = false;
@@ -66,6 +70,19 @@ struct MappingEvaluation
     std::vector<EvalDestination> mDestinations; // by id
     std::vector<EvalEntry> mEntries;
     std::uint64_t mVersion = 0;
+
+    // The bases one evaluation has taken or set so far (a direct link moves
+    // its destination's base for the sources that follow), one element per
+    // destination and per reader slot: sized by Sort, written only by the
+    // reader holding that slot. An element counts for the evaluation whose
+    // stamp it carries, so nothing is cleared between evaluations.
+    struct BaseSnapshot
+    {
+        float mValue = 0.0f;
+        std::uint32_t mStamp = 0;
+    };
+    mutable std::array<std::vector<BaseSnapshot>, kMappingReaderSlots> mSnapshots;
+    mutable std::array<std::uint32_t, kMappingReaderSlots> mSnapshotStamps{};
 
     const EvalSource* FindSource(ParamId id) const;
     const EvalDestination* FindDestination(ParamId id) const;
@@ -118,7 +135,7 @@ struct MappingOutput
 class MappingEvaluationPublisher
 {
 public:
-    static constexpr std::size_t kReaderSlots = 8;
+    static constexpr std::size_t kReaderSlots = kMappingReaderSlots;
 
     MappingEvaluationPublisher();
     ~MappingEvaluationPublisher();
@@ -143,6 +160,8 @@ public:
         Reader& operator=(const Reader&) = delete;
         // Null when every reader slot was busy (nothing is evaluated then).
         const MappingEvaluation* Get() const { return mTable; }
+        // The slot held, below kReaderSlots whenever Get gives a table.
+        std::size_t GetSlot() const { return mSlot; }
 
     private:
         const MappingEvaluationPublisher& mPublisher;

@@ -630,7 +630,7 @@ bool ParamMappingInstrumentData::LoadInstrumentMappings(const XmlTools::Node* pa
             if (index == JuceVeloranLib::PresetHostInstrumentIndex)
                 return true;
             VLOG(kChannel, kLogError, "[XML] Mapping : instrument ",
-                 JuceVeloranLib::GetInstrumentName(static_cast<std::uint32_t>(index), true), " not found.");
+                 JuceVeloranLib::GetInstrumentName(static_cast<std::uint32_t>(index), false), " not found.");
             return false;
         }
         items += CountMappingItems(lists[position]);

@@ -374,6 +374,12 @@ void ParamMappingMgr::RecordParamSelector(IMappingParamSelector* selector)
         found->second.push_back(selector);
 }
 
+void ParamMappingMgr::SetCurrentEditedSlot(std::int32_t slot)
+{
+    if (mHost == nullptr || !mHost->HasPresetManager() || !mHost->SetCurrentEditedSlot(slot))
+        mEditedSlot = slot;
+}
+
 bool ParamMappingMgr::LoadConfig()
 {
     MappingConfigContext context;
@@ -382,8 +388,6 @@ bool ParamMappingMgr::LoadConfig()
     const std::uint32_t current = mCurrentSlot >= 0 && mCurrentSlot < 3 ? static_cast<std::uint32_t>(mCurrentSlot) : 0;
     context.mMacroCount = mPendingSlots[current].mMacroParamIds.size();
     context.mHardwareControllerNames = mHardwareControllerNames;
-    if (mResourcesFolder.empty())
-        return true;
     ParamMappingConfigReader reader(context);
     return reader.LoadConfig(mConfig);
 }
@@ -759,9 +763,8 @@ void ParamMappingMgr::ParamChangedNotification(ParamId parameterId, const ParamV
     {
         if (origin != kMappingSourceStoreOnly && !mGuiRebuilding)
         {
-            mReloadingForController = true;
+            FlagScope reloading(mReloadingForController);
             ReloadSlots(0);
-            mReloadingForController = false;
         }
         return;
     }
@@ -858,12 +861,13 @@ void ParamMappingMgr::ParamChangedNotification(ParamId parameterId, const ParamV
             }
             else
             {
-                mSelectingSlotFromHardware = true;
                 std::string name;
-                const bool handled =
-                    mHost != nullptr && mHost->HasPresetManager() &&
-                    mHost->SelectSlotFromHardware(static_cast<std::uint32_t>(mSelectedSlot), idx, name);
-                mSelectingSlotFromHardware = false;
+                bool handled = false;
+                {
+                    MappingDetail::FlagScope selecting(mSelectingSlotFromHardware);
+                    handled = mHost != nullptr && mHost->HasPresetManager() &&
+                              mHost->SelectSlotFromHardware(static_cast<std::uint32_t>(mSelectedSlot), idx, name);
+                }
                 if (handled)
                 {
                     VLOG("gui", kLogInfo, "Process hw event to select slot - idx = ", idx);

@@ -294,12 +294,13 @@ public:
     void SetCurrentSlot(std::int32_t slot) { mCurrentSlot = slot; }
     std::int32_t GetEditedSlot() const { return mEditedSlot; }
     void SetEditedSlot(std::int32_t slot) { mEditedSlot = slot; }
+    // The views' way to edit a part: through the preset manager, which shows
+    // the part and writes the edited slot back; only the latter without one.
+    void SetCurrentEditedSlot(std::int32_t slot);
     std::int32_t GetSelectedMappingParam() const { return mSelectedMappingParam; }
     bool IsMappingInProgress() const { return mMappingInProgress; }
     // Set while the manager reloads its configuration.
     bool IsReloading() const { return mReloading; }
-    bool HaveMappingsChanged() const { return mMappingsChanged; }
-    void SetMappingsChanged(bool changed) { mMappingsChanged = changed; }
     void SetInitialized(bool initialized) { mInitialized = initialized; }
     void SetApplyingState(bool applying) { mApplyingState = applying; }
     void SetGuiRebuilding(bool rebuilding) { mGuiRebuilding = rebuilding; }
@@ -396,7 +397,6 @@ private:
     std::vector<std::pair<std::int32_t, float>> mBaseValues;
     std::array<SlotMappingData, kSlots> mSlots;
     std::array<SlotMappingData, kSlots> mPendingSlots;
-    bool mMappingsChanged = false;
     bool mTwoPartButtonsHeld = false;
     bool mHardwareActionWhileHeld = false;
     std::vector<std::int32_t> mHeldButtonActions;

@@ -150,7 +150,6 @@ bool ParamMappingMgr::SetMapping(std::int32_t sourceId, std::int32_t destination
             return false;
         }
     }
-    mMappingsChanged = true;
     MarkDirty();
     const std::int32_t oldDestination = GetMappedTarget(mappingParam, targetSlot);
     if (mHost != nullptr && destinationId != oldDestination)

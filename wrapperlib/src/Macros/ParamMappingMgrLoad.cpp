@@ -54,7 +54,12 @@ void ParamMappingMgr::ApplyDefaultMacro(SlotMappingData& slotData, MappingFamily
 {
     const std::int32_t n = config.mBlockIndex;
     const std::uint32_t slot = static_cast<std::uint32_t>(mCurrentSlot);
-    const std::uint32_t instrument = mHost != nullptr ? mHost->GetSlotInstrumentId(slot) : 0;
+    // The defaults are those of the instrument the preset gives the part, which
+    // may not be the slot's yet while a part preset is being applied.
+    std::uint32_t instrument = 0;
+    if (mHost != nullptr)
+        instrument =
+            mHost->HasPresetManager() ? mHost->GetPresetPartInstrument(slot) : mHost->GetSlotInstrumentId(slot);
     if (instrument >= kInstrumentCount)
         throw std::out_of_range("instrument");
     const DefaultMacroConfig* macro = nullptr;
@@ -557,7 +562,7 @@ void ParamMappingMgr::ReloadSlots(std::uint32_t partNumber)
     if (!mInitialized || mApplyingState || mHost == nullptr)
         return;
     EditScope scope(*this);
-    mReloading = true;
+    FlagScope reloading(mReloading);
     const MappingPresetIdentity preset = mHost->GetCurrentPresetIdentity();
     const bool partEmpty = partNumber != 0 && partNumber < 3 && preset.mPartPresetInstrument[partNumber] &&
                            *preset.mPartPresetInstrument[partNumber] == 0;
@@ -641,10 +646,8 @@ void ParamMappingMgr::ReloadSlots(std::uint32_t partNumber)
         if (mHost->HasPresetManager())
             mHost->OnSlotShown(static_cast<std::uint32_t>(mSelectedSlot));
     }
-    mMappingsChanged = anyMacroContent;
     if (mMacroContentPanel != nullptr)
         mMacroContentPanel->UpdateMacroEnabling();
-    mReloading = false;
 }
 
 void ParamMappingMgr::ReapplyCurrentSlotEntries()

@@ -1,5 +1,6 @@
 #include "basictools/CSingleton.h"
 #include "basictools/Log.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Macros/ParamMappingMgrInternal.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
@@ -229,8 +230,10 @@ public:
         if (desc == nullptr || (desc->mFlags & kParamFlagIsAudioSampleObject) == 0)
             return false;
         ParamValue value;
-        // The archived record starts with its name; an empty record has none.
-        return mHost->GetParamValue(id, value) && !value.IsFloat() && value.GetSize() > 0;
+        if (!mHost->GetParamValue(id, value) || value.IsFloat() || value.GetData() == nullptr)
+            return false;
+        // A cleared sample is still an archived record, with an empty name.
+        return !JuceVeloranLib::LoadAudioSample(value.GetData(), value.GetSize()).IsEmpty();
     }
 
 private:
@@ -295,7 +298,6 @@ void ParamMappingMgr::ApplyBaseValue(ChangeSource origin, std::int32_t destinati
     if (destinationId == kNoParam)
         return;
     EditScope scope(*this);
-    mMappingsChanged = true;
     MarkDirty();
     MappingEntryList entries;
     CollectMappingEntries(destinationId, entries);
@@ -331,7 +333,6 @@ void ParamMappingMgr::RebaseDestination(ChangeSource origin, std::int32_t destin
     if (destinationId == kNoParam)
         return;
     EditScope scope(*this);
-    mMappingsChanged = true;
     MarkDirty();
     MappingEntryList entries;
     CollectMappingEntries(destinationId, entries);
@@ -612,14 +613,19 @@ std::unique_ptr<MappingEvaluation> ParamMappingMgr::BuildEvaluation() const
         MappingEntryList entries;
         CollectMappingEntries(d, entries);
         float base = ValueOf(d);
+        bool stored = false;
         for (const auto& [key, value] : mBaseValues)
         {
             if (key == d)
+            {
                 base = value;
+                stored = true;
+            }
         }
         const auto fixed = fixedByTarget.find(static_cast<ParamId>(d));
         addDestination(static_cast<ParamId>(d), base, &entries,
                        fixed != fixedByTarget.end() ? &fixed->second : nullptr);
+        table->mDestinations.back().mHasStoredBase = stored;
         if (fixed != fixedByTarget.end())
             fixedByTarget.erase(fixed);
     }
@@ -680,8 +686,30 @@ std::uint64_t ParamMappingMgr::GetEvaluationVersion() const
 
 namespace
 {
+// The base of destination position p for a source: a direct link sets it to
+// the source's value; otherwise the base this evaluation holds for it, else
+// the stored base, else (taken by a source with an amount) the value of that
+// entry's minimum, else the destination's value. What is taken is kept.
+float TakeBase(const MappingEvaluation& table, std::uint32_t p, const EvalEntry* own, float value,
+               std::vector<MappingEvaluation::BaseSnapshot>& snapshot, std::uint32_t stamp)
+{
+    const EvalDestination& destination = table.mDestinations[p];
+    MappingEvaluation::BaseSnapshot& held = snapshot[p];
+    if (own != nullptr && !own->mHasAmount)
+        held = {value, stamp};
+    else if (held.mStamp != stamp)
+    {
+        float base = destination.mBase;
+        if (!destination.mHasStoredBase && own != nullptr && own->mMinValue >= 0.0f)
+            base = own->mMinValue;
+        held = {base, stamp};
+    }
+    return held.mValue;
+}
+
 void ComputeFrom(const MappingEvaluation& table, ParamId sourceId, float value, const EngineValueArrays& arrays,
-                 MappingOutput& out, int depth)
+                 MappingOutput& out, int depth, std::vector<MappingEvaluation::BaseSnapshot>& snapshot,
+                 std::uint32_t stamp)
 {
     const EvalSource* source = table.FindSource(sourceId);
     if (source == nullptr)
@@ -694,19 +722,22 @@ void ComputeFrom(const MappingEvaluation& table, ParamId sourceId, float value, 
     const bool useArrays = !arrays.IsEmpty();
     for (std::uint32_t t = 0; t < source->mTargetCount; ++t)
     {
-        const EvalDestination& destination = table.mDestinations[table.mTargets[source->mFirstTarget + t]];
-        float base = destination.mBase;
+        const std::uint32_t position = table.mTargets[source->mFirstTarget + t];
+        const EvalDestination& destination = table.mDestinations[position];
+        const EvalEntry* own = nullptr;
+        for (std::uint32_t e = 0; e < destination.mEntryCount && own == nullptr; ++e)
+        {
+            if (table.mEntries[destination.mFirstEntry + e].mSourceId == sourceId)
+                own = &table.mEntries[destination.mFirstEntry + e];
+        }
+        const float base = TakeBase(table, position, own, value, snapshot, stamp);
         float sum = 0.0f;
         for (std::uint32_t e = 0; e < destination.mEntryCount; ++e)
         {
             const EvalEntry& entry = table.mEntries[destination.mFirstEntry + e];
             float x = entry.mSourceValue;
             if (entry.mSourceId == sourceId)
-            {
                 x = value;
-                if (!entry.mHasAmount)
-                    base = value;
-            }
             else if (useArrays)
                 arrays.Read(entry.mSourceId, x);
             sum += entry.Contribution(x, destination.mTwoStep);
@@ -720,7 +751,7 @@ void ComputeFrom(const MappingEvaluation& table, ParamId sourceId, float value, 
                 out.Add(entry.mSourceId, base);
         }
         if (destination.mIsSource)
-            ComputeFrom(table, destination.mId, total, arrays, out, depth + 1);
+            ComputeFrom(table, destination.mId, total, arrays, out, depth + 1, snapshot, stamp);
     }
 }
 } // namespace
@@ -732,7 +763,16 @@ bool ParamMappingMgr::ComputeMacroDestinations(ParamId sourceId, float value, co
     const MappingEvaluation* table = reader.Get();
     if (table == nullptr)
         return false;
-    ComputeFrom(*table, sourceId, value, arrays, out, 0);
+    // One snapshot of bases per call, in the reader slot's scratch.
+    const std::size_t slot = reader.GetSlot();
+    std::vector<MappingEvaluation::BaseSnapshot>& snapshot = table->mSnapshots[slot];
+    std::uint32_t& stamp = table->mSnapshotStamps[slot];
+    if (++stamp == 0)
+    {
+        std::fill(snapshot.begin(), snapshot.end(), MappingEvaluation::BaseSnapshot{});
+        stamp = 1;
+    }
+    ComputeFrom(*table, sourceId, value, arrays, out, 0, snapshot, stamp);
     return true;
 }
 

@@ -410,7 +410,6 @@ void ParamMappingMgr::UpdateMacroName(std::int32_t id)
     if (found == data.mMacroNameParamIds.end())
         return;
     const auto i = static_cast<std::size_t>(found - data.mMacroNameParamIds.begin());
-    mMappingsChanged = true;
     ParamValue value;
     std::string text;
     if (mHost != nullptr && mHost->GetParamValue(static_cast<ParamId>(id), value) && !value.IsFloat() &&

@@ -1367,6 +1367,7 @@ protected:
     // Macro and hardware mapping, parameter actions (BaseControllerMapping.cpp, BaseControllerActions.cpp).
 public:
     bool IsMacroSlotAssigned() override;
+    bool HasMacroMappedToInternalParam() override;
     std::int32_t GetMacroState() override;
     void SetMacroValue(std::int32_t macroIndex, float value) override;
     void LoadMacroSlot(std::int32_t macroIndex, float value) override;

@@ -176,6 +176,47 @@ MappingPresetIdentity BaseController::MappingHost::GetCurrentPresetIdentity() co
     return identity;
 }
 
+std::uint32_t BaseController::MappingHost::GetPresetPartInstrument(std::uint32_t part) const
+{
+    const PresetManager* presets = mComponent.mPresetManager.get();
+    return presets != nullptr ? presets->GetEditedPreset().GetSlotInstrumentIndex(part) : 0;
+}
+
+bool BaseController::MappingHost::SetCurrentEditedSlot(std::int32_t slot)
+{
+    PresetManager* presets = mComponent.mPresetManager.get();
+    if (presets == nullptr)
+        return false;
+    presets->SetCurrentSlot(slot);
+    return true;
+}
+
+void BaseController::MappingHost::OnMappingPageSelected(std::uint32_t page)
+{
+    if (const PresetManager* presets = mComponent.mPresetManager.get())
+        presets->RequirePresetBrowserController().OnMappingPageSelected(page);
+}
+
+void BaseController::MappingHost::OnSlotShown(std::uint32_t slot)
+{
+    if (const PresetManager* presets = mComponent.mPresetManager.get())
+        presets->RequirePresetBrowserController().OnSlotShown(slot);
+}
+
+bool BaseController::MappingHost::SelectSlotFromHardware(std::uint32_t shownPage, std::uint32_t slot,
+                                                         std::string& outName)
+{
+    const PresetManager* presets = mComponent.mPresetManager.get();
+    return presets != nullptr &&
+           presets->RequirePresetBrowserController().SelectSlotFromHardware(shownPage, slot, outName);
+}
+
+void BaseController::MappingHost::DisplayTextOnController(const std::string& text)
+{
+    if (PresetManager* presets = mComponent.mPresetManager.get())
+        presets->SendTextToHardwareDisplay(text);
+}
+
 void BaseController::MappingHost::StoreEngineParamValue(ParamId id, float value)
 {
     // The manager's values reach the engine side through the preset manager.
@@ -368,6 +409,11 @@ bool BaseController::IsMacroSlotAssigned()
         if (mMappingMgr->IsMacroAssigned(i))
             return true;
     }
+}
+
+bool BaseController::HasMacroMappedToInternalParam()
+{
+    return mMappingMgr != nullptr && mMappingMgr->HasMacroMappedToInternalParam();
 }
 
 std::int32_t BaseController::GetMacroState()

@@ -31,6 +31,13 @@ public:
     bool HasPresetManager() const override;
     bool IsPresetLoading() const override;
     MappingPresetIdentity GetCurrentPresetIdentity() const override;
+    std::uint32_t GetPresetPartInstrument(std::uint32_t part) const override;
+    bool SetCurrentEditedSlot(std::int32_t slot) override;
+    // The preset browser controller's hooks (a missing controller throws).
+    void OnMappingPageSelected(std::uint32_t page) override;
+    void OnSlotShown(std::uint32_t slot) override;
+    bool SelectSlotFromHardware(std::uint32_t shownPage, std::uint32_t slot, std::string& outName) override;
+    void DisplayTextOnController(const std::string& text) override;
     // The engine host's copy of the value (what the audio side expands macros with).
     void StoreEngineParamValue(ParamId id, float value) override;
     bool AddUndoChange(std::function<void()> undo, std::function<void()> redo, const std::string& name) override;

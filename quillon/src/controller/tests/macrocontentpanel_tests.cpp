@@ -11,6 +11,7 @@
 #include "wrapperlib/src/GUI/MacroContentPanel.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
 
 #include <gtest/gtest.h>
@@ -244,4 +245,20 @@ TEST_F(MacroPanelTest, MissingPartsAreRefusedWithTheirTexts)
         const std::string error = Build(gui);
         EXPECT_NE(error.find(expected), std::string::npos) << expected << " / " << error;
     }
+}
+
+TEST_F(MacroPanelTest, TheAddButtonEditsTheShownPartThroughThePresetManager)
+{
+    ASSERT_EQ(Build(Gui()), "");
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Veloran::WrapperLib::PresetManager* presets = mComponent->GetPresetManager();
+        ASSERT_NE(presets, nullptr);
+        presets->SetCurrentSlot(2);
+        ASSERT_EQ(Manager().GetSelectedSlot(), 0);
+        Click(Add());
+        EXPECT_EQ(presets->GetCurrentSlot(), 0) << "the preset manager edits the shown part";
+        EXPECT_EQ(Manager().GetEditedSlot(), 0);
+        EXPECT_TRUE(Manager().IsMappingInProgress());
+        Click(Add());
+    });
 }

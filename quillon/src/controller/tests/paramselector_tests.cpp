@@ -9,6 +9,7 @@
 #include "wrapperlib/src/GUI/ParamSelector.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
 
 #include <gtest/gtest.h>
@@ -257,4 +258,22 @@ TEST_F(ParamSelectorTest, PictureOfAChosenDestinationWithItsArrow)
         picture = PictureTesting::Snapshot(Selector());
     });
     EXPECT_TRUE(PictureTesting::MatchesGolden(picture, "param_selector", {VELORAN_GOLDEN_DIR, PICTURE_OUTPUT_DIR}));
+}
+
+TEST_F(ParamSelectorTest, AssignEditsTheShownPartThroughThePresetManager)
+{
+    ASSERT_EQ(Build(Gui("param=\"Macro1\" mapping-index=\"0\"")), "");
+    Veloran::WrapperLib::PresetManager* presets = mComponent->GetPresetManager();
+    ASSERT_NE(presets, nullptr);
+    PluginMessageLoop::GetInstance().RunLocked([&] { presets->SetCurrentSlot(2); });
+    {
+        MenuAnswer answer("Assign");
+        Click();
+    }
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(presets->GetCurrentSlot(), 0) << "the preset manager edits the shown part";
+        EXPECT_EQ(Manager().GetEditedSlot(), 0);
+        EXPECT_TRUE(Manager().IsMappingInProgress());
+        Manager().SetMapAssignMode(false);
+    });
 }

@@ -1,3 +1,4 @@
+#include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/Macros/ParamMappingConfig.h"
 
 #include <gtest/gtest.h>
@@ -461,4 +462,37 @@ TEST(MappingConfigDemo, DefaultMacroDestinationsExistInTheDescription)
     for (const DefaultMacroConfig& macro : config.mDefaultMacros[kOwnInstrument])
         for (const MappingDestination& destination : macro.mDestinations)
             EXPECT_NE(description.find("name=\"" + destination.mName + "\""), std::string::npos) << destination.mName;
+}
+
+TEST(MappingConfigFile, LogLinesNameTheSourcePositionAndTheInstrumentsDisplayName)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nparameters debug\n");
+    TempFolder missing;
+    TempFolder partial;
+    // Instrument 40 shows as "Basalt " and is keyed "Basalt 2".
+    partial.Write("mapping.pref.xml", "<rootnode><param name=\"P\" dest_slot=\"any\"><instrument name=\"Basalt 2\"/>"
+                                      "</param></rootnode>");
+    const struct
+    {
+        std::string folder;
+        bool result;
+        std::string text;
+    } cases[] = {
+        {missing.Path(), true,
+         "[ Veloran::WrapperLib::ParamMappingMgr::LoadConfig ]  No param mapping file : " + missing.Path() +
+             "/mapping.pref.xml"},
+        {"", true, "[ Veloran::WrapperLib::ParamMappingMgr::LoadConfig ]  No param mapping file : /mapping.pref.xml"},
+        {partial.Path(), false, "[XML] Mapping : instrument Basalt  not found."},
+    };
+    for (const auto& c : cases)
+    {
+        log.Clear();
+        ParamMappingConfigReader reader(Context(c.folder));
+        ParamMappingConfig config;
+        EXPECT_EQ(reader.LoadConfig(config), c.result) << c.folder;
+        const std::string text = log.Text();
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        if (c.result)
+            EXPECT_NE(text.find("ParamMappingConfig.cpp:"), std::string::npos) << text;
+    }
 }

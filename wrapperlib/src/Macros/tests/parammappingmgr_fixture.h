@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,40 @@ public:
     bool HasPresetManager() const override { return mHasPresetManager; }
     MappingPresetIdentity GetCurrentPresetIdentity() const override { return mIdentity; }
     MappingPresetIdentity mIdentity;
+    std::uint32_t GetPresetPartInstrument(std::uint32_t part) const override
+    {
+        return part < 3 ? mPresetPartInstruments[part] : 0;
+    }
+    std::uint32_t mPresetPartInstruments[3] = {kInstrument, 0, 0};
+    // The preset manager's edited part: it writes the manager's edited slot back.
+    bool SetCurrentEditedSlot(std::int32_t slot) override
+    {
+        mEditedSlotCalls.push_back(slot);
+        if (mManager != nullptr)
+            mManager->SetEditedSlot(slot);
+        return true;
+    }
+    std::vector<std::int32_t> mEditedSlotCalls;
+    // The preset browser's hooks: recorded, or raising as a missing browser does.
+    void OnMappingPageSelected(std::uint32_t page) override { Hook("page " + std::to_string(page)); }
+    void OnSlotShown(std::uint32_t slot) override { Hook("shown " + std::to_string(slot)); }
+    bool SelectSlotFromHardware(std::uint32_t shownPage, std::uint32_t slot, std::string& outName) override
+    {
+        Hook("select " + std::to_string(shownPage) + " " + std::to_string(slot));
+        outName = mHardwareName;
+        return mHardwareHandled;
+    }
+    void DisplayTextOnController(const std::string& text) override { mHooks.push_back("display " + text); }
+    void Hook(const std::string& call)
+    {
+        mHooks.push_back(call);
+        if (mHooksThrow)
+            throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    }
+    std::vector<std::string> mHooks;
+    bool mHooksThrow = false;
+    bool mHardwareHandled = false;
+    std::string mHardwareName;
     bool AddUndoChange(std::function<void()> undo, std::function<void()> redo, const std::string& name) override
     {
         mUndo.push_back({std::move(undo), std::move(redo), name});

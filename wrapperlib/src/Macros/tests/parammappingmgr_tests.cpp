@@ -1,10 +1,13 @@
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Macros/ParamMappingMgrInternal.h"
 #include "wrapperlib/src/Macros/tests/parammappingmgr_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -936,5 +939,182 @@ TEST(ParamMappingMgrLoad, ReloadOfALegacyMultiPresetConvertsTargets)
         bench.manager->ReloadSlots(0);
         EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[0]), c.expected) << c.version;
         EXPECT_EQ(bench.manager->GetSelectedSlot(), 0) << c.version;
+    }
+}
+
+// --- The preset manager and its browser --------------------------------------------
+
+TEST(ParamMappingMgrChanges, PageSwitchesAndPartButtonsReachThePresetBrowser)
+{
+    // A page switch, then a plain press and release of part 2's button: the
+    // browser is asked; when it takes the request the page is written and a
+    // name it gives is shown.
+    const struct
+    {
+        bool handled;
+        std::string name;
+        std::vector<std::string> hooks;
+        float tabValue;
+    } cases[] = {{false, "", {"page 1", "select 1 2"}, 0.34f},
+                 {true, "", {"page 1", "select 1 2", "page 2"}, 1.0f},
+                 {true, "Warm Pad", {"page 1", "select 1 2", "page 2", "display Warm Pad"}, 1.0f}};
+    for (const auto& c : cases)
+    {
+        Bench bench;
+        bench.host.mHasPresetManager = true;
+        bench.host.mHardwareHandled = c.handled;
+        bench.host.mHardwareName = c.name;
+        const ParamId tab = bench.host.mReserved["MapControllerTab"];
+        const ParamId first = bench.host.mReserved["ControllerTabSelect1"];
+        bench.host.PerformEdit(kMappingSourceRelated, tab, ParamValue(0.34f));
+        bench.manager->ParamChangedNotification(first + 2, ParamValue(1.0f), kMappingSourceGesture);
+        bench.manager->ParamChangedNotification(first + 2, ParamValue(0.0f), kMappingSourceGesture);
+        EXPECT_EQ(bench.host.mHooks, c.hooks) << c.handled << " " << c.name;
+        EXPECT_FLOAT_EQ(bench.host.Value(tab), c.tabValue) << c.handled << " " << c.name;
+    }
+
+    // Without a preset manager the browser is never asked.
+    Bench plain;
+    plain.manager->ParamChangedNotification(plain.host.mReserved["MapControllerTab"], ParamValue(0.67f),
+                                            kMappingSourceRelated);
+    EXPECT_TRUE(plain.host.mHooks.empty());
+}
+
+TEST(ParamMappingMgrChanges, AMissingBrowserRaisesAndLeavesNoFlagSet)
+{
+    Bench bench;
+    bench.host.mHasPresetManager = true;
+    bench.host.mHooksThrow = true;
+    const ParamId first = bench.host.mReserved["ControllerTabSelect1"];
+    bench.manager->ParamChangedNotification(first + 1, ParamValue(1.0f), kMappingSourceGesture);
+    EXPECT_THROW(bench.manager->ParamChangedNotification(first + 1, ParamValue(0.0f), kMappingSourceGesture),
+                 std::runtime_error);
+    EXPECT_THROW(bench.manager->ReloadSlots(0), std::runtime_error);
+    EXPECT_FALSE(bench.manager->IsReloading());
+    // The hardware selection's flag went with the exception: the reload shows the slot.
+    EXPECT_EQ(bench.host.mHooks.back(), "shown 0");
+    EXPECT_THROW(bench.manager->ParamChangedNotification(bench.host.mReserved["MapControllerTab"], ParamValue(0.7f),
+                                                         kMappingSourceRelated),
+                 std::runtime_error);
+}
+
+TEST(ParamMappingMgrChanges, TheViewsEditAPartThroughThePresetManager)
+{
+    const struct
+    {
+        bool presetManager;
+        std::vector<std::int32_t> calls;
+    } cases[] = {{true, {2}}, {false, {}}};
+    for (const auto& c : cases)
+    {
+        Bench bench;
+        bench.host.mHasPresetManager = c.presetManager;
+        bench.manager->SetCurrentEditedSlot(2);
+        EXPECT_EQ(bench.host.mEditedSlotCalls, c.calls) << c.presetManager;
+        EXPECT_EQ(bench.manager->GetEditedSlot(), 2) << c.presetManager;
+    }
+}
+
+TEST(ParamMappingMgrLoad, DefaultMacrosFollowThePresetsInstrumentOfThePart)
+{
+    MappingDestination own;
+    own.mName = "P2";
+    ParamMappingConfig config = ConfigWithDefaultMacro({own});
+    constexpr std::uint32_t kOther = 7;
+    DefaultMacroConfig other;
+    other.mName = "Other";
+    other.mDestinations.resize(1);
+    other.mDestinations[0].mName = "P4";
+    config.mDefaultMacros[kOther].push_back(other);
+    const struct
+    {
+        bool presetManager;
+        std::uint32_t presetInstrument;
+        std::int32_t target;
+    } cases[] = {{false, kOther, 2}, {true, kInstrument, 2}, {true, kOther, 4}};
+    for (const auto& c : cases)
+    {
+        Bench bench(config, 4, 0);
+        bench.host.mHasPresetManager = c.presetManager;
+        bench.host.mPresetPartInstruments[0] = c.presetInstrument;
+        bench.manager->LoadCurrentSlot(4, false, true, 0, std::nullopt, false, false, false, false);
+        EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), c.target) << c.presetInstrument;
+    }
+    Bench bench(config, 4, 0);
+    bench.host.mHasPresetManager = true;
+    bench.host.mPresetPartInstruments[0] = 91;
+    EXPECT_THROW(bench.manager->LoadCurrentSlot(4, false, true, 0, std::nullopt, false, false, false, false),
+                 std::out_of_range);
+}
+
+// --- Conditions on the current values -------------------------------------------------
+
+TEST(ParamMappingMgrQueries, SampleConditionsDecodeTheSampleRecord)
+{
+    Bench bench(4, 1);
+    ParameterDescriptor& sample = bench.host.mDescriptors.at(1000);
+    sample.mFlags |= kParamFlagIsAudioSampleObject;
+    MappingDestination destination;
+    destination.mName = "P0";
+    MappingCondition condition;
+    condition.mIfParam = "Q0";
+    condition.mSampleActive = true;
+    condition.mParam = "P1";
+    destination.mConditions.push_back(condition);
+    const std::string cleared = Veloran::JuceVeloranLib::SaveAudioSample({});
+    const std::string named =
+        Veloran::JuceVeloranLib::SaveAudioSample(Veloran::JuceVeloranLib::ISamplesManager::AudioSample("Kick.wav"));
+    const struct
+    {
+        std::string bytes;
+        bool sampleParam;
+        const char* result;
+    } cases[] = {
+        {named, true, "P1"}, {cleared, true, "P0"}, {"", true, "P0"}, {"junk", true, "P0"}, {named, false, "P0"}};
+    for (const auto& c : cases)
+    {
+        if (c.sampleParam)
+            sample.mFlags |= kParamFlagIsAudioSampleObject;
+        else
+            sample.mFlags &= ~kParamFlagIsAudioSampleObject;
+        bench.host.mValues[1000] = ParamValue(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(bench.manager->ResolveDestinationFor(destination, kInstrument, 0).mName, c.result)
+            << c.bytes.size() << " " << c.sampleParam;
+    }
+}
+
+// --- Bases on the audio side ------------------------------------------------------------
+
+// A knob linked straight to Q0 and the macro that drives both: within one
+// evaluation the link's value becomes the base the macro's own entry adds to.
+TEST(ParamMappingMgrPropagationChain, ADirectLinkSetsTheBaseForTheSourcesAfterIt)
+{
+    Bench bench(4, 1);
+    ASSERT_TRUE(bench.manager->SetMapping(20, 1000, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(10, 20, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(10, 1000, 1));
+    bench.host.PerformEdit(kMappingSourceInternal, Companion(bench.host, 0, 0, 0), ParamValue(0.75f));
+    bench.host.PerformEdit(kMappingSourceInternal, Companion(bench.host, 0, 0, 1), ParamValue(1.0f));
+    bench.manager->ApplyBaseValue(kMappingSourceGesture, 1000, 0.05f);
+    bench.manager->PublishEvaluation();
+    for (const float macro : {0.2f, 0.4f})
+    {
+        MappingOutput out;
+        ASSERT_TRUE(bench.manager->ComputeMacroDestinations(10, macro, EngineValueArrays{}, out));
+        float knob = -1.0f;
+        float last = -1.0f;
+        for (std::size_t i = 0; i < out.mCount; ++i)
+        {
+            if (out.mValues[i].first == 20 && knob < 0.0f)
+                knob = out.mValues[i].second;
+            if (out.mValues[i].first == 1000)
+                last = out.mValues[i].second;
+        }
+        ASSERT_GE(knob, 0.0f) << macro;
+        EXPECT_NEAR(last, knob + macro, 1e-5f) << macro;
+        const auto& bases = bench.manager->GetBaseValues();
+        const auto stored = std::find_if(bases.begin(), bases.end(), [](const auto& p) { return p.first == 1000; });
+        ASSERT_NE(stored, bases.end());
+        EXPECT_GT(std::abs(stored->second - knob), 0.01f) << "the stored base alone would not give this";
     }
 }

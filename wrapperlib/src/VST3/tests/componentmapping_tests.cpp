@@ -67,6 +67,23 @@ public:
     const SlotRecord& Record(std::uint32_t slot) { return *GetSlotRecord(slot); }
 };
 
+// Records the mapping pages' calls; a part button it takes names a preset.
+class RecordingBrowser final : public JuceVeloranLib::IPresetBrowserController
+{
+public:
+    bool LoadPresetFromPath(bool, std::int32_t, const std::string&, std::int32_t) override { return false; }
+    std::string GetPresetFilePath(const JuceVeloranLib::PresetDataId&, bool) override { return {}; }
+    void OnMappingPageSelected(std::uint32_t page) override { mCalls.push_back("page " + std::to_string(page)); }
+    void OnSlotShown(std::uint32_t slot) override { mCalls.push_back("shown " + std::to_string(slot)); }
+    bool SelectSlotFromHardware(std::uint32_t shownPage, std::uint32_t slot, std::string& outName) override
+    {
+        mCalls.push_back("select " + std::to_string(shownPage) + " " + std::to_string(slot));
+        outName = "Warm Pad";
+        return true;
+    }
+    std::vector<std::string> mCalls;
+};
+
 struct Sweep
 {
     const char* mName;
@@ -634,5 +651,52 @@ TEST_F(ComponentMappingTest, ControllerAssignmentsComeFromTheControllerConfigura
         for (const auto& c : cases)
             EXPECT_EQ(mComponent->GetParamMappingHost().HasControllerAssignment(Id(c.mParam)), c.mAssigned) << c.mParam;
     });
+}
+
+TEST_F(ComponentMappingTest, TheMappingPagesReachThePresetBrowserAndEditPartsThroughThePresetManager)
+{
+    OnMessageThread([&] {
+        IParamMappingHost& host = mComponent->GetParamMappingHost();
+        PresetManager* presets = mComponent->GetPresetManager();
+        ASSERT_NE(presets, nullptr);
+        auto browser = std::make_unique<RecordingBrowser>();
+        RecordingBrowser* seen = browser.get();
+        presets->SetPresetBrowserController(std::move(browser));
+        host.OnMappingPageSelected(2);
+        host.OnSlotShown(1);
+        std::string name;
+        EXPECT_TRUE(host.SelectSlotFromHardware(0, 2, name));
+        EXPECT_EQ(name, "Warm Pad");
+        EXPECT_EQ(seen->mCalls, (std::vector<std::string>{"page 2", "shown 1", "select 0 2"}));
+
+        // Without a browser every hook raises the preset manager's error.
+        presets->SetPresetBrowserController(nullptr);
+        const std::function<void()> hooks[] = {[&] { host.OnMappingPageSelected(1); }, [&] { host.OnSlotShown(0); },
+                                               [&] { host.SelectSlotFromHardware(0, 1, name); }};
+        for (const auto& hook : hooks)
+        {
+            try
+            {
+                hook();
+                ADD_FAILURE() << "no error";
+            }
+            catch (const std::runtime_error& error)
+            {
+                EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+            }
+        }
+
+        // The edited part goes through the preset manager, which writes it back.
+        EXPECT_TRUE(host.SetCurrentEditedSlot(2));
+        EXPECT_EQ(presets->GetCurrentSlot(), 2);
+        EXPECT_EQ(mMapping->GetEditedSlot(), 2);
+        EXPECT_TRUE(host.SetCurrentEditedSlot(0));
+        EXPECT_EQ(presets->GetCurrentSlot(), 0);
+        EXPECT_EQ(host.GetPresetPartInstrument(0),
+                  static_cast<std::uint32_t>(presets->GetEditedPreset().mId.mInstrumentIndex));
+        EXPECT_EQ(host.GetPresetPartInstrument(2), 0u) << "a part the preset does not have";
+    });
+    // The default macros drive host-visible parameters only.
+    EXPECT_FALSE(mComponent->HasMacroMappedToInternalParam());
 }
 } // namespace Veloran::WrapperLib
