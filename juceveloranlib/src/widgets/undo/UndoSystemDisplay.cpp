@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/widgets/undo/UndoSystemDisplay.h"
 
+#include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystemGetter.h"
@@ -80,6 +81,22 @@ void UndoSystemDisplay::UndoSystemChanged()
     }
 }
 
+void RunHistoryStep(const char* what, const std::function<void()>& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const std::exception& error)
+    {
+        VLOG("gui", kLogError, what, " failed: ", error.what());
+    }
+    catch (...)
+    {
+        VLOG("gui", kLogError, what, " failed");
+    }
+}
+
 void UndoSystemDisplay::OnMouseUp(UI::SmartComponent* component, const juce::MouseEvent&)
 {
     IUndoSystem* undo = mGetter != nullptr ? mGetter->GetUndoSystem() : nullptr;
@@ -87,12 +104,12 @@ void UndoSystemDisplay::OnMouseUp(UI::SmartComponent* component, const juce::Mou
         return;
     if (component == mUndo)
     {
-        undo->Undo();
+        RunHistoryStep("Undo", [undo] { undo->Undo(); });
         mUndo->SetToggleState(false);
     }
     else if (component == mRedo)
     {
-        undo->Redo();
+        RunHistoryStep("Redo", [undo] { undo->Redo(); });
         mRedo->SetToggleState(false);
     }
 }

@@ -6,11 +6,17 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace Veloran::JuceVeloranLib
 {
+// Runs a step of the history asked for by a click: a step that fails (a
+// preset that cannot be loaded again, for one) is logged and ends there,
+// never in the host's event loop.
+void RunHistoryStep(const char* what, const std::function<void()>& step);
+
 class Button;
 class IUndoSystemGetter;
 

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystemGetter.h"
+#include "juceveloranlib/src/widgets/undo/UndoSystemDisplay.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
@@ -104,7 +105,8 @@ void UndoSystemDisplayList::NotifySelectionChanged(const std::vector<std::int32_
     if (undo == nullptr || selection.empty() || mJumping || selection.front() < 0)
         return;
     mJumping = true;
-    undo->GoToTransaction(static_cast<unsigned>(selection.front()));
+    const auto index = static_cast<unsigned>(selection.front());
+    RunHistoryStep("Going to a step of the history", [undo, index] { undo->GoToTransaction(index); });
     mJumping = false;
 }
 

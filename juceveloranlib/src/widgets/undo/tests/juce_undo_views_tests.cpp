@@ -20,6 +20,7 @@
 
 #include <fstream>
 #include <set>
+#include <stdexcept>
 
 using namespace ViewsTest;
 using JVL::UndoSystemDisplay;
@@ -64,6 +65,8 @@ public:
     }
     void GoToTransaction(unsigned index) override
     {
+        if (mFails)
+            throw std::runtime_error("The preset Browser Controller hasn't been created yet");
         ++mJumps;
         mIndex = std::min<int>(static_cast<int>(index), Count());
         Tell();
@@ -88,6 +91,7 @@ public:
     std::vector<std::string> mNames;
     int mIndex = 0;
     int mJumps = 0;
+    bool mFails = false;
     std::set<Listener*> mListeners;
 };
 
@@ -215,6 +219,23 @@ TEST_F(UndoViews, ARowClickJumpsTheHistoryOnce)
     EXPECT_EQ(mList->GetSelection(), std::vector<std::int32_t>{0});
     Click(*mList, {40, 70});
     EXPECT_EQ(mPresets.mHistory.mIndex, 3) << "the last row redoes everything";
+}
+
+// A step that fails ends in the log: the click returns, the button is off
+// again and the list takes the next click.
+TEST_F(UndoViews, AStepThatFailsEndsInTheLog)
+{
+    Build();
+    for (const char* name : {"Level", "Brightness"})
+        mPresets.mHistory.Add(name);
+    mPresets.mHistory.mFails = true;
+    Click(*mButtons->GetUndoButton(), {40, 15});
+    EXPECT_FALSE(mButtons->GetUndoButton()->GetToggleState());
+    Click(*mList, {40, 10});
+    EXPECT_EQ(mPresets.mHistory.mIndex, 2);
+    mPresets.mHistory.mFails = false;
+    Click(*mList, {40, 10});
+    EXPECT_EQ(mPresets.mHistory.mIndex, 0);
 }
 
 TEST_F(UndoViews, LongNamesAndTheGradient)
