@@ -43,7 +43,7 @@ TRANSPARENT = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_STATIC_
                K.TEMPLATE_REF, K.NAMESPACE_REF, K.CXX_UNARY_EXPR}
 # called by name from the standard library's, JUCE's or Boost's templates, where the AST shows no call of ours
 IMPLICIT = {'serialize', 'save', 'load', 'compareElements', 'begin', 'end', 'swap', 'hash', 'size', 'data',
-            'get', 'what'}
+            'get', 'what', 'load_override', 'save_override'}
 ASSIGN_OPS = {'=', '+=', '-=', '*=', '/=', '%=', '&=', '|=', '^=', '<<=', '>>='}
 
 ci.conf.lib.clang_getOverriddenCursors.argtypes = [ci.Cursor, ci.POINTER(ci.POINTER(ci.Cursor)), ci.POINTER(ci.c_uint)]
@@ -57,9 +57,20 @@ def rel(path):
     return path[len(REPO) + 1:] if path.startswith(REPO + '/') else path
 
 
+def pattern(c):
+    """The template a specialization was made from: calls of an instantiation count for the code that was written."""
+    for _ in range(8):
+        t = ci.conf.lib.clang_getSpecializedCursorTemplate(c)
+        if t is None or t.kind.is_invalid() or t == c:
+            return c
+        t._tu = c._tu
+        c = t
+    return c
+
+
 def key(c):
     """A declaration's identity across translation units and template instantiations: its canonical spelling place."""
-    c = c.canonical
+    c = pattern(c).canonical
     loc = c.location
     return f'{rel(loc.file.name) if loc.file else "?"}:{loc.line}:{loc.column}'
 
@@ -221,8 +232,8 @@ def analyse(entry):
             elif r is not None and r.kind in (K.FIELD_DECL, K.VAR_DECL) and r.semantic_parent is not None and \
                     r.semantic_parent.kind in CLASSES:
                 refs.append((ctx, key(r), 'w' if k == K.MEMBER_REF else member_access(stack + [c])))
-            elif r is None and k == K.MEMBER_REF_EXPR and c.spelling:
-                unresolved.add(c.spelling)
+            elif r is None and c.spelling:
+                unresolved.add(c.spelling)  # a dependent name in a template: matched by name
         for ch in c.get_children():
             visit(ch, ctx, stack + [c] if k not in SCOPES else [])
 
@@ -268,7 +279,7 @@ def main():
     if opts.load:
         with open(opts.load) as f:
             facts = json.load(f)
-        funcs, fields, unresolved = facts['funcs'], facts['fields'], set(facts['unresolved'])
+        funcs, fields, unresolved = facts['funcs'], facts['fields'], set(facts.get('unresolved', []))
         calls, access = facts['calls'], facts['access']
     else:
         cc = json.load(open(os.path.join(opts.build, 'compile_commands.json')))
@@ -426,8 +437,8 @@ def main():
     if opts.host:
         list4 = []
         for k, v in prod.items():
-            if v['body'] not in ('empty', 'const') or not v['over']:
-                continue
+            if v['body'] not in ('empty', 'const') or not v['over'] or descendants(k):
+                continue  # a default that a class of ours overrides is not what the host meets
             tops = [a for a in ancestors(k) if HOST_ROOT.search(a)]
             if tops:
                 list4.append((v['name'], v['def'], v['body'] + (': ' + v['ret'] if v['ret'] else ''),
