@@ -31,7 +31,7 @@ sys.setrecursionlimit(20000)
 
 K = ci.CursorKind
 REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-NOT_PRODUCT = re.compile(r'(^|/)(tests?|fuzz|bench|testing)(/|$)|_tests?\.|Test|^tools/|^build')
+NOT_PRODUCT = re.compile(r'(^|/)(tests?|fuzz|bench|testing)(/|$)|_tests?\.|Test|^tools/|^vantrel/driver/|^build')
 HOST_ROOT = re.compile(r'/VST3_SDK/|^wrapperlib/src/VST2/|^vantrel/src/aax/')
 FUNCS = {K.CXX_METHOD, K.FUNCTION_DECL, K.FUNCTION_TEMPLATE, K.CONSTRUCTOR, K.DESTRUCTOR, K.CONVERSION_FUNCTION}
 CLASSES = {K.CLASS_DECL, K.STRUCT_DECL, K.CLASS_TEMPLATE, K.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION, K.UNION_DECL}
@@ -43,7 +43,7 @@ TRANSPARENT = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_STATIC_
                K.TEMPLATE_REF, K.NAMESPACE_REF, K.CXX_UNARY_EXPR}
 # called by name from the standard library's, JUCE's or Boost's templates, where the AST shows no call of ours
 IMPLICIT = {'serialize', 'save', 'load', 'compareElements', 'begin', 'end', 'swap', 'hash', 'size', 'data',
-            'get', 'what', 'load_override', 'save_override'}
+            'get', 'what', 'load_override', 'save_override', 'to_json', 'from_json'}
 ASSIGN_OPS = {'=', '+=', '-=', '*=', '/=', '%=', '&=', '|=', '^=', '<<=', '>>='}
 
 ci.conf.lib.clang_getOverriddenCursors.argtypes = [ci.Cursor, ci.POINTER(ci.POINTER(ci.Cursor)), ci.POINTER(ci.c_uint)]
@@ -325,12 +325,13 @@ def main():
                        'calls': {k: sorted(v) for k, v in calls.items()},
                        'access': {k: sorted(v) for k, v in access.items()}}, f)
     prod = {k: v for k, v in funcs.items() if not NOT_PRODUCT.search(k)}
+    calls = {k: {c for c in v if not NOT_PRODUCT.search(c)} for k, v in calls.items()}  # calls from tools do not count
 
     others = collections.defaultdict(set)  # identifier -> the kinds of non-product code naming it
     for f in subprocess.run(['git', '-C', REPO, 'ls-files', '*.h', '*.hpp', '*.cpp'], capture_output=True,
                             text=True).stdout.split():
         if NOT_PRODUCT.search(f):
-            kind = 'tools' if f.startswith('tools/') and '/tests/' not in f else 'tests'
+            kind = 'tools' if re.match(r'(tools|vantrel/driver)/', f) and '/tests/' not in f else 'tests'
             with open(os.path.join(REPO, f), errors='replace') as src:
                 for w in set(re.findall(r'[A-Za-z_]\w*', src.read())):
                     others[w].add(kind)
@@ -397,7 +398,7 @@ def main():
         elif v['kind'] in ('CONSTRUCTOR', 'DESTRUCTOR', 'CONVERSION_FUNCTION') or v['name'].rsplit('::', 1)[
                 -1].startswith('operator') or v['extc'] or v['name'] == 'main':
             reach(k)
-        elif any(a.startswith('/') or NOT_PRODUCT.search(a) for a in ancestors(k)):
+        elif any(a.startswith('/') or NOT_PRODUCT.search(a) or HOST_ROOT.search(a) for a in ancestors(k)):
             reach(k)  # the framework or the host calls it
         elif v['name'].rsplit('::', 1)[-1] in unresolved | IMPLICIT:
             reach(k)  # named in a dependent call of a template, or called by the library's templates
