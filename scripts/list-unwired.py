@@ -4,16 +4,16 @@
   list 1: virtual functions whose body is empty or returns a constant, that production code calls and that no
           production class overrides (every such call lands on the empty default);
   list 2: functions defined in production code that nothing in it reaches (not called, not taken by address, not an
-          override of a reached virtual); "dead-only" rows are called only from other unreached code.
+          override of a reached virtual); "called only from unreached code" rows go once their callers go;
   list 3 (--members): data members never read (written only, or never used at all);
   list 4 (--host): overrides of a host interface (VST 3, VST 2, the wrapper's) whose body is empty or returns a constant.
 
-Production code is every source of the repository but tests, fuzzers, benchmarks, test helpers and the developer tools
-under tools/. Constructors, destructors and operators are left out of list 2: the compiler calls them where the AST
-shows no call. Needs python3-clang-14 (scripts/install-deps.sh) and a configured build tree (its PCHs are used when
-they are built, else their headers are included).
+Production code is every source of the repository but tests, fuzzers, benchmarks, test helpers, the developer tools
+under tools/ and the AAX host driver. Constructors, destructors and operators are left out of list 2: the compiler
+calls them where the AST shows no call. The last column says when a test or a tool names the function. Needs
+python3-clang-14 (scripts/install-deps.sh) and a configured build tree (its PCHs are used when they are built).
 
-usage: scripts/list-unwired.py [--build DIR] [-j N] [--members] [--host] [--tsv]
+usage: scripts/list-unwired.py [--build DIR] [-j N] [--members] [--host] [--dump FILE | --load FILE]
 """
 import argparse
 import collections
