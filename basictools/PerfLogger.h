@@ -177,11 +177,9 @@ public:
     uint64_t TicksToNanoseconds(uint64_t ticks) const;
     double GetCalibration() const { return mCalibration; }
 
-    size_t GetMeasureCount() const { return mMeasures.size(); }
     Measure& GetMeasure(size_t index) { return mMeasures[index]; }
     std::string GetMeasureName(size_t index) const;
     void RenameMeasure(size_t index, const std::string& name);
-    std::mutex& GetMutex() const { return mMutex; }
     size_t GetLongestNameLength() const;
 
     bool IsEnabled() const { return mEnabled; }

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   g++ clang clang-format cmake ninja-build ccache mold pkg-config git
+  # scripts/list-unwired.py reads the AST through libclang
+  python3-clang-14
   # locales for the tests that check numbers are read the same under a comma locale
   locales-all
   # tests and benchmarks; Mesa's software OpenGL for the editor's OpenGL under Xvfb

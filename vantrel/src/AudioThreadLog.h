@@ -61,7 +61,6 @@ public:
     void Drain();
 
     std::uint64_t GetDropped() const { return mDropped.load(std::memory_order_relaxed); }
-    std::uint64_t GetPosted() const { return mPosted.load(std::memory_order_relaxed); }
 
 private:
     struct Record

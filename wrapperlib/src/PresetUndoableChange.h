@@ -31,9 +31,6 @@ public:
     bool Redo() override;
     bool Undo() override;
 
-    const JuceVeloranLib::PresetData& GetStateBefore() const { return mStateBefore; }
-    const JuceVeloranLib::PresetData& GetStateAfter() const { return mStateAfter; }
-    int GetPartIndex() const { return mPartIndex; }
 
 private:
     void Apply(const JuceVeloranLib::PresetData& state, bool modified);

@@ -22,7 +22,6 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     void textEditorReturnKeyPressed(juce::TextEditor& field) override;
 
-    juce::Point<int> GetDragOrigin() const { return mDragOrigin; }
 
 private:
     juce::Point<int> mDragOrigin;

@@ -60,8 +60,6 @@ public:
     bool IsDelayPending() const { return mDelayPending; }
     juce::Colour GetBackgroundActiveColour() const { return mBackgroundActiveColour; }
     juce::Colour GetBorderActiveColour() const { return mBorderActiveColour; }
-    // Fires the hover delay now, as its timer would.
-    void FireHoverDelay() { timerCallback(); }
 
 private:
     void timerCallback() override;

@@ -39,7 +39,6 @@ public:
 
     bool IsListening() const { return mListening; }
     bool IsRegistered() const { return mGlobalListener.mRegistered; }
-    const std::unordered_set<std::string>& GetIgnoredNames() const { return mIgnoredNames; }
 
 private:
     class GlobalMouseListener : public juce::MouseListener

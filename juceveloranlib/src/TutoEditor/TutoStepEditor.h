@@ -41,8 +41,6 @@ public:
 
     juce::Label& GetTitleLabel() { return mTitleLabel; }
     juce::TextEditor& GetTitleEditor() { return mTitle; }
-    juce::Label& GetPresetLabel() { return mPresetLabel; }
-    juce::TextButton& GetSavePresetButton() { return mSavePreset; }
     juce::TextButton& GetAddTextButton() { return mAddText; }
     juce::TextButton& GetComponentSelectionButton() { return mComponentSelection; }
     juce::TextButton& GetZonesButton() { return mZones; }
@@ -51,7 +49,6 @@ public:
     juce::ComboBox& GetRowSlot(int row) { return mRowSlots[static_cast<std::size_t>(row)]; }
     const std::vector<std::unique_ptr<SubstepComponent>>& GetTextRows() const { return mTextRows; }
     const std::vector<std::unique_ptr<juce::Label>>& GetWarningLabels() const { return mWarnings; }
-    juce::Viewport& GetTextViewport() { return mTextViewport; }
 
 private:
     void RefreshRows();

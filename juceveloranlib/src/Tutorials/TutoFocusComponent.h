@@ -51,14 +51,9 @@ public:
     const std::vector<DeclarativeUI::SmartComponent*>& GetFocusedComponents() const { return mFocused; }
     const juce::RectangleList<int>& GetClearArea() const { return mClearArea; }
     const juce::RectangleList<int>& GetDimArea() const { return mDimArea; }
-    const std::vector<TutoZone>& GetZones() const { return mZones; }
     const TutorialTooltipTable& GetTooltips() const { return mTooltips; }
     const std::vector<DeclarativeUI::Polyline>& GetOutlines() const { return mOutlines; }
-    juce::Colour GetFocusColour() const { return mFocusColour; }
-    juce::Colour GetTextColour() const { return mTextColour; }
     bool AreTooltipsShown() const { return mTooltipsShown; }
-    const std::string& GetCurrentZoneId() const { return mCurrentZoneId; }
-    ZoomableComponent* GetMainViewport() const { return mMainViewport; }
     void SetFocusColour(juce::Colour colour);
 
     // ---- SmartComponent --------------------------------------------------------

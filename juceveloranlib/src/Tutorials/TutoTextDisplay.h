@@ -23,7 +23,6 @@ public:
 
     void SetTexts(const std::vector<TutorialText>& texts) { mTexts = texts; }
     const std::vector<TutorialText>& GetTexts() const { return mTexts; }
-    const TutoTextStyles& GetStyles() const { return mStyles; }
     void LayOut();
     void UpdateChildrenBounds() override;
 

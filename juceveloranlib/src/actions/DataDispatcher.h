@@ -36,7 +36,6 @@ public:
     void UpdateViewWhenChildrenChange(std::uint32_t paramId);
 
     void SetBuildDataWhenChildrenChanged(bool on) { mBuildData = on; }
-    bool IsDataMode() const { return mDataMode; }
 
 private:
     void DispatchValue();

@@ -124,7 +124,6 @@ public:
     void RecountGroups();
 
     int GroupOf(const Node& node);
-    const std::vector<Node>& GetNodes() const { return mNodes; }
     const std::array<std::int32_t, kGroups>& GetCounts() const { return mCounts; }
 
 private:

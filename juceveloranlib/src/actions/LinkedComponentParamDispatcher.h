@@ -31,7 +31,6 @@ public:
     void ParamChanged(int paramId, float value);
 
     std::uint32_t GetReference() const { return mReference; }
-    const std::unordered_map<std::uint32_t, float>& GetLinks() const { return mLinks; }
 
 private:
     float ValueOf(std::uint32_t id) { return GetParameterController(id).GetValue(); }

@@ -68,7 +68,6 @@ public:
     void SetOneWay(bool oneWay) { mOneWay = oneWay; }
     // While suspended (a tutorial runs) the step triggers are ignored.
     void SetSuspended(bool suspended) { mSuspended = suspended; }
-    bool IsSuspended() const { return mSuspended; }
     void Animate(int direction);
 
     void onAllGUILoaded() override;

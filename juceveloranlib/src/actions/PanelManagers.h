@@ -26,7 +26,6 @@ public:
 
     void AddPanel(UI::SmartComponent* panel);
     int GetShownPanel() const { return mShownPanel; }
-    int GetCurrentEnvelope() const { return mCurrentEnvelope; }
 
 protected:
     // The parameter that decides the panel, or kNoParam when the change does not.
@@ -78,7 +77,6 @@ public:
     void OnComponentDeleted(UI::SmartComponent* component) override;
     void AddPage(UI::SmartComponent* page);
 
-    int GetShownPage() const { return mShownPage; }
     bool IsSynced() const { return mSynced; }
 
 private:

@@ -71,8 +71,6 @@ public:
     void AddTarget(UI::IViewControlled& view, const std::string& title);
     void SetHighestBlock(std::int32_t highest) { mHighestBlock = highest; }
 
-    std::int32_t GetCurrentBlock() const { return mCurrentBlock; }
-    const std::vector<ParamBlock>& GetBlocks() const { return mBlocks; }
     const std::vector<Target>& GetTargets() const { return mTargets; }
 
 private:

@@ -65,7 +65,6 @@ public:
     const std::vector<Page>& GetPages() const { return mPages; }
     UI::SmartComponent* GetOffComponent() const { return mOffComponent; }
     int GetPreviousIndex() const { return mPreviousIndex; }
-    bool IsBringToFront() const { return mBringToFront; }
 
 protected:
     // Runs a run-time entry point; an error is logged on "gui" and dropped.
@@ -183,7 +182,6 @@ public:
     // "base-component", "base-w", "base-h", "resize-flags".
     void ReadBaseAttributes(const XmlTools::Node* node, UI::UIBuilder& builder);
 
-    UI::SmartComponent* GetBaseComponent() const { return mBase; }
 
 protected:
     // The component whose resize resizes the base: the visible off

@@ -46,7 +46,6 @@ public:
     void ToggleLinkedViewActive(bool on);
 
     bool IsActive() const { return mActive; }
-    const std::vector<std::uint32_t>& GetLinkedIds() const { return mLinked; }
 
 protected:
     void UpdateLinked(std::uint32_t paramId);

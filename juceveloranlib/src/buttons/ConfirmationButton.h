@@ -32,7 +32,6 @@ public:
     // "Ok": the saved press and its release, played now. Lets the pop-up close.
     bool ConfirmClick();
     bool HasSavedPress() const { return mSavedPress != nullptr; }
-    const std::string& GetInfoText() const { return mInfoText; }
 
 private:
     MessagePopup* mPopup = nullptr;

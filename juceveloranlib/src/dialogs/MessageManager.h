@@ -80,7 +80,6 @@ public:
 
     DeclarativeUI::SmartComponent& GetNotificationArea() { return *mNotificationArea; }
     DeclarativeUI::SmartComponent* GetAttachedParent() const { return mParent.getComponent(); }
-    float GetRelativeFontSize() const { return mRelativeFontSize; }
 
     bool mPopupActive = true;
     bool mTextPopupActive = false;
@@ -132,7 +131,6 @@ public:
     // One request (the timer's work).
     void SendRequest();
 
-    DeclarativeUI::IViewControlled* GetDescribedView() const { return mControllerView; }
     std::int32_t GetDescribedParamId() const { return mDescribedParamId; }
     const std::string& GetValueText() const { return mValueText; }
     const std::string& GetRawValueText() const { return mRawValueText; }

@@ -44,7 +44,6 @@ public:
 
     void SetClock(Clock clock) { mClock = std::move(clock); }
     // Puts the bubble on the desktop when shown (default); off, it stays a plain component (pictures).
-    void SetUsesDesktop(bool desktop) { mUsesDesktop = desktop; }
     std::uint32_t GetHideTime() const { return mHideTime; }
     const juce::TextLayout& GetLayout() const { return mLayout; }
     const juce::String& GetText() const { return mText; }

@@ -67,7 +67,6 @@ public:
     void SetClock(Clock clock) { mClock = std::move(clock); }
     bool IsAdaptedAxisVertical() const { return mAdaptedAxisVertical; }
     bool IsInitialised() const { return mInitialised; }
-    const juce::FlexBox& GetFlexBox() const { return mFlexBox; }
 
     // ---- Component overrides ---------------------------------------------------------
     void UpdateChildrenBounds() override;

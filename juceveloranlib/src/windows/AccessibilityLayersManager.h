@@ -54,7 +54,6 @@ public:
     const std::string& GetName() const { return mName; }
     const std::vector<DeclarativeUI::SmartComponent*>& GetComponents() const { return mComponents; }
     const std::vector<AccessibilityLayer*>& GetChildren() const { return mChildren; }
-    AccessibilityLayer* GetParent() const { return mParent; }
 
 private:
     friend class AccessibilityLayersManager;

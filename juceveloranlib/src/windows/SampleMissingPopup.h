@@ -82,7 +82,6 @@ public:
     DeclarativeUI::SmartComponent* GetRowButton(std::size_t index) const;
     DeclarativeUI::SmartComponent* GetRowPathBox(std::size_t index) const;
     DeclarativeUI::SmartComponent* GetOkButton() const { return mOkButton; }
-    bool IsCopyNoRelocate() const { return mCopyNoRelocate; }
 
     // The chooser of every pop-up (tests answer it without a dialog); the
     // default is the toolkit's asynchronous file chooser.

@@ -46,7 +46,6 @@ public:
     bool CreateSlot(const std::string& name) override;
 
     DeclarativeUI::SmartComponent& GetCloseButton() const { return *mCloseButton; }
-    const std::string& GetWindowTitle() const { return mWindowTitle; }
 
 private:
     std::string mWindowTitle;

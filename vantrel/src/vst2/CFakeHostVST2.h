@@ -50,7 +50,6 @@ public:
     bool SetState(std::uint32_t size, const void* data) override;
     std::int32_t GetOutputChannelCount() override;
 
-    AEffect* GetEffect() const { return mEffect; }
     static std::string VersionText(std::uint32_t version);
 
     static VstIntPtr AudioMasterCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,

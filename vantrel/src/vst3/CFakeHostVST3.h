@@ -62,11 +62,7 @@ public:
     std::string GetBypassParameterID() override;
     std::int32_t GetOutputChannelCount() override;
 
-    bool HasFactory() const { return mFactory != nullptr; }
-    const Steinberg::PClassInfo& GetClassInfo() const { return mClassInfo; }
-    const Steinberg::PClassInfo2& GetClassInfo2() const { return mClassInfo2; }
     Steinberg::IPlugView* GetPlugView() const { return mPlugView; }
-    MidiParamQueue& GetMidiParamQueue() { return mMidiParamQueue; }
 
 private:
     bool HasMidiTables() const override;

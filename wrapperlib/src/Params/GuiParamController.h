@@ -29,7 +29,6 @@ public:
     IParamManager& GetParamManager() const { return *mParamManager; }
     ParamId GetParamId() const { return mParamId; }
     ChangeSource GetChangeSource() const { return mChangeSource; }
-    void* GetViewReference() const { return mViewReference; }
 
 protected:
     IParamManager* mParamManager;

@@ -83,7 +83,6 @@ public:
     const ZentraVersion& GetAgentVersion() const { return mAgentVersion; }
     bool IsAwaitingReply() const { return mAwaitingReply; }
     int32_t GetProductNumber() const { return mProductNumber; }
-    const std::string& GetClientName() const { return mClientName; }
 
     // "584_<product name without white space>_<100000..1000000>"
     static std::string MakeClientName(const std::string& productName);

@@ -34,7 +34,6 @@ public:
     bool LoadProgram(const std::string& name);
     // The built program of a name, or none.
     juce::OpenGLShaderProgram* GetProgram(const std::string& name) const;
-    const std::string& GetCurrentProgram() const { return mCurrentProgram; }
     // Programs built since creation (failed ones included).
     int GetBuildCount() const { return mBuildCount; }
     // Deletes every program; the context must be current.

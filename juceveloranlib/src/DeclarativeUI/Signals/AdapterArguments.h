@@ -96,7 +96,6 @@ public:
         Call(std::make_index_sequence<static_cast<std::size_t>(kArity<SlotCode>)>(), signalArgs...);
     }
 
-    const AdapterBindingsType<SlotCode>& GetBindings() const { return mBindings; }
 
 private:
     template <std::size_t... I, class... SignalArgs>

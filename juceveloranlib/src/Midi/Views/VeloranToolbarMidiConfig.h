@@ -108,8 +108,6 @@ public:
     // The export's configuration name: the file name without its last extension.
     static std::string ExportNameOf(const std::string& path);
 
-    const std::string& GetFileExtension() const { return mFileExtension; }
-    DeclarativeUI::SmartComponent* GetSavePopup() const { return mSavePopup; }
     TextBox* GetNameEditor() const { return mSaveNameEditor; }
 
 private:

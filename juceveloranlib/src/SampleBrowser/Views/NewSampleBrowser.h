@@ -102,9 +102,7 @@ public:
 
     // ---- State, read by tests and the GUI ---------------------------------------------------------
     const Config& GetConfig() const { return mConfig; }
-    const std::string& GetLoadedKindPath() const { return mLoadedKindPath; }
     const std::string& GetLoadedBank() const { return mLoadedBank; }
-    const std::string& GetCurrentSamplePath() const { return mCurrentSamplePath; }
     const std::string& GetViewedKindPath() const { return mViewedKindPath; }
     const std::string& GetViewedBank() const { return mViewedBank; }
     bool IsFolderView() const { return mFolderView; }

@@ -77,7 +77,6 @@ public:
     void SetRowTextColour(const juce::Colour& colour);
     void SetRowHoverColour(const juce::Colour& colour);
     Button* GetRemoveButton() const { return mRemove.get(); }
-    bool IsHoveredRow() const { return mHovered; }
 
     void UpdateChildrenBounds() override;
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;

@@ -50,7 +50,6 @@ public:
     std::size_t GetItemCount() const { return mRows.size(); }
     NewSampleBrowserItem* GetItem(std::size_t index) const;
     NewSampleBrowserItem* FindItem(const std::string& path) const;
-    RowStyle& GetRowStyle() { return mStyle; }
     void TakeFocus();
 
     void UpdateAfterChildrenLoading() override;

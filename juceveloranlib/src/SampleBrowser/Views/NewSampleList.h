@@ -51,9 +51,6 @@ public:
 
     // Whether a file name's extension (from its last dot, lower-cased) is listed.
     bool Accepts(const std::string& fileName) const;
-    const std::vector<std::string>& GetWildcards() const { return mWildcards; }
-    bool UsesCueItem() const { return mUseCueItem; }
-    std::int64_t GetCueIndex() const { return mCueIndex; }
 
     Owner* mOwner = nullptr;
     std::string mCueItemText;

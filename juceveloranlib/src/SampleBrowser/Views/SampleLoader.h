@@ -35,7 +35,6 @@ public:
     void SamplesManagerReplaced(ISamplesManager* manager) override;
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
 
-    ISamplesManager* GetSamplesManager() const { return mSamplesManager; }
     const std::string& GetStatusText() const { return mStatusText; }
 
     std::uint64_t mMaxDuration = std::numeric_limits<std::uint64_t>::max();

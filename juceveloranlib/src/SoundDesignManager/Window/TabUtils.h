@@ -37,24 +37,14 @@ public:
     void resized() override;
 
     juce::TextEditor& GetAffixEditor() { return mAffix; }
-    juce::ComboBox& GetPrefixCombo() { return mPrefix; }
     juce::ComboBox& GetAddCombo() { return mAdd; }
     juce::TextButton& GetAffixButton() { return mAffixOk; }
-    juce::TextButton& GetFormatButton() { return mFormat; }
     juce::TextButton& GetCheckButton() { return mCheck; }
     TypeaheadEditor& GetParameterField() { return mParameter; }
     juce::ComboBox& GetOperatorCombo() { return mOperator; }
     juce::TextEditor& GetValueEditor() { return mValue; }
     juce::TextButton& GetGetButton() { return mGet; }
-    juce::TextButton& GetResetListButton() { return mResetList; }
-    juce::ComboBox& GetInstrumentCombo() { return mInstrument; }
-    juce::TextButton& GetSetInstrumentButton() { return mSetInstrument; }
-    juce::TextEditor& GetPackNameEditor() { return mPackName; }
-    juce::TextButton& GetToMultiButton() { return mToMulti; }
-    juce::TextButton& GetDuplicateFxButton() { return mDuplicateFx; }
     juce::TextButton& GetToVariationButton() { return mToVariation; }
-    juce::TextButton& GetResetMacrosButton(std::size_t index) { return mResetMacros[index]; }
-    juce::TextButton& GetRenameMacrosButton(std::size_t index) { return mRenameMacros[index]; }
 
 private:
     void StartGet();

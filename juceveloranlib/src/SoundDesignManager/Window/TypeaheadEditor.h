@@ -76,8 +76,6 @@ public:
     TypeaheadPopupMenu* GetPopup() const { return mPopup.get(); }
     const std::vector<std::string>& GetCandidates() const { return mCandidates; }
     const std::vector<std::string>& GetSuggestions() const { return mSuggestions; }
-    // The names offered (tests and the window's set-up).
-    void SetCandidates(std::vector<std::string> candidates) { mCandidates = std::move(candidates); }
 
 private:
     void Choose(const std::string& name);

@@ -99,7 +99,6 @@ public:
     juce::TextButton& GetFixAllButton() { return mFixAll; }
     juce::ToggleButton& GetToggle() { return mToggle; }
     juce::ListBox& GetList() { return mList; }
-    const std::vector<PresetCheckFinding>& GetFindings() const { return mFindings; }
 
 private:
     void ToggleList();

@@ -106,7 +106,6 @@ public:
     CableStyle& GetComponent() { return *mStyle; }
     const std::vector<RopePoint>& GetPoints() const { return mPoints; }
     void SetMousePressed(bool pressed) { mMousePressed = pressed; }
-    bool IsMousePressed() const { return mMousePressed; }
     // Steps run by the last Step.
     int GetLastStepCount() const { return mLastStepCount; }
 

@@ -86,7 +86,6 @@ public:
     const std::vector<std::unique_ptr<Cable>>& GetCables() const { return mCables; }
     Cable& GetCurrentCable() { return *mCurrentCable; }
     CableDragState GetDragState() const { return mDragState; }
-    const std::vector<CableSubMenu>& GetInputSubMenus() const { return mInputSubMenus; }
     const std::vector<CableSubMenu>& GetOutputSubMenus() const { return mOutputSubMenus; }
     const CableParams& GetCableParams() const { return mCableParams; }
     std::int32_t GetItemIndex(std::size_t input);

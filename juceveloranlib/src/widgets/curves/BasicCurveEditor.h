@@ -53,7 +53,6 @@ public:
     int GetReferenceHeight() const { return mReferenceHeight; }
     const Attributes& GetAttributes() const { return mAttributes; }
     const juce::Path& GetCurvePath() const { return mCurvePath; }
-    const juce::Path& GetFillPath() const { return mFillPath; }
 
     void PointDragged(DraggablePoint& point, int index, juce::Point<int> centre,
                       const juce::MouseEvent& event) override;

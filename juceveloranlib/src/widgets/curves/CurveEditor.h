@@ -39,7 +39,6 @@ public:
     void Redo();
     std::size_t GetUndoDepth() const { return mUndoStack.size(); }
     std::size_t GetRedoDepth() const { return mRedoStack.size(); }
-    const std::vector<float>& GetPreview() const { return mPreview; }
     // Curve space: x and y from -1 to 1, limited.
     juce::Point<float> ToCurve(juce::Point<float> pixel) const;
     // The index a curve-space x falls on.

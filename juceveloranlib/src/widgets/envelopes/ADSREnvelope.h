@@ -100,7 +100,6 @@ public:
     DraggablePoint& GetPoint(int i) const { return *mPoints[static_cast<std::size_t>(i)]; }
     std::uint32_t IdOf(int entry) const { return mParamIds[static_cast<std::size_t>(entry)]; }
     bool IsBound(int entry) const { return IdOf(entry) != kNoParam; }
-    float CachedValue(int entry) const { return mCache[static_cast<std::size_t>(entry)]; }
     juce::Path BuildLinePath(float& dotX) const;
 
 private:

@@ -107,11 +107,9 @@ public:
     int GetGridX() const { return mGridX; }
     bool IsSnapOn() const { return mSnapOn; }
     bool IsLinkActive() const { return mLinkActive; }
-    float GetVerticalScale() const { return mVerticalScale; }
     std::uint32_t XParam(int i) const { return At(mXPositions, i); }
     std::uint32_t YParam(int i) const { return At(mYPositions, i); }
     std::uint32_t TensionParam(int i) const { return At(mTensionPositions, i); }
-    std::uint32_t CountParam() const { return mNbPointsParam; }
 
 protected:
     static std::uint32_t At(const std::vector<std::uint32_t>& ids, int i)

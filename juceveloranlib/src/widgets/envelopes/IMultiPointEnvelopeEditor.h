@@ -144,7 +144,6 @@ public:
     int GetCount() const { return mCount; }
     int GetSelected() const { return mSelected; }
     int GetMaxPoints() const { return mMaxPoints; }
-    int GetMinPoints() const { return mMinPoints; }
     float GetX(int i) const { return mX[static_cast<std::size_t>(i)]; }
     float GetY(int i) const { return mY[static_cast<std::size_t>(i)]; }
     float GetTension(int i) const { return mTension[static_cast<std::size_t>(i)]; }

@@ -79,12 +79,9 @@ public:
     void PaintBackground(juce::Graphics& g) override;
 
     // ---- State read by tests ---------------------------------------------------------
-    const Record& GetStoredRecord() const { return mRecord; }
     bool SendsToProcessor() const { return mSendToProcessor; }
     int GetHits(int note) const { return mHits[static_cast<std::size_t>(note)]; }
     int GetHitHeight(int note) const { return mHitHeights[static_cast<std::size_t>(note)]; }
-    std::uint32_t DataParam() const { return mDataParam; }
-    std::uint32_t CurveParam() const { return mCurveParam; }
 
     // The octave label at grid position k (note 12k): "C-2" .. "C8".
     static std::string OctaveLabel(int k) { return "C" + std::to_string(k - 2); }

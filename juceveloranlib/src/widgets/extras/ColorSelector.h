@@ -58,7 +58,6 @@ public:
     std::vector<Entry> mEntries;
     std::int32_t mCurrentIndex = -1;
     juce::ColourSelector& GetPicker() { return mPicker; }
-    const std::string& GetFile() const { return mFile; }
 
 private:
     bool IsValidIndex() const;

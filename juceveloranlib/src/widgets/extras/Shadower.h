@@ -76,7 +76,6 @@ public:
     // The child's outline: its rounded corners where its drawable has them.
     juce::Path GetOutline() const;
     float GetGlowThickness() const;
-    const juce::Colour& GetGlowColour() const { return mColour; }
 
 private:
     float mThickness;

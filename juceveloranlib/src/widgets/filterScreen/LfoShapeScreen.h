@@ -83,11 +83,9 @@ public:
     float GetSampleAndHoldWeight();
     bool IsUnipolar() const { return mUnipolar; }
     bool IsFadeCurveShown() const { return mFadeCurveShown; }
-    int GetSetting() const { return mSetting; }
     float GetSettingValue(int index) const { return mSettingValues.at(static_cast<std::size_t>(index)); }
     bool IsGeometryDirty() const { return mGeometryDirty; }
     float GetLineThickness() const { return mLineThickness; }
-    juce::Colour GetFadeColour() const { return mFadeColour; }
     int GetBuildCount() const { return mBuildCount; }
     // Repaints asked for since creation.
     int GetRepaintCount() const { return mRepaints; }

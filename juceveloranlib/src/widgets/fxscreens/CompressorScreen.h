@@ -21,9 +21,7 @@ public:
     void ComputeCurve() override;
     void DrawFill(FXCanvas& canvas) override;
 
-    float GetThreshold() const { return mThreshold; }
     float GetRatio() const { return mRatio; }
-    bool GetMakeUp() const { return mMakeUp; }
 
 private:
     float mThreshold = 0.0f;

@@ -15,7 +15,6 @@ public:
     std::uint32_t GetHorizontalDragParamId() override { return IdAt(mSynced ? 3 : 2); }
 
     float GetSteps() const { return mSteps; }
-    float GetEchoCount() const { return mEchoCount; }
 
 protected:
     // The note values of the synced time's list (0 without one).

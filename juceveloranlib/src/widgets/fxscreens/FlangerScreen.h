@@ -24,8 +24,6 @@ public:
     void DrawCurveGL(FXCanvas& canvas) override;
     float GetFillOffset() const override;
 
-    float GetOffsetValue() const { return mOffset; }
-    float GetFeedback() const { return mFeedback; }
 
 private:
     float mOffset = 0.0f;

@@ -57,7 +57,6 @@ public:
     int GetHovered() const { return mHovered; }
     // The handle of band b (0..2) and side s (0 below, 1 above); empty when hidden.
     juce::Rectangle<float> GetHandle(int band, int side) const { return mHandles[Slot(band, side)]; }
-    const ParamMapping& GetDisplayMapping() const { return mDisplayMapping; }
     bool IsSideHidden(int band, int side);
 
 private:

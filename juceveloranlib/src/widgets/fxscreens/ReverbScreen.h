@@ -21,7 +21,6 @@ public:
     void ComputeCurve() override;
     void DrawFill(FXCanvas& canvas) override;
 
-    float GetDecayShape() const { return mShape; }
     float GetLength() const { return mLength; }
     float GetFillStrength() const { return mFillStrength; }
 

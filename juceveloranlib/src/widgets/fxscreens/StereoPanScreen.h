@@ -22,7 +22,6 @@ public:
     void DrawFill(FXCanvas& canvas) override;
     void DrawBackgroundGL(FXCanvas& canvas) override;
 
-    float GetWidthValue() const { return mWidthValue; }
     float GetAngle() const { return mAngle; }
 
 private:

@@ -23,7 +23,6 @@ public:
     void DrawBackgroundGL(FXCanvas& canvas) override;
 
     float GetAmount() const { return mAmount; }
-    int GetFoldType() const { return mFoldType; }
 
 private:
     float mAmount = 0.0f;

@@ -46,7 +46,6 @@ public:
     // Cuts the holes out of the region (in the overlay's coordinates).
     virtual void CollectHighlightedAreas(juce::RectangleList<int>& region);
 
-    const std::vector<std::string>& GetComponentNames() const { return mComponentNames; }
     std::size_t GetComponentCount() const { return mComponents.size(); }
     std::size_t GetContainerCount() const { return mContainers.size(); }
 

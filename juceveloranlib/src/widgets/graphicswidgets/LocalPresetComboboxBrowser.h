@@ -96,13 +96,10 @@ public:
 
     LocalPresetManager* GetManager() const;
     int GetCurrentIndex() const { return mCurrentIndex; }
-    const std::string& GetCurrentName() const { return mCurrentName; }
     int GetTarget() const { return mTarget; }
     // The context of the menu shown last (its entries), until the next opening.
     const std::shared_ptr<LocalPresetMenuContext>& GetLastMenu() const { return mLastMenu; }
-    int GetSaveId() const { return mSaveId; }
     int GetSaveAsId() const { return mSaveAsId; }
-    int GetCustomId() const { return mCustomId; }
 
 protected:
     void SetTarget(int target) { mTarget = target; }

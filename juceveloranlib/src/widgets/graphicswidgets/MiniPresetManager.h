@@ -94,7 +94,6 @@ public:
     const std::string& GetCurrentPath() const { return mCurrentPath; }
     // Why the last load or save failed.
     const std::string& GetLastErrorDetail() const { return mLastErrorDetail; }
-    const std::vector<Param>& GetSavedParams() const { return mSettings.mParams; }
 
 private:
     // One change a load makes, checked before any is made.

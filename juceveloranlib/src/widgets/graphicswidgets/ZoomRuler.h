@@ -56,10 +56,7 @@ public:
 
     double GetStart() const { return mStart; }
     double GetEnd() const { return mEnd; }
-    double GetAnchor() const { return mAnchor; }
     float GetMaxValue() const { return mMaxValue; }
-    double GetMinRange() const { return mMinRange; }
-    bool GetDisplayMouse() const { return mDisplayMouse; }
 
     // The step table of the ticks.
     static const std::vector<double>& StepTable();

@@ -104,12 +104,7 @@ public:
     bool IsContainerHovered() const { return mHovered; }
     bool HasHighlight() const { return mHasHighlight; }
     Button* GetEditButton() const { return mEditButton; }
-    DeclarativeUI::SmartComponent* GetControl() const { return mControl; }
     DeclarativeUI::SmartComponent* GetLabel() const { return mLabel; }
-    const std::string& GetCompName() const { return mCompName; }
-    const std::string& GetLabelName() const { return mLabelName; }
-    std::int32_t GetMethod() const { return mMethod; }
-    std::int32_t GetLabelMethod() const { return mLabelMethod; }
     juce::Colour GetHighlightColour() const { return mHighlightColour; }
 
     juce::Colour mHighlightColour{0xFFFFFF00u};

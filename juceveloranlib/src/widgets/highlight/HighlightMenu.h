@@ -63,7 +63,6 @@ public:
     // What a choice of the menu does (0: dismissed).
     void ApplyChoice(int item);
     juce::PopupMenu BuildMenu();
-    DeclarativeUI::SmartComponent* GetTrigger() const { return mTrigger.getComponent(); }
 
 private:
     float ValueOf(Role role);

@@ -98,8 +98,6 @@ public:
     bool IsMatrixHovered() const { return mHovered; }
     std::int32_t GetDisplayedColumn() const { return mDisplayedColumn; }
     std::int32_t GetDisplayedRowY() const { return mDisplayedRowY; }
-    const std::vector<std::int32_t>& GetColumnPositions() const { return mColumnPositions; }
-    const std::vector<std::int32_t>& GetRowPositions() const { return mRowPositions; }
 
 private:
     void Relayout();

@@ -57,7 +57,6 @@ public:
                                                          const std::string& title) const;
     bool CreateSharedComponent(DeclarativeUI::UIBuilder& builder, const XmlTools::Node* node) const;
 
-    const std::vector<ComponentRow>& GetComponentRows() const { return mComponents; }
 
 private:
     const ComponentRow* FindRow(std::uint64_t hash) const;

@@ -91,7 +91,6 @@ public:
 
     void UpdateViewFromModel(std::uint32_t paramId) override;
 
-    std::int32_t GetSignalIndex() const { return mSignalIndex; }
 
 private:
     UI::SignalType<UI::e_void_int_int> mNewParamId;

@@ -68,7 +68,6 @@ public:
     std::int32_t GetNbImages() const { return mNbImages; }
     bool IsRotated() const { return mRotate; }
     const ParamMapping& GetMappingX() const { return mMappingX; }
-    const ParamMapping& GetMappingY() const { return mMappingY; }
 
 private:
     DeclarativeUI::IParameterController* Axis(std::size_t index) const;

@@ -65,13 +65,11 @@ public:
     void SetRandomSeed(std::uint32_t seed) { mRandom.seed(seed); }
 
     int GetPointCount() const { return mCount; }
-    int GetMinimumPoints() const { return mMinimumPoints; }
     int GetLastActive() const { return mLastActive; }
     int GetEditedPoint() const { return mEdited; }
     int GetFeedbackNext() const { return mFeedbackNext; }
     float GetFeedbackPosition() const { return mFeedbackPosition; }
     DraggablePoint* GetPoint(int index) const;
-    juce::Colour GetSegmentColour() const { return mSegmentColour; }
     int PointSize() const;
     // Where the feedback dot's centre is; false when no dot is drawn.
     bool FeedbackDotCentre(juce::Point<float>& centre) const;

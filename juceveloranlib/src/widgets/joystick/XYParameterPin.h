@@ -47,7 +47,6 @@ public:
                                                   DeclarativeUI::UIBuilderContext& context);
 
     void SetSlideTime(int milliseconds);
-    int GetSlideTime() const { return mSlideMs; }
     void SetClock(Clock clock) { mClock = std::move(clock); }
     void UpdatePosition(bool slide);
     // One step of the running slide (the timer's work).

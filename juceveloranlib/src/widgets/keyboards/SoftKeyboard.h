@@ -68,7 +68,6 @@ public:
     // The horizontal extent of key i (its display index); (0, 0) until laid out.
     std::pair<int, int> GetKeyRange(int key) const { return mKeyRects.at(static_cast<std::size_t>(key)); }
     juce::Rectangle<int> GetLastRepaint() const { return mLastRepaint; }
-    int GetStartNoteOffset() const { return mStartNoteOffset; }
 
 private:
     int NoteOfKey(int key) const { return mFirstMidiNote + mStartNoteOffset + key; }

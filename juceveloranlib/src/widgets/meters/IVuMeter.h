@@ -56,7 +56,6 @@ public:
     int GetPeakHoldSteps() const { return mPeakHoldSteps; }
     int GetPeakReleaseSteps() const { return mPeakReleaseSteps; }
     bool ShowsPeak() const { return mShowPeak; }
-    bool IsVertical() const { return mVertical; }
     // The meter steps by itself (release or peak configured).
     bool Animates() const { return mReleaseSteps > 0 || mShowPeak; }
     // The bar and the peak cursor show the value: no step is left to animate.

@@ -42,7 +42,6 @@ public:
     int GetFallSteps() const { return mFallSteps; }
     int GetPeakHoldSteps() const { return mPeakHoldSteps; }
     int GetPeakCursorSize() const { return mPeakCursorSize; }
-    int GetEdgeThickness() const { return mEdgeThickness; }
 
 private:
     float LevelOfParameter();

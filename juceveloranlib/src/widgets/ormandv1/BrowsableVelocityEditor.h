@@ -99,7 +99,6 @@ public:
     // The instrument's folder in the user's data folder, where the user's
     // profiles are saved (never in the installation); empty: none are saved.
     void SetUserFolder(const std::string& folder);
-    const std::string& GetUserProfileRoot() const { return mUserRoot; }
 
     const std::vector<VelocityProfiles::Profile>& GetProfiles() const { return mProfiles; }
     const std::string& GetCurrentProfile() const { return mCurrentName; }

@@ -55,9 +55,7 @@ public:
     void FillValueTooltip(std::vector<DeclarativeUI::ParamTooltipInfo>& infos) override;
 
     bool IsAssignMode() const { return mAssignMode; }
-    bool HasFeedback() const { return mHasFeedback; }
     std::int32_t GetFeedbackState() const { return mFeedback; }
-    juce::Colour GetModulationColour() const { return mModulationColour; }
     bool IsAmountOn();
     // The image the background step draws now.
     juce::Image ShownImage() const;

@@ -79,10 +79,8 @@ public:
     const PartialSelectorAttributes& GetAttributes() const { return mAttributes; }
     // The last status reported for each item (-1 before the first report).
     const std::vector<int>& GetStatuses() const { return mStatuses; }
-    int GetBlinkCounter(int index) const { return mBlink[static_cast<std::size_t>(index)]; }
     bool IsBlinking() const { return isTimerRunning(); }
     int GetBlinkPeriod() const { return getTimerInterval(); }
-    bool IsAnySolo() const { return mAnySolo; }
     ComponentFlasher* GetFlasher() const { return mFlasher.get(); }
     // One blink step, for tests that do not wait for the timer.
     void StepBlink() { timerCallback(); }

@@ -159,9 +159,6 @@ public:
     float TrackLength(int row) const;
     float CurrentStep(int row) const;
     int GetZone() const { return mZone; }
-    Cell GetEditedCell() const { return mEdited; }
-    Cell GetHoveredCell() const { return mHovered; }
-    Cell GetCurrentEditedNote() const { return mCurrentEditedNote; }
     const std::vector<Cell>& GetSelection() const { return mSelection; }
     bool IsRunning() const { return mRunning; }
     bool IsOn() const { return mOn; }

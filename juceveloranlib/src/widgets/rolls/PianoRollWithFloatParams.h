@@ -59,7 +59,6 @@ public:
     // A length in steps as its index parameter holds it, and back.
     static int LengthIndex(float length);
     float LengthOf(int index) const;
-    std::pair<int, int> GetCurrentNote() const { return mCurrentNote; }
 
     boost::signals2::signal<void(int, int)> mCurentNoteChanged;
 

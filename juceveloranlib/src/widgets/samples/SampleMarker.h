@@ -95,17 +95,13 @@ public:
     float GetPosition(std::int32_t marker) const { return mPositions[static_cast<std::size_t>(marker)]; }
     std::int32_t GetHovered() const { return mHovered; }
     float GetMinLoopWidth() const { return mMinLoopWidth; }
-    bool IsLoopActive() const { return mLoopActive; }
     bool AreConstraintsOff() const { return mConstraintsOff; }
-    bool IsLoopMoved() const { return mLoopMoved; }
     bool UsesFullLoopShape() const { return mFullLoopShape; }
     const Triangle& GetShape(std::int32_t marker) const { return mShapes[static_cast<std::size_t>(marker)]; }
-    float GetTunePosition() const { return mTunePosition; }
     float GetFeedbackPosition() const { return mFeedbackPosition; }
 
 private:
     void BuildMarkerShape(std::int32_t marker);
-    std::int32_t RoleIndex(Role role) const { return mRoles[role]; }
     std::uint32_t RoleParam(Role role) const;
     // Stores, reshapes and writes a marker pushed by another's move.
     void Push(std::int32_t marker, float value, bool setsLoopMoved);

@@ -55,7 +55,6 @@ public:
     const std::array<std::vector<juce::Point<float>>, 2>& GetOutlines();
     float GetGrainX();
     float GetTrimStart() const { return mTrimStart; }
-    float GetTrimEnd() const { return mTrimEnd; }
     float GetGrainPosition() const { return mGrain; }
 
 private:

@@ -56,7 +56,6 @@ public:
     // ---- State read by tests and the benchmark ----
     bool IsReading() const { return mReader.IsReading(); }
     bool HasSamples() const { return !mSamples.empty(); }
-    double GetFrameCount() const { return mFrames; }
     double GetSampleRate() const { return mSampleRate; }
     const std::vector<float>& GetSamples() const { return mSamples; }
     const WaveformDisplayData& GetDisplayData();

@@ -42,8 +42,6 @@ public:
     static bool ShapeValue(int shape, float x, bool centered, float& value);
 
     int GetWaveShape() const { return mShape; }
-    float GetPhase() const { return mPhase; }
-    bool IsCentered() const { return mCentered; }
     int GetReferenceHeight() const { return mReferenceHeight; }
 
 private:

@@ -51,12 +51,10 @@ public:
 
     // ---- Read by tests ----
     int GetDrawingTool() const { return mDrawingTool; }
-    bool IsRegenOn() const { return mRegenOn; }
     const std::vector<float>& GetBaseLevels() const { return mBase; }
     const std::vector<float>& GetTargetLevels() const { return mTarget; }
     juce::Rectangle<int> GetBand() const { return mBand; }
     juce::Colour GetCursorColour() const { return mCursorColour; }
-    const juce::Image& GetPencilImage() const { return mPencilImage; }
     std::uint32_t RegenOnParam() const { return mRegenOnParam; }
     std::uint32_t RegenAmountParam() const { return mRegenAmountParam; }
     std::uint32_t DrawingToolParam() const { return mDrawingToolParam; }

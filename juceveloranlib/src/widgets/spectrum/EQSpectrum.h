@@ -115,9 +115,7 @@ public:
     // The handle under a point of the component (y down), -1 for none.
     int FindHandleAt(juce::Point<int> at) const;
 
-    CurveMode GetCurveMode() const { return mCurveMode; }
     const std::vector<float>& GetCurveData(std::size_t curve) const { return mCurveData[curve]; }
-    std::size_t GetCurveCount() const { return mCurveData.size(); }
     bool IsCurveActive(std::size_t curve) const { return mActive[curve]; }
     bool IsCurveDisplayed(std::size_t curve) const { return mDisplayed[curve]; }
     const ColourAnimation& GetCurveAnimation(std::size_t curve) const { return mCurveAnimations[curve]; }
@@ -125,8 +123,6 @@ public:
     bool IsRecomputePending() const { return mRecompute; }
     int GetDraggedHandle() const { return mDragged; }
     int GetSelectedHandle() const { return mSelected; }
-    float GetFilterMinDb() const { return mFilterMinDb; }
-    float GetFilterMaxDb() const { return mFilterMaxDb; }
     // The frequency of a column (its band edge), 0 Hz past the last edge.
     float ColumnFrequency(int column) const;
     // The plain value of a role's parameter.

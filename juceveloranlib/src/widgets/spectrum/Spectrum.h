@@ -53,11 +53,9 @@ public:
     const SpectrumAnalyser& GetAnalyser() const { return mAnalyser; }
     bool IsStreamKnown(std::size_t stream) const { return mKnown[stream]; }
     bool IsReading() const { return isTimerRunning(); }
-    int GetPullPeriod() const { return mPullPeriod; }
     float GetMinDb() const { return mMinDb; }
     float GetMaxDb() const { return mMaxDb; }
     juce::Colour GetSpectrumColour(std::size_t stream) const { return mSpectrumColours[stream]; }
-    juce::Colour GetOutlineColour(std::size_t stream) const { return mOutlineColours[stream]; }
     SpectrumDisplayMode GetDisplayMode() const { return mMode; }
     // The label column's font size.
     float GetLabelFontSize() const;

@@ -141,12 +141,10 @@ public:
     // The displayed flag; showing a hidden stream starts it from silence.
     void SetDisplayed(std::size_t stream, bool displayed);
 
-    std::size_t GetStreamCount() const { return mStreams.size(); }
     float GetSampleRate() const { return mRate; }
     std::uint64_t GetFFTSize() const { return mN; }
     std::uint64_t GetHopSize() const { return mHop; }
     float GetSmoothing() const { return mAlpha; }
-    float GetWindowGain() const { return mWindowGain; }
     const SpectrumAxis& GetAxis() const { return mAxis; }
     std::size_t GetNbPoints() const { return mPoints; }
     const std::vector<float>& GetLevels(std::size_t stream) const { return mStreams[stream].mLevels; }

@@ -84,7 +84,6 @@ public:
     juce::File GetStartLocation() const;
     const juce::File& GetCurrentPath() const { return mCurrentPath; }
     const juce::File& GetDefaultPath() const { return mDefaultPath; }
-    const std::wstring& GetLastFile() const { return mLastFile; }
     bool IsUsingDefaultPath() const { return mUseDefaultPath; }
     const juce::String& GetWildcard() const { return mWildcard; }
     const std::string& GetTitle(IFileDialogRunner::Mode mode) const;

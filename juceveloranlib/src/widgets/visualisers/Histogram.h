@@ -61,8 +61,6 @@ public:
     bool IsLocked(int bar) const { return mLocked[static_cast<std::size_t>(bar)]; }
     bool IsAnimating() const { return isTimerRunning(); }
     float GetZeroValue() const { return mZeroValue; }
-    const std::string& GetTooltipText() const { return mTooltipText; }
-    void SetTooltipLabel(const std::string& label) { mLabel = label; }
 
 private:
     void timerCallback() override { StepAnimation(); }

@@ -63,7 +63,6 @@ public:
     int GetMaxZoom() const { return mMaxZoom; }
     float GetMaxTime() const { return mMaxTime; }
     int GetVisibleWidth() const { return mVisibleWidth; }
-    const std::vector<float>& GetZoomLevels() const { return mZoomLevels; }
 
 protected:
     // What the musical rulers built on this one set and read.

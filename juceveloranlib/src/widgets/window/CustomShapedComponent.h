@@ -29,7 +29,6 @@ public:
     void PaintBackground(juce::Graphics& g) override;
 
     const juce::Path& GetOutline() const { return mOutline; }
-    bool IsClosed() const { return mClosed; }
 
 private:
     float BorderThickness() const;

@@ -55,7 +55,6 @@ public:
     void fileDragExit(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
-    bool IsShowingDrag() const { return mShowingDrag; }
 
 private:
     void SetDragColour(juce::Colour colour);

@@ -45,8 +45,6 @@ public:
 
     int GetStepsPerBar() const { return mStepsPerBar; }
     int GetLength() const { return mLength; }
-    const std::array<bool, kLevels>& GetLabelLevels() const { return mLabelLevels; }
-    const std::array<bool, kLevels>& GetTickLevels() const { return mTickLevels; }
 
 protected:
     void ChooseLevels();

@@ -44,7 +44,6 @@ public:
     // unless a test gives its own.
     int RoomBelowParent() const;
     static void SetDisplayAreaForTests(std::function<juce::Rectangle<int>()> area);
-    const CornerSizeConstraints& GetConstraints() const { return mConstraints; }
 
 protected:
     // Sets the parent's size to the proposed one within the limits.

@@ -54,8 +54,6 @@ public:
     std::size_t GetItemCount() const { return mItems.size(); }
     WTBrowserItem* GetItem(std::size_t index) const;
     const ItemStyle& GetStyle() const { return mStyle; }
-    const std::string& GetFileType() const { return mFileType; }
-    ZoomableComponent* GetScrollContainer() const { return mScrollContainer; }
 
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;

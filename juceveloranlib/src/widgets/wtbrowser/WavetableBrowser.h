@@ -87,7 +87,6 @@ public:
     const std::string& GetCurrentCategory() const { return mCurrentCategory; }
     const std::string& GetCurrentBank() const { return mCurrentBank; }
     const std::string& GetCurrentWavetable() const { return mCurrentWavetable; }
-    const std::string& GetBrowsedCategory() const { return mBrowsedCategory; }
     const std::string& GetBrowsedBank() const { return mBrowsedBank; }
     WavetableBankList* GetBankList() const { return mBankList; }
     WavetableList* GetWavetableList() const { return mWavetableList; }

@@ -34,7 +34,6 @@ public:
     void SetVerticalBarRange(BarRange range);
     void SetHorizontalBarRange(BarRange range);
     const BarRange& GetVerticalBarRange() const { return mVerticalBarRange; }
-    const BarRange& GetHorizontalBarRange() const { return mHorizontalBarRange; }
 
     void visibleAreaChanged(const juce::Rectangle<int>& area) override;
     void resized() override;

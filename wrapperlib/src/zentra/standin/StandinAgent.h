@@ -51,7 +51,6 @@ public:
     std::vector<boost::property_tree::ptree> GetReceivedStats();
     std::vector<int64_t> GetReceivedStatsTimes();
     // Frames that were not a valid request.
-    int GetBadRequestCount() const { return mBadRequests.load(); }
     uint32_t GetConnectedSessionCount() { return mServer.GetConnectedSessionCount(); }
 
     // The purchasable-content element of index i that the agent lists.

@@ -54,7 +54,6 @@ public:
     const std::vector<RecordedElement>& GetActions() const { return mActions; }
     // (source, destination) of every connection element met.
     const std::vector<std::pair<std::string, std::string>>& GetConnections() const { return mConnections; }
-    const std::vector<std::string>& GetSharedElements() const { return mSharedElements; }
     std::size_t GetResolutionCount() const { return mResolutionCount; }
     const std::string& GetLastError() const { return mLastError; }
 
