@@ -368,6 +368,25 @@ TEST_F(CommandsTest, OctaveStepsStayInTheList)
     RunLocked([&] { EXPECT_EQ(mComponent->ChangePartOctave(3, 1), 0); });
 }
 
+TEST_F(CommandsTest, PartZeroPresetDropsTheMacroBaseValues)
+{
+    // Without a manager there is nothing to clear.
+    RunLocked([&] { mComponent->ClearMacroBaseValues(); });
+    mComponent->UseMappingManager();
+    ParamMappingMgr& mapping = *mComponent->GetParamMappingMgr();
+    RunLocked([&] {
+        mapping.SetMappingBaseValue(Id("Cutoff"), 0.3f);
+        mapping.SetMappingBaseValue(Id("Split Point"), 0.6f);
+    });
+    ASSERT_EQ(mapping.GetBaseValues().size(), 2u);
+    RunLocked([&] { mComponent->ClearMacroBaseValues(); });
+    EXPECT_TRUE(mapping.GetBaseValues().empty());
+    // The list takes new values again.
+    RunLocked([&] { mapping.SetMappingBaseValue(Id("Cutoff"), 0.1f); });
+    ASSERT_EQ(mapping.GetBaseValues().size(), 1u);
+    EXPECT_FLOAT_EQ(mapping.GetBaseValues()[0].second, 0.1f);
+}
+
 TEST_F(CommandsTest, TransferTogglesOncePerGesture)
 {
     mComponent->UseMappingManager();
