@@ -2,6 +2,7 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/NKS/NKSHostExtension.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
@@ -271,6 +272,27 @@ TEST_F(CommandsTest, MultiCoreFollowsTheParameter)
     EXPECT_TRUE(mComponent->IsMultiCoreRequested());
     Edit(8, "MultiCore", 0.5f);
     EXPECT_FALSE(mComponent->IsMultiCoreRequested());
+}
+
+TEST_F(CommandsTest, MultiCoreIsReadAgainAtTheEndOfAPartZeroLoad)
+{
+    Edit(0, "MultiCore", 1.0f);
+    ASSERT_TRUE(mComponent->IsMultiCoreRequested());
+    // A preset stores the value without going through the command.
+    RunLocked([&] {
+        auto& param = dynamic_cast<BaseParameter&>(mComponent->GetParamInterface(Id("MultiCore")));
+        param.SetValue(ParamValue(0.2f), 0, kNotifyNever);
+        mComponent->ReleaseSlotProcessing(false, 1);
+    });
+    EXPECT_TRUE(mComponent->IsMultiCoreRequested()) << "only the end of a part-0 load reads it";
+    RunLocked([&] { mComponent->ReleaseSlotProcessing(false, 0); });
+    EXPECT_FALSE(mComponent->IsMultiCoreRequested());
+    RunLocked([&] {
+        auto& param = dynamic_cast<BaseParameter&>(mComponent->GetParamInterface(Id("MultiCore")));
+        param.SetValue(ParamValue(0.7f), 0, kNotifyNever);
+        mComponent->ReleaseSlotProcessing(false, 0);
+    });
+    EXPECT_TRUE(mComponent->IsMultiCoreRequested());
 }
 
 TEST_F(CommandsTest, EditorSettingsOnlyFromTheComponent)
