@@ -638,6 +638,13 @@ bool ParamMappingMgr::InitializeSlot(std::uint32_t slot, std::uint32_t instrumen
     return result;
 }
 
+void ParamMappingMgr::ClearBaseValues()
+{
+    EditScope scope(*this);
+    MarkDirty();
+    mBaseValues.clear();
+}
+
 bool ParamMappingMgr::ClearSlot(std::uint32_t slot, bool resetCrossSlotMacros)
 {
     if (slot >= kSlots)

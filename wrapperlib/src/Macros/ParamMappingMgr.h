@@ -160,6 +160,8 @@ public:
     void InitMappableParameters(SlotMappingData& slotData, std::int32_t slot, std::uint32_t instrumentId);
     bool InitializeSlot(std::uint32_t slot, std::uint32_t instrumentId, std::uint32_t descriptorInstrumentId);
     bool ClearSlot(std::uint32_t slot, bool resetCrossSlotMacros);
+    // A whole preset loaded into part 0 leaves no base value of the last one.
+    void ClearBaseValues();
 
     // --- Parameter change handling ----------------------------------------
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;

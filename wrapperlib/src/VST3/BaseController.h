@@ -1089,7 +1089,7 @@ public:
     void ClearSwitchRequest(std::int32_t part) override;
     // Carries the kept values into the alternate set (same instrument only).
     void SyncAlternateParameters(std::int32_t part) override;
-    void ClearMacroBaseValues() override {}
+    void ClearMacroBaseValues() override;
     bool HasEngineSlots() const override { return mMixer != nullptr; }
     std::int32_t GetEngineSlotCount() const override;
     void LockSlotProcessing(bool lock, std::int32_t slot) override;

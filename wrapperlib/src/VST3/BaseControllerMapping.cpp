@@ -463,6 +463,12 @@ void BaseController::SetEngineParamValue(std::uint32_t id, float value)
         mixer->LockSlot(false, 0);
 }
 
+void BaseController::ClearMacroBaseValues()
+{
+    if (mMappingMgr != nullptr)
+        mMappingMgr->ClearBaseValues();
+}
+
 void BaseController::SetMacroCurrentPart(std::int32_t part)
 {
     if (mMappingMgr == nullptr)

@@ -237,6 +237,14 @@ void BaseController::LockSlotProcessing(bool lock, std::int32_t slot)
 
 void BaseController::ReleaseSlotProcessing(bool /*flag*/, std::int32_t part)
 {
+    // A part-0 preset may bring another "MultiCore" value without editing it.
+    if (part == 0)
+        if (ParamInterface* multiCore = GetReservedSlotParamInterface(kGeneralMultiCore, 0))
+        {
+            const ParamValue& value = multiCore->GetValue();
+            if (value.IsFloat())
+                mMultiCoreRequested.store(value.GetFloat() > 0.5f, std::memory_order_release);
+        }
     // A load of part 0 locked every part.
     if (part == 0)
         for (std::int32_t slot = static_cast<std::int32_t>(kSlotCount) - 1; slot >= 0; --slot)

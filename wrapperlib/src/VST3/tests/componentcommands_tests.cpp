@@ -2,6 +2,7 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/NKS/NKSHostExtension.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
@@ -273,6 +274,27 @@ TEST_F(CommandsTest, MultiCoreFollowsTheParameter)
     EXPECT_FALSE(mComponent->IsMultiCoreRequested());
 }
 
+TEST_F(CommandsTest, MultiCoreIsReadAgainAtTheEndOfAPartZeroLoad)
+{
+    Edit(0, "MultiCore", 1.0f);
+    ASSERT_TRUE(mComponent->IsMultiCoreRequested());
+    // A preset stores the value without going through the command.
+    RunLocked([&] {
+        auto& param = dynamic_cast<BaseParameter&>(mComponent->GetParamInterface(Id("MultiCore")));
+        param.SetValue(ParamValue(0.2f), 0, kNotifyNever);
+        mComponent->ReleaseSlotProcessing(false, 1);
+    });
+    EXPECT_TRUE(mComponent->IsMultiCoreRequested()) << "only the end of a part-0 load reads it";
+    RunLocked([&] { mComponent->ReleaseSlotProcessing(false, 0); });
+    EXPECT_FALSE(mComponent->IsMultiCoreRequested());
+    RunLocked([&] {
+        auto& param = dynamic_cast<BaseParameter&>(mComponent->GetParamInterface(Id("MultiCore")));
+        param.SetValue(ParamValue(0.7f), 0, kNotifyNever);
+        mComponent->ReleaseSlotProcessing(false, 0);
+    });
+    EXPECT_TRUE(mComponent->IsMultiCoreRequested());
+}
+
 TEST_F(CommandsTest, EditorSettingsOnlyFromTheComponent)
 {
     Edit(0, "GUI Size", 1.0f);
@@ -366,6 +388,25 @@ TEST_F(CommandsTest, OctaveStepsStayInTheList)
         EXPECT_FLOAT_EQ(Value("Slot2_TransposeOctave"), c.expected) << c.start << " " << c.step;
     }
     RunLocked([&] { EXPECT_EQ(mComponent->ChangePartOctave(3, 1), 0); });
+}
+
+TEST_F(CommandsTest, PartZeroPresetDropsTheMacroBaseValues)
+{
+    // Without a manager there is nothing to clear.
+    RunLocked([&] { mComponent->ClearMacroBaseValues(); });
+    mComponent->UseMappingManager();
+    ParamMappingMgr& mapping = *mComponent->GetParamMappingMgr();
+    RunLocked([&] {
+        mapping.SetMappingBaseValue(Id("Cutoff"), 0.3f);
+        mapping.SetMappingBaseValue(Id("Split Point"), 0.6f);
+    });
+    ASSERT_EQ(mapping.GetBaseValues().size(), 2u);
+    RunLocked([&] { mComponent->ClearMacroBaseValues(); });
+    EXPECT_TRUE(mapping.GetBaseValues().empty());
+    // The list takes new values again.
+    RunLocked([&] { mapping.SetMappingBaseValue(Id("Cutoff"), 0.1f); });
+    ASSERT_EQ(mapping.GetBaseValues().size(), 1u);
+    EXPECT_FLOAT_EQ(mapping.GetBaseValues()[0].second, 0.1f);
 }
 
 TEST_F(CommandsTest, TransferTogglesOncePerGesture)
