@@ -1,5 +1,9 @@
 #include "basictools/ThreadTeardown.h"
 
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -61,6 +65,24 @@ void StopAllAtExit()
     gProcessExiting.store(true);
     ThreadTeardown::StopAll();
 }
+
+bool OnMainThread()
+{
+    return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid();
+}
+
+// The exit of the process runs the main thread's thread-local destructors
+// before any exit handler: statics that a library (the toolkit's, for one)
+// makes after the last entry are destroyed before the exit handler runs, so
+// the threads that may read them stop here first.
+struct MainThreadExit
+{
+    ~MainThreadExit()
+    {
+        if (OnMainThread())
+            StopAllAtExit();
+    }
+};
 } // namespace
 
 void ThreadTeardown::Registration::Set(std::string name, std::function<void()> stop, Stage stage)
@@ -75,6 +97,11 @@ void ThreadTeardown::Registration::Set(std::string name, std::function<void()> s
     // Exit handlers run latest first: this one runs before every static
     // object made so far is destroyed.
     std::atexit(&StopAllAtExit);
+    if (OnMainThread())
+    {
+        static thread_local MainThreadExit exitGuard;
+        (void)exitGuard;
+    }
 }
 
 void ThreadTeardown::Registration::Reset()

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -724,16 +725,22 @@ void NamedPipeServer::FlushNotifications()
     std::lock_guard<std::mutex> tableLock(mTableMutex);
     std::lock_guard<std::mutex> lock(mNotificationMutex);
     std::map<std::shared_ptr<NamedPipeSession>, size_t> held;
+    // A client's notifications keep their order: once one is held back, the
+    // later ones wait behind it, even if the client becomes ready meanwhile.
+    std::set<std::shared_ptr<Session>> waiting;
     for (auto it = mNotifications.begin(); it != mNotifications.end();)
     {
-        if (DeliverNotification(it->first, it->second))
+        const std::shared_ptr<Session> target = it->first.lock();
+        if ((target == nullptr || waiting.count(target) == 0) && DeliverNotification(it->first, it->second))
         {
             it = mNotifications.erase(it);
             continue;
         }
+        if (target != nullptr)
+            waiting.insert(target);
         // Notifications held back while the callback handles the client's
         // messages are not the client's fault.
-        auto session = std::dynamic_pointer_cast<NamedPipeSession>(it->first.lock());
+        auto session = std::dynamic_pointer_cast<NamedPipeSession>(target);
         if (session && !session->IsHandlingMessages() && ++held[session] > kMaxHeldNotifications)
         {
             // A client that stops reading is dropped, not waited for.

@@ -558,6 +558,9 @@ size_t ThreadCount()
 // that runs.
 TEST_F(ServerFixture, StopJoinsEveryThreadOfTheServer)
 {
+    // A sanitizer starts a thread of its own with the process's first thread:
+    // counted from after one, only the server's threads are measured.
+    std::thread([] {}).join();
     const size_t before = ThreadCount();
     std::atomic<int> calls{0};
     std::promise<void> entered;
