@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -52,9 +53,12 @@ struct Registry
 };
 
 // Never destroyed: owners whose statics die at exit still take their entry off.
+// It lies in the module's own storage, not on the heap, so a module unloaded
+// with it leaves nothing behind.
 Registry& TheRegistry()
 {
-    static Registry& registry = *new Registry;
+    alignas(Registry) static unsigned char storage[sizeof(Registry)];
+    static Registry& registry = *new (storage) Registry;
     return registry;
 }
 

@@ -46,7 +46,14 @@ run_scanner() {
 one_run() {
   local home=$work/$1 status database rows
   mkdir -p "$home"
-  run_scanner "$home" $mode
+  # A scanner that exits without closing never releases the instance: what it
+  # holds is not a leak of the module's, so the leak check is off for that run
+  # (the memory checks stay on; the second run below closes and is checked).
+  if [ "$mode" = --no-close ]; then
+    ASAN_OPTIONS="${ASAN_OPTIONS:-} detect_leaks=0" run_scanner "$home" $mode
+  else
+    run_scanner "$home" $mode
+  fi
   status=$?
   [ "$status" -eq 0 ] || report "$home" "the scanner ended with status $status" || return 1
   ! sanitizer_report "$home/err.txt" || report "$home" "a sanitizer report" || return 1
