@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/FlagScope.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
 #include <cstdint>
@@ -19,17 +20,5 @@ std::string MacroFamilyName(std::size_t macroIndex);
 bool InfoMatchesMappingParam(const MappableParamInfo& info, std::int32_t infoSlot, std::int32_t paramSlot,
                              const std::string& mappingParamName);
 
-// Sets a flag for a scope; it is cleared on the way out, also when a call
-// inside throws (the preset browser's hooks raise when it is missing).
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag) : mFlag(flag) { mFlag = true; }
-    ~FlagScope() { mFlag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& mFlag;
-};
+using Veloran::FlagScope;
 } // namespace Veloran::WrapperLib::MappingDetail

@@ -2,6 +2,7 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/FlagScope.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/Timing.h"
@@ -55,18 +56,7 @@ bool ResolutionNumber(const std::string& name, int& value)
     }
 }
 
-// Clears a flag when the scope ends, also by an exception.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag) : mFlag(flag) { mFlag = true; }
-    ~FlagScope() { mFlag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& mFlag;
-};
+using Veloran::FlagScope;
 
 // The parsed GUI file of one build; the styles that point into it go with it.
 class BuildDocument
