@@ -1,5 +1,7 @@
 #include "updatemanager/src/ZipExtractor.h"
 
+#include "basictools/ZipRecords.h"
+
 #include <Poco/Exception.h>
 #include <Poco/Zip/ZipArchive.h>
 #include <Poco/Zip/ZipLocalFileHeader.h>
@@ -168,6 +170,11 @@ ZipResult ExtractZipArchive(const fs::path& archive, const fs::path& destination
     {
         error = "cannot open " + archive.string();
         return ZipResult::CannotOpen;
+    }
+    if (!Zip64RecordsFit(in))
+    {
+        error = "archive is damaged: a ZIP64 end record runs past its end";
+        return ZipResult::Failed;
     }
     try
     {

@@ -1,5 +1,7 @@
 #include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
 
+#include "basictools/ZipRecords.h"
+
 #include <Poco/DateTime.h>
 #include <Poco/Exception.h>
 #include <Poco/Path.h>
@@ -218,6 +220,11 @@ bool Read(std::istream& archive, bool oneRoot, const Limits& limits, const Entry
         if (!HasEndRecord(archive))
         {
             error = "not a ZIP archive, or one cut short (no end of its directory)";
+            return false;
+        }
+        if (!Zip64RecordsFit(archive))
+        {
+            error = "the archive is damaged: a ZIP64 end record runs past its end";
             return false;
         }
         const Poco::Zip::ZipArchive zip(archive);

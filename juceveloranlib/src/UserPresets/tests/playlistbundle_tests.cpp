@@ -237,6 +237,10 @@ TEST_F(BundleTest, DamagedArchivesImportNothing)
         logtest::ReadFile(Handmade("Stored.vplst", {{"Live/Live.json", Document("Live")}, {"Live/A/x", "PAYLOAD"}}));
     std::string flipped = stored;
     flipped[stored.find("PAYLOAD") + 3] ^= 0x5A;
+    // A ZIP64 end record before the directory that declares petabytes.
+    std::string forged = stored;
+    forged.insert(stored.find("PK\x01\x02"),
+                  std::string("PK\x06\x06\x06\x06\x06\x06\x06\x06\x06\x06", 12) + std::string(44, '\x06'));
     const struct
     {
         std::string label;
@@ -247,6 +251,7 @@ TEST_F(BundleTest, DamagedArchivesImportNothing)
         {"cut in half", bytes.substr(0, bytes.size() / 2)},
         {"cut before its directory end", bytes.substr(0, bytes.size() - 10)},
         {"damaged data", flipped},
+        {"a forged ZIP64 end record", forged},
     };
     const std::set<std::string> before = Tree(mOther->Root() + "/Corvane DORER/Playlists");
     for (const auto& test : cases)
