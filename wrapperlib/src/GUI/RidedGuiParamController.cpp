@@ -383,13 +383,16 @@ bool RidedGuiParamController::IsBypassParam(IParamManager& manager, ParamId id)
 
 bool RidedGuiParamController::IsPresetRelevant() const
 {
-    return SavedInPreset(GetParamManager(), GuiParamController::mParamId);
+    return IsPresetRelevantParam(GetParamManager(), GuiParamController::mParamId);
 }
 
-bool RidedGuiParamController::SavedInPreset(IParamManager& manager, ParamId id)
+bool RidedGuiParamController::IsPresetRelevantParam(IParamManager& manager, ParamId id)
 {
-    return DescriptorSays(manager, id,
-                          [](const auto& descriptor) { return (descriptor.mFlags & kParamFlagSavedInPreset) != 0; });
+    return DescriptorSays(manager, id, [](const auto& descriptor) {
+        const bool notSetModified = (descriptor.mFlags & kParamFlagNotSetModified) != 0;
+        const bool stored = (descriptor.mFlags & (kParamFlagSavedInState | kParamFlagSavedInPreset)) != 0;
+        return !notSetModified || stored;
+    });
 }
 
 bool RidedGuiParamController::IsLoadingPreset() const
