@@ -383,16 +383,13 @@ bool RidedGuiParamController::IsBypassParam(IParamManager& manager, ParamId id)
 
 bool RidedGuiParamController::IsPresetRelevant() const
 {
-    return IsPresetRelevantParam(GetParamManager(), GuiParamController::mParamId);
+    return SavedInPreset(GetParamManager(), GuiParamController::mParamId);
 }
 
-bool RidedGuiParamController::IsPresetRelevantParam(IParamManager& manager, ParamId id)
+bool RidedGuiParamController::SavedInPreset(IParamManager& manager, ParamId id)
 {
-    return DescriptorSays(manager, id, [](const auto& descriptor) {
-        const bool notSetModified = (descriptor.mFlags & kParamFlagNotSetModified) != 0;
-        const bool stored = (descriptor.mFlags & (kParamFlagSavedInState | kParamFlagSavedInPreset)) != 0;
-        return !notSetModified || stored;
-    });
+    return DescriptorSays(manager, id,
+                          [](const auto& descriptor) { return (descriptor.mFlags & kParamFlagSavedInPreset) != 0; });
 }
 
 bool RidedGuiParamController::IsLoadingPreset() const

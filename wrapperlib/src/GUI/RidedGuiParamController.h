@@ -77,11 +77,10 @@ public:
     // The same for any id of the manager's, without a controller (false for
     // an id the instrument does not have).
     static bool IsBypassParam(IParamManager& manager, ParamId id);
-    // Only a "notsetmodified" parameter that is kept neither in the host's
-    // state nor in presets is left out; false for an id the instrument does not have.
+    // False for an id the instrument does not have.
     bool IsPresetRelevant() const override;
     // The same for any id of the manager's, without a controller.
-    static bool IsPresetRelevantParam(IParamManager& manager, ParamId id);
+    static bool SavedInPreset(IParamManager& manager, ParamId id);
     bool IsLoadingPreset() const override;
     bool IsControllerBusy() const override;
 

@@ -77,7 +77,7 @@ void RidedUIBuilder::RebindController(UI::IParameterController* controller, std:
 bool RidedUIBuilder::IsPresetRelevantParam(std::uint32_t paramId)
 {
     // As the controller CreateController makes would answer.
-    return RidedGuiParamController::IsPresetRelevantParam(mController, paramId) &&
+    return RidedGuiParamController::SavedInPreset(mController, paramId) &&
            !RidedGuiParamController::IsBypassParam(mController, paramId);
 }
 

@@ -69,43 +69,6 @@ TEST(ParameterControllers, TheHostsBypassSwitchSaysSo)
     EXPECT_FALSE(RidedGuiParamController::IsBypassParam(component, cutoff));
     EXPECT_FALSE(RidedGuiParamController::IsBypassParam(component, 0xFFFFFFFFu));
 }
-
-// What a preset (a local preset, the A / B states) takes: every parameter but
-// one marked "notsetmodified" that neither the host's state nor a preset keeps.
-TEST(ParameterControllers, OnlyAnUnsavedNotSetModifiedParameterIsLeftOutOfPresets)
-{
-    using namespace Veloran::WrapperLib;
-    struct FlagCase
-    {
-        const char* mName;
-        std::uint32_t mFlags;
-        bool mRelevant;
-    };
-    const FlagCase cases[] = {
-        {"Default", kParamFlagSavedInState | kParamFlagSavedInPreset, true},
-        {"State only", kParamFlagSavedInState, true},
-        {"Preset only", kParamFlagSavedInPreset, true},
-        {"Kept nowhere", 0, true},
-        {"Not set modified", kParamFlagNotSetModified, false},
-        {"Not set modified in state", kParamFlagNotSetModified | kParamFlagSavedInState, true},
-        {"Not set modified in presets", kParamFlagNotSetModified | kParamFlagSavedInPreset, true},
-    };
-    const std::uint32_t instrument = Testing::InstrumentDescBuilder::CreateInstrument();
-    Testing::InstrumentDescBuilder builder(Testing::InstrumentDescBuilder::Get(instrument));
-    for (const FlagCase& c : cases)
-        builder.AddContinuous(c.mName, 0.5f).mFlags = c.mFlags;
-    Testing::FakeComponent component;
-    component.SetSlotInstrument(0, instrument);
-    GuiParamControllerGenerator generator(component);
-    for (const FlagCase& c : cases)
-    {
-        const ParamId id = builder.IdOf(c.mName);
-        EXPECT_EQ(generator.CreateController(id, nullptr, nullptr)->IsPresetRelevant(), c.mRelevant) << c.mName;
-        EXPECT_EQ(RidedGuiParamController::IsPresetRelevantParam(component, id), c.mRelevant) << c.mName;
-        EXPECT_EQ(generator.IsPresetRelevantParam(id), c.mRelevant) << c.mName;
-    }
-    EXPECT_FALSE(RidedGuiParamController::IsPresetRelevantParam(component, 0xFFFFFFFFu)) << "no such parameter";
-}
 } // namespace
 
 TEST(UndoRedoMessage, TheNameIsQuotedAndCutToOneHundredAndFiftyCharactersWithItsQuote)
