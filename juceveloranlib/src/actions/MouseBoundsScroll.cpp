@@ -152,7 +152,7 @@ std::unique_ptr<MultiEnvAutoZoom> MultiEnvAutoZoom::Create(const XmlTools::Node*
         UI::SmartComponent* component = builder.FindComponent(name);
         if (component == nullptr)
             VELORAN_THROW("The component " + name + " has not been found.");
-        if (dynamic_cast<ILastPointOwner*>(component) == nullptr)
+        if (dynamic_cast<DraggablePoint::Owner*>(component) == nullptr)
             VELORAN_THROW("[MultiEnvAutoZoom] Node " + element + " is not a DraggablePoint::Owner");
         zoom->AddOwner(component);
     });
@@ -173,10 +173,15 @@ void MultiEnvAutoZoom::OnComponentDeleted(UI::SmartComponent* component)
 
 double MultiEnvAutoZoom::LargestLastPoint() const
 {
-    double largest = 0.0;
+    // A value that is no number fails the comparison and leaves the largest as it was.
+    float largest = 0.0f;
     for (UI::SmartComponent* owner : mOwners)
-        if (const auto* points = dynamic_cast<const ILastPointOwner*>(owner))
-            largest = std::max(largest, static_cast<double>(points->GetLastPointPosition()));
-    return largest;
+        if (const auto* points = dynamic_cast<const DraggablePoint::Owner*>(owner))
+        {
+            const float extent = points->GetAutoZoomExtent();
+            if (extent > largest)
+                largest = extent;
+        }
+    return static_cast<double>(largest);
 }
 } // namespace Veloran::JuceVeloranLib

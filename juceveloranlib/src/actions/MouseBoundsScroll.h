@@ -1,6 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/actions/ActionSupport.h"
+#include "juceveloranlib/src/widgetbases/DraggablePoint.h"
 #include "juceveloranlib/src/widgetbases/IScrollDraggedPoint.h"
 
 #include <juce_events/juce_events.h>
@@ -43,14 +44,6 @@ public:
     virtual void SetScrollOffset(int offset) = 0;
 };
 
-// An envelope editor that reports where its last point is.
-class ILastPointOwner
-{
-public:
-    virtual ~ILastPointOwner() = default;
-    virtual float GetLastPointPosition() const = 0;
-};
-
 // Scrolls a time ruler while a point of an envelope editor is dragged past
 // the visible edges, keeping the point under the mouse ("mouseboundsscroll").
 // One step every 33 ms while the mouse is held near an edge; message thread.
@@ -82,8 +75,8 @@ private:
     bool mInStep = false;
 };
 
-// Answers the largest last-point position among several envelope editors
-// ("multienvautozoom").
+// Answers the largest extent that several envelope editors (owners of
+// draggable points) report ("multienvautozoom").
 class MultiEnvAutoZoom : public NonVisualAction, public UI::Signals, public UI::Slots
 {
 public:
@@ -91,6 +84,7 @@ public:
 
     static std::unique_ptr<MultiEnvAutoZoom> Create(const XmlTools::Node* node, const std::string& title,
                                                     UI::UIBuilder& builder);
+    // component must also be a DraggablePoint::Owner.
     void AddOwner(UI::SmartComponent* component);
     void OnComponentDeleted(UI::SmartComponent* component) override;
     double LargestLastPoint() const;

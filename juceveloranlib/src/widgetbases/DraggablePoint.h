@@ -64,8 +64,9 @@ public:
         virtual void PointDoubleClicked(DraggablePoint&, int, const juce::MouseEvent&) {}
         virtual void PointEntered(DraggablePoint&, int, const juce::MouseEvent&) {}
         virtual void PointExited(DraggablePoint&, int, const juce::MouseEvent&) {}
-        // The share of the owner's width (0 left edge, 1 right edge) that its content reaches.
-        virtual float GetLastPointRatio() { return 0.0f; }
+        // The share of the owner's width (0 left edge, 1 right edge) that its
+        // content reaches; the multi-envelope zoom fits the ruler to the largest.
+        virtual float GetAutoZoomExtent() const { return 0.0f; }
 
         PointStyle mPointStyle;
     };

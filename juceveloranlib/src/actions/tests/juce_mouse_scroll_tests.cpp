@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using namespace MotionTest;
@@ -25,11 +27,12 @@ struct FakePoint : JVL::IScrollDraggedPoint
     int mRedrags = 0;
 };
 
-struct FakeEditor : UI::SmartComponent, JVL::IMouseBoundsScrollComp, JVL::ILastPointOwner
+struct FakeEditor : UI::SmartComponent, JVL::IMouseBoundsScrollComp, JVL::DraggablePoint::Owner
 {
     FakeEditor() : SmartComponent("Env") {}
     JVL::IScrollDraggedPoint* GetDraggablePoint(int index) override { return index == 1 ? &mPoint : nullptr; }
-    float GetLastPointPosition() const override { return mLast; }
+    void PointDragged(JVL::DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) override {}
+    float GetAutoZoomExtent() const override { return mLast; }
     FakePoint mPoint;
     float mLast = 0.0f;
 };
@@ -164,13 +167,16 @@ TEST(AutoZoom, TheLargestLastPointIsSent)
     CallVoidSlot(zoom, "LastPtPositionAsked");
     FakeEditor a;
     FakeEditor b;
+    FakeEditor broken;
     a.mLast = 0.4f;
     b.mLast = 0.7f;
+    broken.mLast = std::numeric_limits<float>::quiet_NaN();
     zoom.AddOwner(&a);
+    zoom.AddOwner(&broken);
     zoom.AddOwner(&b);
     CallVoidSlot(zoom, "LastPtPositionAsked");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], 0.0);
-    EXPECT_NEAR(sent[1], 0.7, 1e-6);
+    EXPECT_NEAR(sent[1], 0.7, 1e-6) << "a value that is no number is passed over";
 }
 } // namespace

@@ -200,7 +200,7 @@ TEST(DraggablePointOwner, AnOwnerOfDragsOnlyIgnoresTheRest)
     mouse.Click(*point, {13, 13});
     mouse.Click(*point, {13, 13});
     EXPECT_EQ(owner.mDrags, 4);
-    EXPECT_FLOAT_EQ(owner.GetLastPointRatio(), 0.0f);
+    EXPECT_FLOAT_EQ(owner.GetAutoZoomExtent(), 0.0f);
     // A point without an owner moves nothing and reports nowhere.
     DraggablePoint alone("alone", nullptr, 0, {10, 10});
     EXPECT_EQ(alone.GetCentre(), juce::Point<int>(10, 10));

@@ -90,7 +90,7 @@ public:
                        const juce::MouseEvent& event) override;
     void PointPressed(DraggablePoint& point, int index, juce::Point<int> centre,
                       const juce::MouseEvent& event) override;
-    float GetLastPointRatio() override { return LastPointRatio(); }
+    float GetAutoZoomExtent() const override { return LastPointRatio(); }
     IScrollDraggedPoint* GetDraggablePoint(int index) override;
 
     // ---- State read by tests ----------------------------------------------------------

@@ -145,7 +145,9 @@ bool NoteCurveEditor::ConsumeGuiData(const std::vector<std::uint8_t>& block)
             record[w] = AsWord(0.0f);
         }
     if (!intact)
-        VLOG("preset", kLogError, kCorrupted);
+        VLOG("preset", kLogError,
+             SourcePositionPrefix(__FILE__, __LINE__, "Veloran::JuceVeloranLib::NoteCurveEditor::ConsumeGuiData"),
+             kCorrupted);
     mRecord = record;
     BuildChildren(false);
     repaint();
@@ -223,10 +225,11 @@ std::array<float, NoteCurveEditor::kNotes> NoteCurveEditor::ComputeNoteCurve() c
     const int h = getHeight();
     if (mPoints.empty() || h <= 0)
         return values;
-    // The drawn centres, so that the engine hears the curve the user sees.
+    // The engine's table takes a point's centre 16 pixels into it, whatever
+    // the point's size.
     std::vector<juce::Point<float>> centres;
     for (const auto& point : mPoints)
-        centres.push_back(point->getBounds().toFloat().getCentre());
+        centres.push_back(point->getPosition().toFloat() + juce::Point<float>(16.0f, 16.0f));
     const float height = static_cast<float>(h);
     for (int note = 0; note < kNotes; ++note)
     {

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
+#include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
@@ -730,6 +731,65 @@ TEST_F(Adsr, TheStatusSlotPicksTheEnvelopeByItsIndex)
     slot(0, 3);
     EXPECT_EQ(amp->GetStatus(), 3);
     EXPECT_TRUE(amp->GetAttribute("linear-time").ToBool());
+}
+
+// The zoom over several envelopes asks each editor how far it reaches and
+// answers the farthest: the ADSR editors report their last point, the
+// multi-point editor accepts the request and reports nothing.
+TEST_F(Adsr, TheMultiEnvelopeZoomAnswersTheFarthestEnvelope)
+{
+    mBuilder.AddActionFactoryRows(JVL::GetActionFactoryRows());
+    std::string narrow = kAdsr;
+    narrow.replace(narrow.find(R"(title="Amp")"), 11, R"(title="Narrow" index="1")");
+    narrow.replace(narrow.find(R"(w="300")"), 7, R"(w="150")");
+    const std::string path = mFolder + "autozoom.xml";
+    std::ofstream(path, std::ios::binary)
+        << R"(<rootnode><components x="0" y="0" w="420" h="220">)" << kAdsr << narrow << kEditor
+        << R"(</components><actions><multienvautozoom title="Zoom"><comp name="Narrow"/><comp name="Env"/>)"
+        << R"(<comp name="Amp"/></multienvautozoom></actions></rootnode>)";
+    ASSERT_TRUE(mBuilder.BuildUI(path)) << mBuilder.GetLastError();
+    Show();
+    auto* amp = Find<ADSREnvelope>("Amp");
+    auto* narrowEnvelope = Find<ADSREnvelope>("Narrow");
+    auto* zoom = dynamic_cast<UI::Slots*>(mBuilder.FindAction("Zoom"));
+    ASSERT_NE(amp, nullptr);
+    ASSERT_NE(narrowEnvelope, nullptr);
+    ASSERT_NE(zoom, nullptr);
+
+    std::vector<double> sent;
+    const auto listen = [&](UI::Signals& owner, std::vector<double>& into) {
+        UI::SignalSlotEntry entry;
+        EXPECT_TRUE(owner.GetSignal("SendLastPtPosition", entry));
+        return boost::any_cast<UI::SignalType<UI::e_void_double>*>(entry.mValue)->connect([&into](double v) {
+            into.push_back(v);
+        });
+    };
+    boost::signals2::scoped_connection fromZoom = listen(*dynamic_cast<UI::Signals*>(zoom), sent);
+    const auto ask = [](UI::Slots& owner) {
+        UI::SignalSlotEntry entry;
+        ASSERT_TRUE(owner.GetSlot("LastPtPositionAsked", entry));
+        boost::any_cast<std::function<void()>>(entry.mValue)();
+    };
+    // What the wider envelope answers on its own: its last point's right edge over the panel's width.
+    std::vector<double> own;
+    boost::signals2::scoped_connection fromAmp = listen(*amp, own);
+    ask(*amp);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_NEAR(own[0], 126.0 / 420.0, 1e-6) << "point 4's centre at 110 with 32-pixel points";
+    EXPECT_FLOAT_EQ(narrowEnvelope->GetAutoZoomExtent(),
+                    static_cast<float>(narrowEnvelope->GetPoint(4).getRight()) / 420.0f);
+    EXPECT_LT(narrowEnvelope->GetAutoZoomExtent(), amp->GetAutoZoomExtent());
+
+    ask(*zoom);
+    // Hidden behind the others, the wide envelope no longer counts.
+    amp->SetStatus(0);
+    ask(*zoom);
+    narrowEnvelope->SetStatus(0);
+    ask(*zoom);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_FLOAT_EQ(static_cast<float>(sent[0]), static_cast<float>(own[0]));
+    EXPECT_FLOAT_EQ(static_cast<float>(sent[1]), narrowEnvelope->GetPoint(4).getRight() / 420.0f);
+    EXPECT_EQ(sent[2], 0.0);
 }
 
 TEST_F(Adsr, HiddenStatusesLetClicksThrough)

@@ -244,10 +244,17 @@ TEST_F(NoteCurve, DamagedRecordsAreLoggedRepairedAndNeverReadPastTheirEnd)
         PresetLog log;
         EXPECT_EQ(editor->ConsumeGuiData(c.block), c.intact) << c.what;
         EXPECT_EQ(editor->GetCount(), c.points) << c.what;
-        const std::vector<std::string> expected =
-            c.intact ? std::vector<std::string>{}
-                     : std::vector<std::string>{"error Note curve editor : corrupted preset data"};
-        EXPECT_EQ(log.mLines, expected) << c.what;
+        // A damaged record is logged once, with where it was found.
+        ASSERT_EQ(log.mLines.size(), c.intact ? 0u : 1u) << c.what;
+        if (!c.intact)
+        {
+            const std::string& line = log.mLines[0];
+            EXPECT_EQ(line.rfind("error NoteCurveEditor.cpp:", 0), 0u) << line;
+            const std::string end = " [ Veloran::JuceVeloranLib::NoteCurveEditor::ConsumeGuiData ] "
+                                    "Note curve editor : corrupted preset data";
+            EXPECT_TRUE(line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0)
+                << line;
+        }
         for (int i = 0; i < editor->GetCount(); ++i)
             EXPECT_TRUE(std::isfinite(editor->GetY(i)) && std::isfinite(editor->GetX(i))) << c.what;
     }
@@ -277,6 +284,27 @@ TEST_F(NoteCurve, TheTableSamplesTheDrawnCurveAtEveryNote)
     values = editor->ComputeNoteCurve();
     EXPECT_GT(values[64], 0.55f);
     EXPECT_LT(values[64], 1.0f);
+}
+
+// The table takes each point's centre 16 pixels into it: with 64-pixel points
+// a straight line from the top to the bottom runs from (-16, 16) to (384, 152).
+TEST_F(NoteCurve, TheTableTakesEachPointSixteenPixelsIntoItWhateverItsSize)
+{
+    std::string element = Element("");
+    element.replace(element.find(R"(widgets-scale="0.5")"), 19, R"(widgets-scale="1")");
+    ASSERT_EQ(BuildError(element), "built");
+    auto* editor = dynamic_cast<NoteCurveEditor*>(mBuilder.FindComponent("Notes"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->GetPointSizePixels(), 64);
+    EXPECT_TRUE(editor->ConsumeGuiData(Record({{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}})));
+    const std::array<float, 128> values = editor->ComputeNoteCurve();
+    // Note i sits at column 400 i / 127, rounded down; the curve's height there is 16 + 136 (x + 16) / 400.
+    const std::vector<std::pair<int, float>> expected = {{0, 1.0f - 21.44f / 200.0f},
+                                                         {64, 1.0f - (16.0f + 136.0f * 217.0f / 400.0f) / 200.0f},
+                                                         {122, 1.0f - 152.0f / 200.0f},
+                                                         {127, 1.0f - 152.0f / 200.0f}};
+    for (const auto& [note, value] : expected)
+        EXPECT_NEAR(values[static_cast<std::size_t>(note)], value, 1e-5f) << note;
 }
 
 TEST_F(NoteCurve, NotesPastTheLastPointHoldItsLevel)
