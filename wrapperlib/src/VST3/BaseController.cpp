@@ -674,7 +674,8 @@ bool BaseController::IsNamedParamResetOnLoad(const std::string& name, std::uint3
 
 std::uint32_t BaseController::GetSlotInstrumentId(std::uint32_t slot)
 {
-    return slot < kSlotCount ? mSlotInstrumentIds[slot] : 0;
+    // The loader's thread, preparing the alternate set, asks about that set.
+    return GetSlotInstrumentIdInTable(GetAlternateStateMode() == 1 ? kAlternateTable : kPrimaryTable, slot);
 }
 
 bool BaseController::IsAnythingLoading()

@@ -1164,6 +1164,8 @@ protected:
     // Binds a slot's engine to its parameters and sends their values; slot 0
     // is first bound at the first processing set-up.
     bool BindSlotEngine(std::uint32_t slot);
+    // The slot's poly limiter follows the slot's instrument (none: it stops listening).
+    void SetUpSlotLimiter(std::uint32_t slot);
     void ShowLinesOnHardware(const std::vector<std::string>& lines);
 
     JuceVeloranLib::PresetData mPendingPresetData;

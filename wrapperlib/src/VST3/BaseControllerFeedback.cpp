@@ -64,6 +64,15 @@ bool BaseController::SendEngineValue(std::uint32_t slot, std::uint32_t index, co
     return performEdit(kEditOriginEngine, id, ParamValue(normalized));
 }
 
+void BaseController::SetUpSlotLimiter(std::uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return;
+    // An empty slot's limiter listens to nothing.
+    if (PolyLimiter* limiter = mInstrumentSlots[0][slot].mRecord.mPolyLimiter.get())
+        limiter->SetInstrument(static_cast<std::int32_t>(mSlotInstrumentIds[slot]));
+}
+
 bool BaseController::UpdateEngineBindings(std::uint32_t slot)
 {
     if (mPlugIns == nullptr)
@@ -75,24 +84,17 @@ bool BaseController::UpdateEngineBindings(std::uint32_t slot)
     bool result = true;
     for (std::uint32_t s = first; s <= last; ++s)
     {
-        PolyLimiter* limiter = mInstrumentSlots[0][s].mRecord.mPolyLimiter.get();
-        if (mSlotInstrumentIds[s] == 0)
+        PlugInsManager::Plugin* entry =
+            mSlotInstrumentIds[s] != 0 && s < mPlugIns->GetSlotCount() ? mPlugIns->GetActivePlugin(s) : nullptr;
+        if (entry != nullptr)
         {
-            if (limiter != nullptr)
-                limiter->SetInstrument(0);
-            continue;
+            const auto context = PlugInsManager::MakeSlotContext(mSlotInstrumentIds[s], s, mReservedIds);
+            result = mPlugIns->CheckBinding(*entry, EngineBindingBit(), context) && result;
+            if (mProcessData != nullptr)
+                mProcessData->PrepareSlot(s);
         }
-        if (limiter != nullptr)
-            limiter->SetInstrument(static_cast<std::int32_t>(mSlotInstrumentIds[s]));
-        if (s >= mPlugIns->GetSlotCount())
-            continue;
-        PlugInsManager::Plugin* entry = mPlugIns->GetActivePlugin(s);
-        if (entry == nullptr)
-            continue;
-        const auto context = PlugInsManager::MakeSlotContext(mSlotInstrumentIds[s], s, mReservedIds);
-        result = mPlugIns->CheckBinding(*entry, EngineBindingBit(), context) && result;
-        if (mProcessData != nullptr)
-            mProcessData->PrepareSlot(s);
+        // Once the engine is bound.
+        SetUpSlotLimiter(s);
     }
     return result;
 }

@@ -70,7 +70,8 @@ struct ContainerAccess : Steinberg::Vst::ParameterContainer
 
 std::int32_t BaseController::GetLayoutKind()
 {
-    if (mPresetManager == nullptr || !IsLoaderThread())
+    // Cheap for every other thread (the audio thread asks too).
+    if (!IsLoaderThread() || mPresetManager == nullptr)
         return 0;
     const AsyncPresetLoader* loader = mPresetManager->GetAsyncLoader();
     return loader != nullptr && loader->GetPendingTableSelector() == 1 ? 1 : 0;
@@ -247,7 +248,11 @@ bool BaseController::CreateSlotParameters(const SlotParamRange& range, std::uint
         for (std::size_t i = 0; i < objects; ++i)
         {
             const ParamId paramId = MakeParamId(slot, static_cast<std::uint32_t>(i), false);
-            auto* param = new VstParam(paramId, descriptions->mVstParamDescriptors[i], mNotifier);
+            const ParameterDescriptor& d = descriptions->mVstParamDescriptors[i];
+            // A host value is a float: a data default is reported and stands as 0.
+            if (!d.mDefaultValue.IsFloat())
+                static_cast<void>(d.mDefaultValue.GetFloat());
+            auto* param = new VstParam(paramId, d, mNotifier);
             if (slot == 0)
                 range.mContainer->addParameter(param);
             else

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
+#include "wrapperlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -26,6 +27,7 @@
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
+#include <map>
 #include <stdexcept>
 
 namespace Veloran::WrapperLib
@@ -400,14 +402,11 @@ void BaseController::SendTextToHardwareDisplay(const std::string& text)
 
 void BaseController::ShowLinesOnHardware(const std::vector<std::string>& lines)
 {
-    std::string text;
-    for (const std::string& line : lines)
-    {
-        if (!text.empty())
-            text += '\n';
-        text += line;
-    }
-    SendTextToHardwareDisplay(text);
+    // The display takes numbered lines, from 1.
+    std::map<int, std::string> numbered;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        numbered[static_cast<int>(i) + 1] = lines[i];
+    SendTextToHardwareDisplay(BuildDisplayPayload(numbered));
 }
 
 std::map<std::string, std::string>* BaseController::GetPartStringValues(std::int32_t part)

@@ -175,6 +175,7 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
                     VLOG("internal", 4, "the engine of slot 0 is not bound to every parameter");
                 mProcessData->PrepareSlot(0);
                 mSlot0Bound.store(true, std::memory_order_release);
+                SetUpSlotLimiter(0);
             }
             RefreshSlotStreams(0, rate);
         }

@@ -58,8 +58,13 @@ bool BaseController::IsSlotActive(std::uint32_t slot)
 {
     if (slot == 0)
         return true;
-    return slot < kSlotCount && mPresetManager != nullptr &&
-           mPresetManager->IsPartActive(static_cast<std::int32_t>(slot));
+    if (slot >= kSlotCount)
+        return false;
+    // The alternate set goes live with every part that holds an instrument
+    // active (the swap marks them so).
+    if (GetAlternateStateMode() == 1)
+        return mAltSlotInstrumentIds[slot] != 0;
+    return mPresetManager != nullptr && mPresetManager->IsPartActive(static_cast<std::int32_t>(slot));
 }
 
 void BaseController::ResetSlot(std::uint32_t slot)

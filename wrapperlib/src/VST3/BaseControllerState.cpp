@@ -602,32 +602,35 @@ std::string BaseController::LoadFeaturedPresets(const std::string& productName, 
         return {};
     std::error_code error;
     const std::string listPath = presetsFolder + "/" + productName + "/" + fileName;
-    if (std::filesystem::is_regular_file(listPath, error) && std::filesystem::file_size(listPath, error) > 0)
+    // Without a list there is no featured preset: the bank's folder is only
+    // a fallback for a list that names none of it.
+    if (!std::filesystem::is_regular_file(listPath, error) || std::filesystem::file_size(listPath, error) == 0)
+        return {};
     {
         XMLReader reader(listPath);
-        if (reader.IsLoaded())
-            for (auto* item = reader.GetRootNode()->first_node("item"); item != nullptr;
-                 item = item->next_sibling("item"))
+        if (!reader.IsLoaded())
+            return {};
+        for (auto* item = reader.GetRootNode()->first_node("item"); item != nullptr; item = item->next_sibling("item"))
+        {
+            const auto* attribute = item->first_attribute("path");
+            if (attribute == nullptr)
+                continue;
+            const std::string raw(attribute->value(), attribute->value_size());
+            // The browser's featured list writes its paths from the
+            // presets folder with a leading "/": the same place.
+            const std::string path = raw.size() > 1 && raw.front() == '/' ? raw.substr(1) : raw;
+            const std::vector<std::string> parts = SplitPath(path);
+            if (parts.front() != productName)
+                continue;
+            if (!bankName.empty() && (parts.size() < 3 || parts[2] != bankName))
+                continue;
+            if (!IsContainedRelativePath(path))
             {
-                const auto* attribute = item->first_attribute("path");
-                if (attribute == nullptr)
-                    continue;
-                const std::string raw(attribute->value(), attribute->value_size());
-                // The browser's featured list writes its paths from the
-                // presets folder with a leading "/": the same place.
-                const std::string path = raw.size() > 1 && raw.front() == '/' ? raw.substr(1) : raw;
-                const std::vector<std::string> parts = SplitPath(path);
-                if (parts.front() != productName)
-                    continue;
-                if (!bankName.empty() && (parts.size() < 3 || parts[2] != bankName))
-                    continue;
-                if (!IsContainedRelativePath(path))
-                {
-                    VLOG("init", 4, "featured preset path refused: ", path);
-                    continue;
-                }
-                return path;
+                VLOG("init", 4, "featured preset path refused: ", path);
+                continue;
             }
+            return path;
+        }
     }
     const std::string bank = bankName.empty() ? std::string("Factory") : bankName;
     if (!IsContainedRelativePath(bank))

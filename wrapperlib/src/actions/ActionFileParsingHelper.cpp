@@ -139,12 +139,14 @@ void StorePolyLimiter(const ActionCreation& creation, std::unique_ptr<PolyLimite
 {
     if (!limiter)
         return;
+    // A limiter serves its slot's live record, also when it is read with a
+    // set prepared in the alternate table (the swap leaves limiters in place).
     const std::uint32_t target = limiter->GetSlotId();
     SlotRecord* record = nullptr;
-    if (target == creation.mSlot)
-        record = creation.mSlotRecord;
-    else if (creation.mComponent.mHost != nullptr)
+    if (creation.mComponent.mHost != nullptr)
         record = creation.mComponent.mHost->GetSlotRecord(target);
+    else if (target == creation.mSlot)
+        record = creation.mSlotRecord;
     if (record == nullptr)
     {
         VLOG("description", kLogError, "[PolyLimiter] no record for slot ", target, ": limiter dropped");
@@ -232,7 +234,10 @@ bool ParseActionConstants(const XmlTools::Node* root, ActionParsingContext& cont
         const bool isDouble = kind == "double";
         if (!isDouble && kind != "string")
         {
-            VLOG("gui", kLogError, "[XML] Constants Node not supported in param xml: ", kind, " title = ", name);
+            VLOG("gui", kLogError,
+                 SourcePositionPrefix(__FILE__, __LINE__,
+                                      "Veloran::WrapperLib::ActionFileParsingHelper::ParseActionConstants"),
+                 "[XML] Constants Node not supported in param xml: ", kind, " title = ", name);
             return false;
         }
         const XmlTools::Attribute* ignoreAttribute = child->first_attribute("ignore-if-exists");

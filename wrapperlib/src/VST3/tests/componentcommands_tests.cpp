@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/NKS/NKSHostExtension.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -960,9 +961,39 @@ TEST_F(ControllerBrowsingTest, LikeShowsTheFormOfTheController)
         const std::string name = mComponent->GetPresetManager()->GetEditedIdentity().mName;
         const std::string liked = name + "  Liked";
         const std::string unliked = name + "  Unliked";
-        EXPECT_TRUE(mComponent->mDisplays[0] == liked + "\n" + liked ||
-                    mComponent->mDisplays[0] == unliked + "\n" + unliked)
+        EXPECT_TRUE(mComponent->mDisplays[0] == BuildDisplayPayload({{1, liked}, {2, liked}}) ||
+                    mComponent->mDisplays[0] == BuildDisplayPayload({{1, unliked}, {2, unliked}}))
             << mComponent->mDisplays[0];
+    }
+}
+
+// An applied state names its preset on the hardware display, in the
+// display's numbered lines: the subtype, or the type without one.
+TEST_F(BrowserCommandsTest, AnAppliedStateShowsItsPresetOnTheHardwareDisplay)
+{
+    const struct
+    {
+        const char* mName;
+        const char* mType;
+        const char* mSubtype;
+        const char* mLine3;
+    } cases[] = {
+        {"Warm Section", "Brass", "Section", "Section"},
+        {"Bright Solo", "Lead", "", "Lead"},
+        {"A name longer than the display", "", "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        JuceVeloranLib::PresetData state;
+        state.mId.mName = c.mName;
+        state.mId.mPackName = "Factory";
+        state.mId.mType = c.mType;
+        state.mId.mSubtype = c.mSubtype;
+        mComponent->mDisplays.clear();
+        PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->setStateFromPresetData(state, false); });
+        ASSERT_FALSE(mComponent->mDisplays.empty());
+        EXPECT_EQ(mComponent->mDisplays.back(), BuildDisplayPayload({{1, "Preset:"}, {2, c.mName}, {3, c.mLine3}}));
     }
 }
 } // namespace Veloran::WrapperLib

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -189,6 +190,19 @@ TEST_F(ComponentMappingTest, TheInstrumentsActionsAreReadAtInitialise)
     SampleExportDescription description;
     ASSERT_TRUE(mComponent->GetSampleExportData(kInstrumentId, description));
     EXPECT_EQ(description.mIgnoreExportFolders, std::vector<std::string>{"Drafts"});
+}
+
+// Slot 0's engine is bound when processing is first set up: its poly limiter
+// then starts to serve the slot's instrument.
+TEST_F(ComponentMappingTest, SlotZerosLimiterServesItsInstrumentOnceTheEngineIsBound)
+{
+    const PolyLimiter* limiter = mComponent->Record(0).mPolyLimiter.get();
+    ASSERT_NE(limiter, nullptr);
+    EXPECT_EQ(limiter->GetCurrentInstrument(), 0);
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 48000.0};
+    ASSERT_EQ(mComponent->setupProcessing(setup), Steinberg::kResultOk);
+    EXPECT_EQ(limiter->GetCurrentInstrument(), static_cast<std::int32_t>(kInstrumentId));
+    EXPECT_GT(limiter->GetNbRegistrations(), 0u);
 }
 
 TEST_F(ComponentMappingTest, PresetSamplesGoThroughTheInstrumentsDescription)

@@ -1,4 +1,5 @@
 #include "basictools/Resources.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/Params/VstParam.h"
@@ -6,6 +7,8 @@
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/actions/ParamAction.h"
+#include "wrapperlib/src/actions/SlotRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,35 @@ TEST_F(SlotTest, CreationNumbersParametersBySlot)
     EXPECT_EQ(mComponent->GetReservedIds().GetGeneralParamId(2, kGeneralSlotActive1), Id("SlotActive1", 2));
 }
 
+// A host-visible parameter whose description gives data as its default is
+// reported once per creation and starts at 0; an internal one keeps its data.
+TEST_F(SlotTest, AHostVisibleDataDefaultIsReportedAndStartsAtZero)
+{
+    const std::uint32_t instrument = InstrumentDescBuilder::CreateInstrument();
+    InstrumentDescBuilder builder(InstrumentDescBuilder::Get(instrument));
+    builder.AddContinuous("Level", 0.5f);
+    builder.AddData("Wave", {1, 2, 3, 4, 5}, false);
+    builder.AddData("Table", {1, 2, 3, 4, 5}, true);
+    const std::string message = "GetFloat called on a ParamValue containing data.";
+    const auto count = [&message](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(message); at != std::string::npos; at = text.find(message, at + 1))
+            ++n;
+        return n;
+    };
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninternal debug\n");
+    ASSERT_TRUE(Create(1, false, instrument));
+    EXPECT_EQ(count(log.Text()), 1u) << log.Text();
+    auto* wave = dynamic_cast<VstParam*>(&mComponent->GetParamInterface(1000001u));
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->getInfo().defaultNormalizedValue, 0.0);
+    EXPECT_FLOAT_EQ(wave->GetValue().GetFloat(), 0.0f);
+    const ParamValue& table = mComponent->GetParamInterface(Id("Table", 1, instrument)).GetValue();
+    EXPECT_FALSE(table.IsFloat());
+    EXPECT_EQ(table.GetSize(), 5u);
+    mComponent->ReleaseSlotParameters(1);
+}
+
 TEST_F(SlotTest, SameInstrumentTwiceKeepsTheSetAndZeroEmptiesIt)
 {
     // Edits are made on the message thread.
@@ -234,6 +266,89 @@ TEST_F(SlotTest, KindOneSwapsTheSlotAndActivatesIt)
         EXPECT_EQ(&mComponent->GetParamInterface(1000000u), preparedCutoff);
         mComponent->UnregisterController(Id("SlotActive1"), &slotActivity);
     });
+}
+
+// Counts its own destruction, standing in for a slot's samples manager.
+class DestructionProbe final : public IParamAction
+{
+public:
+    explicit DestructionProbe(int& destroyed) : mDestroyed(destroyed) {}
+    ~DestructionProbe() override { ++mDestroyed; }
+
+private:
+    int& mDestroyed;
+};
+
+TEST_F(SlotTest, ASwappedOutSetTakesItsSamplesManagerAlong)
+{
+    const struct
+    {
+        const char* mCase;
+        bool mSameInstrument;
+    } cases[] = {{"same instrument", true}, {"other instrument", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mCase);
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            ASSERT_TRUE(Create(1, false, mInstrument));
+            ASSERT_TRUE(Create(1, true, c.mSameInstrument ? mInstrument : mOther));
+            int liveDestroyed = 0;
+            int incomingDestroyed = 0;
+            SlotRecord& live = *mComponent->GetSlotRecord(1);
+            SlotRecord& alternate = *mComponent->GetSlotRecord(1, IProcessController::kAlternateTable);
+            live.mSamplesManager = std::make_unique<DestructionProbe>(liveDestroyed);
+            alternate.mSamplesManager = std::make_unique<DestructionProbe>(incomingDestroyed);
+            IParamAction* incoming = alternate.mSamplesManager.get();
+
+            mComponent->ApplyAlternateSet(1, 1);
+            EXPECT_EQ(liveDestroyed, 1);
+            EXPECT_EQ(incomingDestroyed, 0);
+            EXPECT_EQ(mComponent->GetSlotRecord(1)->mSamplesManager.get(), incoming);
+            EXPECT_EQ(mComponent->GetSlotRecord(1, IProcessController::kAlternateTable)->mSamplesManager, nullptr);
+            mComponent->GetSlotRecord(1)->mSamplesManager.reset();
+            EXPECT_EQ(incomingDestroyed, 1);
+            mComponent->ReleaseSlotParameters(1);
+        });
+    }
+}
+
+// What the actions read about a slot comes from the set being prepared
+// while the calling thread works on the alternate records.
+TEST_F(SlotTest, SlotQueriesFollowTheAlternateStateMode)
+{
+    ASSERT_TRUE(Create(1, false, mInstrument));
+    ASSERT_TRUE(Create(1, true, mOther));
+    ASSERT_TRUE(Create(2, false, mInstrument));
+    const struct
+    {
+        std::int32_t mLayoutKind;
+        std::uint32_t mSlot1;
+        std::uint32_t mSlot2;
+        bool mSlot2Active;
+    } cases[] = {
+        // The live records: slot 2 holds an instrument but no part is marked active.
+        {0, mInstrument, mInstrument, false},
+        // The alternate records: slot 2 is empty there.
+        {1, mOther, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mLayoutKind);
+        mComponent->mLayoutKind = c.mLayoutKind;
+        EXPECT_EQ(mComponent->GetAlternateStateMode(), c.mLayoutKind);
+        EXPECT_EQ(mComponent->GetSlotInstrumentId(0), mInstrument);
+        EXPECT_EQ(mComponent->GetSlotInstrumentId(1), c.mSlot1);
+        EXPECT_EQ(mComponent->GetSlotInstrumentId(2), c.mSlot2);
+        EXPECT_TRUE(mComponent->IsSlotActive(0));
+        EXPECT_EQ(mComponent->IsSlotActive(2), c.mSlot2Active);
+        EXPECT_EQ(mComponent->GetSlotInstrumentId(3), 0u);
+        EXPECT_FALSE(mComponent->IsSlotActive(3));
+    }
+    // A part that holds an instrument in the alternate records goes live active.
+    mComponent->mLayoutKind = 1;
+    EXPECT_TRUE(mComponent->IsSlotActive(1));
+    mComponent->mLayoutKind = 0;
+    EXPECT_FALSE(mComponent->IsSlotActive(1));
 }
 
 TEST_F(SlotTest, SlotZeroSwapExchangesTheHostContainer)

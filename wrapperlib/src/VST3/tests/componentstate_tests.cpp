@@ -819,7 +819,17 @@ TEST_F(FeaturedPresetTest, BrowserListPathsAndAFallbackByName)
 
 TEST_F(FeaturedPresetTest, FallbackListsTheBankFolderAndRefusesEscapingPaths)
 {
-    // No list file: the first visible file of the bank's folder.
+    // No usable list: no featured preset, even with files in the bank's folder.
+    for (const char* list : {static_cast<const char*>(nullptr), "", "<other/>"})
+    {
+        if (list != nullptr)
+            Write("Corvane DORER/presets.featured.xml", list);
+        for (const char* bank : {"Keys", ""})
+            EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", bank), "")
+                << (list != nullptr ? list : "no file") << " " << bank;
+    }
+    // A list that names nothing of the bank: the first visible file of its folder.
+    Write("Corvane DORER/presets.featured.xml", "<rootnode/>");
     EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", "Keys"),
               "Corvane DORER/Factory/Keys/Soft.preset");
     EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", ""), "");

@@ -191,10 +191,16 @@ TEST(ActionConstants, NumbersIgnoreTheLocale)
 
 TEST(ActionConstants, UnsupportedChildStopsTheReading)
 {
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ngui error\n");
     const ConstantsResult read = ReadConstants(R"(<constants><double name="a" value="1"/>
         <colour name="red" value="#ff0000"/><double name="b" value="2"/></constants>)");
     EXPECT_FALSE(read.mResult);
     EXPECT_EQ(read.mNumbers, (std::map<std::string, double>{{"a", 1.0}}));
+    // The error names where it was raised, then the element.
+    EXPECT_THAT(log.Text(),
+                ::testing::ContainsRegex("ActionFileParsingHelper\\.cpp:[0-9]+ \\[ "
+                                         "Veloran::WrapperLib::ActionFileParsingHelper::ParseActionConstants \\] "
+                                         "\\[XML\\] Constants Node not supported in param xml: colour title = red"));
 }
 
 struct ConstantsErrorCase

@@ -410,6 +410,34 @@ TEST_F(PolyLimiterTest, TheReaderKeepsTheFirstLimiterOfASlot)
     EXPECT_EQ(slot1.mPolyLimiter->GetInstrumentLimits().at(kDemoInstrument).mMaxVoices, 2);
 }
 
+// Read with a set prepared in the alternate table, a limiter still goes to
+// the live record of the slot it names: the swap leaves limiters in place.
+TEST_F(PolyLimiterTest, ALimiterReadWithTheAlternateSetServesTheLiveRecord)
+{
+    const struct
+    {
+        const char* mElement;
+        std::uint32_t mSlot;
+    } cases[] = {
+        {R"(<poly_limiter><instrument name="Corvane DORER" max_voices="8"/></poly_limiter>)", 0},
+        {R"(<poly_limiter slot_id="1"><instrument name="Corvane DORER" max_voices="2"/></poly_limiter>)", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mElement);
+        SlotRecord alternate;
+        ActionCreation frame = mComponent.Frame(0, mContext);
+        frame.mSlotRecord = &alternate;
+        XmlSnippet snippet(std::string("<rootnode>") + c.mElement + "</rootnode>");
+        ActionFileParsingHelper::ReadActionElements(snippet.Root(), frame);
+        EXPECT_EQ(alternate.mPolyLimiter, nullptr);
+        SlotRecord& live = *mComponent.GetSlotRecord(c.mSlot);
+        ASSERT_NE(live.mPolyLimiter, nullptr);
+        EXPECT_EQ(live.mPolyLimiter->GetSlotId(), c.mSlot);
+        live.mPolyLimiter.reset();
+    }
+}
+
 TEST_F(PolyLimiterTest, LimiterOfAnotherSlotResolvesThere)
 {
     const std::uint32_t other = InstrumentDescBuilder::CreateInstrument();
