@@ -1324,8 +1324,10 @@ public:
     void OnPackAvailable(std::int32_t packId) override;
     void RefreshStoreAndSlotViews() override;
     void UpdateStorePackSamplesFolders() override;
-    // The store's record of one content record.
-    static JuceVeloranLib::PresetPackInfo MakeStorePack(const Zentra::PurchasableContent& content);
+    // The store's record of one content record; a record that lists no presets
+    // keeps those the store has for its pack of that name.
+    static JuceVeloranLib::PresetPackInfo MakeStorePack(const Zentra::PurchasableContent& content,
+                                                        JuceVeloranLib::SoundStoreController* store = nullptr);
     std::size_t GetPurchasableContentCount() const { return mPurchasableContent.size(); }
     // Closes the views of slots 1 and 2 (notified); nothing to close without an editor.
     virtual void CloseExtraSlotViews();
