@@ -622,6 +622,16 @@ PresetPackInfo SoundStoreController::GetPackInfo(const std::string& packName)
     return pack;
 }
 
+std::vector<std::string> SoundStoreController::GetPackPresetNames(const std::string& packName)
+{
+    std::vector<std::string> names;
+    mModel.mDatabase.execute("SELECT DISTINCT ppp.name FROM Purchasable_Packs_Presets ppp INNER JOIN Purchasable_Packs "
+                             "pp ON pp.product_id = ppp.product_id WHERE pp.name = ? AND pp.instrument_id = ? ORDER "
+                             "BY ppp.name",
+                             {packName, mInstrumentKey}, CollectFirstColumnCallback, &names);
+    return names;
+}
+
 void SoundStoreController::MarkAllPacksSeen()
 {
     mModel.mDatabase.execute("UPDATE Purchasable_Packs SET is_new=0", nullptr, nullptr);

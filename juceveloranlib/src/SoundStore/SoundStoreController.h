@@ -92,6 +92,8 @@ public:
     void RefreshStorePresetList();
     void OpenPackPage(const std::string& packName);
     PresetPackInfo GetPackInfo(const std::string& packName);
+    // The preset names the store keeps for its pack of that name, sorted.
+    std::vector<std::string> GetPackPresetNames(const std::string& packName);
     void MarkAllPacksSeen();
     void OnCurrentPackAction();
     void OnPackAction(const std::string& packName);

@@ -186,6 +186,15 @@ bool PluginEditor::BuildGui(bool check)
     const bool built =
         mGuiFileOverride.empty() ? mBuilder->BuildUI(mGuiFile) : mBuilder->BuildUI(mGuiFile, std::string(), mGuiFile);
     images.SetCaseChecking(false);
+    const std::string mismatch =
+        VersionMismatchMessage(BaseController::GetVersionText(), mController.GetInstrumentVersion());
+    if (!mismatch.empty())
+    {
+        VLOG("init", 4, mismatch);
+        if (!IsRunningInWrapperLibTests())
+            ShowMessage("Warning", mismatch);
+    }
+    mController.LoadPurchasableContentIntoStore(false, false);
     mOwnOpenGLBackground = mRoot->GetOpenGLBackground();
     LinkSamplesManagers();
     LinkMiniPresetManagers();

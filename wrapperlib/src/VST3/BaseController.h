@@ -113,6 +113,11 @@ inline constexpr std::uint32_t kInstrumentId = 84;
 // instrument, else the one configured.
 std::int32_t ChoosePartToShow(bool firstPartHeld, bool secondPartHeld, std::int32_t configured);
 
+// The message the editor shows when the plug-in and its resources belong to
+// different releases (their major numbers differ); empty when they fit or
+// the resources name no version.
+std::string VersionMismatchMessage(const std::string& version, const std::string& resourcesVersion);
+
 // Process-wide GUI users (message thread only) and living components.
 void RegisterGuiInstance(const void* component);
 void UnregisterGuiInstance(const void* component);
@@ -228,10 +233,9 @@ public:
 
     // IBaseController
     void FindInstrumentFiles() override;
-    // Builds the editor's GUI (with check: recording what it used and
-    // checking image path cases); false without an editor or on a failed
-    // build. Message thread.
-    bool BuildGui(bool check) override;
+    // Builds the editor's GUI; false without an editor or on a failed build.
+    // A light build is built as the full one. Message thread.
+    bool BuildGui(bool light) override;
     // Rebuilds the GUI in the open view; false without a view.
     bool RefreshView() override;
     // Slots 1 and 2: the slot's view leaves the main GUI with its builder and
@@ -367,6 +371,8 @@ public:
     const std::vector<ParamId>& GetOwnListenedIds() const { return mOwnListenedIds; }
     std::int32_t GetPanicId() const { return mPanicId; }
     const std::string& GetInstrumentVersion() const { return mInstrumentVersion; }
+    // The plug-in's own version, four numbers.
+    static std::string GetVersionText();
     std::size_t GetInternalParamCount(std::uint32_t slot) const
     {
         return slot < kSlotCount ? mSlotParams[slot].mInternal.size() : 0;
@@ -466,7 +472,8 @@ public:
     }
     // The view the host holds (not add-ref'ed), or null.
     Steinberg::IPlugView* GetPlugView() const { return mPlugView; }
-    // Slot 0's GUI-visible state and its "GUI Visible" parameter.
+    // Slot 0's GUI-visible state and its "GUI Visible" parameter, which the
+    // current part's slot follows when it holds an instrument.
     void SetGuiVisible(bool visible);
 
     bool IsRefreshPending(std::uint32_t slot) const { return slot < kSlotCount && mRefreshPending[slot]; }
@@ -1326,8 +1333,10 @@ public:
     void OnPackAvailable(std::int32_t packId) override;
     void RefreshStoreAndSlotViews() override;
     void UpdateStorePackSamplesFolders() override;
-    // The store's record of one content record.
-    static JuceVeloranLib::PresetPackInfo MakeStorePack(const Zentra::PurchasableContent& content);
+    // The store's record of one content record; a record that lists no presets
+    // keeps those the store has for its pack of that name.
+    static JuceVeloranLib::PresetPackInfo MakeStorePack(const Zentra::PurchasableContent& content,
+                                                        JuceVeloranLib::SoundStoreController* store = nullptr);
     std::size_t GetPurchasableContentCount() const { return mPurchasableContent.size(); }
     // Closes the views of slots 1 and 2 (notified); nothing to close without an editor.
     virtual void CloseExtraSlotViews();

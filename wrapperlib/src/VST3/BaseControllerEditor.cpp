@@ -1,4 +1,5 @@
 #include "basictools/Log.h"
+#include "basictools/ProductInfo.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -115,17 +116,47 @@ void BaseController::SetGuiVisible(bool visible)
     mSlotGuiVisible[0] = visible;
     if (!mInitialized || mTerminating)
         return;
-    if (!HasReservedInternalParam(kReservedInternalGUIVisible, 0))
+    const ParamValue value(visible ? 1.0f : 0.0f);
+    if (HasReservedInternalParam(kReservedInternalGUIVisible, 0))
+        performEdit(kChangeSourceInternal, GetReservedInternalParamInterface(kReservedInternalGUIVisible, 0).GetId(),
+                    value);
+    // The part being edited shows inside the same editor.
+    const std::int32_t part = mPresetManager != nullptr ? mPresetManager->GetCurrentSlot() : 0;
+    if (part <= 0 || part >= static_cast<std::int32_t>(kSlotCount) || mSlotInstrumentIds[part] == 0)
         return;
-    const ParamId id = GetReservedInternalParamInterface(kReservedInternalGUIVisible, 0).GetId();
-    performEdit(kChangeSourceInternal, id, ParamValue(visible ? 1.0f : 0.0f));
+    if (const auto id =
+            mReservedIds.GetReservedInternalParamId(static_cast<std::uint32_t>(part), kReservedInternalGUIVisible))
+        performEdit(kChangeSourceInternal, *id, value);
 }
 
-bool BaseController::BuildGui(bool check)
+bool BaseController::BuildGui(bool /*light*/)
 {
+    // The image cache and the resolutions have no light form: a light GUI is
+    // the full one, never the designers' checked build.
     if (mEditorHost == nullptr && mInitialized)
         mEditorHost = CreateEditorHost();
-    return mEditorHost != nullptr && mEditorHost->BuildGui(check);
+    return mEditorHost != nullptr && mEditorHost->BuildGui(false);
+}
+
+std::string BaseController::GetVersionText()
+{
+    return ProductInfo::kVersion;
+}
+
+std::string VersionMismatchMessage(const std::string& version, const std::string& resourcesVersion)
+{
+    if (resourcesVersion.empty())
+        return {};
+    // A description keeps the version it was generated for; a minor or build
+    // step of either side still fits, another major release does not.
+    const auto major = [](const std::string& text) { return text.substr(0, text.find('.')); };
+    if (major(version) == major(resourcesVersion))
+        return {};
+    return "The instrument version (" + version + ") does not match its resources version (" + resourcesVersion +
+           ").\n\nTo resolve this issue:\n" +
+           "- Open the Veloran Software Center and go to 'My Preferences > 'Folders'\n" +
+           "- Make sure the VST paths matches the plugin folder defined in your DAW.\n" +
+           "- Reinstall the instrument from the Veloran Software Center with the 'Reinstall' button.";
 }
 
 bool BaseController::RefreshView()

@@ -26,6 +26,7 @@
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
 #include <stdexcept>
@@ -524,8 +525,9 @@ bool BaseController::HasControllerFeature() const
 
 void BaseController::SetVariation(float value)
 {
+    // By the description's name: the shown name may have been changed (a macro's label).
     for (const auto& parameter : mSlotParams[0].mInternal)
-        if (parameter != nullptr && parameter->GetName() == "Variations")
+        if (parameter != nullptr && GetSlotDescriptor(parameter->GetId()).mName == "Variations")
             parameter->SetValue(ParamValue(value), kChangeSourceInternal, kNotifyAlways);
     const auto variations = JuceVeloranLib::InstrumentVariations.find(JuceVeloranLib::OwnInstrumentIndex);
     if (variations == JuceVeloranLib::InstrumentVariations.end() || !mPresetManager)
@@ -582,6 +584,14 @@ void BaseController::RefreshBrowserResults()
     JuceVeloranLib::PresetBrowserController* browser = GetPresetBrowserController();
     if (browser == nullptr)
         throw std::runtime_error(kNoBrowser);
+    JuceVeloranLib::IPresetBrowserView* view = browser->GetBrowser();
+    JuceVeloranLib::IPresetResultView* results = view != nullptr ? view->GetResultList() : nullptr;
+    if (results == nullptr)
+        return;
+    // The list the user looks at keeps its rows.
+    if (const auto* component = dynamic_cast<const juce::Component*>(results))
+        if (component->isVisible() && component->isShowing())
+            return;
     browser->RefreshResults();
 }
 } // namespace Veloran::WrapperLib

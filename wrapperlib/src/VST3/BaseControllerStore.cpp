@@ -393,9 +393,12 @@ void BaseController::AskPurchasableContentAtInit()
 
 void BaseController::StartPurchasableContentUpdate(const std::vector<std::uint32_t>& /*instrumentIds*/)
 {
-    // The store's request waits for the companion: off the message thread.
-    if (!HasSoundStore() || mStoreTask.valid())
+    // Without a store the request would ask nothing: no task for it.
+    if (!HasSoundStore())
         return;
+    // One request at a time; a later one still runs once the earlier ended.
+    WaitForStoreTask();
+    // The store's request waits for the companion: off the message thread.
     mStoreTask = std::async(std::launch::async, [this] { AskPurchasableContentAtInit(); });
     ListCompanionTasks();
 }
@@ -408,7 +411,7 @@ void BaseController::UpdatePurchasableContent()
     LoadPurchasableContentIntoStore(true, true);
 }
 
-PresetPackInfo BaseController::MakeStorePack(const Zentra::PurchasableContent& content)
+PresetPackInfo BaseController::MakeStorePack(const Zentra::PurchasableContent& content, SoundStoreController* store)
 {
     PresetPackInfo pack;
     pack.mProductId = content.mId;
@@ -425,12 +428,19 @@ PresetPackInfo BaseController::MakeStorePack(const Zentra::PurchasableContent& c
     pack.mIconsFolder = content.mIconsFolder;
     pack.mSoundDesigner = TreeText(content.mDetails, "sound_designer");
     pack.mPresetCount = content.mDetails.get<std::int32_t>("preset_count", 0);
+    // The product's name as this library knows it, whatever the companion calls it.
     for (const Zentra::PurchasableParent& parent : content.mParents)
-        pack.mParents.emplace_back(parent.mId, parent.mName);
+        pack.mParents.emplace_back(
+            parent.mId, parent.mId > 0 ? JuceVeloranLib::GetInstrumentName(static_cast<std::uint32_t>(parent.mId), true)
+                                       : std::string());
     for (const auto& [genre, subgenres] : content.mTextSets)
         pack.mGenres[genre].insert(subgenres.begin(), subgenres.end());
     pack.mPreviews = TreeNames(content.mDetails, "previewable");
-    pack.mPresets = TreeNames(content.mDetails, "all_presets");
+    // Without its list the pack would lose the presets the store has for it.
+    if (store != nullptr && !content.mDetails.get_child_optional(Tree::path_type("all_presets", kPathSeparator)))
+        pack.mPresets = store->GetPackPresetNames(pack.mName);
+    else
+        pack.mPresets = TreeNames(content.mDetails, "all_presets");
     pack.mContentHash = JuceVeloranLib::ComputePackContentHash(pack);
     pack.mHashComputed = true;
     return pack;
@@ -453,7 +463,7 @@ void BaseController::LoadPurchasableContentIntoStore(bool contentChanged, bool r
         std::vector<PresetPackInfo> packs;
         for (const auto& content : mPurchasableContent)
             if (content.mKind == kind)
-                packs.push_back(MakeStorePack(content));
+                packs.push_back(MakeStorePack(content, store));
         store->SyncPurchasablePacks(packs);
         store->RefreshPackLists();
         if (store->GetStoreState() != JuceVeloranLib::kStoreNoPack)

@@ -1574,6 +1574,41 @@ TEST_F(SlotViewsTest, TheEditorOpensTheSidePanelOfTheInstrumentInASlot)
     EXPECT_EQ(StatsEvents("GUI", "Open Instrument", "Corvane DORER"), opened + 1);
 }
 
+// Building the GUI loads the store content, which tells the root which
+// further slots hold an instrument (also without a store).
+TEST_F(SlotViewsTest, TheBuiltGuiKnowsWhichSlotsHoldAnInstrument)
+{
+    OpenView();
+    EXPECT_TRUE(OnMessageThread([&] { return Root().IsSlotAvailable(1); }));
+    EXPECT_FALSE(OnMessageThread([&] { return Root().IsSlotAvailable(2); }));
+}
+
+// The editor's visibility reaches the "GUI Visible" of the part being edited
+// when that part holds an instrument.
+TEST_F(SlotViewsTest, TheEditedPartsGuiVisibleFollowsTheEditor)
+{
+    // Slot 2 holds nothing; part 0 is the whole preset.
+    const struct
+    {
+        std::int32_t mPart;
+        bool mVisible;
+        bool mFollows;
+    } cases[] = {{0, true, false}, {1, true, true}, {1, false, true}, {2, true, false}};
+    for (const auto& c : cases)
+    {
+        const float before = c.mVisible ? 0.0f : 1.0f;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            const auto& param = mComponent->GetReservedInternalParamInterface(kReservedInternalGUIVisible, 1);
+            mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, param.GetId(),
+                                    Veloran::WrapperLib::ParamValue(before));
+            mComponent->GetPresetManager()->SetCurrentSlot(c.mPart);
+            mComponent->SetGuiVisible(c.mVisible);
+        });
+        EXPECT_EQ(SlotGuiVisible(), c.mFollows ? 1.0f - before : before) << c.mPart << " " << c.mVisible;
+    }
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->GetPresetManager()->SetCurrentSlot(0); });
+}
+
 TEST_F(SlotViewsTest, ASlotsViewTakesItsPlacesInTheMainGuiAndGivesThemBackWhenItCloses)
 {
     using Veloran::JuceVeloranLib::Button;

@@ -423,6 +423,30 @@ TEST_F(InstrumentBuilderTest, ACheckedBuildRecordsWhatItUsedAndChecksImagePathCa
     PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
 }
 
+// The component's light build is the full GUI, never the checked one; the
+// shipped resources are of the plug-in's release.
+TEST_F(InstrumentBuilderTest, TheComponentsBuildsAreUncheckedAndFitTheShippedResources)
+{
+    Veloran::WrapperLib::PluginEditor* editor = MakeEditor();
+    ASSERT_NE(editor, nullptr);
+    for (const bool light : {true, false})
+    {
+        bool built = false;
+        std::uint32_t flags = 0;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            built = mComponent->BuildGui(light);
+            flags = editor->GetBuilder()->GetFlags();
+        });
+        EXPECT_TRUE(built) << light << " " << editor->GetBuilder()->GetLastError();
+        EXPECT_EQ(flags, 2u) << light;
+    }
+    EXPECT_FALSE(mComponent->GetInstrumentVersion().empty());
+    EXPECT_EQ(Veloran::WrapperLib::VersionMismatchMessage(Veloran::WrapperLib::BaseController::GetVersionText(),
+                                                          mComponent->GetInstrumentVersion()),
+              "");
+    PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
+}
+
 TEST(InstrumentEditorFile, IsTheWrapperBesideTheGuiFile)
 {
     using Veloran::Quillon::QuillonController;

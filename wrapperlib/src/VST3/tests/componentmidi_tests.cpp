@@ -648,6 +648,28 @@ TEST_F(ComponentMidiTest, AccessibilityFirstLineDecides)
     EXPECT_EQ(component->release(), 0u);
 }
 
+// Plug-in and resources of one major release fit; another release, or a
+// version that is no number, is told with the way to repair the install.
+TEST(VersionMismatch, OnlyAnotherMajorReleaseOfTheResourcesIsTold)
+{
+    const struct
+    {
+        const char* mVersion;
+        const char* mResources;
+        bool mTold;
+    } cases[] = {{"1.0.0.3538", "1.1.0", false}, {"1.0.0.3538", "1.0.0.3538", false}, {"1.0.0.3538", "", false},
+                 {"1.0.0.3538", "2.0.0", true},  {"1.0.0.3538", "0.9", true},         {"1.0.0.3538", "x", true},
+                 {"10.0.0.1", "1.0.0", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(!VersionMismatchMessage(c.mVersion, c.mResources).empty(), c.mTold) << c.mResources;
+    EXPECT_EQ(VersionMismatchMessage("1.0.0.3538", "2.0.0"),
+              "The instrument version (1.0.0.3538) does not match its resources version (2.0.0).\n\n"
+              "To resolve this issue:\n"
+              "- Open the Veloran Software Center and go to 'My Preferences > 'Folders'\n"
+              "- Make sure the VST paths matches the plugin folder defined in your DAW.\n"
+              "- Reinstall the instrument from the Veloran Software Center with the 'Reinstall' button.");
+}
+
 TEST_F(ComponentMidiTest, ConcurrentTableChangesFromTheHostThreadAndTheMessageThread)
 {
     MidiComponent* component = CreateInitialized();

@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/Macros/IParamMappingHost.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -23,6 +24,7 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <cmath>
@@ -249,6 +251,58 @@ TEST(PartToShow, TheOnlyPartHoldingAnInstrumentElseTheConfiguredOne)
     for (const Case& c : cases)
         EXPECT_EQ(ChoosePartToShow(c.mFirst, c.mSecond, c.mConfigured), c.mShown)
             << c.mFirst << " " << c.mSecond << " " << c.mConfigured;
+}
+
+namespace
+{
+// A result list that is a component of the editor.
+class ResultListComponent final : public juce::Component, public JuceVeloranLib::Testing::FakeResultView
+{};
+} // namespace
+
+// The browser's results are searched again unless its list is on screen.
+TEST_F(ComponentPresetsTest, BrowserResultsAreRefreshedUnlessTheListIsOnScreen)
+{
+    PresetComponent* component = MakeInitialized();
+    enum class List
+    {
+        kNone,
+        kPlain,
+        kHiddenComponent,
+        kComponentOnScreen,
+    };
+    const struct
+    {
+        List mList;
+        bool mRefreshed;
+    } cases[] = {
+        {List::kNone, false}, {List::kPlain, true}, {List::kHiddenComponent, true}, {List::kComponentOnScreen, false}};
+    for (const auto& c : cases)
+        OnMessageThread([&] {
+            JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
+            ASSERT_NE(browser, nullptr);
+            auto view = JuceVeloranLib::Testing::FakeBrowserView::WithAllPanels();
+            std::unique_ptr<ResultListComponent> list;
+            if (c.mList == List::kNone)
+                view->mResultList.reset();
+            else if (c.mList != List::kPlain)
+            {
+                list = std::make_unique<ResultListComponent>();
+                list->setBounds(0, 0, 100, 100);
+                if (c.mList == List::kComponentOnScreen)
+                {
+                    list->addToDesktop(0);
+                    list->setVisible(true);
+                }
+            }
+            browser->setBrowserComponent(view.get());
+            if (list != nullptr)
+                view->mResultList = std::unique_ptr<JuceVeloranLib::Testing::FakeResultView>(list.release());
+            const std::uint64_t before = browser->GetPresetListGeneration();
+            component->RefreshBrowserResults();
+            EXPECT_EQ(browser->GetPresetListGeneration() != before, c.mRefreshed) << static_cast<int>(c.mList);
+            browser->ForgetViews();
+        });
 }
 
 TEST_F(ComponentPresetsTest, PresetLoadedThroughTheManagerSetsTheParameters)

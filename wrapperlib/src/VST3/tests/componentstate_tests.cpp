@@ -463,6 +463,27 @@ TEST_F(ComponentStateTest, SetVariationSetsTheVariationsParameter)
     }
 }
 
+// The variation parameter is found by its description's name, whatever name it shows.
+TEST_F(ComponentStateTest, SetVariationFindsTheParameterByItsDescriptionsName)
+{
+    const struct
+    {
+        const char* mParam;
+        const char* mShownName;
+        bool mSet;
+    } cases[] = {{"Variations", "Timbre", true}, {"Int0", "Variations", false}};
+    for (const auto& c : cases)
+    {
+        const float before = Get(c.mParam);
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            mComponent->SetParamDisplayName(Id(c.mParam), c.mShownName);
+            mComponent->SetVariation(0.75f);
+            mComponent->SetParamDisplayName(Id(c.mParam), std::string());
+        });
+        EXPECT_FLOAT_EQ(Get(c.mParam), c.mSet ? 0.75f : before) << c.mParam;
+    }
+}
+
 // A state of an older version gets the current classification of its
 // identity and of every child identity, however it was carried.
 TEST_F(ComponentStateTest, ReadStatesGetTheCurrentIdentity)

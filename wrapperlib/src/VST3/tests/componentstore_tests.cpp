@@ -66,6 +66,7 @@ public:
             mClosed->set_value();
     }
     const std::vector<Zentra::PurchasableContent>& Content() const { return mPurchasableContent; }
+    using BaseController::WaitForStoreTask;
     // An editor that keeps the availability flags it is given.
     struct Editor final : IEditorHost
     {
@@ -161,6 +162,44 @@ TEST_F(StoreLink, PackRecordFromContent)
     EXPECT_EQ(BaseController::MakeStorePack(Offer(7, "Pads")).mContentHash, plain.mContentHash);
 }
 
+// Required products are named by the product table; an unknown id has no name.
+TEST_F(StoreLink, RequiredProductsTakeTheProductTablesNames)
+{
+    Zentra::PurchasableContent content = Offer(7, "Pads");
+    content.mParents = {{84, "Something else"}, {0, "Nothing"}, {9999, "Beyond"}};
+    EXPECT_EQ(BaseController::MakeStorePack(content).mParents,
+              (std::vector<std::pair<std::int32_t, std::string>>{{84, "Corvane DORER"}, {0, ""}, {9999, ""}}));
+}
+
+// A record without "all_presets" keeps the presets the store has for its
+// pack of the same name; a record with the list takes the list.
+TEST_F(StoreLink, ARecordWithoutItsPresetListKeepsTheStoresList)
+{
+    const auto withPresets = [](std::int32_t id, const std::string& name, std::vector<std::string> presets) {
+        Zentra::PurchasableContent content = Offer(id, name);
+        boost::property_tree::ptree names;
+        for (const std::string& preset : presets)
+        {
+            boost::property_tree::ptree item;
+            item.put_value(preset);
+            names.push_back({"", item});
+        }
+        content.mDetails.add_child("all_presets", names);
+        return content;
+    };
+    ASSERT_TRUE(mStore->SyncPurchasablePacks({BaseController::MakeStorePack(withPresets(7, "Pads", {"b", "a"}))}));
+    const struct
+    {
+        Zentra::PurchasableContent mContent;
+        std::vector<std::string> mPresets;
+    } cases[] = {{Offer(7, "Pads"), {"a", "b"}},
+                 {Offer(8, "Keys"), {}},
+                 {withPresets(7, "Pads", {"c"}), {"c"}},
+                 {withPresets(7, "Pads", {}), {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BaseController::MakeStorePack(c.mContent, mStore.get()).mPresets, c.mPresets) << c.mContent.mName;
+}
+
 TEST_F(StoreLink, PackNamesThatWouldLeaveTheStoreFoldersAreRefused)
 {
     // A pack name from the companion never names a path outside the store's folders.
@@ -184,6 +223,17 @@ TEST_F(StoreLink, ProductWithoutStoreAsksNothing)
     component->StartPurchasableContentUpdate({84});
     EXPECT_EQ(component->mRequests, 0);
     EXPECT_TRUE(component->Content().empty());
+    EXPECT_EQ(component->release(), 0u);
+}
+
+// A request started while the previous one runs is not dropped: it follows.
+TEST_F(StoreLink, AnUpdateStartedDuringTheLastOneRunsAfterIt)
+{
+    auto* component = new StoreComponent();
+    for (int i = 0; i < 2; ++i)
+        component->StartPurchasableContentUpdate({84});
+    component->WaitForStoreTask();
+    EXPECT_EQ(component->mRequests, 2);
     EXPECT_EQ(component->release(), 0u);
 }
 
