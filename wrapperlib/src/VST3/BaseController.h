@@ -1142,7 +1142,8 @@ public:
     bool GetResources(nlohmann::json& out, std::int32_t productId) override;
     std::map<std::string, std::string>* GetPartStringValues(std::int32_t part) override;
     std::map<std::string, float>* GetPartFloatValues(std::int32_t part) override;
-    void RefreshPartValues(std::int32_t) override {}
+    // The part's preferences take its current parameter values and are saved.
+    void RefreshPartValues(std::int32_t part) override;
 
     // IPresetParamHost
     std::uint32_t GetPartInstrument(std::uint32_t part, std::int32_t table) const override;
@@ -1167,8 +1168,6 @@ protected:
     void ShowLinesOnHardware(const std::vector<std::string>& lines);
 
     JuceVeloranLib::PresetData mPendingPresetData;
-    std::array<std::map<std::string, std::string>, kSlotCount> mPartStringValues;
-    std::array<std::map<std::string, float>, kSlotCount> mPartFloatValues;
     // The browser's view of the preset manager; outlives the browser controller.
     std::shared_ptr<JuceVeloranLib::IBrowserPresetManager> mBrowserManagerLink;
     // The browser controller's timer (the store has its own); outlives the browser controller.
