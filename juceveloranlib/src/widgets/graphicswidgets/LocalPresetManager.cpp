@@ -156,10 +156,8 @@ std::vector<LocalPresetGuiHandler*> LocalPresetManager::LiveHandlers()
 
 void LocalPresetManager::AddHandler(LocalPresetGuiHandler* handler)
 {
+    // A handler named twice is linked twice and told twice.
     if (handler == nullptr)
-        return;
-    const std::vector<LocalPresetGuiHandler*> live = LiveHandlers();
-    if (std::find(live.begin(), live.end(), handler) != live.end())
         return;
     mHandlers.emplace_back(handler, handler->GetLifetimeToken());
     handler->LinkPresetSource(this);
@@ -193,8 +191,10 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const XmlTools::N
             if (component == nullptr)
                 return;
             addView(target, dynamic_cast<UI::IViewControlled*>(component));
+            // The declared children in their declaration order: the toolkit's
+            // own list follows the stacking order, which changes at run time.
             for (int i = 0; i < component->getNumChildComponents(); ++i)
-                addRecursively(target, dynamic_cast<UI::SmartComponent*>(component->getChildComponent(i)));
+                addRecursively(target, component->GetSmartChild(static_cast<unsigned>(i)));
         };
 
     UI::BuildArrayNodes(node, context, "controlled-block", [&](const XmlTools::Node* block) {

@@ -598,6 +598,26 @@ TEST(LocalPresetManager, NeitherSideCallsTheOtherAfterItWent)
     EXPECT_EQ(browser->GetPresetSource(), nullptr);
 }
 
+// Every "handler" attribute links one handler: named twice, it is told twice.
+TEST(LocalPresetManager, AHandlerNamedTwiceIsToldTwice)
+{
+    LocalEditor editor;
+    const std::string handler = R"(<test_handler title="Names" x="0" y="0" w="10" h="10"/>)";
+    ASSERT_TRUE(editor.Build(handler + MsegBrowser(0), R"(<localpresetmanager title="Envelopes" extension="env"
+            path="Presets/Env" handler="Names" handler="Mseg" handler="Names">
+          <controlled-block preset-name-param="Env 1 Name"><controlled param="Attack 1"/></controlled-block>
+        </localpresetmanager>)"))
+        << editor.Error();
+    auto* manager = editor.Action<LocalPresetManager>("Envelopes");
+    auto* names = editor.Find<RecordingPresetHandler>("Names");
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->GetPresetSource(), manager);
+    editor.mGenerator.mParams[kName1].mData = {'W', 'a', 'r', 'm'};
+    manager->UpdateViewFromModel(kName1);
+    EXPECT_EQ(names->mNames, (std::vector<std::string>{"0 Warm", "0 Warm"}));
+}
+
 TEST(LocalPresetManager, DeclarationErrorsAsTheBuilderReportsThem)
 {
     struct Case
