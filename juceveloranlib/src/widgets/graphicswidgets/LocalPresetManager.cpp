@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
@@ -581,11 +582,13 @@ bool LocalPresetManager::ReadFile(const std::string& path, const std::vector<std
         }
         else
         {
-            double number = 0.0;
-            if (!MiniPresetFile::ParseNumber(text, number))
+            // The leading number, as the files made outside are read; a text
+            // without any number, or NaN, is a damaged file.
+            const std::optional<double> number = FindLeadingDouble(text);
+            if (!number || std::isnan(*number))
                 return FAIL("LoadPreset", kCorruptedFile,
                             path + ": param " + std::to_string(j) + " value \"" + text + "\" is not a number");
-            change.mValue = static_cast<float>(std::clamp(number, 0.0, 1.0));
+            change.mValue = static_cast<float>(std::clamp(*number, 0.0, 1.0));
         }
         changes.push_back(std::move(change));
     }
@@ -615,13 +618,19 @@ bool LocalPresetManager::LoadPreset(std::size_t presetIndex, std::size_t target)
             mManager.mIsLoading = true;
             mManager.mLoadingSignal(1);
         }
+        // After a load that went through, the end signal comes while it still
+        // counts as loading (its slots cannot start another load); after a
+        // failure it comes once the load is over.
         ~Loading()
         {
-            mManager.mIsLoading = false;
+            if (!mSucceeded)
+                mManager.mIsLoading = false;
             mManager.mLoadingSignal(0);
+            mManager.mIsLoading = false;
             if (mManager.mPresetManager != nullptr)
                 mManager.mPresetManager->SetClientFlag(false);
         }
+        bool mSucceeded = false;
     } loading(*this);
     mLastError = kNoError;
     mLastErrorDetail.clear();
@@ -663,6 +672,7 @@ bool LocalPresetManager::LoadPreset(std::size_t presetIndex, std::size_t target)
     mCurrentPreset = presetIndex;
     if (undo != nullptr)
         undo->EndTransaction(false);
+    loading.mSucceeded = true;
     return true;
 }
 
