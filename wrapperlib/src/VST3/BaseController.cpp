@@ -339,6 +339,7 @@ tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
         return kResultOk;
     }
     QUERY_INTERFACE(iid, obj, IVst2NksLink::iid, IVst2NksLink)
+    QUERY_INTERFACE(iid, obj, nks::INKS1Plugin::iid, nks::INKS1Plugin)
     return SingleComponentEffect::queryInterface(iid, obj);
 }
 

@@ -144,6 +144,7 @@ class BaseController : public SingleComponentEffect,
                        public JuceVeloranLib::IPresetManager::IListener,
                        public JuceVeloranLib::IMidiAssignmentManager,
                        public IVst2NksLink,
+                       public nks::INKS1Plugin,
                        public JuceVeloranLib::StandaloneHostNotifier,
                        public JuceVeloranLib::IStandaloneHostListener,
                        public Zentra::ZentraStoreListener,
@@ -1221,6 +1222,9 @@ public:
     Vst2::VstIntPtr PLUGIN_API HandleVendorSpecific(Vst2::VstInt32 index, Vst2::VstIntPtr value, void* ptr,
                                                     float opt) override;
     NKSHostNotifier& GetNksHostNotifier() { return mNksNotifier; }
+    // nks::INKS1Plugin: a VST 3 host's vendor queries, answered as the VST 2 ones.
+    Steinberg::TPtrInt PLUGIN_API HandleHostQuery(Steinberg::int32 code, Steinberg::int32 sizeOrKind,
+                                                  void* data) override;
 
     // Main-table operations.
     virtual void SendHardwareDisplayText(const std::string& text);
