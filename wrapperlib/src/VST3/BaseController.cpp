@@ -21,6 +21,7 @@
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/zentra/ZentraMessage.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -345,6 +346,8 @@ tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
 
 tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 {
+    if (mSessionStartTime == 0)
+        mSessionStartTime = Zentra::ZentraNow();
     try
     {
         // The host's run loop, when it offers one, runs the posted work from

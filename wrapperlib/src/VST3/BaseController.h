@@ -1361,6 +1361,9 @@ private:
     std::shared_ptr<SoundStoreLink> mStoreLink;
     std::mutex mCompanionLinkMutex;
     std::unique_ptr<Zentra::ZentraLink::Ref> mCompanionLink;
+    // When initialize began (seconds since 1970): the time the companion link
+    // stands for when it is only started later.
+    std::int64_t mSessionStartTime = 0;
     std::future<void> mCompanionWindowTask;
     // Both tasks above, for a process that exits with the component open.
     ThreadTeardown::Registration mCompanionTasksTeardown;
