@@ -24,7 +24,7 @@ std::string_view SkipSpaces(std::string_view text)
 }
 } // namespace
 
-double ParseLeadingDouble(std::string_view text)
+std::optional<double> FindLeadingDouble(std::string_view text)
 {
     text = SkipSpaces(text);
     bool negative = false;
@@ -35,7 +35,7 @@ double ParseLeadingDouble(std::string_view text)
     }
     // from_chars takes no sign of its own here: a second sign is no number.
     if (!text.empty() && (text.front() == '+' || text.front() == '-'))
-        return 0.0;
+        return std::nullopt;
 
     double value = 0.0;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
@@ -50,7 +50,7 @@ double ParseLeadingDouble(std::string_view text)
     {
         const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
         if (result.ec == std::errc::invalid_argument)
-            return 0.0;
+            return std::nullopt;
         if (result.ec == std::errc::result_out_of_range)
         {
             // Too large overflows to infinity; too small underflows to 0.
@@ -62,6 +62,11 @@ double ParseLeadingDouble(std::string_view text)
         }
     }
     return negative ? -value : value;
+}
+
+double ParseLeadingDouble(std::string_view text)
+{
+    return FindLeadingDouble(text).value_or(0.0);
 }
 
 float ParseLeadingFloat(std::string_view text)

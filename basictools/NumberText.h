@@ -6,6 +6,7 @@
 // with a comma as its decimal separator.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ namespace Veloran
 // (decimal, hexadecimal with "0x", "inf", "nan"); the rest is ignored and a
 // text without a number gives 0.
 double ParseLeadingDouble(std::string_view text);
+
+// The same reading, but none when the text holds no leading number at all.
+std::optional<double> FindLeadingDouble(std::string_view text);
 
 // ParseLeadingDouble narrowed to single precision.
 float ParseLeadingFloat(std::string_view text);

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <locale>
+#include <optional>
 #include <string>
 
 using namespace Veloran;
@@ -32,6 +33,24 @@ TEST(NumberText, LeadingNumbersIgnoreTheLocale)
     EXPECT_EQ(FormatWholeNumber(-0.0), "0");
     EXPECT_EQ(FormatStreamFloat(0.1f), "0.1");
     EXPECT_EQ(FormatStreamFloat(1234567.0f), "1.23457e+06");
+}
+
+// Whether a text has a leading number at all, beside the number it reads.
+TEST(NumberText, ALeadingNumberIsFoundOrNot)
+{
+    const struct
+    {
+        const char* mText;
+        std::optional<double> mFound;
+    } cases[] = {
+        {" 0.5 ", 0.5}, {"0.5abc", 0.5}, {"-0", 0.0}, {"0x", 0.0}, {".5", 0.5}, {"abc", std::nullopt},
+        {"", std::nullopt}, {"  ", std::nullopt}, {"+-1", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(FindLeadingDouble(c.mText), c.mFound) << '"' << c.mText << '"';
+        EXPECT_DOUBLE_EQ(ParseLeadingDouble(c.mText), c.mFound.value_or(0.0)) << '"' << c.mText << '"';
+    }
 }
 
 TEST(NumberText, CommaLocaleChangesNothing)

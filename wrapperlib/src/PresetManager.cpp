@@ -315,14 +315,14 @@ void PresetManager::OnParameterEdited(std::uint32_t paramId, std::int32_t part, 
     if (!mComponent)
         return;
     const PresetDataId edited = GetEditedIdentity();
+    // Part 0's parameters, internal ones included.
     if (edited.mInstrumentIndex != JuceVeloranLib::PresetHostInstrumentIndex || edited.mMode != 0 ||
-        (paramId & 0x80000000u) != 0 || paramId >= 1000000u)
+        (paramId & ~kInternalParamIdFlag) >= 1000000u)
         return;
     const InstrumentParamDesc* descriptions =
         CSingleton<InstrumentParamDescArray>::GetInstance()->Find(JuceVeloranLib::PresetHostInstrumentIndex);
-    const ParameterDescriptor* descriptor = &mComponent->GetDefaultDescriptor();
-    if (descriptions && paramId < descriptions->mVstParamDescriptors.size())
-        descriptor = &descriptions->mVstParamDescriptors[paramId];
+    const ParameterDescriptor* descriptor =
+        descriptions ? &descriptions->GetDescriptor(paramId) : &mComponent->GetDefaultDescriptor();
     if ((descriptor->mMappingFlags & kMappingFlagMappable) == 0 || descriptor->mNbMapping == 4)
         ConvertToMulti();
 }

@@ -23,10 +23,12 @@ std::string MakePresetChangeName(const JuceVeloranLib::PresetData& stateAfter, i
 PresetUndoableChange::PresetUndoableChange(JuceVeloranLib::IPresetManager* presetManager, bool modifiedAfter,
                                            JuceVeloranLib::PresetData stateBefore,
                                            JuceVeloranLib::PresetData stateAfter, int partIndex,
-                                           const std::string& name, bool modifiedBefore)
+                                           const std::string& name, bool modifiedBefore, std::string nameBefore,
+                                           std::string nameAfter)
     : UndoableChange(name.empty() ? MakePresetChangeName(stateAfter, partIndex) : name), mPresetManager(presetManager),
       mStateBefore(std::move(stateBefore)), mStateAfter(std::move(stateAfter)), mModifiedAfter(modifiedAfter),
-      mModifiedBefore(modifiedBefore), mPartIndex(partIndex)
+      mModifiedBefore(modifiedBefore), mPartIndex(partIndex), mNameBefore(std::move(nameBefore)),
+      mNameAfter(std::move(nameAfter))
 {}
 
 bool PresetUndoableChange::Redo()

@@ -24,13 +24,17 @@ public:
     // "Preset Load (Part <p>) : <name of part p>" otherwise.
     PresetUndoableChange(JuceVeloranLib::IPresetManager* presetManager, bool modifiedAfter,
                          JuceVeloranLib::PresetData stateBefore, JuceVeloranLib::PresetData stateAfter, int partIndex,
-                         const std::string& name = {}, bool modifiedBefore = false);
+                         const std::string& name = {}, bool modifiedBefore = false, std::string nameBefore = {},
+                         std::string nameAfter = {});
 
     // Throw std::runtime_error "The preset Browser Controller hasn't been
     // created yet" when there is no preset browser; answer true otherwise.
     bool Redo() override;
     bool Undo() override;
 
+    // The current preset's name as the browser showed it before and after the load.
+    const std::string& GetNameBefore() const { return mNameBefore; }
+    const std::string& GetNameAfter() const { return mNameAfter; }
 
 private:
     void Apply(const JuceVeloranLib::PresetData& state, bool modified);
@@ -41,5 +45,7 @@ private:
     bool mModifiedAfter;
     bool mModifiedBefore;
     int mPartIndex;
+    std::string mNameBefore;
+    std::string mNameAfter;
 };
 } // namespace Veloran::WrapperLib

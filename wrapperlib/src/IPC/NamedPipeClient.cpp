@@ -44,7 +44,7 @@ int Slice(int remaining)
 
 NamedPipeClient::NamedPipeClient(std::string name, std::string serverName, NotificationCallback callback,
                                  uint32_t timeoutMs, bool connectNow)
-    : IMessageClient(name, std::move(serverName)), mFrameName(name), mTimeoutMs(timeoutMs),
+    : IMessageClient(std::move(name), std::move(serverName)), mTimeoutMs(timeoutMs),
       mCallback(std::move(callback))
 {
     // No request counts as pending at first.
@@ -121,7 +121,7 @@ IPCErrorCode NamedPipeClient::Send(const std::string& text, bool ensureConnected
         if (connected.mError.mCode != kIPCSuccess)
             return connected.mError;
     }
-    PostRequest(mFrameName, text, false);
+    PostRequest(mName, text, false);
     return mFuture.get();
 }
 
@@ -135,7 +135,7 @@ IPCErrorCode NamedPipeClient::SendRequest(const std::string& text, bool ensureCo
         if (connected.mError.mCode != kIPCSuccess)
             return connected.mError;
     }
-    PostRequest(mFrameName, text, true);
+    PostRequest(mName, text, true);
     return kIPCSuccessCode;
 }
 

@@ -55,7 +55,6 @@ private:
     bool ReadSome();
     void Wake();
 
-    const std::string mFrameName;
     int mFd = -1;
     WakeSignal mWake;
     std::mutex mMutex;

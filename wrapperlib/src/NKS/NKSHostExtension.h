@@ -22,6 +22,20 @@ public:
 
 DECLARE_CLASS_IID(INKS1Host, 0x66CE0222, 0xEF124867, 0xA29B88E1, 0xF6565E61)
 
+// The plug-in's end, which the host asks the component for: the host's
+// vendor queries ("NI", "Ni" and "ni" codes) with their size or kind and data.
+class INKS1Plugin : public Steinberg::FUnknown
+{
+public:
+    // Non-zero when the query was handled.
+    virtual Steinberg::TPtrInt PLUGIN_API HandleHostQuery(Steinberg::int32 code, Steinberg::int32 sizeOrKind,
+                                                          void* data) = 0;
+
+    static const Steinberg::FUID iid;
+};
+
+DECLARE_CLASS_IID(INKS1Plugin, 0x3B7F5A10, 0x6C2E4D9B, 0x8A41F0D3, 0x95E2C647)
+
 } // namespace nks
 
 namespace Veloran::NKS

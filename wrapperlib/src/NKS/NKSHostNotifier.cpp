@@ -6,6 +6,7 @@
 namespace nks
 {
 DEF_CLASS_IID(INKS1Host)
+DEF_CLASS_IID(INKS1Plugin)
 }
 
 namespace Veloran

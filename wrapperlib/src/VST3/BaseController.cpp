@@ -21,6 +21,7 @@
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/zentra/ZentraMessage.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -339,11 +340,14 @@ tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
         return kResultOk;
     }
     QUERY_INTERFACE(iid, obj, IVst2NksLink::iid, IVst2NksLink)
+    QUERY_INTERFACE(iid, obj, nks::INKS1Plugin::iid, nks::INKS1Plugin)
     return SingleComponentEffect::queryInterface(iid, obj);
 }
 
 tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 {
+    if (mSessionStartTime == 0)
+        mSessionStartTime = Zentra::ZentraNow();
     try
     {
         // The host's run loop, when it offers one, runs the posted work from

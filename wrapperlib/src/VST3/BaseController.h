@@ -149,6 +149,7 @@ class BaseController : public SingleComponentEffect,
                        public JuceVeloranLib::IPresetManager::IListener,
                        public JuceVeloranLib::IMidiAssignmentManager,
                        public IVst2NksLink,
+                       public nks::INKS1Plugin,
                        public JuceVeloranLib::StandaloneHostNotifier,
                        public JuceVeloranLib::IStandaloneHostListener,
                        public Zentra::ZentraStoreListener,
@@ -1149,7 +1150,8 @@ public:
     bool GetResources(nlohmann::json& out, std::int32_t productId) override;
     std::map<std::string, std::string>* GetPartStringValues(std::int32_t part) override;
     std::map<std::string, float>* GetPartFloatValues(std::int32_t part) override;
-    void RefreshPartValues(std::int32_t) override {}
+    // The part's preferences take its current parameter values and are saved.
+    void RefreshPartValues(std::int32_t part) override;
 
     // IPresetParamHost
     std::uint32_t GetPartInstrument(std::uint32_t part, std::int32_t table) const override;
@@ -1176,8 +1178,6 @@ protected:
     void ShowLinesOnHardware(const std::vector<std::string>& lines);
 
     JuceVeloranLib::PresetData mPendingPresetData;
-    std::array<std::map<std::string, std::string>, kSlotCount> mPartStringValues;
-    std::array<std::map<std::string, float>, kSlotCount> mPartFloatValues;
     // The browser's view of the preset manager; outlives the browser controller.
     std::shared_ptr<JuceVeloranLib::IBrowserPresetManager> mBrowserManagerLink;
     // The browser controller's timer (the store has its own); outlives the browser controller.
@@ -1231,6 +1231,9 @@ public:
     Vst2::VstIntPtr PLUGIN_API HandleVendorSpecific(Vst2::VstInt32 index, Vst2::VstIntPtr value, void* ptr,
                                                     float opt) override;
     NKSHostNotifier& GetNksHostNotifier() { return mNksNotifier; }
+    // nks::INKS1Plugin: a VST 3 host's vendor queries, answered as the VST 2 ones.
+    Steinberg::TPtrInt PLUGIN_API HandleHostQuery(Steinberg::int32 code, Steinberg::int32 sizeOrKind,
+                                                  void* data) override;
 
     // Main-table operations.
     virtual void SendHardwareDisplayText(const std::string& text);
@@ -1369,6 +1372,9 @@ private:
     std::shared_ptr<SoundStoreLink> mStoreLink;
     std::mutex mCompanionLinkMutex;
     std::unique_ptr<Zentra::ZentraLink::Ref> mCompanionLink;
+    // When initialize began (seconds since 1970): the time the companion link
+    // stands for when it is only started later.
+    std::int64_t mSessionStartTime = 0;
     std::future<void> mCompanionWindowTask;
     // Both tasks above, for a process that exits with the component open.
     ThreadTeardown::Registration mCompanionTasksTeardown;

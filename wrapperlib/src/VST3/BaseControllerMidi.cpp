@@ -264,6 +264,11 @@ Vst2::VstIntPtr PLUGIN_API BaseController::HandleVendorSpecific(Vst2::VstInt32 i
     return HandleHostCall(mNksNotifier, index, value, ptr);
 }
 
+TPtrInt PLUGIN_API BaseController::HandleHostQuery(int32 code, int32 sizeOrKind, void* data)
+{
+    return HandleHostCall(mNksNotifier, code, sizeOrKind, data);
+}
+
 void BaseController::InitControllerNames()
 {
     mControllerNames.clear();

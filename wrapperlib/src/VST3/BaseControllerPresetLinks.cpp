@@ -410,17 +410,26 @@ void BaseController::ShowLinesOnHardware(const std::vector<std::string>& lines)
     SendTextToHardwareDisplay(BuildDisplayPayload(numbered));
 }
 
+// A part's named values are the editor settings of its preferences, so
+// that they come back with the next session.
 std::map<std::string, std::string>* BaseController::GetPartStringValues(std::int32_t part)
 {
     return part >= 0 && part < static_cast<std::int32_t>(kSlotCount)
-               ? &mPartStringValues[static_cast<std::size_t>(part)]
+               ? &GetSlotPreferences(static_cast<std::uint32_t>(part)).mGuiStrPrefs
                : nullptr;
 }
 
 std::map<std::string, float>* BaseController::GetPartFloatValues(std::int32_t part)
 {
-    return part >= 0 && part < static_cast<std::int32_t>(kSlotCount) ? &mPartFloatValues[static_cast<std::size_t>(part)]
-                                                                     : nullptr;
+    return part >= 0 && part < static_cast<std::int32_t>(kSlotCount)
+               ? &GetSlotPreferences(static_cast<std::uint32_t>(part)).mGuiPrefs
+               : nullptr;
+}
+
+void BaseController::RefreshPartValues(std::int32_t part)
+{
+    if (part >= 0 && part < static_cast<std::int32_t>(kSlotCount))
+        SavePreferenceParams(static_cast<std::uint32_t>(part));
 }
 
 // ---------------------------------------------------------------- IPresetParamHost

@@ -254,9 +254,11 @@ void BaseController::EnsureCompanionLink()
     if (mCompanionLink)
         return;
     mCompanionLink = std::make_unique<Zentra::ZentraLink::Ref>();
-    (*mCompanionLink)->Start(JuceVeloranLib::GetInstrumentName(kInstrumentId, true), [](std::function<void()> task) {
-        PluginMessageLoop::GetInstance().Post(std::move(task));
-    });
+    (*mCompanionLink)
+        ->Start(
+            JuceVeloranLib::GetInstrumentName(kInstrumentId, true),
+            [](std::function<void()> task) { PluginMessageLoop::GetInstance().Post(std::move(task)); },
+            mSessionStartTime != 0 ? std::optional<std::int64_t>(mSessionStartTime) : std::nullopt);
     StoreLinkListeners::Get().Add(**mCompanionLink, this);
 }
 

@@ -259,9 +259,11 @@ void BaseController::EndPresetChangeUndo()
         return;
     const std::int32_t slot = mPendingPresetChange.mSlot;
     JuceVeloranLib::PresetData after;
+    std::string nameAfter;
     try
     {
         after = GatherPresetChangeState(slot);
+        nameAfter = CurrentPresetName(after);
     }
     catch (...)
     {
@@ -273,7 +275,8 @@ void BaseController::EndPresetChangeUndo()
     const bool modifiedAfter = mPresetManager->IsModified();
     mUndoSystem->AddChange(std::make_unique<PresetUndoableChange>(
         mPresetManager.get(), modifiedAfter, std::move(mPendingPresetChange.mStateBefore), std::move(after), slot,
-        std::string(), mPendingPresetChange.mModifiedBefore));
+        std::string(), mPendingPresetChange.mModifiedBefore, std::move(mPendingPresetChange.mNameBefore),
+        std::move(nameAfter)));
     mPendingPresetChange = PendingPresetChange();
 }
 

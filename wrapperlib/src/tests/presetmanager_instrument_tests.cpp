@@ -417,15 +417,29 @@ TEST_F(InstrumentManagerTest, HostPresetInSingleModeUpdatesPartOne)
 
 TEST_F(InstrumentManagerTest, EditOfAHostParameterConvertsToMulti)
 {
-    PresetData host = MakeDemoPreset("Host", 0.5f);
-    host.mId.mInstrumentIndex = JuceVeloranLib::PresetHostInstrumentIndex;
-    mManager->OnPresetLoaded(host, 0);
-    // A parameter of part 1: no conversion.
-    mManager->OnParameterEdited(1000001, 1, -1);
-    EXPECT_EQ(mManager->GetEditedIdentity().mMode, 0);
-    // The default descriptor (instrument 60 has no descriptions here) is not mappable.
-    mManager->OnParameterEdited(5, 0, -1);
-    EXPECT_EQ(mManager->GetEditedIdentity().mMode, 1);
+    // The default descriptor (instrument 60 has no descriptions here) is not
+    // mappable: every edit of part 0 converts, internal parameters included.
+    const struct
+    {
+        std::uint32_t mId;
+        std::int32_t mPart;
+        std::int32_t mModeAfter;
+    } cases[] = {
+        {1000001u, 1, 0},
+        {0x80000000u | 1000001u, 1, 0},
+        {5u, 0, 1},
+        {0x80000000u | 5u, 0, 1},
+        {999999u, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        PresetData host = MakeDemoPreset("Host", 0.5f);
+        host.mId.mInstrumentIndex = JuceVeloranLib::PresetHostInstrumentIndex;
+        mManager->OnPresetLoaded(host, 0);
+        ASSERT_EQ(mManager->GetEditedIdentity().mMode, 0);
+        mManager->OnParameterEdited(c.mId, c.mPart, -1);
+        EXPECT_EQ(mManager->GetEditedIdentity().mMode, c.mModeAfter) << std::hex << c.mId;
+    }
 }
 
 TEST_F(InstrumentManagerTest, SaveDropsTheStoreProducts)

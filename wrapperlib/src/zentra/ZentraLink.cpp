@@ -12,7 +12,7 @@ ZentraLink::~ZentraLink()
     Stop();
 }
 
-void ZentraLink::Start(const std::string& productName, MessageThreadPoster poster)
+void ZentraLink::Start(const std::string& productName, MessageThreadPoster poster, std::optional<int64_t> startTime)
 {
     std::lock_guard<std::mutex> startLock(mStartMutex);
     {
@@ -32,6 +32,8 @@ void ZentraLink::Start(const std::string& productName, MessageThreadPoster poste
     {
         std::lock_guard<std::mutex> statsLock(mStatsMutex);
         mStatsCommand = AddStatsCommand();
+        if (startTime)
+            mStatsCommand.mTime = *startTime;
         mStatsCommand.mStatsProductNumber = channel->GetProductNumber();
     }
     {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <variant>
@@ -39,8 +40,11 @@ public:
     ~ZentraLink() override;
 
     // Makes the channel, prepares the statistics command and asks the agent for its
-    // version on a start-up thread. A second call does nothing.
-    void Start(const std::string& productName, MessageThreadPoster poster);
+    // version on a start-up thread. A second call does nothing. The statistics
+    // request carries startTime (seconds since 1970), now when none is given:
+    // a link started late stands for one started when its session began.
+    void Start(const std::string& productName, MessageThreadPoster poster,
+               std::optional<int64_t> startTime = std::nullopt);
     bool IsStarted();
     // Waits for the start-up thread and drops the channel.
     void Stop();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
@@ -156,10 +157,8 @@ std::vector<LocalPresetGuiHandler*> LocalPresetManager::LiveHandlers()
 
 void LocalPresetManager::AddHandler(LocalPresetGuiHandler* handler)
 {
+    // A handler named twice is linked twice and told twice.
     if (handler == nullptr)
-        return;
-    const std::vector<LocalPresetGuiHandler*> live = LiveHandlers();
-    if (std::find(live.begin(), live.end(), handler) != live.end())
         return;
     mHandlers.emplace_back(handler, handler->GetLifetimeToken());
     handler->LinkPresetSource(this);
@@ -193,8 +192,10 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const XmlTools::N
             if (component == nullptr)
                 return;
             addView(target, dynamic_cast<UI::IViewControlled*>(component));
+            // The declared children in their declaration order: the toolkit's
+            // own list follows the stacking order, which changes at run time.
             for (int i = 0; i < component->getNumChildComponents(); ++i)
-                addRecursively(target, dynamic_cast<UI::SmartComponent*>(component->getChildComponent(i)));
+                addRecursively(target, component->GetSmartChild(static_cast<unsigned>(i)));
         };
 
     UI::BuildArrayNodes(node, context, "controlled-block", [&](const XmlTools::Node* block) {
@@ -581,11 +582,13 @@ bool LocalPresetManager::ReadFile(const std::string& path, const std::vector<std
         }
         else
         {
-            double number = 0.0;
-            if (!MiniPresetFile::ParseNumber(text, number))
+            // The leading number, as the files made outside are read; a text
+            // without any number, or NaN, is a damaged file.
+            const std::optional<double> number = FindLeadingDouble(text);
+            if (!number || std::isnan(*number))
                 return FAIL("LoadPreset", kCorruptedFile,
                             path + ": param " + std::to_string(j) + " value \"" + text + "\" is not a number");
-            change.mValue = static_cast<float>(std::clamp(number, 0.0, 1.0));
+            change.mValue = static_cast<float>(std::clamp(*number, 0.0, 1.0));
         }
         changes.push_back(std::move(change));
     }
@@ -615,13 +618,19 @@ bool LocalPresetManager::LoadPreset(std::size_t presetIndex, std::size_t target)
             mManager.mIsLoading = true;
             mManager.mLoadingSignal(1);
         }
+        // After a load that went through, the end signal comes while it still
+        // counts as loading (its slots cannot start another load); after a
+        // failure it comes once the load is over.
         ~Loading()
         {
-            mManager.mIsLoading = false;
+            if (!mSucceeded)
+                mManager.mIsLoading = false;
             mManager.mLoadingSignal(0);
+            mManager.mIsLoading = false;
             if (mManager.mPresetManager != nullptr)
                 mManager.mPresetManager->SetClientFlag(false);
         }
+        bool mSucceeded = false;
     } loading(*this);
     mLastError = kNoError;
     mLastErrorDetail.clear();
@@ -663,6 +672,7 @@ bool LocalPresetManager::LoadPreset(std::size_t presetIndex, std::size_t target)
     mCurrentPreset = presetIndex;
     if (undo != nullptr)
         undo->EndTransaction(false);
+    loading.mSucceeded = true;
     return true;
 }
 

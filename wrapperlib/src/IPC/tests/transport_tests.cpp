@@ -824,6 +824,28 @@ TEST_F(ClientFixture, IPCClientKeepsItsFrameNameAfterSetName)
     EXPECT_EQ(client.mServerName, "raw");
 }
 
+// The pipe client itself writes the name it holds at each send.
+TEST_F(ClientFixture, NamedPipeClientFramesCarryTheNameSetLast)
+{
+    RawListener listener("raw");
+    NamedPipeClient client("original", "raw", nullptr, 1000, true);
+    RawConnection peer(listener.Accept());
+    const struct
+    {
+        const char* mRename;
+        const char* mFrame;
+    } cases[] = {{nullptr, "source:original\nreply:0\nmessage:x"}, {"renamed", "source:renamed\nreply:0\nmessage:x"}};
+    for (const auto& c : cases)
+    {
+        if (c.mRename != nullptr)
+            client.SetName(c.mRename);
+        ASSERT_EQ(client.Send("x", true).mCode, kIPCSuccess);
+        std::string frame;
+        ASSERT_TRUE(peer.ReadFrame(frame));
+        EXPECT_EQ(frame, c.mFrame);
+    }
+}
+
 TEST_F(ClientFixture, DefaultIPCClientTalksToTheAgentName)
 {
     IPCClient client("me", nullptr, false);

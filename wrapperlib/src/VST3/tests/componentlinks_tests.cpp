@@ -401,14 +401,18 @@ TEST_F(ComponentLinks, ALongSessionsStatisticsReachTheCompanion)
     ProgramsFolderWithoutAgent programs;
     Zentra::StandinAgent agent;
     ASSERT_TRUE(agent.Start());
+    const std::int64_t before = Zentra::ZentraNow();
     BaseController* component = MakeInitialized<BaseController>();
+    const std::int64_t initialized = Zentra::ZentraNow();
     IPresetManagerHost& host = *component;
 
     // A session of 60 seconds sends nothing and starts no link: the request
-    // that goes out later carries the time its own session started the link.
+    // that goes out later carries the time the session began, as a link
+    // started with the component would.
     host.SendStats({{"session_data", {{"duration_s", 60}}}});
     EXPECT_TRUE(agent.GetReceivedCommands().empty());
-    const std::int64_t before = Zentra::ZentraNow();
+    while (Zentra::ZentraNow() == initialized)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     host.SendStats({{"session_data", {{"duration_s", 61}}}});
 
     const auto commands = agent.GetReceivedCommands();
@@ -419,6 +423,7 @@ TEST_F(ComponentLinks, ALongSessionsStatisticsReachTheCompanion)
     EXPECT_EQ(stats[0].get<std::string>("stats.product.id", ""), "584");
     EXPECT_EQ(stats[0].get<std::string>("origin", ""), "plugin");
     EXPECT_GE(agent.GetReceivedStatsTimes()[0], before);
+    EXPECT_LE(agent.GetReceivedStatsTimes()[0], initialized);
     EXPECT_EQ(component->GetLastSentStats()["session_data"]["duration_s"], 61);
 }
 

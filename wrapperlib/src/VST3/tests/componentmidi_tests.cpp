@@ -774,6 +774,39 @@ TEST_F(ComponentMidiTest, QueuedChangesAreSavedAtTerminate)
     Destroy(next);
 }
 
+// A VST 3 host reaches the same vendor queries through the NKS plug-in
+// interface that the component answers.
+TEST_F(ComponentMidiTest, TheNksPluginInterfaceAnswersTheHostsQueries)
+{
+    MidiComponent* component = CreateInitialized();
+    nks::INKS1Plugin* plugin = nullptr;
+    ASSERT_EQ(component->queryInterface(nks::INKS1Plugin::iid, reinterpret_cast<void**>(&plugin)), kResultOk);
+    ASSERT_NE(plugin, nullptr);
+    const struct
+    {
+        std::int32_t mCode;
+        std::int32_t mSizeOrKind;
+        std::uint64_t mData;
+        Steinberg::TPtrInt mResult;
+        std::uint64_t mDataAfter;
+    } cases[] = {
+        {0x4E49000C, 0, 0, 1, 3},          // "NI" 12: 3
+        {0x4E490016, 0, 7, 0, 7},          // "NI" 22: not answered
+        {0x4E690020, 0, 0, 1, 8},          // "Ni" 32: size 8 (the flag byte lies beyond)
+        {0x6E69000D, 8, 2, 0, 2},          // "ni" 13 of the wrong size
+        {0x6E69000D, 4, 2, 1, 2},          // "ni" 13: the compact view
+    };
+    for (const auto& c : cases)
+    {
+        std::uint64_t data[2] = {c.mData, 0};
+        EXPECT_EQ(plugin->HandleHostQuery(c.mCode, c.mSizeOrKind, data), c.mResult) << std::hex << c.mCode;
+        EXPECT_EQ(data[0], c.mDataAfter) << std::hex << c.mCode;
+    }
+    EXPECT_TRUE(component->GetNksHostNotifier().IsViewModeSet());
+    plugin->release();
+    Destroy(component);
+}
+
 TEST_F(ComponentMidiTest, NksHostIsTakenAtInitializeAndReleasedAtTerminate)
 {
     mHost.mOffersNks = true;

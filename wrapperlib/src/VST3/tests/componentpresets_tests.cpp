@@ -751,6 +751,39 @@ TEST_F(ComponentPresetsTest, BrowserPreferencesReturnAtTheNextInitialize)
     EXPECT_FLOAT_EQ(value, 1.0f);
 }
 
+// A part's named values (the editor's skin, for one) are its preferences'
+// editor settings: the refresh flag saves the file at once with the part's
+// parameters, and the next component reads them back.
+TEST_F(ComponentPresetsTest, NamedPartValuesAreKeptInThePartsPreferences)
+{
+    const fs::path file = mUserFolder / "tmp" / "plugin.pref.xml";
+    PresetComponent* first = MakeInitialized();
+    OnMessageThread([&] {
+        PresetManager* manager = first->GetPresetManager();
+        manager->SetSlotFloatValue("Zoom", 1.5f, false, 0);
+        EXPECT_FALSE(fs::exists(file)) << "kept unsaved without the refresh flag";
+        manager->SetSlotStringValue("__SKIN__", "Light", true, 0);
+    });
+    ASSERT_TRUE(fs::exists(file));
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("<guiStr name=\"__SKIN__\" value=\"Light\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<gui name=\"Zoom\" value=\"1.500000\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<param name=\"UI Zoom\""), std::string::npos) << "the part's parameters: " << text;
+    Terminate(first);
+
+    PresetComponent* second = MakeInitialized();
+    std::string skin;
+    float zoom = 0.0f;
+    OnMessageThread([&] {
+        PresetManager* manager = second->GetPresetManager();
+        EXPECT_TRUE(manager->GetSlotStringValue("__SKIN__", skin, 0));
+        EXPECT_TRUE(manager->GetSlotFloatValue("Zoom", zoom, 0));
+    });
+    EXPECT_EQ(skin, "Light");
+    EXPECT_FLOAT_EQ(zoom, 1.5f);
+}
+
 TEST_F(ComponentPresetsTest, GuiDescriptionNamesTheBrowserInstruments)
 {
     PresetComponent* component = MakeInitialized();

@@ -1,5 +1,7 @@
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/PresetUndoableChange.h"
+#include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +261,8 @@ public:
     {}
     std::string GetPresetFilePath(const JuceVeloranLib::PresetDataId&, bool) override { return {}; }
     std::string GetDatabaseFilePath() const override { return mFolder + "/presets.db"; }
+    std::string GetCurrentPresetDisplayText() override { return mShown; }
+    std::string mShown;
     bool LoadPresetFromPath(bool, std::int32_t, const std::string& path, std::int32_t flags) override
     {
         PresetData preset;
@@ -348,6 +352,38 @@ TEST_F(PresetUndoTest, UndoAndRedoOfAPresetLoadRestoreValues)
     EXPECT_FLOAT_EQ(Value(Id("Vst1")), 0.1f);
     // Recorded as one change of the history, not as its parameter edits.
     EXPECT_EQ(History().GetNbTransactions(), 2u);
+}
+
+// The recorded load keeps the current preset's name as the browser showed it
+// before and after; without a shown name, the preset's own.
+TEST_F(PresetUndoTest, APresetLoadKeepsTheNamesShownBeforeAndAfter)
+{
+    const struct
+    {
+        const char* mShownBefore;
+        const char* mShownAfter;
+        const char* mNameBefore;
+        const char* mNameAfter;
+    } cases[] = {{"Bank / First", "Bank / Second", "Bank / First", "Bank / Second"}, {"", "", "First", "First"}};
+    for (const auto& c : cases)
+    {
+        Advance(200);
+        OnMessageThread([&] {
+            mBrowser->mShown = c.mShownBefore;
+            mComponent->BeginPresetChangeUndo(0);
+            mBrowser->mShown = c.mShownAfter;
+            mComponent->performEdit(kEditOriginComponent, Id("Vst0"), ParamValue(0.5f));
+            mComponent->EndPresetChangeUndo();
+        });
+        // Numbered from 1: the newest is the last number.
+        const UndoTransaction* newest = History().GetTransaction(History().GetNbTransactions());
+        ASSERT_NE(newest, nullptr);
+        ASSERT_EQ(newest->GetNbChanges(), 1u);
+        const auto* change = dynamic_cast<const PresetUndoableChange*>(&newest->GetChange(0));
+        ASSERT_NE(change, nullptr);
+        EXPECT_EQ(change->GetNameBefore(), c.mNameBefore);
+        EXPECT_EQ(change->GetNameAfter(), c.mNameAfter);
+    }
 }
 
 // Undo and redo of a parameter change mark the current preset modified

@@ -138,6 +138,19 @@ TEST_F(LinkFixture, StatisticsCarryTheStartTime)
     EXPECT_EQ(agent.GetReceivedStats()[0].get<std::string>("stats.product.id"), "584");
 }
 
+// A link started late carries the start time it is given.
+TEST_F(LinkFixture, StatisticsCarryTheGivenStartTime)
+{
+    StandinAgent agent;
+    ASSERT_TRUE(agent.Start());
+    ZentraLink::Ref link;
+    const int64_t sessionStart = ZentraNow() - 3600;
+    link->Start("Corvane DORER", mMessageThread.Poster(), sessionStart);
+    link->SetStats({{"session_data", {{"duration_s", 3600}}}});
+    link->SendStats();
+    EXPECT_EQ(agent.GetReceivedStatsTimes(), std::vector<int64_t>{sessionStart});
+}
+
 TEST_F(LinkFixture, CallersOnSeveralThreadsAreServedOneAtATime)
 {
     StandinAgent agent;

@@ -145,6 +145,33 @@ public:
     std::vector<std::string> mLoads;
 };
 
+// A widget that presents local presets and notes every name it is told
+// ("test_handler").
+class RecordingPresetHandler : public UI::SmartComponent, public JVL::LocalPresetGuiHandler
+{
+public:
+    using UI::SmartComponent::SmartComponent;
+    void OnTargetPresetNameChanged(std::size_t target, const std::string& name) override
+    {
+        mNames.push_back(std::to_string(target) + " " + name);
+    }
+    std::vector<std::string> mNames;
+};
+
+// A container that, once its children are built, raises its first one above
+// the others, so that the toolkit's child order is no longer the declared
+// one ("test_restack").
+class RestackingContainer : public UI::SmartComponent
+{
+public:
+    using UI::SmartComponent::SmartComponent;
+    void UpdateAfterChildrenLoading() override
+    {
+        if (UI::SmartComponent* first = GetSmartChild(0))
+            first->toFront(false);
+    }
+};
+
 // The builder of the tests: the in-memory instrument's parameters by name,
 // the family's rows, the window family (for the message pop-up) and a
 // "test_presets" action that links itself to the handler it names, as the
@@ -160,6 +187,19 @@ public:
         AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
         AddActionFactoryRows(JVL::GetGraphicsWidgetsActionRows());
         GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
+    }
+    UI::SmartComponent* CreateSpecificComponent(const XmlTools::Node* node, const std::string& title,
+                                                bool& buildChildren) override
+    {
+        if (UI::NameOf(node) == "test_restack")
+        {
+            buildChildren = true;
+            return new RestackingContainer(title);
+        }
+        if (UI::NameOf(node) != "test_handler")
+            return MemoryBuilder::CreateSpecificComponent(node, title, buildChildren);
+        buildChildren = false;
+        return new RecordingPresetHandler(title);
     }
     UI::ISmartComponentListener* CreateSpecificAction(const XmlTools::Node* node, const std::string& title) override
     {

@@ -437,6 +437,32 @@ TEST(LocalPresetManager, ASaveKeepsToTheShownViewsAndPutsThePrioritaryParameterF
     EXPECT_EQ(text.find("id=\"1\""), std::string::npos) << text;
 }
 
+// A recursive entry walks the declared children in declaration order,
+// whatever order the toolkit keeps them in.
+TEST(LocalPresetManager, ARecursiveEntryTakesTheViewsInDeclarationOrder)
+{
+    BrowserEditor editor;
+    const std::string views = R"(<test_restack title="Envelope" x="0" y="0" w="60" h="20">)"
+                              R"(<buttoncontrolled title="Attack View" x="0" y="0" w="20" h="20" param="Attack"/>)"
+                              R"(<buttoncontrolled title="Release View" x="30" y="0" w="20" h="20" param="Release"/>)"
+                              R"(</test_restack>)";
+    ASSERT_TRUE(editor.Build(views + kBrowser + kPopups,
+                             R"(<localpresetmanager title="Env Presets" extension="env" path="Presets/Env"
+                                    handler="Env Browser">
+                                  <controlled-block><controlled name="Envelope" recursive="1"/></controlled-block>
+                                </localpresetmanager>)"))
+        << editor.Error();
+    // Attack was raised to the end of the toolkit's list while the editor was built.
+    ASSERT_EQ(editor.Find("Envelope")->getChildComponent(0), editor.Find("Release View"));
+    LocalPresetManager* manager = editor.Action<LocalPresetManager>("Env Presets");
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->SavePreset("Order", 0, true)) << manager->GetLastErrorDetail();
+    std::ifstream in(editor.UserFolder() / "Order.env", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("id=\"0\" value=\"0.200000\""), std::string::npos) << text;
+    EXPECT_NE(text.find("id=\"1\" value=\"0.400000\""), std::string::npos) << text;
+}
+
 TEST(LocalPresetManager, SaveAllTargetsLoadsAndSavesEveryTargetAtOnce)
 {
     BrowserEditor editor;

@@ -511,6 +511,64 @@ TEST(LocalPresetManager, AShortFileResetsTheRestValuesOutOfRangeAreClampedAndStr
     EXPECT_EQ(editor.Data(kShape1), (std::vector<std::uint8_t>{1, 2, 3, 4})) << "data keeps its bytes";
 }
 
+// A value is read as its leading number, as files made outside the system
+// are; it is then kept to the normalised range.
+TEST(LocalPresetManager, AValueIsItsLeadingNumber)
+{
+    const struct
+    {
+        const char* mValue;
+        float mAttack;
+    } cases[] = {{" 0.25", 0.25f}, {"0.75abc", 0.75f}, {"5e-1", 0.5f}, {"1e9", 1.0f}, {"-3", 0.0f}, {"0,5", 0.0f}};
+    LocalEditor editor;
+    LocalPresetManager* manager = editor.Make();
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    for (const auto& c : cases)
+    {
+        Write(editor.UserFolder() / "Value.env",
+              PresetFile("User", {std::string("id=\"0\" value=\"") + c.mValue + "\""}));
+        manager->Refresh();
+        ASSERT_TRUE(manager->LoadPreset(0, 0)) << c.mValue << ": " << manager->GetLastErrorDetail();
+        EXPECT_FLOAT_EQ(editor.Value(kAttack1), c.mAttack) << c.mValue;
+    }
+}
+
+// The end signal of a load that went through comes while the load still
+// runs, so a slot cannot start another from it; after a failure it comes
+// once the load is over.
+TEST(LocalPresetManager, TheEndSignalOfASuccessfulLoadStillCountsAsLoading)
+{
+    LocalEditor editor;
+    LocalPresetManager* manager = editor.Make();
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    Write(editor.UserFolder() / "Good.env", PresetFile("User", {"id=\"0\" value=\"0.9\""}));
+    manager->Refresh();
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(manager->GetSignal("LocalPresetLoading", entry));
+    auto* signal = boost::any_cast<boost::signals2::signal<void(int)>*>(entry.mValue);
+    std::vector<std::string> seen;
+    bool reloading = false;
+    boost::signals2::scoped_connection connection = signal->connect([&](int value) {
+        if (value != 0 || reloading)
+            return;
+        reloading = true;
+        seen.push_back(manager->LoadPreset(0, 1) ? "reloaded" : "refused");
+        reloading = false;
+    });
+    const struct
+    {
+        std::size_t mPreset;
+        bool mLoaded;
+        const char* mAtTheEnd;
+    } cases[] = {{0, true, "refused"}, {5, false, "reloaded"}};
+    for (const auto& c : cases)
+    {
+        seen.clear();
+        EXPECT_EQ(manager->LoadPreset(c.mPreset, 0), c.mLoaded) << c.mPreset;
+        EXPECT_EQ(seen, std::vector<std::string>{c.mAtTheEnd}) << c.mPreset;
+    }
+}
+
 TEST(LocalPresetManager, FactoryPresetsCannotBeRemovedUserOnesCan)
 {
     ResourcesFolder scratch;
@@ -596,6 +654,26 @@ TEST(LocalPresetManager, NeitherSideCallsTheOtherAfterItWent)
     // The builder goes with its actions: the browser then holds no source.
     editor.mBuilder.reset();
     EXPECT_EQ(browser->GetPresetSource(), nullptr);
+}
+
+// Every "handler" attribute links one handler: named twice, it is told twice.
+TEST(LocalPresetManager, AHandlerNamedTwiceIsToldTwice)
+{
+    LocalEditor editor;
+    const std::string handler = R"(<test_handler title="Names" x="0" y="0" w="10" h="10"/>)";
+    ASSERT_TRUE(editor.Build(handler + MsegBrowser(0), R"(<localpresetmanager title="Envelopes" extension="env"
+            path="Presets/Env" handler="Names" handler="Mseg" handler="Names">
+          <controlled-block preset-name-param="Env 1 Name"><controlled param="Attack 1"/></controlled-block>
+        </localpresetmanager>)"))
+        << editor.Error();
+    auto* manager = editor.Action<LocalPresetManager>("Envelopes");
+    auto* names = editor.Find<RecordingPresetHandler>("Names");
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->GetPresetSource(), manager);
+    editor.mGenerator.mParams[kName1].mData = {'W', 'a', 'r', 'm'};
+    manager->UpdateViewFromModel(kName1);
+    EXPECT_EQ(names->mNames, (std::vector<std::string>{"0 Warm", "0 Warm"}));
 }
 
 TEST(LocalPresetManager, DeclarationErrorsAsTheBuilderReportsThem)
