@@ -470,8 +470,10 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
                     RebaseDestination(reason, t, a);
                 else
                 {
+                    // The entry's own destination: a control that drives a macro
+                    // goes back to the macro's base, as its other sources do.
                     std::int32_t d = kNoParam;
-                    if (FindMappingOfParam(t, d))
+                    if (FindMappingTarget(Q, d, static_cast<std::size_t>(std::max(g, 0))))
                     {
                         const float b = GetOrAddBaseValue(mBaseValues, t, a);
                         Write(kMappingSourceInternal, d, b);

@@ -710,6 +710,26 @@ TEST(ParamMappingMgrLoad, ClearingASlotUnmapsWhatPointsIntoIt)
     EXPECT_EQ(bench.host.mListened.count(1000003), 0u);
 }
 
+// A control mapped to a macro returns to the macro's base value when the slot
+// loads, while the macro keeps its own position.
+TEST(ParamMappingMgrLoad, AControlDrivingAMacroReturnsToTheMacrosBase)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(20, 10, 0));
+    bench.host.PerformEdit(kMappingSourceGesture, 20, ParamValue(0.3f)); // the macro's base follows the knob
+    ASSERT_FLOAT_EQ(bench.host.Value(10), 0.3f);
+    // Moved behind the manager's back since.
+    bench.host.mValues[10] = ParamValue(0.7f);
+    bench.host.mValues[20] = ParamValue(0.1f);
+    bench.manager->LoadCurrentSlot(2, false, false, 0, std::nullopt, false, false, false, false);
+    EXPECT_FLOAT_EQ(bench.host.Value(20), 0.3f);
+    EXPECT_FLOAT_EQ(bench.host.Value(10), 0.7f);
+    const auto& bases = bench.manager->GetBaseValues();
+    const auto base = std::find_if(bases.begin(), bases.end(), [](const auto& pair) { return pair.first == 10; });
+    ASSERT_NE(base, bases.end());
+    EXPECT_FLOAT_EQ(base->second, 0.3f);
+}
+
 // --- Companion edits and undo -------------------------------------------------------------
 
 TEST(ParamMappingMgrCompanions, EditingTheMinimumMovesBaseAndAmount)
