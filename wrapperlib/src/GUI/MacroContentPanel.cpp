@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
+#include "juceveloranlib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
@@ -142,8 +143,9 @@ void MacroContentPanel::InitAfterAllGUILoaded(UI::SmartComponent* root)
         added.mMaxKnob = &Require(FindAs<ISlider>(added.mContainer, "Macro Max " + n + " Knob", false), "mMaxSlider");
         added.mMacroView =
             &Require(FindAs<ISlider>(this, "Macro Envelope " + n + " Macro View", true), "mMacroViewSlider");
-        added.mEnvelopeEditor =
-            &Require(FindAs<UI::IViewControlled>(this, "Macro Envelope " + n + " Editor", true), "mMacroEnv");
+        added.mEnvelopeEditor = &Require(
+            FindAs<JuceVeloranLib::BasicMultiPointEnvelopEditor>(this, "Macro Envelope " + n + " Editor", true),
+            "mMacroEnv");
     }
     UI::SmartComponent* macroPanel = root != nullptr ? root->FindChild("macroPanel", true) : nullptr;
     Require(macroPanel, "parent");

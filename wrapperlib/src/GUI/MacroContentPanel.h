@@ -20,13 +20,10 @@
 
 namespace Veloran::JuceVeloranLib
 {
+class BasicMultiPointEnvelopEditor;
 class Button;
 class ISlider;
 class TextBoxControlled;
-namespace DeclarativeUI
-{
-class IViewControlled;
-}
 } // namespace Veloran::JuceVeloranLib
 
 namespace Veloran::WrapperLib
@@ -45,9 +42,8 @@ public:
         JuceVeloranLib::ISlider* mMinKnob = nullptr;
         JuceVeloranLib::ISlider* mMaxKnob = nullptr;
         JuceVeloranLib::ISlider* mMacroView = nullptr;
-        // The amount curve's editor: any view bound to x, y point parameters
-        // and the size parameter.
-        JuceVeloranLib::DeclarativeUI::IViewControlled* mEnvelopeEditor = nullptr;
+        // The amount curve's editor, bound to the x, y point parameters and the size parameter.
+        JuceVeloranLib::BasicMultiPointEnvelopEditor* mEnvelopeEditor = nullptr;
     };
     struct MacroWidgets
     {

@@ -88,7 +88,7 @@ void ParamMappingMgr::ApplyDefaultMacro(SlotMappingData& slotData, MappingFamily
                         const std::int32_t stored = ReadStoredTarget(other->mMappingParamIds[j]);
                         if (stored == kNoParam || stored + static_cast<std::int32_t>(r * kParamIdSlotStride) != *id)
                             continue;
-                        VLOG("macro", kLogError,
+                        VLOG("macro", kLogError, SourcePositionPrefix(__FILE__, __LINE__, kLoadLocation),
                              "Safety handling of parameters shared between multiple macros - should never happen");
                         const std::int32_t source = j < other->mSourceIds.size() ? other->mSourceIds[j] : kNoParam;
                         std::int32_t index = 0;
@@ -113,8 +113,8 @@ void ParamMappingMgr::ApplyDefaultMacro(SlotMappingData& slotData, MappingFamily
             target = *id;
         }
         else
-            VLOG("parameters", kLogNotice, "ParamMappingMgr: Can't find parameter '", resolved.mName, "' in slot ",
-                 mCurrentSlot);
+            VLOG("parameters", kLogNotice, SourcePositionPrefix(__FILE__, __LINE__, kLoadLocation),
+                 "ParamMappingMgr: Can't find parameter '", resolved.mName, "' in slot ", mCurrentSlot);
     }
     else
     {
@@ -202,9 +202,10 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
                                       std::uint32_t slot, std::optional<std::int32_t> macroIndex, bool convertLegacyIds,
                                       bool remapLegacyMacroTargets, bool legacyMacroSlot1, bool legacyMacroSlot2)
 {
+    // The flags read as the logger streams booleans.
     Veloran::CTiming timing("LoadCurrentSlot " + std::to_string(slot) + " Mappings (" +
-                                (applyMappingDefaults ? "true" : "false") + ") and macros (" +
-                                (applyMacroDefaults ? "true" : "false") + ")",
+                                (applyMappingDefaults ? "1" : "0") + ") and macros (" +
+                                (applyMacroDefaults ? "1" : "0") + ")",
                             2, true);
     EditScope scope(*this);
     MarkDirty();
@@ -230,7 +231,8 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
         const MappingFamilyConfig* C = FindFamilyConfig(name);
         if (C == nullptr)
         {
-            VLOG("parameters", kLogNotice, "Can't find mapping family ", name);
+            VLOG("parameters", kLogNotice, SourcePositionPrefix(__FILE__, __LINE__, kLoadLocation),
+                 "Can't find mapping family ", name);
             continue;
         }
         const std::int32_t T = C->mDestSlot == kDestSlotCurrent ? mCurrentSlot : C->mDestSlot;
@@ -244,7 +246,8 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
                          (page < kInstrumentCount && mHost != nullptr ? mHost->GetInstrumentName(page) : std::string());
             else if (C->mType == kMappingTypeSlot)
                 detail = " in slot " + std::to_string(page);
-            VLOG("parameters", kLogError, "No mapping for param ", name, detail);
+            VLOG("parameters", kLogError, SourcePositionPrefix(__FILE__, __LINE__, kLoadLocation),
+                 "No mapping for param ", name, detail);
             continue;
         }
         const MappingDestinationList& D = C->mDestinationSets[page];
@@ -332,8 +335,8 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
                         WriteMappingTarget(M, T, t, &F, i);
                     }
                     else if (!paramName.empty())
-                        VLOG("parameters", kLogNotice, "ParamMappingMgr: Can't find parameter '", paramName,
-                             "' in slot ", T);
+                        VLOG("parameters", kLogNotice, SourcePositionPrefix(__FILE__, __LINE__, kLoadLocation),
+                             "ParamMappingMgr: Can't find parameter '", paramName, "' in slot ", T);
                 }
                 else
                     WriteMappingTarget(M, T, t, &F, i);
@@ -375,8 +378,8 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
                     WriteMappingTarget(M, T, t, &F, i);
                 }
                 else
-                    VLOG("parameters", kLogNotice, "ParamMappingMgr: Can't find parameter '", resolved.mName,
-                         "' in slot ", T);
+                    VLOG("parameters", kLogNotice, SourcePositionPrefix(__FILE__, __LINE__, kLoadLocation),
+                         "ParamMappingMgr: Can't find parameter '", resolved.mName, "' in slot ", T);
             }
             else if (applyMacroDefaults || (macroIndex && *macroIndex == C->mBlockIndex))
                 ApplyDefaultMacro(S, F, *C, i, t, M, T, loadList);
@@ -470,8 +473,10 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
                     RebaseDestination(reason, t, a);
                 else
                 {
+                    // The entry's own destination: a control that drives a macro
+                    // goes back to the macro's base, as its other sources do.
                     std::int32_t d = kNoParam;
-                    if (FindMappingOfParam(t, d))
+                    if (FindMappingTarget(Q, d, static_cast<std::size_t>(std::max(g, 0))))
                     {
                         const float b = GetOrAddBaseValue(mBaseValues, t, a);
                         Write(kMappingSourceInternal, d, b);

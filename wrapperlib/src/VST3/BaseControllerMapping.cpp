@@ -374,7 +374,7 @@ void BaseController::SelectForMapAssign(ParamId id)
     ParamMappingMgr& mapping = *mMappingMgr;
     const auto touched = static_cast<std::int32_t>(id);
     const std::int32_t selected = mapping.GetSelectedMappingParam();
-    if (selected == -1 || mapping.IsMacroParam(selected) || mapping.IsMappedParam(selected))
+    if (selected == -1 || mapping.HasSeveralMappings(selected) || mapping.IsMappedParam(selected))
     {
         mapping.AssignToSelectedMacro(touched);
         return;

@@ -2,8 +2,8 @@
 // product's component and its default macros: containers show the shown
 // macro's destinations, a click selects one as the assignment's target,
 // Ctrl+A and Delete select and remove them, a right-click's "Delete" removes
-// one, the add button starts and ends an assignment, and missing parts are
-// refused with their texts.
+// one, the add button starts and ends an assignment, and missing or wrongly
+// typed parts are refused with their texts.
 
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
@@ -28,7 +28,26 @@ using Veloran::WrapperLib::MacroContentPanel;
 using Veloran::WrapperLib::ParamMappingMgr;
 using Veloran::WrapperLib::PluginMessageLoop;
 
-std::string Container(int i, bool withMax = true)
+// Entry i's amount curve editor over its four points and size; a knob of that name
+// stands for a wrongly typed editor.
+std::string CurveEditor(int i, bool envelope = true)
+{
+    const std::string n = std::to_string(i);
+    const std::string place =
+        "title=\"Macro Envelope " + n + " Editor\" x=\"250\" y=\"" + std::to_string(i * 40) + "\" w=\"30\" h=\"30\"";
+    if (!envelope)
+        return "<softknob " + place + "/>";
+    std::string params;
+    for (int k = 1; k <= 4; ++k)
+        for (const char* axis : {"X", "Y"})
+            params += "<multiple_params param=\"Macro1_Mapped" + n + "_Curve" + axis + std::to_string(k) +
+                      "\" title=\"" + axis + std::to_string(k) + "\"/>";
+    params += "<multiple_params param=\"Macro1_Mapped" + n + "_CurveSize\" title=\"EnvelopLastActivePointIndex\"/>";
+    return "<multisegment " + place + " max-points=\"4\" has-tension=\"0\" segment-color=\"FF40C0FF\">" + params +
+           "</multisegment>";
+}
+
+std::string Container(int i, bool withMax = true, bool envelope = true)
 {
     const std::string n = std::to_string(i);
     const std::string y = std::to_string(i * 40);
@@ -36,16 +55,17 @@ std::string Container(int i, bool withMax = true)
            "<softknob title=\"Macro Min " + n + " Knob\" x=\"100\" y=\"0\" w=\"30\" h=\"30\"/>" +
            (withMax ? "<softknob title=\"Macro Max " + n + " Knob\" x=\"140\" y=\"0\" w=\"30\" h=\"30\"/>" : "") +
            "</button><softknob title=\"Macro Envelope " + n + " Macro View\" x=\"210\" y=\"" + y +
-           "\" w=\"30\" h=\"30\"/><softknob title=\"Macro Envelope " + n + " Editor\" x=\"250\" y=\"" + y +
-           "\" w=\"30\" h=\"30\"/>";
+           "\" w=\"30\" h=\"30\"/>" + CurveEditor(i, envelope);
 }
 
-// The panel with its four containers; the parts named in the arguments are left out.
-std::string Gui(bool addButton = true, bool macroPanel = true, int containers = 4, bool withMax = true)
+// The panel with its four containers; the parts named in the arguments are left
+// out, or wrongly typed for the curve editor of container 3.
+std::string Gui(bool addButton = true, bool macroPanel = true, int containers = 4, bool withMax = true,
+                bool envelopes = true)
 {
     std::string inner;
     for (int i = 1; i <= containers; ++i)
-        inner += Container(i, withMax || i != 2);
+        inner += Container(i, withMax || i != 2, envelopes || i != 3);
     return std::string("<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">") + "<smartcomponent title=\"" +
            (macroPanel ? "macroPanel" : "other") + "\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
            "<macro-content-panel title=\"Panel\" x=\"0\" y=\"0\" w=\"300\" h=\"200\">" + inner +
@@ -239,6 +259,7 @@ TEST_F(MacroPanelTest, MissingPartsAreRefusedWithTheirTexts)
         {Gui(true, true, 4, false), "Error in MacroContentPanel mMaxSlider"},
         {Gui(true, false), "Error in MacroContentPanel parent"},
         {Gui(false), "Error in MacroContentPanel mAddDestination"},
+        {Gui(true, true, 4, true, false), "Error in MacroContentPanel mMacroEnv"},
     };
     for (const auto& [gui, expected] : cases)
     {

@@ -1,3 +1,4 @@
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Macros/ParamMappingMgrInternal.h"
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using namespace Veloran::WrapperLib;
@@ -708,6 +710,89 @@ TEST(ParamMappingMgrLoad, ClearingASlotUnmapsWhatPointsIntoIt)
     bench.manager->ClearSlot(1, false);
     EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), -1);
     EXPECT_EQ(bench.host.mListened.count(1000003), 0u);
+}
+
+// A control mapped to a macro returns to the macro's base value when the slot
+// loads, while the macro keeps its own position.
+TEST(ParamMappingMgrLoad, AControlDrivingAMacroReturnsToTheMacrosBase)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(20, 10, 0));
+    bench.host.PerformEdit(kMappingSourceGesture, 20, ParamValue(0.3f)); // the macro's base follows the knob
+    ASSERT_FLOAT_EQ(bench.host.Value(10), 0.3f);
+    // Moved behind the manager's back since.
+    bench.host.mValues[10] = ParamValue(0.7f);
+    bench.host.mValues[20] = ParamValue(0.1f);
+    bench.manager->LoadCurrentSlot(2, false, false, 0, std::nullopt, false, false, false, false);
+    EXPECT_FLOAT_EQ(bench.host.Value(20), 0.3f);
+    EXPECT_FLOAT_EQ(bench.host.Value(10), 0.7f);
+    const auto& bases = bench.manager->GetBaseValues();
+    const auto base = std::find_if(bases.begin(), bases.end(), [](const auto& pair) { return pair.first == 10; });
+    ASSERT_NE(base, bases.end());
+    EXPECT_FLOAT_EQ(base->second, 0.3f);
+}
+
+// Every line the slot load writes names the load as its place, and its timing
+// line shows the two flags as the logger shows booleans.
+TEST(ParamMappingMgrLoad, LogLinesNameTheLoadAndTheTimingShowsTheFlags)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nparameters debug\nmacro debug\ntiming debug\n");
+    const std::string place = "[ Veloran::WrapperLib::ParamMappingMgr::LoadCurrentSlot ] ";
+    MappingDestination missing;
+    missing.mName = "Nope";
+    MappingDestination p2;
+    p2.mName = "P2";
+    const struct
+    {
+        const char* mWhat;
+        std::function<void(ParamMappingConfig&)> mConfigure;
+        std::function<void(Bench&)> mPrepare;
+        bool mMappingDefaults;
+        bool mMacroDefaults;
+        std::string mLine;
+        std::string mTiming;
+    } cases[] = {
+        {"family without configuration", [](ParamMappingConfig&) {},
+         [](Bench& bench) {
+             // A macro beyond the configured ones gets an empty family of its own.
+             bench.host.mMacroItems.mItems.push_back("3");
+             ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+         },
+         false, false, "Can't find mapping family Macro3_Mapped", "LoadCurrentSlot 0 Mappings (0) and macros (0) : "},
+        {"family without destination list",
+         [](ParamMappingConfig& config) { config.mFamilyConfigs[2].mDestinationSets.clear(); }, [](Bench&) {}, false,
+         false, "No mapping for param Macro2_Mapped", "LoadCurrentSlot 0 Mappings (0) and macros (0) : "},
+        {"user mapping default not found",
+         [&](ParamMappingConfig& config) {
+             config.mFamilyConfigs[0].mDefaultMapping = true;
+             config.mFamilyConfigs[0].mDestinationSets[0] = {missing};
+         },
+         [](Bench&) {}, true, false, "ParamMappingMgr: Can't find parameter 'Nope' in slot 0",
+         "LoadCurrentSlot 0 Mappings (1) and macros (0) : "},
+        {"default macro destination not found",
+         [&](ParamMappingConfig& config) { config.mDefaultMacros[kInstrument][0].mDestinations = {missing}; },
+         [](Bench&) {}, false, true, "ParamMappingMgr: Can't find parameter 'Nope' in slot 0",
+         "LoadCurrentSlot 0 Mappings (0) and macros (1) : "},
+        {"default macro destination held by another macro", [](ParamMappingConfig&) {},
+         [](Bench& bench) { bench.host.SetTarget(bench.host.mMappingParams[1][0], 2); }, false, true,
+         "Safety handling of parameters shared between multiple macros - should never happen",
+         "LoadCurrentSlot 0 Mappings (0) and macros (1) : "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        ParamMappingConfig config = ConfigWithDefaultMacro({p2});
+        c.mConfigure(config);
+        Bench bench(std::move(config), 4, 0);
+        c.mPrepare(bench);
+        log.Clear();
+        bench.manager->LoadCurrentSlot(2, c.mMappingDefaults, c.mMacroDefaults, 0, std::nullopt, false, false, false,
+                                       false);
+        const std::string text = log.Text();
+        EXPECT_NE(text.find(place + c.mLine), std::string::npos) << text;
+        EXPECT_NE(text.find("ParamMappingMgrLoad.cpp:"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.mTiming), std::string::npos) << text;
+    }
 }
 
 // --- Companion edits and undo -------------------------------------------------------------
