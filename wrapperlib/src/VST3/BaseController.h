@@ -299,8 +299,8 @@ public:
     ParamId MIDICCAssignmentParamChanged() override;
     void beginEdit(ChangeSource origin, ParamId id) override;
     void endEdit(ChangeSource origin, ParamId id) override;
-    void SetParamDisplayName(ParamId id, const std::string& name) override;
-    void SetParamDefaultValue(ParamId id, double normalized) override;
+    void SetParamName(ParamId id, const std::string& name) override;
+    void SetParamDefaultNormalized(ParamId id, double normalized) override;
     ParamMapping SetParamMapping(ParamId id, const ParamMapping& mapping) override;
     void SetParamUnit(ParamId id, const std::string& unit) override;
     std::uint32_t RegisterController(ParamId id, IParamListener* listener) override;

@@ -556,22 +556,22 @@ TEST_F(ComponentTest, NamesDefaultsUnitsAndControllers)
 {
     RecordingHandler handler;
     mComponent->setComponentHandler(&handler);
-    mComponent->SetParamDisplayName(1u, "Renamed");
+    mComponent->SetParamName(1u, "Renamed");
     EXPECT_EQ(mComponent->GetParamInterface(1u).GetName(), "Renamed");
     // Before initialize the host is not asked.
     EXPECT_TRUE(handler.mCalls.empty());
     mComponent->mInitialized = true;
-    mComponent->SetParamDisplayName(1u, "");
+    mComponent->SetParamName(1u, "");
     EXPECT_EQ(mComponent->GetParamInterface(1u).GetName(), "Vst1");
     ASSERT_EQ(handler.mCalls.size(), 1u);
     EXPECT_EQ(handler.mCalls[0], "restart 16");
-    mComponent->SetParamDisplayName(1u, "Vst1");
-    mComponent->SetParamDisplayName(0x80000001u, "Internal");
+    mComponent->SetParamName(1u, "Vst1");
+    mComponent->SetParamName(0x80000001u, "Internal");
     EXPECT_EQ(handler.mCalls.size(), 1u);
     mComponent->mInitialized = false;
     mComponent->setComponentHandler(nullptr);
 
-    mComponent->SetParamDefaultValue(0x80000002u, 0.9);
+    mComponent->SetParamDefaultNormalized(0x80000002u, 0.9);
     EXPECT_FLOAT_EQ(mComponent->GetParamInterface(0x80000002u).GetDefaultNormalized(), 0.9f);
     mComponent->SetParamUnit(0x80000002u, "dB");
     EXPECT_EQ(mComponent->GetSlotDescriptor(0x80000002u).mUnit, "dB");
