@@ -616,7 +616,8 @@ private:
     void InitPresetManager(); // slot 0 preferences folder, preset manager, preferences load
     void InitPresetBrowser(); // database and browser; fills mBrowserInstrumentIds
     void ApplyInitialState(); // pending preset or engine bindings, then preference values
-    // Filter display item, slot activity, store update, session record.
+    void InitFilterDisplay(); // the hardware filter display shows its first item
+    // Slot activity, store update, session record.
     void FinishPresetInit(int hostNumber);
     void StopPresetLoading(); // terminate: the asynchronous loader
     void TerminatePresets();  // terminate: preferences saved, preset manager deleted
