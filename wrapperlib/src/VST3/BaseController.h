@@ -1539,12 +1539,12 @@ private:
     std::atomic<int> mMidiSettingsSlide{74};
     std::atomic<int> mMidiSettingsSlot1{MidiMappingSettings::kNoRouting};
     std::atomic<int> mMidiSettingsSlot2{MidiMappingSettings::kNoRouting};
-    static MidiRPN MakeIdleMidiRPN();
     // Whether a program change of this id would be taken (channel and filter).
     bool TakesProgramChange(ParamId id, std::uint32_t channelFilter);
     std::uint32_t ComputeFirstMidiHelper();
     void RefreshMidiControllerIds();
-    MidiRPN mMidiRPN = MakeIdleMidiRPN();
+    // Number bytes 0 at first: a data entry pair before any number is RPN 0.
+    MidiRPN mMidiRPN;
     LockFreeRing<MidiControllerChange, 1024> mMidiQueue;
     std::atomic<std::uint64_t> mMidiQueueDropped{0};
     // Read by the audio thread: the helper block and the program-change block.

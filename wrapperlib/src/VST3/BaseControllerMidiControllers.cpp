@@ -93,15 +93,6 @@ void BaseController::MidiControllerDrainDeleter::operator()(MidiControllerDrain*
     delete drain;
 }
 
-MidiRPN BaseController::MakeIdleMidiRPN()
-{
-    // Nothing received yet: a data entry alone never forms a message.
-    MidiRPN rpn;
-    rpn.mParamMsb = rpn.mParamLsb = MidiRPN::kNotReceived;
-    rpn.mDataMsb = rpn.mDataLsb = MidiRPN::kNotReceived;
-    return rpn;
-}
-
 std::uint32_t BaseController::ComputeFirstMidiHelper()
 {
     const InstrumentParamDesc* descriptions = mInstrumentParamDescProxy.GetInstrumentParamDesc(mSlotInstrumentIds[0]);
