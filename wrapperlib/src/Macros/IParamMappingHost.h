@@ -82,7 +82,7 @@ public:
     virtual void RemoveParamListener(ParamId id, IParamListener* listener) = 0;
 
     // The host-visible title of a parameter; empty restores the descriptor's.
-    virtual void SetParamDisplayName(ParamId /*id*/, const std::string& /*name*/) {}
+    virtual void SetParamName(ParamId /*id*/, const std::string& /*name*/) {}
     virtual void RecordParamUndo(ChangeSource /*source*/, ParamId /*id*/, float /*value*/, bool /*isMacro*/) {}
     virtual void BeginParamEdit(ChangeSource /*source*/, ParamId /*id*/) {}
     virtual void EndParamEdit(ChangeSource /*source*/, ParamId /*id*/) {}

@@ -388,7 +388,7 @@ void ParamMappingMgr::UpdateMappedParamTitle(std::int32_t id, int depth)
 {
     if (id == kNoParam || mHost == nullptr || depth >= kMaxMappingHops)
         return;
-    mHost->SetParamDisplayName(static_cast<ParamId>(id), GetMappingDisplayName(id, true));
+    mHost->SetParamName(static_cast<ParamId>(id), GetMappingDisplayName(id, true));
     MappingEntryList entries;
     CollectMappingEntries(id, entries);
     for (const MappingEntry& entry : entries)

@@ -470,6 +470,7 @@ tresult BaseController::DoInitialize(FUnknown* context)
     if (const auto panic = mInstrumentParamDescProxy.GetParamIdFromNameInSlot(mSlotInstrumentIds[0], 0, "Panic"))
         mPanicId = static_cast<std::int32_t>(*panic);
     InitMidiConfigurations();
+    InitFilterDisplay();
 
     OnInitializeEnd();
     mInitialized = true;

@@ -304,8 +304,8 @@ public:
     ParamId MIDICCAssignmentParamChanged() override;
     void beginEdit(ChangeSource origin, ParamId id) override;
     void endEdit(ChangeSource origin, ParamId id) override;
-    void SetParamDisplayName(ParamId id, const std::string& name) override;
-    void SetParamDefaultValue(ParamId id, double normalized) override;
+    void SetParamName(ParamId id, const std::string& name) override;
+    void SetParamDefaultNormalized(ParamId id, double normalized) override;
     ParamMapping SetParamMapping(ParamId id, const ParamMapping& mapping) override;
     void SetParamUnit(ParamId id, const std::string& unit) override;
     std::uint32_t RegisterController(ParamId id, IParamListener* listener) override;
@@ -624,7 +624,8 @@ private:
     void InitPresetManager(); // slot 0 preferences folder, preset manager, preferences load
     void InitPresetBrowser(); // database and browser; fills mBrowserInstrumentIds
     void ApplyInitialState(); // pending preset or engine bindings, then preference values
-    // Filter display item, slot activity, store update, session record.
+    void InitFilterDisplay(); // the hardware filter display shows its first item
+    // Slot activity, store update, session record.
     void FinishPresetInit(int hostNumber);
     void StopPresetLoading(); // terminate: the asynchronous loader
     void TerminatePresets();  // terminate: preferences saved, preset manager deleted
@@ -1555,12 +1556,12 @@ private:
     std::atomic<int> mMidiSettingsSlide{74};
     std::atomic<int> mMidiSettingsSlot1{MidiMappingSettings::kNoRouting};
     std::atomic<int> mMidiSettingsSlot2{MidiMappingSettings::kNoRouting};
-    static MidiRPN MakeIdleMidiRPN();
     // Whether a program change of this id would be taken (channel and filter).
     bool TakesProgramChange(ParamId id, std::uint32_t channelFilter);
     std::uint32_t ComputeFirstMidiHelper();
     void RefreshMidiControllerIds();
-    MidiRPN mMidiRPN = MakeIdleMidiRPN();
+    // Number bytes 0 at first: a data entry pair before any number is RPN 0.
+    MidiRPN mMidiRPN;
     LockFreeRing<MidiControllerChange, 1024> mMidiQueue;
     std::atomic<std::uint64_t> mMidiQueueDropped{0};
     // Read by the audio thread: the helper block and the program-change block.

@@ -12,6 +12,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -71,14 +72,6 @@ std::size_t ListIndex(std::size_t count, float value)
     if (scaled >= static_cast<float>(count))
         return count - 1;
     return static_cast<std::size_t>(scaled);
-}
-
-// Rounds halves away from zero; 0 for a value that is not a number.
-int Nearest(float value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int>(std::lround(value));
 }
 
 bool Is(ParamId id, std::optional<ParamId> reserved)
@@ -387,7 +380,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
         if (ShouldIgnoreControllerCommand(origin) || v == kEncoderCentre || v == 0.0f)
             return true;
         PresetBrowserController& b = filledBrowser();
-        const int step = std::clamp(Nearest(v * 127.0f) - 64, -1, 1);
+        const int step = std::clamp(ComponentInternals::MapUnitToIntRange(v, 0, 127) - 64, -1, 1);
         b.StepPreset(step);
         RequestFollowUpEdit(kOriginComponent, id, ParamValue(kEncoderCentre));
         return true;
@@ -789,7 +782,7 @@ void BaseController::PaintMidiModeLayout(ParamId changed)
     const auto upperId = mReservedIds.GetGeneralParamId(0, kGeneralUpperSplit);
     if (!modeId || !lowerId || !upperId)
         return;
-    const int mode = Nearest(4.0f * ReadParamFloat(modeId, 0.0f));
+    const int mode = ComponentInternals::MapUnitToIntRange(ReadParamFloat(modeId, 0.0f), 0, 4);
     if (mode != 1 && changed != *modeId)
         return;
     KeyLights keys;
@@ -803,8 +796,10 @@ void BaseController::PaintMidiModeLayout(ParamId changed)
     case 1:
     {
         // Key numbers are bytes: a split below key 0 reads as 255.
-        const int lower = static_cast<std::uint8_t>(Nearest(129.0f * ReadParamFloat(lowerId, 0.0f)) - 1);
-        const int upper = static_cast<std::uint8_t>(Nearest(129.0f * ReadParamFloat(upperId, 0.0f)) - 1);
+        const int lower =
+            static_cast<std::uint8_t>(ComponentInternals::MapUnitToIntRange(ReadParamFloat(lowerId, 0.0f), 0, 129) - 1);
+        const int upper =
+            static_cast<std::uint8_t>(ComponentInternals::MapUnitToIntRange(ReadParamFloat(upperId, 0.0f), 0, 129) - 1);
         if (lower >= 36)
             Paint(keys, 36, std::min(lower, 49) - 1, kKeyAccent);
         const int boundary = upper < 36 ? 36 : std::min(upper, 85);

@@ -4,8 +4,10 @@
 
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace Veloran::WrapperLib
@@ -24,6 +26,20 @@ inline constexpr const char* kKeyModified = "__STATE__RESERVED__MODIFIED";
 inline constexpr const char* kKeyPlaylist = "__STATE__RESERVED__PL";
 inline constexpr const char* kKeyPlaylistUuid = "__STATE__RESERVED__PL__UUID";
 inline constexpr const char* kKeyStageView = "__STATE__RESERVED__STAGE_VIEW";
+
+// a + x * (b - a) in single precision, rounded half away from zero (0.5
+// added or taken away, then truncated): how a normalised value becomes a step,
+// an index or a MIDI byte. A value that is not a number gives a; the result
+// stays within the int range.
+inline int MapUnitToIntRange(float x, int a, int b)
+{
+    if (!std::isfinite(x))
+        return a;
+    const float mapped = static_cast<float>(a) + x * static_cast<float>(b - a);
+    const float rounded = mapped >= 0.0f ? mapped + 0.5f : mapped - 0.5f;
+    constexpr float kLimit = 2147483520.0f; // the largest float below 2^31
+    return static_cast<int>(std::clamp(rounded, -kLimit, kLimit));
+}
 
 // Sets the flag for the scope and clears it on every way out.
 class FlagScope

@@ -91,9 +91,9 @@ void BaseController::MappingHost::RemoveParamListener(ParamId id, IParamListener
         mComponent.UnregisterParamListener(id, listener);
 }
 
-void BaseController::MappingHost::SetParamDisplayName(ParamId id, const std::string& name)
+void BaseController::MappingHost::SetParamName(ParamId id, const std::string& name)
 {
-    mComponent.SetParamDisplayName(id, name);
+    mComponent.SetParamName(id, name);
 }
 
 void BaseController::MappingHost::RecordParamUndo(ChangeSource source, ParamId id, float value, bool isMacro)

@@ -23,7 +23,7 @@ public:
     std::optional<ParamId> FindReservedParam(const std::string& name) const override;
     void RegisterParamListener(ParamId id, IParamListener* listener) override;
     void RemoveParamListener(ParamId id, IParamListener* listener) override;
-    void SetParamDisplayName(ParamId id, const std::string& name) override;
+    void SetParamName(ParamId id, const std::string& name) override;
     // The manager's own changes go to the component's undo recording.
     void RecordParamUndo(ChangeSource source, ParamId id, float value, bool isMacro) override;
     void BeginParamEdit(ChangeSource source, ParamId id) override;

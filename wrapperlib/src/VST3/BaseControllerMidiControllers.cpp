@@ -17,6 +17,7 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/IMidiPlaylistSelection.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
@@ -45,13 +46,6 @@ constexpr int kBankSelectMsb = 0;
 constexpr int kBankSelectLsb = 32;
 constexpr int kSlideController = 74;
 constexpr int kDrainPeriodMs = 10;
-
-// x * 127 rounded half away from zero, in single precision.
-int ToMidiByte(float x)
-{
-    const float product = x * 127.0f;
-    return static_cast<int>(product >= 0.0f ? product + 0.5f : product - 0.5f);
-}
 
 // The float value of a parameter, -1 when it holds data.
 float FloatOr(ParamInterface* param, float fallback)
@@ -97,15 +91,6 @@ private:
 void BaseController::MidiControllerDrainDeleter::operator()(MidiControllerDrain* drain) const
 {
     delete drain;
-}
-
-MidiRPN BaseController::MakeIdleMidiRPN()
-{
-    // Nothing received yet: a data entry alone never forms a message.
-    MidiRPN rpn;
-    rpn.mParamMsb = rpn.mParamLsb = MidiRPN::kNotReceived;
-    rpn.mDataMsb = rpn.mDataLsb = MidiRPN::kNotReceived;
-    return rpn;
 }
 
 std::uint32_t BaseController::ComputeFirstMidiHelper()
@@ -367,7 +352,7 @@ Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x)
         VLOG("midi", 2, "Midi message catch to select a playlist ", kBankSelectMsb, " chan ", channel, " val ", x);
         if (filter == 0 || static_cast<int>(filter) - 1 == channel)
         {
-            const int playlist = ToMidiByte(x);
+            const int playlist = ComponentInternals::MapUnitToIntRange(x, 0, 127);
             if (PresetManager* presets = GetPresetManager())
             {
                 presets->SendStatsEvent("Preset", "CC MSB", 1);
@@ -386,7 +371,7 @@ Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x)
     else if (controller == kBankSelectLsb)
     {
         VLOG("midi", 2, "Midi message catch to select a song ", kBankSelectLsb, " chan ", channel, " val ", x);
-        const int song = ToMidiByte(x);
+        const int song = ComponentInternals::MapUnitToIntRange(x, 0, 127);
         if (PresetManager* presets = GetPresetManager())
         {
             presets->SendStatsEvent("Preset", "CC LSB", 1);
@@ -508,7 +493,7 @@ bool BaseController::SelectPresetByProgramChange(ParamId id, float x, std::uint3
         return false;
     const std::uint32_t channel = id - *base;
     VLOG("midi", 2, "Program Change message catch to select a preset chan ", channel, " val ", x);
-    const int preset = ToMidiByte(x);
+    const int preset = ComponentInternals::MapUnitToIntRange(x, 0, 127);
     if (!TakesProgramChange(id, filter))
         return false;
     PresetManager* presets = GetPresetManager();

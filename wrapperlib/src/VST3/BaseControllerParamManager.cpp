@@ -44,7 +44,7 @@ ParameterDescriptor* BaseController::FindSlotDescriptor(ParamId id)
     return index < list.size() ? &list[index] : nullptr;
 }
 
-void BaseController::SetParamDisplayName(ParamId id, const std::string& name)
+void BaseController::SetParamName(ParamId id, const std::string& name)
 {
     BaseParameter* param = FindBaseParameter(id);
     if (param == nullptr || param->GetName() == name)
@@ -54,7 +54,7 @@ void BaseController::SetParamDisplayName(ParamId id, const std::string& name)
         RestartHost(Steinberg::Vst::kParamTitlesChanged);
 }
 
-void BaseController::SetParamDefaultValue(ParamId id, double normalized)
+void BaseController::SetParamDefaultNormalized(ParamId id, double normalized)
 {
     if (BaseParameter* param = FindBaseParameter(id))
         param->SetDefaultNormalized(static_cast<float>(normalized));

@@ -354,11 +354,17 @@ bool BaseController::BindSlotEngine(std::uint32_t slot)
     return UpdateEngineBindings(slot);
 }
 
+void BaseController::InitFilterDisplay()
+{
+    // Before the component counts as initialised: a start-up value, not an edit.
+    if (mPresetManager)
+        mPresetManager->SetHardwareFilterDisplayParam(0);
+}
+
 void BaseController::FinishPresetInit(int hostNumber)
 {
     if (!mPresetManager)
         return;
-    mPresetManager->SetHardwareFilterDisplayParam(0);
     for (const std::uint32_t slot : {1u, 2u})
         SetSlotActive(slot, mSlotInstrumentIds[slot] != 0);
     StartPurchasableContentUpdate(mBrowserInstrumentIds);

@@ -60,8 +60,8 @@ public:
 
     // Nothing for 0xFFFFFFFF or an unknown id; an empty name restores the
     // descriptor's display name.
-    virtual void SetParamDisplayName(ParamId /*id*/, const std::string& /*name*/) {}
-    virtual void SetParamDefaultValue(ParamId /*id*/, double /*normalized*/) {}
+    virtual void SetParamName(ParamId /*id*/, const std::string& /*name*/) {}
+    virtual void SetParamDefaultNormalized(ParamId /*id*/, double /*normalized*/) {}
     // Copies the mapping into the host parameter and the descriptor; answers
     // the descriptor's mapping.
     virtual ParamMapping SetParamMapping(ParamId /*id*/, const ParamMapping& mapping) { return mapping; }

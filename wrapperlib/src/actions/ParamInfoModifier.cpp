@@ -169,14 +169,14 @@ void ParamInfoModifier::ApplyRecord(const ItemRecord& record)
 {
     IParamManager* manager = mComponent.mParamManager;
     const ParamId destination = mIds[1];
-    manager->SetParamDisplayName(destination, record.mName);
+    manager->SetParamName(destination, record.mName);
     if (record.mMapping)
         manager->SetParamMapping(destination, *record.mMapping);
     if (record.mUnit)
         manager->SetParamUnit(destination, *record.mUnit);
     if (record.mDefault)
     {
-        manager->SetParamDefaultValue(destination, *record.mDefault);
+        manager->SetParamDefaultNormalized(destination, *record.mDefault);
         if (record.mResetOnChange)
             manager->performEdit(kChangeSourceInternal, destination, ParamValue(*record.mDefault));
     }

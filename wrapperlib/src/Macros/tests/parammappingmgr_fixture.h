@@ -214,7 +214,7 @@ public:
     }
     void RegisterParamListener(ParamId id, IParamListener*) override { mListened.insert(id); }
     void RemoveParamListener(ParamId id, IParamListener*) override { mListened.erase(id); }
-    void SetParamDisplayName(ParamId id, const std::string& name) override { mTitles[id] = name; }
+    void SetParamName(ParamId id, const std::string& name) override { mTitles[id] = name; }
     bool HasPresetManager() const override { return mHasPresetManager; }
     MappingPresetIdentity GetCurrentPresetIdentity() const override { return mIdentity; }
     MappingPresetIdentity mIdentity;

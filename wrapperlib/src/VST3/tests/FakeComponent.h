@@ -231,14 +231,14 @@ public:
         return true;
     }
 
-    void SetParamDisplayName(ParamId id, const std::string& name) override
+    void SetParamName(ParamId id, const std::string& name) override
     {
         BaseParameter* param = id == 0xFFFFFFFFu ? nullptr : FindParam(id);
         if (param == nullptr || param->GetName() == name)
             return;
         param->SetName(name.empty() ? GetParamDescriptor(id).mDisplayName : name);
     }
-    void SetParamDefaultValue(ParamId id, double normalized) override
+    void SetParamDefaultNormalized(ParamId id, double normalized) override
     {
         if (BaseParameter* param = FindParam(id))
             param->SetDefaultNormalized(static_cast<float>(normalized));

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -196,6 +197,34 @@ TEST(ComponentHelpers, HostFamilyCodes)
                  {13, 7}, {18, 8}, {16, 9}, {21, 10}, {0, 0},  {10, 0}, {14, 0}, {28, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(HostFamilyFromHostNumber(c.mHost), c.mFamily) << c.mHost;
+}
+
+TEST(ComponentHelpers, MapUnitToIntRangeRoundsHalvesAwayFromZero)
+{
+    const struct
+    {
+        float mX;
+        int mA;
+        int mB;
+        int mExpected;
+    } cases[] = {
+        {0.5f, 0, 127, 64},
+        {64.0f / 127.0f, 0, 127, 64},
+        {1.0f, 0, 4, 4},
+        {0.374f, 0, 4, 1},
+        {0.0f, -64, 63, -64},
+        // -0.5 goes down, away from zero.
+        {0.5f, -64, 63, -1},
+        // The half is added in single precision before the truncation.
+        {0.49999997f, 0, 1, 1},
+        {std::numeric_limits<float>::quiet_NaN(), 3, 10, 3},
+        {std::numeric_limits<float>::infinity(), 3, 10, 3},
+        {1e30f, 0, 127, 2147483520},
+        {-1e30f, 0, 127, -2147483520},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ComponentInternals::MapUnitToIntRange(c.mX, c.mA, c.mB), c.mExpected)
+            << c.mX << " " << c.mA << " " << c.mB;
 }
 
 TEST(ComponentHelpers, ModuleNameAndGuiList)
@@ -556,22 +585,22 @@ TEST_F(ComponentTest, NamesDefaultsUnitsAndControllers)
 {
     RecordingHandler handler;
     mComponent->setComponentHandler(&handler);
-    mComponent->SetParamDisplayName(1u, "Renamed");
+    mComponent->SetParamName(1u, "Renamed");
     EXPECT_EQ(mComponent->GetParamInterface(1u).GetName(), "Renamed");
     // Before initialize the host is not asked.
     EXPECT_TRUE(handler.mCalls.empty());
     mComponent->mInitialized = true;
-    mComponent->SetParamDisplayName(1u, "");
+    mComponent->SetParamName(1u, "");
     EXPECT_EQ(mComponent->GetParamInterface(1u).GetName(), "Vst1");
     ASSERT_EQ(handler.mCalls.size(), 1u);
     EXPECT_EQ(handler.mCalls[0], "restart 16");
-    mComponent->SetParamDisplayName(1u, "Vst1");
-    mComponent->SetParamDisplayName(0x80000001u, "Internal");
+    mComponent->SetParamName(1u, "Vst1");
+    mComponent->SetParamName(0x80000001u, "Internal");
     EXPECT_EQ(handler.mCalls.size(), 1u);
     mComponent->mInitialized = false;
     mComponent->setComponentHandler(nullptr);
 
-    mComponent->SetParamDefaultValue(0x80000002u, 0.9);
+    mComponent->SetParamDefaultNormalized(0x80000002u, 0.9);
     EXPECT_FLOAT_EQ(mComponent->GetParamInterface(0x80000002u).GetDefaultNormalized(), 0.9f);
     mComponent->SetParamUnit(0x80000002u, "dB");
     EXPECT_EQ(mComponent->GetSlotDescriptor(0x80000002u).mUnit, "dB");

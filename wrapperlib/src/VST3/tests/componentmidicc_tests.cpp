@@ -376,7 +376,8 @@ TEST_F(MidiControllerTest, RpnAndNrpnSequences)
         {"RPN 7 on channel 1", {{1, 101, 0}, {1, 100, 7}, {1, 38, 1}, {1, 6, 0}}, kResultOk, cutoff, 1.0f / 16383.0f},
         {"unknown number", {{0, 101, 0}, {0, 100, 8}, {0, 6, 1}, {0, 38, 1}}, kResultFalse, kNoId, 0.0f},
         {"null RPN", {{0, 101, 127}, {0, 100, 127}, {0, 6, 3}, {0, 38, 3}}, kResultFalse, kNoId, 0.0f},
-        {"data entry alone", {{0, 6, 64}, {0, 38, 0}}, kResultOk, kNoId, 0.0f},
+        // Before any number the number bytes are 0: RPN 0, assigned to nothing.
+        {"data entry alone", {{0, 6, 64}, {0, 38, 0}}, kResultFalse, kNoId, 0.0f},
         {"channel change between data bytes",
          {{0, 101, 0}, {0, 100, 7}, {0, 6, 64}, {2, 38, 0}},
          kResultOk,
@@ -426,6 +427,28 @@ TEST_F(MidiControllerTest, RpnAndNrpnSequences)
         for (const ParamId id : {volume, level, cutoff, ranged, reversed})
             mComponent->UnregisterParamListener(id, &recorder);
     }
+}
+
+// A fresh component holds number 0 as RPN: a first data entry pair sets
+// what RPN 0 of its channel is assigned to, once.
+TEST_F(MidiControllerTest, AFirstDataEntryPairIsRpnZero)
+{
+    const ParamId volume = Id("Volume");
+    Surface().AssignRPN(0, 2, static_cast<std::int32_t>(volume), false, false);
+    Recorder recorder;
+    mComponent->RegisterParamListener(volume, &recorder);
+    EXPECT_EQ(Cc(2, 6, 1), kResultOk);
+    EXPECT_FLOAT_EQ(Value(volume), 0.5f);
+    EXPECT_EQ(Cc(2, 38, 64), kResultOk);
+    EXPECT_FLOAT_EQ(Value(volume), 192.0f / 16383.0f);
+    ASSERT_EQ(recorder.mSeen.size(), 1u);
+    EXPECT_EQ(recorder.mSeen[0].first, 11u);
+    // The number is used up with the value.
+    Cc(2, 6, 100);
+    Cc(2, 38, 100);
+    EXPECT_FLOAT_EQ(Value(volume), 192.0f / 16383.0f);
+    EXPECT_EQ(recorder.mSeen.size(), 1u);
+    mComponent->UnregisterParamListener(volume, &recorder);
 }
 
 TEST_F(MidiControllerTest, EveryRpnChangeNeedsItsNumberAgain)

@@ -55,6 +55,42 @@ public:
     int mViewRefreshes = 0;
 };
 
+// Records how initialize selects the hardware filter display's item (the
+// product's description has no such display: the test names one).
+class FilterDisplayComponent : public PresetComponent
+{
+public:
+    static constexpr std::uint32_t kDisplayId = 0x80000000u + 999999u;
+    struct Selection
+    {
+        std::int32_t mSource;
+        float mValue;
+        bool mInitialized;
+        bool mEndHookRan;
+    };
+    std::int64_t GetReservedParamId(const std::string& name, std::int32_t part) const override
+    {
+        if (name == "Hardware TrelvoMk2 Filter Display" && part == 0)
+            return kDisplayId;
+        return PresetComponent::GetReservedParamId(name, part);
+    }
+    std::int32_t GetParamItemCount(std::uint32_t id) const override
+    {
+        return id == kDisplayId ? 3 : PresetComponent::GetParamItemCount(id);
+    }
+    using PresetComponent::PerformEdit;
+    void PerformEdit(std::int32_t source, std::uint32_t id, float value) override
+    {
+        if (id == kDisplayId)
+            mSelections.push_back({source, value, mInitialized, mEndHookRan});
+        else
+            PresetComponent::PerformEdit(source, id, value);
+    }
+    void OnInitializeEnd() override { mEndHookRan = true; }
+    std::vector<Selection> mSelections;
+    bool mEndHookRan = false;
+};
+
 class ComponentPresetsTest : public Testing::ProductComponentTest<PresetComponent>
 {
 protected:
@@ -159,6 +195,22 @@ TEST_F(ComponentPresetsTest, InitializeMakesTheManagerAndAPopulatedBrowser)
     EXPECT_EQ(component->GetLastSentStats()["session_data"]["AppName"], "Corvane DORER");
     EXPECT_TRUE(component->GetLastSentStats()["session_data"].contains("duration_s"));
     EXPECT_TRUE(component->GetPendingPresetData().mId.mName.empty());
+}
+
+// The display shows its first item as part of the start-up, before the end
+// hook runs and the component counts as initialised.
+TEST_F(ComponentPresetsTest, TheFilterDisplaySelectsItsFirstItemBeforeInitializeEnds)
+{
+    FilterDisplayComponent* component = Make<FilterDisplayComponent>();
+    ASSERT_EQ(component->initialize(&mContext), kResultOk);
+    ASSERT_EQ(component->mSelections.size(), 1u);
+    const FilterDisplayComponent::Selection& selection = component->mSelections[0];
+    EXPECT_EQ(selection.mSource, 2);
+    EXPECT_FLOAT_EQ(selection.mValue, 0.0f);
+    EXPECT_FALSE(selection.mInitialized);
+    EXPECT_FALSE(selection.mEndHookRan);
+    EXPECT_TRUE(component->mEndHookRan);
+    EXPECT_TRUE(component->mInitialized);
 }
 
 // The host is told by its executable: the family code, the quirks and the

@@ -353,11 +353,11 @@ TEST_F(FakeComponentTest, LinkedParamsFollowEnabledEntriesWhoseConditionHolds)
 
 TEST_F(FakeComponentTest, DisplayNameDefaultMappingAndUnit)
 {
-    mComponent.SetParamDisplayName(mVolume, "Level");
+    mComponent.SetParamName(mVolume, "Level");
     EXPECT_EQ(mComponent.GetParamInterface(mVolume).GetName(), "Level");
-    mComponent.SetParamDisplayName(mVolume, "");
+    mComponent.SetParamName(mVolume, "");
     EXPECT_EQ(mComponent.GetParamInterface(mVolume).GetName(), "Volume");
-    mComponent.SetParamDefaultValue(mHidden, 0.75);
+    mComponent.SetParamDefaultNormalized(mHidden, 0.75);
     EXPECT_FLOAT_EQ(mComponent.GetParamInterface(mHidden).GetDefaultNormalized(), 0.75f);
     Veloran::ParamMapping mapping;
     mapping.SetRange(0.0f, 10.0f);
