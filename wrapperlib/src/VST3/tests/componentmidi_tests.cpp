@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -351,8 +352,22 @@ TEST_F(ComponentMidiTest, AssignmentChangesArePublishedAndReportedToTheHost)
         EXPECT_EQ(LastRecord(*component), Record(p, 20, 3, 0.0f, 1.0f, false, false));
         EXPECT_TRUE(component->SetMIDICCAssigned(p, -1, -1, false, false));
         EXPECT_EQ(LastRecord(*component), Record(p, -1, -1, 0.0f, 1.0f, false, false));
-        // Refused by the table: nothing published, the host not asked.
-        EXPECT_FALSE(component->SetMIDICCAssigned(p, 130, 0, false, true));
+        // Refused by the table: nothing published, the host not asked. The
+        // refusal is an assertion, which throws where "internal" asks for it
+        // (as the shipped log configuration does).
+        {
+            logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninternal assert\n");
+            EXPECT_FALSE(component->SetMIDICCAssigned(p, 130, 0, false, true));
+        }
+        {
+            logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninternal warning\n");
+            EXPECT_THROW(component->SetMIDICCAssigned(p, 130, 0, false, true), std::logic_error);
+            EXPECT_NE(log.Text().find("| internal    | error   | assert fail  => controller < "
+                                      "kNbControllersPerChannel && channel < kNbChannels\n"
+                                      "at file : BaseControllerMidiAssignment.cpp:"),
+                      std::string::npos)
+                << log.Text();
+        }
         EXPECT_EQ(LastRecord(*component), Record(p, -1, -1, 0.0f, 1.0f, false, false));
     });
     EXPECT_EQ(mHost.mRestarts, std::vector<int32>{Vst::kMidiCCAssignmentChanged});
