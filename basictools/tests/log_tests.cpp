@@ -1,6 +1,8 @@
 #include "LogTestSupport.h"
+#include "basictools/AssertCheck.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
+#include "basictools/testing/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -582,6 +585,88 @@ TEST_F(LogTest, LogErrorUsesLevelError)
     CerrCapture capture;
     Log().LogError("channel", "bad thing");
     EXPECT_NE(capture.Text().find("| channel     | error   | bad thing\n"), std::string::npos) << capture.Text();
+}
+
+// The checking assertion: what it logs, and when it throws, by the threshold of "internal".
+TEST_F(LogTest, AssertCheckLogsOnInternalAndThrowsOnlyWhenExceptIsEnabled)
+{
+    struct Case
+    {
+        const char* name;
+        std::string conf;
+        bool logged, thrown;
+    };
+    const std::vector<Case> cases = {
+        {"unconfigured", "", false, false},
+        {"internal at debug", "LogInRelease 1\nLogOutputColors 0\ninternal debug\n", true, true},
+        {"internal not listed (warning)", "LogInRelease 1\nLogOutputColors 0\n", true, true},
+        {"internal at except", "LogInRelease 1\nLogOutputColors 0\ninternal except\n", false, true},
+        {"internal at assert", "LogInRelease 1\nLogOutputColors 0\ninternal assert\n", false, false},
+    };
+    const std::string expected = "| internal    | error   | assert fail  => key < 130\nat file : Table.cpp:42\n"
+                                 "[LOG] ## controller = 130\n";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CSingleton<CLog>::DestroyInstance();
+        if (!c.conf.empty())
+            Init(c.conf);
+        CerrCapture capture;
+        EXPECT_TRUE(Veloran::AssertCheck(true, "key < 130", "/src/Table.cpp", 41, "never"));
+        EXPECT_EQ(capture.Text(), "");
+        bool thrown = false;
+        try
+        {
+            EXPECT_FALSE(Veloran::AssertCheck(false, "key < 130", "/src/Table.cpp", 42, "[LOG] ## controller = ", 130));
+        }
+        catch (const std::logic_error& error)
+        {
+            thrown = true;
+            EXPECT_STREQ(error.what(), "key < 130");
+        }
+        EXPECT_EQ(thrown, c.thrown);
+        EXPECT_EQ(capture.Text().find(expected) != std::string::npos, c.logged) << capture.Text();
+    }
+}
+
+// On a real-time thread a failed check only queues its line: no throw, no allocation.
+TEST_F(LogTest, AssertCheckOnARealtimeThreadQueuesWithoutThrowingOrAllocating)
+{
+    Init("LogInRelease 1\nLogOutputColors 0\ninternal debug\n");
+    Veloran::RealtimeLog::Drain();
+    CerrCapture capture;
+    long allocations = -1;
+    bool result = true;
+    bool thrown = false;
+    std::thread audio([&] {
+        const Veloran::RealtimeLog::Scope realtime;
+        Veloran::Testing::ScopedAllocationCount count;
+        try
+        {
+            result = Veloran::AssertCheck(false, "channel < 16", __FILE__, 7, "out of range channel");
+        }
+        catch (...)
+        {
+            thrown = true;
+        }
+        allocations = count.Stop();
+    });
+    audio.join();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(thrown);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(capture.Text(), "");
+    EXPECT_EQ(Veloran::RealtimeLog::Drain(), 1u);
+    EXPECT_NE(capture.Text().find("| internal    | error   | (real-time) assert fail  => channel < 16\n"
+                                  "at file : log_tests.cpp:7\nout of range channel\n"),
+              std::string::npos)
+        << capture.Text();
+}
+
+TEST(AssertionPrefix, NamesTheExpressionAndTheSourceLine)
+{
+    EXPECT_EQ(Veloran::AssertionPrefix("false", "/a/b/View.cpp", 248),
+              "assert fail  => false\nat file : View.cpp +248\n");
 }
 
 TEST_F(LogTest, ManyThreadsLogWhileChannelsAppearAndConfigChanges)

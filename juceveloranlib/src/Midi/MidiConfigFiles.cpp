@@ -29,7 +29,7 @@ const char* const kExportName = "Veloran::JuceVeloranLib::MidiConfigManager::Exp
 const char* const kImportName = "Veloran::JuceVeloranLib::MidiConfigManager::ImportMIDIConfigFromFile";
 
 #define MIDI_FILE_LOG(level, function, ...)                                                                            \
-    VLOG("midi", (level), __FILE__, ":", __LINE__, " [ ", (function), " ] ", __VA_ARGS__)
+    VLOG("midi", (level), SourcePositionPrefix(__FILE__, __LINE__, (function)), __VA_ARGS__)
 
 // Leading decimal digits with an optional sign, like the C conversion; text
 // without digits reads as 0 and values beyond 32 bits are held at the limit.

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 
+#include "basictools/AssertCheck.h"
 #include "basictools/Log.h"
 
 #include <algorithm>
@@ -184,13 +185,10 @@ bool MidiConfigManager::SetMIDICCAssigned(std::int32_t paramId, std::int32_t con
 {
     VLOG("midi", kLogInfo, "MidiConfigManager::SetMIDICCAssigned [CC ", controller, ",Ch", channel, "]");
     std::uint32_t key = 0;
-    if (controller != -1 && !MidiAssignmentConfig::GetKey(controller, channel, key))
-    {
-        VLOG("midi", kLogError, "assert fail  => ", "controller < kNbControllersPerChannel && channel < kNbChannels",
-             "\n", "at file : ", __FILE__, " +", __LINE__, "\n", "[LOG] ## controller = ", controller,
-             " channel = ", channel);
+    if (!AssertCheck(controller == -1 || MidiAssignmentConfig::GetKey(controller, channel, key),
+                     "controller < kNbControllersPerChannel && channel < kNbChannels", __FILE__, __LINE__,
+                     "[LOG] ## controller = ", controller, " channel = ", channel))
         return false;
-    }
     std::int32_t keyController = controller;
     std::int32_t keyChannel = channel;
     if (controller == -1)
@@ -439,27 +437,19 @@ std::int32_t MidiConfigManager::GetTakeoverIndex(std::int32_t controller, std::i
 {
     // Each check is reported on its own; a negative controller would alias
     // another key, so it is refused with the controller check.
-    if (controller < 0 || controller >= static_cast<std::int32_t>(MidiAssignmentConfig::kNbControllersPerChannel))
-    {
-        VLOG("midi", kLogError, "assert fail  => ", "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "\n",
-             "[LOG] ## out of range CC");
+    if (!AssertCheck(
+            controller >= 0 && controller < static_cast<std::int32_t>(MidiAssignmentConfig::kNbControllersPerChannel),
+            "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", __FILE__, __LINE__, "out of range CC"))
         return -1;
-    }
-    if (channel < 0 || channel >= static_cast<std::int32_t>(MidiAssignmentConfig::kNbChannels))
-    {
-        VLOG("midi", kLogError, "assert fail  => ", "channel < MidiAssignmentConfig::kNbChannels", "\n",
-             "[LOG] ## out of range channel");
+    if (!AssertCheck(channel >= 0 && channel < static_cast<std::int32_t>(MidiAssignmentConfig::kNbChannels),
+                     "channel < MidiAssignmentConfig::kNbChannels", __FILE__, __LINE__, "out of range channel"))
         return -1;
-    }
     const std::int32_t result =
         controller + channel * static_cast<std::int32_t>(MidiAssignmentConfig::kNbControllersPerChannel);
-    if (result < 0 || result >= static_cast<std::int32_t>(MidiAssignmentConfig::kNbAssignableControllers))
-    {
-        VLOG("midi", kLogError, "assert fail  => ",
-             "result >= 0 && result<MidiAssignmentConfig::kNbAssignableControllers", "\n",
-             "[LOG] ## out of range controller index");
+    if (!AssertCheck(result >= 0 && result < static_cast<std::int32_t>(MidiAssignmentConfig::kNbAssignableControllers),
+                     "result >= 0 && result<MidiAssignmentConfig::kNbAssignableControllers", __FILE__, __LINE__,
+                     "out of range controller index"))
         return -1;
-    }
     return result;
 }
 } // namespace Veloran::JuceVeloranLib

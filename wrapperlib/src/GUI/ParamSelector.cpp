@@ -5,12 +5,14 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace Veloran::WrapperLib
@@ -22,16 +24,6 @@ namespace
 constexpr int kAssignId = -2;
 constexpr int kClearId = -1;
 const std::string kClearText = "-";
-
-std::string FirstName(const std::string& list)
-{
-    const std::size_t comma = list.find(',');
-    std::string name = list.substr(0, comma);
-    const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
-    name.erase(name.begin(), std::find_if(name.begin(), name.end(), notBlank));
-    name.erase(std::find_if(name.rbegin(), name.rend(), notBlank).base(), name.end());
-    return name;
-}
 } // namespace
 
 std::unique_ptr<ParamSelector> ParamSelector::Create(const XmlTools::Node* node, const std::string& name,
@@ -40,9 +32,13 @@ std::unique_ptr<ParamSelector> ParamSelector::Create(const XmlTools::Node* node,
 {
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     ParamSelectorConfig config;
-    config.mParamName =
-        FirstName(UI::GetRequiredAttribute("param", node, style, context.mStringConstants, "[ParamSelector] " + name));
-    if (config.mParamName.empty())
+    // The selector parameter is read as every bound view reads its parameter.
+    if (UI::FindAttribute(UI::ParamAttributeNames::kParam, node, nullptr) == nullptr)
+        VELORAN_THROW("[ParamSelector] " + name + ": Attribute (" + UI::ParamAttributeNames::kParam +
+                      ") required not defined");
+    config.mParamName = UI::GetParametersAttributes(node, name, context).mName;
+    if (std::all_of(config.mParamName.begin(), config.mParamName.end(),
+                    [](unsigned char c) { return std::isspace(c) != 0; }))
         VELORAN_THROW("[ParamSelector] " + name + ": Attribute (param) names no parameter");
     if (dynamic_cast<RidedViewComp*>(root) == nullptr)
         VELORAN_THROW("[ParamSelector] RootComponent should be a RidedViewComp");

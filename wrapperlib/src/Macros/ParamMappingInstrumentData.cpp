@@ -4,6 +4,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/NumberText.h"
+#include "basictools/StringUtils.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 
 #include <algorithm>
@@ -62,16 +63,6 @@ void ForEachChild(const Node* element, std::string_view name, Visit&& visit)
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-void ReplaceAll(std::string& text, std::string_view token, const std::string& by)
-{
-    std::size_t position = 0;
-    while ((position = text.find(token, position)) != std::string::npos)
-    {
-        text.replace(position, token.size(), by);
-        position += by.size();
-    }
 }
 
 // IDX2 first, then IDX, each only when its index is given.

@@ -800,16 +800,18 @@ void OutputMidiManager::ReportDrops()
     const std::uint64_t params = mParamDrops.load(std::memory_order_relaxed);
     if (params != mReportedParamDrops)
     {
-        VLOG("parameters", kLogError, __FILE__, ":", __LINE__, " [ ",
-             "Veloran::WrapperLib::OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue", " ] ",
+        VLOG("parameters", kLogError,
+             SourcePositionPrefix(__FILE__, __LINE__,
+                                  "Veloran::WrapperLib::OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue"),
              "No more space available in the parameter outputqueue: ", params - mReportedParamDrops, " values dropped");
         mReportedParamDrops = params;
     }
     const std::uint64_t notes = mNoteDrops.load(std::memory_order_relaxed);
     if (notes != mReportedNoteDrops)
     {
-        VLOG("parameters", kLogError, __FILE__, ":", __LINE__, " [ ",
-             "Veloran::WrapperLib::OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue", " ] ",
+        VLOG("parameters", kLogError,
+             SourcePositionPrefix(__FILE__, __LINE__,
+                                  "Veloran::WrapperLib::OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue"),
              "No more space available in the midi notes outputqueue: ", notes - mReportedNoteDrops, " notes dropped");
         mReportedNoteDrops = notes;
     }
@@ -829,8 +831,9 @@ void OutputMidiManager::WaitAndSendQueueDataToOutput()
         }
         catch (const std::exception&)
         {
-            VLOG("message", kLogError, __FILE__, ":", __LINE__, " [ ",
-                 "Veloran::WrapperLib::OutputMidiManager::WaitAndSendQueueDataToOutput", " ] ",
+            VLOG("message", kLogError,
+                 SourcePositionPrefix(__FILE__, __LINE__,
+                                      "Veloran::WrapperLib::OutputMidiManager::WaitAndSendQueueDataToOutput"),
                  "OutputMidiManager::WaitAndSendQueueDataToOutput working quit unexpectedly");
         }
     }

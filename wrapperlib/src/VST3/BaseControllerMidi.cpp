@@ -274,10 +274,8 @@ void BaseController::InitControllerNames()
     mControllerNames.clear();
     if (mControllerMidiXML.empty())
         return;
-    // The default controller is named again by its own definition: each name once, in file order.
-    for (std::string& name : OutputMidiManager::ParseControllerNames(mControllerMidiXML))
-        if (std::find(mControllerNames.begin(), mControllerNames.end(), name) == mControllerNames.end())
-            mControllerNames.push_back(std::move(name));
+    // In file order, as the file names them: the items of "MIDI Controller" follow this list.
+    mControllerNames = OutputMidiManager::ParseControllerNames(mControllerMidiXML);
     if (mMappingMgr != nullptr)
         mMappingMgr->SetHardwareControllerNames(mControllerNames);
 }
@@ -319,23 +317,10 @@ void BaseController::InitMidiConfigurations()
     }
     if (mControllerMidiXML.empty() || mOutputMidi == nullptr)
         return;
-    try
-    {
-        LoadControllerMIDIConfig(mControllerMidiXML, resolver);
-    }
-    catch (const std::exception& error)
-    {
-        // The plug-in runs on without the controller's assignments.
-        VLOG("midi", 4, error.what());
-    }
-    try
-    {
-        mOutputMidi->LoadMIDIControllersFromFile(mControllerMidiXML, resolver);
-    }
-    catch (const std::exception& error)
-    {
-        VLOG("midi", 4, "Failed to load MIDI controllers on file ", mControllerMidiXML, " : ", error.what());
-    }
+    // The controller file comes with the instrument (nothing writes it): an
+    // error in it ends the initialisation, through initialize's handler.
+    LoadControllerMIDIConfig(mControllerMidiXML, resolver);
+    mOutputMidi->LoadMIDIControllersFromFile(mControllerMidiXML, resolver);
     if (const JuceVeloranLib::MidiAssignmentConfig* config = GetCurrentControllerConfig())
     {
         const std::string& name = config->GetName();
@@ -368,9 +353,9 @@ std::string BaseController::ChooseHardwareController(const std::vector<std::stri
 
 void BaseController::SelectAndPublishHardwareController()
 {
+    // Only a controller that is plugged in is taken over the loaded choice.
     std::vector<std::string> names;
-    for (const ControllerDefinition& definition : mOutputMidi->GetControllers())
-        names.push_back(definition.mName);
+    mOutputMidi->ListConnectedControllers(names);
     Preferences* settings = GetControllerSettings();
     const bool hasSetting = settings != nullptr && settings->mGuiStrPrefs.count(kControllerSettingKey) != 0;
     const std::string chosen = ChooseHardwareController(names, hasSetting, mOutputMidi->GetCurrentControllerName());

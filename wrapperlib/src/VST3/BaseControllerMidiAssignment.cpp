@@ -9,6 +9,7 @@
 // before any edit of its own. Readers on other threads (the audio side, the
 // host's MIDI mapping) only read the tables' atomics.
 
+#include "basictools/AssertCheck.h"
 #include "basictools/Log.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -183,12 +184,10 @@ bool BaseController::SetMIDICCAssigned(std::int32_t paramId, std::int32_t contro
 {
     // Refused before it is queued: the table would refuse it anyway.
     std::uint32_t key = 0;
-    if (controller != -1 && !JuceVeloranLib::MidiAssignmentConfig::GetKey(controller, channel, key))
-    {
-        VLOG("midi", 4, "assert fail  => controller < kNbControllersPerChannel && channel < kNbChannels\n",
-             "[LOG] ## controller = ", controller, " channel = ", channel);
+    if (!AssertCheck(controller == -1 || JuceVeloranLib::MidiAssignmentConfig::GetKey(controller, channel, key),
+                     "controller < kNbControllersPerChannel && channel < kNbChannels", __FILE__, __LINE__,
+                     "[LOG] ## controller = ", controller, " channel = ", channel))
         return false;
-    }
     if (!PluginMessageLoop::GetInstance().IsMessageThreadOrLocked())
     {
         RunMidiTableChange([this, paramId, controller, channel, controllerConfig, notifyHost] {

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/Midi/Views/VeloranToolbarMidiConfig.h"
 
+#include "basictools/AssertCheck.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
@@ -245,10 +246,10 @@ void VeloranToolbarMidiConfig::OnClick(DeclarativeUI::SmartComponent* component,
         CloseSavePopup(false, true);
     }
     else if (component != mSaveNameEditor)
-        VLOG("gui", kLogError,
+        VLOG("gui", kLogError, AssertionPrefix("false", __FILE__, __LINE__),
              SourcePositionPrefix(__FILE__, __LINE__,
                                   "Veloran::JuceVeloranLib::VeloranToolbarMidiConfig::onSmartComponentClicked"),
-             "Assertion false failed: No widgets contains the event");
+             "No widgets contains the event");
 }
 
 void VeloranToolbarMidiConfig::OnTextReturnKey(DeclarativeUI::SmartComponent* component)

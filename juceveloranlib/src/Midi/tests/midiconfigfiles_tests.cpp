@@ -1,4 +1,5 @@
 #include "basictools/CException.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/MidiConfigFiles.h"
 
 #include <gtest/gtest.h>
@@ -564,6 +565,23 @@ TEST_F(MidiConfigFilesTest, BadFilesLoseNothing)
     EXPECT_FALSE(manager.LoadMIDIConfigs(Path("nothing.xml")));
     std::ofstream(Path("noroot.xml")) << "<other/>";
     EXPECT_FALSE(manager.LoadMIDIConfigs(Path("noroot.xml")));
+}
+
+// The file reader's errors name where they come from by file name and operation.
+TEST_F(MidiConfigFilesTest, ReadErrorsNameTheirSourcePosition)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nmidi error\n");
+    MidiConfigManager manager;
+    EXPECT_FALSE(manager.LoadMIDIConfigs(Path("nothing.xml")));
+    const std::string text = log.Text();
+    const std::size_t at = text.find("| midi        | error   | MidiConfigFiles.cpp:");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NE(text.find(" [ Veloran::JuceVeloranLib::MidiConfigManager::LoadMIDIConfigs ]  Error on opening XML "
+                        "file : filename_plug_prefmidi = " +
+                            Path("nothing.xml") + "\n",
+                        at),
+              std::string::npos)
+        << text;
 }
 
 TEST(MidiConfigContentTest, DemoConfigurationLoads)

@@ -1,8 +1,11 @@
+#include "basictools/RealtimeLog.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 using namespace Veloran::JuceVeloranLib;
@@ -417,6 +420,66 @@ TEST(MidiConfigManagerTest, TakeoverOutsideTheTablesIsRefused)
     for (const auto& k : keys)
         EXPECT_EQ(MidiConfigManager::GetTakeoverIndex(k.mController, k.mChannel), k.mIndex)
             << k.mController << " " << k.mChannel;
+}
+
+// Out-of-range checks go through the assertion facility: on channel
+// "internal", throwing where that channel asks for it, except on the audio
+// path, which only queues its line and refuses.
+TEST(MidiConfigManagerTest, OutOfRangeChecksAreAssertions)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninternal error\n");
+    Veloran::RealtimeLog::Drain();
+    log.Clear();
+    MidiConfigManager manager;
+    int told = 0;
+    manager.AddAssignmentListener([&](std::int32_t, std::int32_t, std::int32_t) { ++told; });
+    EXPECT_THROW(manager.SetMIDICCAssigned(5, 130, 0), std::logic_error);
+    EXPECT_NE(log.Text().find("| internal    | error   | assert fail  => controller < kNbControllersPerChannel && "
+                              "channel < kNbChannels\nat file : MidiConfigManager.cpp:"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_NE(log.Text().find("\n[LOG] ## controller = 130 channel = 0\n"), std::string::npos) << log.Text();
+    EXPECT_EQ(told, 0);
+
+    const struct
+    {
+        std::int32_t mController, mChannel;
+        const char* mExpression;
+        const char* mText;
+    } cases[] = {
+        {130, 0, "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC"},
+        {-1, 1, "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC"},
+        {0, 16, "channel < MidiAssignmentConfig::kNbChannels", "out of range channel"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mText);
+        log.Clear();
+        bool applied = true;
+        bool thrown = false;
+        std::thread audio([&] {
+            const Veloran::RealtimeLog::Scope realtime;
+            float value = 0.4f;
+            try
+            {
+                applied =
+                    manager.ApplyTakeover(MidiConfigManager::kAudioPath, c.mController, c.mChannel, 0.9f, 1, value);
+            }
+            catch (...)
+            {
+                thrown = true;
+            }
+        });
+        audio.join();
+        EXPECT_FALSE(applied);
+        EXPECT_FALSE(thrown);
+        EXPECT_EQ(Veloran::RealtimeLog::Drain(), 1u);
+        EXPECT_NE(log.Text().find(std::string("| internal    | error   | (real-time) assert fail  => ") +
+                                  c.mExpression + "\nat file : MidiConfigManager.cpp:"),
+                  std::string::npos)
+            << log.Text();
+        EXPECT_NE(log.Text().find(std::string("\n") + c.mText + "\n"), std::string::npos) << log.Text();
+    }
 }
 
 TEST(MidiConfigManagerTest, SelectingAnotherConfigResetsTakeover)

@@ -323,7 +323,9 @@ TEST(OutputMidiQueues, ParameterRingHolds512)
     EXPECT_EQ(manager.DrainQueues(), 512u);
     EXPECT_FALSE(manager.HasQueuedData());
     // The drain reports the drops once.
-    EXPECT_NE(log.Text().find("No more space available in the parameter outputqueue: 2 values dropped"),
+    EXPECT_NE(log.Text().find("| parameters  | error   | OutputMidiManager.cpp:"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find(" [ Veloran::WrapperLib::OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue ] "
+                              "No more space available in the parameter outputqueue: 2 values dropped"),
               std::string::npos)
         << log.Text();
     log.Clear();

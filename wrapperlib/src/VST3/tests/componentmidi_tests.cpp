@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,6 +164,7 @@ public:
         return mSettings != nullptr ? mSettings : BaseController::GetControllerSettings();
     }
     void SetAccessibilityPath(const std::string& path) { mAccessibilityStatePath = path; }
+    void SetControllerFile(const std::string& path) { mControllerMidiXML = path; }
     bool InitProcessing() override { return !mFailProcessing && BaseController::InitProcessing(); }
     Preferences* mSettings = nullptr;
     bool mFailProcessing = false;
@@ -351,8 +353,22 @@ TEST_F(ComponentMidiTest, AssignmentChangesArePublishedAndReportedToTheHost)
         EXPECT_EQ(LastRecord(*component), Record(p, 20, 3, 0.0f, 1.0f, false, false));
         EXPECT_TRUE(component->SetMIDICCAssigned(p, -1, -1, false, false));
         EXPECT_EQ(LastRecord(*component), Record(p, -1, -1, 0.0f, 1.0f, false, false));
-        // Refused by the table: nothing published, the host not asked.
-        EXPECT_FALSE(component->SetMIDICCAssigned(p, 130, 0, false, true));
+        // Refused by the table: nothing published, the host not asked. The
+        // refusal is an assertion, which throws where "internal" asks for it
+        // (as the shipped log configuration does).
+        {
+            logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninternal assert\n");
+            EXPECT_FALSE(component->SetMIDICCAssigned(p, 130, 0, false, true));
+        }
+        {
+            logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninternal warning\n");
+            EXPECT_THROW(component->SetMIDICCAssigned(p, 130, 0, false, true), std::logic_error);
+            EXPECT_NE(log.Text().find("| internal    | error   | assert fail  => controller < "
+                                      "kNbControllersPerChannel && channel < kNbChannels\n"
+                                      "at file : BaseControllerMidiAssignment.cpp:"),
+                      std::string::npos)
+                << log.Text();
+        }
         EXPECT_EQ(LastRecord(*component), Record(p, -1, -1, 0.0f, 1.0f, false, false));
     });
     EXPECT_EQ(mHost.mRestarts, std::vector<int32>{Vst::kMidiCCAssignmentChanged});
@@ -475,14 +491,24 @@ TEST_F(ComponentMidiTest, TheHardwareControllerIsPublishedToMidiController)
     component->mSettings = &settings;
     ASSERT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultOk);
     ASSERT_NE(component->GetOutputMidiManager(), nullptr);
-    // The content describes one controller: it is current and the parameter
-    // names it (its only item).
-    EXPECT_EQ(component->GetControllerNames(), std::vector<std::string>{"Generic Surface"});
+    // The content describes one controller, which is also the default one:
+    // the file names it twice, and so do the parameter's items. It is
+    // current and the parameter shows its first item.
+    const std::vector<std::string> twice{"Generic Surface", "Generic Surface"};
+    EXPECT_EQ(component->GetControllerNames(), twice);
     EXPECT_EQ(component->GetOutputMidiManager()->GetCurrentControllerName(), "Generic Surface");
     const ParamId controller = Reserved(*component, kReservedInternalMIDIController);
     const auto& items = component->GetParamDescriptor(controller).GetItemList().mItems;
-    ASSERT_EQ(items, std::vector<std::string>{"Generic Surface"});
+    ASSERT_EQ(items, twice);
     EXPECT_FLOAT_EQ(component->GetParamValue(controller), 0.0f);
+    // Either item selects that controller and its configuration.
+    for (const float value : {1.0f, 0.0f})
+    {
+        OnMessageThread(
+            [&] { EXPECT_TRUE(component->performEdit(kChangeSourceInternal, controller, ParamValue(value))); });
+        EXPECT_EQ(component->GetOutputMidiManager()->GetCurrentControllerName(), "Generic Surface");
+        EXPECT_EQ(component->GetCurrentControllerMIDIConfigName(), "Generic Surface");
+    }
     // The manager keeps the choice in slot 0's settings.
     EXPECT_EQ(settings.mGuiStrPrefs["MidiController"], "Generic Surface");
     // The surface's controller configuration is current, and its NRPN
@@ -499,6 +525,104 @@ TEST_F(ComponentMidiTest, TheHardwareControllerIsPublishedToMidiController)
     OnMessageThread([&] { EXPECT_FALSE(component->PublishHardwareController("Unknown Surface")); });
     EXPECT_FLOAT_EQ(component->GetParamValue(controller), 0.0f);
     Destroy(component);
+}
+
+// Controller definitions of their own, beside the demo content's; the
+// default one is the controller that the content's mappings name.
+const char* const kThreeSurfaces = R"(<?xml version="1.0"?>
+<rootnode>
+  <defaultcontroller name="Generic Surface"/>
+  <defaultmidiconfig name="Generic Surface"/>
+  <midiconfig name="Generic Surface"/>
+  <midiconfig name="Beta Surface"/>
+  <midiconfig name="Gamma Surface"/>
+  <controller name="Generic Surface" midiname="Generic Surface MIDI 1"/>
+  <controller name="Beta Surface" midiname="Beta Port"/>
+  <controller name="Gamma Surface" midiname="Gamma Port"/>
+</rootnode>
+)";
+
+// Among several definitions, a single connected controller is taken over the
+// default one; with none connected, or two with a stored choice, the loaded
+// choice stays.
+TEST_F(ComponentMidiTest, TheConnectedControllerIsChosenAmongTheDefinitions)
+{
+    // The description, with the items of "MIDI Controller", is read once per
+    // process: from the content's own controller file, whatever runs first.
+    Destroy(CreateInitialized());
+    TempFolder folder;
+    const fs::path file = folder.Path() / "controllers.prefmidi.xml";
+    {
+        std::ofstream out(file);
+        out << kThreeSurfaces;
+    }
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> devices;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"none connected", {}, "Generic Surface"},
+        {"one connected", {"Other Port", "Beta Port"}, "Beta Surface"},
+        {"two connected, choice stored by the load", {"Gamma Port", "Beta Port"}, "Generic Surface"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Preferences settings;
+        MidiComponent* component = Create();
+        component->SetControllerFile(file.string());
+        component->mSettings = &settings;
+        component->mBackend = std::make_shared<RecordingMidiOutputBackend>(c.devices);
+        ASSERT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultOk);
+        // The file's names in order, the default controller's name twice.
+        EXPECT_EQ(component->GetControllerNames(),
+                  (std::vector<std::string>{"Generic Surface", "Generic Surface", "Beta Surface", "Gamma Surface"}));
+        EXPECT_EQ(component->GetOutputMidiManager()->GetCurrentControllerName(), c.expected);
+        EXPECT_EQ(settings.mGuiStrPrefs["MidiController"], c.expected);
+        Destroy(component);
+    }
+}
+
+// The controller file comes with the instrument: an error in it stops the
+// initialisation, and the component still terminates and goes cleanly.
+TEST_F(ComponentMidiTest, AnErrorInTheControllerFileFailsTheInitialisation)
+{
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        std::string logged;
+    };
+    const std::string head = "<?xml version=\"1.0\"?>\n<rootnode><defaultcontroller name=\"Generic Surface\"/>";
+    const std::vector<Case> cases = {
+        {"a definition error",
+         head + "<defaultmidiconfig name=\"Generic Surface\"/><midiconfig name=\"Generic Surface\"/>"
+                "<controller name=\"Generic Surface\" midiname=\"Generic Surface MIDI 1\" midiforward=\"2\"/>"
+                "</rootnode>\n",
+         "midiforward: expected (0/1/all/parts), got '2'."},
+        {"no default configuration",
+         head + "<controller name=\"Generic Surface\" midiname=\"Generic Surface MIDI 1\"/></rootnode>\n",
+         "Failed to load controller MIDI Config on file "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = folder.Path() / "controllers.prefmidi.xml";
+        {
+            std::ofstream out(file);
+            out << c.content;
+        }
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\n");
+        MidiComponent* component = Create();
+        component->SetControllerFile(file.string());
+        EXPECT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultFalse);
+        EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
+        EXPECT_EQ(component->terminate(), kResultOk);
+        EXPECT_EQ(component->release(), 0u);
+    }
 }
 
 // Waits (bounded) until the condition holds; CI machines are slow.

@@ -483,6 +483,32 @@ TEST(ToolbarMidiConfig, EscapeAndCancelCloseTheSavePopupWithoutSaving)
     }
 }
 
+// A click reported by a component the toolbar does not handle is a wiring
+// mistake: it writes the assertion line and changes nothing.
+TEST(ToolbarMidiConfig, AClickOfAnUnhandledComponentOnlyWritesTheAssertionLine)
+{
+    ToolbarEditor editor(kGui);
+    ASSERT_TRUE(editor.mOk) << editor.mBuilder.GetLastError();
+    const std::string current = editor.mManager.GetCurrentMIDIConfigName();
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\n");
+    UI::SmartComponent& label = editor.Part("Toolbar_MidiConfig_ConfigName");
+    editor.mToolbar->OnClick(&label, UI::SmartComponent::MakeSyntheticMouseEvent(&label));
+    const std::string text = log.Text();
+    const std::size_t head = text.find("| gui         | error   | assert fail  => false\n"
+                                       "at file : VeloranToolbarMidiConfig.cpp +");
+    ASSERT_NE(head, std::string::npos) << text;
+    const std::size_t tail = text.find("\nVeloranToolbarMidiConfig.cpp:", head);
+    ASSERT_NE(tail, std::string::npos) << text;
+    EXPECT_NE(text.find(" [ Veloran::JuceVeloranLib::VeloranToolbarMidiConfig::onSmartComponentClicked ] "
+                        "No widgets contains the event\n",
+                        tail),
+              std::string::npos)
+        << text;
+    EXPECT_FALSE(editor.mMenus.IsOpen());
+    EXPECT_FALSE(editor.SaveOpen());
+    EXPECT_EQ(editor.mManager.GetCurrentMIDIConfigName(), current);
+}
+
 TEST(ToolbarMidiConfig, DeleteAsksAndFallsBackToDefault)
 {
     ToolbarEditor editor(kGui);
