@@ -726,6 +726,8 @@ void UIBuilder::UpdateRootCompSize()
         mRootComponent->mViewContext->mScale = context.mScaleFactor;
     const ResolutionEntry& entry = context.mResolutions[static_cast<std::size_t>(index)];
     ResizeRoot(entry.mWidth, entry.mHeight);
+    if (mRootComponent != nullptr)
+        mRootComponent->PropagateViewUpdate();
     ZLookAndFeel* lookAndFeel = CSingleton<ZLookAndFeel>::GetInstance();
     juce::Font font = lookAndFeel->GetPopupMenuBaseFont();
     font.setHeight(font.getHeight() * context.mScaleFactor);
