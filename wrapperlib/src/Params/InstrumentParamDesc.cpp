@@ -400,30 +400,12 @@ std::optional<std::uint32_t> InstrumentParamDescProxy::GetParamIdFromNameInSlot(
 std::optional<std::uint32_t> InstrumentParamDescProxy::GetParamIdFromSlotName(std::uint32_t instrument,
                                                                               const std::string& text) const
 {
-    static constexpr std::string_view kPrefix = "_Slot";
     std::uint64_t slot = 0;
     std::string name = text;
-    if (text.compare(0, kPrefix.size(), kPrefix) == 0)
+    if (std::optional<SlotParamName> split = SplitSlotParamName(text))
     {
-        std::size_t pos = kPrefix.size();
-        while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
-            ++pos;
-        if (pos < text.size() && text[pos] == '+')
-            ++pos;
-        const std::size_t digitsStart = pos;
-        std::uint64_t number = 0;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
-        {
-            // Saturates: such a slot is refused below anyway.
-            if (number < (std::uint64_t{1} << 40))
-                number = number * 10 + static_cast<std::uint64_t>(text[pos] - '0');
-            ++pos;
-        }
-        if (pos > digitsStart && pos < text.size() && text[pos] == '_')
-        {
-            slot = number;
-            name = text.substr(pos + 1);
-        }
+        slot = split->mSlot;
+        name = std::move(split->mName);
     }
     const auto index = GetParamIdFromName(instrument, name);
     if (!index)

@@ -14,6 +14,29 @@ std::string GetSlotParamName(std::uint32_t slot, const std::string& name)
     return "_Slot" + std::to_string(slot) + "_" + name;
 }
 
+std::optional<SlotParamName> SplitSlotParamName(std::string_view text)
+{
+    static constexpr std::string_view kPrefix = "_Slot";
+    if (text.substr(0, kPrefix.size()) != kPrefix)
+        return std::nullopt;
+    std::size_t pos = kPrefix.size();
+    while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r')))
+        ++pos;
+    if (pos < text.size() && text[pos] == '+')
+        ++pos;
+    const std::size_t digitsStart = pos;
+    std::uint64_t number = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+    {
+        // Saturates: such a slot is refused by every caller anyway.
+        if (number < (std::uint64_t{1} << 40))
+            number = number * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+    }
+    if (pos == digitsStart || pos >= text.size() || text[pos] != '_')
+        return std::nullopt;
+    return SlotParamName{number, std::string(text.substr(pos + 1))};
+}
+
 namespace
 {
 // Leading-integer conversion as atoi does it in the "C" locale: leading

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Veloran::WrapperLib
 {
@@ -53,4 +55,14 @@ constexpr ParamId GetParamIdForSlot(ParamId id, std::uint32_t slot)
 // The name of a parameter in a slot: the descriptor name for slot 0,
 // "_Slot<n>_<name>" for slot n > 0.
 std::string GetSlotParamName(std::uint32_t slot, const std::string& name);
+
+// A name of the form "_Slot<n>_<rest>" split into n and the rest; none for any
+// other name. n is read as the C conversion reads it (blanks and a plus sign
+// before the digits) and saturates far above any slot.
+struct SlotParamName
+{
+    std::uint64_t mSlot = 0;
+    std::string mName;
+};
+std::optional<SlotParamName> SplitSlotParamName(std::string_view text);
 } // namespace Veloran::WrapperLib

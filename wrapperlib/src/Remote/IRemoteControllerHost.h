@@ -17,7 +17,7 @@ struct RemoteParamInfo
     std::string mName;
     // False for a data parameter (a block of bytes).
     bool mIsFloat = true;
-    // True when the parameter has an item list.
+    // True for a discrete parameter, also when its item list is empty or absent.
     bool mIsDiscrete = false;
     // Items of the list; 0 when the list is absent.
     std::uint32_t mItemCount = 0;
@@ -97,7 +97,8 @@ public:
 
     // Macros.
     virtual bool GetMappedParam(ParamId source, ParamId& target, std::uint32_t index) = 0;
-    // Every identifier of every mapping group of the three slot tables.
+    // Every parameter of every mapping group of the three slot tables: the
+    // macros and the owners of the mapping entries, those show_macro prints.
     virtual std::vector<ParamId> GetMappingGroupParamIds() = 0;
 
     // Presets. Null while the preset browser controller does not exist.

@@ -4,8 +4,10 @@
 #include "basictools/Log.h"
 #include "basictools/NoteNames.h"
 #include "basictools/NumberText.h"
+#include "basictools/StringUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/Midi/StandaloneHost.h"
+#include "wrapperlib/src/Params/ParamId.h"
 
 #include <boost/tokenizer.hpp>
 
@@ -56,14 +58,7 @@ std::string F6(double value)
 
 std::string Join(const std::vector<std::string>& items, const char* separator)
 {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i)
-    {
-        if (i > 0)
-            out += separator;
-        out += items[i];
-    }
-    return out;
+    return stlutils::join(separator, items.begin(), items.end());
 }
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix)
@@ -132,24 +127,6 @@ bool ParseIndex(const std::string& text, size_t& index)
         result = result * 10 + static_cast<size_t>(c - '0');
     }
     index = result;
-    return true;
-}
-
-// "_Slot<n>_<rest>": n and the rest; false for any other form.
-bool SplitSlotPrefix(const std::string& name, std::uint32_t& slot, std::string& rest)
-{
-    static const std::string kPrefix = "_Slot";
-    if (name.compare(0, kPrefix.size(), kPrefix) != 0)
-        return false;
-    size_t pos = kPrefix.size();
-    std::uint64_t number = 0;
-    const size_t digitsStart = pos;
-    while (pos < name.size() && name[pos] >= '0' && name[pos] <= '9' && pos - digitsStart < 9)
-        number = number * 10 + static_cast<std::uint64_t>(name[pos++] - '0');
-    if (pos == digitsStart || pos >= name.size() || name[pos] != '_')
-        return false;
-    slot = static_cast<std::uint32_t>(number);
-    rest = name.substr(pos + 1);
     return true;
 }
 
@@ -684,17 +661,15 @@ std::optional<ParamId> RemoteController::LookUpParam(uint32_t slot, const std::s
     const std::uint32_t instrument = mController->GetSlotInstrumentId(slot);
     if (slot == 0)
     {
-        std::uint32_t targetSlot = 0;
-        std::string rest;
-        if (SplitSlotPrefix(name, targetSlot, rest))
+        if (const std::optional<SlotParamName> split = SplitSlotParamName(name))
         {
             // An identifier of a slot that does not exist would address nothing.
-            if (targetSlot >= kSlotCount)
+            if (split->mSlot >= kSlotCount)
                 return std::nullopt;
-            const auto id = mController->FindParamId(instrument, rest);
+            const auto id = mController->FindParamId(instrument, split->mName);
             if (!id)
                 return std::nullopt;
-            return GetParamIdForSlot(*id, targetSlot);
+            return GetParamIdForSlot(*id, static_cast<std::uint32_t>(split->mSlot));
         }
         return mController->FindParamId(instrument, name);
     }
@@ -992,7 +967,7 @@ std::string RemoteController::GetParamName(ParamId id)
         if (const auto info = mController->GetParamInfo(mController->GetSlotInstrumentId(slot), id))
             name = info->mName;
     }
-    return slot == 0 ? name : "_Slot" + std::to_string(slot) + "_" + name;
+    return GetSlotParamName(slot, name);
 }
 
 std::string RemoteController::ShowMacro(const std::string& name, const std::string& depthWord)
@@ -1004,13 +979,13 @@ std::string RemoteController::ShowMacro(const std::string& name, const std::stri
     depth = std::min<long long>(depth, kMaxMacroDepth);
 
     std::optional<ParamId> id;
-    std::uint32_t slot = 0;
-    std::string rest;
-    if (SplitSlotPrefix(name, slot, rest) && slot >= 1)
+    const std::optional<SlotParamName> split = SplitSlotParamName(name);
+    if (split && split->mSlot >= 1)
     {
-        if (slot < kSlotCount)
+        if (split->mSlot < kSlotCount)
         {
-            if (const auto found = mController->FindParamId(mController->GetSlotInstrumentId(slot), rest))
+            const auto slot = static_cast<std::uint32_t>(split->mSlot);
+            if (const auto found = mController->FindParamId(mController->GetSlotInstrumentId(slot), split->mName))
                 id = GetParamIdForSlot(*found, slot);
         }
     }

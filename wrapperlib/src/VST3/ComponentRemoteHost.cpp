@@ -161,7 +161,9 @@ std::optional<RemoteParamInfo> ComponentRemoteHost::GetParamInfo(std::uint32_t i
     info.mName = descriptor->mName;
     info.mIsFloat = descriptor->mDefaultValue.IsFloat();
     info.mItemCount = static_cast<std::uint32_t>(descriptor->GetNbItems());
-    info.mIsDiscrete = info.mItemCount > 0;
+    // The descriptor's kind decides: a discrete parameter whose list is empty
+    // has no value to set.
+    info.mIsDiscrete = descriptor->mType == kParamTypeDiscrete;
     info.mLower = descriptor->mMapping.GetMin();
     info.mUpper = descriptor->mMapping.GetMax();
     return info;
@@ -225,10 +227,22 @@ std::vector<ParamId> ComponentRemoteHost::GetMappingGroupParamIds()
     const ParamMappingMgr* mapping = mComponent.GetParamMappingMgr();
     if (mapping == nullptr)
         return ids;
+    // The parameters whose mappings show_macro prints: the macros and the
+    // owners of every family's entries (mirrored and hardware-mapped
+    // parameters); the mapping parameters only hold targets.
+    const auto add = [&ids](std::int32_t id) {
+        if (id != kNoParam)
+            ids.push_back(static_cast<ParamId>(id));
+    };
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
-        for (const auto& [name, family] : mapping->GetSlot(slot).mFamilies)
-            for (const std::int32_t id : family.mMappingParamIds)
-                ids.push_back(static_cast<ParamId>(id));
+    {
+        const SlotMappingData& data = mapping->GetSlot(slot);
+        for (const std::int32_t id : data.mMacroParamIds)
+            add(id);
+        for (const auto& [name, family] : data.mFamilies)
+            for (const std::int32_t id : family.mSourceIds)
+                add(id);
+    }
     return ids;
 }
 
@@ -252,7 +266,7 @@ std::uint32_t ComponentRemoteHost::GetInstrumentIndexFromKey(const std::string& 
 void ComponentRemoteHost::AddStatsEvent(const std::string& category, const std::string& name, int count)
 {
     if (PresetManager* manager = mComponent.GetPresetManager())
-        manager->SendStatsEvent(category, name, nlohmann::json{{"count", count}}, 1);
+        manager->SendStatsEvent(category, name, count);
 }
 
 void ComponentRemoteHost::ImportSysexFile(const std::string& path, std::vector<std::string>& /*createdPresets*/,

@@ -151,7 +151,8 @@ void UIBuilder::SetLegacyProductKeys(std::string first, std::string second)
 void UIBuilder::SetFlags(std::uint32_t flags)
 {
     mFlags = flags;
-    mBuildContext.mHostFlag = (flags & 2u) != 0;
+    // Bit 1: parameter names the instrument does not know are errors.
+    mBuildContext.mStrictParameters = (flags & 2u) != 0;
     mBuildContext.mRecordUsedComponents = (flags & 4u) != 0;
     const auto give = [flags](SmartComponent& component) {
         component.mDebugFlags =
@@ -725,6 +726,8 @@ void UIBuilder::UpdateRootCompSize()
         mRootComponent->mViewContext->mScale = context.mScaleFactor;
     const ResolutionEntry& entry = context.mResolutions[static_cast<std::size_t>(index)];
     ResizeRoot(entry.mWidth, entry.mHeight);
+    if (mRootComponent != nullptr)
+        mRootComponent->PropagateViewUpdate();
     ZLookAndFeel* lookAndFeel = CSingleton<ZLookAndFeel>::GetInstance();
     juce::Font font = lookAndFeel->GetPopupMenuBaseFont();
     font.setHeight(font.getHeight() * context.mScaleFactor);

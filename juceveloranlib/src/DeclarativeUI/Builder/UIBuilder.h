@@ -98,8 +98,7 @@ struct BuildContext : UIBuilderContext
     // The shared objects that send signals, by name (owned by the builder).
     std::map<std::string, Signals*> mSharedSignalSources;
     UIBuilder* mBuilder = nullptr;
-    // Bit 1 of the builder's flags, then the host's facts.
-    bool mHostFlag = false;
+    // The host's facts.
     bool mHostSupportsNks = false;
     bool mHostNameTest = false;
     int mHostNumber = 0;

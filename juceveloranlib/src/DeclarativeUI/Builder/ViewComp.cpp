@@ -211,6 +211,12 @@ void ViewComp::OnDisplayScaleChanged(float scale)
         if (auto* listener = dynamic_cast<IDisplayScaleListener*>(&component))
             listener->OnDisplayScaleChanged(scale);
     });
+    PropagateViewUpdate();
+}
+
+void ViewComp::PropagateViewUpdate()
+{
+    SmartComponent::PropagateViewUpdate();
     mOwnViewContext.mDesktopScale = LargestDisplayScale();
     mOwnViewContext.UpdateSnapshotImage();
 }

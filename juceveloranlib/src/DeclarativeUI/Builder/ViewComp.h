@@ -116,8 +116,11 @@ public:
     // A widget of the editor (a resizer button, a corner) changed the root's
     // size: the host's window follows. The plug-in's root asks the plug frame.
     virtual void RequestHostResize() { ResizeHostView(); }
-    // Tells every component of the tree that follows the display's scale.
+    // Tells every component of the tree that follows the display's scale,
+    // then propagates the view update.
     virtual void OnDisplayScaleChanged(float scale);
+    // The tree first, then the display scale and the snapshot image.
+    void PropagateViewUpdate() override;
 
     // ---- Errors and debugging ----------------------------------------------------------------
     ILoadingErrorPopup* GetErrorPopup() const

@@ -160,7 +160,8 @@ void OpenGLContextHolder::handleAsyncUpdate()
     mView.mRootComponent = &mRoot;
     mView.mOpenGLActive.store(true, std::memory_order_release);
     mAccepted.store(true, std::memory_order_release);
-    mView.UpdateSnapshotImage();
+    // The tree hears that OpenGL draws it; the root view refreshes its state.
+    mRoot.PropagateViewUpdate();
     // The first frame that repaints the editor renders the OpenGL images.
     mRoot.repaint();
 }

@@ -335,6 +335,14 @@ void SmartComponent::UpdateChildrenBounds()
     EmitSignal(mWidthChangedSignal, getWidth());
 }
 
+void SmartComponent::PropagateViewUpdate()
+{
+    // By index: a child may change the registry while it updates.
+    for (std::size_t i = 0; i < mSmartChildren.size(); ++i)
+        if (SmartComponent* child = mSmartChildren[i].mChild.get())
+            child->PropagateViewUpdate();
+}
+
 void SmartComponent::ResizeDrawables()
 {
     ZDrawable::ResizeDrawable(getWidth(), getHeight());

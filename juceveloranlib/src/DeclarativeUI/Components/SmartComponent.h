@@ -176,6 +176,10 @@ public:
     virtual void RegisterOpenGLUse();
     virtual void ResizeDrawables();
     virtual void UpdateChildrenBounds();
+    // Tells the subtree, through the registered children, that the view was
+    // attached to OpenGL or its scale changed; the root refreshes its OpenGL
+    // state here.
+    virtual void PropagateViewUpdate();
     // Lays the subtree out again, top-down through the registered children;
     // containers that place their children themselves do so here.
     virtual void RefreshLayout();

@@ -1,5 +1,6 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -14,7 +15,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 // The common GUI XML attributes of every component (geometry, images,
@@ -29,13 +29,6 @@ const std::map<std::string, std::int32_t> kAlignSelfValues = {
 namespace
 {
 const char* const kSource = "juceveloranlib/src/DeclarativeUI/SmartComponent";
-
-std::string Fixed(double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%f", value);
-    return buffer;
-}
 
 std::string ExtensionOf(const std::string& path)
 {
@@ -341,7 +334,7 @@ void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, S
     }
     // Not-a-number is no size either.
     if (!(H > 0.0))
-        Fail("Height is negative or null for component " + name + " (h=" + Fixed(H) + ")", __LINE__);
+        Fail("Height is negative or null for component " + name + " (h=" + FormatFixed6(H) + ")", __LINE__);
     if (scaleWidth)
     {
         if (!(imageWidth > 0.0 && imageHeight > 0.0))
@@ -349,7 +342,7 @@ void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, S
         W = imageWidth * H / imageHeight;
     }
     if (!(W > 0.0))
-        Fail("Width is negative or null for component " + name + " (w=" + Fixed(W) + ")", __LINE__);
+        Fail("Width is negative or null for component " + name + " (w=" + FormatFixed6(W) + ")", __LINE__);
     if (centreX)
         x -= W / 2.0;
     if (centreY)
@@ -384,16 +377,16 @@ void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, S
     if (context.mBoundsCheck && component.mCheckBounds && parent != nullptr)
     {
         if (x < 0.0)
-            Fail("Position X is negative for component " + name + " (x=" + Fixed(x) + ")", __LINE__);
+            Fail("Position X is negative for component " + name + " (x=" + FormatFixed6(x) + ")", __LINE__);
         if (y < 0.0)
-            Fail("Position Y is negative for component " + name + " (y=" + Fixed(y) + ")", __LINE__);
+            Fail("Position Y is negative for component " + name + " (y=" + FormatFixed6(y) + ")", __LINE__);
         if (x + W > parent->getWidth())
-            Fail("Horizontal Bounds Failure: " + name + " (x:" + Fixed(x) + ",w:" + Fixed(W) +
-                     ",right:" + Fixed(x + W) + ")" + " Parent : " + parent->getName().toStdString() +
+            Fail("Horizontal Bounds Failure: " + name + " (x:" + FormatFixed6(x) + ",w:" + FormatFixed6(W) +
+                     ",right:" + FormatFixed6(x + W) + ")" + " Parent : " + parent->getName().toStdString() +
                      " (w:" + std::to_string(parent->getWidth()) + ")\n",
                  __LINE__);
         if (y + H > parent->getHeight())
-            Fail("Vertical Bounds Failure: " + name + " (y:" + Fixed(y) + ",h:" + Fixed(H) + ",bot:" + Fixed(y + H) +
+            Fail("Vertical Bounds Failure: " + name + " (y:" + FormatFixed6(y) + ",h:" + FormatFixed6(H) + ",bot:" + FormatFixed6(y + H) +
                      ")" + " Parent : " + parent->getName().toStdString() +
                      " (h:" + std::to_string(parent->getHeight()) + ")\n",
                  __LINE__);

@@ -2,23 +2,16 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 namespace
 {
 const char* const kSource = "juceveloranlib/src/DeclarativeUI/IViewControlled";
-
-std::string FixedText(double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    return buffer;
-}
 
 void LogLookupFailure(int line, const char* operation, const std::string& text)
 {
@@ -205,7 +198,7 @@ std::string IViewControlled::GetParamDescription(std::uint32_t id)
 
 std::string IViewControlled::GetParamValueAsText(std::uint32_t id)
 {
-    return FixedText(GetParameterController(id).GetValue());
+    return FormatFixed6(GetParameterController(id).GetValue());
 }
 
 float IViewControlled::GetParamDefaultValue(std::uint32_t id)
@@ -263,7 +256,7 @@ void IViewControlled::FillValueTooltip(std::vector<ParamTooltipInfo>& infos)
     info.mParamId = controller.mParamId;
     info.mName = GetTooltipName(kNoParam);
     info.mText = GetParamValueText(GetTooltipParamId());
-    info.mValue = FixedText(controller.GetValue());
+    info.mValue = FormatFixed6(controller.GetValue());
     info.mParamName = GetParamName(kNoParam);
     infos.push_back(std::move(info));
 }

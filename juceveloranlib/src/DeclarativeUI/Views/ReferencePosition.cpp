@@ -3,11 +3,11 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace Veloran::JuceVeloranLib
@@ -16,13 +16,6 @@ namespace
 {
 const char* const kSource = "juceveloranlib/src/DeclarativeUI/ReferencePosition";
 const char* const kInitSource = "Veloran::JuceVeloranLib::ReferencePosition::InitRefPosition";
-
-std::string FixedText(double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    return buffer;
-}
 
 [[noreturn]] void ThrowSyntax(const std::string& quoted)
 {
@@ -45,7 +38,7 @@ std::int32_t RoundHalfAway(double value, const std::string& name)
 {
     const double rounded = std::round(value);
     if (!(rounded >= std::numeric_limits<std::int32_t>::min() && rounded <= std::numeric_limits<std::int32_t>::max()))
-        throw CException("attribute " + name + " out of range: " + FixedText(value), kSource, __LINE__);
+        throw CException("attribute " + name + " out of range: " + FormatFixed6(value), kSource, __LINE__);
     return static_cast<std::int32_t>(rounded);
 }
 } // namespace
@@ -267,15 +260,15 @@ void ReferencePosition::InitRefPosition(DeclarativeUI::SmartComponent& component
     const int parentH = component.getParentHeight();
     const std::string name = mReference->getName().toStdString();
     if (mX < 0.0f)
-        throw CException("Component not well positionned - x:" + FixedText(mX), kInitSource, __LINE__);
+        throw CException("Component not well positionned - x:" + FormatFixed6(mX), kInitSource, __LINE__);
     if (mX + static_cast<float>(w) > static_cast<float>(parentW))
-        throw CException("Component too large - x:" + FixedText(mX) + " w:" + std::to_string(w) +
+        throw CException("Component too large - x:" + FormatFixed6(mX) + " w:" + std::to_string(w) +
                              " pw:" + std::to_string(parentW) + " for component " + name,
                          kInitSource, __LINE__);
     if (mY < 0.0f)
-        throw CException("Component not well positionned - y:" + FixedText(mY), kInitSource, __LINE__);
+        throw CException("Component not well positionned - y:" + FormatFixed6(mY), kInitSource, __LINE__);
     if (mY + static_cast<float>(h) > static_cast<float>(parentH))
-        throw CException("Component too high - y:" + FixedText(mY) + " h:" + std::to_string(h) +
+        throw CException("Component too high - y:" + FormatFixed6(mY) + " h:" + std::to_string(h) +
                              " ph:" + std::to_string(parentH) + " for component " + name,
                          kInitSource, __LINE__);
     // A parent of no size has no fractions; the checks above refused any

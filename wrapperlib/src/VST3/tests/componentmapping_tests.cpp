@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/ComponentRemoteHost.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -712,5 +714,86 @@ TEST_F(ComponentMappingTest, TheMappingPagesReachThePresetBrowserAndEditPartsThr
     });
     // The default macros drive host-visible parameters only.
     EXPECT_FALSE(mComponent->HasMacroMappedToInternalParam());
+}
+
+// ---- The remote console through the component ------------------------------------------------
+
+namespace
+{
+std::set<std::string> Lines(const std::string& text)
+{
+    std::set<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.insert(line);
+    return lines;
+}
+} // namespace
+
+// A discrete parameter stays discrete when its item list is empty or missing:
+// no value can be set, and the console says how many it has.
+TEST_F(ComponentMappingTest, TheConsoleRefusesEveryValueOfADiscreteParameterWithoutItems)
+{
+    ComponentRemoteHost host(*mComponent);
+    RemoteController console(&host, std::unique_ptr<IPC::IMessageServer>());
+    ParameterDescriptor& muteType = mComponent->GetInstrumentParamDescProxy()
+                                        .GetInstrumentParamDesc(kInstrumentId)
+                                        ->mVstParamDescriptors[GetParamIdIndex(Id("Mute Type"))];
+    ASSERT_EQ(muteType.mType, kParamTypeDiscrete);
+    ItemList* const shipped = muteType.mItemList;
+    ItemList empty;
+    const struct
+    {
+        const char* mWhat;
+        ItemList* mList;
+        std::string mReply;
+    } cases[] = {
+        {"the shipped list", shipped, "\"Mute Type\" -> 3.000000 (1.000000n)\n"},
+        {"an empty list", &empty, "Error: bad discrete value for param Mute Type: 3.\nParam has 0 values.\n"},
+        {"no list", nullptr, "Error: bad discrete value for param Mute Type: 0.\nParam has 0 values.\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        muteType.mItemList = c.mList;
+        const std::string value = c.mList == nullptr ? "0" : "3";
+        std::string reply;
+        OnMessageThread([&] { reply = console.Execute("set \"Mute Type\" " + value); });
+        EXPECT_EQ(reply, c.mReply);
+    }
+    muteType.mItemList = shipped;
+}
+
+// The console's import events carry no content, as every plain usage event.
+TEST_F(ComponentMappingTest, TheConsolesStatisticsEventsHaveNoContent)
+{
+    ComponentRemoteHost host(*mComponent);
+    host.AddStatsEvent("Preset", "Import Files", 1);
+    const nlohmann::json events = mComponent->GetPresetManager()->GetStatsRecord()["Events"];
+    ASSERT_FALSE(events.empty());
+    const nlohmann::json& event = events.back();
+    EXPECT_EQ(event["Category"], "Preset");
+    EXPECT_EQ(event["Event"], "Import Files");
+    EXPECT_EQ(event["rev"], 1);
+    EXPECT_FALSE(event.contains("content")) << event.dump();
+    EXPECT_FALSE(event.contains("count")) << event.dump();
+}
+
+// show_macro offers the parameters whose mappings it prints (the macros),
+// never the mapping parameters that hold their targets.
+TEST_F(ComponentMappingTest, ShowMacroOffersTheMacrosAndPrintsTheirDestinations)
+{
+    ComponentRemoteHost host(*mComponent);
+    RemoteController console(&host, std::unique_ptr<IPC::IMessageServer>());
+    OnMessageThread([&] {
+        const std::set<std::string> offered = Lines(console.Execute("show_macro --complete 1"));
+        EXPECT_EQ(offered, (std::set<std::string>{"Macro1", "Macro2", "Macro3"}));
+        for (const std::string& name : offered)
+        {
+            const std::string tree = console.Execute("show_macro \"" + name + "\"");
+            EXPECT_EQ(tree.find("-> empty"), std::string::npos) << tree;
+        }
+        EXPECT_NE(console.Execute("show_macro Macro1").find("  |-> Filter Cutoff ("), std::string::npos);
+    });
 }
 } // namespace Veloran::WrapperLib

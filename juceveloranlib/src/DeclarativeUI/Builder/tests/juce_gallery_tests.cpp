@@ -340,3 +340,43 @@ TEST(Gallery, NoTimerRunsOnceTheGalleryLeavesTheScreen)
     EXPECT_EQ(running(), 0);
     EXPECT_FALSE(bay.isTimerRunning());
 }
+
+// Bit 1 of the builder's flags makes the readers strict: a parameter name the
+// instrument does not know ends the build instead of being read as a number.
+TEST(Gallery, StrictBuildsRefuseParameterNamesTheInstrumentDoesNotKnow)
+{
+    struct Case
+    {
+        std::uint32_t mFlags;
+        const char* mParam;
+        std::string mError;
+    };
+    const Case cases[] = {
+        {2, "Cutoff", ""},
+        {2, "Nope", "Param id not found Nope"},
+        {2, "32012", "Param id not found 32012"},
+        {0, "Nope", ""},
+        {0, "32012", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.mFlags) + " " + c.mParam);
+        GalleryFolders folders;
+        MemoryGenerator generator;
+        generator.mParams[32012] = MakeParam("Cutoff", 0.5f, 0.5f);
+        UI::ViewComp root;
+        MemoryBuilder builder(&root, generator, nullptr, MemoryBuilder::kByName);
+        builder.SetImageSwitchingEnabled(false);
+        UI::AddAllWidgetFamilies(builder);
+        builder.SetFlags(c.mFlags);
+        const std::string path = folders.Resources() + "/strict.xml";
+        std::ofstream(path) << R"(<rootnode><components x="0" y="0" w="100" h="100">)"
+                            << R"(<softknob title="K" x="0" y="0" w="40" h="40" param=")" << c.mParam
+                            << R"("/></components></rootnode>)";
+        const bool built = builder.BuildUI(path);
+        EXPECT_EQ(built, c.mError.empty()) << builder.GetLastError();
+        if (!c.mError.empty())
+            EXPECT_NE(builder.GetLastError().find(c.mError), std::string::npos) << builder.GetLastError();
+        root.ClearSmartChildren();
+    }
+}

@@ -170,8 +170,10 @@ TEST(Resolutions, FlagsReachEveryComponent)
     sized.mBuilder.SetFlags(6);
     EXPECT_EQ(sized.mRoot.FindChild("L", false)->mDebugFlags, 6);
     EXPECT_EQ(sized.mRoot.mDebugFlags, 6);
-    EXPECT_TRUE(sized.mBuilder.GetBuildContext().mHostFlag);
+    EXPECT_TRUE(sized.mBuilder.GetBuildContext().mStrictParameters);
     EXPECT_TRUE(sized.mBuilder.GetBuildContext().mRecordUsedComponents);
+    sized.mBuilder.SetFlags(4);
+    EXPECT_FALSE(sized.mBuilder.GetBuildContext().mStrictParameters);
 }
 
 // ---- Images per resolution -----------------------------------------------------------------------

@@ -35,7 +35,13 @@ class ScaledLabel : public UI::SmartComponent, public UI::IDisplayScaleListener
 public:
     explicit ScaledLabel(const std::string& name) : SmartComponent(name) {}
     void OnDisplayScaleChanged(float scale) override { mScales.push_back(scale); }
+    void PropagateViewUpdate() override
+    {
+        ++mViewUpdates;
+        SmartComponent::PropagateViewUpdate();
+    }
     std::vector<float> mScales;
+    int mViewUpdates = 0;
 };
 
 class AboutPanel : public UI::SmartComponent, public UI::IAboutPanel
@@ -285,6 +291,47 @@ TEST(RootView, DisplayScaleReachesTheComponentsThatFollowIt)
         EXPECT_EQ(label->mScales, std::vector<float>{2.0f}) << name;
     }
     EXPECT_GE(editor.mRoot.GetViewContext().mDesktopScale, 1.0f);
+}
+
+// A display-scale change and a change of the GUI's scale reach every registered
+// component as a view update, and the root refreshes its OpenGL snapshot.
+TEST(RootView, ViewUpdatesReachEveryComponentAndRefreshTheRootsSnapshot)
+{
+    Editor editor("<rootnode><resolutions><resolution name=\"50%\" w=\"150\" h=\"100\"/>"
+                  "<resolution name=\"100%\" w=\"300\" h=\"200\"/></resolutions>"
+                  "<components x=\"0\" y=\"0\" w=\"300\" h=\"200\">"
+                  "<smartcomponent title=\"Box\" x=\"0\" y=\"0\" w=\"100\" h=\"100\">"
+                  "<test_scaled title=\"Deep\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></smartcomponent>"
+                  "<test_scaled title=\"Top\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></components></rootnode>",
+                  "viewupdate");
+    ASSERT_TRUE(editor.mResult) << editor.mBuilder.GetLastError();
+    HostView view(&editor.mRoot, &editor.mBuilder, true);
+    view.SetHostView();
+    std::vector<ScaledLabel*> labels;
+    for (const char* name : {"Deep", "Top"})
+    {
+        labels.push_back(dynamic_cast<ScaledLabel*>(editor.mBuilder.FindComponent(name)));
+        ASSERT_NE(labels.back(), nullptr) << name;
+    }
+    const auto updates = [&] {
+        std::vector<int> counts;
+        for (const ScaledLabel* label : labels)
+            counts.push_back(label->mViewUpdates);
+        return counts;
+    };
+    // As when OpenGL draws the editor.
+    UI::ViewContext& context = editor.mRoot.GetViewContext();
+    context.mUsesOpenGL = true;
+    context.mRootComponent = &editor.mRoot;
+    const std::vector<int> before = updates();
+
+    view.OnDisplayScaleChanged(2.0f);
+    EXPECT_EQ(updates(), (std::vector<int>{before[0] + 1, before[1] + 1}));
+    EXPECT_TRUE(context.mSnapshotImage.isValid());
+    EXPECT_GE(context.mSnapshotImage.getWidth(), editor.mRoot.getWidth());
+
+    editor.mBuilder.SetResolution("50%");
+    EXPECT_EQ(updates(), (std::vector<int>{before[0] + 2, before[1] + 2}));
 }
 
 // ---- Debug window and about box ---------------------------------------------------------------

@@ -211,6 +211,21 @@ TEST_F(ReaderTest, BoundsChecks)
     EXPECT_EQ(Read(R"(<panel x="-5" y="0" w="10" h="6"/>)"), "");
 }
 
+// The messages write their numbers with a point whatever the host's locale.
+TEST_F(ReaderTest, BoundsMessagesIgnoreTheLocale)
+{
+    CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no de_DE.UTF-8 locale installed";
+    mContext.mBoundsCheck = true;
+    EXPECT_EQ(Read(R"(<panel x="391" y="0" w="10" h="10"/>)"),
+              "Horizontal Bounds Failure: c (x:391.000000,w:10.000000,right:401.000000) Parent : parent (w:400)\n");
+    EXPECT_EQ(Read(R"(<panel x="-1.5" y="0" w="10" h="6"/>)"), "Position X is negative for component c (x=-1.500000)");
+    mContext.mBoundsCheck = false;
+    EXPECT_EQ(Read(R"(<panel x="0" y="0" w="10" h="-0.5"/>)"),
+              "Height is negative or null for component c (h=-0.500000)");
+}
+
 TEST_F(ReaderTest, SwitchesAndResizeModes)
 {
     struct Case

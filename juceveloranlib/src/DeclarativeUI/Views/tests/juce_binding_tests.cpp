@@ -117,6 +117,15 @@ TEST_F(BindingFixture, EditsTextsAndDiscreteSteps)
     view.SetParamDiscreteValue(21, 3, false);
     generator.mParams[7].mValue = 0.5f;
     EXPECT_EQ(view.GetParamValueAsText(7), "0.500000");
+    {
+        // The text is read back as a number: never with the host's comma.
+        ComponentsTest::CommaLocale comma;
+        EXPECT_EQ(view.GetParamValueAsText(7), "0.500000");
+        std::vector<UI::ParamTooltipInfo> infos;
+        view.FillValueTooltip(infos);
+        ASSERT_EQ(infos.size(), 1u);
+        EXPECT_EQ(infos[0].mValue, "0.500000") << "the current parameter, item 2 of 5";
+    }
     view.SetParamText(30, "abcdef", false);
     EXPECT_EQ(generator.mParams[30].mData, (std::vector<std::uint8_t>{'a', 'b', 'c', 'd'}));
     view.SetParamText(30, "x", false);

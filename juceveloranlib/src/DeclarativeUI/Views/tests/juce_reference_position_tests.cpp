@@ -157,6 +157,20 @@ TEST(ReferencePositions, InitKeepsFractionsAndChecksTheFit)
     EXPECT_EQ(MessageOf([&] { above.InitRefPosition(atTop.mPopup); }), "Component not well positionned - y:-10.000000");
 }
 
+TEST(ReferencePositions, FitMessagesIgnoreTheLocale)
+{
+    ComponentsTest::CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no de_DE.UTF-8 locale installed";
+    Placement placement({100, 50, 80, 20});
+    ReferencePosition bad;
+    bad.mReference = &placement.mReference;
+    bad.mX = 370.5f;
+    bad.mY = 10.0f;
+    EXPECT_EQ(MessageOf([&] { bad.InitRefPosition(placement.mPopup); }),
+              "Component too large - x:370.500000 w:40 pw:400 for component reference");
+}
+
 TEST(ReferencePositions, HandlerFollowsTheReference)
 {
     Placement placement({100, 50, 80, 20});

@@ -267,6 +267,26 @@ TEST(OpenGLWindow, TheVersionIsReadOnTheRenderThreadAndHandedToTheMessageThread)
     EXPECT_EQ(window.mRoot->getCachedComponentImage(), nullptr) << "the root paints in software again";
 }
 
+// Once the context is accepted the tree hears it, through the registered children.
+TEST(OpenGLWindow, AnAcceptedContextReachesTheTreeAsAViewUpdate)
+{
+    struct Counting : SmartComponent
+    {
+        explicit Counting(const std::string& name) : SmartComponent(name) {}
+        void PropagateViewUpdate() override
+        {
+            ++mUpdates;
+            SmartComponent::PropagateViewUpdate();
+        }
+        int mUpdates = 0;
+    };
+    GLWindow window(120, 80);
+    Counting* child = window.Add(std::make_unique<Counting>("child"), {0, 0, 40, 40});
+    EXPECT_EQ(child->mUpdates, 0);
+    ASSERT_TRUE(window.Start()) << "no OpenGL context under Xvfb";
+    EXPECT_EQ(child->mUpdates, 1);
+}
+
 TEST(OpenGLWindow, ComponentsDrawnWithOpenGLAtTheirPlaces)
 {
     GLWindow window(200, 110);
