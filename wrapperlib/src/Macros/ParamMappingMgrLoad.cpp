@@ -517,11 +517,9 @@ void ParamMappingMgr::ComputeSlotLoadFlags(const MappingPresetIdentity& preset, 
     anyMacroContent |= hasMacro;
     applyMacroDefaults = !hasMacro;
     bool hwChanged = false;
-    if (mHost != nullptr && slot < kSlots)
-    {
-        if (const auto id = mHost->FindReservedParam("HardwareMappingChanged"))
-            hwChanged = ValueOf(static_cast<std::int32_t>(*id + slot * kParamIdSlotStride)) > 0.0f;
-    }
+    // Each slot holds its own instrument: the flag's index is that instrument's.
+    if (const auto id = ResolveName(slot, "HardwareMappingChanged"))
+        hwChanged = ValueOf(*id) > 0.0f;
     const bool hasHw = PresetHasHardwareMappingData(preset, slot);
     applyMappingDefaults = !hasHw;
     if (!hwChanged && (preset.mIsFactoryPreset || (preset.mOriginalFactory && preset.mPlaylistPreset &&

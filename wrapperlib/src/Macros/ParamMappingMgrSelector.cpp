@@ -105,10 +105,9 @@ bool ParamMappingMgr::SetSelectorDestination(const std::string& selectorName, co
                 --indirection;
             }
         }
-    if (mHost != nullptr && mSelectedSlot >= 0 && mSelectedSlot < static_cast<std::int32_t>(kSlots))
-        if (const auto changed = mHost->FindReservedParam("HardwareMappingChanged"))
-            Write(kMappingSourceGesture, static_cast<std::int32_t>(*changed + mSelectedSlot * kParamIdSlotStride),
-                  1.0f);
+    if (mSelectedSlot >= 0)
+        if (const auto changed = ResolveName(static_cast<std::uint32_t>(mSelectedSlot), "HardwareMappingChanged"))
+            Write(kMappingSourceGesture, *changed, 1.0f);
     SetMapping(*id, destination, mappingIndex);
     if (mHost != nullptr && mHost->HasPresetManager())
         mHost->MarkPresetModified(-1);

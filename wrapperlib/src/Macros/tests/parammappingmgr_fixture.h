@@ -174,8 +174,10 @@ public:
         const auto found = mDescriptors.find(GetSlot0ParamId(id));
         return found != mDescriptors.end() ? &found->second : nullptr;
     }
-    std::optional<ParamId> GetParamIdFromName(std::uint32_t, const std::string& name) const override
+    std::optional<ParamId> GetParamIdFromName(std::uint32_t instrument, const std::string& name) const override
     {
+        if (const auto own = mInstrumentNames.find({instrument, name}); own != mInstrumentNames.end())
+            return own->second;
         for (const auto& [id, desc] : mDescriptors)
         {
             if (desc.mName == name)
@@ -272,6 +274,8 @@ public:
     std::vector<ParamId> mOrder;
     std::map<ParamId, ParamValue> mValues;
     std::map<std::string, ParamId> mReserved;
+    // Names another instrument places elsewhere than the fixture's own.
+    std::map<std::pair<std::uint32_t, std::string>, ParamId> mInstrumentNames;
     std::set<ParamId> mListened;
     std::map<ParamId, std::string> mTitles;
     std::vector<std::pair<ChangeSource, ParamId>> mEdits;

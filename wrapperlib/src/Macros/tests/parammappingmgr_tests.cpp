@@ -439,6 +439,57 @@ TEST(ParamMappingMgrQueries, PresetChecks)
     EXPECT_FALSE(ParamMappingMgr::PresetHasHardwareMappingData(preset, 0));
 }
 
+// The hardware-changed flag of a slot is the one of that slot's own instrument,
+// which may sit at another index than in slot 0's.
+TEST(ParamMappingMgrQueries, HardwareChangedFlagIsReadInTheSlotsOwnInstrument)
+{
+    Bench bench;
+    constexpr std::uint32_t kOther = 84;
+    const ParamId ownFirst = kInternal | 5100;
+    const ParamId otherFirst = kInternal | 5101;
+    bench.host.Add(ownFirst, "HardwareMappingChanged");
+    bench.host.Add(otherFirst, "Spare");
+    bench.host.mInstruments[1] = kOther;
+    bench.host.mInstruments[2] = kInstrument;
+    bench.host.mInstrumentNames[{kOther, "HardwareMappingChanged"}] = otherFirst;
+    MappingPresetIdentity preset;
+    preset.mIsFactoryPreset = true;
+    preset.mTextValue = [](const std::string& key) -> std::optional<std::string> {
+        if (key == "_Slot1___HW_Mapped__0" || key == "_Slot2___HW_Mapped__0")
+            return std::string("\x05\x00\x00\x00", 4);
+        return std::nullopt;
+    };
+    const struct
+    {
+        std::uint32_t slot;
+        ParamId setFlag; // the slot-0 index whose value in that slot is 1
+        bool applyMappingDefaults;
+    } cases[] = {{2, ownFirst, false},
+                 {1, otherFirst, false},
+                 // slot 0's index in slot 1 is another parameter there
+                 {1, ownFirst, true}};
+    for (const auto& c : cases)
+    {
+        for (const ParamId id : {ownFirst, otherFirst})
+            bench.host.mValues[id + c.slot * kParamIdSlotStride] = ParamValue(id == c.setFlag ? 1.0f : 0.0f);
+        bool mapping = true;
+        bool macros = true;
+        bool any = false;
+        bench.manager->ComputeSlotLoadFlags(preset, 0, c.slot, mapping, macros, any);
+        EXPECT_EQ(mapping, c.applyMappingDefaults) << c.slot << " " << c.setFlag;
+    }
+
+    // Choosing a destination on the page of slot 1 raises slot 1's own flag.
+    for (const ParamId id : {ownFirst, otherFirst})
+        bench.host.mValues[id + kParamIdSlotStride] = ParamValue(0.0f);
+    bench.manager->ParamChangedNotification(bench.host.mReserved["MapControllerTab"], ParamValue(0.34f),
+                                            kMappingSourceRelated);
+    ASSERT_EQ(bench.manager->GetSelectedSlot(), 1);
+    bench.manager->SetSelectorDestination("Knob1", "P0", 0, 0);
+    EXPECT_FLOAT_EQ(bench.host.Value(otherFirst + kParamIdSlotStride), 1.0f);
+    EXPECT_FLOAT_EQ(bench.host.Value(ownFirst + kParamIdSlotStride), 0.0f);
+}
+
 // --- Change handling ---------------------------------------------------------------
 
 TEST(ParamMappingMgrChanges, PageSwitchFromTheTab)
