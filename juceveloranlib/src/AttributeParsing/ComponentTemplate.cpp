@@ -5,6 +5,8 @@
 #include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
+#include <utility>
+
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 namespace
@@ -156,9 +158,9 @@ void BuildComponentTemplates(const XmlTools::Node* templatesNode, ParsingContext
         if (name == "template")
         {
             const std::string id = GetRequiredAttribute("id", child, nullptr, context.mStringConstants);
-            // The first definition of an id stays.
-            if (context.mComponentTemplates.count(id) == 0)
-                context.mComponentTemplates.emplace(id, ComponentTemplate(child, context, templatesNode));
+            // Every definition is read (its errors are reported); the first of an id stays.
+            ComponentTemplate definition(child, context, templatesNode);
+            context.mComponentTemplates.emplace(id, std::move(definition));
         }
         else if (name == "template-xml-file")
         {

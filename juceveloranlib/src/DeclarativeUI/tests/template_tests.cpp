@@ -246,6 +246,11 @@ TEST(DeclarativeUITemplates, TemplateDefinitionErrors)
         {R"(<templates><template id="a"><attribute name="x" type="Double"/></template></templates>)",
          "<attribute>: type Double is not supported. Supported types: 'double', 'string', 'color'"},
         {R"(<templates><template><e/></template></templates>)", "Attribute (id) required not defined"},
+        // A repeated id is still read through.
+        {R"(<templates><template id="a"/><template id="a"><attribute name="x" type="int"/></template></templates>)",
+         "<attribute>: type int is not supported. Supported types: 'double', 'string', 'color'"},
+        {R"(<templates><template id="a"/><template id="a"><attribute type="double"/></template></templates>)",
+         "Attribute (name) required not defined"},
     };
     for (const Case& c : cases)
     {
