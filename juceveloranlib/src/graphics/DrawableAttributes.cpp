@@ -394,9 +394,11 @@ void ZDrawable::GetDrawableAttribute(const XmlTools::Node* element, ZDrawable& d
         if (multilineOn)
             drawable.mFitted = false;
     }
-    // The spacing is a float with no bound below the largest one.
+    // The spacing is a float with no bound below the largest one; none is no spacing.
     if (const XmlTools::Attribute* a = find("text-spacing"))
         drawable.mTextSpacing = static_cast<float>(Reading::Number(a, context, name, FLT_MAX));
+    else
+        drawable.mTextSpacing = 0.0f;
     if (const XmlTools::Attribute* a = find("text-glow"))
         drawable.mTextGlow = flag(a);
 

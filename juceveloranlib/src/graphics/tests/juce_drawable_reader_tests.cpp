@@ -138,6 +138,14 @@ TEST(DrawableReader, Layout)
     EXPECT_FALSE(read(R"(text-display="0")").mDrawable->mTextDisplay);
     EXPECT_FLOAT_EQ(read(R"(text-spacing="0.1")").mDrawable->mTextSpacing, 0.1f);
     EXPECT_FLOAT_EQ(read(R"(text-spacing="2000000")").mDrawable->mTextSpacing, 2.0e6f) << "no pixel bound";
+    {
+        // Read again without the attribute: no spacing, not the earlier one.
+        ReadDrawable spaced = read(R"(text-spacing="0.1")");
+        Xml plain(Element(R"(text-glow="1")"));
+        ZDrawable::GetDrawableAttribute(plain.Root, *spaced.mDrawable, spaced.mContext, false);
+        EXPECT_FLOAT_EQ(spaced.mDrawable->mTextSpacing, 0.0f);
+        EXPECT_TRUE(spaced.mDrawable->mTextGlow);
+    }
     EXPECT_NE(read(R"(text-spacing="1000000000000000000000*1000000000000000000")")
                   .mError.find("attribute text-spacing too big"),
               std::string::npos)
