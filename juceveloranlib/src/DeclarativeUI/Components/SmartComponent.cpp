@@ -507,7 +507,16 @@ void SmartComponent::OnVisibilityChanged(bool showing)
 
 void SmartComponent::RefreshTextColour()
 {
-    ZDrawable::SetTextColour(isEnabled() ? mEnabledTextColour : mTextDisableColour);
+    const bool enabled = isEnabled();
+    const juce::Colour wanted = enabled ? mEnabledTextColour : mTextDisableColour;
+    // No colour given for this state: the drawable keeps its own (an unset one
+    // would draw the text transparent).
+    if (IsUnset(wanted))
+        return;
+    // The colour left now is the one to come back to when enabled again.
+    if (!enabled && IsUnset(mEnabledTextColour))
+        mEnabledTextColour = mTextColour;
+    ZDrawable::SetTextColour(wanted);
 }
 
 void SmartComponent::enablementChanged()

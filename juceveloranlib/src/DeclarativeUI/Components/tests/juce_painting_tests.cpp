@@ -153,6 +153,36 @@ TEST_F(PaintingTest, PlainComponents)
     EXPECT_NE(picture.getPixelAt(60, 72), kGround);
 }
 
+// A text with no colour of its own keeps the default one through a disable
+// and enable of its parent; a disabled colour alone is left again on enable.
+TEST_F(PaintingTest, TextWithoutColourSurvivesEnablement)
+{
+    MakeRoot(120, 40);
+    SmartComponent* label = Add("label", R"(<panel x="0" y="0" w="120" h="40" bg-color="FF30343C" text="Label"
+        font="Inter-Regular.ttf" fontsize="16"/>)");
+    const juce::Colour own = label->mTextColour;
+    const juce::Image before = Render();
+    mRoot->setEnabled(false);
+    EXPECT_EQ(label->mTextColour, own) << "no disabled colour: the text keeps its colour";
+    mRoot->setEnabled(true);
+    EXPECT_EQ(label->mTextColour, own);
+    const juce::Image after = Render();
+    int textPixels = 0;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+        {
+            textPixels += before.getPixelAt(x, y).getARGB() != 0xFF30343Cu ? 1 : 0;
+            ASSERT_EQ(after.getPixelAt(x, y), before.getPixelAt(x, y)) << x << "," << y;
+        }
+    EXPECT_GT(textPixels, 0) << "the text is drawn";
+
+    label->mTextDisableColour = juce::Colour(0xFF808080u);
+    label->setEnabled(false);
+    EXPECT_EQ(label->mTextColour.getARGB(), 0xFF808080u);
+    label->setEnabled(true);
+    EXPECT_EQ(label->mTextColour, own);
+}
+
 TEST_F(PaintingTest, BitmapImages)
 {
     MakeRoot(240, 110);
