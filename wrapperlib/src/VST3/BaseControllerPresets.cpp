@@ -315,34 +315,32 @@ void BaseController::ApplyInitialState()
 {
     const bool named = !mPendingPresetData.mId.mName.empty() && !mPendingPresetData.mId.mPackName.empty();
     if (named)
-    {
         mInitialStateResult = setStateFromPresetData(mPendingPresetData, true);
-    }
     else
-    {
         mPresetLoadingMark.store(true);
-        if (mMixer)
-            mMixer->LockSlot(true, 0);
-        BindSlotEngine(0);
-        if (mMixer)
-            mMixer->LockSlot(false, 0);
-        mPresetLoadingMark.store(false);
-    }
-    // The preference values go to the engine with no block running.
-    if (mMixer)
-        mMixer->LockSlot(true, 0);
+    // One hold over the new bindings and the preference values: no block
+    // runs in between with the engine bound and the preferences not yet sent.
+    PlugInsMixer* const mixer = mMixer.get();
+    if (mixer != nullptr)
+        mixer->LockSlot(true, 0);
     try
     {
+        if (!named)
+        {
+            BindSlotEngine(0);
+            mPresetLoadingMark.store(false);
+        }
         ApplyPreferenceParams(0);
     }
     catch (...)
     {
-        if (mMixer)
-            mMixer->LockSlot(false, 0);
+        mPresetLoadingMark.store(false);
+        if (mixer != nullptr)
+            mixer->LockSlot(false, 0);
         throw;
     }
-    if (mMixer)
-        mMixer->LockSlot(false, 0);
+    if (mixer != nullptr)
+        mixer->LockSlot(false, 0);
 }
 
 bool BaseController::BindSlotEngine(std::uint32_t slot)
