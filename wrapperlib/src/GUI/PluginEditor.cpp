@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
@@ -742,6 +743,17 @@ void PluginEditor::EndSlotLoad(std::uint32_t slot, SlotGuiResult result)
         mRoot->EmitCurrentGuiNotActivated();
         break;
     }
+}
+
+JuceVeloranLib::SoundDesignManager::SoundDesignerWindow* PluginEditor::GetSoundDesignWindow()
+{
+    if (mRoot == nullptr)
+        return nullptr;
+    // The GUI's main preset toolbar owns the window.
+    JuceVeloranLib::PresetBrowserController* browser = mController.GetPresetBrowserController();
+    auto* toolbar =
+        browser != nullptr ? dynamic_cast<JuceVeloranLib::BrowserToolbarPreset*>(browser->GetToolbar()) : nullptr;
+    return toolbar != nullptr ? toolbar->GetSoundDesignWindow() : nullptr;
 }
 
 EditorFocus PluginEditor::GrabKeyboardFocus()

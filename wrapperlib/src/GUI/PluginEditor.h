@@ -67,6 +67,7 @@ public:
     // "CurrentGuiNotActivated".
     void BeginSlotLoad(std::uint32_t slot, const std::string& instrumentName) override;
     void EndSlotLoad(std::uint32_t slot, SlotGuiResult result) override;
+    JuceVeloranLib::SoundDesignManager::SoundDesignerWindow* GetSoundDesignWindow() override;
     void SetSlotsAvailable(bool slot1, bool slot2) override;
     void AddSamplesManager(JuceVeloranLib::ISamplesManager* manager) override;
     JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator* GetUIBuilder(std::uint32_t slot) override;

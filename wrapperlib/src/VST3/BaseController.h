@@ -609,6 +609,10 @@ protected:
     IEditObserver* mEditObserver = nullptr;
     // Instrument ids the preset browser shows (initialize step 14).
     std::vector<std::uint32_t> mBrowserInstrumentIds;
+    // Preset steps of initialize and terminate (BaseControllerPresets.cpp),
+    // also for components set up step by step:
+    void InitPresetManager(); // slot 0 preferences folder, preset manager, preferences load
+    void TerminatePresets();  // terminate: preferences saved, preset manager deleted
 
 private:
     BaseParameter* FindBaseParameter(ParamId id);
@@ -621,14 +625,12 @@ private:
 
     // Steps of initialize and terminate, each in the unit of the subsystem
     // it wires. Presets (BaseControllerPresets.cpp):
-    void InitPresetManager(); // slot 0 preferences folder, preset manager, preferences load
     void InitPresetBrowser(); // database and browser; fills mBrowserInstrumentIds
     void ApplyInitialState(); // pending preset or engine bindings, then preference values
     void InitFilterDisplay(); // the hardware filter display shows its first item
     // Slot activity, store update, session record.
     void FinishPresetInit(int hostNumber);
     void StopPresetLoading(); // terminate: the asynchronous loader
-    void TerminatePresets();  // terminate: preferences saved, preset manager deleted
     // MIDI, hardware controllers and host extensions (BaseControllerMidi.cpp):
     void InitOutputMidi(); // output MIDI manager and hardware display
     void InitNksHost(Steinberg::FUnknown* context);
@@ -653,11 +655,13 @@ public:
     // kResultOk with `target` replaced, kInvalidArgument for a null or empty
     // stream, kResultFalse for anything unreadable (`target` unchanged).
     Steinberg::tresult readState(Steinberg::IBStream* state, JuceVeloranLib::PresetData& target);
-    // Applies a read state to the parameters (message thread); the reserved
-    // state keys are removed from `data`.
+    // Applies a read state through the preset manager (message thread); the
+    // reserved state keys are removed from `data`. False, with nothing
+    // changed, without a preset manager.
     virtual bool setStateFromPresetData(JuceVeloranLib::PresetData& data, bool honourModifiedMark);
     virtual void OnStateReceived() {}
-    // The state-saved values of the parts' parameters, identity included.
+    // The state-saved values of the parts' parameters, identity included;
+    // std::logic_error without a preset manager.
     JuceVeloranLib::PresetData GatherStateData();
     // The instance already holds exactly this state (what getState would
     // write now): a host that sets it again, or on the component and the
@@ -690,7 +694,6 @@ public:
                                    JuceVeloranLib::PresetData& target);
 
 private:
-    struct StateParamHost;
     struct PostedHostState
     {
         std::uint64_t mTicket = 0;

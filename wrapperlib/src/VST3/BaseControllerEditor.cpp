@@ -2,6 +2,7 @@
 #include "basictools/ProductInfo.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -283,9 +284,19 @@ void BaseController::RebuildSlotGui(std::uint32_t slot)
         return;
     const std::uint32_t instrument = mSlotInstrumentIds[slot];
     const std::string name = instrument != 0 ? JuceVeloranLib::GetInstrumentName(instrument, true) : std::string();
+    const auto part = static_cast<std::int32_t>(slot);
+    if (JuceVeloranLib::SoundDesignManager::SoundDesignerWindow* window = mEditorHost->GetSoundDesignWindow())
+    {
+        window->mSlotEdited(part);
+        window->SetPartName(name);
+    }
     // The slot shows that instrument already.
     if (!name.empty() && name == mSlotViewNames[slot] && mSlotGuiVisible[slot])
+    {
+        if (JuceVeloranLib::SoundDesignManager::SoundDesignerWindow* window = mEditorHost->GetSoundDesignWindow())
+            window->RefreshAfterRebuild(part, false);
         return;
+    }
     mEditorHost->BeginSlotLoad(slot, name);
     CloseSlotView(slot, true);
     IEditorHost::SlotGuiResult result = IEditorHost::SlotGuiResult::kNotActivated;
@@ -304,8 +315,14 @@ void BaseController::RebuildSlotGui(std::uint32_t slot)
         }
     }
     // The GUI may have gone with a view closed above.
-    if (mEditorHost != nullptr)
-        mEditorHost->EndSlotLoad(slot, result);
+    if (mEditorHost == nullptr)
+        return;
+    mEditorHost->EndSlotLoad(slot, result);
+    if (JuceVeloranLib::SoundDesignManager::SoundDesignerWindow* window = mEditorHost->GetSoundDesignWindow())
+    {
+        window->SetSlotBuilt(part, result == IEditorHost::SlotGuiResult::kLoaded);
+        window->RefreshAfterRebuild(part, result == IEditorHost::SlotGuiResult::kBuildInvalid);
+    }
 }
 
 bool BaseController::BuildLightGui(std::uint32_t slot)

@@ -8,7 +8,6 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
-#include "wrapperlib/src/PresetParamWrapper.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
@@ -135,65 +134,12 @@ void DumpStream(const std::string& name, IBStream* stream)
 
 } // namespace
 
-// What the parameter wrapper reads and writes of the component.
-struct BaseController::StateParamHost final : IPresetParamHost
-{
-    explicit StateParamHost(BaseController& component) : mComponent(component) {}
-
-    std::uint32_t GetPartInstrument(std::uint32_t part, std::int32_t /*table*/) const override
-    {
-        return part < kSlotCount ? mComponent.mSlotInstrumentIds[part] : 0;
-    }
-    std::optional<ParamValue> GetParamObjectValue(ParamId id, std::int32_t /*table*/) const override
-    {
-        BaseParameter* parameter = mComponent.FindBaseParameter(id);
-        if (parameter == nullptr)
-            return std::nullopt;
-        return parameter->GetValue();
-    }
-    float GetParamValue(ParamId id) const override { return mComponent.GetParamValue(id); }
-    std::optional<std::string> GetParamRaw(ParamId id) const override
-    {
-        std::uint64_t size = 0;
-        const std::uint8_t* data = nullptr;
-        mComponent.GetParamDataOnly(id, size, data);
-        if (data == nullptr && size == 0 && mComponent.FindBaseParameter(id) == nullptr)
-            return std::nullopt;
-        return std::string(reinterpret_cast<const char*>(data), data != nullptr ? size : 0);
-    }
-    bool StoreParamValue(ParamId id, std::int32_t table, const ParamValue& value, std::int32_t source) override
-    {
-        return mComponent.StoreParamValue(id, table, value, source);
-    }
-    void PerformEdit(std::int32_t source, ParamId id, const ParamValue& value) override
-    {
-        mComponent.performEdit(static_cast<ChangeSource>(source), id, value);
-    }
-    bool UserChangedMacro() const override { return false; }
-    const ParameterDescriptor& GetDefaultDescriptor() const override
-    {
-        static const ParameterDescriptor kNone;
-        return kNone;
-    }
-
-    BaseController& mComponent;
-};
-
 PresetData BaseController::GatherStateData()
 {
-    PresetData managed;
-    if (GatherPresetManagerState(managed))
-    {
-        if (managed.mId.mName.empty() || managed.mId.mPackName.empty())
-        {
-            managed.mId.mName = "STATE";
-            managed.mId.mPackName = "STATE";
-        }
-        return managed;
-    }
-    StateParamHost host(*this);
-    PresetParamWrapper wrapper(&host, nullptr);
-    PresetData preset = wrapper.GatherPresetData(0, JuceVeloranLib::PresetParamFilter::StateSave());
+    PresetData preset;
+    // The state is the preset manager's current preset: without one there is none.
+    if (!GatherPresetManagerState(preset))
+        throw std::logic_error("No preset manager to gather the state from");
     if (preset.mId.mName.empty() || preset.mId.mPackName.empty())
     {
         preset.mId.mName = "STATE";
@@ -209,11 +155,13 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
     {
         if (state == nullptr)
             return kInvalidArgument;
+        // Without a preset manager there is no state to write: nothing is.
+        if (!mPresetManager)
+            throw std::logic_error("No preset manager to gather the state from");
         PresetData preset;
         // The parameters are read with the message thread held still, so no
         // posted edit or state changes them half-way. A state handed over and
         // not applied yet is what the host restored: it is the one saved.
-        // The reserved keys follow the preset manager (none without one).
         PluginMessageLoop::GetInstance().RunLocked([&] {
             ApplyPendingHostState();
             {
@@ -384,7 +332,7 @@ bool SameArchiveText(const std::string& a, const std::string& b)
 bool BaseController::IsStateInPlace(PresetData& state)
 {
     PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
-    if (!mInitialized || !loop.CanHoldMessageThread())
+    if (!mInitialized || !mPresetManager || !loop.CanHoldMessageThread())
         return false;
     bool same = false;
     loop.RunLocked([&] {
@@ -542,6 +490,10 @@ bool BaseController::IsKeptByStateRestore(ParamId id) const
 bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifiedMark)
 {
     VLOG("state", 1, Entry("In : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
+    // The state is applied through the preset manager only: without one the
+    // instrument and the data stay as they are.
+    if (!mPresetManager)
+        return false;
     bool result = false;
     // The values come back exactly as they were saved: from here until the
     // macro mappings are refreshed, nothing the application sets off writes
@@ -556,20 +508,7 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
     BeginMappingStateApply();
     try
     {
-        if (mPresetManager)
-            result = SetStateThroughPresetManager(data, honourModifiedMark);
-        else
-        {
-            FlagScope loading(mPresetLoading);
-            // No playlist, browser or modified mark to restore in this component:
-            // the reserved keys are consumed so that they never reach a parameter.
-            for (const char* key : {kKeyPlaylistUuid, kKeyPlaylist, kKeyStageView, kKeyModified})
-                data.mStringValues.erase(key);
-            StateParamHost host(*this);
-            PresetParamWrapper wrapper(&host, nullptr);
-            result = wrapper.ApplyPresetData(data, 0, JuceVeloranLib::kMainTable,
-                                             JuceVeloranLib::PresetParamFilter::StateLoad());
-        }
+        result = SetStateThroughPresetManager(data, honourModifiedMark);
     }
     catch (...)
     {

@@ -19,6 +19,11 @@ namespace Veloran::JuceVeloranLib::DeclarativeUI
 class IParameterControllerGenerator;
 }
 
+namespace Veloran::JuceVeloranLib::SoundDesignManager
+{
+class SoundDesignerWindow;
+}
+
 namespace Veloran::WrapperLib
 {
 class IRemoteEditor;
@@ -90,6 +95,9 @@ public:
     // the instrument's splash until EndSlotLoad. Message thread.
     virtual void BeginSlotLoad(std::uint32_t /*slot*/, const std::string& /*instrumentName*/) {}
     virtual void EndSlotLoad(std::uint32_t /*slot*/, SlotGuiResult /*result*/) {}
+    // The sound-design window the GUI's preset toolbar has open; null when
+    // none is. Message thread.
+    virtual JuceVeloranLib::SoundDesignManager::SoundDesignerWindow* GetSoundDesignWindow() { return nullptr; }
     // The root's availability flags of slots 1 and 2 (whether each holds a
     // processor); nothing while no root is built. Message thread.
     virtual void SetSlotsAvailable(bool /*slot1*/, bool /*slot2*/) {}

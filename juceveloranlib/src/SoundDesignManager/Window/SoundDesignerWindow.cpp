@@ -160,6 +160,10 @@ ContentWindow::ContentWindow(IPresetManager* presetManager, float width, float h
     addAndMakeVisible(mToolbar);
     addAndMakeVisible(mTabs);
     addAndMakeVisible(mStatusBar);
+    mPartName.setColour(juce::Label::backgroundColourId, mBackground);
+    mPartName.setColour(juce::Label::textColourId, juce::Colours::white);
+    mPartName.setJustificationType(juce::Justification::centred);
+    addChildComponent(mPartName);
 }
 
 ContentWindow::~ContentWindow()
@@ -185,6 +189,7 @@ void ContentWindow::resized()
     mToolbar.setBounds(0, 0, width, toolbar);
     mStatusBar.setBounds(0, height - status, width, status);
     mTabs.setBounds(0, toolbar, width, std::max(0, height - toolbar - status));
+    mPartName.setBounds(0, 0, width, toolbar);
 }
 
 // ---------------------------------------------------------------- window
@@ -196,6 +201,7 @@ SoundDesignerWindow::SoundDesignerWindow(IPresetManager* presetManager, float wi
     setContentNonOwned(&mContent, false);
     setAlwaysOnTop(!notOnTop);
     setResizable(true, true);
+    mSlotEdited.connect([this](std::int32_t slot) { mEditedSlot = slot; });
 }
 
 SoundDesignerWindow::~SoundDesignerWindow()
@@ -212,5 +218,40 @@ void SoundDesignerWindow::closeButtonPressed()
 juce::Rectangle<int> SoundDesignerWindow::OpeningBounds(int width, int height)
 {
     return {width / 2 - 3 * width / 16, height / 2 - 7 * height / 16, 3 * width / 8, 7 * height / 8};
+}
+
+void SoundDesignerWindow::SetPartName(const std::string& name)
+{
+    juce::Label& display = mContent.GetPartNameDisplay();
+    display.setText(juce::String::fromUTF8(name.c_str()), juce::dontSendNotification);
+    display.setVisible(!name.empty());
+    if (!name.empty())
+        display.toFront(false);
+}
+
+std::string SoundDesignerWindow::GetPartName() const
+{
+    return mContent.GetPartNameDisplay().getText().toStdString();
+}
+
+void SoundDesignerWindow::SetSlotBuilt(std::int32_t slot, bool built)
+{
+    mBuildRecord[slot] = built;
+}
+
+std::int32_t SoundDesignerWindow::RefreshAfterRebuild(std::int32_t slot, bool failed)
+{
+    SetPartName({});
+    mContent.GetToolbar().repaint();
+    mContent.GetStatusBar().repaint();
+    std::int32_t repainted = kRepaintFrame;
+    // The tabs have nothing new to show of a part whose view is not there.
+    const auto record = mBuildRecord.find(slot);
+    if (!failed && record != mBuildRecord.end() && record->second)
+    {
+        mContent.GetTabs().repaint();
+        repainted |= kRepaintTabs;
+    }
+    return repainted;
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager

@@ -5,9 +5,12 @@
 #include "juceveloranlib/src/SoundDesignManager/Window/MenuComboBox.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SDLookAndFeel.h"
 
+#include <boost/signals2/signal.hpp>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,10 @@ public:
     ToolbarSoundDesigner& GetToolbar() { return mToolbar; }
     Tab& GetTabs() { return mTabs; }
     BottomInfoBar& GetStatusBar() { return mStatusBar; }
+    // The name of the part whose view the instrument rebuilds, over the
+    // toolbar's strip; shown only while it holds a name.
+    juce::Label& GetPartNameDisplay() { return mPartName; }
+    const juce::Label& GetPartNameDisplay() const { return mPartName; }
 
 private:
     juce::Colour mBackground{0xFF1b1b20u};
@@ -96,6 +103,7 @@ private:
     ToolbarSoundDesigner mToolbar;
     Tab mTabs;
     BottomInfoBar mStatusBar;
+    juce::Label mPartName;
 };
 
 // The "Sound Design Manager" window of the sound designers.
@@ -114,7 +122,32 @@ public:
     // The bounds the window opens with in a display area of the given size.
     static juce::Rectangle<int> OpeningBounds(int width, int height);
 
+    // ---- what the instrument tells the window when it rebuilds the view of a part
+
+    // Carries the slot (1 or 2) whose view is rebuilt.
+    boost::signals2::signal<void(std::int32_t)> mSlotEdited;
+    // The last slot the signal carried; -1 before any.
+    std::int32_t GetEditedSlot() const { return mEditedSlot; }
+    // The part-name display (empty hides it).
+    void SetPartName(const std::string& name);
+    std::string GetPartName() const;
+    // Whether each slot's view could be built at its last rebuild attempt.
+    void SetSlotBuilt(std::int32_t slot, bool built);
+    const std::map<std::int32_t, bool>& GetBuildRecord() const { return mBuildRecord; }
+
+    enum RepaintedViews : std::int32_t
+    {
+        kRepaintFrame = 1, // toolbar, part-name display and status bar
+        kRepaintTabs = 2,
+    };
+    // After a rebuild attempt of the slot: the name display is cleared and
+    // the frame repainted; the tabs too when the attempt did not fail and
+    // the record says the slot's view was built. Answers what was repainted.
+    std::int32_t RefreshAfterRebuild(std::int32_t slot, bool failed);
+
 private:
     ContentWindow mContent;
+    std::map<std::int32_t, bool> mBuildRecord;
+    std::int32_t mEditedSlot = -1;
 };
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager

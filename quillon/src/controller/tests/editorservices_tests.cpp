@@ -20,6 +20,7 @@
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
 #include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
@@ -1734,6 +1735,97 @@ TEST_F(SlotViewsTest, ASlotWhoseInstrumentChangedIsRebuiltAndTheEditorToldHowItW
         status->SetText("Waiting");
         mComponent->RebuildSlotGui(0);
         EXPECT_EQ(status->GetText(), "Waiting");
+    });
+    EXPECT_TRUE(log.Has("Building gui failed for Corvane DORER"));
+}
+
+namespace
+{
+std::string FileText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The names the part-name display showed, each time it appeared.
+class ShownNames final : public juce::ComponentListener
+{
+public:
+    explicit ShownNames(juce::Label& display) : mDisplay(display) { mDisplay.addComponentListener(this); }
+    ~ShownNames() override { mDisplay.removeComponentListener(this); }
+    void componentVisibilityChanged(juce::Component& component) override
+    {
+        if (component.isVisible())
+            mNames.push_back(mDisplay.getText().toStdString());
+    }
+    std::vector<std::string> mNames;
+
+private:
+    juce::Label& mDisplay;
+};
+} // namespace
+
+// With the sound-design window of the preset toolbar open, rebuilding a
+// slot's view tells it the slot, shows the part's name while the view is
+// built and records whether it could be.
+TEST_F(SlotViewsTest, ASlotRebuildTellsTheSoundDesignWindowTheSlotThePartAndHowItWent)
+{
+    using Veloran::JuceVeloranLib::SoundDesignManager::SoundDesignerWindow;
+    const fs::path content = Veloran::WrapperLib::Testing::ProductContent::Folder();
+    // The main GUI with a preset toolbar.
+    std::string gui = FileText(mGuiFile);
+    const std::string font = R"( font="Inter-Regular.ttf" fontsize="13")";
+    std::string toolbar = R"(<browser_toolbar_preset title="Preset Toolbar" x="0" y="0" w="200" h="30">)";
+    for (const char* button : {"Toolbar_Preset_Preset", "Toolbar_Preset_Previous", "Toolbar_Preset_Next",
+                               "Toolbar_Preset_Favorite", "Toolbar_Settings_Button"})
+        toolbar += std::string(R"(<button title=")") + button + R"(" x="0" y="0" w="30" h="30")" + font + "/>";
+    toolbar += "</browser_toolbar_preset>";
+    gui.insert(gui.find("</components>"), toolbar);
+    std::ofstream(mGuiFile, std::ios::trunc) << gui;
+    OpenView();
+    // The instrument's own GUI file is given a slot view's places for the
+    // second attempt, and given back afterwards.
+    const fs::path ownGui = content / "Corvane DORER_gui.xml";
+    struct GiveBack
+    {
+        fs::path mPath;
+        std::string mText;
+        ~GiveBack() { std::ofstream(mPath, std::ios::binary | std::ios::trunc) << mText; }
+    } giveBack{ownGui, FileText(ownGui)};
+
+    SlotLogLines log;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        auto* presetToolbar = dynamic_cast<Veloran::JuceVeloranLib::BrowserToolbarPreset*>(
+            mComponent->GetPresetBrowserController()->GetToolbar());
+        ASSERT_NE(presetToolbar, nullptr);
+        EXPECT_EQ(Gui().GetSoundDesignWindow(), nullptr);
+        presetToolbar->OpenSoundDesignWindow();
+        SoundDesignerWindow* window = presetToolbar->GetSoundDesignWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(Gui().GetSoundDesignWindow(), window);
+        std::vector<std::int32_t> slots;
+        window->mSlotEdited.connect([&slots](std::int32_t slot) { slots.push_back(slot); });
+        juce::Label& display = window->GetContent().GetPartNameDisplay();
+        ShownNames shown(display);
+
+        // The product's own GUI has no slot toolbar: the view cannot be built.
+        mComponent->RebuildSlotGui(1);
+        EXPECT_EQ(slots, std::vector<std::int32_t>{1});
+        EXPECT_EQ(shown.mNames, std::vector<std::string>{"Corvane DORER"});
+        EXPECT_EQ(window->GetEditedSlot(), 1);
+        EXPECT_EQ(window->GetPartName(), "");
+        EXPECT_FALSE(display.isVisible());
+        EXPECT_EQ(window->GetBuildRecord(), (std::map<std::int32_t, bool>{{1, false}}));
+        EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
+
+        std::ofstream(ownGui, std::ios::trunc) << FileText(content / "SlotFixture_gui.xml");
+        mComponent->RebuildSlotGui(1);
+        EXPECT_NE(Gui().GetSlotBuilder(1), nullptr);
+        EXPECT_EQ(slots, (std::vector<std::int32_t>{1, 1}));
+        EXPECT_EQ(shown.mNames, (std::vector<std::string>{"Corvane DORER", "Corvane DORER"}));
+        EXPECT_EQ(window->GetPartName(), "");
+        EXPECT_FALSE(display.isVisible());
+        EXPECT_EQ(window->GetBuildRecord(), (std::map<std::int32_t, bool>{{1, true}}));
     });
     EXPECT_TRUE(log.Has("Building gui failed for Corvane DORER"));
 }

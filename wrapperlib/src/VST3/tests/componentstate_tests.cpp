@@ -3,6 +3,7 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/MidiAssignmentConfig.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST2/Vst2Records.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -53,7 +54,7 @@ private:
     Steinberg::int32 mLimit;
 };
 
-// A component with a message listener, as after initialize.
+// A component with its preset manager and a message listener, as after initialize.
 class StateComponent : public BaseController
 {
 public:
@@ -65,6 +66,15 @@ public:
     void StopListener()
     {
         PluginMessageLoop::GetInstance().RunLocked([this] { mMessageListener.reset(); });
+    }
+    // The preset manager of initialize.
+    void StartPresetManager()
+    {
+        PluginMessageLoop::GetInstance().RunLocked([this] { InitPresetManager(); });
+    }
+    void StopPresetManager()
+    {
+        PluginMessageLoop::GetInstance().RunLocked([this] { TerminatePresets(); });
     }
     bool setStateFromPresetData(PresetData& data, bool honourModifiedMark) override
     {
@@ -95,11 +105,14 @@ protected:
         mComponent = new StateComponent();
         mComponent->SetSlotInstrumentId(0, mInstrument);
         ASSERT_TRUE(mComponent->CreateSlotParameters(0));
+        mComponent->StartPresetManager();
+        ASSERT_NE(mComponent->GetPresetManager(), nullptr);
         mComponent->StartListener();
     }
     void TearDown() override
     {
         mComponent->StopListener();
+        mComponent->StopPresetManager();
         mComponent->ReleaseSlotParameters(0);
         EXPECT_EQ(mComponent->release(), 0u);
     }
@@ -199,6 +212,43 @@ TEST_F(ComponentStateTest, RoundTripRestoresTheSavedValues)
     EXPECT_TRUE(mComponent->mHostStateReceived);
     EXPECT_TRUE(mComponent->GetStoredHostState().mId.mFromHostState);
     EXPECT_FALSE(mComponent->IsPresetLoading());
+}
+
+// The state is the preset manager's: without one none is written, and one
+// read is applied to nothing.
+TEST_F(ComponentStateTest, WithoutAPresetManagerNoStateIsWrittenOrApplied)
+{
+    Set("Vst1", 0.9f);
+    Set("Int2", 0.75f);
+    const std::vector<std::uint8_t> state = SaveState();
+    Set("Vst1", 0.1f);
+    Set("Int2", 0.05f);
+    mComponent->StopPresetManager();
+    ASSERT_EQ(mComponent->GetPresetManager(), nullptr);
+    const std::vector<float> before = Snapshot();
+
+    Vst2WriteStream out;
+    EXPECT_EQ(mComponent->getState(&out), kResultFalse);
+    EXPECT_TRUE(out.Data().empty());
+
+    PresetData data;
+    std::istringstream input(std::string(state.begin(), state.end()));
+    JuceVeloranLib::ReadPresetDataFromArchive(data, input);
+    ASSERT_EQ(data.mStringValues.count("__STATE__RESERVED__MODIFIED"), 1u);
+    const PresetData copy = data;
+    bool applied = true;
+    PluginMessageLoop::GetInstance().RunLocked([&] { applied = mComponent->setStateFromPresetData(data, true); });
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(data.mStringValues, copy.mStringValues);
+    EXPECT_EQ(data.mFloatValues, copy.mFloatValues);
+    EXPECT_TRUE(data.mId == copy.mId);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(mComponent->IsPresetLoading());
+
+    // A host state is still read and handed to the message thread.
+    ASSERT_EQ(Restore(state), kResultOk);
+    ASSERT_TRUE(WaitApplied());
+    EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(ComponentStateTest, StreamThatTakesFewerBytesFails)
@@ -566,6 +616,14 @@ TEST_F(ComponentStateTest, StateIsInPlaceWhenSetStateReturns)
 TEST_F(ComponentStateTest, AStateAlreadyInPlaceIsNotLoadedAgain)
 {
     mComponent->mInitialized = true;
+    // As after the default preset: the current preset is one the manager
+    // loaded, so it carries the instrument's version, as what it saves does.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        PresetData loaded = mComponent->GatherStateData();
+        loaded.mId.mName = "Init";
+        loaded.mId.mPackName = "Factory";
+        EXPECT_TRUE(mComponent->BaseController::setStateFromPresetData(loaded, false));
+    });
     Set("Vst1", 0.9f);
     const std::vector<std::uint8_t> state = SaveState();
     for (int call = 0; call < 2; ++call)

@@ -4,6 +4,9 @@
 #include "juceveloranlib/src/SoundDesignManager/Window/ValidationGroups.h"
 
 #include <atomic>
+#include <map>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -233,6 +236,41 @@ TEST_F(WindowTest, TheWindowOpensCentredAndItsCloseButtonCallsTheOpener)
     window.mCloseCallback = [&closed] { ++closed; };
     window.closeButtonPressed();
     EXPECT_EQ(closed, 1);
+}
+
+// After a rebuild attempt of a part's view the name display is cleared; the
+// tabs are drawn again only for a view that was built.
+TEST_F(WindowTest, ARebuildAttemptClearsThePartNameAndRepaintsTheTabsOnlyForABuiltView)
+{
+    Open(false);
+    mDesigner.reset();
+    SoundDesignerWindow window(&mManager, 1600.0f, 900.0f, true);
+    const struct
+    {
+        std::optional<bool> mRecorded;
+        bool mFailed;
+        std::int32_t mRepainted;
+    } cases[] = {
+        {std::nullopt, false, SoundDesignerWindow::kRepaintFrame},
+        {true, false, SoundDesignerWindow::kRepaintFrame | SoundDesignerWindow::kRepaintTabs},
+        {true, true, SoundDesignerWindow::kRepaintFrame},
+        {false, false, SoundDesignerWindow::kRepaintFrame},
+    };
+    std::int32_t slot = 0;
+    for (const auto& c : cases)
+    {
+        ++slot;
+        window.mSlotEdited(slot);
+        window.SetPartName("Part " + std::to_string(slot));
+        EXPECT_TRUE(window.GetContent().GetPartNameDisplay().isVisible());
+        if (c.mRecorded)
+            window.SetSlotBuilt(slot, *c.mRecorded);
+        EXPECT_EQ(window.RefreshAfterRebuild(slot, c.mFailed), c.mRepainted) << slot;
+        EXPECT_EQ(window.GetEditedSlot(), slot);
+        EXPECT_EQ(window.GetPartName(), "") << slot;
+        EXPECT_FALSE(window.GetContent().GetPartNameDisplay().isVisible()) << slot;
+    }
+    EXPECT_EQ(window.GetBuildRecord(), (std::map<std::int32_t, bool>{{2, true}, {3, true}, {4, false}}));
 }
 
 TEST(ValidationGroupTest, GroupHeightsFollowTheTab)
