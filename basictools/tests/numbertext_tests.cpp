@@ -43,8 +43,9 @@ TEST(NumberText, ALeadingNumberIsFoundOrNot)
         const char* mText;
         std::optional<double> mFound;
     } cases[] = {
-        {" 0.5 ", 0.5}, {"0.5abc", 0.5}, {"-0", 0.0}, {"0x", 0.0}, {".5", 0.5}, {"abc", std::nullopt},
-        {"", std::nullopt}, {"  ", std::nullopt}, {"+-1", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt},
+        {" 0.5 ", 0.5},        {"0.5abc", 0.5},       {"-0", 0.0},         {"0x", 0.0},
+        {".5", 0.5},           {"abc", std::nullopt}, {"", std::nullopt},  {"  ", std::nullopt},
+        {"+-1", std::nullopt}, {"-", std::nullopt},   {".", std::nullopt},
     };
     for (const auto& c : cases)
     {

@@ -44,8 +44,7 @@ int Slice(int remaining)
 
 NamedPipeClient::NamedPipeClient(std::string name, std::string serverName, NotificationCallback callback,
                                  uint32_t timeoutMs, bool connectNow)
-    : IMessageClient(std::move(name), std::move(serverName)), mTimeoutMs(timeoutMs),
-      mCallback(std::move(callback))
+    : IMessageClient(std::move(name), std::move(serverName)), mTimeoutMs(timeoutMs), mCallback(std::move(callback))
 {
     // No request counts as pending at first.
     mPromise = std::promise<IPCErrorCode>();

@@ -7,7 +7,7 @@ namespace nks
 {
 DEF_CLASS_IID(INKS1Host)
 DEF_CLASS_IID(INKS1Plugin)
-}
+} // namespace nks
 
 namespace Veloran
 {

@@ -425,11 +425,7 @@ TEST_F(InstrumentManagerTest, EditOfAHostParameterConvertsToMulti)
         std::int32_t mPart;
         std::int32_t mModeAfter;
     } cases[] = {
-        {1000001u, 1, 0},
-        {0x80000000u | 1000001u, 1, 0},
-        {5u, 0, 1},
-        {0x80000000u | 5u, 0, 1},
-        {999999u, 0, 1},
+        {1000001u, 1, 0}, {0x80000000u | 1000001u, 1, 0}, {5u, 0, 1}, {0x80000000u | 5u, 0, 1}, {999999u, 0, 1},
     };
     for (const auto& c : cases)
     {

@@ -386,8 +386,8 @@ void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, S
                      " (w:" + std::to_string(parent->getWidth()) + ")\n",
                  __LINE__);
         if (y + H > parent->getHeight())
-            Fail("Vertical Bounds Failure: " + name + " (y:" + FormatFixed6(y) + ",h:" + FormatFixed6(H) + ",bot:" + FormatFixed6(y + H) +
-                     ")" + " Parent : " + parent->getName().toStdString() +
+            Fail("Vertical Bounds Failure: " + name + " (y:" + FormatFixed6(y) + ",h:" + FormatFixed6(H) +
+                     ",bot:" + FormatFixed6(y + H) + ")" + " Parent : " + parent->getName().toStdString() +
                      " (h:" + std::to_string(parent->getHeight()) + ")\n",
                  __LINE__);
     }

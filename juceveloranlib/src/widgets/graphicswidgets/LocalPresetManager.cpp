@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace Veloran::JuceVeloranLib

@@ -914,11 +914,11 @@ TEST_F(ComponentMidiTest, TheNksPluginInterfaceAnswersTheHostsQueries)
         Steinberg::TPtrInt mResult;
         std::uint64_t mDataAfter;
     } cases[] = {
-        {0x4E49000C, 0, 0, 1, 3},          // "NI" 12: 3
-        {0x4E490016, 0, 7, 0, 7},          // "NI" 22: not answered
-        {0x4E690020, 0, 0, 1, 8},          // "Ni" 32: size 8 (the flag byte lies beyond)
-        {0x6E69000D, 8, 2, 0, 2},          // "ni" 13 of the wrong size
-        {0x6E69000D, 4, 2, 1, 2},          // "ni" 13: the compact view
+        {0x4E49000C, 0, 0, 1, 3}, // "NI" 12: 3
+        {0x4E490016, 0, 7, 0, 7}, // "NI" 22: not answered
+        {0x4E690020, 0, 0, 1, 8}, // "Ni" 32: size 8 (the flag byte lies beyond)
+        {0x6E69000D, 8, 2, 0, 2}, // "ni" 13 of the wrong size
+        {0x6E69000D, 4, 2, 1, 2}, // "ni" 13: the compact view
     };
     for (const auto& c : cases)
     {
