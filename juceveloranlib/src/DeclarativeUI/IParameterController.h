@@ -107,6 +107,9 @@ public:
     virtual void EndEdit() {}
     virtual void SetValue(float value, bool notify) = 0;
     virtual void SetData(const std::uint8_t* /*bytes*/, std::int32_t /*length*/, bool /*notify*/) {}
+    // Replaces a data block by a view's repair of it: stored only, with no
+    // undo step, no report to the host and no listener told.
+    virtual void StoreDataQuietly(const std::uint8_t* bytes, std::int32_t length) { SetData(bytes, length, false); }
 
     // The parameter the controller is bound to; kNoParam when unbound.
     std::uint32_t mParamId;

@@ -371,6 +371,13 @@ void VeloranImageManager::ReloadAll()
             strip.mFrames.clear();
         }
     }
+    ReleaseUnusedImages();
+}
+
+void VeloranImageManager::ReleaseUnusedImages()
+{
+    // Decoded files are shared through the toolkit's cache: what only that
+    // cache still holds goes.
     juce::ImageCache::releaseUnusedImages();
 }
 

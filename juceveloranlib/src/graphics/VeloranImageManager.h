@@ -72,6 +72,14 @@ public:
     juce::Drawable* GetDrawable(const std::string& name);
     // Reloads what depends on "__SIZE__" or "__SHARED__".
     void ReloadAll();
+    // Frees the decoded images that nothing holds any more. The cache keeps
+    // its own image of every name it was asked for, so that a resolution
+    // change reloads it.
+    void ReleaseUnusedImages();
+
+    // Set while a light editor (a slot's side panel) is built.
+    void SetLight(bool light) { mLight = light; }
+    bool IsLight() const { return mLight; }
 
     // The letter case of every component of a found path is checked against
     // the file system while checking is on; a differing case throws.
@@ -102,6 +110,7 @@ private:
     std::string mSharedFolder;
     std::map<std::string, std::string> mPlaceholders;
     bool mCheckPathCase = false;
+    bool mLight = false;
     std::unordered_set<std::string> mCheckedPaths;
     // Files that failed to decode: reported once, not decoded again until a reload of everything.
     std::set<std::string> mFailedFiles;

@@ -12,9 +12,11 @@
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+#include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetManager.h"
 #include "juceveloranlib/src/widgets/ormandv1/BrowsableVelocityEditor.h"
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace Veloran::WrapperLib
 {
@@ -84,6 +87,39 @@ void CollectTree(UI::SmartComponent& component, std::set<const UI::SmartComponen
         if (UI::SmartComponent* next = component.GetSmartChild(child))
             CollectTree(*next, components);
 }
+
+JuceVeloranLib::VeloranImageManager& Images()
+{
+    return *CSingleton<JuceVeloranLib::VeloranImageManager>::GetInstance();
+}
+
+// The image cache during one build: it knows a light editor's build, a full
+// build starts by freeing the decoded images nothing holds any more, and
+// every build, however it ends, frees them after.
+class ImageBuildScope
+{
+public:
+    explicit ImageBuildScope(bool light)
+    {
+        Images().SetLight(light);
+        if (!light)
+            Images().ReleaseUnusedImages();
+    }
+    ~ImageBuildScope() { End(); }
+    ImageBuildScope(const ImageBuildScope&) = delete;
+    ImageBuildScope& operator=(const ImageBuildScope&) = delete;
+    void End()
+    {
+        if (mEnded)
+            return;
+        mEnded = true;
+        Images().SetLight(false);
+        Images().ReleaseUnusedImages();
+    }
+
+private:
+    bool mEnded = false;
+};
 } // namespace
 
 // Follows the builder's resolution changes: the view and the host take the
@@ -140,7 +176,7 @@ std::unique_ptr<RidedUIBuilder> PluginEditor::MakeBuilder(UI::SmartComponent* ro
                                 : std::make_unique<RidedUIBuilder>(mController, root, slot);
 }
 
-bool PluginEditor::BuildGui(bool check)
+bool PluginEditor::BuildGui(bool check, bool light)
 {
     X11Window::PrepareServer();
     // The slots' views live inside the root that goes.
@@ -176,7 +212,8 @@ bool PluginEditor::BuildGui(bool check)
         mBuilder->GetBuildContext().mSamplesManager =
             dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get());
     // The image paths' case is checked for this build only.
-    JuceVeloranLib::VeloranImageManager& images = *CSingleton<JuceVeloranLib::VeloranImageManager>::GetInstance();
+    JuceVeloranLib::VeloranImageManager& images = Images();
+    ImageBuildScope imageBuild(light);
     struct CaseCheck
     {
         JuceVeloranLib::VeloranImageManager& mImages;
@@ -187,6 +224,7 @@ bool PluginEditor::BuildGui(bool check)
     const bool built =
         mGuiFileOverride.empty() ? mBuilder->BuildUI(mGuiFile) : mBuilder->BuildUI(mGuiFile, std::string(), mGuiFile);
     images.SetCaseChecking(false);
+    imageBuild.End();
     const std::string mismatch =
         VersionMismatchMessage(BaseController::GetVersionText(), mController.GetInstrumentVersion());
     if (!mismatch.empty())
@@ -478,7 +516,7 @@ UI::IParameterControllerGenerator* PluginEditor::GetUIBuilder(std::uint32_t slot
     return GetSlotBuilder(slot);
 }
 
-bool PluginEditor::BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel, bool /*light*/)
+bool PluginEditor::BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel, bool light)
 {
     // The name becomes a file name in the resource folders: one plain name.
     if (slot == 0 || slot >= mSlotViews.size() || instrumentName.find_first_of("/\\") != std::string::npos)
@@ -559,8 +597,10 @@ bool PluginEditor::BuildSlotView(std::uint32_t slot, const std::string& instrume
         path = resources->FindFile("BuildSidePanel_gui.xml", sideFolder, true) ? sideFolder + "BuildSidePanel_gui.xml"
                                                                                : std::string();
     }
+    ImageBuildScope imageBuild(light);
     // Built as GUI XML itself, past a product builder's own form.
     const bool built = !path.empty() && builder.BuildUI(path, instrumentName, path);
+    imageBuild.End();
     restore.Restore();
 
     if (!built)
@@ -715,6 +755,24 @@ void PluginEditor::CloseSlotView(std::uint32_t slot)
     record = SlotView();
     if (container != nullptr)
         container->ClearSmartChildren();
+    Images().ReleaseUnusedImages();
+}
+
+void PluginEditor::HideParameterHelp()
+{
+    std::vector<RidedUIBuilder*> builders{mBuilder.get()};
+    for (std::uint32_t slot = 1; slot < mSlotViews.size(); ++slot)
+        builders.push_back(mSlotViews[slot].mBuilder.get());
+    for (RidedUIBuilder* builder : builders)
+    {
+        if (builder == nullptr)
+            continue;
+        if (auto* help = builder->GetSharedObject<JuceVeloranLib::ParamTooltipManager>(
+                JuceVeloranLib::kParamTooltipManagerKey))
+            help->HideTooltip(0);
+        if (auto* messages = dynamic_cast<JuceVeloranLib::MessageManagerControlled*>(builder->GetMessageManager()))
+            messages->SetController(nullptr);
+    }
 }
 
 void PluginEditor::BeginSlotLoad(std::uint32_t slot, const std::string& instrumentName)

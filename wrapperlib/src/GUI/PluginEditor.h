@@ -62,6 +62,7 @@ public:
     bool IsGuiBuilt() const override { return mRoot != nullptr; }
     bool BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel, bool light) override;
     void CloseSlotView(std::uint32_t slot) override;
+    void HideParameterHelp() override;
     // "CurrentSlotEdited" and the splash; then the splash cleared, the slot's
     // activation recorded and "SlotLoaded", "CurrentGuiBuildInvalid" or
     // "CurrentGuiNotActivated".
@@ -89,8 +90,9 @@ public:
     // Builds the GUI from the instrument's GUI XML into a new root component;
     // false when the build reported an error (the error panel shows it).
     // With check the build records the components it used and the image
-    // manager checks the case of every image path it opens.
-    bool BuildGui(bool check = false) override;
+    // manager checks the case of every image path it opens; with light the
+    // image manager knows the build for a light one.
+    bool BuildGui(bool check = false, bool light = false) override;
     // Every bound view shows its parameters' current values.
     void RefreshViews();
     RidedViewComp* GetRootComponent() const { return mRoot.get(); }

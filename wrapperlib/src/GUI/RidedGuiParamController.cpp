@@ -452,6 +452,15 @@ void RidedGuiParamController::SetData(const std::uint8_t* bytes, std::int32_t le
         NotifyShownEdit(id);
 }
 
+void RidedGuiParamController::StoreDataQuietly(const std::uint8_t* bytes, std::int32_t length)
+{
+    const ParamId id = GuiParamController::mParamId;
+    if (id == kNoParam || length < 0)
+        return;
+    GetParamManager().performEdit(kChangeSourceSilent, id,
+                                  ParamValue(bytes, static_cast<std::uint64_t>(bytes != nullptr ? length : 0)));
+}
+
 void RidedGuiParamController::MarkPending()
 {
     mPending = true;

@@ -89,6 +89,7 @@ public:
     void EndEdit() override;
     void SetValue(float value, bool notify) override;
     void SetData(const std::uint8_t* bytes, std::int32_t length, bool notify) override;
+    void StoreDataQuietly(const std::uint8_t* bytes, std::int32_t length) override;
 
     // ---- Parameter changes ---------------------------------------------------------
     // The reserved parameters of MIDI learn and macro mapping update the

@@ -130,13 +130,13 @@ void BaseController::SetGuiVisible(bool visible)
         performEdit(kChangeSourceInternal, *id, value);
 }
 
-bool BaseController::BuildGui(bool /*light*/)
+bool BaseController::BuildGui(bool light)
 {
-    // The image cache and the resolutions have no light form: a light GUI is
-    // the full one, never the designers' checked build.
+    // The resolutions have no light form: a light GUI is the full one, never
+    // the designers' checked build; only the image cache knows it for light.
     if (mEditorHost == nullptr && mInitialized)
         mEditorHost = CreateEditorHost();
-    return mEditorHost != nullptr && mEditorHost->BuildGui(false);
+    return mEditorHost != nullptr && mEditorHost->BuildGui(false, light);
 }
 
 std::string BaseController::GetVersionText()

@@ -444,7 +444,13 @@ Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x)
         performEdit(kOriginMidiLearned, target, ParamValue(sent));
 
     if (mOutputMidi != nullptr && mHWDisplay != nullptr && mOutputMidi->HasCurrentControllerFlag(kFlagDisplayValues))
+    {
+        // The display's text takes the message display: the help of the
+        // parameter under the pointer goes first.
+        if (mEditorHost != nullptr)
+            mEditorHost->HideParameterHelp();
         mHWDisplay->ShowParameter(target, sent, controller);
+    }
     return Steinberg::kResultOk;
 }
 

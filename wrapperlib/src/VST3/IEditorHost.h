@@ -55,9 +55,10 @@ public:
     virtual void FocusFirstStartPopup() {}
     virtual void SetResolution(const std::string& /*resolution*/) {}
     // Builds the GUI (again) into a new root, outside any view; with check
-    // the build records what it used and checks image path cases. False
-    // when nothing was built. Message thread.
-    virtual bool BuildGui(bool /*check*/) { return false; }
+    // the build records what it used and checks image path cases; light is
+    // the build of a light editor. False when nothing was built. Message
+    // thread.
+    virtual bool BuildGui(bool /*check*/, bool /*light*/ = false) { return false; }
     // Builds the GUI again into the open view (the debug tools' rebuild);
     // false when nothing was rebuilt. May throw.
     virtual bool RebuildGui() { return false; }
@@ -84,6 +85,10 @@ public:
     }
     // Takes the slot's view out of the main GUI and deletes its builder. Message thread.
     virtual void CloseSlotView(std::uint32_t /*slot*/) {}
+    // A hardware display is about to show a parameter: every view's
+    // parameter help goes at once and no message display goes on describing
+    // a parameter. Message thread.
+    virtual void HideParameterHelp() {}
     // How the view of a slot whose instrument changed came out.
     enum class SlotGuiResult
     {

@@ -88,6 +88,35 @@ TEST_F(ImageManagerTest, NumberedNamesAndStrips)
     EXPECT_FALSE(Images().GetImageFromStrip(path, 12).isValid());
 }
 
+// Releasing frees what only the decoders' shared cache still holds (a
+// strip's dropped frames), and keeps every image cached under a name. A file
+// changed behind the cache's back (same size and time) shows which: an image
+// still shared comes back as it was decoded, a freed one is decoded again.
+TEST_F(ImageManagerTest, ReleasingFreesWhatNothingHoldsAndKeepsTheCachedNames)
+{
+    namespace fs = std::filesystem;
+    const std::string frameFile = mResources + "/fader1.png";
+    WritePng(mResources + "/knob.png", 10, 10, juce::Colours::red);
+    WritePng(frameFile, 4, 4, juce::Colours::red);
+    const auto written = fs::last_write_time(frameFile);
+    const auto size = fs::file_size(frameFile);
+    Images().ReloadImage("knob.png");
+    const auto frameColour = [&] {
+        return Images().GetImageFromStrip("fader.png", 1).getPixelAt(0, 0);
+    };
+    ASSERT_EQ(frameColour(), juce::Colours::red);
+    WritePng(frameFile, 4, 4, juce::Colours::blue);
+    ASSERT_EQ(fs::file_size(frameFile), size) << "the test needs files of one size";
+    fs::last_write_time(frameFile, written);
+
+    Images().ReloadImageStrip("fader.png");
+    EXPECT_EQ(frameColour(), juce::Colours::red) << "the shared cache still holds the dropped frame";
+    Images().ReloadImageStrip("fader.png");
+    Images().ReleaseUnusedImages();
+    EXPECT_EQ(frameColour(), juce::Colours::blue) << "nothing held the frame: it was freed";
+    EXPECT_EQ(Images().FindImage("knob.png").getWidth(), 10);
+}
+
 TEST_F(ImageManagerTest, SvgDrawables)
 {
     juce::File(juce::String(mResources + "/icon.svg"))

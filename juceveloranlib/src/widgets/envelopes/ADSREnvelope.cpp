@@ -443,13 +443,13 @@ void ADSREnvelope::SetStatus(int status)
     repaint();
 }
 
-float ADSREnvelope::LastPointRatio() const
+float ADSREnvelope::LastPointRatio(float atLeftEdge) const
 {
     if ((mStatus != 2 && mStatus != 3) || !isVisible())
         return 0.0f;
     const DraggablePoint& last = *mPoints[4];
     if (last.getX() <= 0)
-        return 0.3f;
+        return atLeftEdge;
     const juce::Component* parent = getParentComponent();
     const int width = parent != nullptr ? parent->getWidth() : getWidth();
     return width > 0 ? static_cast<float>(last.getRight()) / static_cast<float>(width) : 0.0f;
@@ -459,7 +459,8 @@ void ADSREnvelope::SendLastPointPosition()
 {
     if ((mStatus != 2 && mStatus != 3) || !isVisible())
         return;
-    UI::EmitSignal(&mSendLastPtPosition, static_cast<double>(LastPointRatio()));
+    // Listeners of the signal are given 0.3 for a last point at the left edge.
+    UI::EmitSignal(&mSendLastPtPosition, static_cast<double>(LastPointRatio(0.3f)));
 }
 
 void ADSREnvelope::UpdateAfterChildrenLoading()

@@ -74,7 +74,10 @@ public:
     int ClampDragX(int k, int x, bool shiftDrag, int& primary, int& secondary) const;
     void SetStatus(int status);
     void SendLastPointPosition();
-    float LastPointRatio() const;
+    // Point 4's right edge over the parent's width while this envelope is in
+    // front (status 2 or 3, visible), else 0; atLeftEdge when point 4's left
+    // edge is at 0 or less.
+    float LastPointRatio(float atLeftEdge) const;
 
     // SmartComponent's attributes and the envelope's, readable and settable by name.
     const AttributeDefinitions& GetAttributeDefinitions() const override;
@@ -90,7 +93,7 @@ public:
                        const juce::MouseEvent& event) override;
     void PointPressed(DraggablePoint& point, int index, juce::Point<int> centre,
                       const juce::MouseEvent& event) override;
-    float GetAutoZoomExtent() const override { return LastPointRatio(); }
+    float GetAutoZoomExtent() const override { return LastPointRatio(0.0f); }
     IScrollDraggedPoint* GetDraggablePoint(int index) override;
 
     // ---- State read by tests ----------------------------------------------------------

@@ -117,19 +117,35 @@ void NoteCurveEditor::GetEditorAttribute(const XmlTools::Node* node, UI::UIBuild
                       std::to_string(kMaxStoredPoints) + " for a note curve");
     mDataParam = mIds[kNotes];
     mCurveParam = mSendToProcessor ? mIds[kNotes + 1] : kNoParam;
+    // Taken as it is: the points are laid out once the children are loaded,
+    // and a record that needs repairs is mended when the view is refreshed.
     if (GetParamIdxFromId(mDataParam) >= 0)
-        ConsumeGuiData(GetParameterController(mDataParam).GetData());
+        ReadRecord(GetParameterController(mDataParam).GetData(), mRecord);
 }
 
 // ---- The record ------------------------------------------------------------------------------
 
-bool NoteCurveEditor::ConsumeGuiData(const std::vector<std::uint8_t>& block)
+bool NoteCurveEditor::ReadRecord(const std::vector<std::uint8_t>& block, Record& record)
 {
-    Record record{};
+    record = Record{};
     const std::size_t words = std::min(block.size() / 4, kRecordWords);
     for (std::size_t w = 0; w < words; ++w)
         record[w] = ReadWord(block.data() + 4 * w);
-    bool intact = block.size() >= kRecordBytes;
+    bool finite = true;
+    // A value that is no number would reach the engine's table.
+    for (std::size_t w = kXWord; w < kRecordWords; ++w)
+        if (!std::isfinite(AsFloat(record[w])))
+        {
+            finite = false;
+            record[w] = AsWord(0.0f);
+        }
+    return finite;
+}
+
+bool NoteCurveEditor::ConsumeGuiData(std::vector<std::uint8_t>& block)
+{
+    Record record{};
+    bool intact = ReadRecord(block, record) && block.size() >= kRecordBytes;
     const auto count = static_cast<std::int32_t>(record[0]);
     const int most = mX.empty() ? kMaxStoredPoints : std::min(kMaxStoredPoints, mMaxPoints);
     if (count <= 1 || count > most)
@@ -137,17 +153,16 @@ bool NoteCurveEditor::ConsumeGuiData(const std::vector<std::uint8_t>& block)
         intact = false;
         record[0] = static_cast<std::uint32_t>(std::clamp<std::int32_t>(count, 2, most));
     }
-    // A value that is no number would reach the engine's table.
-    for (std::size_t w = kXWord; w < kRecordWords; ++w)
-        if (!std::isfinite(AsFloat(record[w])))
-        {
-            intact = false;
-            record[w] = AsWord(0.0f);
-        }
     if (!intact)
+    {
         VLOG("preset", kLogError,
              SourcePositionPrefix(__FILE__, __LINE__, "Veloran::JuceVeloranLib::NoteCurveEditor::ConsumeGuiData"),
              kCorrupted);
+        // The caller's bytes become the mended record.
+        block.assign(kRecordBytes, 0);
+        for (std::size_t w = 0; w < kRecordWords; ++w)
+            WriteWord(block.data() + 4 * w, record[w]);
+    }
     mRecord = record;
     BuildChildren(false);
     repaint();
@@ -210,11 +225,15 @@ float NoteCurveEditor::PixelToY(int py)
 
 int NoteCurveEditor::XToPixel(int i)
 {
+    if (i < 0 || i >= mCount)
+        return 0;
     return static_cast<int>(static_cast<float>(getWidth()) * GetX(i));
 }
 
 int NoteCurveEditor::YToPixel(int i)
 {
+    if (i < 0 || i >= mCount)
+        return 0;
     const int p = GetPointSizePixels();
     return static_cast<int>(static_cast<float>(p / 2) + static_cast<float>(getHeight() - p) * GetY(i));
 }
@@ -237,8 +256,9 @@ std::array<float, NoteCurveEditor::kNotes> NoteCurveEditor::ComputeNoteCurve() c
         std::size_t left = 0;
         while (left + 1 < centres.size() && centres[left + 1].x <= d)
             ++left;
-        float e = centres[left].y;
-        // Notes past the last point hold its level.
+        // Notes before the first point are at the top; notes past the last
+        // point hold its level.
+        float e = centres[left].x <= d ? centres[left].y : 0.0f;
         if (left + 1 < centres.size() && centres[left].x <= d)
         {
             const juce::Point<float> a = centres[left];
@@ -350,8 +370,14 @@ void NoteCurveEditor::OnPointRemoved(int i)
 
 void NoteCurveEditor::LoadFromDataParam()
 {
-    if (GetParamIdxFromId(mDataParam) >= 0)
-        ConsumeGuiData(GetParameterController(mDataParam).GetData());
+    if (GetParamIdxFromId(mDataParam) < 0)
+        return;
+    IParameterController& controller = GetParameterController(mDataParam);
+    std::vector<std::uint8_t> block = controller.GetData();
+    // The mended record is the parameter's own from now on, so that a preset
+    // saved before the next edit keeps it; no edit of the user's.
+    if (!ConsumeGuiData(block))
+        controller.StoreDataQuietly(block.data(), static_cast<std::int32_t>(block.size()));
 }
 
 void NoteCurveEditor::UpdateViewFromModel(std::uint32_t id)

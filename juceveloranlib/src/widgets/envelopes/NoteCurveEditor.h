@@ -67,8 +67,9 @@ public:
     void OnPointRemoved(int i) override;
 
     // Loads a record (from a preset, an undo, the host); false when it had to
-    // be repaired. The points are rebuilt from it.
-    bool ConsumeGuiData(const std::vector<std::uint8_t>& block);
+    // be repaired, the block then holding the repaired record. The points are
+    // rebuilt from it.
+    bool ConsumeGuiData(std::vector<std::uint8_t>& block);
     // The curve's value at each note, 1 at the top and 0 at the bottom.
     std::array<float, kNotes> ComputeNoteCurve() const;
     // The record of the points on screen.
@@ -87,6 +88,8 @@ public:
     static std::string OctaveLabel(int k) { return "C" + std::to_string(k - 2); }
 
 private:
+    // The block's words, values that are no number as 0 (false then).
+    static bool ReadRecord(const std::vector<std::uint8_t>& block, Record& record);
     // The nine one-pixel columns of a note's glow.
     juce::Rectangle<int> GlowColumns(int note) const;
     // A segment's bend as the record keeps it, from -max-tension to max-tension.

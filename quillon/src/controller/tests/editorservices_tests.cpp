@@ -24,6 +24,7 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetManager.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
@@ -1878,4 +1879,69 @@ TEST_F(SlotViewsTest, ARebuiltGuiClosesTheSlotsViewFirst)
         EXPECT_EQ(InRoot("Slot 1 View")->GetSmartChildCount(), 0u);
     });
     EXPECT_EQ(SlotGuiVisible(), 0.0f);
+}
+
+// Decoded images that nothing holds any more are freed when a slot's view
+// closes and when a GUI is built, full or light; a light build leaves the
+// image manager's light mark off again.
+TEST_F(SlotViewsTest, ClosingASlotsViewAndBuildingAGuiFreeTheImagesNothingHolds)
+{
+    RidedBaseView& view = OpenView();
+    constexpr juce::int64 kHash = 0x5EEDF00DLL;
+    // The toolkit's own clock frees unused images too; not during this test.
+    juce::ImageCache::setCacheTimeout(3600 * 1000);
+    struct TimeoutRestore
+    {
+        ~TimeoutRestore() { juce::ImageCache::setCacheTimeout(5000); }
+    } restore;
+    const auto unheld = [&] {
+        juce::ImageCache::addImageToCache(juce::Image(juce::Image::ARGB, 3, 3, true), kHash);
+        return juce::ImageCache::getFromHashCode(kHash).isValid();
+    };
+    const auto stillCached = [&] { return juce::ImageCache::getFromHashCode(kHash).isValid(); };
+    auto& images = *CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(mComponent->BuildSlotView(1, "SlotFixture", false, false));
+        ASSERT_TRUE(unheld());
+        mComponent->CloseSlotView(1, true);
+        EXPECT_FALSE(stillCached()) << "a slot's view closed";
+
+        ASSERT_TRUE(unheld());
+        EXPECT_TRUE(view.Rebuild());
+        EXPECT_FALSE(stillCached()) << "a full build";
+
+        ASSERT_TRUE(unheld());
+        EXPECT_TRUE(mComponent->BuildLightGui(1));
+        EXPECT_NE(Gui().GetSlotBuilder(1), nullptr);
+        EXPECT_FALSE(stillCached()) << "a light build";
+        EXPECT_FALSE(images.IsLight());
+    });
+}
+
+// A hardware display about to show a parameter: the help of the parameter
+// under the pointer leaves the editor's message display at once.
+TEST_F(EditorServicesTest, TheParameterHelpGoesAtOnceForTheHardwareDisplay)
+{
+    OpenView();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        PluginEditor& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
+        auto* help = editor.GetBuilder()->GetSharedObject<Veloran::JuceVeloranLib::ParamTooltipManager>(
+            Veloran::JuceVeloranLib::kParamTooltipManagerKey);
+        ASSERT_NE(help, nullptr);
+        UI::SmartComponent* knob = nullptr;
+        for (const auto& [name, component] : editor.GetBuilder()->GetBuildContext().mNamedComponents)
+            if (auto* view = dynamic_cast<UI::IViewControlled*>(component); view != nullptr && !view->GetParams().empty())
+                knob = knob != nullptr ? knob : component;
+        ASSERT_NE(knob, nullptr);
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {},
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, knob, knob,
+                                     juce::Time::getCurrentTime(), {5.0f, 5.0f}, juce::Time::getCurrentTime(), 0,
+                                     false);
+        help->OnMouseEnter(knob, event);
+        ASSERT_EQ(help->GetCurrent(), knob);
+        ASSERT_TRUE(help->isTimerRunning());
+        editor.HideParameterHelp();
+        EXPECT_EQ(help->GetCurrent(), nullptr);
+        EXPECT_FALSE(help->isTimerRunning()) << "no refresh brings it back";
+    });
 }

@@ -388,6 +388,36 @@ TEST_F(GuiViewsTest, ADataParameterIsReadAsItsTextAndAValueParameterHasNone)
     });
 }
 
+// A view's repair of a data block it was given is stored as the parameter's
+// value and nothing more: no host edit, no undo step, no modified preset.
+TEST_F(GuiViewsTest, AViewsRepairOfADataBlockIsStoredWithoutAnyEdit)
+{
+    const auto notes =
+        mComponent->GetInstrumentParamDescProxy().GetParamIdFromName(mComponent->GetSlotInstrumentId(0), "Patch Notes");
+    ASSERT_TRUE(notes.has_value());
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        KnobView view(mGenerator.get(), *notes);
+        UI::IParameterController& controller = view.GetParameterController(*notes);
+        const bool couldUndo = undo->CanUndo();
+        const bool modified = mComponent->GetPresetManager()->IsModified();
+        mHandler.mCalls.clear();
+        const std::string text = "Mended";
+        controller.StoreDataQuietly(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                    static_cast<std::int32_t>(text.size()));
+        EXPECT_EQ(controller.GetDataAsText(), "Mended");
+        EXPECT_TRUE(Calls().empty()) << testing::PrintToString(Calls());
+        EXPECT_EQ(undo->CanUndo(), couldUndo);
+        EXPECT_EQ(mComponent->GetPresetManager()->IsModified(), modified);
+        // The same text as an edit of the view's is one.
+        controller.SetData(reinterpret_cast<const std::uint8_t*>(text.data()) + 1,
+                           static_cast<std::int32_t>(text.size()) - 1, false);
+        EXPECT_EQ(controller.GetDataAsText(), "ended");
+        EXPECT_TRUE(undo->CanUndo());
+    });
+}
+
 namespace
 {
 // What an edit observer set on the component hears.

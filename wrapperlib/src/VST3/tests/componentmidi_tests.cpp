@@ -4,6 +4,7 @@
 
 #include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Midi/MidiOutputDevice.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
@@ -137,6 +138,7 @@ public:
     void ForgetView(Steinberg::IPlugView*) override {}
     void Release() override {}
     void SetNotificationText(const std::string& text) override { mShown->push_back(text); }
+    void HideParameterHelp() override { mShown->push_back("(parameter help hidden)"); }
 
 private:
     std::vector<std::string>* mShown;
@@ -708,6 +710,34 @@ TEST_F(ComponentMidiTest, TheHardwareDisplayReachesTheEditorTheScreenReaderAndTh
         EXPECT_EQ(shownText(), preset.substr(0, shownText().size()));
         EXPECT_FALSE(shownText().empty());
         BaseController::SetAccessibilityEnabled(false);
+    });
+    Destroy(component);
+}
+
+// A controller moving its parameter on a surface that shows values takes
+// the editor's message display: the views' parameter help goes at once. A
+// controller that moves nothing leaves it.
+TEST_F(ComponentMidiTest, AControllerShownOnTheSurfaceHidesTheEditorsParameterHelp)
+{
+    MidiComponent* component = CreateInitialized();
+    OnMessageThread([&] {
+        EXPECT_FALSE(component->BuildGui(false));
+        JuceVeloranLib::MidiConfigManager* midi = component->GetMidiConfigManager();
+        ASSERT_NE(midi, nullptr);
+        midi->mMidiTakeoverMode = JuceVeloranLib::kTakeoverNone;
+        ASSERT_TRUE(component->GetOutputMidiManager()->HasCurrentControllerFlag(kFlagDisplayValues));
+        const std::string hidden = "(parameter help hidden)";
+        // The surface's controller 20 drives Level; controller 21 is free.
+        for (const auto& [controller, hides] : {std::pair<Steinberg::int16, bool>{20, true}, {21, false}})
+        {
+            Vst::ParamID helper = 0;
+            ASSERT_EQ(component->getMidiControllerAssignment(0, 0, controller, helper), kResultTrue) << controller;
+            component->mNotifications.clear();
+            EXPECT_EQ(component->setParamNormalized(helper, 0.25), kResultOk) << controller;
+            EXPECT_EQ(std::count(component->mNotifications.begin(), component->mNotifications.end(), hidden),
+                      hides ? 1 : 0)
+                << controller;
+        }
     });
     Destroy(component);
 }

@@ -70,6 +70,12 @@ void MemoryController::SetData(const std::uint8_t* bytes, std::int32_t length, b
         mView->UpdateViewFromModel(mParamId);
 }
 
+void MemoryController::StoreDataQuietly(const std::uint8_t* bytes, std::int32_t length)
+{
+    mGenerator.mCalls.push_back("store " + std::to_string(mParamId) + " " + std::to_string(length));
+    Param().mData.assign(bytes, bytes + length);
+}
+
 bool MemoryController::IsLoadingPreset() const
 {
     return mGenerator.mLoadingPreset;

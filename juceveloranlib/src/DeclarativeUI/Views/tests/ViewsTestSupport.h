@@ -76,6 +76,7 @@ public:
     void EndEdit() override;
     void SetValue(float value, bool notify) override;
     void SetData(const std::uint8_t* bytes, std::int32_t length, bool notify) override;
+    void StoreDataQuietly(const std::uint8_t* bytes, std::int32_t length) override;
 
     // A change from elsewhere (the host): the view hears it.
     void Changed();
@@ -103,7 +104,7 @@ public:
     bool mLoadingPreset = false;
     // True while the component is busy (a preset, a state, a view built).
     bool mBusy = false;
-    // "begin 7", "value 7 0.5", "end 7", "select 7", "unselect 7", "rebind 7 9".
+    // "begin 7", "value 7 0.5", "data 7 4", "store 7 4", "end 7", "select 7", "unselect 7", "rebind 7 9".
     std::vector<std::string> mCalls;
 };
 

@@ -792,6 +792,45 @@ TEST_F(Adsr, TheMultiEnvelopeZoomAnswersTheFarthestEnvelope)
     EXPECT_EQ(sent[2], 0.0);
 }
 
+// An envelope whose times are all 0 has its last point at the left edge: its
+// own signal says 0.3 there, but it reaches nothing for the zoom.
+TEST_F(Adsr, ALastPointAtTheLeftEdgeSignalsItsOwnRatioButGivesTheZoomNoExtent)
+{
+    ASSERT_TRUE(Build(kAdsr)) << mBuilder.GetLastError();
+    Show();
+    auto* amp = Find<ADSREnvelope>("Amp");
+    ASSERT_NE(amp, nullptr);
+    std::vector<double> sent;
+    UI::SignalSlotEntry signal;
+    ASSERT_TRUE(amp->GetSignal("SendLastPtPosition", signal));
+    boost::signals2::scoped_connection connection =
+        boost::any_cast<UI::SignalType<UI::e_void_double>*>(signal.mValue)->connect([&](double v) {
+            sent.push_back(v);
+        });
+    UI::SignalSlotEntry asked;
+    ASSERT_TRUE(amp->GetSlot("LastPtPositionAsked", asked));
+    const auto ask = boost::any_cast<std::function<void()>>(asked.mValue);
+    const float width = static_cast<float>(amp->getParentComponent()->getWidth());
+    struct Case
+    {
+        const char* what;
+        float times;
+        bool atLeftEdge;
+    };
+    for (const Case& c : {Case{"times of 0", 0.0f, true}, Case{"the fixture's times", 0.4f, false}})
+    {
+        for (const std::uint32_t time : {kAttack, kDecay, kRelease})
+            generator.HostSets(time, c.times);
+        ASSERT_EQ(amp->GetPoint(4).getX() <= 0, c.atLeftEdge) << c.what;
+        sent.clear();
+        ask();
+        ASSERT_EQ(sent.size(), 1u) << c.what;
+        const float right = static_cast<float>(amp->GetPoint(4).getRight()) / width;
+        EXPECT_FLOAT_EQ(static_cast<float>(sent[0]), c.atLeftEdge ? 0.3f : right) << c.what;
+        EXPECT_FLOAT_EQ(amp->GetAutoZoomExtent(), c.atLeftEdge ? 0.0f : right) << c.what;
+    }
+}
+
 TEST_F(Adsr, HiddenStatusesLetClicksThrough)
 {
     ASSERT_TRUE(Build(kAdsr)) << mBuilder.GetLastError();

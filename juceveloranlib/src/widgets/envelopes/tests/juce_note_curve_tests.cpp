@@ -51,6 +51,12 @@ std::vector<std::uint8_t> Record(const std::vector<Point>& points, std::int32_t 
     return bytes;
 }
 
+// Loads a record of its own into the editor.
+bool Load(NoteCurveEditor& editor, std::vector<std::uint8_t> block)
+{
+    return editor.ConsumeGuiData(block);
+}
+
 float FloatAt(const std::vector<std::uint8_t>& bytes, std::size_t index)
 {
     float value = 0.0f;
@@ -242,8 +248,21 @@ TEST_F(NoteCurve, DamagedRecordsAreLoggedRepairedAndNeverReadPastTheirEnd)
     for (const Case& c : cases)
     {
         PresetLog log;
-        EXPECT_EQ(editor->ConsumeGuiData(c.block), c.intact) << c.what;
+        std::vector<std::uint8_t> block = c.block;
+        EXPECT_EQ(editor->ConsumeGuiData(block), c.intact) << c.what;
         EXPECT_EQ(editor->GetCount(), c.points) << c.what;
+        // The given bytes hold the record as it was used.
+        if (c.intact)
+            EXPECT_EQ(block, c.block) << c.what;
+        else
+        {
+            ASSERT_EQ(block.size(), NoteCurveEditor::kRecordBytes) << c.what;
+            std::int32_t count = 0;
+            std::memcpy(&count, block.data(), 4);
+            EXPECT_EQ(count, c.points) << c.what;
+            for (std::size_t w = 1; w < NoteCurveEditor::kRecordWords; ++w)
+                EXPECT_TRUE(std::isfinite(FloatAt(block, w))) << c.what << " word " << w;
+        }
         // A damaged record is logged once, with where it was found.
         ASSERT_EQ(log.mLines.size(), c.intact ? 0u : 1u) << c.what;
         if (!c.intact)
@@ -260,12 +279,68 @@ TEST_F(NoteCurve, DamagedRecordsAreLoggedRepairedAndNeverReadPastTheirEnd)
     }
 }
 
+// A damaged record that the parameter brings is mended in the parameter
+// too, so that a preset saved before the next edit holds the mended record;
+// the mending is no edit (no gesture, no undo step) and is told once.
+TEST_F(NoteCurve, ARecordMendedFromTheParameterIsStoredBackWithoutAnEdit)
+{
+    NoteCurveEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    Calls();
+    const std::vector<Point> two = {{0.0f, 0.2f, 0.0f}, {1.0f, 0.8f, 0.0f}};
+    for (const std::int32_t count : {0, 1})
+    {
+        PresetLog log;
+        Data(kData) = Record(two, count);
+        generator.HostSets(kData, 0.0f);
+        EXPECT_EQ(editor->GetCount(), 2) << count;
+        EXPECT_EQ(Data(kData), Record(two)) << "the parameter holds the mended record, count " << count;
+        EXPECT_EQ(Calls(), std::vector<std::string>{"store 1128 384"}) << count;
+        EXPECT_EQ(log.mLines.size(), 1u) << count;
+        // Heard again, the mended record is sound.
+        generator.HostSets(kData, 0.0f);
+        EXPECT_TRUE(Calls().empty()) << count;
+        EXPECT_EQ(log.mLines.size(), 1u) << count;
+    }
+    EXPECT_TRUE(mPresets.mUndo.mSteps.empty());
+}
+
+// At creation the parameter's record is only taken in: a record without
+// points (a data parameter's zero default) is not reported as damaged, and
+// the parameter is left as it is.
+TEST_F(NoteCurve, CreationTakesTheParametersRecordWithoutReportingIt)
+{
+    Data(kData).assign(NoteCurveEditor::kRecordBytes, 0);
+    PresetLog log;
+    NoteCurveEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(log.mLines.empty()) << testing::PrintToString(log.mLines);
+    EXPECT_EQ(editor->GetCount(), 2) << "the fewest points the editor shows";
+    EXPECT_EQ(Data(kData), std::vector<std::uint8_t>(NoteCurveEditor::kRecordBytes, 0));
+    EXPECT_EQ(Count(Calls(), "store 1128 384"), 0);
+}
+
+// Pixel positions of points the editor does not show are 0.
+TEST_F(NoteCurve, PixelPositionsOfAbsentPointsAreZero)
+{
+    NoteCurveEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->GetCount(), 3);
+    EXPECT_EQ(editor->XToPixel(1), 200);
+    EXPECT_EQ(editor->YToPixel(1), 100);
+    for (const int i : {-1, 3, 7, 40})
+    {
+        EXPECT_EQ(editor->XToPixel(i), 0) << i;
+        EXPECT_EQ(editor->YToPixel(i), 0) << i;
+    }
+}
+
 TEST_F(NoteCurve, TheTableSamplesTheDrawnCurveAtEveryNote)
 {
     NoteCurveEditor* editor = Build("max-tension=\"8\"");
     ASSERT_NE(editor, nullptr);
     // A straight segment from the top to the bottom: values fall linearly.
-    EXPECT_TRUE(editor->ConsumeGuiData(Record({{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}})));
+    EXPECT_TRUE(Load(*editor, Record({{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}})));
     std::array<float, 128> values = editor->ComputeNoteCurve();
     EXPECT_NEAR(values[0], 1.0f - 16.0f / 200.0f, 1e-6f);
     EXPECT_NEAR(values[127], 16.0f / 200.0f, 0.01f);
@@ -274,7 +349,7 @@ TEST_F(NoteCurve, TheTableSamplesTheDrawnCurveAtEveryNote)
     EXPECT_NEAR(values[64], 0.5f, 0.01f);
 
     // A bend of t/2 reads as 0.75 on the editor's scale and is written back as t/2.
-    EXPECT_TRUE(editor->ConsumeGuiData(Record({{0.0f, 0.0f, 4.0f}, {1.0f, 1.0f, 0.0f}})));
+    EXPECT_TRUE(Load(*editor, Record({{0.0f, 0.0f, 4.0f}, {1.0f, 1.0f, 0.0f}})));
     EXPECT_FLOAT_EQ(editor->GetTension(0), 0.75f);
     const NoteCurveEditor::Record record = editor->MakeRecord();
     float bend = 0.0f;
@@ -296,7 +371,7 @@ TEST_F(NoteCurve, TheTableTakesEachPointSixteenPixelsIntoItWhateverItsSize)
     auto* editor = dynamic_cast<NoteCurveEditor*>(mBuilder.FindComponent("Notes"));
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->GetPointSizePixels(), 64);
-    EXPECT_TRUE(editor->ConsumeGuiData(Record({{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}})));
+    EXPECT_TRUE(Load(*editor, Record({{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}})));
     const std::array<float, 128> values = editor->ComputeNoteCurve();
     // Note i sits at column 400 i / 127, rounded down; the curve's height there is 16 + 136 (x + 16) / 400.
     const std::vector<std::pair<int, float>> expected = {{0, 1.0f - 21.44f / 200.0f},
@@ -307,11 +382,30 @@ TEST_F(NoteCurve, TheTableTakesEachPointSixteenPixelsIntoItWhateverItsSize)
         EXPECT_NEAR(values[static_cast<std::size_t>(note)], value, 1e-5f) << note;
 }
 
+// With 16-pixel points a point's centre lies 8 pixels right of its place:
+// notes before the first centre are at the top.
+TEST_F(NoteCurve, NotesBeforeTheFirstPointAreAtTheTop)
+{
+    std::string element = Element("");
+    element.replace(element.find(R"(widgets-scale="0.5")"), 19, R"(widgets-scale="0.25")");
+    ASSERT_EQ(BuildError(element), "built");
+    auto* editor = dynamic_cast<NoteCurveEditor*>(mBuilder.FindComponent("Notes"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->GetPointSizePixels(), 16);
+    EXPECT_TRUE(Load(*editor, Record({{0.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}})));
+    // Point 0's centre is at x = 8: notes 0 to 2 (columns 0, 3 and 6) lie before it.
+    const std::array<float, 128> values = editor->ComputeNoteCurve();
+    for (int i = 0; i <= 2; ++i)
+        EXPECT_FLOAT_EQ(values[static_cast<std::size_t>(i)], 1.0f) << i;
+    // Its level 0.5 puts its top at 100 - 8: the table reads its centre 16 pixels further down.
+    EXPECT_FLOAT_EQ(values[3], 1.0f - 108.0f / 200.0f) << "column 9, on the line";
+}
+
 TEST_F(NoteCurve, NotesPastTheLastPointHoldItsLevel)
 {
     NoteCurveEditor* editor = Build("constrained-last-point=\"0\"");
     ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(editor->ConsumeGuiData(Record({{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}})));
+    EXPECT_TRUE(Load(*editor, Record({{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}})));
     const std::array<float, 128> values = editor->ComputeNoteCurve();
     for (int i = 64; i < 128; ++i)
         EXPECT_FLOAT_EQ(values[static_cast<std::size_t>(i)], 1.0f - 184.0f / 200.0f) << i;
