@@ -476,9 +476,9 @@ TEST_F(ComponentStateTest, SetVariationFindsTheParameterByItsDescriptionsName)
     {
         const float before = Get(c.mParam);
         PluginMessageLoop::GetInstance().RunLocked([&] {
-            mComponent->SetParamDisplayName(Id(c.mParam), c.mShownName);
+            mComponent->SetParamName(Id(c.mParam), c.mShownName);
             mComponent->SetVariation(0.75f);
-            mComponent->SetParamDisplayName(Id(c.mParam), std::string());
+            mComponent->SetParamName(Id(c.mParam), std::string());
         });
         EXPECT_FLOAT_EQ(Get(c.mParam), c.mSet ? 0.75f : before) << c.mParam;
     }
