@@ -497,14 +497,16 @@ void BaseController::SwapSlotSets(std::uint32_t slot)
     {
         // The users of the samples (the sample views, the missing-sample
         // popup) follow the instrument to the manager that becomes live.
+        // With another instrument the reset has released the live actions
+        // already and moved the prepared ones in: those stay.
         if (sameInstrument)
         {
             auto* from = dynamic_cast<JuceVeloranLib::ISamplesManager*>(live.mRecord.mSamplesManager.get());
             auto* to = dynamic_cast<JuceVeloranLib::ISamplesManager*>(alternate.mRecord.mSamplesManager.get());
             if (from != nullptr && to != nullptr)
                 from->HandListenersTo(*to);
+            live.mRecord.ClearActions();
         }
-        live.mRecord.ClearActions();
         live.mRecord.mEngineCache.reset();
     }
     // The audio side reads slot 0's parameters: nothing of it moves while a
@@ -518,8 +520,11 @@ void BaseController::SwapSlotSets(std::uint32_t slot)
     std::swap(mSlotParams[slot].mHelpers, mAltSlotParams[slot].mHelpers);
     if (slot != 0)
     {
-        std::swap(live.mRecord.mActions, alternate.mRecord.mActions);
-        std::swap(live.mRecord.mPresetLocks, alternate.mRecord.mPresetLocks);
+        if (sameInstrument)
+        {
+            std::swap(live.mRecord.mActions, alternate.mRecord.mActions);
+            std::swap(live.mRecord.mPresetLocks, alternate.mRecord.mPresetLocks);
+        }
         std::swap(live.mRecord.mSamplesManager, alternate.mRecord.mSamplesManager);
         std::swap(live.mRecord.mEngineCache, alternate.mRecord.mEngineCache);
         std::swap(live.mPreferences, alternate.mPreferences);
