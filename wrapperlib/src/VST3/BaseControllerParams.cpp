@@ -354,15 +354,20 @@ void BaseController::CarryKeptParamValues(std::uint32_t slot)
         to->InitValue(from->GetValue());
         to->ApplyValue(to->GetValue(), kChangeSourceSilent);
     };
-    // A helper without an object on either side has no mark and carries
-    // nothing (host values are not carried): no objects are made for it.
+    // A helper without an object on either side has no mark: only its value
+    // is carried, straight between the value arrays, so that no objects are
+    // made for the thousands of helpers.
     const MidiHelperSet* liveHelpers = mSlotParams[slot].mHelpers.get();
-    const MidiHelperSet* alternateHelpers = mAltSlotParams[slot].mHelpers.get();
+    MidiHelperSet* alternateHelpers = mAltSlotParams[slot].mHelpers.get();
     const auto untouchedHelper = [liveHelpers, alternateHelpers](std::uint32_t index) {
         if (liveHelpers == nullptr || !liveHelpers->HoldsIndex(index))
             return false;
         return liveHelpers->FindMadeParam(index) == nullptr &&
                (alternateHelpers == nullptr || alternateHelpers->FindMadeParam(index) == nullptr);
+    };
+    const auto carryHelperValue = [liveHelpers, alternateHelpers](std::uint32_t index) {
+        if (alternateHelpers != nullptr && alternateHelpers->HoldsIndex(index))
+            alternateHelpers->StoreHostValue(index, liveHelpers->GetHostValue(index));
     };
     const bool presetLoading = mPresetLoading.load();
     // Three passes in order: settled marks, then the carried values.
@@ -377,13 +382,17 @@ void BaseController::CarryKeptParamValues(std::uint32_t slot)
                 internal ? descriptions->mInternalParamDescriptors : descriptions->mVstParamDescriptors;
             for (std::size_t k = 0; k < descriptors.size(); ++k)
             {
-                if (!internal && untouchedHelper(static_cast<std::uint32_t>(k)))
-                    continue;
                 const std::uint32_t flags = descriptors[k].mFlags;
                 const ParamId localId =
                     internal ? (static_cast<ParamId>(k) | kInternalParamIdFlag) : static_cast<ParamId>(k);
                 const bool inState = (flags & kParamFlagSavedInState) != 0;
                 const bool inPreset = (flags & kParamFlagSavedInPreset) != 0;
+                if (!internal && untouchedHelper(static_cast<std::uint32_t>(k)))
+                {
+                    if ((pass == 1 && !inState && !inPreset) || (pass == 2 && inState && !inPreset))
+                        carryHelperValue(static_cast<std::uint32_t>(k));
+                    continue;
+                }
                 if (pass == 0 && (flags & kParamFlagOptimizeLoad) != 0)
                 {
                     auto [live, alternate] = FindParamPair(slot, localId);

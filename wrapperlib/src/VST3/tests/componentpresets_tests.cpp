@@ -604,6 +604,8 @@ TEST_F(ComponentPresetsTest, HelpersStayValuesThroughAnAlternateLoadAndTheState)
     }
     ASSERT_TRUE(loaded);
     EXPECT_NEAR(component->GetParamValue(id), value, 1e-4f);
+    // A helper's value is not saved in presets: the controller's last value stays.
+    EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 5), 0.5);
     EXPECT_EQ(component->getParameterCount(), count);
     for (const std::uint32_t helper : {first, first + 5, first + InstrumentParamDesc::kNbMidiCCHelpers - 1})
     {
@@ -615,6 +617,7 @@ TEST_F(ComponentPresetsTest, HelpersStayValuesThroughAnAlternateLoadAndTheState)
     }
     OnMessageThread([&] { EXPECT_EQ(component->setParamNormalized(first + 6, 0.25), kResultOk); });
     EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 6), 0.25);
+    EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 5), 0.5);
 
     Vst2WriteStream out;
     ASSERT_EQ(component->getState(&out), kResultOk);
