@@ -775,6 +775,30 @@ TEST_F(ComponentPresetsTest, PreferenceValuesReturnAtTheNextInitialize)
     EXPECT_FLOAT_EQ(entry->mValue, 1.0f);
 }
 
+// A part's preference values are saved when they change and come back when
+// the next component loads the part's instrument.
+TEST_F(ComponentPresetsTest, PartPreferenceValuesReturnWhenThePartIsLoaded)
+{
+    const std::optional<std::uint32_t> zoom = Demo().GetParamIdFromName("UI Zoom");
+    ASSERT_TRUE(zoom.has_value());
+    const ParamId partZoom = GetParamIdForSlot(*zoom, 1);
+    PresetComponent* first = MakeInitialized();
+    OnMessageThread([&] {
+        first->LoadSlotContent(1, kInstrumentId);
+        ASSERT_EQ(first->GetSlotInstrumentId(1), kInstrumentId);
+        EXPECT_NE(first->GetParamValue(partZoom), 1.0f);
+        EXPECT_TRUE(first->performEdit(kChangeSourceInternal, partZoom, ParamValue(1.0f)));
+    });
+    Terminate(first);
+
+    PresetComponent* second = MakeInitialized();
+    OnMessageThread([&] {
+        second->LoadSlotContent(1, kInstrumentId);
+        ASSERT_EQ(second->GetSlotInstrumentId(1), kInstrumentId);
+        EXPECT_FLOAT_EQ(second->GetParamValue(partZoom), 1.0f);
+    });
+}
+
 // The browser's number preferences live in the slot's preferences file: kept
 // unsaved until terminate, read back by the next component; other slot
 // numbers keep nothing.

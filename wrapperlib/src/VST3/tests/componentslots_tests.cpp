@@ -337,6 +337,30 @@ TEST_F(SlotTest, ASwappedOutSetTakesItsSamplesManagerAlong)
     }
 }
 
+// A part loaded into the alternate set takes that set's preference values; the
+// live set keeps its own until the exchange.
+TEST_F(SlotTest, PreferenceValuesGoToTheSetBeingLoaded)
+{
+    InstrumentDescBuilder::Get(mInstrument).mInternalParamDescriptors[Id("Depth") & ~kInternalParamIdFlag].mFlags |=
+        kParamFlagSavedInPrefFile;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(Create(1, false, mInstrument));
+        ASSERT_TRUE(Create(1, true, mInstrument));
+        mComponent->GetSlotPreferences(1).SetParamPref("Depth", 0.5f);
+        mComponent->GetSlotPreferences(1, true).SetParamPref("Depth", 0.75f);
+        mComponent->mLayoutKind = 1;
+        mComponent->ApplyPreferenceParams(1);
+        mComponent->mLayoutKind = 0;
+        auto [live, alternate] = mComponent->FindParamPair(1, Id("Depth"));
+        ASSERT_NE(alternate, nullptr);
+        EXPECT_FLOAT_EQ(alternate->GetValue().GetFloat(), 0.75f);
+        EXPECT_FLOAT_EQ(live->GetValue().GetFloat(), 0.25f);
+        mComponent->ApplyPreferenceParams(1);
+        EXPECT_FLOAT_EQ(live->GetValue().GetFloat(), 0.5f);
+        EXPECT_FLOAT_EQ(alternate->GetValue().GetFloat(), 0.75f);
+    });
+}
+
 // What the actions read about a slot comes from the set being prepared
 // while the calling thread works on the alternate records.
 TEST_F(SlotTest, SlotQueriesFollowTheAlternateStateMode)
