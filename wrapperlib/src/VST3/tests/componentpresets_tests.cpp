@@ -715,6 +715,8 @@ TEST_F(ComponentPresetsTest, ReservedKeysAreConsumedAsTheStateSays)
         EXPECT_EQ(left, c.mLeft) << c.mKeys.begin()->first;
         EXPECT_EQ(component->GetPresetManager()->IsModified(), c.mModifiedAfter) << c.mKeys.begin()->first;
         EXPECT_EQ(component->HasRestoredBrowserInfo(), c.mBrowserInfo) << c.mKeys.begin()->first;
+        EXPECT_EQ(component->GetPresetBrowserController()->mBrowserInfoRestored, c.mBrowserInfo)
+            << c.mKeys.begin()->first;
         EXPECT_FALSE(component->IsPresetLoading());
     }
 }
