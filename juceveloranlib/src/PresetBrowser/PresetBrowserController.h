@@ -269,6 +269,9 @@ public:
     std::int32_t mVariationKeyId = 0;
     bool mVariationFilterOn = false;
     bool mDatabaseExisted = true;
+    // Set by the component when the host state it restored carried playlist
+    // or stage-view information for the browser.
+    bool mBrowserInfoRestored = false;
 
 protected:
     // The names query of the characteristics panels: the characteristics of

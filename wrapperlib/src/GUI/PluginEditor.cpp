@@ -182,6 +182,12 @@ bool PluginEditor::BuildGui(bool check, bool light)
     // The slots' views live inside the root that goes.
     for (std::uint32_t slot = 1; slot < kSlotCount; ++slot)
         CloseSlotView(slot);
+    // An open view and the browser's views let go of the root before it goes.
+    if (mView != nullptr)
+        mView->ForgetRoot();
+    if (mRoot != nullptr)
+        if (JuceVeloranLib::PresetBrowserController* browser = mController.GetPresetBrowserController())
+            browser->ForgetViews();
     mRemoteEditor.reset();
     mBuilder.reset();
     mRoot.reset();
@@ -201,6 +207,8 @@ bool PluginEditor::BuildGui(bool check, bool light)
     mBuilder->GetBuildContext().mHostSupportsNks = mController.GetNksHostNotifier().HostOffersVendorCallbacks();
     // Inside the standalone application the plug-in is a library, not the application itself.
     mBuilder->GetBuildContext().mHostNameTest = mController.IsStandaloneHost();
+    // The context's number: 1 while the engine cache serves the slots' engines.
+    mBuilder->GetBuildContext().mHostNumber = mController.HasSwitchingEngineHost() ? 1 : 0;
     mGuiFile = mGuiFileOverride.empty() ? mController.GetGuiXmlPath() : mGuiFileOverride;
     if (mGuiFile.empty())
         VLOG("description", 4, "[XML] File not found ", "_gui.xml");
@@ -235,6 +243,9 @@ bool PluginEditor::BuildGui(bool check, bool light)
     }
     mController.LoadPurchasableContentIntoStore(false, false);
     mOwnOpenGLBackground = mRoot->GetOpenGLBackground();
+    mBuildResult = built;
+    if (mView != nullptr)
+        ShowInView(*mView);
     LinkSamplesManagers();
     LinkMiniPresetManagers();
     mRoot->EmitGuiLoaded();
@@ -432,9 +443,6 @@ bool PluginEditor::RebuildGui()
     // The browser's and the store's views go with the old GUI; the new GUI's
     // views register again.
     browser->ForgetViews();
-    RidedBaseView* view = mView;
-    if (view != nullptr)
-        view->ForgetRoot();
     mController.SetGuiBuilding(true);
     struct BuildingMark
     {
@@ -442,20 +450,22 @@ bool PluginEditor::RebuildGui()
         ~BuildingMark() { mController.SetGuiBuilding(false); }
     } mark{mController};
     mController.CloseExtraSlotViews();
-    mBuildResult = BuildGui();
-    if (view == nullptr)
-        return mBuildResult;
-    view->ReplaceRoot(mRoot.get(), mBuilder.get(), mBuildResult);
-    mRoot->SetParentBaseView(view);
-    view->SetHostView();
+    // The open view shows the new GUI (the build links it).
+    return BuildGui();
+}
+
+void PluginEditor::ShowInView(RidedBaseView& view)
+{
+    view.ReplaceRoot(mRoot.get(), mBuilder.get(), mBuildResult);
+    mRoot->SetParentBaseView(&view);
+    view.SetHostView();
     ApplyGuiSize();
     RefreshViews();
     mRoot->FitParentToSize();
-    view->NotifyHostOfSize(true);
-    if (view->IsAttached())
+    view.NotifyHostOfSize(true);
+    if (view.IsAttached())
         mRoot->setVisible(true);
-    mRoot->EmitSetAudioSettingsEnabled(view->IsAudioSettingsEnabled() ? 1 : 0);
-    return mBuildResult;
+    mRoot->EmitSetAudioSettingsEnabled(view.IsAudioSettingsEnabled() ? 1 : 0);
 }
 
 void PluginEditor::RefreshViews()

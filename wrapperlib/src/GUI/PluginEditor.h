@@ -111,6 +111,8 @@ private:
     // largest resolution that fits the display.
     void ApplyGuiSize();
     void SaveGuiSize();
+    // A new GUI in a view that is open: the view shows it at its size.
+    void ShowInView(RidedBaseView& view);
     // The samples managers of the slots reach the missing-sample pop-up.
     void LinkSamplesManagers();
     // The mini and local preset managers of the GUI store sample paths relative to the samples folder.

@@ -1060,8 +1060,9 @@ public:
     JuceVeloranLib::PresetBrowserController* GetPresetBrowserController() const;
     // The session statistics the preset manager sent at the last terminate.
     const nlohmann::json& GetLastSentStats() const { return mLastSentStats; }
-    // Whether the last applied state carried browser information.
-    bool HasRestoredBrowserInfo() const { return mRestoredBrowserInfo; }
+    // Whether the last applied state carried browser information (the
+    // browser keeps the mark; without a browser nothing was carried).
+    bool HasRestoredBrowserInfo() const;
     bool IsPresetLoadingMarkSet() const { return mPresetLoadingMark.load(); }
 
     // This product has no sound store: there is no purchasable content to update.
@@ -1188,7 +1189,6 @@ protected:
     std::shared_ptr<JuceVeloranLib::IControllerTimer> mBrowserTimer;
     std::shared_ptr<JuceVeloranLib::IMessageThread> mPresetMessageThread;
     nlohmann::json mLastSentStats;
-    bool mRestoredBrowserInfo = false;
     std::array<bool, kSlotCount> mSlotsLockedForLoad{};
     // MIDI learn, hardware controllers, NKS and accessibility (BaseControllerMidi.cpp, BaseControllerMidiAssignment.cpp).
 public:

@@ -354,15 +354,20 @@ void BaseController::CarryKeptParamValues(std::uint32_t slot)
         to->InitValue(from->GetValue());
         to->ApplyValue(to->GetValue(), kChangeSourceSilent);
     };
-    // A helper without an object on either side has no mark and carries
-    // nothing (host values are not carried): no objects are made for it.
+    // A helper without an object on either side has no mark: only its value
+    // is carried, straight between the value arrays, so that no objects are
+    // made for the thousands of helpers.
     const MidiHelperSet* liveHelpers = mSlotParams[slot].mHelpers.get();
-    const MidiHelperSet* alternateHelpers = mAltSlotParams[slot].mHelpers.get();
+    MidiHelperSet* alternateHelpers = mAltSlotParams[slot].mHelpers.get();
     const auto untouchedHelper = [liveHelpers, alternateHelpers](std::uint32_t index) {
         if (liveHelpers == nullptr || !liveHelpers->HoldsIndex(index))
             return false;
         return liveHelpers->FindMadeParam(index) == nullptr &&
                (alternateHelpers == nullptr || alternateHelpers->FindMadeParam(index) == nullptr);
+    };
+    const auto carryHelperValue = [liveHelpers, alternateHelpers](std::uint32_t index) {
+        if (alternateHelpers != nullptr && alternateHelpers->HoldsIndex(index))
+            alternateHelpers->StoreHostValue(index, liveHelpers->GetHostValue(index));
     };
     const bool presetLoading = mPresetLoading.load();
     // Three passes in order: settled marks, then the carried values.
@@ -377,13 +382,17 @@ void BaseController::CarryKeptParamValues(std::uint32_t slot)
                 internal ? descriptions->mInternalParamDescriptors : descriptions->mVstParamDescriptors;
             for (std::size_t k = 0; k < descriptors.size(); ++k)
             {
-                if (!internal && untouchedHelper(static_cast<std::uint32_t>(k)))
-                    continue;
                 const std::uint32_t flags = descriptors[k].mFlags;
                 const ParamId localId =
                     internal ? (static_cast<ParamId>(k) | kInternalParamIdFlag) : static_cast<ParamId>(k);
                 const bool inState = (flags & kParamFlagSavedInState) != 0;
                 const bool inPreset = (flags & kParamFlagSavedInPreset) != 0;
+                if (!internal && untouchedHelper(static_cast<std::uint32_t>(k)))
+                {
+                    if ((pass == 1 && !inState && !inPreset) || (pass == 2 && inState && !inPreset))
+                        carryHelperValue(static_cast<std::uint32_t>(k));
+                    continue;
+                }
                 if (pass == 0 && (flags & kParamFlagOptimizeLoad) != 0)
                 {
                     auto [live, alternate] = FindParamPair(slot, localId);
@@ -497,14 +506,16 @@ void BaseController::SwapSlotSets(std::uint32_t slot)
     {
         // The users of the samples (the sample views, the missing-sample
         // popup) follow the instrument to the manager that becomes live.
+        // With another instrument the reset has released the live actions
+        // already and moved the prepared ones in: those stay.
         if (sameInstrument)
         {
             auto* from = dynamic_cast<JuceVeloranLib::ISamplesManager*>(live.mRecord.mSamplesManager.get());
             auto* to = dynamic_cast<JuceVeloranLib::ISamplesManager*>(alternate.mRecord.mSamplesManager.get());
             if (from != nullptr && to != nullptr)
                 from->HandListenersTo(*to);
+            live.mRecord.ClearActions();
         }
-        live.mRecord.ClearActions();
         live.mRecord.mEngineCache.reset();
     }
     // The audio side reads slot 0's parameters: nothing of it moves while a
@@ -518,8 +529,11 @@ void BaseController::SwapSlotSets(std::uint32_t slot)
     std::swap(mSlotParams[slot].mHelpers, mAltSlotParams[slot].mHelpers);
     if (slot != 0)
     {
-        std::swap(live.mRecord.mActions, alternate.mRecord.mActions);
-        std::swap(live.mRecord.mPresetLocks, alternate.mRecord.mPresetLocks);
+        if (sameInstrument)
+        {
+            std::swap(live.mRecord.mActions, alternate.mRecord.mActions);
+            std::swap(live.mRecord.mPresetLocks, alternate.mRecord.mPresetLocks);
+        }
         std::swap(live.mRecord.mSamplesManager, alternate.mRecord.mSamplesManager);
         std::swap(live.mRecord.mEngineCache, alternate.mRecord.mEngineCache);
         std::swap(live.mPreferences, alternate.mPreferences);

@@ -62,7 +62,8 @@ bool BaseController::SetStateThroughPresetManager(PresetData& data, bool honourM
             data.mStringValues.erase(stage);
             carried = carried || controller != nullptr;
         }
-        mRestoredBrowserInfo = carried;
+        if (controller != nullptr)
+            controller->mBrowserInfoRestored = carried;
 
         bool markModified = false;
         if (const auto modified = data.mStringValues.find(kKeyModified);
@@ -87,6 +88,12 @@ bool BaseController::SetStateThroughPresetManager(PresetData& data, bool honourM
             mPresetManager->MarkEditedPresetModified(0);
     }
     return result;
+}
+
+bool BaseController::HasRestoredBrowserInfo() const
+{
+    const JuceVeloranLib::PresetBrowserController* controller = GetPresetBrowserController();
+    return controller != nullptr && controller->mBrowserInfoRestored;
 }
 
 void BaseController::AddPresetStateKeys(PresetData& preset)

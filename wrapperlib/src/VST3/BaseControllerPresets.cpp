@@ -385,13 +385,19 @@ Preferences& BaseController::GetSlotPreferences(std::uint32_t slot, bool alterna
 
 bool BaseController::ApplyPreferenceParams(std::uint32_t slot)
 {
-    if (slot >= kSlotCount || (slot != 0 && mSlotInstrumentIds[slot] == 0))
+    // A preset loader's worker loading a part into the alternate set applies
+    // that set's preferences to it; the exchange at the end makes them live.
+    if (slot >= kSlotCount)
         return true;
-    const std::uint32_t instrument = mSlotInstrumentIds[slot];
+    const std::uint32_t table = GetCurrentTable();
+    const bool alternate = table == kAlternateTable;
+    const std::uint32_t instrument = GetSlotInstrumentIdInTable(table, slot);
+    if (slot != 0 && instrument == 0)
+        return true;
     const InstrumentParamDesc* descriptions = mInstrumentParamDescProxy.GetInstrumentParamDesc(instrument);
     if (descriptions == nullptr)
         return true;
-    Preferences& preferences = GetSlotPreferences(slot);
+    Preferences& preferences = GetSlotPreferences(slot, alternate);
     const auto apply = [&](const std::string& name, const ParamValue& value) {
         const std::optional<std::uint32_t> index = mInstrumentParamDescProxy.GetParamIdFromName(instrument, name);
         if (!index)
@@ -400,7 +406,10 @@ bool BaseController::ApplyPreferenceParams(std::uint32_t slot)
         if ((descriptor.mFlags & kParamFlagSavedInPrefFile) == 0)
             return;
         const ParamId id = *index + slot * 1000000u;
-        performEdit(kChangeSourceInternal, id, value);
+        if (alternate)
+            StoreParamValue(id, JuceVeloranLib::kAlternateTable, value, JuceVeloranLib::kApplyModeDirect);
+        else
+            performEdit(kChangeSourceInternal, id, value);
     };
     for (const ParamPref& preference : preferences.mParamPrefs)
         apply(preference.mName, ParamValue(preference.mValue));

@@ -229,6 +229,7 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
     {
         if (!record.mPreferences.mFilePath.empty())
             record.mPreferences.Load();
+        ApplyPreferenceParams(slot);
         RefreshSlotParameters(slot, 8);
     }
 }

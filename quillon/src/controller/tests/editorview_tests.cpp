@@ -19,6 +19,7 @@
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
@@ -258,6 +259,41 @@ TEST_F(EditorViewTest, OneViewShowsTheGuiAtATime)
     EXPECT_EQ(second->getSize(&size), kResultTrue);
     EXPECT_EQ(second->release(), 0u);
     EXPECT_EQ(mComponent->GetPlugView(), nullptr);
+}
+
+// The GUI built again through the component while a view is open shows in
+// that view, at its size, built with the component's engine-cache state.
+TEST_F(EditorViewTest, AGuiBuiltWithTheViewOpenShowsInIt)
+{
+    using Veloran::Quillon::Testing::OnMessageThread;
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    auto& base = *dynamic_cast<Veloran::WrapperLib::RidedBaseView*>(view);
+    auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
+    ASSERT_NE(editor, nullptr);
+    Veloran::WrapperLib::PlugInsManager* plugins = mComponent->GetPlugInsManager();
+    ASSERT_NE(plugins, nullptr);
+    const bool enginesReady = plugins->mEnginesReady.load();
+    for (const bool cache : {true, false})
+    {
+        SCOPED_TRACE(cache ? "engine cache" : "no engine cache");
+        plugins->mEnginesReady.store(cache);
+        EXPECT_TRUE(OnMessageThread([&] { return mComponent->BuildGui(false); }));
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            Veloran::WrapperLib::RidedViewComp* root = editor->GetRootComponent();
+            ASSERT_NE(root, nullptr);
+            EXPECT_EQ(root->getParentComponent(), static_cast<juce::Component*>(&base));
+            EXPECT_EQ(base.GetRootComponent(), root);
+            EXPECT_EQ(base.GetBuilder(), editor->GetBuilder());
+            EXPECT_EQ(editor->GetBuilder()->GetBuildContext().mHostNumber, cache ? 1 : 0);
+        });
+        ViewRect size{};
+        EXPECT_EQ(view->getSize(&size), kResultTrue);
+        EXPECT_EQ(size.getWidth(), 900);
+        EXPECT_EQ(size.getHeight(), 580);
+    }
+    plugins->mEnginesReady.store(enginesReady);
+    EXPECT_EQ(view->release(), 0u);
 }
 
 TEST_F(EditorViewTest, TheBuilderResolvesTheInstrumentsParameterNames)

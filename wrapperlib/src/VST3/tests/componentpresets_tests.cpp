@@ -604,6 +604,8 @@ TEST_F(ComponentPresetsTest, HelpersStayValuesThroughAnAlternateLoadAndTheState)
     }
     ASSERT_TRUE(loaded);
     EXPECT_NEAR(component->GetParamValue(id), value, 1e-4f);
+    // A helper's value is not saved in presets: the controller's last value stays.
+    EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 5), 0.5);
     EXPECT_EQ(component->getParameterCount(), count);
     for (const std::uint32_t helper : {first, first + 5, first + InstrumentParamDesc::kNbMidiCCHelpers - 1})
     {
@@ -615,6 +617,7 @@ TEST_F(ComponentPresetsTest, HelpersStayValuesThroughAnAlternateLoadAndTheState)
     }
     OnMessageThread([&] { EXPECT_EQ(component->setParamNormalized(first + 6, 0.25), kResultOk); });
     EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 6), 0.25);
+    EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 5), 0.5);
 
     Vst2WriteStream out;
     ASSERT_EQ(component->getState(&out), kResultOk);
@@ -712,6 +715,8 @@ TEST_F(ComponentPresetsTest, ReservedKeysAreConsumedAsTheStateSays)
         EXPECT_EQ(left, c.mLeft) << c.mKeys.begin()->first;
         EXPECT_EQ(component->GetPresetManager()->IsModified(), c.mModifiedAfter) << c.mKeys.begin()->first;
         EXPECT_EQ(component->HasRestoredBrowserInfo(), c.mBrowserInfo) << c.mKeys.begin()->first;
+        EXPECT_EQ(component->GetPresetBrowserController()->mBrowserInfoRestored, c.mBrowserInfo)
+            << c.mKeys.begin()->first;
         EXPECT_FALSE(component->IsPresetLoading());
     }
 }
@@ -770,6 +775,30 @@ TEST_F(ComponentPresetsTest, PreferenceValuesReturnAtTheNextInitialize)
     const auto entry = std::find_if(kept.begin(), kept.end(), [](const ParamPref& p) { return p.mName == "UI Zoom"; });
     ASSERT_NE(entry, kept.end());
     EXPECT_FLOAT_EQ(entry->mValue, 1.0f);
+}
+
+// A part's preference values are saved when they change and come back when
+// the next component loads the part's instrument.
+TEST_F(ComponentPresetsTest, PartPreferenceValuesReturnWhenThePartIsLoaded)
+{
+    const std::optional<std::uint32_t> zoom = Demo().GetParamIdFromName("UI Zoom");
+    ASSERT_TRUE(zoom.has_value());
+    const ParamId partZoom = GetParamIdForSlot(*zoom, 1);
+    PresetComponent* first = MakeInitialized();
+    OnMessageThread([&] {
+        first->LoadSlotContent(1, kInstrumentId);
+        ASSERT_EQ(first->GetSlotInstrumentId(1), kInstrumentId);
+        EXPECT_NE(first->GetParamValue(partZoom), 1.0f);
+        EXPECT_TRUE(first->performEdit(kChangeSourceInternal, partZoom, ParamValue(1.0f)));
+    });
+    Terminate(first);
+
+    PresetComponent* second = MakeInitialized();
+    OnMessageThread([&] {
+        second->LoadSlotContent(1, kInstrumentId);
+        ASSERT_EQ(second->GetSlotInstrumentId(1), kInstrumentId);
+        EXPECT_FLOAT_EQ(second->GetParamValue(partZoom), 1.0f);
+    });
 }
 
 // The browser's number preferences live in the slot's preferences file: kept

@@ -8,6 +8,7 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/actions/ParamAction.h"
+#include "wrapperlib/src/actions/PresetParametersLock.h"
 #include "wrapperlib/src/actions/SlotRecord.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace Veloran::WrapperLib
@@ -279,6 +281,8 @@ private:
     int& mDestroyed;
 };
 
+// The set that goes live keeps the actions and preset locks read for it; the
+// swapped-out ones and its samples manager go with it, each released once.
 TEST_F(SlotTest, ASwappedOutSetTakesItsSamplesManagerAlong)
 {
     const struct
@@ -296,20 +300,65 @@ TEST_F(SlotTest, ASwappedOutSetTakesItsSamplesManagerAlong)
             int incomingDestroyed = 0;
             SlotRecord& live = *mComponent->GetSlotRecord(1);
             SlotRecord& alternate = *mComponent->GetSlotRecord(1, IProcessController::kAlternateTable);
+            int liveActionsDestroyed = 0;
+            int incomingActionsDestroyed = 0;
             live.mSamplesManager = std::make_unique<DestructionProbe>(liveDestroyed);
             alternate.mSamplesManager = std::make_unique<DestructionProbe>(incomingDestroyed);
+            live.mActions.push_back(std::make_unique<DestructionProbe>(liveActionsDestroyed));
+            alternate.mActions.push_back(std::make_unique<DestructionProbe>(incomingActionsDestroyed));
+            alternate.mActions.push_back(std::make_unique<DestructionProbe>(incomingActionsDestroyed));
+            live.mPresetLocks.push_back(std::make_unique<PresetParametersLock>(1u, std::unordered_map<ParamId, float>{},
+                                                                               ActionComponent{}));
+            alternate.mPresetLocks.push_back(std::make_unique<PresetParametersLock>(
+                2u, std::unordered_map<ParamId, float>{}, ActionComponent{}));
             IParamAction* incoming = alternate.mSamplesManager.get();
+            IParamAction* incomingAction = alternate.mActions[0].get();
 
             mComponent->ApplyAlternateSet(1, 1);
             EXPECT_EQ(liveDestroyed, 1);
             EXPECT_EQ(incomingDestroyed, 0);
-            EXPECT_EQ(mComponent->GetSlotRecord(1)->mSamplesManager.get(), incoming);
+            EXPECT_EQ(liveActionsDestroyed, 1);
+            EXPECT_EQ(incomingActionsDestroyed, 0);
+            SlotRecord& nowLive = *mComponent->GetSlotRecord(1);
+            EXPECT_EQ(nowLive.mSamplesManager.get(), incoming);
             EXPECT_EQ(mComponent->GetSlotRecord(1, IProcessController::kAlternateTable)->mSamplesManager, nullptr);
-            mComponent->GetSlotRecord(1)->mSamplesManager.reset();
+            ASSERT_EQ(nowLive.mActions.size(), 2u);
+            EXPECT_EQ(nowLive.mActions[0].get(), incomingAction);
+            ASSERT_EQ(nowLive.mPresetLocks.size(), 1u);
+            EXPECT_EQ(nowLive.mPresetLocks[0]->GetLockId(), 2u);
+            EXPECT_TRUE(mComponent->GetSlotRecord(1, IProcessController::kAlternateTable)->mActions.empty());
+            nowLive.mSamplesManager.reset();
             EXPECT_EQ(incomingDestroyed, 1);
+            nowLive.ClearActions();
+            EXPECT_EQ(incomingActionsDestroyed, 2);
+            EXPECT_EQ(liveActionsDestroyed, 1);
             mComponent->ReleaseSlotParameters(1);
         });
     }
+}
+
+// A part loaded into the alternate set takes that set's preference values; the
+// live set keeps its own until the exchange.
+TEST_F(SlotTest, PreferenceValuesGoToTheSetBeingLoaded)
+{
+    InstrumentDescBuilder::Get(mInstrument).mInternalParamDescriptors[Id("Depth") & ~kInternalParamIdFlag].mFlags |=
+        kParamFlagSavedInPrefFile;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(Create(1, false, mInstrument));
+        ASSERT_TRUE(Create(1, true, mInstrument));
+        mComponent->GetSlotPreferences(1).SetParamPref("Depth", 0.5f);
+        mComponent->GetSlotPreferences(1, true).SetParamPref("Depth", 0.75f);
+        mComponent->mLayoutKind = 1;
+        mComponent->ApplyPreferenceParams(1);
+        mComponent->mLayoutKind = 0;
+        auto [live, alternate] = mComponent->FindParamPair(1, Id("Depth"));
+        ASSERT_NE(alternate, nullptr);
+        EXPECT_FLOAT_EQ(alternate->GetValue().GetFloat(), 0.75f);
+        EXPECT_FLOAT_EQ(live->GetValue().GetFloat(), 0.25f);
+        mComponent->ApplyPreferenceParams(1);
+        EXPECT_FLOAT_EQ(live->GetValue().GetFloat(), 0.5f);
+        EXPECT_FLOAT_EQ(alternate->GetValue().GetFloat(), 0.75f);
+    });
 }
 
 // What the actions read about a slot comes from the set being prepared
