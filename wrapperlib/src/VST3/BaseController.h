@@ -1064,7 +1064,8 @@ public:
     // This product has no sound store: there is no purchasable content to update.
 
     // Preset-browser links.
-    bool ShowPresetOnDisplay();
+    // The browser's selection on the hardware display, announced as browsed.
+    void ShowPresetOnDisplay();
     // The current hardware controller can select the filtering mode.
     bool HasControllerFeature() const;
     std::int32_t GetBrowserMode();
