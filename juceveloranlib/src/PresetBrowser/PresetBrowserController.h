@@ -546,6 +546,10 @@ public:
     {
         return mPlaylists != nullptr ? mPlaylists->GetCurrentPresetPath() : std::string();
     }
+    std::string GetCurrentPlaylistPresetName() override
+    {
+        return mPlaylists != nullptr ? mPlaylists->GetCurrentPresetName() : std::string();
+    }
     bool IsPlaylistActive() const override
     {
         return const_cast<PresetBrowserController*>(this)->IsPlaylistModeActive();

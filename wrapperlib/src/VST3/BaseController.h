@@ -791,7 +791,8 @@ private:
     void NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value,
                              const ParameterDescriptor& descriptor);
     JuceVeloranLib::PresetData GatherPresetChangeState(std::int32_t slot);
-    std::string CurrentPresetName(const JuceVeloranLib::PresetData& state);
+    // The current preset as the browser's playlists name it.
+    std::string CurrentPresetName();
 
 public:
     // Edits running on the message thread: a link, mapping or reaction that
