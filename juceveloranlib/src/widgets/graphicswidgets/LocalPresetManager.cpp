@@ -29,6 +29,7 @@ constexpr const char* kSource = "LocalPresetManager.cpp";
 constexpr const char* kChannel = "Local Preset Manager";
 // Error lines name the line that found the fault and the operation it belongs to.
 #define FAIL(operation, error, detail) Fail((error), (operation), __LINE__, (detail))
+#define FAIL_FILE(operation, error, text, path) FailInFile((error), (operation), __LINE__, (text), (path))
 constexpr const char* kFactory = "Factory";
 constexpr const char* kUser = "User";
 
@@ -442,6 +443,17 @@ bool LocalPresetManager::Fail(std::int32_t error, const char* operation, int lin
     return false;
 }
 
+bool LocalPresetManager::FailInFile(std::int32_t error, const char* operation, int line, const std::string& text,
+                                    const std::string& path)
+{
+    // The error line keeps its fixed text; the file follows on a line of its own.
+    mLastError = error;
+    mLastErrorDetail = text + " (" + path + ")";
+    LogError(operation, line, text);
+    VLOG(kChannel, 4, "Preset file : ", path);
+    return false;
+}
+
 void LocalPresetManager::LogError(const char* operation, int line, const std::string& text)
 {
     VLOG(kChannel, 4,
@@ -526,18 +538,18 @@ bool LocalPresetManager::ReadFile(const std::string& path, const std::vector<std
         return FAIL("OpenPreset", kCannotOpenFile, "Error on opening XML file (" + path + ")");
     const XmlTools::Node* sizeNode = Child(root, "size");
     if (sizeNode == nullptr)
-        return FAIL("IsPresetValid", kCorruptedFile, "Invalid preset : no size node found. (" + path + ")");
+        return FAIL_FILE("IsPresetValid", kCorruptedFile, "Invalid preset : no size node found.", path);
     const XmlTools::Attribute* count = sizeNode->first_attribute("nb-params");
     long long declared = 0;
     if (count == nullptr || !LeadingInteger(Text(count), declared))
-        return FAIL("IsPresetValid", kCorruptedFile, "Invalid preset : invalid size node format. (" + path + ")");
+        return FAIL_FILE("IsPresetValid", kCorruptedFile, "Invalid preset : invalid size node format.", path);
     std::vector<const XmlTools::Node*> params;
     for (const XmlTools::Node* child = root->first_node(); child != nullptr; child = child->next_sibling())
         if (child->type() == rapidxml::node_element && Name(child) == "param")
             params.push_back(child);
     if (declared < 0 || static_cast<std::size_t>(declared) != params.size())
-        return FAIL("IsPresetValid", kCorruptedFile,
-                    "Invalid preset : inconsistent nb of param between size node and param nodes. (" + path + ")");
+        return FAIL_FILE("IsPresetValid", kCorruptedFile,
+                         "Invalid preset : inconsistent nb of param between size node and param nodes.", path);
 
     changes.clear();
     std::vector<bool> covered(ids.size(), false);

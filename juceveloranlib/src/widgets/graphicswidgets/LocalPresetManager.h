@@ -161,6 +161,8 @@ private:
     bool IsData(std::uint32_t id);
     bool HoldsFilePath(std::uint32_t id);
     bool Fail(std::int32_t error, const char* operation, int line, const std::string& detail);
+    bool FailInFile(std::int32_t error, const char* operation, int line, const std::string& text,
+                    const std::string& path);
     // An error line on the manager's channel, after the source position and operation.
     void LogError(const char* operation, int line, const std::string& text);
     bool ReadFile(const std::string& path, const std::vector<std::uint32_t>& ids, std::vector<Change>& changes);

@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -495,6 +496,44 @@ TEST(LocalPresetManager, ErrorLinesNameTheirOperation)
     EXPECT_EQ(log.Count(scope + "OpenPreset ]  OpenPreset : specified path is empty."), 1);
     EXPECT_EQ(log.Count(scope + "IsPresetValid ]  Invalid preset : no size node found."), 1);
     EXPECT_EQ(log.Count("LocalPresetManager.cpp:"), 3);
+}
+
+// An invalid preset's error line holds the fixed text alone; the file is
+// named on the next line.
+TEST(LocalPresetManager, AnInvalidPresetLogsItsFixedTextAndTheFileApart)
+{
+    const struct
+    {
+        const char* mFile;
+        const char* mText;
+    } cases[] = {
+        {"<rootnode><param value=\"0.5\"/></rootnode>", " Invalid preset : no size node found."},
+        {"<rootnode><size/></rootnode>", " Invalid preset : invalid size node format."},
+        {"<rootnode><size nb-params=\"3\"/><param value=\"0.5\"/></rootnode>",
+         " Invalid preset : inconsistent nb of param between size node and param nodes."},
+    };
+    LocalEditor editor;
+    LocalPresetManager* manager = editor.Make();
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mText);
+        Write(editor.UserFolder() / "Bad.env", c.mFile);
+        manager->Refresh();
+        const std::string path = manager->GetPresetPathFromIdx(0);
+        ASSERT_FALSE(path.empty());
+        GraphicsTest::ChannelLog log("Local Preset Manager");
+        EXPECT_FALSE(manager->LoadPreset(0, 0));
+        EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCorruptedFile);
+        std::vector<std::string> lines;
+        for (const logtest::LogLine& line : log.mLines)
+        {
+            const std::size_t scope = line.message.find("::IsPresetValid ] ");
+            lines.push_back(scope == std::string::npos ? line.message
+                                                       : line.message.substr(scope + std::strlen("::IsPresetValid ] ")));
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{c.mText, "Preset file : " + path}));
+    }
 }
 
 TEST(LocalPresetManager, AShortFileResetsTheRestValuesOutOfRangeAreClampedAndStrayIdsSkipped)
