@@ -141,28 +141,28 @@ LocalPresetManager::LocalPresetManager(const std::string& title, UI::IParameterC
 LocalPresetManager::~LocalPresetManager()
 {
     EndSlotConnections();
-    for (LocalPresetGuiHandler* handler : LiveHandlers())
-        handler->LinkPresetSource(nullptr);
+    for (GuiHandler* handler : LiveHandlers())
+        handler->mManager = nullptr;
 }
 
-std::vector<LocalPresetGuiHandler*> LocalPresetManager::LiveHandlers()
+std::vector<LocalPresetManager::GuiHandler*> LocalPresetManager::LiveHandlers()
 {
     mHandlers.erase(
         std::remove_if(mHandlers.begin(), mHandlers.end(), [](const auto& entry) { return entry.second.expired(); }),
         mHandlers.end());
-    std::vector<LocalPresetGuiHandler*> live;
+    std::vector<GuiHandler*> live;
     for (const auto& entry : mHandlers)
         live.push_back(entry.first);
     return live;
 }
 
-void LocalPresetManager::AddHandler(LocalPresetGuiHandler* handler)
+void LocalPresetManager::AddHandler(GuiHandler* handler)
 {
     // A handler named twice is linked twice and told twice.
     if (handler == nullptr)
         return;
-    mHandlers.emplace_back(handler, handler->GetLifetimeToken());
-    handler->LinkPresetSource(this);
+    mHandlers.emplace_back(handler, handler->mLifetime);
+    handler->mManager = this;
 }
 
 // ---- The declaration ------------------------------------------------------------------------------
@@ -279,7 +279,7 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const XmlTools::N
         UI::SmartComponent* component = UI::FindComponent(context, name);
         if (component == nullptr)
             throw CException("Local Preset Manager : handler " + name + " not found.", kSource, __LINE__);
-        auto* handler = dynamic_cast<LocalPresetGuiHandler*>(component);
+        auto* handler = dynamic_cast<GuiHandler*>(component);
         if (handler == nullptr)
             throw CException("Local Preset Manager : handler " + name + " not a GuiHandler.", kSource, __LINE__);
         manager->AddHandler(handler);
@@ -838,7 +838,7 @@ void LocalPresetManager::SetTargetPresetName(std::size_t target, const std::stri
 
 void LocalPresetManager::UpdateViewFromModel(std::uint32_t paramId)
 {
-    const std::vector<LocalPresetGuiHandler*> handlers = LiveHandlers();
+    const std::vector<GuiHandler*> handlers = LiveHandlers();
     if (handlers.empty() || paramId == kNoParam)
         return;
     const auto found = std::find(mSettings.mNameParamIds.begin(), mSettings.mNameParamIds.end(), paramId);
@@ -848,7 +848,7 @@ void LocalPresetManager::UpdateViewFromModel(std::uint32_t paramId)
     std::string name = GetParameterController(paramId).GetDataAsText();
     name = name.substr(0, name.find('\0'));
     mTargetPresetNames[target] = name;
-    for (LocalPresetGuiHandler* handler : handlers)
+    for (GuiHandler* handler : handlers)
         handler->OnTargetPresetNameChanged(target, name);
 }
 } // namespace Veloran::JuceVeloranLib

@@ -658,7 +658,7 @@ TEST(LocalPresetManager, TheMsegBrowserLoadsTheManagersPresetsIntoTheChosenEnvel
     ASSERT_NE(manager, nullptr) << editor.Error();
     auto* browser = editor.Find<JVL::MsegPresetBrowser>("Mseg");
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->GetPresetSource(), manager);
+    EXPECT_EQ(browser->GetManager(), manager);
     // "Target" at index 2 chooses the second envelope (index minus one).
     editor.mGenerator.mParams[kTarget].mValue = 2.0f / 3.0f;
     browser->UpdateViewFromModel(kTarget);
@@ -680,9 +680,9 @@ TEST(LocalPresetManager, NeitherSideCallsTheOtherAfterItWent)
     ASSERT_NE(manager, nullptr) << editor.Error();
     {
         // A handler that goes first is forgotten by the manager.
-        auto handler = std::make_unique<JVL::LocalPresetGuiHandler>();
+        auto handler = std::make_unique<LocalPresetManager::GuiHandler>();
         manager->AddHandler(handler.get());
-        EXPECT_EQ(handler->GetPresetSource(), manager);
+        EXPECT_EQ(handler->GetManager(), manager);
     }
     // Name changes reach the remaining handler only (the browser).
     editor.mGenerator.mParams[kName1].mData = {'W', 'a', 'r', 'm'};
@@ -690,9 +690,9 @@ TEST(LocalPresetManager, NeitherSideCallsTheOtherAfterItWent)
     EXPECT_EQ(manager->GetTargetPresetNames()[0], "Warm");
     auto* browser = editor.Find<JVL::MsegPresetBrowser>("Mseg");
     ASSERT_NE(browser, nullptr);
-    // The builder goes with its actions: the browser then holds no source.
+    // The builder goes with its actions: the browser then holds no manager.
     editor.mBuilder.reset();
-    EXPECT_EQ(browser->GetPresetSource(), nullptr);
+    EXPECT_EQ(browser->GetManager(), nullptr);
 }
 
 // Every "handler" attribute links one handler: named twice, it is told twice.
@@ -709,7 +709,7 @@ TEST(LocalPresetManager, AHandlerNamedTwiceIsToldTwice)
     auto* names = editor.Find<RecordingPresetHandler>("Names");
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(names, nullptr);
-    EXPECT_EQ(names->GetPresetSource(), manager);
+    EXPECT_EQ(names->GetManager(), manager);
     editor.mGenerator.mParams[kName1].mData = {'W', 'a', 'r', 'm'};
     manager->UpdateViewFromModel(kName1);
     EXPECT_EQ(names->mNames, (std::vector<std::string>{"0 Warm", "0 Warm"}));
