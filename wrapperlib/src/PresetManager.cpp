@@ -596,14 +596,10 @@ void PresetManager::RefreshPresetBrowser()
     if (!mComponent)
         return;
     mComponent->WaitForPresetDatabaseTask();
-    JuceVeloranLib::IPresetBrowserController* browser = GetBrowserController();
-    if (!browser)
-    {
-        VLOG(kChannel, kLogError, "The preset Browser Controller hasn't been created yet");
-        return;
-    }
-    if (browser->GetBrowsingMode() == 0)
-        browser->UpdateSmartFilledControllers(true);
+    // Its one caller, the browser's timer, catches and logs the error.
+    JuceVeloranLib::IPresetBrowserController& browser = RequirePresetBrowserController();
+    if (browser.GetBrowsingMode() == 0)
+        browser.UpdateSmartFilledControllers(true);
 }
 
 bool PresetManager::StartPresetPackDownload(std::int32_t pack, const std::wstring& first, const std::wstring& second)

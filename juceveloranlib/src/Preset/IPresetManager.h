@@ -65,6 +65,8 @@ public:
     virtual void UpdatePresetList(bool /*refilter*/, bool /*followUp*/) {}
     // The file of the current row of the active playlist; empty when none.
     virtual std::string GetCurrentPlaylistPresetPath() { return {}; }
+    // The name of the current preset as the playlists know it; empty when none.
+    virtual std::string GetCurrentPlaylistPresetName() { return {}; }
 
     // ---- the mapping pages and the hardware part buttons
 

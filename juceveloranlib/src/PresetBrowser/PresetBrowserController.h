@@ -549,6 +549,10 @@ public:
     {
         return mPlaylists != nullptr ? mPlaylists->GetCurrentPresetPath() : std::string();
     }
+    std::string GetCurrentPlaylistPresetName() override
+    {
+        return mPlaylists != nullptr ? mPlaylists->GetCurrentPresetName() : std::string();
+    }
     bool IsPlaylistActive() const override
     {
         return const_cast<PresetBrowserController*>(this)->IsPlaylistModeActive();

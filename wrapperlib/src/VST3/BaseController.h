@@ -794,7 +794,8 @@ private:
     void NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value,
                              const ParameterDescriptor& descriptor);
     JuceVeloranLib::PresetData GatherPresetChangeState(std::int32_t slot);
-    std::string CurrentPresetName(const JuceVeloranLib::PresetData& state);
+    // The current preset as the browser's playlists name it.
+    std::string CurrentPresetName();
 
 public:
     // Edits running on the message thread: a link, mapping or reaction that
@@ -1068,7 +1069,8 @@ public:
     // This product has no sound store: there is no purchasable content to update.
 
     // Preset-browser links.
-    bool ShowPresetOnDisplay();
+    // The browser's selection on the hardware display, announced as browsed.
+    void ShowPresetOnDisplay();
     // The current hardware controller can select the filtering mode.
     bool HasControllerFeature() const;
     std::int32_t GetBrowserMode();

@@ -158,6 +158,20 @@ void BaseController::AnnounceForAccessibility(const std::string& text)
                                                      juce::AccessibilityHandler::AnnouncementPriority::medium);
 }
 
+void BaseController::ShowPresetOnDisplay()
+{
+    if (mPresetManager == nullptr)
+        return;
+    PresetBrowserController& browser = RequireBrowser(mPresetManager.get());
+    // Marked while the browser browses its results or its filters, plain on a playlist.
+    const bool mark = !browser.IsPlaylistModeActive() || browser.IsTreeBrowsing();
+    const SBrowserRow item = SelectedItem(browser);
+    if (item.mPresetName.empty())
+        return;
+    browser.AnnounceBrowsing(item);
+    SendHardwareDisplayText(FormatBrowseItem(item, mark, false, 0));
+}
+
 bool BaseController::ShouldIgnoreControllerCommand(ChangeSource origin)
 {
     if (mPresetManager != nullptr && RequireBrowser(mPresetManager.get()).IsToolbarPopupShowing())
@@ -526,13 +540,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
             b.StepBackward(canFilter);
         else
             b.StepForward(canFilter);
-        const bool mark = !b.IsPlaylistModeActive() || b.IsTreeBrowsing();
-        const SBrowserRow item = SelectedItem(b);
-        if (!item.mInstrumentName.empty())
-        {
-            b.AnnounceBrowsing(item);
-            SendHardwareDisplayText(FormatBrowseItem(item, mark, false, 0));
-        }
+        ShowPresetOnDisplay();
         return true;
     }
     if (Is(id, vst(kReservedVstHWControllerShift)))

@@ -10,6 +10,7 @@
 
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/ControllerDefinition.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -283,7 +284,17 @@ bool BaseController::HandleMidiParamNormalized(ParamId id, double value, Steinbe
     const bool programChange = !helper && id != kNoId && TakesProgramChange(id, 0);
     if (programChange)
         mHostSetsProgramChanges.store(true, std::memory_order_relaxed);
-    if (helper || (programChange && TakesProgramChange(id, GetMidiChannelFilterIndex())))
+    bool refused = false;
+    if (programChange)
+    {
+        // A program change the channel filter refuses is logged like any
+        // other, then the parameter takes the value the ordinary way.
+        const std::uint32_t filter = GetMidiChannelFilterIndex();
+        refused = !TakesProgramChange(id, filter);
+        if (refused)
+            SelectPresetByProgramChange(id, static_cast<float>(value), filter);
+    }
+    if ((helper || programChange) && !refused)
     {
         if (!PluginMessageLoop::GetInstance().IsMessageThreadOrLocked() &&
             PostControllerMessage(BaseControllerMessageListener::kMidiController, id, 0,
@@ -627,6 +638,13 @@ void BaseController::SetLastSelectedParameterId(ParamId id, bool unassign, bool 
         {
             ClearLastSelectedParameterId();
             return;
+        }
+        // The map-assign switch itself is never a pick of the mode it switches.
+        if (mMappingMgr != nullptr && mMappingMgr->IsMappingInProgress())
+        {
+            const auto mapAssign = mReservedIds.GetGeneralParamId(GetParamIdSlot(id), kGeneralMapAssignModeOn);
+            if (mapAssign && id == *mapAssign)
+                return;
         }
         SelectForMapAssign(id);
         const ParameterDescriptor& descriptor = GetParamDescriptor(id);

@@ -570,19 +570,6 @@ void BaseController::CurrentPresetChangedNotification()
     browser->NotifyPresetLoaded(0);
 }
 
-bool BaseController::ShowPresetOnDisplay()
-{
-    if (!mPresetManager)
-        return false;
-    JuceVeloranLib::PresetBrowserController* browser = GetPresetBrowserController();
-    if (browser == nullptr)
-        throw std::runtime_error(kNoBrowser);
-    if (mPresetManager->GetEditedIdentity().mName.empty())
-        return false;
-    SendTextToHardwareDisplay(browser->GetCurrentPresetDisplayText());
-    return true;
-}
-
 std::int32_t BaseController::GetBrowserMode()
 {
     if (!mPresetManager)

@@ -218,10 +218,9 @@ JuceVeloranLib::PresetData BaseController::GatherPresetChangeState(std::int32_t 
                                                                      JuceVeloranLib::PresetParamFilter::PresetSave());
 }
 
-std::string BaseController::CurrentPresetName(const JuceVeloranLib::PresetData& state)
+std::string BaseController::CurrentPresetName()
 {
-    const std::string shown = mPresetManager->RequirePresetBrowserController().GetCurrentPresetDisplayText();
-    return shown.empty() ? state.GetPresetName() : shown;
+    return mPresetManager->RequirePresetBrowserController().GetCurrentPlaylistPresetName();
 }
 
 void BaseController::BeginPresetChangeUndo(std::int32_t slot)
@@ -231,7 +230,7 @@ void BaseController::BeginPresetChangeUndo(std::int32_t slot)
         return;
     // Both lookups may throw: they run before the history is touched.
     JuceVeloranLib::PresetData before = GatherPresetChangeState(slot);
-    std::string nameBefore = CurrentPresetName(before);
+    std::string nameBefore = CurrentPresetName();
 
     mPendingPresetChange.mUndoWasEnabled = mUndoSystem->IsEnabled();
     mUndoSystem->SetEnabled(false);
@@ -263,7 +262,7 @@ void BaseController::EndPresetChangeUndo()
     try
     {
         after = GatherPresetChangeState(slot);
-        nameAfter = CurrentPresetName(after);
+        nameAfter = CurrentPresetName();
     }
     catch (...)
     {

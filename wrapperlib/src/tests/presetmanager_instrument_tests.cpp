@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -251,7 +252,15 @@ TEST_F(InstrumentManagerTest, CompletionWithoutBrowserStillFinishes)
     mManager->GetAsyncLoader()->LoadPresetFromInfo(Request(path, 0));
     EXPECT_EQ(mComponent.Count("RestartHost 4"), 1u);
     EXPECT_TRUE(HasLine(log.Text(), "The preset Browser Controller hasn't been created yet"));
-    mManager->RefreshPresetBrowser(); // logged, no exception
+    try
+    {
+        mManager->RefreshPresetBrowser();
+        ADD_FAILURE() << "a refresh without a browser goes on";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+    }
 }
 
 TEST_F(InstrumentManagerTest, ConversionsAreRefusedDuringASynchronousLoad)

@@ -147,7 +147,7 @@ LocalPresetComboboxBrowser::~LocalPresetComboboxBrowser()
 
 LocalPresetManager* LocalPresetComboboxBrowser::GetManager() const
 {
-    return dynamic_cast<LocalPresetManager*>(mPresetSource);
+    return mManager;
 }
 
 std::unique_ptr<LocalPresetComboboxBrowser> LocalPresetComboboxBrowser::Create(const XmlTools::Node* node,

@@ -2,7 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/buttons/ComboboxView.h"
-#include "juceveloranlib/src/widgets/graphicswidgets/MsegPresetBrowser.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -65,7 +65,7 @@ private:
 // "Save", "Save As" and one custom entry. A user preset is deleted from the
 // menu after a confirmation. The manager links itself through its "handler"
 // attributes. Message thread.
-class LocalPresetComboboxBrowser : public ComboboxView, public LocalPresetGuiHandler
+class LocalPresetComboboxBrowser : public ComboboxView, public LocalPresetManager::GuiHandler
 {
 public:
     static constexpr int kAbsent = 2147483647;

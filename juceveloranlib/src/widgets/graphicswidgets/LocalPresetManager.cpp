@@ -29,6 +29,7 @@ constexpr const char* kSource = "LocalPresetManager.cpp";
 constexpr const char* kChannel = "Local Preset Manager";
 // Error lines name the line that found the fault and the operation it belongs to.
 #define FAIL(operation, error, detail) Fail((error), (operation), __LINE__, (detail))
+#define FAIL_FILE(operation, error, text, path) FailInFile((error), (operation), __LINE__, (text), (path))
 constexpr const char* kFactory = "Factory";
 constexpr const char* kUser = "User";
 
@@ -140,28 +141,28 @@ LocalPresetManager::LocalPresetManager(const std::string& title, UI::IParameterC
 LocalPresetManager::~LocalPresetManager()
 {
     EndSlotConnections();
-    for (LocalPresetGuiHandler* handler : LiveHandlers())
-        handler->LinkPresetSource(nullptr);
+    for (GuiHandler* handler : LiveHandlers())
+        handler->mManager = nullptr;
 }
 
-std::vector<LocalPresetGuiHandler*> LocalPresetManager::LiveHandlers()
+std::vector<LocalPresetManager::GuiHandler*> LocalPresetManager::LiveHandlers()
 {
     mHandlers.erase(
         std::remove_if(mHandlers.begin(), mHandlers.end(), [](const auto& entry) { return entry.second.expired(); }),
         mHandlers.end());
-    std::vector<LocalPresetGuiHandler*> live;
+    std::vector<GuiHandler*> live;
     for (const auto& entry : mHandlers)
         live.push_back(entry.first);
     return live;
 }
 
-void LocalPresetManager::AddHandler(LocalPresetGuiHandler* handler)
+void LocalPresetManager::AddHandler(GuiHandler* handler)
 {
     // A handler named twice is linked twice and told twice.
     if (handler == nullptr)
         return;
-    mHandlers.emplace_back(handler, handler->GetLifetimeToken());
-    handler->LinkPresetSource(this);
+    mHandlers.emplace_back(handler, handler->mLifetime);
+    handler->mManager = this;
 }
 
 // ---- The declaration ------------------------------------------------------------------------------
@@ -278,7 +279,7 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const XmlTools::N
         UI::SmartComponent* component = UI::FindComponent(context, name);
         if (component == nullptr)
             throw CException("Local Preset Manager : handler " + name + " not found.", kSource, __LINE__);
-        auto* handler = dynamic_cast<LocalPresetGuiHandler*>(component);
+        auto* handler = dynamic_cast<GuiHandler*>(component);
         if (handler == nullptr)
             throw CException("Local Preset Manager : handler " + name + " not a GuiHandler.", kSource, __LINE__);
         manager->AddHandler(handler);
@@ -442,6 +443,17 @@ bool LocalPresetManager::Fail(std::int32_t error, const char* operation, int lin
     return false;
 }
 
+bool LocalPresetManager::FailInFile(std::int32_t error, const char* operation, int line, const std::string& text,
+                                    const std::string& path)
+{
+    // The error line keeps its fixed text; the file follows on a line of its own.
+    mLastError = error;
+    mLastErrorDetail = text + " (" + path + ")";
+    LogError(operation, line, text);
+    VLOG(kChannel, 4, "Preset file : ", path);
+    return false;
+}
+
 void LocalPresetManager::LogError(const char* operation, int line, const std::string& text)
 {
     VLOG(kChannel, 4,
@@ -526,18 +538,18 @@ bool LocalPresetManager::ReadFile(const std::string& path, const std::vector<std
         return FAIL("OpenPreset", kCannotOpenFile, "Error on opening XML file (" + path + ")");
     const XmlTools::Node* sizeNode = Child(root, "size");
     if (sizeNode == nullptr)
-        return FAIL("IsPresetValid", kCorruptedFile, "Invalid preset : no size node found. (" + path + ")");
+        return FAIL_FILE("IsPresetValid", kCorruptedFile, "Invalid preset : no size node found.", path);
     const XmlTools::Attribute* count = sizeNode->first_attribute("nb-params");
     long long declared = 0;
     if (count == nullptr || !LeadingInteger(Text(count), declared))
-        return FAIL("IsPresetValid", kCorruptedFile, "Invalid preset : invalid size node format. (" + path + ")");
+        return FAIL_FILE("IsPresetValid", kCorruptedFile, "Invalid preset : invalid size node format.", path);
     std::vector<const XmlTools::Node*> params;
     for (const XmlTools::Node* child = root->first_node(); child != nullptr; child = child->next_sibling())
         if (child->type() == rapidxml::node_element && Name(child) == "param")
             params.push_back(child);
     if (declared < 0 || static_cast<std::size_t>(declared) != params.size())
-        return FAIL("IsPresetValid", kCorruptedFile,
-                    "Invalid preset : inconsistent nb of param between size node and param nodes. (" + path + ")");
+        return FAIL_FILE("IsPresetValid", kCorruptedFile,
+                         "Invalid preset : inconsistent nb of param between size node and param nodes.", path);
 
     changes.clear();
     std::vector<bool> covered(ids.size(), false);
@@ -826,7 +838,7 @@ void LocalPresetManager::SetTargetPresetName(std::size_t target, const std::stri
 
 void LocalPresetManager::UpdateViewFromModel(std::uint32_t paramId)
 {
-    const std::vector<LocalPresetGuiHandler*> handlers = LiveHandlers();
+    const std::vector<GuiHandler*> handlers = LiveHandlers();
     if (handlers.empty() || paramId == kNoParam)
         return;
     const auto found = std::find(mSettings.mNameParamIds.begin(), mSettings.mNameParamIds.end(), paramId);
@@ -836,7 +848,7 @@ void LocalPresetManager::UpdateViewFromModel(std::uint32_t paramId)
     std::string name = GetParameterController(paramId).GetDataAsText();
     name = name.substr(0, name.find('\0'));
     mTargetPresetNames[target] = name;
-    for (LocalPresetGuiHandler* handler : handlers)
+    for (GuiHandler* handler : handlers)
         handler->OnTargetPresetNameChanged(target, name);
 }
 } // namespace Veloran::JuceVeloranLib

@@ -3,7 +3,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
-#include "juceveloranlib/src/widgets/graphicswidgets/MsegPresetBrowser.h"
 
 #include <boost/signals2.hpp>
 
@@ -39,10 +38,29 @@ class UIBuilder;
 class LocalPresetManager : public DeclarativeUI::IViewControlled,
                            public DeclarativeUI::ISmartComponentListener,
                            public DeclarativeUI::Slots,
-                           public DeclarativeUI::Signals,
-                           public ILocalPresetSource
+                           public DeclarativeUI::Signals
 {
 public:
+    // The base of the widgets that show and load local presets: the manager
+    // that names one in a "handler" attribute links itself to it. Neither
+    // side calls the other once it went: a manager that goes unlinks its
+    // handlers, and never calls one whose lifetime token has expired.
+    class GuiHandler
+    {
+    public:
+        virtual ~GuiHandler() { mManager = nullptr; }
+        // The name shown for a target changed.
+        virtual void OnTargetPresetNameChanged(std::size_t /*target*/, const std::string& /*name*/) {}
+        LocalPresetManager* GetManager() const { return mManager; }
+
+    protected:
+        LocalPresetManager* mManager = nullptr;
+
+    private:
+        friend class LocalPresetManager;
+        std::shared_ptr<const void> mLifetime = std::make_shared<int>(0);
+    };
+
     enum Error : std::int32_t
     {
         kNoError = 0,
@@ -135,13 +153,12 @@ public:
     std::size_t GetCurrentTarget() const { return mCurrentTarget; }
 
     // Links a handler (the manager unlinks it when it goes).
-    void AddHandler(LocalPresetGuiHandler* handler);
+    void AddHandler(GuiHandler* handler);
 
-    // ---- ILocalPresetSource -------------------------------------------------------------
-    std::size_t GetPresetCount() const override { return mFactoryPresets.size() + mUserPresets.size(); }
-    std::string GetPresetName(std::size_t index) const override;
-    bool LoadPresetByIndex(std::size_t index, std::size_t target) override { return LoadPreset(index, target); }
-    std::string GetErrorMessage() const override { return ErrorText(mLastError); }
+    // Factory presets first, then the user's.
+    std::size_t GetPresetCount() const { return mFactoryPresets.size() + mUserPresets.size(); }
+    std::string GetPresetName(std::size_t index) const;
+    std::string GetErrorMessage() const { return ErrorText(mLastError); }
 
     void UpdateViewFromModel(std::uint32_t paramId) override;
     void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
@@ -161,6 +178,8 @@ private:
     bool IsData(std::uint32_t id);
     bool HoldsFilePath(std::uint32_t id);
     bool Fail(std::int32_t error, const char* operation, int line, const std::string& detail);
+    bool FailInFile(std::int32_t error, const char* operation, int line, const std::string& text,
+                    const std::string& path);
     // An error line on the manager's channel, after the source position and operation.
     void LogError(const char* operation, int line, const std::string& text);
     bool ReadFile(const std::string& path, const std::vector<std::uint32_t>& ids, std::vector<Change>& changes);
@@ -178,9 +197,9 @@ private:
     std::vector<std::string> mFactoryPresets;
     std::vector<std::string> mUserPresets;
     // With each handler's lifetime token: a handler that went is skipped.
-    std::vector<std::pair<LocalPresetGuiHandler*, std::weak_ptr<const void>>> mHandlers;
+    std::vector<std::pair<GuiHandler*, std::weak_ptr<const void>>> mHandlers;
     // The handlers still there.
-    std::vector<LocalPresetGuiHandler*> LiveHandlers();
+    std::vector<GuiHandler*> LiveHandlers();
     std::int32_t mLastError = kNoError;
     std::string mLastErrorDetail;
     std::size_t mCurrentTarget = 0;

@@ -86,9 +86,9 @@ void MsegPresetBrowser::UpdateAfterChildrenLoading()
 void MsegPresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
 {
     SmartComponent::InitAfterAllGUILoaded(root);
-    if (mPresetSource == nullptr)
+    if (mManager == nullptr)
         throw CException("Mseg Preset Browser : no manager linked.", kSource, __LINE__);
-    if (mPresetSource->GetPresetCount() != mPresetButtons.size())
+    if (mManager->GetPresetCount() != mPresetButtons.size())
         throw CException("Mseg Preset Browser : Number of buttons and presets don't match.", kSource, __LINE__);
     MessagePopup* popup = root != nullptr ? FindMessagePopup(*root) : nullptr;
     if (popup == nullptr)
@@ -167,7 +167,7 @@ void MsegPresetBrowser::OnClick(DeclarativeUI::SmartComponent* component, const 
 
 void MsegPresetBrowser::LoadPreset(std::size_t index)
 {
-    if (mPresetSource == nullptr)
+    if (mManager == nullptr)
         return;
     IUndoSystem* undo = mPresetManager != nullptr ? mPresetManager->GetUndoSystem() : nullptr;
     const bool transaction = undo != nullptr && !undo->IsInTransaction();
@@ -186,14 +186,14 @@ void MsegPresetBrowser::LoadPreset(std::size_t index)
     }
     // A negative target (index-at-zero off with the parameter at 0) names no envelope.
     const bool loaded =
-        mTargetIndex >= 0 && mPresetSource->LoadPresetByIndex(index, static_cast<std::size_t>(mTargetIndex));
+        mTargetIndex >= 0 && mManager->LoadPreset(index, static_cast<std::size_t>(mTargetIndex));
     if (loaded)
         DeclarativeUI::EmitSignal(&mPresetLoaded);
     else if (auto* popup = dynamic_cast<MessagePopup*>(mMessagePopup.getComponent()))
     {
         popup->Reset();
         popup->SetTitle("Error");
-        popup->SetMessage(mTargetIndex >= 0 ? mPresetSource->GetErrorMessage() : "No envelope selected.");
+        popup->SetMessage(mTargetIndex >= 0 ? mManager->GetErrorMessage() : "No envelope selected.");
         popup->SetButton(
             0, "Ok", [] { return true; }, true, true);
         popup->Show();

@@ -3,6 +3,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,41 +16,6 @@ namespace Veloran::JuceVeloranLib
 class IPresetManager;
 class MessagePopup;
 
-// The local presets a preset widget shows and loads: the local preset
-// manager of the GUI XML implements it and links itself to the widgets it
-// names.
-class ILocalPresetSource
-{
-public:
-    virtual ~ILocalPresetSource() = default;
-    virtual std::size_t GetPresetCount() const = 0;
-    virtual std::string GetPresetName(std::size_t index) const = 0;
-    // Loads preset index into target (an envelope); false when busy or unreadable.
-    virtual bool LoadPresetByIndex(std::size_t index, std::size_t target) = 0;
-    // What the last failure was.
-    virtual std::string GetErrorMessage() const = 0;
-};
-
-// A widget that a local preset source drives. Neither side calls the other
-// once it went: a source that goes unlinks its widgets, and a source checks a
-// widget's lifetime token (expired once the widget went) before calling it.
-class LocalPresetGuiHandler
-{
-public:
-    virtual ~LocalPresetGuiHandler() = default;
-    std::weak_ptr<const void> GetLifetimeToken() const { return mLifetime; }
-    void LinkPresetSource(ILocalPresetSource* source) { mPresetSource = source; }
-    ILocalPresetSource* GetPresetSource() const { return mPresetSource; }
-    // The name shown for a target changed.
-    virtual void OnTargetPresetNameChanged(std::size_t /*target*/, const std::string& /*name*/) {}
-
-protected:
-    ILocalPresetSource* mPresetSource = nullptr;
-
-private:
-    std::shared_ptr<const void> mLifetime = std::make_shared<int>(0);
-};
-
 // The strip of preset buttons of the multi-segment envelope editor
 // ("msegpresetbrowser"): one button per local preset, shown a few at a time
 // in fixed slots with a left and a right scroll button. A click loads that
@@ -58,7 +24,7 @@ private:
 class MsegPresetBrowser : public DeclarativeUI::SmartComponent,
                           public DeclarativeUI::IViewControlled,
                           public DeclarativeUI::ISmartComponentListener,
-                          public LocalPresetGuiHandler
+                          public LocalPresetManager::GuiHandler
 {
 public:
     MsegPresetBrowser(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,

@@ -763,6 +763,52 @@ TEST_F(BrowserCommandsTest, PreviousAndNextStepThePresets)
     EXPECT_EQ(mComponent->mDisplays.back().substr(0, name.size() + 3), std::string("\x01<") + name + ">");
 }
 
+// The selection goes to the display, first line marked, whenever it has a
+// name, also without the instrument name of its second line.
+TEST_F(BrowserCommandsTest, ShowPresetOnDisplayShowsTheNamedSelection)
+{
+    const struct
+    {
+        const char* mWhat;
+        std::int32_t mRow;
+        bool mKnownInstrument;
+        bool mShown;
+    } cases[] = {
+        {"nothing selected", -1, true, false},
+        {"a selected preset", 1, true, true},
+        {"a preset of an instrument the table does not know", 2, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        mComponent->mDisplays.clear();
+        std::string name;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            BrowserModel().mSelectedRow = c.mRow;
+            if (c.mRow >= 0)
+            {
+                auto& row = BrowserModel().mResults.at(static_cast<std::size_t>(c.mRow));
+                if (!c.mKnownInstrument)
+                    row.mId.mInstrumentIndex = -1;
+                name = row.mId.mName;
+            }
+            mBrowser->GetLastAnnouncedPrefix().clear();
+            mComponent->ShowPresetOnDisplay();
+        });
+        if (!c.mShown)
+        {
+            EXPECT_TRUE(mComponent->mDisplays.empty());
+            EXPECT_TRUE(mBrowser->GetLastAnnouncedPrefix().empty());
+            continue;
+        }
+        ASSERT_EQ(mComponent->mDisplays.size(), 1u);
+        const std::string& shown = mComponent->mDisplays.front();
+        EXPECT_EQ(shown.substr(0, name.size() + 4), std::string("\x01<") + name + ">" + std::string(1, '\0'));
+        EXPECT_EQ(shown.substr(name.size() + 4, 1), "\x02");
+        EXPECT_EQ(mBrowser->GetLastAnnouncedPrefix(), "Browsing " + name + ", ");
+    }
+}
+
 TEST_F(BrowserCommandsTest, ShiftEntersAndLeavesTheFilterFocus)
 {
     Edit(5, "HW Controller Shift", 1.0f);

@@ -28,7 +28,7 @@ protected:
         CSingleton<InstrumentParamDescArray>::GetInstance()->Add(mInstrument);
         InstrumentDescBuilder builder(InstrumentDescBuilder::Get(mInstrument));
         if (InstrumentDescBuilder::Get(mInstrument).mVstParamDescriptors.empty())
-            Describe(builder);
+            Describe(builder, mSwitchIsHostVisible);
         mComponent = new BaseController();
         mComponent->SetSlotInstrumentId(0, mInstrument);
         ASSERT_TRUE(mComponent->CreateSlotParameters(0));
@@ -54,7 +54,7 @@ protected:
             mapping.SetInitialized(true);
         });
     }
-    static void Describe(InstrumentDescBuilder& builder)
+    static void Describe(InstrumentDescBuilder& builder, bool switchIsHostVisible)
     {
         for (const char* name : {"Cutoff", "Resonance"})
             builder.AddContinuous(name, 0.5f).mVstFlags = kVstFlagCanAutomate;
@@ -69,7 +69,9 @@ protected:
         for (const char* name : {"Macro1_Mapped1", "Macro1_Mapped2", "__Mapped__1"})
             builder.AddData(name, {0xFF, 0xFF, 0xFF, 0xFF}).mMappingFlags = kMappingFlagIsMappingParam;
         builder.AddDiscrete("Macro Edited", {"Macro 1"}, 0.0f, true);
-        builder.AddContinuous("MapAssignModeOn", 0.0f, true);
+        ParameterDescriptor& mapAssign = builder.AddContinuous("MapAssignModeOn", 0.0f, !switchIsHostVisible);
+        if (switchIsHostVisible)
+            mapAssign.mVstFlags = kVstFlagCanAutomate;
         builder.AddContinuous("CurrentMapAssignTargetParamId", 0.0f, true);
     }
     void TearDown() override
@@ -93,6 +95,18 @@ protected:
 
     BaseController* mComponent = nullptr;
     std::uint32_t mInstrument = 73;
+    bool mSwitchIsHostVisible = false;
+};
+
+// The same, with the map-assign switch among the host parameters.
+class HostVisibleSwitchTest : public MapAssignTest
+{
+protected:
+    HostVisibleSwitchTest()
+    {
+        mInstrument = 74;
+        mSwitchIsHostVisible = true;
+    }
 };
 } // namespace
 
@@ -142,6 +156,31 @@ TEST_F(MapAssignTest, TheTouchedParameterGoesToTheSelectedKnobOrToTheEditedMacro
             for (std::size_t entry = 0; entry < 2; ++entry)
                 EXPECT_EQ(Target("Macro1", entry), id(c.mMacroAfter[entry])) << entry;
             EXPECT_EQ(mapping.IsMappingInProgress(), c.mModeAfter);
+            mapping.SetMapAssignMode(false);
+        });
+    }
+}
+// The switch of map-assign mode, touched while the mode is on, is no pick of
+// the mode: the edited macro gets no entry for it.
+TEST_F(HostVisibleSwitchTest, TheMapAssignSwitchIsNoPickOfItsOwnMode)
+{
+    const struct
+    {
+        const char* mTouched;
+        bool mMapped;
+    } cases[] = {{"MapAssignModeOn", false}, {"Resonance", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mTouched);
+        RunLocked([&] {
+            ParamMappingMgr& mapping = Mapping();
+            for (std::size_t entry = 0; entry < 2; ++entry)
+                ASSERT_TRUE(mapping.SetMapping(Id("Macro1"), -1, static_cast<std::int32_t>(entry)));
+            mapping.StartMapAssign("Macro1");
+            ASSERT_TRUE(mapping.IsMappingInProgress());
+            mComponent->SetLastSelectedParameterId(static_cast<ParamId>(Id(c.mTouched)), false, false);
+            EXPECT_EQ(Target("Macro1", 0), c.mMapped ? Id(c.mTouched) : -1);
+            EXPECT_TRUE(mapping.IsMappingInProgress());
             mapping.SetMapAssignMode(false);
         });
     }

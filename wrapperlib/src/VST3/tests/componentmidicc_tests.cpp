@@ -1,3 +1,5 @@
+#include "basictools/Log.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
@@ -619,6 +621,43 @@ TEST_F(MidiControllerTest, ProgramChangeLoadsAPresetOfTheMidiSong)
     // A preset manager without browser controller: refused.
     mComponent->UsePresetManager(false);
     EXPECT_EQ(Host(Id("VST_ProgramChange_1"), 3.0 / 127.0), kResultFalse);
+    mComponent->DropPresetManager();
+}
+
+// Every program change is logged, also one the channel filter then refuses,
+// and also when a host thread sends it.
+TEST_F(MidiControllerTest, EveryProgramChangeIsLoggedBeforeTheChannelFilter)
+{
+    mComponent->mPlaylists.mRows = 4;
+    mComponent->UsePresetManager(true);
+    SetItem("MIDI Channel", 2);
+    const struct
+    {
+        const char* mParam;
+        bool mFromHostThread;
+        bool mLoads;
+        const char* mLogged;
+    } cases[] = {
+        {"VST_ProgramChange_3", false, false, "Program Change message catch to select a preset chan 3 val 0.0314961"},
+        {"VST_ProgramChange_3", true, false, "Program Change message catch to select a preset chan 3 val 0.0314961"},
+        {"VST_ProgramChange_1", false, true, "Program Change message catch to select a preset chan 1 val 0.0314961"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mParam) + (c.mFromHostThread ? " from a host thread" : ""));
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nmidi debug\n");
+        const std::size_t loads = mComponent->mPlaylists.mLoaded.size();
+        if (c.mFromHostThread)
+        {
+            std::thread host([&] { EXPECT_EQ(mComponent->setParamNormalized(Id(c.mParam), 4.0 / 127.0), kResultOk); });
+            host.join();
+        }
+        else
+            EXPECT_EQ(Host(Id(c.mParam), 4.0 / 127.0), kResultOk);
+        EXPECT_EQ(mComponent->mPlaylists.mLoaded.size(), loads + (c.mLoads ? 1u : 0u));
+        EXPECT_NE(log.Text().find(logtest::LevelField(CLog::LevelName(2)) + c.mLogged + "\n"), std::string::npos)
+            << log.Text();
+    }
     mComponent->DropPresetManager();
 }
 

@@ -261,8 +261,10 @@ public:
     {}
     std::string GetPresetFilePath(const JuceVeloranLib::PresetDataId&, bool) override { return {}; }
     std::string GetDatabaseFilePath() const override { return mFolder + "/presets.db"; }
-    std::string GetCurrentPresetDisplayText() override { return mShown; }
-    std::string mShown;
+    // The display's multi-line text, which the history does not keep.
+    std::string GetCurrentPresetDisplayText() override { return "Bank:\n*" + mPlaylistName + "\n"; }
+    std::string GetCurrentPlaylistPresetName() override { return mPlaylistName; }
+    std::string mPlaylistName;
     bool LoadPresetFromPath(bool, std::int32_t, const std::string& path, std::int32_t flags) override
     {
         PresetData preset;
@@ -354,24 +356,22 @@ TEST_F(PresetUndoTest, UndoAndRedoOfAPresetLoadRestoreValues)
     EXPECT_EQ(History().GetNbTransactions(), 2u);
 }
 
-// The recorded load keeps the current preset's name as the browser showed it
-// before and after; without a shown name, the preset's own.
+// The recorded load keeps the current preset's name as the browser's
+// playlists know it, before and after; outside a playlist they know none.
 TEST_F(PresetUndoTest, APresetLoadKeepsTheNamesShownBeforeAndAfter)
 {
     const struct
     {
-        const char* mShownBefore;
-        const char* mShownAfter;
         const char* mNameBefore;
         const char* mNameAfter;
-    } cases[] = {{"Bank / First", "Bank / Second", "Bank / First", "Bank / Second"}, {"", "", "First", "First"}};
+    } cases[] = {{"Breathy Pad", "Growl Bass"}, {"Growl Bass", "No preset"}, {"", ""}};
     for (const auto& c : cases)
     {
         Advance(200);
         OnMessageThread([&] {
-            mBrowser->mShown = c.mShownBefore;
+            mBrowser->mPlaylistName = c.mNameBefore;
             mComponent->BeginPresetChangeUndo(0);
-            mBrowser->mShown = c.mShownAfter;
+            mBrowser->mPlaylistName = c.mNameAfter;
             mComponent->performEdit(kEditOriginComponent, Id("Vst0"), ParamValue(0.5f));
             mComponent->EndPresetChangeUndo();
         });

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/GraphicsWidgetsFactory.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetManager.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/MsegPresetBrowser.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
@@ -124,30 +125,9 @@ public:
     RecordingUndo mUndo;
 };
 
-// The local presets of the tests: a list of names; loads are recorded and
-// fail for the names in mFailing.
-class FakePresetSource : public UI::ISmartComponentListener, public JVL::ILocalPresetSource
-{
-public:
-    explicit FakePresetSource(const std::string& title) : ISmartComponentListener(title) {}
-    void OnClick(UI::SmartComponent*, const juce::MouseEvent&) override {}
-    std::size_t GetPresetCount() const override { return mNames.size(); }
-    std::string GetPresetName(std::size_t index) const override { return mNames.at(index); }
-    bool LoadPresetByIndex(std::size_t index, std::size_t target) override
-    {
-        mLoads.push_back(std::to_string(index) + "->" + std::to_string(target));
-        return std::find(mFailing.begin(), mFailing.end(), index) == mFailing.end();
-    }
-    std::string GetErrorMessage() const override { return "Could not read file."; }
-
-    std::vector<std::string> mNames;
-    std::vector<std::size_t> mFailing;
-    std::vector<std::string> mLoads;
-};
-
 // A widget that presents local presets and notes every name it is told
 // ("test_handler").
-class RecordingPresetHandler : public UI::SmartComponent, public JVL::LocalPresetGuiHandler
+class RecordingPresetHandler : public UI::SmartComponent, public JVL::LocalPresetManager::GuiHandler
 {
 public:
     using UI::SmartComponent::SmartComponent;
@@ -173,9 +153,7 @@ public:
 };
 
 // The builder of the tests: the in-memory instrument's parameters by name,
-// the family's rows, the window family (for the message pop-up) and a
-// "test_presets" action that links itself to the handler it names, as the
-// local preset manager does.
+// the family's rows and the window family (for the message pop-up).
 class Builder : public MemoryBuilder
 {
 public:
@@ -201,21 +179,6 @@ public:
         buildChildren = false;
         return new RecordingPresetHandler(title);
     }
-    UI::ISmartComponentListener* CreateSpecificAction(const XmlTools::Node* node, const std::string& title) override
-    {
-        if (UI::NameOf(node) != "test_presets")
-            return nullptr;
-        auto* source = new FakePresetSource(title);
-        source->mNames = mPresetNames;
-        mSource = source;
-        if (const XmlTools::Attribute* handler = node->first_attribute("handler"))
-            if (auto* widget = dynamic_cast<JVL::LocalPresetGuiHandler*>(FindComponent(UI::ValueOf(handler))))
-                widget->LinkPresetSource(source);
-        return source;
-    }
-
-    std::vector<std::string> mPresetNames;
-    FakePresetSource* mSource = nullptr;
 };
 
 // The editor's message pop-up, with its title and message parts.

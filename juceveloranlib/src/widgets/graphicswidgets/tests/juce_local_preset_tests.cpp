@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -497,6 +498,44 @@ TEST(LocalPresetManager, ErrorLinesNameTheirOperation)
     EXPECT_EQ(log.Count("LocalPresetManager.cpp:"), 3);
 }
 
+// An invalid preset's error line holds the fixed text alone; the file is
+// named on the next line.
+TEST(LocalPresetManager, AnInvalidPresetLogsItsFixedTextAndTheFileApart)
+{
+    const struct
+    {
+        const char* mFile;
+        const char* mText;
+    } cases[] = {
+        {"<rootnode><param value=\"0.5\"/></rootnode>", " Invalid preset : no size node found."},
+        {"<rootnode><size/></rootnode>", " Invalid preset : invalid size node format."},
+        {"<rootnode><size nb-params=\"3\"/><param value=\"0.5\"/></rootnode>",
+         " Invalid preset : inconsistent nb of param between size node and param nodes."},
+    };
+    LocalEditor editor;
+    LocalPresetManager* manager = editor.Make();
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mText);
+        Write(editor.UserFolder() / "Bad.env", c.mFile);
+        manager->Refresh();
+        const std::string path = manager->GetPresetPathFromIdx(0);
+        ASSERT_FALSE(path.empty());
+        GraphicsTest::ChannelLog log("Local Preset Manager");
+        EXPECT_FALSE(manager->LoadPreset(0, 0));
+        EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCorruptedFile);
+        std::vector<std::string> lines;
+        for (const logtest::LogLine& line : log.mLines)
+        {
+            const std::size_t scope = line.message.find("::IsPresetValid ] ");
+            lines.push_back(scope == std::string::npos ? line.message
+                                                       : line.message.substr(scope + std::strlen("::IsPresetValid ] ")));
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{c.mText, "Preset file : " + path}));
+    }
+}
+
 TEST(LocalPresetManager, AShortFileResetsTheRestValuesOutOfRangeAreClampedAndStrayIdsSkipped)
 {
     LocalEditor editor;
@@ -619,7 +658,7 @@ TEST(LocalPresetManager, TheMsegBrowserLoadsTheManagersPresetsIntoTheChosenEnvel
     ASSERT_NE(manager, nullptr) << editor.Error();
     auto* browser = editor.Find<JVL::MsegPresetBrowser>("Mseg");
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->GetPresetSource(), manager);
+    EXPECT_EQ(browser->GetManager(), manager);
     // "Target" at index 2 chooses the second envelope (index minus one).
     editor.mGenerator.mParams[kTarget].mValue = 2.0f / 3.0f;
     browser->UpdateViewFromModel(kTarget);
@@ -641,9 +680,9 @@ TEST(LocalPresetManager, NeitherSideCallsTheOtherAfterItWent)
     ASSERT_NE(manager, nullptr) << editor.Error();
     {
         // A handler that goes first is forgotten by the manager.
-        auto handler = std::make_unique<JVL::LocalPresetGuiHandler>();
+        auto handler = std::make_unique<LocalPresetManager::GuiHandler>();
         manager->AddHandler(handler.get());
-        EXPECT_EQ(handler->GetPresetSource(), manager);
+        EXPECT_EQ(handler->GetManager(), manager);
     }
     // Name changes reach the remaining handler only (the browser).
     editor.mGenerator.mParams[kName1].mData = {'W', 'a', 'r', 'm'};
@@ -651,9 +690,9 @@ TEST(LocalPresetManager, NeitherSideCallsTheOtherAfterItWent)
     EXPECT_EQ(manager->GetTargetPresetNames()[0], "Warm");
     auto* browser = editor.Find<JVL::MsegPresetBrowser>("Mseg");
     ASSERT_NE(browser, nullptr);
-    // The builder goes with its actions: the browser then holds no source.
+    // The builder goes with its actions: the browser then holds no manager.
     editor.mBuilder.reset();
-    EXPECT_EQ(browser->GetPresetSource(), nullptr);
+    EXPECT_EQ(browser->GetManager(), nullptr);
 }
 
 // Every "handler" attribute links one handler: named twice, it is told twice.
@@ -670,7 +709,7 @@ TEST(LocalPresetManager, AHandlerNamedTwiceIsToldTwice)
     auto* names = editor.Find<RecordingPresetHandler>("Names");
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(names, nullptr);
-    EXPECT_EQ(names->GetPresetSource(), manager);
+    EXPECT_EQ(names->GetManager(), manager);
     editor.mGenerator.mParams[kName1].mData = {'W', 'a', 'r', 'm'};
     manager->UpdateViewFromModel(kName1);
     EXPECT_EQ(names->mNames, (std::vector<std::string>{"0 Warm", "0 Warm"}));

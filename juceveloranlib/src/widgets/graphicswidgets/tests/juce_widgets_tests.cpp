@@ -254,21 +254,51 @@ std::string Browser(int presets, int slots, const std::string& attributes, const
     return xml + "</msegpresetbrowser>\n" + MessagePopupXml();
 }
 
+// A local preset manager over the editor's scratch folder: three envelopes
+// of one parameter each (ids 2 to 4) and factory presets P1, P2, ...; preset
+// Pi sets its envelope to i / 10, and the presets listed as damaged cannot load.
+constexpr std::uint32_t kFirstEnvelope = 2;
+
+std::string PresetManagerXml()
+{
+    std::string xml = R"(<localpresetmanager title="Presets" extension="env" path="Mseg" handler="Mseg">)";
+    for (int i = 0; i < 3; ++i)
+        xml += "<controlled-block><controlled param=\"Env " + std::to_string(i) + "\"/></controlled-block>";
+    return xml + "</localpresetmanager>\n";
+}
+
 struct BrowserEditor : Editor
 {
-    explicit BrowserEditor(int presets = 8)
+    explicit BrowserEditor(int presets = 8, const std::vector<int>& damaged = {})
     {
         mGenerator.mParams[1] = MakeParam("Target", 0.0f, 0.0f, 4);
-        mBuilder->mPresetNames.clear();
+        for (std::uint32_t i = 0; i < 3; ++i)
+            mGenerator.mParams[kFirstEnvelope + i] = MakeParam("Env " + std::to_string(i), 0.0f, 0.0f);
+        const std::filesystem::path factory = std::filesystem::path(mFolder) / "resources" / "Mseg" / "Factory";
+        std::filesystem::create_directories(factory);
         for (int i = 1; i <= presets; ++i)
-            mBuilder->mPresetNames.push_back("P" + std::to_string(i));
+        {
+            const bool bad = std::find(damaged.begin(), damaged.end(), i) != damaged.end();
+            std::ofstream(factory / ("P" + std::to_string(i) + ".env"), std::ios::binary)
+                << "<rootnode>" << (bad ? "" : "<size nb-params=\"1\"/>") << "<param value=\"" << i / 10.0
+                << "\"/></rootnode>";
+        }
+        mBuilder->GetBuildContext().mResourcesFolder = mFolder + "resources/";
+        mBuilder->GetBuildContext().mUserFolder = mFolder + "data/";
     }
     MsegPresetBrowser* Make(int slots, const std::string& attributes, int buttons = 8,
                             const std::string& skip = std::string())
     {
-        if (!Build(Browser(buttons, slots, attributes, skip), R"(<test_presets title="Presets" handler="Mseg"/>)"))
+        if (!Build(Browser(buttons, slots, attributes, skip), PresetManagerXml()))
             return nullptr;
         return Find<MsegPresetBrowser>("Mseg");
+    }
+    std::vector<float> Envelopes()
+    {
+        std::vector<float> values;
+        for (std::uint32_t i = 0; i < 3; ++i)
+            values.push_back(mGenerator.mParams[kFirstEnvelope + i].mValue);
+        return values;
     }
 };
 
@@ -316,16 +346,17 @@ TEST(MsegPresetBrowser, LargerStepsAreClampedAtBothEnds)
 
 TEST(MsegPresetBrowser, APresetClickLoadsIntoTheChosenEnvelopeAsOneUndoableStep)
 {
+    // The first preset (0.1) goes into the envelope the target chooses.
     struct Case
     {
         const char* mAttributes;
         float mTarget;
-        const char* mLoad;
+        std::vector<float> mEnvelopes;
     };
     const Case cases[] = {
-        {"", 0.5f, "0->1"},
-        {R"(index-at-zero="1")", 0.5f, "0->2"},
-        {R"(index-at-zero="1")", 0.0f, "0->0"},
+        {"", 0.5f, {0.0f, 0.1f, 0.0f}},
+        {R"(index-at-zero="1")", 0.5f, {0.0f, 0.0f, 0.1f}},
+        {R"(index-at-zero="1")", 0.0f, {0.1f, 0.0f, 0.0f}},
     };
     for (const Case& c : cases)
     {
@@ -339,8 +370,9 @@ TEST(MsegPresetBrowser, APresetClickLoadsIntoTheChosenEnvelopeAsOneUndoableStep)
         auto* signal = boost::any_cast<boost::signals2::signal<void()>*>(entry.mValue);
         const boost::signals2::scoped_connection connection = signal->connect([&] { ++loaded; });
         editor.Click(*browser->GetPresetButton(0));
-        ASSERT_NE(editor.mBuilder->mSource, nullptr);
-        EXPECT_EQ(editor.mBuilder->mSource->mLoads, std::vector<std::string>{c.mLoad}) << c.mAttributes;
+        const std::vector<float> envelopes = editor.Envelopes();
+        for (std::size_t i = 0; i < envelopes.size(); ++i)
+            EXPECT_NEAR(envelopes[i], c.mEnvelopes[i], 1e-6f) << c.mAttributes << " envelope " << i;
         EXPECT_EQ(loaded, 1);
         EXPECT_EQ(editor.mPresets.mUndo.mCalls,
                   (std::vector<std::string>{"begin 'MSEG Envelope : Preset Load' 0", "change ''", "end 1"}));
@@ -356,17 +388,17 @@ TEST(MsegPresetBrowser, AFailedLoadShowsTheManagersErrorAndAHistoryReplayOutlive
 {
     std::function<bool()> replay;
     {
-        BrowserEditor editor;
+        BrowserEditor editor(8, {3});
         editor.mGenerator.mParams[1].mValue = 0.5f;
         MsegPresetBrowser* browser = editor.Make(4, "");
         ASSERT_NE(browser, nullptr) << editor.Error();
-        editor.mBuilder->mSource->mFailing = {2};
         editor.Click(*browser->GetPresetButton(2));
         auto* popup = editor.Find<JVL::MessagePopup>("MessagePopup");
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->isVisible());
         EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Error");
-        EXPECT_EQ(popup->GetMessageComponent()->GetText(), "Could not read file.");
+        EXPECT_EQ(popup->GetMessageComponent()->GetText(), "Corrupted file.");
+        EXPECT_EQ(editor.Envelopes(), (std::vector<float>{0.0f, 0.0f, 0.0f}));
         EXPECT_EQ(editor.mPresets.mUndo.mCalls.back(), "end 1");
         replay = editor.mPresets.mUndo.mUndo.at(0);
     }
@@ -392,7 +424,7 @@ TEST(MsegPresetBrowser, ConfigurationErrorsAsTheBuilderReportsThem)
         BrowserEditor editor;
         std::string xml = Browser(8, 4, "");
         xml.replace(xml.find("Mseg_ScrollLeft"), 15, "Mseg_Scroll");
-        EXPECT_FALSE(editor.Build(xml, R"(<test_presets title="Presets" handler="Mseg"/>)"));
+        EXPECT_FALSE(editor.Build(xml, PresetManagerXml()));
         EXPECT_NE(editor.Error().find("Mseg Preset Browser : No left scroll button defined"), std::string::npos)
             << editor.Error();
     }
