@@ -58,7 +58,6 @@
 #include "juceveloranlib/src/widgets/window/WindowWidgetsFactory.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
-#include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/PopupButton.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
@@ -83,14 +82,6 @@ void AddAllWidgetFamilies(UIBuilder& builder)
         return box;
     };
     SetPopupWidgetMakers(makers);
-    // A GUI that failed to load shows its error in its own message pop-up.
-    builder.SetLoadingErrorShower([](SmartComponent& component, const std::string& title, const std::string& message) {
-        auto* popup = dynamic_cast<MessagePopup*>(&component);
-        if (popup == nullptr)
-            return false;
-        popup->ShowMessage(title, message);
-        return true;
-    });
     builder.SetToolbarClassCheck([](ToolbarClass kind, SmartComponent& component) {
         switch (kind)
         {

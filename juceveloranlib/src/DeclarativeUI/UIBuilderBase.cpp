@@ -8,7 +8,6 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -66,12 +65,9 @@ std::size_t CountInstrumentVariations(const std::vector<std::string>& keys,
                                       const std::function<std::size_t(std::int32_t)>& variationsOfKey)
 {
     std::set<std::int32_t> distinct{0};
+    // A key that is no number is a broken filter list: std::stoi throws.
     for (const std::string& key : keys)
-    {
-        std::int32_t value = 0;
-        const auto result = std::from_chars(key.data(), key.data() + key.size(), value);
-        distinct.insert(result.ec == std::errc() ? value : 0);
-    }
+        distinct.insert(std::stoi(key));
     std::size_t total = 0;
     for (const std::int32_t key : distinct)
         total += variationsOfKey(key);

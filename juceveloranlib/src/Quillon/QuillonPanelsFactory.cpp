@@ -22,7 +22,7 @@ std::vector<WidgetFactoryRow> GetModStripFactoryRows(ModDestinationChoicesReader
         return ModStripView::Create(node, name, context, reader);
     };
     return {
-        {"modulation-strip", strip},
+        {"modulation-strip", strip, false},
         // Its slots are written inside it.
         {"mod-strip-view", view, true},
     };

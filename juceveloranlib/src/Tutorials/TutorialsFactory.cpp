@@ -11,7 +11,7 @@ namespace Veloran::JuceVeloranLib
 const std::vector<WidgetFactoryRow>& GetTutorialsFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows{
-        {"tuto_focus_component", WidgetFactoryRow::CreatorOf<TutoFocusComponent>(), false},
+        {"tuto_focus_component", WidgetFactoryRow::CreatorOf<TutoFocusComponent>()},
         {"tuto-list", WidgetFactoryRow::CreatorOf<TutoListComponent>(), false},
         {"tuto_text_display", WidgetFactoryRow::CreatorOf<TutoTextDisplay>(), false},
         {"tuto_zones_selection", WidgetFactoryRow::CreatorOf<TutoZoneSelection>(), false},

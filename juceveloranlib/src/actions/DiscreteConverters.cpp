@@ -177,7 +177,7 @@ bool DiscreteSignalConverter::ConnectInput(UI::Signals& source, const std::strin
 {
     UI::SignalSlotEntry entry;
     if (!source.GetSignal(signalName, entry))
-        VELORAN_THROW("this signal is not registered: " + signalName);
+        return false;
     return UI::SignalConnector(source, *this)
         .Connect(signalName, entry.mSignature == UI::e_void_void ? "ConvertVoid" : "Convert");
 }

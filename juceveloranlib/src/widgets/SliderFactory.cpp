@@ -39,20 +39,20 @@ WidgetFactoryRow::Creator InstrumentComposedCreator()
 const std::vector<WidgetFactoryRow>& GetSliderFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
-        {"knob", CreatorOf<Slider>()},
-        {"fader", CreatorOf<Slider>()},
-        {"double_knob", CreatorOf<DoubleSlider>()},
-        {"double_fader", CreatorOf<DoubleSlider>()},
-        {"hoverable_knob", CreatorOf<HoverableSlider>()},
-        {"slider", ComposedCreator()},
-        {"softbar", ComposedCreator()},
-        {"softknob", ComposedCreator()},
-        {"softimageknob", ComposedCreator()},
-        {"slidingknob", ComposedCreator()},
-        {"curveslopeslider", ComposedCreator()},
-        {"textslider", ComposedCreator()},
-        {"imageslider", ComposedCreator()},
-        {"imagetextslider", ComposedCreator()},
+        {"knob", CreatorOf<Slider>(), false},
+        {"fader", CreatorOf<Slider>(), false},
+        {"double_knob", CreatorOf<DoubleSlider>(), false},
+        {"double_fader", CreatorOf<DoubleSlider>(), false},
+        {"hoverable_knob", CreatorOf<HoverableSlider>(), false},
+        {"slider", ComposedCreator(), false},
+        {"softbar", ComposedCreator(), false},
+        {"softknob", ComposedCreator(), false},
+        {"softimageknob", ComposedCreator(), false},
+        {"slidingknob", ComposedCreator(), false},
+        {"curveslopeslider", ComposedCreator(), false},
+        {"textslider", ComposedCreator(), false},
+        {"imageslider", ComposedCreator(), false},
+        {"imagetextslider", ComposedCreator(), false},
     };
     return rows;
 }
@@ -62,7 +62,7 @@ const std::vector<WidgetFactoryRow>& GetInstrumentSliderFactoryRows()
     static const std::vector<WidgetFactoryRow> rows = [] {
         std::vector<WidgetFactoryRow> composed;
         for (std::string_view view : GetSliderViewNames())
-            composed.push_back({view, InstrumentComposedCreator()});
+            composed.push_back({view, InstrumentComposedCreator(), false});
         return composed;
     }();
     return rows;

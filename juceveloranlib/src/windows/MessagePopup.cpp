@@ -85,6 +85,7 @@ void IMessagePopup::Reset()
     mCheckboxCallback = accept;
     mCheckboxButtonIndices.clear();
     mKeepOpenOnOutsideClick = false;
+    mLoadingErrorLayout = false;
     bool first = true;
     for (ButtonEntry& entry : mButtons)
     {
@@ -266,6 +267,8 @@ void MessagePopup::UpdateChildrenBounds()
     if (mResizing)
         return;
     ZTopLevelComponent::UpdateChildrenBounds();
+    if (SmartComponent* first = GetButton(0); mLoadingErrorLayout && first != nullptr)
+        first->setVisible(false);
     mNonMessageHeight = getHeight() - (mMessageComponent != nullptr ? mMessageComponent->getHeight() : 0);
 }
 
@@ -280,6 +283,17 @@ void MessagePopup::ShowMessage(const std::string& title, const std::string& mess
     Reset();
     SetTitle(title);
     SetMessage(message);
+    Show();
+}
+
+void MessagePopup::ShowLoadingError(const std::string& title, const std::string& message)
+{
+    Reset();
+    SetTitle(title);
+    SetMessage(message);
+    if (SmartComponent* first = GetButton(0))
+        first->setVisible(false);
+    mLoadingErrorLayout = true;
     Show();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/windows/PopupButton.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
 
@@ -60,6 +61,9 @@ public:
 
     bool mKeepOpenOnOutsideClick = false;
     bool mResizeToFitMessage = true;
+    // Set while the pop-up shows a loading error: its layout keeps the first
+    // button hidden. Reset clears it.
+    bool mLoadingErrorLayout = false;
 
 protected:
     DeclarativeUI::SmartComponent* mTitleComponent = nullptr;
@@ -79,7 +83,7 @@ protected:
 // The generic message pop-up of the GUI element "message-popup": a top-level
 // component (darkening its parent) with the parts of IMessagePopup. The
 // editor's own one is named "MessagePopup".
-class MessagePopup : public ZTopLevelComponent, public IMessagePopup
+class MessagePopup : public ZTopLevelComponent, public IMessagePopup, public DeclarativeUI::ILoadingErrorPopup
 {
 public:
     explicit MessagePopup(const std::string& name);
@@ -100,6 +104,10 @@ public:
     // What every opener does in one call: reset, title, message, show. The
     // texts are shown as they are (never interpreted).
     void ShowMessage(const std::string& title, const std::string& message);
+
+    // The root view's error of a GUI that failed to load: no button to press.
+    void ShowLoadingError(const std::string& title, const std::string& message) override;
+    void UpdateLayoutForOpenGL() override { UpdateChildrenBounds(); }
 };
 
 // The editor's message pop-up below root (the component named

@@ -41,14 +41,12 @@ const std::vector<WidgetFactoryRow>& GetWindowFactoryRows()
          [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
             DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
              return VeloranDialog::Create(node, name, context, nullptr, false);
-         },
-         false},
+         }},
         {"okcanceldialog",
          [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
             DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
              return OkCancelDialog::Create(node, name, context);
-         },
-         false},
+         }},
         {"sample-missing-popup",
          [](const XmlTools::Node* node, const std::string&, IMidiAssignmentManager*,
             DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {

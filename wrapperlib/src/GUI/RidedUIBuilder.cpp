@@ -58,7 +58,7 @@ std::vector<JuceVeloranLib::WidgetFactoryRow> RidedUIBuilder::GetMappingViewRows
             VELORAN_THROW("Element macro-content-panel (title = " + name + ") needs the mapping manager");
         return std::make_unique<MacroContentPanel>(name, *manager);
     };
-    return {{ParamSelector::kElement, selector}, {MacroContentPanel::kElement, panel, true}};
+    return {{ParamSelector::kElement, selector, false}, {MacroContentPanel::kElement, panel}};
 }
 
 std::unique_ptr<UI::IParameterController> RidedUIBuilder::CreateController(std::uint32_t paramId,

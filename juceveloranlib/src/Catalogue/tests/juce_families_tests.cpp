@@ -175,11 +175,15 @@ TEST_F(FamiliesFixture, SharedWidgetBasesBuildThroughTheFamilies)
     EXPECT_NE(builder.FindAction("Changed"), nullptr);
 }
 
-TEST_F(FamiliesFixture, ALoadingErrorGoesToTheMessagePopup)
+TEST_F(FamiliesFixture, ALoadingErrorGoesToTheMessagePopupWithoutButtons)
 {
     const std::string gui = WriteFile(mFolder / "broken.xml", R"(<rootnode>
   <components x="0" y="0" w="300" h="200">
-    <message-popup title="MessagePopup" x="0" y="0" w="200" h="100"/>
+    <message-popup title="MessagePopup" x="0" y="0" w="200" h="100">
+      <label title="MessagePopup Title" x="0" y="0" w="200" h="20"/>
+      <label title="MessagePopup Message" x="0" y="20" w="200" h="40"/>
+      <button title="MessagePopup Buttons 1" x="0" y="70" w="50" h="20"/>
+    </message-popup>
     <label title="A" x="0" y="0" w="10" h="10"/><label title="A" x="0" y="0" w="10" h="10"/>
   </components>
 </rootnode>)");
@@ -188,11 +192,21 @@ TEST_F(FamiliesFixture, ALoadingErrorGoesToTheMessagePopup)
     ASSERT_FALSE(builder.BuildUI(gui));
     auto* popup = dynamic_cast<Veloran::JuceVeloranLib::MessagePopup*>(builder.FindComponent("MessagePopup"));
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(builder.GetLoadingErrorShower());
-    EXPECT_TRUE(builder.GetLoadingErrorShower()(*popup, "Error on GUI loading", builder.GetLastError()));
+    ASSERT_NE(popup->GetButton(0), nullptr);
+    auto* shown = dynamic_cast<UI::ILoadingErrorPopup*>(popup);
+    ASSERT_NE(shown, nullptr) << "the root view shows the error through the pop-up itself";
+    shown->ShowLoadingError("Error on GUI loading", builder.GetLastError());
     EXPECT_TRUE(popup->isVisible());
-    UI::SmartComponent plain("Other");
-    EXPECT_FALSE(builder.GetLoadingErrorShower()(plain, "t", "m")) << "another class leaves it to the panel";
+    EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Error on GUI loading");
+    EXPECT_EQ(popup->GetMessageComponent()->GetText(), builder.GetLastError());
+    EXPECT_FALSE(popup->GetButton(0)->isVisible()) << "nothing to press";
+    EXPECT_TRUE(popup->mLoadingErrorLayout);
+    // Laid out again once OpenGL draws the editor, the button stays hidden.
+    shown->UpdateLayoutForOpenGL();
+    EXPECT_FALSE(popup->GetButton(0)->isVisible());
+    popup->Reset();
+    EXPECT_FALSE(popup->mLoadingErrorLayout);
+    EXPECT_TRUE(popup->GetButton(0)->isVisible());
 }
 
 TEST_F(FamiliesFixture, TheDialogsBuildThroughTheFamilies)

@@ -223,9 +223,9 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent* parent, int depth, con
         return;
     }
     const std::string path = FindResourceFile(file);
+    VLOG("gui", kLogInfo, "Read xmlfilecomponent " + path);
     if (path.empty())
         VELORAN_THROW("File \"" + file + "\" not found. Absolute path : " + context.mResourcesFolder + file);
-    VLOG("gui", 2, "Read xmlfilecomponent " + path);
     IncludeGuard include(*this, path);
     const XmlTools::Node* rootNode = include.RootNode();
     if (rootNode == nullptr)

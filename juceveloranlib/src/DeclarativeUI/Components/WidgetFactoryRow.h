@@ -26,8 +26,9 @@ struct WidgetFactoryRow
 
     std::string_view mElement;
     Creator mCreate;
-    // True when the builder builds the element's child nodes into the component.
-    bool mBuildsChildren = false;
+    // False for the elements that build or own their child nodes themselves;
+    // the builder builds the child nodes of every other element into it.
+    bool mBuildsChildren = true;
 
     // The creator of a class whose static Create(node, name, context) makes it.
     template <class Kind>

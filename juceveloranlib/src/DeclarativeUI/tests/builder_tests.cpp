@@ -2,6 +2,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderBase.h"
 
 #include <memory>
+#include <stdexcept>
 
 using namespace DeclUITest;
 
@@ -120,6 +121,16 @@ TEST_F(BuilderFixture, InstrumentAndVariationCounts)
         EXPECT_EQ(local.mNumericConstants.at("INSTRUMENTS_NB"), c.instruments);
         EXPECT_EQ(local.mNumericConstants.at("VARIATIONS_NB"), c.variations);
     }
+}
+
+TEST(InstrumentVariations, KeysReadAsDecimalIntegersAndABadKeyThrows)
+{
+    const auto variations = [](std::int32_t key) -> std::size_t { return key == 9 ? 2 : 1; };
+    // Read as leading decimal integers: " 9" and "9abc" are key 9, "-0" is key 0.
+    EXPECT_EQ(UI::CountInstrumentVariations({" 9", "9abc", "-0", "+7"}, variations), 1u + 2u + 1u);
+    EXPECT_THROW(UI::CountInstrumentVariations({"3", "organ"}, variations), std::invalid_argument);
+    EXPECT_THROW(UI::CountInstrumentVariations({""}, variations), std::invalid_argument);
+    EXPECT_THROW(UI::CountInstrumentVariations({"99999999999"}, variations), std::out_of_range);
 }
 
 TEST_F(BuilderFixture, SecondCallKeepsBuiltInsAndResetsLayout)

@@ -58,7 +58,8 @@ std::unique_ptr<SoundStore> SoundStore::Create(const XmlTools::Node*, const std:
     auto* store =
         presets != nullptr ? dynamic_cast<SoundStoreController*>(presets->GetPresetBrowserController()) : nullptr;
     if (store == nullptr)
-        throw CException("Can't use the SoundStore if there's no SoundStoreController !", "SoundStore/SoundStore", 421);
+        throw CException("Can't use the SoundStore if there's no SoundStoreController !",
+                         "juceveloranlib/src/SoundStore/SoundStore", 421);
     return std::make_unique<SoundStore>(name, *store);
 }
 

@@ -462,7 +462,7 @@ TEST_F(ParamConverterTest, Errors)
             {R"(<recorder title="R"/><discrete_signal_converter title="X" type="int" dest="R" slot="String"/>)",
              "Cannot connect discrete converter (X) to slot String for component (R)"},
             {R"(<recorder title="R"/><discrete_signal_converter title="X" type="int" src="R" signal="sNothing"/>)",
-             "this signal is not registered: sNothing"},
+             "Cannot connect signal sNothing from component (R) to discrete converter (X)"},
             {R"(<discrete_signal_converter title="X" type="int" dest="R"/>)",
              "discrete_signal_converter: can't have attribute dest without attribute slot."}})
     {

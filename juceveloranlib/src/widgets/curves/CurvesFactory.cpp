@@ -29,8 +29,8 @@ std::unique_ptr<DeclarativeUI::SmartComponent> MakeVelocityCurveEditor(const Xml
 const std::vector<WidgetFactoryRow>& GetCurvesFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
-        {"modulation-curve", WidgetFactoryRow::CreatorOf<ModulationCurve>()},
-        {"envelopeeditor", WidgetFactoryRow::CreatorOf<EnvelopeEditor>()},
+        {"modulation-curve", WidgetFactoryRow::CreatorOf<ModulationCurve>(), false},
+        {"envelopeeditor", WidgetFactoryRow::CreatorOf<EnvelopeEditor>(), false},
         {"envelopemixer", WidgetFactoryRow::CreatorOf<EnvelopeMixer>()},
         {"basiccurveeditor", WidgetFactoryRow::CreatorOf<BasicCurveEditor>()},
         {"velocitycurveeditor", MakeVelocityCurveEditor},

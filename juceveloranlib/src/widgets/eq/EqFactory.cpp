@@ -7,7 +7,7 @@ namespace Veloran::JuceVeloranLib
 const std::vector<WidgetFactoryRow>& GetEqFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
-        {"multibandeq", WidgetFactoryRow::CreatorOf<MultiBandEQ>()},
+        {"multibandeq", WidgetFactoryRow::CreatorOf<MultiBandEQ>(), false},
     };
     return rows;
 }

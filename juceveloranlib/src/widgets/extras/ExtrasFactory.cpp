@@ -21,7 +21,7 @@ WidgetFactoryRow::Creator KnobCreator()
 const std::vector<WidgetFactoryRow>& GetExtrasFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
-        {"opengl_knob", KnobCreator()},
+        {"opengl_knob", KnobCreator(), false},
         {"copyicon", WidgetFactoryRow::CreatorOf<CopyIcon>()},
         // The one child is built into the container.
         {"shadower", WidgetFactoryRow::CreatorOf<Shadower>(), true},

@@ -76,10 +76,12 @@ const std::vector<WidgetFactoryRow>& GetFXScreenFactoryRows()
     static const std::vector<WidgetFactoryRow> rows = [] {
         std::vector<WidgetFactoryRow> all;
         for (const std::string& name : KrCommon::FXScreenElementNames())
-            all.push_back({name, [](const XmlTools::Node* node, const std::string& title, IMidiAssignmentManager*,
-                                    DeclarativeUI::UIBuilderContext& context) {
+            all.push_back({name,
+                           [](const XmlTools::Node* node, const std::string& title, IMidiAssignmentManager*,
+                              DeclarativeUI::UIBuilderContext& context) {
                                return KrCommon::CreateFXScreen(node, title, context);
-                           }});
+                           },
+                           false});
         return all;
     }();
     return rows;

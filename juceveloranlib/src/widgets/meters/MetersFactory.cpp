@@ -11,7 +11,7 @@ namespace Veloran::JuceVeloranLib
 const std::vector<WidgetFactoryRow>& GetMetersFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
-        {"softvumeter", WidgetFactoryRow::CreatorOf<SoftVuMeter>()},
+        {"softvumeter", WidgetFactoryRow::CreatorOf<SoftVuMeter>(), false},
         {"imagevumeter", WidgetFactoryRow::CreatorOf<ImageVuMeter>()},
         {"vumeter", WidgetFactoryRow::CreatorOf<VuMeter>()},
         {"vumeterclip", WidgetFactoryRow::CreatorOf<VuMeterClip>()},

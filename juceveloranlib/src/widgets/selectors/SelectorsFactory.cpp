@@ -12,7 +12,7 @@ const std::vector<WidgetFactoryRow>& GetSelectorsFactoryRows()
         // The note buttons are the element's own children.
         {"scales", WidgetFactoryRow::CreatorOf<Scales>(), true},
         // Its child nodes are the menu's entries, read by its creator.
-        {"mini_file_browser", WidgetFactoryRow::CreatorOf<MiniFileBrowser>()},
+        {"mini_file_browser", WidgetFactoryRow::CreatorOf<MiniFileBrowser>(), false},
     };
     return rows;
 }

@@ -380,3 +380,43 @@ TEST(Gallery, StrictBuildsRefuseParameterNamesTheInstrumentDoesNotKnow)
         root.ClearSmartChildren();
     }
 }
+
+TEST(Gallery, OnlyTheElementsThatOwnTheirChildrenLeaveThemUnbuilt)
+{
+    const struct
+    {
+        const char* element;
+        const char* attributes;
+        bool childBuilt;
+    } cases[] = {
+        {"button", "", true},
+        {"icon-button", "", true},
+        {"textbox", "", true},
+        {"dialog", R"( window-title="D")", true},
+        {"tuto_focus_component", "", true},
+        {"smartcomponent", "", true},
+        {"knob", R"( param="Cutoff")", false},
+        {"fader", R"( param="Cutoff")", false},
+        {"softknob", R"( param="Cutoff")", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        GalleryFolders folders;
+        MemoryGenerator generator;
+        generator.mParams[32012] = MakeParam("Cutoff", 0.5f, 0.5f);
+        UI::ViewComp root;
+        MemoryBuilder builder(&root, generator, nullptr, MemoryBuilder::kByName);
+        builder.SetImageSwitchingEnabled(false);
+        UI::AddAllWidgetFamilies(builder);
+        const std::string path = folders.Resources() + "/children.xml";
+        std::ofstream(path) << R"(<rootnode><components x="0" y="0" w="100" h="100"><)" << c.element
+                            << R"( title="Holder" x="0" y="0" w="40" h="40")" << c.attributes
+                            << R"(><label title="Inner" x="0" y="0" w="5" h="5"/></)" << c.element
+                            << R"(></components></rootnode>)";
+        ASSERT_TRUE(builder.BuildUI(path)) << builder.GetLastError();
+        ASSERT_NE(builder.FindComponent("Holder"), nullptr);
+        EXPECT_EQ(builder.FindComponent("Inner") != nullptr, c.childBuilt);
+        root.ClearSmartChildren();
+    }
+}

@@ -83,6 +83,31 @@ TEST(XmlFileComponents, ComponentsWithoutAttributesGoStraightIntoTheParent)
     EXPECT_EQ(Tree(build.mRoot), "View Component 0,0,300,200\n  Flat 1,2,3,4\n");
 }
 
+TEST(XmlFileComponents, TheReadIsLoggedAtInfoLevelAlsoForAMissingFile)
+{
+    Files files("xmlfile_log");
+    const std::string flat = files.Add("flat.xml", R"x(<rootnode><components/></rootnode>)x");
+    const struct
+    {
+        const char* file;
+        std::string logged;
+        bool built;
+    } cases[] = {{"flat.xml", "Read xmlfilecomponent " + flat, true}, {"none.xml", "Read xmlfilecomponent ", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        GraphicsTest::ChannelLog log("gui");
+        FileBuild build(files, Gui(std::string(R"x(<xmlfile_component title="X" filename=")x") + c.file + "\"/>"));
+        EXPECT_EQ(build.mResult, c.built) << build.mBuilder.GetLastError();
+        const auto line = std::find_if(log.mLines.begin(), log.mLines.end(), [](const logtest::LogLine& logged) {
+            return logged.message.rfind("Read xmlfilecomponent ", 0) == 0;
+        });
+        ASSERT_NE(line, log.mLines.end());
+        EXPECT_EQ(line->message, c.logged);
+        EXPECT_EQ(line->level, "info");
+    }
+}
+
 struct FileErrorCase
 {
     const char* name;

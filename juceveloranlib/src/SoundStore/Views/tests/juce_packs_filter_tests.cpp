@@ -498,15 +498,19 @@ TEST(StorePanelXml, WithoutAStoreControllerThePanelIsRefused)
     JVLib::IPresetManager presets;
     ButtonsTest::MemoryBuilder builder(&root, generator, &presets);
     builder.AddWidgetFactoryRows(JVLib::GetSoundStoreViewsFactoryRows());
-    for (const std::string element : {"soundstore", "purchasablepacksfilter"})
+    const std::pair<std::string, std::string> cases[] = {
+        {"soundstore", "Can't use the SoundStore if there's no SoundStoreController !("
+                       "juceveloranlib/src/SoundStore/SoundStore:421)"},
+        {"purchasablepacksfilter", "if there's no SoundStoreController !"},
+    };
+    for (const auto& [element, text] : cases)
     {
         const std::string path = ButtonsTest::ScratchFile(
             element + ".xml", "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"><" + element +
                                   " title=\"Lonely\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" item-h=\"30\"/></components>"
                                   "<actions></actions></rootnode>");
         EXPECT_FALSE(builder.BuildUI(path));
-        EXPECT_NE(builder.GetLastError().find("if there's no SoundStoreController !"), std::string::npos)
-            << builder.GetLastError();
+        EXPECT_NE(builder.GetLastError().find(text), std::string::npos) << builder.GetLastError();
     }
     root.ClearSmartChildren();
 }
