@@ -574,6 +574,15 @@ void UIBuilderBase::BuildComponentTemplates(const XmlTools::Node* templatesNode)
                                            [this](const XmlTools::Node* fileNode) { ReadTemplateXmlFile(fileNode); });
 }
 
+std::size_t UIBuilderBase::BuildEveryComponentTemplates(const XmlTools::Node* rootNode)
+{
+    std::size_t count = 0;
+    for (const XmlTools::Node* templates = XmlTools::FirstChildElement(rootNode, "templates"); templates != nullptr;
+         templates = XmlTools::NextSiblingElement(templates, "templates"), ++count)
+        BuildComponentTemplates(templates);
+    return count;
+}
+
 void UIBuilderBase::ReadTemplateXmlFile(const XmlTools::Node* fileNode)
 {
     const std::string name = GetRequiredAttribute("filename", fileNode, nullptr, mContext.mStringConstants);
@@ -586,9 +595,8 @@ void UIBuilderBase::ReadTemplateXmlFile(const XmlTools::Node* fileNode)
     if (include.RootNode() == nullptr)
         ThrowNoRootNode(path);
     BuildConstantsAndMacrosNode(FindChildElement(include.RootNode(), "constants"), true);
-    const XmlTools::Node* templates = FindChildElement(include.RootNode(), "templates");
-    if (templates == nullptr)
+    if (FindChildElement(include.RootNode(), "templates") == nullptr)
         DECLUI_THROW(std::string("template-xml-file") + ": No node " + "templates" + " found");
-    BuildComponentTemplates(templates);
+    BuildEveryComponentTemplates(include.RootNode());
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -231,13 +231,11 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent* parent, int depth, con
     if (rootNode == nullptr)
         VELORAN_THROW("Node (" + std::string("rootnode in file ") + path + ") required not defined ");
     const XmlTools::Node* styles = nullptr;
-    const XmlTools::Node* templates = nullptr;
     if (const XmlTools::Node* constants = FindChildElement(rootNode, "constants"))
         BuildConstantsAndMacrosNode(constants, false);
     if ((styles = FindChildElement(rootNode, "predefined-styles")) != nullptr)
         BuildPredefinedStylesNode(styles);
-    if ((templates = FindChildElement(rootNode, "templates")) != nullptr)
-        BuildComponentTemplates(templates);
+    const bool templates = BuildEveryComponentTemplates(rootNode) > 0;
     if (const XmlTools::Node* components = FindChildElement(rootNode, "components"))
     {
         if (components->first_attribute() != nullptr)
@@ -270,8 +268,10 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent* parent, int depth, con
         }
         BuildActionsNode(actions);
     }
-    if (templates != nullptr)
+    if (templates)
         for (auto it = context.mComponentTemplates.begin(); it != context.mComponentTemplates.end();)
-            it = it->second.mContainer == templates ? context.mComponentTemplates.erase(it) : std::next(it);
+            it = it->second.mContainer != nullptr && it->second.mContainer->parent() == rootNode
+                     ? context.mComponentTemplates.erase(it)
+                     : std::next(it);
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -252,8 +252,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
         result = BuildResolutionsNode(FindChildElement(rootNode, "resolutions")) && result;
         result = BuildPredefinedStylesNode(FindChildElement(rootNode, "predefined-styles")) && result;
         result = BuildSharedComponentsNode(FindChildElement(rootNode, "sharedcomponents")) && result;
-        if (const XmlTools::Node* templates = FindChildElement(rootNode, "templates"))
-            BuildComponentTemplates(templates);
+        BuildEveryComponentTemplates(rootNode);
         {
             CTiming componentsTiming("BuildComponentsNode", 2, true);
             const XmlTools::Node* components = FindChildElement(rootNode, "components");

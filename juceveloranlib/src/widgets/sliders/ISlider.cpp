@@ -747,9 +747,8 @@ void ISlider::UpdateAfterChildrenLoading()
     mReferenceHeight = getHeight();
 }
 
-void ISlider::PaintBackground(juce::Graphics& g)
+void ISlider::PaintBackground(juce::Graphics&)
 {
-    // The plain slider shows its drawable (background, border, text); views replace this.
-    SmartComponent::PaintBackground(g);
+    // The plain slider has no body: its look comes from its features and drawables; views replace this.
 }
 } // namespace Veloran::JuceVeloranLib

@@ -6,16 +6,10 @@ namespace Veloran::JuceVeloranLib::SliderComposition
 {
 void PutMainParameterFirst(DeclarativeUI::ParametersAttributes& params)
 {
-    if (params.mId == DeclarativeUI::ParametersAttributes::kNoParam)
-    {
-        if (!params.mIds.empty())
-            params.mId = params.mIds.front();
-        if (params.mTitles.size() < params.mIds.size())
-            params.mTitles.resize(params.mIds.size());
-        return;
-    }
     if (params.mTitles.size() < params.mIds.size())
         params.mTitles.resize(params.mIds.size());
+    // Also a main parameter that names nothing takes the first place (left
+    // unbound), so the first multiple parameter never becomes the main one.
     if (params.mIds.empty() || params.mIds.front() != params.mId)
     {
         params.mIds.insert(params.mIds.begin(), params.mId);

@@ -274,13 +274,8 @@ void WithMagnetism::CollectParamNames(std::vector<DeclarativeUI::ParamTooltipInf
     const MagneticZone* s = FindZoneByValue(v);
     if (s == nullptr || s->mTooltip.empty())
     {
-        // The slider left the list empty when zone tooltips replace its own.
-        if (list.empty() && !slider.mSliderTooltip)
-        {
-            slider.mSliderTooltip = true;
-            slider.ISlider::CollectParamNames(list);
-            slider.mSliderTooltip = false;
-        }
+        // Where zones carry tooltips the slider's own line is off, so this zone shows nothing.
+        slider.ISlider::CollectParamNames(list);
         return;
     }
     const std::optional<std::string> text = SubstituteTooltip(s->mTooltip, v);

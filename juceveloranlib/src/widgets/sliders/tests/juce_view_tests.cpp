@@ -378,14 +378,22 @@ TEST_F(Views, SoftKnobPicture)
     EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "softknob"));
 }
 
-TEST_F(Views, PlainSliderPicture)
+TEST_F(Views, ThePlainSliderPaintsNothingOfItsOwn)
 {
-    Board board(*this, 70, 40);
-    board.Add(R"(<slider bg-color="FF30343A" border="1" border-color="FFE8C547" text="slider" )"
-              R"(font="Inter-Regular.ttf" fontsize="12" text-color="FFFFFFFF"/>)",
-              0.5f, {5, 5, 60, 30});
-    board.mBoard->setVisible(true);
-    EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "slider"));
+    const std::string drawable = R"( bg-color="FF30343A" border="1" border-color="FFE8C547" text="slider" )"
+                                 R"(font="Inter-Regular.ttf" fontsize="12" text-color="FFFFFFFF"/>)";
+    Board empty(*this, 70, 40);
+    empty.mBoard->setVisible(true);
+    Board plain(*this, 70, 40);
+    plain.Add("<slider" + drawable, 0.5f, {5, 5, 60, 30});
+    plain.mBoard->setVisible(true);
+    EXPECT_TRUE(SamePixels(Snapshot(*plain.mBoard), Snapshot(*empty.mBoard)))
+        << "no background, border or text under a plain slider";
+    // The text slider does paint the same drawable under its text.
+    Board text(*this, 70, 40);
+    text.Add("<textslider" + drawable, 0.5f, {5, 5, 60, 30});
+    text.mBoard->setVisible(true);
+    EXPECT_FALSE(SamePixels(Snapshot(*text.mBoard), Snapshot(*empty.mBoard)));
 }
 
 // ---- Curve slope ------------------------------------------------------------------------------------------

@@ -281,3 +281,50 @@ TEST_F(Factory, ConstrainedAndDiscretizedChainsOnEveryView)
         ComputedValueExpect(stepped->ComputeNewValue(0.3f, 0.11f, 1), 0.5f, true);
     }
 }
+
+TEST_F(Factory, AMainParameterThatNamesNothingKeepsTheFirstPlaceUnbound)
+{
+    std::vector<std::pair<JVL::SliderFeatureSetRow, bool>> rows;
+    for (const JVL::SliderFeatureSetRow& row : LibraryRows(true))
+        rows.emplace_back(row, false);
+    for (const JVL::SliderFeatureSetRow& row : InstrumentRows())
+        rows.emplace_back(row, true);
+    for (const auto& [row, instrument] : rows)
+        for (std::string_view view : JVL::GetSliderViewNames())
+        {
+            std::string xml = ElementFor(view, row, 1);
+            const std::size_t param = xml.find(R"(param="1")");
+            ASSERT_NE(param, std::string::npos);
+            const std::size_t bound = Make(xml, instrument)->GetParamCount();
+            xml.replace(param, 9, R"(param="nowhere")");
+            SCOPED_TRACE(xml);
+            std::unique_ptr<ISlider> made;
+            ASSERT_NO_THROW(made = Make(xml, instrument));
+            // The first multiple parameter does not become the main one.
+            EXPECT_EQ(made->GetParamCount(), bound);
+            EXPECT_EQ(made->GetParamIdFromIdx(0), ISlider::kNoParam);
+
+            // Gestures, paint and tooltips on a slider without its main parameter.
+            if (!mWindow)
+                ShowSlider(std::move(made), 40, 40, 150);
+            else
+            {
+                mSlider.reset();
+                made->setBounds(20, 20, 40, 40);
+                made->UpdateAfterChildrenLoading();
+                mWindow->addAndMakeVisible(*made);
+                mSlider = std::move(made);
+            }
+            EXPECT_NO_THROW({
+                Send({20, 20}, {});
+                Drag({20, 20}, {20, 5});
+                DoubleClick({20, 20});
+                Wheel({20, 20}, 0.5f);
+                std::vector<UI::ParamTooltipInfo> tooltip;
+                mSlider->CollectParamNames(tooltip);
+                juce::Image picture(juce::Image::ARGB, 40, 40, true);
+                juce::Graphics g(picture);
+                mSlider->paintEntireComponent(g, false);
+            });
+        }
+}

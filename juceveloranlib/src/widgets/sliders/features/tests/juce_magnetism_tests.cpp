@@ -254,8 +254,8 @@ TEST_F(Magnets, ZoneTooltips)
              // A bad expression, or a precision that is no number: logged, no line.
              Case{0.9f, {}},
              Case{0.95f, {}},
-             // A zone without a tooltip shows the standard line.
-             Case{1.0f, {"200.0"}},
+             // Zone tooltips replace the standard line: a zone without one shows nothing.
+             Case{1.0f, {}},
          })
     {
         generator.mParams[1].mValue = c.value;
@@ -270,6 +270,16 @@ TEST_F(Magnets, ZoneTooltips)
         {
             EXPECT_EQ(list[0].mParamId, 1u);
         }
+    }
+    // Without any zone tooltip the standard line stays, in a zone or out of one.
+    for (const float value : {1.0f, 0.5f})
+    {
+        generator.mParams[1].mValue = value;
+        auto plain = Make(R"(<zone from="1" to="1" val="1"/>)");
+        std::vector<UI::ParamTooltipInfo> standard;
+        plain->CollectParamNames(standard);
+        ASSERT_EQ(standard.size(), 1u) << value;
+        EXPECT_EQ(standard[0].mText, value == 1.0f ? "200.0" : "100.0");
     }
     // On a list parameter, mval is the item index plus the offset.
     generator.mParams[2].mValue = 0.5f;

@@ -642,8 +642,9 @@ TEST_F(Gestures, TheSwitchHidesTheBodyFromItsFirstReport)
             generator.mParams[kSwitch].mValue = 1.0f;
             ISlider& slider = At(view, type, attributes + Unreversed(view) + R"(bg-color="FF30343A")", children, 0.5f);
             EXPECT_EQ(slider.mFeatureDisplayState, 0) << type << " on " << view;
-            // The image text slider shows item texts only: nothing here.
-            EXPECT_EQ(Empty(PaintedImage(slider)), view == "imagetextslider" && !fader) << type << " on " << view;
+            // The image text slider shows item texts only, the plain slider no body: nothing here.
+            EXPECT_EQ(Empty(PaintedImage(slider)), (view == "imagetextslider" || view == "slider") && !fader)
+                << type << " on " << view;
             generator.HostSets(kSwitch, 1.0f);
             EXPECT_EQ(slider.mFeatureDisplayState, 1) << type << " on " << view;
             EXPECT_EQ(Empty(PaintedImage(slider)), !fader) << type << " on " << view << ": only the cap is left";
