@@ -586,7 +586,6 @@ bool PluginEditor::BuildSlotView(std::uint32_t slot, const std::string& instrume
     } unbuilt{record};
     record.mBuilder = MakeBuilder(view.get(), slot);
     RidedUIBuilder& builder = *record.mBuilder;
-    builder.SetLegacyProductKeys(BaseController::kLegacyWidgetsProductKey, BaseController::kSecondSiblingProductKey);
     // "View Component" of the slot's GUI is the editor's root.
     builder.RegisterComponent(mRoot.get());
     if (instrumentName == BaseController::kSiblingOrganProductName)

@@ -264,11 +264,6 @@ public:
     bool CanBuildSlotGui(std::uint32_t slot) const;
     // A sibling organ whose slot view keeps room below it.
     static constexpr const char* kSiblingOrganProductName = "Wolde";
-    // The sibling instruments whose slot views keep their older widgets: the
-    // first keeps the deprecated EQ, velocity editor and tab group and has no
-    // save pop-up; the second's preset toolbar builds its own parts.
-    static constexpr const char* kLegacyWidgetsProductKey = "ORMAND1";
-    static constexpr const char* kSecondSiblingProductKey = kSiblingOrganProductName;
     bool SetMonoFlags(bool monoInput, bool monoOutput) override;
     bool GetInitialStateResult() override { return mInitialStateResult; }
     bool DumpParamNames(std::uint32_t slot) override;
