@@ -777,8 +777,8 @@ void PluginEditor::HideParameterHelp()
     {
         if (builder == nullptr)
             continue;
-        if (auto* help = builder->GetSharedObject<JuceVeloranLib::ParamTooltipManager>(
-                JuceVeloranLib::kParamTooltipManagerKey))
+        if (auto* help =
+                builder->GetSharedObject<JuceVeloranLib::ParamTooltipManager>(JuceVeloranLib::kParamTooltipManagerKey))
             help->HideTooltip(0);
         if (auto* messages = dynamic_cast<JuceVeloranLib::MessageManagerControlled*>(builder->GetMessageManager()))
             messages->SetController(nullptr);

@@ -101,9 +101,7 @@ TEST_F(ImageManagerTest, ReleasingFreesWhatNothingHoldsAndKeepsTheCachedNames)
     const auto written = fs::last_write_time(frameFile);
     const auto size = fs::file_size(frameFile);
     Images().ReloadImage("knob.png");
-    const auto frameColour = [&] {
-        return Images().GetImageFromStrip("fader.png", 1).getPixelAt(0, 0);
-    };
+    const auto frameColour = [&] { return Images().GetImageFromStrip("fader.png", 1).getPixelAt(0, 0); };
     ASSERT_EQ(frameColour(), juce::Colours::red);
     WritePng(frameFile, 4, 4, juce::Colours::blue);
     ASSERT_EQ(fs::file_size(frameFile), size) << "the test needs files of one size";

@@ -185,8 +185,7 @@ void MsegPresetBrowser::LoadPreset(std::size_t index)
         undo->AddLambdaChange(replay, replay, std::string());
     }
     // A negative target (index-at-zero off with the parameter at 0) names no envelope.
-    const bool loaded =
-        mTargetIndex >= 0 && mManager->LoadPreset(index, static_cast<std::size_t>(mTargetIndex));
+    const bool loaded = mTargetIndex >= 0 && mManager->LoadPreset(index, static_cast<std::size_t>(mTargetIndex));
     if (loaded)
         DeclarativeUI::EmitSignal(&mPresetLoaded);
     else if (auto* popup = dynamic_cast<MessagePopup*>(mMessagePopup.getComponent()))

@@ -1930,7 +1930,8 @@ TEST_F(EditorServicesTest, TheParameterHelpGoesAtOnceForTheHardwareDisplay)
         ASSERT_NE(help, nullptr);
         UI::SmartComponent* knob = nullptr;
         for (const auto& [name, component] : editor.GetBuilder()->GetBuildContext().mNamedComponents)
-            if (auto* view = dynamic_cast<UI::IViewControlled*>(component); view != nullptr && !view->GetParams().empty())
+            if (auto* view = dynamic_cast<UI::IViewControlled*>(component);
+                view != nullptr && !view->GetParams().empty())
                 knob = knob != nullptr ? knob : component;
         ASSERT_NE(knob, nullptr);
         const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {},

@@ -19,9 +19,9 @@
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
-#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <gtest/gtest.h>

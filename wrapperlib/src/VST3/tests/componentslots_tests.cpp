@@ -307,10 +307,10 @@ TEST_F(SlotTest, ASwappedOutSetTakesItsSamplesManagerAlong)
             live.mActions.push_back(std::make_unique<DestructionProbe>(liveActionsDestroyed));
             alternate.mActions.push_back(std::make_unique<DestructionProbe>(incomingActionsDestroyed));
             alternate.mActions.push_back(std::make_unique<DestructionProbe>(incomingActionsDestroyed));
-            live.mPresetLocks.push_back(std::make_unique<PresetParametersLock>(1u, std::unordered_map<ParamId, float>{},
-                                                                               ActionComponent{}));
-            alternate.mPresetLocks.push_back(std::make_unique<PresetParametersLock>(
-                2u, std::unordered_map<ParamId, float>{}, ActionComponent{}));
+            live.mPresetLocks.push_back(
+                std::make_unique<PresetParametersLock>(1u, std::unordered_map<ParamId, float>{}, ActionComponent{}));
+            alternate.mPresetLocks.push_back(
+                std::make_unique<PresetParametersLock>(2u, std::unordered_map<ParamId, float>{}, ActionComponent{}));
             IParamAction* incoming = alternate.mSamplesManager.get();
             IParamAction* incomingAction = alternate.mActions[0].get();
 

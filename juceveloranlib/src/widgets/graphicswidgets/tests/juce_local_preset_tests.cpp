@@ -529,8 +529,9 @@ TEST(LocalPresetManager, AnInvalidPresetLogsItsFixedTextAndTheFileApart)
         for (const logtest::LogLine& line : log.mLines)
         {
             const std::size_t scope = line.message.find("::IsPresetValid ] ");
-            lines.push_back(scope == std::string::npos ? line.message
-                                                       : line.message.substr(scope + std::strlen("::IsPresetValid ] ")));
+            lines.push_back(scope == std::string::npos
+                                ? line.message
+                                : line.message.substr(scope + std::strlen("::IsPresetValid ] ")));
         }
         EXPECT_EQ(lines, (std::vector<std::string>{c.mText, "Preset file : " + path}));
     }
