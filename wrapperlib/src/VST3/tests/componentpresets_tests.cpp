@@ -781,10 +781,11 @@ TEST_F(ComponentPresetsTest, PreferenceValuesReturnAtTheNextInitialize)
 // the next component loads the part's instrument.
 TEST_F(ComponentPresetsTest, PartPreferenceValuesReturnWhenThePartIsLoaded)
 {
+    // The first component reads the description that Demo() looks in.
+    PresetComponent* first = MakeInitialized();
     const std::optional<std::uint32_t> zoom = Demo().GetParamIdFromName("UI Zoom");
     ASSERT_TRUE(zoom.has_value());
     const ParamId partZoom = GetParamIdForSlot(*zoom, 1);
-    PresetComponent* first = MakeInitialized();
     OnMessageThread([&] {
         first->LoadSlotContent(1, kInstrumentId);
         ASSERT_EQ(first->GetSlotInstrumentId(1), kInstrumentId);
