@@ -525,8 +525,7 @@ void BaseController::ToggleLike()
     }
     else
     {
-        const std::string name = mPresetManager->GetEditedIdentity().mName;
-        const std::string line = name + " " + (liked ? " Liked" : " Unliked");
+        const std::string line = browser->GetCurrentPresetId().mName + " " + (liked ? " Liked" : " Unliked");
         ShowLinesOnHardware({line, line});
     }
     if (BaseControllerMessageListener* listener = GetMessageListener())

@@ -991,6 +991,9 @@ TEST_F(ControllerBrowsingTest, LikeShowsTheFormOfTheController)
     } cases[] = {{"Generic MIDI Controller", false}, {"Like Surface", true}};
     // No output manager: no controller, no feature.
     EXPECT_FALSE(mComponent->HasControllerFeature());
+    // The name is the browser's current preset, not the edited one.
+    mManager.mCurrent.mName = "Bravo";
+    ASSERT_NE(mComponent->GetPresetManager()->GetEditedIdentity().mName, "Bravo");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.mController);
@@ -1004,9 +1007,8 @@ TEST_F(ControllerBrowsingTest, LikeShowsTheFormOfTheController)
             EXPECT_EQ(mComponent->mDisplays[0], mBrowser->GetCurrentPresetDisplayText());
             continue;
         }
-        const std::string name = mComponent->GetPresetManager()->GetEditedIdentity().mName;
-        const std::string liked = name + "  Liked";
-        const std::string unliked = name + "  Unliked";
+        const std::string liked = "Bravo  Liked";
+        const std::string unliked = "Bravo  Unliked";
         EXPECT_TRUE(mComponent->mDisplays[0] == BuildDisplayPayload({{1, liked}, {2, liked}}) ||
                     mComponent->mDisplays[0] == BuildDisplayPayload({{1, unliked}, {2, unliked}}))
             << mComponent->mDisplays[0];
