@@ -29,19 +29,23 @@ void EditorAccessibilityLayers::BuildFromXML(const XmlTools::Node* node, const s
 void EditorAccessibilityLayers::CreateLayer(UI::BuildContext& context)
 {
     mManager->BuildLayers(LookupIn(context));
+    // The layers become named actions; an action already holding a name
+    // keeps it, and only the names entered here are taken out again.
+    for (const auto& [name, description] : mManager->GetDescriptions())
+        if (JuceVeloranLib::AccessibilityLayer* layer = mManager->GetLayer(name))
+            if (context.mNamedActions.emplace(name, layer).second)
+                mRegisteredNames.push_back(name);
 }
 
 std::vector<std::string> EditorAccessibilityLayers::GetLayerNames() const
 {
-    std::vector<std::string> names;
-    for (const auto& [name, description] : mManager->GetDescriptions())
-        names.push_back(name);
-    return names;
+    return mRegisteredNames;
 }
 
 void EditorAccessibilityLayers::ClearLayers()
 {
     // The layers unhook themselves from the components that still exist.
+    mRegisteredNames.clear();
     mManager = std::make_unique<JuceVeloranLib::AccessibilityLayersManager>();
 }
 } // namespace Veloran::WrapperLib

@@ -22,6 +22,7 @@ public:
     void BuildFromXML(const XmlTools::Node* node, const std::string& title,
                       JuceVeloranLib::DeclarativeUI::BuildContext& context) override;
     void CreateLayer(JuceVeloranLib::DeclarativeUI::BuildContext& context) override;
+    // The layers' names entered among the builder's named actions.
     std::vector<std::string> GetLayerNames() const override;
     void ClearLayers() override;
 
@@ -29,5 +30,6 @@ public:
 
 private:
     std::unique_ptr<JuceVeloranLib::AccessibilityLayersManager> mManager;
+    std::vector<std::string> mRegisteredNames;
 };
 } // namespace Veloran::WrapperLib

@@ -228,9 +228,10 @@ bool PluginEditor::BuildGui(bool check, bool light)
         ~CaseCheck() { mImages.SetCaseChecking(false); }
     } caseCheck{images};
     images.SetCaseChecking(check);
+    // The instrument's GUI file puts its folder first in the resource search.
     // An own GUI file is built as it is, past a product builder's own form.
-    const bool built =
-        mGuiFileOverride.empty() ? mBuilder->BuildUI(mGuiFile) : mBuilder->BuildUI(mGuiFile, std::string(), mGuiFile);
+    const bool built = mGuiFileOverride.empty() ? mBuilder->BuildUI(mGuiFile, std::string(), std::string(), true)
+                                                : mBuilder->BuildUI(mGuiFile, std::string(), mGuiFile);
     images.SetCaseChecking(false);
     imageBuild.End();
     const std::string mismatch =

@@ -44,7 +44,9 @@ public:
     // instrument, value, items) to "param.txt" in the user's desktop folder,
     // or to path when one is given; the MIDI controller helpers only with
     // includeAll. False when the file cannot be written.
-    bool DumpParameters(bool includeAll, const std::string& path = std::string());
+    bool DumpParameters(bool includeAll, const std::string& path);
+    // The builder base's entry: the dump to the desktop file.
+    void DumpParameters(bool includeAll) override { DumpParameters(includeAll, std::string()); }
     // The dump's line of one parameter, its items on lines of their own.
     static std::string DumpLine(const std::string& name, std::uint32_t id, float value,
                                 const std::vector<std::string>& items);

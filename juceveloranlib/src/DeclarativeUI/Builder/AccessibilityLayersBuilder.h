@@ -18,8 +18,9 @@ class IAccessibilityLayersBuilder
 public:
     virtual ~IAccessibilityLayersBuilder() = default;
     virtual void BuildFromXML(const XmlTools::Node* node, const std::string& title, BuildContext& context) = 0;
+    // Makes the layers and enters them among the context's named actions.
     virtual void CreateLayer(BuildContext& context) = 0;
-    // The titles of the layers read so far.
+    // The names CreateLayer entered; the builder takes them out again first.
     virtual std::vector<std::string> GetLayerNames() const = 0;
     virtual void ClearLayers() = 0;
 };

@@ -1,4 +1,5 @@
 #include "basictools/CException.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 
@@ -25,7 +26,8 @@ struct ActionRow
 ISmartComponentListener* CreateNotAvailable(UIBuilder&, const XmlTools::Node*, const char* className,
                                             const std::string& name, const std::string& title)
 {
-    VELORAN_THROW("Action " + name + " (" + className + ", title = " + title + ") is not available in this build");
+    VELORAN_BUILDER_THROW("CreateNotAvailable", "Action " + name + " (" + className + ", title = " + title +
+                                                    ") is not available in this build");
 }
 
 constexpr std::array<ActionRow, 45> kActionRows{{
@@ -110,7 +112,8 @@ void UIBuilder::AddActionFactoryRows(const std::vector<ActionFactoryRow>& rows)
     {
         const ActionRow* tableRow = FindRow(ElementHash(row.mElement));
         if (tableRow == nullptr || row.mElement != tableRow->mName || !row.mCreate)
-            VELORAN_THROW("Action factory row for an unknown element: " + std::string(row.mElement));
+            VELORAN_BUILDER_THROW("UIBuilder::AddActionFactoryRows",
+                                  "Action factory row for an unknown element: " + std::string(row.mElement));
         mActionFamilyRows.insert_or_assign(std::string(row.mElement), row);
     }
 }
@@ -122,7 +125,8 @@ ISmartComponentListener* UIBuilder::CreateAction(const XmlTools::Node* node, con
     {
         std::unique_ptr<ISmartComponentListener> action = family->second.mCreate(node, title, *this);
         if (action == nullptr)
-            VELORAN_THROW("Action " + name + " (title = " + title + ") was not created");
+            VELORAN_BUILDER_THROW("UIBuilder::CreateAction",
+                                  "Action " + name + " (title = " + title + ") was not created");
         NoteCreatedAction(name, action.get());
         return action.release();
     }

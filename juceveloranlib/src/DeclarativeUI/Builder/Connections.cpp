@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 
@@ -30,7 +31,7 @@ std::string RequiredSubstituted(const BuildContext& context, const XmlTools::Nod
 {
     std::string text;
     if (!SubstitutedAttribute(context, element, name, text))
-        VELORAN_THROW("Attribute (" + std::string(name) + ") required not defined");
+        VELORAN_BUILDER_THROW("RequiredSubstituted", "Attribute (" + std::string(name) + ") required not defined");
     return text;
 }
 
@@ -61,9 +62,9 @@ Slots* FindSlotsOwner(const BuildContext& context, const std::string& name)
     {
         if (auto* slots = dynamic_cast<Slots*>(action))
             return slots;
-        VELORAN_THROW("Action '" + name + "' can't receive signals.");
+        VELORAN_BUILDER_THROW("FindSlotsOwner", "Action '" + name + "' can't receive signals.");
     }
-    VELORAN_THROW("'" + name + "' not found in components and actions.");
+    VELORAN_BUILDER_THROW("FindSlotsOwner", "'" + name + "' not found in components and actions.");
 }
 
 Signals* FindSignalsOwner(const BuildContext& context, const XmlTools::Node* element, std::string& signal,
@@ -75,9 +76,9 @@ Signals* FindSignalsOwner(const BuildContext& context, const XmlTools::Node* ele
         return nullptr;
     const std::string name(NameOf(element));
     if (!hasSignal)
-        VELORAN_THROW(name + ": can't have attribute src without attribute signal.");
+        VELORAN_BUILDER_THROW("FindSignalsOwner", name + ": can't have attribute src without attribute signal.");
     if (!hasSource)
-        VELORAN_THROW(name + ": can't have attribute signal without attribute src.");
+        VELORAN_BUILDER_THROW("FindSignalsOwner", name + ": can't have attribute signal without attribute src.");
     SubstitutedAttribute(context, element, "signal", signal);
     SubstitutedAttribute(context, element, "src", source);
     if (SmartComponent* component = DeclarativeUI::FindComponent(context, source))
@@ -86,11 +87,11 @@ Signals* FindSignalsOwner(const BuildContext& context, const XmlTools::Node* ele
     {
         if (auto* signals = dynamic_cast<Signals*>(action))
             return signals;
-        VELORAN_THROW("Action '" + source + "' can't send signals.");
+        VELORAN_BUILDER_THROW("FindSignalsOwner", "Action '" + source + "' can't send signals.");
     }
     if (const auto shared = context.mSharedSignalSources.find(source); shared != context.mSharedSignalSources.end())
         return shared->second;
-    VELORAN_THROW("'" + source + "' not found in components and actions.");
+    VELORAN_BUILDER_THROW("FindSignalsOwner", "'" + source + "' not found in components and actions.");
 }
 
 Slots* FindConnectorDest(const BuildContext& context, const XmlTools::Node* element, std::string& slot,
@@ -102,9 +103,9 @@ Slots* FindConnectorDest(const BuildContext& context, const XmlTools::Node* elem
         return nullptr;
     const std::string name(NameOf(element));
     if (!hasSlot)
-        VELORAN_THROW(name + ": can't have attribute dest without attribute slot.");
+        VELORAN_BUILDER_THROW("FindConnectorDest", name + ": can't have attribute dest without attribute slot.");
     if (!hasDest)
-        VELORAN_THROW(name + ": can't have attribute slot without attribute dest.");
+        VELORAN_BUILDER_THROW("FindConnectorDest", name + ": can't have attribute slot without attribute dest.");
     SubstitutedAttribute(context, element, "slot", slot);
     SubstitutedAttribute(context, element, "dest", destination);
     return FindSlotsOwner(context, destination);
@@ -132,14 +133,15 @@ bool UIBuilder::BuildConnectNode(const XmlTools::Node* element)
     std::string source;
     Signals* signalsOwner = FindSignalsOwner(context, element, signal, source);
     if (signalsOwner == nullptr)
-        VELORAN_THROW("attribute signal is required for <connect> node");
+        VELORAN_BUILDER_THROW("UIBuilder::BuildConnectNode", "attribute signal is required for <connect> node");
     const std::string slot = RequiredSubstituted(context, element, "slot");
     const std::string dest = RequiredSubstituted(context, element, "dest");
     std::string subname;
     const bool bySubname = SubstitutedAttribute(context, element, "subname", subname) && LeadingNumber(subname) > 0;
     auto cannotConnect = [&](const std::string& name) {
-        VELORAN_THROW("Cannot connect signal " + signal + " from component  (" + source + ") to slot " + slot +
-                      " for component (" + name + ")");
+        VELORAN_BUILDER_THROW("UIBuilder::BuildConnectNode", "Cannot connect signal " + signal + " from component  (" +
+                                                                 source + ") to slot " + slot + " for component (" +
+                                                                 name + ")");
     };
     if (dest == "*" || bySubname)
     {
@@ -167,7 +169,8 @@ bool UIBuilder::BuildConnectNode(const XmlTools::Node* element)
     if (slots == nullptr)
         slots = dynamic_cast<Slots*>(DeclarativeUI::FindAction(context, dest));
     if (slots == nullptr)
-        VELORAN_THROW("Component dest (" + dest + ") not found on component or listener");
+        VELORAN_BUILDER_THROW("UIBuilder::BuildConnectNode",
+                              "Component dest (" + dest + ") not found on component or listener");
     if (!SignalConnector(*signalsOwner, *slots).Connect(signal, slot))
         cannotConnect(dest);
     return true;
@@ -178,10 +181,12 @@ bool UIBuilder::BuildMultiConnectNode(const XmlTools::Node* element)
     const BuildContext& context = mBuildContext;
     std::string signal;
     if (!SubstitutedAttribute(context, element, "signal", signal))
-        VELORAN_THROW("Attribute (" + std::string("signal") + ") required not defined");
+        VELORAN_BUILDER_THROW("UIBuilder::BuildMultiConnectNode",
+                              "Attribute (" + std::string("signal") + ") required not defined");
     std::string slot;
     if (!SubstitutedAttribute(context, element, "slot", slot))
-        VELORAN_THROW("Attribute (" + std::string("slot") + ") required not defined");
+        VELORAN_BUILDER_THROW("UIBuilder::BuildMultiConnectNode",
+                              "Attribute (" + std::string("slot") + ") required not defined");
     bool selfConnection = true;
     if (const XmlTools::Attribute* self = element->first_attribute("self_connection"))
         selfConnection = XmlTools::GetBoolAttribute(self, "multi_connect", context.mNumericConstants);
@@ -196,10 +201,11 @@ bool UIBuilder::BuildMultiConnectNode(const XmlTools::Node* element)
         else if (name == "dest" && named)
             destinations.push_back(text);
         else
-            VELORAN_THROW("[multi_connect] Unknown node " + std::string(name) + ", or missing name attribute");
+            VELORAN_BUILDER_THROW("UIBuilder::BuildMultiConnectNode",
+                                  "[multi_connect] Unknown node " + std::string(name) + ", or missing name attribute");
     });
     if (sources.empty() || destinations.empty())
-        VELORAN_THROW("[multi_connect] Missing sources or destinations");
+        VELORAN_BUILDER_THROW("UIBuilder::BuildMultiConnectNode", "[multi_connect] Missing sources or destinations");
     for (const std::string& source : sources)
         for (const std::string& destination : destinations)
         {
@@ -211,16 +217,19 @@ bool UIBuilder::BuildMultiConnectNode(const XmlTools::Node* element)
             if (GetSlotIndex() != 0 && IsOptionalConnectionSource(source))
                 return true;
             if (signalsOwner == nullptr)
-                VELORAN_THROW("[multi_connect] Connector src (" + source + ") not found on component or listener");
+                VELORAN_BUILDER_THROW("UIBuilder::BuildMultiConnectNode", "[multi_connect] Connector src (" + source +
+                                                                              ") not found on component or listener");
             Slots* slotsOwner = DeclarativeUI::FindComponent(context, destination);
             if (slotsOwner == nullptr)
                 slotsOwner = dynamic_cast<Slots*>(DeclarativeUI::FindAction(context, destination));
             if (slotsOwner == nullptr)
-                VELORAN_THROW("[multi_connect] Component dest (" + destination +
-                              ") not found on component or listener");
+                VELORAN_BUILDER_THROW("UIBuilder::BuildMultiConnectNode", "[multi_connect] Component dest (" +
+                                                                              destination +
+                                                                              ") not found on component or listener");
             if (!SignalConnector(*signalsOwner, *slotsOwner).Connect(signal, slot))
-                VELORAN_THROW("[multi_connect] Cannot connect signal " + signal + " from component  (" + source +
-                              ") to slot " + slot + " for component (" + destination + ")");
+                VELORAN_BUILDER_THROW("UIBuilder::BuildMultiConnectNode",
+                                      "[multi_connect] Cannot connect signal " + signal + " from component  (" +
+                                          source + ") to slot " + slot + " for component (" + destination + ")");
         }
     return true;
 }
@@ -267,7 +276,8 @@ void UIBuilder::BuildControllersNode(const XmlTools::Node* element, const std::s
     SmartComponent* control =
         GetComponentOfAttribute(element->first_attribute("control"), "control", groupTitle, false);
     if (control != nullptr && !group.AcceptsControl(*control))
-        VELORAN_THROW("Controller (" + control->GetName() + ") on group " + groupTitle + " should be a toggle button");
+        VELORAN_BUILDER_THROW("UIBuilder::BuildControllersNode", "Controller (" + control->GetName() + ") on group " +
+                                                                     groupTitle + " should be a toggle button");
     std::vector<SmartComponent*> components;
     for (const XmlTools::Attribute* attribute = element->first_attribute("component"); attribute != nullptr;
          attribute = attribute->next_attribute("component"))

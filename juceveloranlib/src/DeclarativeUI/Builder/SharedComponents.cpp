@@ -2,6 +2,7 @@
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 
@@ -40,7 +41,8 @@ void UIBuilder::AddSharedComponentRows(const std::vector<SharedComponentRow>& ro
         const bool known =
             row.mElement == "text_tooltip" || row.mElement == "messagemanager" || row.mElement == "color_selector";
         if (!known || !row.mCreate)
-            VELORAN_THROW("Shared component row for an unknown element: " + std::string(row.mElement));
+            VELORAN_BUILDER_THROW("UIBuilder::AddSharedComponentRows",
+                                  "Shared component row for an unknown element: " + std::string(row.mElement));
         mSharedComponentRows.insert_or_assign(std::string(row.mElement), row);
     }
 }
@@ -117,23 +119,26 @@ void UIBuilder::BuildSharedComponent(const XmlTools::Node* element)
     else if (name == "text_tooltip" || name == "messagemanager" || name == "color_selector")
     {
         if (name == "messagemanager" && mHasTextTooltipManager)
-            VELORAN_THROW("Can't have both \"text_tooltip\" and \"messagemanager\".");
+            VELORAN_BUILDER_THROW("UIBuilder::BuildSharedComponent",
+                                  "Can't have both \"text_tooltip\" and \"messagemanager\".");
         const auto row = mSharedComponentRows.find(name);
         if (row == mSharedComponentRows.end())
-            VELORAN_THROW("Shared component " + name + " is not available in this build");
+            VELORAN_BUILDER_THROW("UIBuilder::BuildSharedComponent",
+                                  "Shared component " + name + " is not available in this build");
         SharedComponentParts parts = row->second.mCreate(element, *this);
         if (name == "messagemanager")
             PlaceMessageManager(element, std::move(parts.mComponent));
         TakeSharedParts(std::move(parts));
     }
     else if (!CreateSpecificSharedComponent(element))
-        VELORAN_THROW("sharedcomponent - Node not existing " + name);
+        VELORAN_BUILDER_THROW("UIBuilder::BuildSharedComponent", "sharedcomponent - Node not existing " + name);
 }
 
 void UIBuilder::PlaceMessageManager(const XmlTools::Node* element, std::unique_ptr<SmartComponent> component)
 {
     if (component == nullptr || component->GetName() != "Message Manager")
-        VELORAN_THROW("Shared component messagemanager made no component named Message Manager");
+        VELORAN_BUILDER_THROW("UIBuilder::PlaceMessageManager",
+                              "Shared component messagemanager made no component named Message Manager");
     // A second message area replaces the first.
     ReleaseMessageManager();
     mMessageManager = component.get();
@@ -163,7 +168,8 @@ void UIBuilder::AttachMessageManager()
     {
         SmartComponent* parent = FindComponent(mMessageManagerParent);
         if (parent == nullptr)
-            VELORAN_THROW("Couldn't find component " + mMessageManagerParent + " (parent of messagemanager)");
+            VELORAN_BUILDER_THROW("UIBuilder::AttachMessageManager",
+                                  "Couldn't find component " + mMessageManagerParent + " (parent of messagemanager)");
         if (mBuildContext.mComponentToReparent != nullptr && mDetachedMessageManager != nullptr)
         {
             mDetachedMessageManager->setVisible(true);
@@ -209,7 +215,8 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent* parent, int depth, con
     bool hasChildElement = false;
     ForEachElement(element, [&](const XmlTools::Node*) { hasChildElement = true; });
     if (hasChildElement)
-        VELORAN_THROW("XML File component " + title + " Should not have children");
+        VELORAN_BUILDER_THROW("UIBuilder::BuildXMLFileComponentNode",
+                              "XML File component " + title + " Should not have children");
     CTiming timing("XML File component " + title, 1, true);
     const std::string file = GetAttributeOrDefault("filename", element, nullptr, "", context.mStringConstants);
     auto placeholder = [&] {
@@ -225,11 +232,13 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent* parent, int depth, con
     const std::string path = FindResourceFile(file);
     VLOG("gui", kLogInfo, "Read xmlfilecomponent " + path);
     if (path.empty())
-        VELORAN_THROW("File \"" + file + "\" not found. Absolute path : " + context.mResourcesFolder + file);
+        VELORAN_BUILDER_THROW("UIBuilder::BuildXMLFileComponentNode",
+                              "File \"" + file + "\" not found. Absolute path : " + context.mResourcesFolder + file);
     IncludeGuard include(*this, path);
     const XmlTools::Node* rootNode = include.RootNode();
     if (rootNode == nullptr)
-        VELORAN_THROW("Node (" + std::string("rootnode in file ") + path + ") required not defined ");
+        VELORAN_BUILDER_THROW("UIBuilder::BuildXMLFileComponentNode",
+                              "Node (" + std::string("rootnode in file ") + path + ") required not defined ");
     const XmlTools::Node* styles = nullptr;
     if (const XmlTools::Node* constants = FindChildElement(rootNode, "constants"))
         BuildConstantsAndMacrosNode(constants, false);
@@ -256,7 +265,8 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent* parent, int depth, con
                 if (name == "predefined-style")
                     RemovePredefinedStyle(child);
                 else if (name != "predef-xml-file")
-                    VELORAN_THROW("predefined-styles    - Node not existing    " + std::string(name));
+                    VELORAN_BUILDER_THROW("UIBuilder::BuildXMLFileComponentNode",
+                                          "predefined-styles    - Node not existing    " + std::string(name));
             },
             0);
     if (const XmlTools::Node* actions = FindChildElement(rootNode, "actions"))

@@ -1,6 +1,7 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
@@ -94,7 +95,7 @@ void UIBuilder::InitSkins()
                                    [&](const SkinEntry& skin) { return skin.mName == context.mCurrentSkin; });
     if (!known)
     {
-        VLOG("gui", 4, SourcePositionPrefix(__FILE__, __LINE__, __func__),
+        VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::InitSkins"),
              "[Skins] Value recalled from pref is not a valid skin (" + context.mCurrentSkin + ")");
         context.mCurrentSkin.clear();
         return;
@@ -119,7 +120,7 @@ void UIBuilder::OpenAboutBox()
         panel->Show();
         return;
     }
-    VLOG("gui", 4, SourcePositionPrefix(__FILE__, __LINE__, __func__), "No component called AboutPanel");
+    VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::OpenAboutBox"), "No component called AboutPanel");
 }
 
 void UIBuilder::OpenDebugWindow()

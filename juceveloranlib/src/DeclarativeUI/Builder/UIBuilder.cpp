@@ -7,6 +7,7 @@
 #include "basictools/Resources.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/OwnedElements.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
@@ -30,11 +31,6 @@ std::int64_t NowMicros()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-std::string ErrorPrefix(int line, const char* operation)
-{
-    return SourcePositionPrefix(__FILE__, line, operation);
 }
 
 // The number of a resolution name such as "90%"; false when it is not a
@@ -105,7 +101,9 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
     };
     context.mHostNameTest = juce::JUCEApplicationBase::isStandaloneApp();
     if (mMidiAssignmentManager != nullptr && !mMidiAssignmentManager->HasAssignmentTableSize(16, 130))
-        VELORAN_THROW("MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side");
+        VELORAN_BUILDER_THROW(
+            "UIBuilder::UIBuilder",
+            "MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side");
     context.mNamedComponents.clear();
     if (root != nullptr)
         context.mNamedComponents[kRootName] = root;
@@ -180,10 +178,11 @@ std::uint32_t UIBuilder::GetFirstParameterIndex(const XmlTools::Node* element)
 {
     const std::string name(NameOf(element));
     if (FindAttribute("param", element, nullptr) == nullptr)
-        VELORAN_THROW("Attribute (param) required not defined for " + name);
+        VELORAN_BUILDER_THROW("UIBuilder::GetFirstParameterIndex",
+                              "Attribute (param) required not defined for " + name);
     const ParametersAttributes record = GetParametersAttributes(element, name, mBuildContext);
     if (record.mId == ParametersAttributes::kNoParam)
-        VELORAN_THROW("Unknown parameter " + record.mName);
+        VELORAN_BUILDER_THROW("UIBuilder::GetFirstParameterIndex", "Unknown parameter " + record.mName);
     return record.mId;
 }
 
@@ -200,7 +199,7 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& productKey, 
     if (!std::filesystem::is_regular_file(path, error))
     {
         mLastError = "[XML] File not existing " + path;
-        VLOG("gui", 4, ErrorPrefix(__LINE__, __func__), mLastError);
+        VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::BuildUI"), mLastError);
     }
     else
     {
@@ -234,13 +233,15 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
         std::error_code sizeError;
         const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
         if (!sizeError && size > kMaxGuiFileSize)
-            VELORAN_THROW("GUI file too large (" + std::to_string(size) + " bytes)");
+            VELORAN_BUILDER_THROW("UIBuilder::BuildUIFromXML",
+                                  "GUI file too large (" + std::to_string(size) + " bytes)");
         BuildDocument document(context);
         XmlTools::Node* rootNode = XmlTools::ParseFileRootNode(path, document.mDocument, document.mText);
         if (rootNode == nullptr)
         {
             VLOG("gui", 4, " Error on opening XML document " + mGuiFilePath);
-            VELORAN_THROW("Node (" + std::string("rootnode") + ") required not defined ");
+            VELORAN_BUILDER_THROW("UIBuilder::BuildUIFromXML",
+                                  "Node (" + std::string("rootnode") + ") required not defined ");
         }
         InitSkins();
         if (GetSlotIndex() == 0)
@@ -257,7 +258,8 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
             CTiming componentsTiming("BuildComponentsNode", 2, true);
             const XmlTools::Node* components = FindChildElement(rootNode, "components");
             if (components == nullptr)
-                VELORAN_THROW("Node (" + std::string("components") + ") required not defined ");
+                VELORAN_BUILDER_THROW("UIBuilder::BuildUIFromXML",
+                                      "Node (" + std::string("components") + ") required not defined ");
             if (mRootComponent != nullptr)
             {
                 if (mRootComponent->getParentComponent() == nullptr)
@@ -307,13 +309,13 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
     catch (const std::exception& exception)
     {
         mLastError = "[XML] Error on parse file " + mGuiFilePath + " : " + exception.what();
-        VLOG("gui", 4, ErrorPrefix(__LINE__, __func__), mLastError);
+        VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::BuildUIFromXML"), mLastError);
         result = false;
     }
     catch (...)
     {
         mLastError = "[XML] Error on parse file " + mGuiFilePath;
-        VLOG("gui", 4, ErrorPrefix(__LINE__, __func__), mLastError);
+        VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::BuildUIFromXML"), mLastError);
         result = false;
     }
     return result;
@@ -365,8 +367,9 @@ void UIBuilder::BuildComponentNode(const XmlTools::Node* node, SmartComponent* p
     if (IsOwnedByParentWidget(name))
         return;
     if (depth > kMaxComponentDepth)
-        VELORAN_THROW("[XML] Components nested deeper than " + std::to_string(kMaxComponentDepth) + " levels at " +
-                      name);
+        VELORAN_BUILDER_THROW("UIBuilder::BuildComponentNode", "[XML] Components nested deeper than " +
+                                                                   std::to_string(kMaxComponentDepth) + " levels at " +
+                                                                   name);
     if (name == "xmlfile_component")
     {
         BuildXMLFileComponentNode(parent, depth, node);
@@ -375,18 +378,21 @@ void UIBuilder::BuildComponentNode(const XmlTools::Node* node, SmartComponent* p
     const std::int64_t start = NowMicros();
     const XmlTools::Attribute* titleAttribute = node->first_attribute("title");
     if (titleAttribute == nullptr)
-        VELORAN_THROW(name + ": Attribute (" + "title" + ") required not defined." +
-                      " Parent: " + (parent != nullptr ? parent->GetName() : std::string()));
+        VELORAN_BUILDER_THROW("UIBuilder::BuildComponentNode",
+                              name + ": Attribute (" + "title" + ") required not defined." +
+                                  " Parent: " + (parent != nullptr ? parent->GetName() : std::string()));
     const std::string title = SubstituteConstants(ValueOf(titleAttribute), mBuildContext.mStringConstants);
     bool buildChildren = true;
     SmartComponent* component = CreateComponent(node, name, title, buildChildren);
     if (component == nullptr)
-        VELORAN_THROW("[XML] " + std::string(static_cast<std::size_t>(depth) * 4, ' ') + "(" + std::to_string(depth) +
-                      ") Node not existing " + name + " title = " + title);
+        VELORAN_BUILDER_THROW("UIBuilder::BuildComponentNode",
+                              "[XML] " + std::string(static_cast<std::size_t>(depth) * 4, ' ') + "(" +
+                                  std::to_string(depth) + ") Node not existing " + name + " title = " + title);
     AddComponent(parent, component, node);
     mComponentTimes[name] += NowMicros() - start;
     if (buildChildren && !BuildChildrenNodes(node, component, depth + 1))
-        VELORAN_THROW("[XML] Error to build children of node " + name + " title = " + title);
+        VELORAN_BUILDER_THROW("UIBuilder::BuildComponentNode",
+                              "[XML] Error to build children of node " + name + " title = " + title);
     const std::int64_t updateStart = NowMicros();
     component->UpdateAfterChildrenLoading();
     mComponentTimes[name] += NowMicros() - updateStart;
@@ -396,7 +402,7 @@ void UIBuilder::AddComponent(SmartComponent* parent, SmartComponent* component, 
 {
     std::unique_ptr<SmartComponent> owned(component);
     if (parent == nullptr)
-        VELORAN_THROW("No parent for component " + component->GetName());
+        VELORAN_BUILDER_THROW("UIBuilder::AddComponent", "No parent for component " + component->GetName());
     parent->addAndMakeVisible(component);
     component->InheritViewContext();
     ResetLayoutConstants();
@@ -413,7 +419,7 @@ void UIBuilder::AddComponent(SmartComponent* parent, SmartComponent* component, 
     parent->AddSmartChild(owned.release());
     SmartComponent* child = parent->FindChild(name, false);
     if (mBuildContext.mNamedComponents.count(name) != 0)
-        VELORAN_THROW("Component " + name + " already found.");
+        VELORAN_BUILDER_THROW("UIBuilder::AddComponent", "Component " + name + " already found.");
     mBuildContext.mNamedComponents[name] = child;
     if (mComponentTooltipRegistrar && child != nullptr && !child->mTooltipText.empty())
         mComponentTooltipRegistrar(*child);
@@ -456,7 +462,8 @@ bool UIBuilder::TryCreateSlider(SmartComponent*&, const XmlTools::Node*, const s
 {
     if (!IsSliderElementName(name))
         return false;
-    VELORAN_THROW("Element " + name + " (slider, title = " + title + ") is not available in this build");
+    VELORAN_BUILDER_THROW("UIBuilder::TryCreateSlider",
+                          "Element " + name + " (slider, title = " + title + ") is not available in this build");
 }
 
 void UIBuilder::RegisterComponent(SmartComponent* component)
@@ -483,13 +490,15 @@ SmartComponent* UIBuilder::GetComponentOfAttribute(const XmlTools::Attribute* at
     if (attribute == nullptr)
     {
         if (required)
-            VELORAN_THROW("Attribute (" + attributeName + ") required not defined");
+            VELORAN_BUILDER_THROW("UIBuilder::GetComponentOfAttribute",
+                                  "Attribute (" + attributeName + ") required not defined");
         return nullptr;
     }
     const std::string text = SubstituteConstants(ValueOf(attribute), mBuildContext.mStringConstants);
     SmartComponent* component = FindComponent(text);
     if (component == nullptr)
-        VELORAN_THROW("Widget (" + text + ") not found on node " + nodeName);
+        VELORAN_BUILDER_THROW("UIBuilder::GetComponentOfAttribute",
+                              "Widget (" + text + ") not found on node " + nodeName);
     return component;
 }
 
@@ -509,9 +518,9 @@ ISmartComponentListener* UIBuilder::CreateSpecificAction(const XmlTools::Node*, 
 void UIBuilder::RegisterAction(const std::string& title, std::unique_ptr<ISmartComponentListener> action)
 {
     if (mBuildContext.mNamedComponents.count(title) != 0)
-        VELORAN_THROW("Name already used for component " + title + ".");
+        VELORAN_BUILDER_THROW("UIBuilder::RegisterAction", "Name already used for component " + title + ".");
     if (mBuildContext.mNamedActions.count(title) != 0)
-        VELORAN_THROW("ComponentListener " + title + " already found.");
+        VELORAN_BUILDER_THROW("UIBuilder::RegisterAction", "ComponentListener " + title + " already found.");
     mBuildContext.mNamedActions[title] = action.get();
     mOwnedActions[title] = std::move(action);
 }
@@ -545,8 +554,9 @@ bool UIBuilder::BuildActionsNode(const XmlTools::Node* actionsNode)
                 if (name == "accessibilitylayer")
                 {
                     if (mAccessibilityLayers == nullptr)
-                        VELORAN_THROW("Element accessibilitylayer (AccessibilityLayersManager, title = " + title +
-                                      ") is not available in this build");
+                        VELORAN_BUILDER_THROW("UIBuilder::BuildActionsNode",
+                                              "Element accessibilitylayer (AccessibilityLayersManager, title = " +
+                                                  title + ") is not available in this build");
                     mAccessibilityLayers->BuildFromXML(child, title, mBuildContext);
                     return;
                 }
@@ -554,7 +564,8 @@ bool UIBuilder::BuildActionsNode(const XmlTools::Node* actionsNode)
                 if (action != nullptr)
                     RegisterAction(title, std::move(action));
                 else if (name != "tuto_action")
-                    VELORAN_THROW("Actions - Node not existing " + name + " title = " + title);
+                    VELORAN_BUILDER_THROW("UIBuilder::BuildActionsNode",
+                                          "Actions - Node not existing " + name + " title = " + title);
             }
             mActionTimes[name] += NowMicros() - start;
         },
@@ -605,10 +616,12 @@ bool UIBuilder::BuildResolutionsNode(const XmlTools::Node* resolutionsNode)
             entry.mName = GetRequiredAttribute("name", child, nullptr, context.mStringConstants);
             int number = 0;
             if (!ResolutionNumber(entry.mName, number))
-                VELORAN_THROW("Resolution " + entry.mName + " Invalid name, should be of type 90% ");
+                VELORAN_BUILDER_THROW("UIBuilder::BuildResolutionsNode",
+                                      "Resolution " + entry.mName + " Invalid name, should be of type 90% ");
             entry.mPath = GetAttributeOrDefault("path", child, nullptr, entry.mName, context.mStringConstants);
             if (!ResolutionNumber(entry.mPath, number))
-                VELORAN_THROW("Resolution path " + entry.mPath + " Invalid, should be of type 90% ");
+                VELORAN_BUILDER_THROW("UIBuilder::BuildResolutionsNode",
+                                      "Resolution path " + entry.mPath + " Invalid, should be of type 90% ");
             entry.mWidth = GetRequiredAttributeAs<int>("w", child, nullptr, context.mNumericConstants, "resolution");
             entry.mHeight = GetRequiredAttributeAs<int>("h", child, nullptr, context.mNumericConstants, "resolution");
             context.mResolutions.push_back(entry);
@@ -623,16 +636,19 @@ bool UIBuilder::BuildResolutionsNode(const XmlTools::Node* resolutionsNode)
         CSingleton<VeloranImageManager>::GetInstance()->SetSize(context.mResolutions.back().mPath);
     const auto count = static_cast<std::size_t>(mSizeParamController->GetParamNbDiscreteValues());
     if (count != context.mResolutions.size())
-        VELORAN_THROW("The resolutions node doesn't match the size parameter: The number of resolutions is not the "
-                      "same.");
+        VELORAN_BUILDER_THROW(
+            "UIBuilder::BuildResolutionsNode",
+            "The resolutions node doesn't match the size parameter: The number of resolutions is not the "
+            "same.");
     // The parameter's values name the sizes: a value that names another size would show the wrong one.
     const std::vector<std::string> names = mSizeParamController->GetItemTexts();
     if (names.size() != count)
         return true;
     for (std::size_t i = 0; i < count; ++i)
         if (names[i] != context.mResolutions[i].mName)
-            VELORAN_THROW("The resolutions node doesn't match the size parameter: Got \"" + names[i] +
-                          "\" in param, \"" + context.mResolutions[i].mName + "\" in resolution node.");
+            VELORAN_BUILDER_THROW("UIBuilder::BuildResolutionsNode",
+                                  "The resolutions node doesn't match the size parameter: Got \"" + names[i] +
+                                      "\" in param, \"" + context.mResolutions[i].mName + "\" in resolution node.");
     return true;
 }
 
@@ -667,7 +683,8 @@ void UIBuilder::SetResolution(const std::string& name)
         if (index < 0)
         {
             if (!name.empty())
-                VLOG("gui", 4, ErrorPrefix(__LINE__, __func__), "Resolution " + name + " not found in UIBuilder");
+                VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::SetResolution"),
+                     "Resolution " + name + " not found in UIBuilder");
             if (!context.mResolutions.empty())
                 ResizeRoot(context.mResolutions.back().mWidth, context.mResolutions.back().mHeight);
         }
@@ -694,7 +711,8 @@ void UIBuilder::SetResolution(const std::string& name)
     catch (const std::exception& exception)
     {
         // Called from shortcuts and host calls outside any build: logged, never thrown on.
-        VLOG("gui", 4, ErrorPrefix(__LINE__, __func__), std::string("Resolution change failed: ") + exception.what());
+        VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::SetResolution"),
+             std::string("Resolution change failed: ") + exception.what());
     }
     if (view != nullptr)
         view->SetResolutionChanging(false);
@@ -710,7 +728,7 @@ void UIBuilder::UpdateRootCompSize()
     int last = 0;
     if (!ResolutionNumber(context.mCurrentResolution, current))
     {
-        VLOG("gui", 4, ErrorPrefix(__LINE__, __func__),
+        VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::UpdateRootCompSize"),
              "Resolution " + context.mCurrentResolution + " Invalid name, should be of type 90% ");
         return;
     }

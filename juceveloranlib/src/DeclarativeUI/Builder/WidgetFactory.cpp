@@ -1,5 +1,6 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 
@@ -24,7 +25,8 @@ struct WidgetRow
 
 [[noreturn]] void ThrowNotAvailable(const std::string& name, const char* className, const std::string& title)
 {
-    VELORAN_THROW("Element " + name + " (" + className + ", title = " + title + ") is not available in this build");
+    VELORAN_BUILDER_THROW("ThrowNotAvailable", "Element " + name + " (" + className + ", title = " + title +
+                                                   ") is not available in this build");
 }
 
 SmartComponent* CreateNotAvailable(UIBuilder&, const XmlTools::Node*, const char* className, const std::string& name,
@@ -398,7 +400,8 @@ void UIBuilder::AddWidgetFactoryRows(const std::vector<WidgetFactoryRow>& rows)
         const WidgetRow* tableRow = FindRow(ElementHash(row.mElement));
         const bool known = tableRow != nullptr ? row.mElement == tableRow->mName : IsSliderElementName(row.mElement);
         if (!known || !row.mCreate)
-            VELORAN_THROW("Widget factory row for an unknown element: " + std::string(row.mElement));
+            VELORAN_BUILDER_THROW("UIBuilder::AddWidgetFactoryRows",
+                                  "Widget factory row for an unknown element: " + std::string(row.mElement));
         mWidgetFamilyRows.insert_or_assign(std::string(row.mElement), row);
     }
 }
@@ -417,7 +420,8 @@ SmartComponent* UIBuilder::CreateComponent(const XmlTools::Node* node, const std
         std::unique_ptr<SmartComponent> component =
             family->second.mCreate(node, title, GetMidiAssignmentManager(), mBuildContext);
         if (component == nullptr)
-            VELORAN_THROW("Element " + name + " (title = " + title + ") was not created");
+            VELORAN_BUILDER_THROW("UIBuilder::CreateComponent",
+                                  "Element " + name + " (title = " + title + ") was not created");
         buildChildren =
             family->second.mBuildsChildren && !(name == "browser_toolbar_preset" && BuildsSecondSiblingSlot());
         NoteCreatedComponent(name, component.get());

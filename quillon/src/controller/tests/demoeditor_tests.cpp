@@ -64,6 +64,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
@@ -744,6 +745,18 @@ TEST_F(DemoEditorTest, TheHeaderPanelsTakeTurns)
         EXPECT_TRUE(WaitFor([&] { return shown() == step.mShown; })) << step.mButton << ": " << shown();
         EXPECT_EQ(presetsOn(), step.mPresetsOn) << step.mButton;
     }
+}
+
+TEST_F(DemoEditorTest, TheGuiFilesFolderComesFirstInTheResourceSearch)
+{
+    Open();
+    const std::string gui =
+        OnMessageThread([&] { return dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetGuiFile(); });
+    ASSERT_FALSE(gui.empty());
+    const std::list<std::string> search = CSingleton<Veloran::Resources>::GetInstance()->GetSearchList();
+    ASSERT_FALSE(search.empty());
+    EXPECT_EQ(std::filesystem::path(search.front()).lexically_normal(),
+              (std::filesystem::path(gui).parent_path() / "").lexically_normal());
 }
 
 TEST_F(DemoEditorTest, TheLogoOpensTheAboutBoxWithTheBuildAndAClickClosesIt)

@@ -27,6 +27,7 @@
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetManager.h"
+#include "juceveloranlib/src/windows/AccessibilityLayersManager.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "quillon/src/controller/QuillonController.h"
@@ -487,6 +488,20 @@ TEST_F(EditorServicesTest, TabWalksTheGuiXmlsAccessibilityLayersInTheEditor)
     EXPECT_EQ(view.removed(), kResultOk);
 }
 
+TEST_F(EditorServicesTest, TheAccessibilityLayersAreNamedActionsOfTheBuilder)
+{
+    OpenView();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        auto* builder = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder();
+        for (const char* name : {"Main Layer", "Tone", "Filter"})
+        {
+            auto* layer = dynamic_cast<Veloran::JuceVeloranLib::AccessibilityLayer*>(builder->FindAction(name));
+            ASSERT_NE(layer, nullptr) << name;
+            EXPECT_EQ(layer->GetName(), name);
+        }
+    });
+}
+
 // ---- The editor's size ------------------------------------------------------------------------------------
 
 TEST_F(EditorServicesTest, TheChosenSizeIsKeptInThePreferencesAndComesBackAtTheNextOpening)
@@ -537,6 +552,30 @@ TEST_F(EditorServicesTest, TheParameterDumpListsEveryParameterWithItsItems)
     // A name longer than the column keeps all of its characters.
     EXPECT_EQ(Veloran::WrapperLib::RidedUIBuilder::DumpLine(std::string(30, 'n'), 1, 0.0f, {}).substr(7, 30),
               std::string(30, 'n'));
+}
+
+TEST_F(EditorServicesTest, TheBuilderBaseDumpsTheParametersToTheDesktopFile)
+{
+    OpenView();
+    // The desktop folder follows HOME; point it at a folder of the test's own.
+    const fs::path home = Veloran::WrapperLib::Testing::ProductContent::Root() / "dump-home";
+    fs::create_directories(home / "Desktop");
+    fs::remove(home / "Desktop" / "param.txt");
+    const char* previous = std::getenv("HOME");
+    const std::string savedHome = previous != nullptr ? previous : "";
+    ::setenv("HOME", home.c_str(), 1);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder& base =
+            *dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder();
+        base.DumpParameters(false);
+    });
+    if (previous != nullptr)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+    std::ifstream in(home / "Desktop" / "param.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Param: Filter Cutoff        - Id:"), std::string::npos);
 }
 
 // ---- Rebuild and the standalone application ------------------------------------------------------------

@@ -2,6 +2,7 @@
 // names and bounds out; the errors that end a build and what they leave.
 
 #include "BuilderTestSupport.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 
 #include <set>
@@ -179,6 +180,63 @@ INSTANTIATE_TEST_SUITE_P(
                        "</rootnode>",
                        "Resolution 0% Invalid name, should be of type 90% "}),
     [](const testing::TestParamInfo<BuildErrorCase>& info) { return std::string(info.param.name); });
+
+// A failed build's error names the function that raised it by its qualified
+// name, also when the step runs inside a lambda.
+struct LocationCase
+{
+    const char* name;
+    const char* xml;
+    const char* function;
+};
+
+class BuildErrorLocations : public testing::TestWithParam<LocationCase>
+{};
+
+TEST_P(BuildErrorLocations, QualifiedFunctionAndLine)
+{
+    const LocationCase& c = GetParam();
+    const std::string error = BuildError(c.xml, std::string("location_") + c.name);
+    const std::string location = std::string("(Veloran::JuceVeloranLib::DeclarativeUI::") + c.function + ":";
+    const std::size_t at = error.rfind(location);
+    ASSERT_NE(at, std::string::npos) << error;
+    const std::string line = error.substr(at + location.size());
+    ASSERT_GE(line.size(), 2u) << error;
+    EXPECT_EQ(line.back(), ')') << error;
+    EXPECT_TRUE(std::all_of(line.begin(), line.end() - 1, [](char ch) { return ch >= '0' && ch <= '9'; })) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builder, BuildErrorLocations,
+    testing::Values(
+        LocationCase{"norootnode", "<other/>", "UIBuilder::BuildUIFromXML"},
+        LocationCase{"nocomponents", "<rootnode><constants/></rootnode>", "UIBuilder::BuildUIFromXML"},
+        LocationCase{"duplicate",
+                     "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"><label x=\"0\" y=\"0\" w=\"10\" "
+                     "h=\"10\" title=\"A\"/><label x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"A\"/>"
+                     "</components></rootnode>",
+                     "UIBuilder::AddComponent"},
+        LocationCase{"unknownaction",
+                     "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"/><actions><nosuchaction x=\"0\" "
+                     "y=\"0\" w=\"10\" h=\"10\" title=\"X\"/></actions></rootnode>",
+                     "UIBuilder::BuildActionsNode"},
+        LocationCase{"resolutionzero",
+                     "<rootnode><resolutions><resolution name=\"0%\" w=\"1\" h=\"1\"/></resolutions><components "
+                     "x=\"0\" y=\"0\" w=\"100\" h=\"100\"/></rootnode>",
+                     "UIBuilder::BuildResolutionsNode"}),
+    [](const testing::TestParamInfo<LocationCase>& info) { return std::string(info.param.name); });
+
+TEST(BuildWalk, ErrorLinesCarryTheQualifiedFunction)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ngui error\n");
+    Built built;
+    EXPECT_FALSE(built.mBuilder.BuildUI(ScratchDir("missinglog") + "none.xml"));
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("UIBuilder.cpp:"), std::string::npos) << text;
+    EXPECT_NE(text.find(" [ Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder::BuildUI ] [XML] File not existing "),
+              std::string::npos)
+        << text;
+}
 
 TEST(BuildWalk, MissingFile)
 {
