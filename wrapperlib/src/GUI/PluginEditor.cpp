@@ -211,7 +211,7 @@ bool PluginEditor::BuildGui(bool check, bool light)
     mBuilder->GetBuildContext().mHostNumber = mController.HasSwitchingEngineHost() ? 1 : 0;
     mGuiFile = mGuiFileOverride.empty() ? mController.GetGuiXmlPath() : mGuiFileOverride;
     if (mGuiFile.empty())
-        VLOG("description", 4, "[XML] File not found ", "_gui.xml");
+        VLOG("description", 4, "[XML] File not found ", mController.GetGuiXmlName());
     else if (mGuiFileOverride.empty() && mBuilds.mEditorFile)
         mGuiFile = mBuilds.mEditorFile(mGuiFile);
     // What the user saves from the editor goes to the user's folder, never into the installation.

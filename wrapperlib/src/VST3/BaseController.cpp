@@ -286,6 +286,11 @@ void BaseController::PrepareUserFolder()
     }
 }
 
+std::string BaseController::GetGuiXmlName() const
+{
+    return RemoveExtension(mInstrumentFileName) + "_gui.xml";
+}
+
 void BaseController::FindInstrumentFiles()
 {
     Resources* resources = CSingleton<Resources>::GetInstance();

@@ -533,6 +533,8 @@ public:
     static std::string GetUserFolder();
     // The name FindInstrumentFiles looks for (module name by default).
     void SetInstrumentFileName(const std::string& name) { mInstrumentFileName = name; }
+    // The editor's file as FindInstrumentFiles looks it up: "<module>_gui.xml".
+    std::string GetGuiXmlName() const;
     std::uint64_t GetProcessedBlocks() const { return mProcessedBlocks.load(); }
 
     static int GetLivingCount();

@@ -284,6 +284,13 @@ bool BaseController::HandleMidiParamNormalized(ParamId id, double value, Steinbe
     const bool programChange = !helper && id != kNoId && TakesProgramChange(id, 0);
     if (programChange)
         mHostSetsProgramChanges.store(true, std::memory_order_relaxed);
+    // As for the host's own moves: nothing reaches a preset being loaded.
+    if ((helper || programChange) && mPresetManager != nullptr && mPresetManager->IsPresetLoading())
+    {
+        VLOG("parameters", 3, "Preset is loading : do not process host event.");
+        outResult = Steinberg::kResultFalse;
+        return true;
+    }
     bool refused = false;
     if (programChange)
     {

@@ -107,7 +107,8 @@ void NoteCurveEditor::GetEditorAttribute(const XmlTools::Node* node, UI::UIBuild
     const double send = AttributeReading::Guarded(owner, "send-to-processor", [&] {
         return UI::GetAttributeOrDefault<double>("send-to-processor", node, style, 1.0, context.mNumericConstants);
     });
-    mSendToProcessor = send > 0.0;
+    // Taken as a whole number: 0.5 switches sending off.
+    mSendToProcessor = std::trunc(send) > 0.0;
     const std::size_t needed = mSendToProcessor ? 130 : 129;
     if (mIds.size() < needed)
         VELORAN_THROW("Note curve editor - Wrong number of parameters");

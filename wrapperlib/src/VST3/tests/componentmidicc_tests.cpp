@@ -63,9 +63,10 @@ class MidiComponent final : public BaseController
 public:
     JuceVeloranLib::MidiConfigManager& Midi() { return *this; }
     IMidiPlaylistSelection* GetMidiPlaylistSelection() override { return &mPlaylists; }
-    void UsePresetManager(bool withBrowser)
+    // Hosted: the manager reads the component's preset-loading mark.
+    void UsePresetManager(bool withBrowser, bool hosted = false)
     {
-        mPresetManager = std::make_unique<PresetManager>(nullptr, nullptr);
+        mPresetManager = std::make_unique<PresetManager>(hosted ? this : nullptr, nullptr);
         if (withBrowser)
             mPresetManager->SetPresetBrowserController(std::make_unique<FakeBrowser>());
     }
@@ -658,6 +659,34 @@ TEST_F(MidiControllerTest, EveryProgramChangeIsLoggedBeforeTheChannelFilter)
         EXPECT_NE(log.Text().find(logtest::LevelField(CLog::LevelName(2)) + c.mLogged + "\n"), std::string::npos)
             << log.Text();
     }
+    mComponent->DropPresetManager();
+}
+
+// While a preset loads, neither a controller's helper nor a program change
+// reaches the instrument; once it is loaded they do again.
+TEST_F(MidiControllerTest, APresetBeingLoadedRefusesHelpersAndProgramChanges)
+{
+    mComponent->mPlaylists.mRows = 4;
+    mComponent->UsePresetManager(true, true);
+    const ParamId program = Id("VST_ProgramChange_1");
+    const ParamId helper = Helper(0, 7);
+    const float helperBefore = Value(helper);
+    mComponent->SetPresetLoadingFlag(true);
+    {
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nparameters info\n");
+        EXPECT_EQ(Host(program, 2.0 / 127.0), kResultFalse);
+        EXPECT_EQ(Cc(0, 7, 100), kResultFalse);
+        std::thread host([&] { EXPECT_EQ(mComponent->setParamNormalized(helper, 0.25), kResultFalse); });
+        host.join();
+        EXPECT_NE(log.Text().find("Preset is loading : do not process host event."), std::string::npos) << log.Text();
+    }
+    EXPECT_TRUE(mComponent->mPlaylists.mLoaded.empty());
+    EXPECT_FLOAT_EQ(Value(helper), helperBefore);
+    mComponent->SetPresetLoadingFlag(false);
+    EXPECT_EQ(Host(program, 2.0 / 127.0), kResultOk);
+    EXPECT_EQ(mComponent->mPlaylists.mLoaded, std::vector<std::int32_t>{2});
+    EXPECT_EQ(Cc(0, 7, 100), kResultOk);
+    EXPECT_NEAR(Value(helper), 100.0f / 127.0f, 1e-6f);
     mComponent->DropPresetManager();
 }
 

@@ -495,8 +495,9 @@ TEST_F(NoteCurve, TooFewParametersOrTooManyPointsAreClearErrors)
         {"", kData, count},
         {"send-to-processor=\"0\"", kData - 1, count},
         {"send-to-processor=\"1\"", kData, count},
-        // Any value above 0 switches sending on, also below 1.
-        {"send-to-processor=\"0.5\"", kData, count},
+        // The value is taken as a whole number: 0.5 switches sending off, 1.5 on.
+        {"send-to-processor=\"0.5\"", kData - 1, count},
+        {"send-to-processor=\"1.5\"", kData, count},
         {"max-points=\"33\"", kCurve, "Notes: max-points (33) must be at most 32 for a note curve"},
     };
     for (const auto& [attributes, last, error] : cases)
