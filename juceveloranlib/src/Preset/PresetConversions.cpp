@@ -209,8 +209,8 @@ bool PresetData::ConvertPresetChildXToChildY(int sourcePart, int destinationPart
     // voices) are the ones whose parts can be moved; the preset-host product
     // names no part 0. Negative parts name no part: they fail the same way.
     constexpr int kLastPart = std::numeric_limits<int>::max() - 1;
-    if (GetPartNaming(0, instrument).first.empty() || sourcePart < 0 || destinationPart < 0 ||
-        sourcePart > kLastPart || destinationPart > kLastPart)
+    if (GetPartNaming(0, instrument).first.empty() || sourcePart < 0 || destinationPart < 0 || sourcePart > kLastPart ||
+        destinationPart > kLastPart)
     {
         VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("ConvertPresetChildXToChildY"),
              "Cannot convert slot when no instrument specified - ", mId.ToDebugString());

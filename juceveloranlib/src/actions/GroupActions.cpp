@@ -600,8 +600,8 @@ void GroupVoiceManager::OnAssignChosen(std::int32_t voice, int chosen)
             }
             catch (const CException& error)
             {
-                VLOG("gui", 4, "GroupVoiceManager : group ", mEditedGroup, " not copied into group ", n,
-                     ", voice ", voice, " not moved: ", error.what());
+                VLOG("gui", 4, "GroupVoiceManager : group ", mEditedGroup, " not copied into group ", n, ", voice ",
+                     voice, " not moved: ", error.what());
                 return;
             }
         }

@@ -5,9 +5,9 @@
 // driven by synthesised clicks.
 
 #include "ActionsTestSupport.h"
-#include "juceveloranlib/src/actions/GroupActions.h"
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/actions/GroupActions.h"
 #include "juceveloranlib/src/actions/ParamBlocks.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
@@ -89,12 +89,12 @@ class VoiceGroupWrapper : public JVL::IPresetParamWrapper
 public:
     VoiceGroupWrapper(JVL::IPresetManager* presets, MemoryGenerator& generator)
         : IPresetParamWrapper(presets), mGenerator(generator)
-    {
-    }
+    {}
     void ApplyParamValue(const JVL::PresetData& preset, std::uint32_t id, std::int32_t, std::int32_t) override
     {
         const auto found = preset.mFloatValues.find(GetParamName(id));
-        mGenerator.HostSets(id, found != preset.mFloatValues.end() ? found->second : mGenerator.mParams.at(id).mDefault);
+        mGenerator.HostSets(id,
+                            found != preset.mFloatValues.end() ? found->second : mGenerator.mParams.at(id).mDefault);
     }
     void ReadParamValue(JVL::PresetData& preset, std::uint32_t id, std::int32_t) override
     {
@@ -695,7 +695,8 @@ struct VoiceManagerTest : BlocksTest
         }
         const float settings[] = {0.7f, 0.1f, 0.3f, 0.4f};
         for (std::uint32_t g = 0; g < 4; ++g)
-            editor.mGenerator.mParams[500 + g] = MakeParam("Voice" + std::to_string(g + 1) + "_Cutoff", settings[g], 0.5f);
+            editor.mGenerator.mParams[500 + g] =
+                MakeParam("Voice" + std::to_string(g + 1) + "_Cutoff", settings[g], 0.5f);
         presets.SetPresetParamWrapper(std::make_unique<VoiceGroupWrapper>(&presets, editor.mGenerator));
         // A preset of an instrument whose parts are voices.
         JVL::PresetData edited;
