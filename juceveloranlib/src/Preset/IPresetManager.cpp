@@ -639,6 +639,28 @@ bool IPresetManager::CopySingleInCurrentPart(std::int32_t sourceSingle, std::int
     return copied;
 }
 
+bool IPresetManager::CopyPresetChild(std::int32_t from, std::int32_t to)
+{
+    CheckPresetParamWrapper();
+    const std::int32_t part = mCurrentPart.load();
+    const auto unsignedPart = static_cast<std::uint32_t>(std::max(part, 0));
+    mPresetParamWrapper->SetPresetEditFilter();
+    // Applied only once renamed: the values under their own names would give
+    // every parameter of the destination its default.
+    PresetData preset;
+    if (!mPresetParamWrapper->ReadSingleAs(from, to, unsignedPart, preset))
+    {
+        VLOG(kPresetChannel, kLogWarning, "Preset child ", from, " not copied onto child ", to, ": ",
+             GetEditedIdentity().ToDebugString());
+        return false;
+    }
+    SetPresetLoading(true, part);
+    const bool applied = mPresetParamWrapper->ApplyValues(mPresetParamWrapper->ListSingleParamIds(to, unsignedPart),
+                                                          preset, unsignedPart, kMainTable);
+    SetPresetLoading(false, part);
+    return applied;
+}
+
 bool IPresetManager::LoadSinglePresetInPart(const PresetDataId& identity, std::int32_t sourceSingle,
                                             std::int32_t destinationSingle)
 {

@@ -363,6 +363,12 @@ public:
     void SetChildName(const std::string& name, std::int32_t part, std::int32_t index);
     void SetEditedIdentity(const PresetDataId& identity, std::int32_t instrumentIndex);
     bool CopySingleInCurrentPart(std::int32_t sourceSingle, std::int32_t destinationSingle);
+    // The values of child (voice group) `from` of the edited preset onto child
+    // `to`, as one preset change. Throws as CheckPresetParamWrapper before
+    // anything changes; false, with nothing applied, when the children's
+    // values cannot be renamed (same child, no such child, an instrument
+    // without part names).
+    bool CopyPresetChild(std::int32_t from, std::int32_t to);
     bool LoadSinglePresetInPart(const PresetDataId& identity, std::int32_t sourceSingle,
                                 std::int32_t destinationSingle);
     // As LoadSinglePresetInPart, but a preset whose file cannot be found or

@@ -98,7 +98,18 @@ bool IPresetParamWrapper::ApplyValues(const std::vector<std::uint32_t>& ids, Pre
 bool IPresetParamWrapper::CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part,
                                      const PresetParamFilter& filter)
 {
-    PresetData preset = ReadSingleValues(sourceSingleId, part, filter);
+    PresetData preset;
+    // A refused renaming still applies: the destination's values then come
+    // from what the copy holds under their names.
+    ReadSingleAs(sourceSingleId, destinationSingleId, part, filter, preset);
+    return ApplyValues(ListSingleParamIds(destinationSingleId, part, filter), preset, part, kMainTable,
+                       filter.mApplyMode);
+}
+
+bool IPresetParamWrapper::ReadSingleAs(std::int32_t sourceSingleId, std::int32_t destinationSingleId,
+                                       std::uint32_t part, const PresetParamFilter& filter, PresetData& preset)
+{
+    preset = ReadSingleValues(sourceSingleId, part, filter);
     if (part > 0)
     {
         // The values carry the part's prefix: they are taken out of a host
@@ -120,10 +131,9 @@ bool IPresetParamWrapper::CopySingle(std::int32_t sourceSingleId, std::int32_t d
         else
             preset.mId = edited.mId;
     }
-    preset.ConvertPresetChildXToChildY(sourceSingleId, destinationSingleId);
+    const bool renamed = preset.ConvertPresetChildXToChildY(sourceSingleId, destinationSingleId);
     preset.ConvertPresetToOndineSlot(part, 2);
-    return ApplyValues(ListSingleParamIds(destinationSingleId, part, filter), preset, part, kMainTable,
-                       filter.mApplyMode);
+    return renamed;
 }
 
 void IPresetParamWrapper::RemoveFilteredParams(PresetData& preset, std::uint32_t part, std::int32_t table)
@@ -170,6 +180,12 @@ bool IPresetParamWrapper::ApplyValues(const std::vector<std::uint32_t>& ids, Pre
 bool IPresetParamWrapper::CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part)
 {
     return CopySingle(sourceSingleId, destinationSingleId, part, GetFilter());
+}
+
+bool IPresetParamWrapper::ReadSingleAs(std::int32_t sourceSingleId, std::int32_t destinationSingleId,
+                                       std::uint32_t part, PresetData& preset)
+{
+    return ReadSingleAs(sourceSingleId, destinationSingleId, part, GetFilter(), preset);
 }
 
 void IPresetParamWrapper::StampVersions(PresetData& preset)

@@ -1,12 +1,14 @@
 // Single presets and the slots of multi-part presets of the preset-host product.
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/Preset/InstrumentPartNames.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetLogSupport.h"
 #include "juceveloranlib/src/Preset/PresetPartCatalogues.h"
 
 #include <array>
+#include <limits>
 #include <utility>
 
 namespace Veloran::JuceVeloranLib
@@ -203,16 +205,19 @@ bool PresetData::ConvertPresetChildXToChildY(int sourcePart, int destinationPart
         return false;
     }
     const auto instrument = static_cast<std::uint32_t>(mId.mInstrumentIndex);
-    // Negative parts name no part: they fail like an instrument without part naming.
-    if (GetPartNamePrefixes(0, instrument).first.empty() || sourcePart < 0 || destinationPart < 0)
+    // The products that name their parts in parameter names (patches, programs,
+    // voices) are the ones whose parts can be moved; the preset-host product
+    // names no part 0. Negative parts name no part: they fail the same way.
+    constexpr int kLastPart = std::numeric_limits<int>::max() - 1;
+    if (GetPartNaming(0, instrument).first.empty() || sourcePart < 0 || destinationPart < 0 || sourcePart > kLastPart ||
+        destinationPart > kLastPart)
     {
         VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("ConvertPresetChildXToChildY"),
              "Cannot convert slot when no instrument specified - ", mId.ToDebugString());
         return false;
     }
-    const std::string source = GetPartNamePrefixes(static_cast<std::uint32_t>(sourcePart) + 1, instrument).first;
-    const std::string destination =
-        GetPartNamePrefixes(static_cast<std::uint32_t>(destinationPart) + 1, instrument).first;
+    const std::string source = GetPartNaming(sourcePart + 1, instrument).first;
+    const std::string destination = GetPartNaming(destinationPart + 1, instrument).first;
 
     std::map<std::string, float> floats = std::move(mFloatValues);
     std::map<std::string, std::string> strings = std::move(mStringValues);

@@ -591,8 +591,20 @@ void GroupVoiceManager::OnAssignChosen(std::int32_t voice, int chosen)
     // The copied settings and the voice's move undo together.
     ActionTransaction transaction(mBuilder, mName);
     if (create)
-        if (auto* copier = dynamic_cast<IPresetChildCopier*>(mBuilder.GetPresetManager()))
-            copier->CopyPresetChild(mEditedGroup, n);
+        if (IPresetManager* presets = mBuilder.GetPresetManager())
+        {
+            // The menu answers from the message loop, where an exception would end the process.
+            try
+            {
+                presets->CopyPresetChild(mEditedGroup, n);
+            }
+            catch (const CException& error)
+            {
+                VLOG("gui", 4, "GroupVoiceManager : group ", mEditedGroup, " not copied into group ", n, ", voice ",
+                     voice, " not moved: ", error.what());
+                return;
+            }
+        }
     Combobox& box = *mVoices[static_cast<std::size_t>(voice)].mGroup;
     const std::uint32_t id = box.GetParamIdFromIdx(0);
     if (id != kNone)

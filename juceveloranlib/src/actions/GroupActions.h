@@ -31,16 +31,6 @@ public:
     virtual std::int32_t GetStatus() const = 0;
 };
 
-// What the group voice manager asks of the instrument when a voice moves to
-// a new group: the edited group's settings copied into it. The preset
-// manager implements it where the instrument has voice groups.
-class IPresetChildCopier
-{
-public:
-    virtual ~IPresetChildCopier() = default;
-    virtual void CopyPresetChild(std::int32_t from, std::int32_t to) = 0;
-};
-
 // Shows a menu at a component and hands the chosen id (0 when dismissed) to
 // the callback, later; tests replace it to answer at once.
 using ActionMenuShower =

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+
 using presettest::IdOf;
 using presettest::StoredId;
 using Veloran::JuceVeloranLib::PresetData;
@@ -212,6 +217,43 @@ TEST(PresetConversionsTest, MovingPartsNeedsAnInstrumentWithPartNames)
         log.Clear();
         EXPECT_FALSE(preset.ConvertPresetChildXToChildY(1, 1));
         EXPECT_TRUE(HasLine(log.Text(), "| info    | Do not convert when src and dest are identical\n"));
+    }
+}
+
+TEST(PresetConversionsTest, APartsValuesMoveUnderTheNamesOfAnotherPart)
+{
+    struct Case
+    {
+        std::int32_t instrument;
+        const char* source;      // prefix of part 1 (child 0)
+        const char* destination; // prefix of part 2 (child 1)
+    };
+    for (const Case& c : {Case{13, "Voice1_", "Voice2_"}, Case{26, "Voice1_", "Voice2_"}, Case{4, "Patch1_", "Patch2_"},
+                          Case{7, "PROG1_", "PROG2_"}})
+    {
+        SCOPED_TRACE(c.instrument);
+        PresetData preset;
+        preset.mId.mInstrumentIndex = c.instrument;
+        const std::string from = c.source;
+        const std::string to = c.destination;
+        preset.mFloatValues = {{from + "Cutoff", 0.2f}, {to + "Cutoff", 0.9f}, {"Master", 0.3f}};
+        preset.mStringValues = {{from + "Wave", "ab"}, {to + "Wave", "cd"}};
+        EXPECT_TRUE(preset.ConvertPresetChildXToChildY(0, 1));
+        // Only the source's values stay, under the destination's names.
+        EXPECT_EQ(preset.mFloatValues, (std::map<std::string, float>{{to + "Cutoff", 0.2f}}));
+        EXPECT_EQ(preset.mStringValues, (std::map<std::string, std::string>{{to + "Wave", "ab"}}));
+    }
+    logtest::ConfiguredLog log(presettest::kPresetLogConf);
+    PresetData preset;
+    preset.mId.mInstrumentIndex = 13;
+    preset.mFloatValues["Voice1_Cutoff"] = 0.2f;
+    for (const auto& [x, y] : {std::pair{-1, 1}, std::pair{0, -1}, std::pair{0, std::numeric_limits<int>::max()}})
+    {
+        SCOPED_TRACE(std::to_string(x) + " to " + std::to_string(y));
+        EXPECT_FALSE(preset.ConvertPresetChildXToChildY(x, y));
+        EXPECT_EQ(preset.mFloatValues.size(), 1u);
+        EXPECT_TRUE(HasLine(log.Text(), "Cannot convert slot when no instrument specified - "));
+        log.Clear();
     }
 }
 

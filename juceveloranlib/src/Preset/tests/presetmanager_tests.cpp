@@ -15,6 +15,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -586,6 +587,100 @@ TEST_F(PresetManagerTest, ParamListsAndSinglesUseTheirOwnFilter)
     EXPECT_EQ(mWrapper->GetFilter(), PresetParamFilter::PresetSave());
     EXPECT_EQ(mWrapper->mListFilters.back(), PresetParamFilter::PresetSave());
     EXPECT_EQ(gathered.mFloatValues.size(), 3u);
+}
+
+namespace
+{
+// Two voices of two parameters each, named after the voice's part:
+// ids 1, 2 are voice 0 ("Voice1_"), ids 3, 4 voice 1 ("Voice2_").
+class VoiceWrapper : public IPresetParamWrapper
+{
+public:
+    using IPresetParamWrapper::IPresetParamWrapper;
+    static std::string Name(std::uint32_t id)
+    {
+        return "Voice" + std::to_string((id + 1) / 2) + (id % 2 == 1 ? "_Cutoff" : "_Drive");
+    }
+    void ApplyParamValue(const PresetData& preset, std::uint32_t id, std::int32_t, std::int32_t mode) override
+    {
+        const auto found = preset.mFloatValues.find(Name(id));
+        mValues[id] = found != preset.mFloatValues.end() ? found->second : 0.0f;
+        mModes.push_back(mode);
+    }
+    void ReadParamValue(PresetData& preset, std::uint32_t id, std::int32_t) override
+    {
+        preset.mFloatValues[Name(id)] = mValues[id];
+    }
+    std::string GetParamDisplayName(std::uint32_t id) override { return Name(id); }
+    std::string GetParamName(std::uint32_t id) override { return Name(id); }
+    std::int32_t GetParamSingleId(std::uint32_t id) override { return static_cast<std::int32_t>((id - 1) / 2); }
+    void ListParamIds(std::vector<std::uint32_t>& ids, std::uint32_t, std::int32_t, const PresetParamFilter&) override
+    {
+        ids.insert(ids.end(), {1, 2, 3, 4});
+    }
+    std::map<std::uint32_t, float> mValues{{1, 0.7f}, {2, 0.6f}, {3, 0.1f}, {4, 0.2f}};
+    std::vector<std::int32_t> mModes;
+};
+} // namespace
+
+TEST_F(PresetManagerTest, CopyingAPresetChildGivesTheOtherChildItsValues)
+{
+    auto owned = std::make_unique<VoiceWrapper>(&mManager);
+    VoiceWrapper& wrapper = *owned;
+    mManager.SetPresetParamWrapper(std::move(owned));
+    mManager.OnPresetLoaded(Preset("Pad", 13), 0);
+
+    EXPECT_TRUE(mManager.CopyPresetChild(0, 1));
+    EXPECT_EQ(wrapper.mValues, (std::map<std::uint32_t, float>{{1, 0.7f}, {2, 0.6f}, {3, 0.7f}, {4, 0.6f}}));
+    // As one preset change, through the edit path, the destination's parameters only.
+    EXPECT_EQ(mManager.mLoadingCalls, (std::vector<std::string>{"1 0", "0 0"}));
+    EXPECT_EQ(wrapper.GetFilter(), PresetParamFilter::PresetEdit());
+    EXPECT_EQ(wrapper.mModes, (std::vector<std::int32_t>{2, 2}));
+}
+
+TEST_F(PresetManagerTest, APresetChildThatCannotBeCopiedLeavesEveryValue)
+{
+    struct Case
+    {
+        const char* label;
+        std::int32_t instrument;
+        std::int32_t from;
+        std::int32_t to;
+    };
+    for (const Case& c : {Case{"same child", 13, 1, 1}, Case{"no source", 13, -1, 1}, Case{"no destination", 13, 0, -1},
+                          Case{"an instrument without part names", OwnInstrumentIndex, 0, 1},
+                          Case{"the preset-host product", PresetHostInstrumentIndex, 0, 1}})
+    {
+        SCOPED_TRACE(c.label);
+        logtest::ConfiguredLog log(presettest::kPresetLogConf);
+        TestManager manager;
+        auto owned = std::make_unique<VoiceWrapper>(&manager);
+        VoiceWrapper& wrapper = *owned;
+        manager.SetPresetParamWrapper(std::move(owned));
+        manager.OnPresetLoaded(Preset("Pad", c.instrument), 0);
+        const std::map<std::uint32_t, float> before = wrapper.mValues;
+        EXPECT_FALSE(manager.CopyPresetChild(c.from, c.to));
+        EXPECT_EQ(wrapper.mValues, before);
+        EXPECT_TRUE(wrapper.mModes.empty());
+        EXPECT_TRUE(manager.mLoadingCalls.empty());
+        EXPECT_NE(log.Text().find("Preset child " + std::to_string(c.from) + " not copied onto child " +
+                                  std::to_string(c.to) + ": p : Pad"),
+                  std::string::npos)
+            << log.Text();
+    }
+
+    TestManager bare;
+    try
+    {
+        bare.CopyPresetChild(0, 1);
+        FAIL() << "a manager without a wrapper copies nothing";
+    }
+    catch (const Veloran::CException& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("You need to define a mPresetParamWrapper to use this function "),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(bare.mLoadingCalls.empty()) << "the preset loading flag is not left set";
 }
 
 TEST_F(PresetManagerTest, LoadSinglePresetInPart)

@@ -5,6 +5,8 @@
 // driven by synthesised clicks.
 
 #include "ActionsTestSupport.h"
+#include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/actions/GroupActions.h"
 #include "juceveloranlib/src/actions/ParamBlocks.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -70,13 +72,45 @@ public:
     }
 };
 
-// The preset manager of an instrument with voice groups.
-struct CopyingPresets : FakePresetManager, JVL::IPresetChildCopier
+// The preset manager of the instrument; its preset changes show among the undo calls.
+struct CopyingPresets : FakePresetManager
 {
-    void CopyPresetChild(std::int32_t from, std::int32_t to) override
+    void SetPresetLoading(bool loading, std::int32_t part) override
     {
-        mUndo.mCalls.push_back("copy child " + std::to_string(from) + " to " + std::to_string(to));
+        mUndo.mCalls.push_back("preset loading " + std::to_string(loading) + " " + std::to_string(part));
     }
+};
+
+// The instrument's voice groups as presets see them: group g's setting is
+// parameter 500 + g, named after its part as an instrument with voice parts
+// names it ("Voice" + (g + 1) + "_").
+class VoiceGroupWrapper : public JVL::IPresetParamWrapper
+{
+public:
+    VoiceGroupWrapper(JVL::IPresetManager* presets, MemoryGenerator& generator)
+        : IPresetParamWrapper(presets), mGenerator(generator)
+    {}
+    void ApplyParamValue(const JVL::PresetData& preset, std::uint32_t id, std::int32_t, std::int32_t) override
+    {
+        const auto found = preset.mFloatValues.find(GetParamName(id));
+        mGenerator.HostSets(id,
+                            found != preset.mFloatValues.end() ? found->second : mGenerator.mParams.at(id).mDefault);
+    }
+    void ReadParamValue(JVL::PresetData& preset, std::uint32_t id, std::int32_t) override
+    {
+        preset.mFloatValues[GetParamName(id)] = mGenerator.mParams.at(id).mValue;
+    }
+    std::string GetParamDisplayName(std::uint32_t id) override { return GetParamName(id); }
+    std::string GetParamName(std::uint32_t id) override { return mGenerator.mParams.at(id).mName; }
+    std::int32_t GetParamSingleId(std::uint32_t id) override { return static_cast<std::int32_t>(id) - 500; }
+    void ListParamIds(std::vector<std::uint32_t>& ids, std::uint32_t, std::int32_t,
+                      const JVL::PresetParamFilter&) override
+    {
+        ids.insert(ids.end(), {500, 501, 502, 503});
+    }
+
+private:
+    MemoryGenerator& mGenerator;
 };
 
 // The instrument: a selector of 4 blocks, family "a" of 3 parameters per
@@ -659,6 +693,16 @@ struct VoiceManagerTest : BlocksTest
             editor.mGenerator.mParams[401 + i] = MakeParam("vg" + std::to_string(i), 0.0f, 0.0f, 4);
             editor.mGenerator.mParams[401 + i].mItemTexts = {"1", "2", "3", "4"};
         }
+        const float settings[] = {0.7f, 0.1f, 0.3f, 0.4f};
+        for (std::uint32_t g = 0; g < 4; ++g)
+            editor.mGenerator.mParams[500 + g] =
+                MakeParam("Voice" + std::to_string(g + 1) + "_Cutoff", settings[g], 0.5f);
+        presets.SetPresetParamWrapper(std::make_unique<VoiceGroupWrapper>(&presets, editor.mGenerator));
+        // A preset of an instrument whose parts are voices.
+        JVL::PresetData edited;
+        edited.mId.mName = "Pad";
+        edited.mId.mInstrumentIndex = 13;
+        presets.OnPresetLoaded(edited, 0);
         JVL::GetActionMenuShower() = [this](const juce::PopupMenu& menu, juce::Component&,
                                             std::function<void(int)> chosen) {
             mMenu.clear();
@@ -711,7 +755,46 @@ TEST_F(VoiceManagerTest, CreatingANewGroupTakesTheLowestFreeOne)
     EXPECT_TRUE(Edit(1).GetToggleState());
     EXPECT_FALSE(Edit(0).GetToggleState());
     EXPECT_EQ(editor.Rec("R").mCalls.back(), "Int(1)");
-    EXPECT_EQ(presets.mUndo.mCalls, Lines({"begin V_Listener newest-first", "copy child 0 to 1", "end 0"}));
+    // Group 1 took the edited group's setting, as one preset change undone with the move.
+    EXPECT_FLOAT_EQ(V(501), 0.7f);
+    EXPECT_FLOAT_EQ(V(500), 0.7f);
+    EXPECT_FLOAT_EQ(V(502), 0.3f);
+    EXPECT_FLOAT_EQ(V(503), 0.4f);
+    EXPECT_EQ(presets.mUndo.mCalls,
+              Lines({"begin V_Listener newest-first", "preset loading 1 0", "preset loading 0 0", "end 0"}));
+}
+
+TEST_F(VoiceManagerTest, ANewGroupOfAnInstrumentWithoutPartNamesKeepsItsSettings)
+{
+    JVL::PresetData edited;
+    edited.mId.mName = "Lead";
+    edited.mId.mInstrumentIndex = JVL::OwnInstrumentIndex;
+    presets.OnPresetLoaded(edited, 0);
+    editor.mGenerator.mParams[403].mValue = 2.0f / 3.0f;
+    Build();
+    mAnswer = 5;
+    Manager().OnClick(editor.Component("Box1"), UI::SmartComponent::MakeSyntheticMouseEvent(editor.Component("Box1")));
+    // Nothing to copy: the voice still moves, and group 1 keeps its own setting.
+    EXPECT_FLOAT_EQ(V(402), 1.0f / 3.0f);
+    EXPECT_EQ(Manager().GetEditedGroup(), 1);
+    EXPECT_FLOAT_EQ(V(501), 0.1f);
+    EXPECT_EQ(presets.mUndo.mCalls, Lines({"begin V_Listener newest-first", "end 0"}));
+}
+
+TEST_F(VoiceManagerTest, APresetManagerWithoutItsWrapperLeavesTheVoiceInItsGroup)
+{
+    presets.SetPresetParamWrapper(nullptr);
+    editor.mGenerator.mParams[403].mValue = 2.0f / 3.0f;
+    Build();
+    editor.Rec("R").mCalls.clear();
+    mAnswer = 5;
+    // The error is logged in place of ending the editor from the menu's answer.
+    Manager().OnClick(editor.Component("Box1"), UI::SmartComponent::MakeSyntheticMouseEvent(editor.Component("Box1")));
+    EXPECT_FLOAT_EQ(V(402), 0.0f);
+    EXPECT_FLOAT_EQ(V(501), 0.1f);
+    EXPECT_EQ(Manager().GetEditedGroup(), 0);
+    EXPECT_TRUE(Edit(1).GetToggleState());
+    EXPECT_TRUE(editor.Rec("R").mCalls.empty());
 }
 
 TEST_F(VoiceManagerTest, AVoiceWithAGroupOutOfRangeIsInNoGroup)
