@@ -70,8 +70,6 @@ public:
     // The description's resetable flag: a view may reset the parameter (a
     // double click), and a mini preset restores it.
     virtual bool IsResettable() const { return true; }
-    // The parameter has a reset value that a copy with reset may take.
-    virtual bool HasResetValue() const { return true; }
     // A data parameter whose bytes are a sample file path.
     virtual bool IsAudioSamplePath() const { return false; }
     // A data parameter whose bytes name one of the engine's sample streams.

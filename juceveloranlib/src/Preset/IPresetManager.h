@@ -240,13 +240,18 @@ public:
     virtual void CheckPresetSamples(PresetCheckReport& /*report*/, const PresetData& /*preset*/,
                                     std::int32_t /*presetIndex*/)
     {}
-    // Text preferences of the component for an instrument slot; false and
-    // nothing stored without a component.
-    virtual bool GetPreferenceText(const std::string& /*key*/, std::string& /*value*/, std::int32_t /*slot*/)
+    // Text preferences of the component for an instrument slot: the slot's
+    // named string values, written to the preference file at once so that a
+    // choice of the user outlives the session. False and nothing stored
+    // without a component.
+    virtual bool GetPreferenceText(const std::string& key, std::string& value, std::int32_t slot)
     {
-        return false;
+        return GetSlotStringValue(key, value, slot);
     }
-    virtual void SetPreferenceText(const std::string& /*key*/, const std::string& /*value*/, std::int32_t /*slot*/) {}
+    virtual void SetPreferenceText(const std::string& key, const std::string& value, std::int32_t slot)
+    {
+        SetSlotStringValue(key, value, true, slot);
+    }
     // Number preferences of an instrument slot; save writes the preference file at once.
     virtual bool GetPreferenceValue(const std::string& /*key*/, float& /*value*/, std::int32_t /*slot*/)
     {

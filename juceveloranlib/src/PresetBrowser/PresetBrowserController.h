@@ -137,10 +137,9 @@ public:
     virtual void OnBeforePresetSave(const PresetData& /*data*/) {}
     virtual bool IsStageView() { return false; }
     virtual void SetStageView(bool /*stageView*/) {}
+    // The instrument combinations of each result list that is not limited to
+    // one row; neither browser variant uses the set.
     virtual void OnInstrumentCombinations(const std::set<InstrumentCombination>& /*combinations*/) {}
-    // Whether filterPresetList runs the instrument-combinations query for
-    // OnInstrumentCombinations; neither browser variant uses the set.
-    virtual bool WantsInstrumentCombinations() const { return false; }
     // Rebuilds the tree under "Root".
     virtual void BuildBrowsingTree();
     virtual std::string GetHiddenCondition(bool namesMode);

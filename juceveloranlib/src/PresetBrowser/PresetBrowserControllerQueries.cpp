@@ -743,13 +743,12 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
     request.mode = mode;
     if (limitToOne)
         return request;
-    if (WantsInstrumentCombinations())
-        request.combinationsQuery =
-            clauses.instrumentPrefix +
-            WithPresetSource("SELECT v.instrument_id, pi.instrument_key_part1, pi.instrument_key_part2" +
-                                 BuildSearchRankColumn(text) + std::string(kPresetTable),
-                             clauses.presetSource) +
-            joins + where;
+    request.combinationsQuery =
+        clauses.instrumentPrefix +
+        WithPresetSource("SELECT v.instrument_id, pi.instrument_key_part1, pi.instrument_key_part2" +
+                             BuildSearchRankColumn(text) + std::string(kPresetTable),
+                         clauses.presetSource) +
+        joins + where;
     request.baseCondition = where;
     request.matching = PlanMatchingNames(where, true);
     return request;
@@ -774,8 +773,7 @@ void PresetBrowserController::ApplyPresetList(const PresetListRequest& request, 
         return;
     if (request.generation == mPendingNamesGeneration)
         mPendingNamesGeneration = 0;
-    if (WantsInstrumentCombinations())
-        OnInstrumentCombinations(result.combinations);
+    OnInstrumentCombinations(result.combinations);
     mLastBaseCondition = request.baseCondition;
     ApplyMatchingNames(std::move(result.names));
 }

@@ -475,7 +475,7 @@ bool ParamBlockModifier::SameKind(std::uint32_t a, std::uint32_t b)
 void ParamBlockModifier::Reset(std::uint32_t id)
 {
     UI::IParameterController& q = GetParameterController(id);
-    if (!q.HasResetValue())
+    if (!q.IsResettable())
         return;
     if (q.IsDataParameter())
         ActionSupport::EditData(*this, id, nullptr, 0, true);

@@ -109,7 +109,7 @@ bool ParamCopier::CopyBlock(int block, bool reset, bool emitVoid)
         {
             if (q.IsDataParameter())
                 return false;
-            mValues[mCopiedCount++] = reset && q.HasResetValue() ? q.GetDefaultValue() : q.GetValue();
+            mValues[mCopiedCount++] = reset && q.IsResettable() ? q.GetDefaultValue() : q.GetValue();
         }
     }
     UI::EmitSignal(&mCopySignal, block);

@@ -477,6 +477,17 @@ TEST_F(InstrumentManagerTest, ForwardsToTheComponent)
     EXPECT_TRUE(mManager->GetSlotStringValue("Sample", sample, 2));
     EXPECT_EQ(sample, "a.wav");
     EXPECT_FALSE(mManager->GetSlotStringValue("Missing", sample, 2));
+    // Text preferences (the sound designer's export folder) are the slot's
+    // string values, written to the preference file at once.
+    std::string folder;
+    EXPECT_FALSE(mManager->GetPreferenceText("SoundDesign_export_folder_path", folder, 0));
+    mManager->SetPreferenceText("SoundDesign_export_folder_path", "/home/u/Exports", 0);
+    EXPECT_EQ(mComponent.Calls().back(), "RefreshPartValues 0");
+    EXPECT_TRUE(mManager->GetPreferenceText("SoundDesign_export_folder_path", folder, 0));
+    EXPECT_EQ(folder, "/home/u/Exports");
+    EXPECT_FALSE(mManager->GetPreferenceText("SoundDesign_export_folder_path", folder, 1));
+    mManager->SetPreferenceText("Key", "lost", 7);
+    EXPECT_FALSE(mManager->GetPreferenceText("Key", folder, 7));
 
     mComponent.ClearCalls();
     mManager->SetCurrentSlot(2);

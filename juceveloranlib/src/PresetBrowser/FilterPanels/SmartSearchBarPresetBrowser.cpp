@@ -137,11 +137,7 @@ void SmartSearchBarPresetBrowser::timerCallback(int timerId)
 {
     if (timerId == kRefreshTimer)
     {
-        stopTimer(kRefreshTimer);
-        const juce::Component::SafePointer<SmartSearchBarPresetBrowser> alive(this);
-        ShowSuggestions();
-        if (alive != nullptr)
-            SmartSearchBar::timerCallback(kRefreshTimer);
+        SmartSearchBar::timerCallback(kRefreshTimer);
         return;
     }
     if (timerId == kValidationTimer)
@@ -149,6 +145,12 @@ void SmartSearchBarPresetBrowser::timerCallback(int timerId)
         stopTimer(kValidationTimer);
         Validate();
     }
+}
+
+// The quiet delay has passed: the suggestions follow the text before it is announced.
+void SmartSearchBarPresetBrowser::OnSearchChanged()
+{
+    ShowSuggestions();
 }
 
 bool SmartSearchBarPresetBrowser::ApplySuggestion(std::int32_t index)

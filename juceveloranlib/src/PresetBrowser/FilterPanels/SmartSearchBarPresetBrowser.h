@@ -29,6 +29,7 @@ public:
 
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
     void timerCallback(int timerId) override;
+    void OnSearchChanged() override;
     bool keyPressed(const juce::KeyPress& key) override;
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
     void textEditorReturnKeyPressed(juce::TextEditor& editor) override;

@@ -692,12 +692,11 @@ TEST_F(ControllerTest, DestroyingStopsAndWaitsForThePopulationTask)
     EXPECT_TRUE(ended);
 }
 
-// A controller that asks for the instrument combinations of each result list.
+// A controller that keeps the instrument combinations of each result list.
 class CombinationsController : public PresetBrowserController
 {
 public:
     using PresetBrowserController::PresetBrowserController;
-    bool WantsInstrumentCombinations() const override { return true; }
     void OnInstrumentCombinations(const std::set<InstrumentCombination>& combinations) override
     {
         mSeen.push_back(combinations);
@@ -705,7 +704,7 @@ public:
     std::vector<std::set<InstrumentCombination>> mSeen;
 };
 
-TEST_F(ControllerTest, InstrumentCombinationsOfTheResultsOnlyWhenAsked)
+TEST_F(ControllerTest, InstrumentCombinationsOfTheResultsUnlessLimitedToOne)
 {
     Add({"Single"});
     Refilter();

@@ -357,6 +357,16 @@ TEST_F(BlocksTest, ModifierOperationsAreOneTransactionEach)
          [](Editor& e) { e.Call<void(int)>("M", "ResetBlock", 3); },
          {{19, 0.5f}, {20, 0.5f}, {21, 0.5f}, {106, 0.25f}, {18, 0.32f}},
          {"begin M: reset block 3 newest-first", "end 0"}},
+        {"reset and cut leave a parameter that is not resetable",
+         "",
+         [](Editor& e) {
+             e.mGenerator.mParams.at(19).mResettable = false;
+             e.mGenerator.mParams.at(11).mResettable = false;
+             e.Call<void(int)>("M", "ResetBlock", 3);
+             e.Call<void(int, int)>("M", "CutPasteBlock", 0, 1);
+         },
+         {{19, 0.4f}, {20, 0.5f}, {21, 0.5f}, {13, 0.1f}, {14, 0.11f}, {10, 0.5f}, {11, 0.11f}, {12, 0.5f}},
+         {"begin M: reset block 3 newest-first", "end 0", "begin M: cut block 0 to 1 newest-first", "end 0"}},
         {"block-size 1",
          R"(block-size="1")",
          call2("CopyPasteBlock", 0, 1),

@@ -139,6 +139,13 @@ TEST_F(CopierTest, ResetValuesAndDataValues)
     editor.Call<void()>("Copier", "Copy");
     editor.Call<void(int)>("Copier", "PasteAtIndex", 2);
     EXPECT_FLOAT_EQ(Block(2, 0), 0.5f);
+    // A parameter that is not resetable keeps its current value in a copy with reset.
+    EXPECT_FLOAT_EQ(Block(2, 1), 0.5f);
+    editor.mGenerator.mParams.at(101).mResettable = false;
+    editor.Call<void()>("Copier", "Copy");
+    editor.Call<void(int)>("Copier", "PasteAtIndex", 2);
+    EXPECT_FLOAT_EQ(Block(2, 0), 0.5f);
+    EXPECT_FLOAT_EQ(Block(2, 1), 0.11f);
 
     Editor data;
     data.mGenerator.mParams[1] = MakeParam("s", 1.0f, 0.0f);

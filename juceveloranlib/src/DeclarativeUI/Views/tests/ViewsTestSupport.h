@@ -28,6 +28,8 @@ struct MemoryParam
     bool mMapAssignable = false;
     // Its data names one of the engine's sample streams.
     bool mStream = false;
+    // The description's resetable flag.
+    bool mResettable = true;
     Veloran::ParamMapping mMapping;
 };
 
@@ -65,6 +67,7 @@ public:
     bool IsMidiLearnable() const override { return Param().mLearnable; }
     bool IsMapAssignable() const override { return Param().mMapAssignable; }
     bool IsStreamData() const override { return Param().mStream; }
+    bool IsResettable() const override { return Param().mResettable; }
     Veloran::ParamMapping GetParamMapping() const override { return Param().mMapping; }
     bool IsLoadingPreset() const override;
     bool IsControllerBusy() const override;
