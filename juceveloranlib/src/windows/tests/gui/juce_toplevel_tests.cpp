@@ -177,6 +177,31 @@ TEST(TopLevel, ReferencePositionIsRestoredWhenHidden)
     EXPECT_EQ(top->getPosition(), first);
 }
 
+TEST(TopLevel, AReferencePositionLandsOnWholePixelsByTruncation)
+{
+    struct Case
+    {
+        std::string attributes;
+        juce::Point<int> expected;
+    };
+    // "Behind" is at (10, 10), 100 x 24, in a 400 x 300 panel.
+    const std::vector<Case> cases = {
+        {R"(w="100" h="80" rf-x="20.75" rf-y="40.75")", {20, 40}},
+        // Centred on the reference: 10 + 50 - 73 / 2 = 23.5; below its top edge: 10.
+        {R"(w="73" h="80" rf-alignment="CBI")", {23, 10}},
+    };
+    for (const Case& c : cases)
+    {
+        Editor editor;
+        ASSERT_TRUE(editor.Build(kPanelStart + R"(<toplevel title="Top" x="0" y="0" rf-container-ref="Behind" )" +
+                                 c.attributes + "/>" + kPanelEnd))
+            << editor.mBuilder->GetLastError();
+        auto* top = editor.Find<ZTopLevelComponent>("Top");
+        top->Show();
+        EXPECT_EQ(top->getPosition(), c.expected) << c.attributes;
+    }
+}
+
 TEST(TopLevel, Errors)
 {
     struct Case
