@@ -241,6 +241,23 @@ TEST(MessagePopup, FindsItsPartsAndResetsToOneOkButton)
     // It follows the editor's scale without being told; its attributes may say otherwise.
     EXPECT_EQ(popup->mResizeMode, ZTopLevelComponent::kResizeModeScale);
     {
+        // A " Buttons 2" that is no button takes no entry and is not listened to.
+        std::string xml = Popup("Error MessagePopup", "", false);
+        xml.insert(xml.rfind("</message-popup>"),
+                   R"(<label title="Error MessagePopup Buttons 2" x="120" y="110" w="80" h="30"/>)");
+        Editor plain;
+        ASSERT_TRUE(plain.Build(kPanelStart + xml + kPanelEnd)) << plain.mBuilder->GetLastError();
+        auto* other = plain.Find<MessagePopup>("Error MessagePopup");
+        EXPECT_EQ(other->GetButton(1), nullptr);
+        EXPECT_NE(other->GetButton(0), nullptr);
+        auto* label = plain.Find("Error MessagePopup Buttons 2");
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->HasListener(other));
+        other->SetButton(
+            1, "Later", [] { return true; }, true, true);
+        EXPECT_NE(label->GetText(), "Later");
+    }
+    {
         Editor resizing;
         ASSERT_TRUE(resizing.Build(kPanelStart + Popup("Error MessagePopup", R"(is-resizing="1")") + kPanelEnd))
             << resizing.mBuilder->GetLastError();
