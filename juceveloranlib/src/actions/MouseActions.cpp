@@ -215,6 +215,7 @@ void ClickAndDragSelector::OnClick(UI::SmartComponent* component, const juce::Mo
     else if (auto* slider = dynamic_cast<Slider*>(component))
     {
         slider->mDragDisabled = false;
+        slider->mJumpOnlyWhenFar = true;
         mSelectorValue = slider->GetParameterPosition();
         LogClick("Click on slider ", slider->GetName(), mSelectorValue);
     }

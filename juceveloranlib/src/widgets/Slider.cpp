@@ -582,7 +582,7 @@ void Slider::mouseDown(const juce::MouseEvent& event)
         const bool horizontal = IsHorizontal();
         const float v =
             horizontal ? event.position.x / width : std::clamp(1.0f - event.position.y / height, 0.0f, 1.0f);
-        if (std::abs(v - GetParameterPosition()) > cursor * 0.5f / (horizontal ? width : height))
+        if (!mJumpOnlyWhenFar || std::abs(v - GetParameterPosition()) > cursor * 0.5f / (horizontal ? width : height))
             SetValue(v);
     }
     mGuiOldValueNormalized = GetParameterPosition();

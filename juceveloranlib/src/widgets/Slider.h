@@ -159,6 +159,9 @@ public:
     // ---- Members (the step sequencer sets the public ones) -------------------------------------
     bool mDragDisabled = false;
     bool mUnboundedDrag = true;
+    // A press on a cursor grabs it: the value jumps only to a press farther
+    // than half the cursor. Off, every press of a jumping fader moves the value.
+    bool mJumpOnlyWhenFar = true;
 
     bool mHasMoved = false;
     std::int32_t mNbImages = 0;

@@ -43,7 +43,10 @@ void IMessagePopup::FindComponents()
     auto* listener = dynamic_cast<DeclarativeUI::ISmartComponentListener*>(this);
     for (int i = 0; i < kButtonCount; ++i)
     {
+        // Only a button takes an entry; another component under the name is left alone.
         SmartComponent* button = popup->FindChild(name + kButtonSuffixes[i], true);
+        if (dynamic_cast<IPopupButton*>(button) == nullptr)
+            button = nullptr;
         mButtons[static_cast<std::size_t>(i)].mButton = button;
         if (button != nullptr && listener != nullptr)
             button->AddListener(listener);

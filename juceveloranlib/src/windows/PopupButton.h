@@ -13,7 +13,7 @@ namespace Veloran::JuceVeloranLib
 // What the pop-ups need of a button child beyond a smart component (its text,
 // clicks and visibility): the toggle behaviour of checkboxes and the icon of
 // a title button. The editor's button widget implements it; a plain smart
-// component child still serves as a momentary button without an icon.
+// component under a button's name is no button of the pop-up.
 class IPopupButton
 {
 public:

@@ -315,9 +315,10 @@ void ReferencePositionHandler::ApplyReferencePosition(DeclarativeUI::SmartCompon
         position.mX /= static_cast<float>(parentW);
         position.mY /= static_cast<float>(parentH);
     }
+    // Whole pixels by truncation, as the combobox's own re-placement does.
     if (position.mChangeCompPos)
-        component.setBounds(juce::roundToInt(static_cast<float>(parentW) * position.mX),
-                            juce::roundToInt(static_cast<float>(parentH) * position.mY), component.getWidth(),
+        component.setBounds(static_cast<int>(static_cast<float>(parentW) * position.mX),
+                            static_cast<int>(static_cast<float>(parentH) * position.mY), component.getWidth(),
                             component.getHeight());
 }
 } // namespace Veloran::JuceVeloranLib

@@ -352,7 +352,11 @@ TEST_F(ClickAndDragViewsTest, AFaderHandsItsDragOnAsWell)
 {
     Build(kJumpingFader);
     EXPECT_FALSE(F(0).mUnboundedDrag);
+    F(0).mDragDisabled = true;
+    F(0).mJumpOnlyWhenFar = false;
     F(0).mouseDown(On({15, 50}));
+    EXPECT_FALSE(F(0).mDragDisabled) << "a press lets the fader follow its drag again";
+    EXPECT_TRUE(F(0).mJumpOnlyWhenFar) << "and grab its cursor again";
     F(0).mouseDrag(On({55, 80}));
     EXPECT_TRUE(selector->IsTransferred());
     EXPECT_NEAR(Value(1), 0.2f, 1e-5f);

@@ -222,10 +222,8 @@ float ISlider::ApplyNormalizedValueOfParam(float value, std::uint32_t paramId, b
     IParameterController* controller = ControllerOf(paramId);
     if (controller == nullptr)
         return value;
+    // Only mapping attributes of the node make the slider's mapping the one applied.
     if (useOwnMapping && mOwnMapping)
-        return ApplyValue(value, paramId, mMapping, fine);
-    // The main parameter's mapping carries the precision overrides.
-    if (paramId == MainParamId() || paramId == kNoParam)
         return ApplyValue(value, paramId, mMapping, fine);
     return ApplyValue(value, paramId, controller->GetParamMapping(), fine);
 }
@@ -446,8 +444,7 @@ void ISlider::StartGesture(const juce::MouseEvent& event, std::uint32_t paramId,
         controller->BeginEdit();
         mOpenEditId = paramId;
     }
-    const ParamMapping m =
-        mOwnMapping ? mMapping : (paramId == MainParamId() ? mMapping : controller->GetParamMapping());
+    const ParamMapping m = mOwnMapping ? mMapping : controller->GetParamMapping();
     mFineRemainder = GetFineRemainder(m, m.NormalizedToMapped(Sane(controller->GetValue())));
     if (IsLearning(paramId))
         return;
@@ -492,7 +489,7 @@ float ISlider::MouseDrag(const juce::MouseEvent& event, std::uint32_t paramId, f
         computed.mPinned = true;
     float a = n;
     if (apply && n != v)
-        a = ApplyNormalizedValueOfParam(n, paramId, true, std::abs(s) <= mFineSensitivity);
+        a = ApplyNormalizedValueOfParam(n, paramId, true, s >= mFineSensitivity);
     if (computed.mPinned && (a != base || n == base))
     {
         mGuiOldValueNormalized = a;

@@ -509,10 +509,19 @@ TEST_F(SliderFixture, FaderCursorJumps)
     Send({20, 150}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     Send({20, 150}, {});
     EXPECT_NEAR(Value(1), 0.25f, 1e-4f);
+    // Presses on the cursor, apart in x so that no two make a double click.
+    slider.mJumpOnlyWhenFar = false;
+    Send({5, 145}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    Send({5, 145}, {});
+    EXPECT_NEAR(Value(1), 0.275f, 1e-4f) << "without jump-only-when-far a press on the cursor moves it too";
+    slider.mJumpOnlyWhenFar = true;
+    Send({35, 150}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    Send({35, 150}, {});
+    EXPECT_NEAR(Value(1), 0.275f, 1e-4f) << "within half a cursor again: grabbed";
     slider.mFaderCursorSize = 0;
     Send({20, 10}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     Send({20, 10}, {});
-    EXPECT_NEAR(Value(1), 0.25f, 1e-4f) << "without a cursor size nothing jumps";
+    EXPECT_NEAR(Value(1), 0.275f, 1e-4f) << "without a cursor size nothing jumps";
 }
 
 TEST_F(SliderFixture, DisabledIgnoresTheMouse)

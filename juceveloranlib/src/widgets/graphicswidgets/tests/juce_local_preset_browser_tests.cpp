@@ -49,16 +49,16 @@ std::string PresetFile(const std::string& flag, float attack, float release)
            "\"/>\n<param id=\"1\" value=\"" + std::to_string(release) + "\"/>\n</rootnode>\n";
 }
 
-// The pop-ups the drop-down needs; their buttons are plain components that take clicks.
+// The pop-ups the drop-down needs.
 const std::string kPopups = R"(
 <message-popup title="MessagePopup" x="60" y="60" w="280" h="150" bg-color="FF2A2D33">
   <label title="MessagePopup Title" x="0" y="0" w="280" h="26")" +
                             kFont + R"(/>
   <label title="MessagePopup Message" x="10" y="34" w="260" h="60" text-justify="9")" +
                             kFont + R"(/>
-  <label title="MessagePopup Buttons 1" x="190" y="110" w="80" h="30")" +
+  <button title="MessagePopup Buttons 1" x="190" y="110" w="80" h="30")" +
                             kFont + R"(/>
-  <label title="MessagePopup Buttons 2" x="100" y="110" w="80" h="30")" +
+  <button title="MessagePopup Buttons 2" x="100" y="110" w="80" h="30")" +
                             kFont + R"(/>
 </message-popup>
 <text-input-popup title="TextInputPopup" x="50" y="50" w="300" h="170" bg-color="FF2A2D33">
@@ -230,7 +230,9 @@ TEST(LocalPresetComboboxBrowser, APressOnTheDeleteMarkAsksBeforeTheFileGoes)
         EXPECT_EQ(editor.Popup().GetTitleComponent()->GetText(), "Delete Preset");
         EXPECT_EQ(editor.Popup().GetMessageComponent()->GetText(), "Are you sure you want to remove this preset ?");
         EXPECT_TRUE(fs::exists(file));
-        editor.Click(*editor.Popup().GetButton(0));
+        // The pointer of the display is not where the test clicks: the pop-up hears the button's click.
+        UI::SmartComponent& ok = *editor.Popup().GetButton(0);
+        editor.Popup().OnClick(&ok, UI::SmartComponent::MakeSyntheticMouseEvent(&ok));
         EXPECT_FALSE(fs::exists(file));
         EXPECT_EQ(editor.manager->GetUserPresets(), std::vector<std::string>{});
     }

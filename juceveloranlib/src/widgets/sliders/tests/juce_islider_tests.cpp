@@ -167,8 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  1,
                  0.2f},
-        DragCase{"own mapping with precision",
+        // Without mapping attributes the parameter's own precisions round the drag.
+        DragCase{"precision without own mapping",
                  R"(<slider param="3" mapping-precision="0"/>)",
+                 {50, 80},
+                 {50, 30},
+                 {},
+                 false,
+                 3,
+                 0.3234f},
+        DragCase{"own mapping with precision",
+                 R"(<slider param="3" mapping-min="0" mapping-max="100" mapping-precision="0"/>)",
                  {50, 80},
                  {50, 30},
                  {},
@@ -214,7 +223,7 @@ TEST_F(Base, SwitchingToFineModeMidDragDoesNotJump)
 
 TEST_F(Base, TheFineRemainderKeepsTheFinerDigits)
 {
-    // 12.34 shown at precision 1 keeps 0.04; a coarse drag keeps it, a fine one rounds at 2.
+    // 12.34 shown at precision 1 keeps its hundredths through a coarse drag and a fine one.
     ShowXml(R"(<slider param="3"/>)", 40, 100);
     Drag({20, 80}, {20, 55});
     EXPECT_NEAR(Value(3) * 100.0f, 22.34f, 1e-3f);
@@ -222,16 +231,22 @@ TEST_F(Base, TheFineRemainderKeepsTheFinerDigits)
     EXPECT_NEAR(Value(3) * 100.0f, 22.94f, 1e-3f);
 }
 
-TEST_F(Base, OnlyAFineSpeedDragRoundsAtTheFinePrecision)
+TEST_F(Base, ADragSlowerThanTheFineSpeedKeepsTheCoarsePrecision)
 {
-    // 10 px at 0.00123 moves 12.34 by 1.23: a normal drag shows 13.6 and keeps the 0.04.
+    // 10 px at 0.00123 move 12.34 by 1.23; at or above the fine speed (a
+    // sixteenth of that) a drag rounds at two decimals: 13.57.
     ShowXml(R"(<slider param="3" sensitivity="0.00123"/>)", 40, 100);
     Drag({20, 80}, {20, 70});
-    EXPECT_NEAR(Value(3) * 100.0f, 13.64f, 1e-3f);
-    // At the fine speed (a sixteenth) 10 px add 0.077, rounded at two decimals.
+    EXPECT_NEAR(Value(3) * 100.0f, 13.57f, 1e-3f);
+    // At the fine speed itself 10 px add 0.077, rounded at two decimals as well.
     generator.HostSets(3, 0.1234f);
     Drag({20, 80}, {20, 70}, kCtrl);
     EXPECT_NEAR(Value(3) * 100.0f, 12.42f, 1e-3f);
+    // Slower than the fine speed: one decimal, plus the 0.04 the press kept.
+    generator.HostSets(3, 0.1234f);
+    ShowXml(R"(<slider param="3" sensitivity="0.00123" fine-sensitivity="0.002"/>)", 40, 100);
+    Drag({20, 80}, {20, 70});
+    EXPECT_NEAR(Value(3) * 100.0f, 13.64f, 1e-3f);
 }
 
 TEST_F(Base, ReleasePositions)

@@ -177,6 +177,31 @@ TEST(TopLevel, ReferencePositionIsRestoredWhenHidden)
     EXPECT_EQ(top->getPosition(), first);
 }
 
+TEST(TopLevel, AReferencePositionLandsOnWholePixelsByTruncation)
+{
+    struct Case
+    {
+        std::string attributes;
+        juce::Point<int> expected;
+    };
+    // "Behind" is at (10, 10), 100 x 24, in a 400 x 300 panel.
+    const std::vector<Case> cases = {
+        {R"(w="100" h="80" rf-x="20.75" rf-y="40.75")", {20, 40}},
+        // Centred on the reference: 10 + 50 - 73 / 2 = 23.5; below its top edge: 10.
+        {R"(w="73" h="80" rf-alignment="CBI")", {23, 10}},
+    };
+    for (const Case& c : cases)
+    {
+        Editor editor;
+        ASSERT_TRUE(editor.Build(kPanelStart + R"(<toplevel title="Top" x="0" y="0" rf-container-ref="Behind" )" +
+                                 c.attributes + "/>" + kPanelEnd))
+            << editor.mBuilder->GetLastError();
+        auto* top = editor.Find<ZTopLevelComponent>("Top");
+        top->Show();
+        EXPECT_EQ(top->getPosition(), c.expected) << c.attributes;
+    }
+}
+
 TEST(TopLevel, Errors)
 {
     struct Case
@@ -215,6 +240,23 @@ TEST(MessagePopup, FindsItsPartsAndResetsToOneOkButton)
     EXPECT_FALSE(popup->isVisible());
     // It follows the editor's scale without being told; its attributes may say otherwise.
     EXPECT_EQ(popup->mResizeMode, ZTopLevelComponent::kResizeModeScale);
+    {
+        // A " Buttons 2" that is no button takes no entry and is not listened to.
+        std::string xml = Popup("Error MessagePopup", "", false);
+        xml.insert(xml.rfind("</message-popup>"),
+                   R"(<label title="Error MessagePopup Buttons 2" x="120" y="110" w="80" h="30"/>)");
+        Editor plain;
+        ASSERT_TRUE(plain.Build(kPanelStart + xml + kPanelEnd)) << plain.mBuilder->GetLastError();
+        auto* other = plain.Find<MessagePopup>("Error MessagePopup");
+        EXPECT_EQ(other->GetButton(1), nullptr);
+        EXPECT_NE(other->GetButton(0), nullptr);
+        auto* label = plain.Find("Error MessagePopup Buttons 2");
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->HasListener(other));
+        other->SetButton(
+            1, "Later", [] { return true; }, true, true);
+        EXPECT_NE(label->GetText(), "Later");
+    }
     {
         Editor resizing;
         ASSERT_TRUE(resizing.Build(kPanelStart + Popup("Error MessagePopup", R"(is-resizing="1")") + kPanelEnd))
