@@ -1298,6 +1298,9 @@ private:
     void SelectAndPublishHardwareController();
 
     std::vector<std::string> mControllerNames;
+    // Set once initialize has read the user configurations: only then does
+    // terminate write them (an empty list is the user's to save too).
+    bool mUserMidiConfigsRead = false;
     NKSHostNotifier mNksNotifier;
     std::shared_ptr<HardwareDisplayLink> mHardwareDisplayLink;
     std::shared_ptr<OutputMidiLink> mOutputMidiLink;
