@@ -381,6 +381,16 @@ void VeloranImageManager::ReleaseUnusedImages()
     juce::ImageCache::releaseUnusedImages();
 }
 
+void VeloranImageManager::ClearCaches()
+{
+    mImages.clear();
+    mStrips.clear();
+    mDrawables.clear();
+    mFailedFiles.clear();
+    ++mCacheGeneration;
+    ReleaseUnusedImages();
+}
+
 void VeloranImageManager::CheckPathCaseOnce(const std::string& path)
 {
     if (!mCheckPathCase || mCheckedPaths.count(path) != 0)

@@ -76,6 +76,14 @@ public:
     // its own image of every name it was asked for, so that a resolution
     // change reloads it.
     void ReleaseUnusedImages();
+    // Forgets every cached image, strip and drawable, so that the next build
+    // reads the files again (changed ones included), then frees what nothing
+    // holds. Images handed out stay valid through their own references; a
+    // drawable or a reference into the cache must not be kept across it.
+    void ClearCaches();
+    // Changes at every ClearCaches: a drawable's address alone does not tell
+    // a new drawable from a freed one.
+    std::uint64_t GetCacheGeneration() const { return mCacheGeneration; }
 
     // Set while a light editor (a slot's side panel) is built.
     void SetLight(bool light) { mLight = light; }
@@ -115,6 +123,7 @@ private:
     // Files that failed to decode: reported once, not decoded again until a reload of everything.
     std::set<std::string> mFailedFiles;
     std::int64_t mLoadingMicroseconds = 0;
+    std::uint64_t mCacheGeneration = 0;
 };
 
 // True when every pixel has alpha 0; a null image is fully transparent.

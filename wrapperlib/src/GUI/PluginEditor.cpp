@@ -94,8 +94,10 @@ JuceVeloranLib::VeloranImageManager& Images()
 }
 
 // The image cache during one build: it knows a light editor's build, a full
-// build starts by freeing the decoded images nothing holds any more, and
-// every build, however it ends, frees them after.
+// build starts from empty caches (so it reads image files changed on disk),
+// and every build, however it ends, frees the decoded images nothing holds.
+// The caches are not emptied after a build: the editor just built looks its
+// images up by name when it paints, and would decode every one of them again.
 class ImageBuildScope
 {
 public:
@@ -103,7 +105,7 @@ public:
     {
         Images().SetLight(light);
         if (!light)
-            Images().ReleaseUnusedImages();
+            Images().ClearCaches();
     }
     ~ImageBuildScope() { End(); }
     ImageBuildScope(const ImageBuildScope&) = delete;

@@ -655,8 +655,11 @@ public:
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
     // kResultOk with `target` replaced, kInvalidArgument for a null or empty
-    // stream, kResultFalse for anything unreadable (`target` unchanged).
-    Steinberg::tresult readState(Steinberg::IBStream* state, JuceVeloranLib::PresetData& target);
+    // stream, kResultFalse for anything unreadable (`target` unchanged). A
+    // target that becomes the stored host state keeps its own version as its
+    // stored-version text; any other takes the stored host state's.
+    Steinberg::tresult readState(Steinberg::IBStream* state, JuceVeloranLib::PresetData& target,
+                                 bool intoStoredHostState = true);
     // Applies a read state through the preset manager (message thread); the
     // reserved state keys are removed from `data`. False, with nothing
     // changed, without a preset manager.
@@ -1298,6 +1301,9 @@ private:
     void SelectAndPublishHardwareController();
 
     std::vector<std::string> mControllerNames;
+    // Set once initialize has read the user configurations: only then does
+    // terminate write them (an empty list is the user's to save too).
+    bool mUserMidiConfigsRead = false;
     NKSHostNotifier mNksNotifier;
     std::shared_ptr<HardwareDisplayLink> mHardwareDisplayLink;
     std::shared_ptr<OutputMidiLink> mOutputMidiLink;

@@ -315,6 +315,7 @@ void BaseController::InitMidiConfigurations()
         if (!path.empty() && CanOpen(path))
             LoadMIDIConfigs(path, false, resolver);
     }
+    mUserMidiConfigsRead = true;
     if (mControllerMidiXML.empty() || mOutputMidi == nullptr)
         return;
     // The controller file comes with the instrument (nothing writes it): an
@@ -471,15 +472,16 @@ void BaseController::TerminateMidiEnd()
 {
     // Changes still queued by other threads belong in the saved copy.
     RunPendingMidiTableChanges();
-    // Nothing was loaded (initialize stopped early): the copy of the last
-    // session stays as it is.
+    // Initialize stopped before reading the configurations: the copy of the
+    // last session stays as it is.
     const std::string path = GetUserMidiConfigPath(true);
-    if (!path.empty() && !GetUserConfigs().empty())
+    if (!path.empty() && mUserMidiConfigsRead)
     {
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
         SaveMIDIConfigs(path);
     }
+    mUserMidiConfigsRead = false;
     mNksNotifier.SetVst3HostInterface(nullptr);
 }
 } // namespace Veloran::WrapperLib

@@ -161,7 +161,8 @@ bool BaseController::RestorePlaylistState(JuceVeloranLib::PresetData& data)
         return false;
     }
     playlists->SetCurrentPlaylist(*name);
-    if (uuid && playlists->MarkCurrentRowByUuid(*uuid))
+    // Without a row to find, the playlist is only reopened.
+    if (!uuid || playlists->MarkCurrentRowByUuid(*uuid))
         return true;
     // The row is gone: the first preset of the first song is current.
     const std::int32_t header = playlists->FindSongHeaderRow(0);

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -188,12 +189,16 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
     return kResultFalse;
 }
 
-tresult BaseController::readState(IBStream* state, PresetData& target)
+tresult BaseController::readState(IBStream* state, PresetData& target, bool intoStoredHostState)
 {
     VLOG("state", 1, Entry("", __LINE__, "Veloran::WrapperLib::BaseController::readState"));
-    if (state == nullptr)
-        VLOG("state", 2, "Empty component state");
-    const tresult result = ReadHostStateStream(state, target);
+    std::optional<std::string> storedVersion;
+    if (!intoStoredHostState)
+    {
+        std::lock_guard lock(mHostStateMutex);
+        storedVersion = mStoredHostState.mId.mVersion;
+    }
+    const tresult result = ReadHostStateStream(state, target, storedVersion ? &*storedVersion : nullptr);
     if (result == kResultFalse)
         LogAssertFailure(__LINE__);
     return result;
@@ -371,7 +376,7 @@ tresult BaseController::setComponentState(IBStream* state)
     if (!IsVst3AuWrapperHost() || DetectHostApplication() != 15)
         return kResultOk;
     PresetData read;
-    const tresult result = readState(state, read);
+    const tresult result = readState(state, read, false);
     if (result == kResultOk)
     {
         std::lock_guard lock(mHostStateMutex);

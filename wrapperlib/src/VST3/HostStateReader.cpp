@@ -137,7 +137,7 @@ bool WriteStateToStream(IBStream* stream, PresetData& preset)
     return true;
 }
 
-tresult ReadHostStateStream(IBStream* state, PresetData& target)
+tresult ReadHostStateStream(IBStream* state, PresetData& target, const std::string* storedHostStateVersion)
 {
     if (state == nullptr)
     {
@@ -188,7 +188,7 @@ tresult ReadHostStateStream(IBStream* state, PresetData& target)
             }
         }
         read.mId.mFromHostState = true;
-        read.mId.mHostStateText = read.mId.mVersion;
+        read.mId.mHostStateText = storedHostStateVersion != nullptr ? *storedHostStateVersion : read.mId.mVersion;
         read.mId.mConvertedToMulti = false;
         read.mId.mBothParts = false;
         read.NormalizeIdentity();

@@ -115,6 +115,47 @@ TEST_F(ImageManagerTest, ReleasingFreesWhatNothingHoldsAndKeepsTheCachedNames)
     EXPECT_EQ(Images().FindImage("knob.png").getWidth(), 10);
 }
 
+// Clearing forgets every image, strip frame and drawable, so that files
+// changed on disk are read again; an image handed out before stays whole.
+TEST_F(ImageManagerTest, ClearingReadsChangedFilesAgain)
+{
+    WritePng(mResources + "/knob.png", 10, 10, juce::Colours::red);
+    WritePng(mResources + "/fader1.png", 4, 4, juce::Colours::red);
+    const auto svg = [&](int width) {
+        juce::File(juce::String(mResources + "/icon.svg"))
+            .replaceWithText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + juce::String(width) +
+                             "\" height=\"10\"><rect x=\"0\" y=\"0\" width=\"" + juce::String(width) +
+                             "\" height=\"10\" fill=\"#000000\"/></svg>");
+    };
+    svg(20);
+    logtest::WriteFile(mResources + "/cut.png", "\x89PNG\r\n\x1a\n0000IHDR");
+    const auto image = [&](const std::string& name) {
+        if (!Images().FindImage(name).isValid())
+            Images().ReloadImage(name);
+        return Images().FindImage(name);
+    };
+    const juce::Image before = image("knob.png");
+    ASSERT_EQ(Images().GetImageFromStrip("fader.png", 1).getWidth(), 4);
+    ASSERT_EQ(Images().GetDrawable("icon.svg")->getDrawableBounds().getWidth(), 20.0f);
+    ASSERT_FALSE(image("cut.png").isValid());
+    const std::uint64_t generation = Images().GetCacheGeneration();
+
+    WritePng(mResources + "/knob.png", 30, 30, juce::Colours::blue);
+    WritePng(mResources + "/fader1.png", 6, 6, juce::Colours::blue);
+    svg(40);
+    WritePng(mResources + "/cut.png", 2, 2, juce::Colours::green);
+    EXPECT_EQ(image("knob.png").getWidth(), 10) << "still the cached image";
+    Images().ClearCaches();
+    EXPECT_EQ(Images().GetCachedImageCount(), 0u);
+    EXPECT_NE(Images().GetCacheGeneration(), generation);
+    EXPECT_EQ(image("knob.png").getWidth(), 30);
+    EXPECT_EQ(Images().GetImageFromStrip("fader.png", 1).getWidth(), 6);
+    EXPECT_EQ(Images().GetDrawable("icon.svg")->getDrawableBounds().getWidth(), 40.0f);
+    EXPECT_EQ(image("cut.png").getWidth(), 2) << "a file that failed is tried again";
+    EXPECT_EQ(before.getWidth(), 10);
+    EXPECT_EQ(before.getPixelAt(0, 0), juce::Colours::red) << "the caller's reference kept its image";
+}
+
 TEST_F(ImageManagerTest, SvgDrawables)
 {
     juce::File(juce::String(mResources + "/icon.svg"))

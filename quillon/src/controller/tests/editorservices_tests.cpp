@@ -59,6 +59,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -1955,6 +1956,68 @@ TEST_F(SlotViewsTest, ClosingASlotsViewAndBuildingAGuiFreeTheImagesNothingHolds)
         EXPECT_FALSE(stillCached()) << "a light build";
         EXPECT_FALSE(images.IsLight());
     });
+}
+
+// A full build, of the editor or of a slot's view, starts from empty image
+// caches and so shows image files changed on disk; a light build keeps them.
+TEST_F(SlotViewsTest, AFullBuildReadsImageFilesAgainAndALightOneKeepsThem)
+{
+    RidedBaseView& view = OpenView();
+    const fs::path file = Veloran::WrapperLib::Testing::ProductContent::Folder() /
+                          ("image_cache_probe_" + std::to_string(::getpid()) + ".png");
+    struct Remove
+    {
+        fs::path mFile;
+        ~Remove()
+        {
+            std::error_code ignored;
+            fs::remove(mFile, ignored);
+        }
+    } remove{file};
+    const auto write = [&](int width) {
+        juce::Image image(juce::Image::ARGB, width, 2, true);
+        juce::FileOutputStream stream{juce::File(juce::String(file.string()))};
+        stream.setPosition(0);
+        stream.truncate();
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+    };
+    const std::string name = file.filename().string();
+    auto& images = *CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance();
+    const auto shownWidth = [&] {
+        if (!images.FindImage(name).isValid())
+            images.ReloadImage(name);
+        return images.FindImage(name).getWidth();
+    };
+    const struct
+    {
+        const char* build;
+        std::function<bool()> run;
+        bool readAgain;
+    } cases[] = {
+        {"the editor", [&] { return view.Rebuild(); }, true},
+        {"a slot's view",
+         [&] {
+             const bool built = mComponent->BuildSlotView(1, "SlotFixture", false, false);
+             mComponent->CloseSlotView(1, true);
+             return built;
+         },
+         true},
+        {"a light slot view", [&] { return mComponent->BuildLightGui(1); }, false},
+    };
+    int width = 3;
+    for (const auto& test : cases)
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            images.ClearCaches();
+            write(width);
+            ASSERT_EQ(shownWidth(), width) << test.build;
+            write(width + 1);
+            ASSERT_TRUE(test.run()) << test.build;
+            EXPECT_EQ(shownWidth(), test.readAgain ? width + 1 : width) << test.build;
+            EXPECT_FALSE(images.IsLight()) << test.build;
+        });
+        width += 2;
+    }
 }
 
 // A hardware display about to show a parameter: the help of the parameter

@@ -457,6 +457,31 @@ TEST_F(ComponentMidiTest, AFailedInitializeKeepsTheSavedCopy)
     EXPECT_EQ(ReadFile(copy), before);
 }
 
+TEST_F(ComponentMidiTest, DeletingEveryConfigurationIsKeptAcrossTerminate)
+{
+    const fs::path copy = UserTmp() / "plugin.prefmidi.xml";
+    fs::create_directories(copy.parent_path());
+    {
+        std::ofstream file(copy);
+        file << "<?xml version=\"1.0\"?>\n<rootnode><defaultmidiconfig name=\"Mine\"/>"
+                "<midiconfig name=\"Mine\"/></rootnode>\n";
+    }
+    MidiComponent* first = CreateInitialized();
+    ASSERT_TRUE(first->HasMIDIConfig("Mine"));
+    OnMessageThread([&] {
+        for (const std::string& name : first->GetMIDIConfigNames())
+            EXPECT_GE(first->RemoveMIDIConfig(name), 0);
+        EXPECT_TRUE(first->GetUserConfigs().empty());
+    });
+    Destroy(first);
+    // The emptied list was written over the copy of the last session.
+    EXPECT_EQ(ReadFile(copy).find("Mine"), std::string::npos);
+
+    MidiComponent* second = CreateInitialized();
+    EXPECT_FALSE(second->HasMIDIConfig("Mine"));
+    Destroy(second);
+}
+
 TEST_F(ComponentMidiTest, ACopyAnEarlierVersionKeptInTheResourcesIsTakenInOnce)
 {
     // An earlier version saved its copy in the resources folder's "tmp".

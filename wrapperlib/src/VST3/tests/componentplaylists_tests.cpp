@@ -239,6 +239,7 @@ TEST_F(ComponentPlaylistsTest, StateCarriesThePlaylistAndItsRow)
     EXPECT_EQ(rewritten.mStringValues.count("__STATE__RESERVED__PL__UUID"), 0u);
 
     // A row that has gone: the first preset of the first song is current.
+    // Without a row identifier the playlist is only reopened.
     const struct
     {
         std::map<std::string, std::string> keys;
@@ -247,7 +248,7 @@ TEST_F(ComponentPlaylistsTest, StateCarriesThePlaylistAndItsRow)
         bool carried;
     } cases[] = {
         {{{"__STATE__RESERVED__PL", "Live"}, {"__STATE__RESERVED__PL__UUID", "0000-0000-0000-0000"}}, "Live", 1, true},
-        {{{"__STATE__RESERVED__PL", "Live"}}, "Live", 1, true},
+        {{{"__STATE__RESERVED__PL", "Live"}}, "Live", -1, true},
         {{{"__STATE__RESERVED__PL", "Gone"}, {"__STATE__RESERVED__PL__UUID", "x"}}, "", -1, false},
     };
     for (const auto& test : cases)

@@ -380,6 +380,55 @@ TEST_F(ComponentStateTest, ComponentStateIsReadOnlyUnderTheAuWrapper)
     EXPECT_EQ(position, 0);
 }
 
+// A state read beside the stored host state carries that state's version as
+// its stored-version text; the one that becomes it carries its own.
+TEST_F(ComponentStateTest, StoredVersionTextIsTheStoredHostStates)
+{
+    const auto archive = [](const std::string& version) {
+        PresetData data;
+        data.mId.mName = "Versioned";
+        data.mId.mPackName = "Pack";
+        data.mId.mVersion = version;
+        std::ostringstream text;
+        JuceVeloranLib::WritePresetDataToStream(text, data);
+        return Bytes(text.str());
+    };
+    const std::vector<std::uint8_t> stored = archive("2.5.0");
+    ASSERT_EQ(Restore(stored), kResultOk);
+    ASSERT_TRUE(WaitApplied());
+    const std::string storedVersion = mComponent->GetStoredHostState().mId.mVersion;
+    ASSERT_EQ(storedVersion, "2.5.0");
+    EXPECT_EQ(mComponent->GetStoredHostState().mId.mHostStateText, storedVersion);
+
+    const std::vector<std::uint8_t> other = archive("1.0.0");
+    const struct
+    {
+        bool intoStoredHostState;
+        std::string expected;
+    } cases[] = {{true, "1.0.0"}, {false, storedVersion}};
+    for (const auto& test : cases)
+    {
+        Vst2ReadStream stream(other.data(), other.size());
+        PresetData read;
+        ASSERT_EQ(mComponent->readState(&stream, read, test.intoStoredHostState), kResultOk);
+        EXPECT_EQ(read.mId.mVersion, "1.0.0");
+        EXPECT_EQ(read.mId.mHostStateText, test.expected) << test.intoStoredHostState;
+        EXPECT_TRUE(read.mId.mFromHostState);
+    }
+}
+
+TEST_F(ComponentStateTest, ANullStreamIsLoggedOnce)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nstate debug\n");
+    PresetData read;
+    EXPECT_EQ(mComponent->readState(nullptr, read), Steinberg::kInvalidArgument);
+    const std::string text = log.Text();
+    const std::string line = "Empty component state";
+    const std::size_t first = text.find(line);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, first + line.size()), std::string::npos) << text;
+}
+
 // The host's thread restores states while the message thread applies the
 // ones posted before; the last state wins and nothing is torn.
 TEST_F(ComponentStateTest, HostThreadStatesAndPostedAppliesDoNotRace)
