@@ -1168,6 +1168,8 @@ public:
     bool StoreParamValue(ParamId id, std::int32_t table, const ParamValue& value, std::int32_t source) override;
     void PerformEdit(std::int32_t source, ParamId id, const ParamValue& value) override;
     bool UserChangedMacro() const override { return false; }
+    // Runs GetPresetConverter on the part's values.
+    bool RunPresetConverter(PresetConversionContext& context, std::uint32_t part, std::int32_t table) override;
 
 protected:
     // Whether the browser's first population runs on its own thread (not in
