@@ -1641,8 +1641,16 @@ public:
         if (mEditorHost != nullptr)
             mEditorHost->SetResolution(resolution);
     }
-    virtual void SetEditorAntiAliasing(bool /*on*/) {}
-    virtual void SetEditorFrameLimit(std::int32_t /*swapInterval*/) {}
+    virtual void SetEditorAntiAliasing(bool on)
+    {
+        if (mEditorHost != nullptr)
+            mEditorHost->SetAntiAliasing(on);
+    }
+    virtual void SetEditorFrameLimit(std::int32_t swapInterval)
+    {
+        if (mEditorHost != nullptr)
+            mEditorHost->SetSwapInterval(swapInterval);
+    }
 
 private:
     void DispatchControllerCommand(ParamId id, const ParamValue& value, ChangeSource origin);
