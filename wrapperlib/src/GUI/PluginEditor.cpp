@@ -853,4 +853,16 @@ void PluginEditor::SetResolution(const std::string& resolution)
     if (mBuilder != nullptr)
         mBuilder->SetResolution(resolution);
 }
+
+void PluginEditor::SetAntiAliasing(bool on)
+{
+    if (mRoot != nullptr)
+        mRoot->SetAntiAliasing(on);
+}
+
+void PluginEditor::SetSwapInterval(std::int32_t frames)
+{
+    if (mRoot != nullptr)
+        mRoot->SetSwapInterval(frames);
+}
 } // namespace Veloran::WrapperLib

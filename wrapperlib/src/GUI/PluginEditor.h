@@ -54,6 +54,8 @@ public:
     EditorFocus GrabKeyboardFocus() override;
     void FocusFirstStartPopup() override;
     void SetResolution(const std::string& resolution) override;
+    void SetAntiAliasing(bool on) override;
+    void SetSwapInterval(std::int32_t frames) override;
     void ShowSampleRateWarning() override;
     void OpenAboutBox() override;
     void SetNotificationText(const std::string& text) override;

@@ -184,6 +184,10 @@ BaseController::BaseController()
 {
     PluginMessageLoop::GetInstance().AddUser();
     VLOG("init", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::BaseController"), this);
+    // What the engines' transport reads of the host's process context.
+    using Requirements = Steinberg::Vst::IProcessContextRequirements;
+    mProcessContextRequirements =
+        Requirements::kNeedTempo | Requirements::kNeedTransportState | Requirements::kNeedProjectTimeMusic;
     InitLogFromResources();
     {
         std::lock_guard lock(gLivingMutex);

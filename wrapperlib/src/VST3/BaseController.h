@@ -1173,6 +1173,8 @@ public:
     bool StoreParamValue(ParamId id, std::int32_t table, const ParamValue& value, std::int32_t source) override;
     void PerformEdit(std::int32_t source, ParamId id, const ParamValue& value) override;
     bool UserChangedMacro() const override { return false; }
+    // Runs GetPresetConverter on the part's values.
+    bool RunPresetConverter(PresetConversionContext& context, std::uint32_t part, std::int32_t table) override;
 
 protected:
     // Whether the browser's first population runs on its own thread (not in
@@ -1647,8 +1649,16 @@ public:
         if (mEditorHost != nullptr)
             mEditorHost->SetResolution(resolution);
     }
-    virtual void SetEditorAntiAliasing(bool /*on*/) {}
-    virtual void SetEditorFrameLimit(std::int32_t /*swapInterval*/) {}
+    virtual void SetEditorAntiAliasing(bool on)
+    {
+        if (mEditorHost != nullptr)
+            mEditorHost->SetAntiAliasing(on);
+    }
+    virtual void SetEditorFrameLimit(std::int32_t swapInterval)
+    {
+        if (mEditorHost != nullptr)
+            mEditorHost->SetSwapInterval(swapInterval);
+    }
 
 private:
     void DispatchControllerCommand(ParamId id, const ParamValue& value, ChangeSource origin);

@@ -39,6 +39,46 @@ using JuceVeloranLib::PresetData;
 namespace
 {
 constexpr const char* kNoBrowser = "The preset Browser Controller hasn't been created yet";
+
+// The instrument's converter sees one part of the preset by its names
+// without the part's prefix.
+class PartConverterContext final : public IPresetConverterContext
+{
+public:
+    PartConverterContext(PresetConversionContext& context, std::uint32_t instrument)
+        : mContext(context), mInstrument(instrument)
+    {}
+
+    std::uint32_t GetInstrumentId() const override { return mInstrument; }
+    std::string GetVersionText() const override
+    {
+        return mContext.mIdentity != nullptr ? mContext.mIdentity->mVersion : std::string();
+    }
+    float* GetFloat(const std::string& name) override
+    {
+        auto [value, descriptor] = mContext.Find(name);
+        if (value == nullptr && descriptor != nullptr)
+            value = mContext.FindOrInsert(name).first;
+        return value;
+    }
+    void CopyFloat(const std::string& from, const std::string& to) override { mContext.CopyValue(from, to); }
+    bool GetText(const std::string& name, std::string& outText) const override
+    {
+        const auto found = mContext.mPreset->mStringValues.find(mContext.mNamePrefix + name);
+        if (found == mContext.mPreset->mStringValues.end())
+            return false;
+        outText = found->second;
+        return true;
+    }
+    void SetText(const std::string& name, const std::string& text) override
+    {
+        mContext.mPreset->mStringValues[mContext.mNamePrefix + name] = text;
+    }
+
+private:
+    PresetConversionContext& mContext;
+    std::uint32_t mInstrument;
+};
 } // namespace
 
 // ---------------------------------------------------------------- state through the preset manager
@@ -503,6 +543,14 @@ bool BaseController::StoreParamValue(ParamId id, std::int32_t table, const Param
 void BaseController::PerformEdit(std::int32_t source, ParamId id, const ParamValue& value)
 {
     performEdit(static_cast<ChangeSource>(source), id, value);
+}
+
+bool BaseController::RunPresetConverter(PresetConversionContext& context, std::uint32_t part, std::int32_t table)
+{
+    if (context.mPreset == nullptr)
+        return false;
+    PartConverterContext converted(context, GetPartInstrument(part, table));
+    return GetPresetConverter().Convert(converted);
 }
 
 // ---------------------------------------------------------------- preset-browser links

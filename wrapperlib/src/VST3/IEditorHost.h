@@ -54,6 +54,10 @@ public:
     // The first-start popup takes the keyboard focus when it shows.
     virtual void FocusFirstStartPopup() {}
     virtual void SetResolution(const std::string& /*resolution*/) {}
+    // The root view's anti-aliasing and frames per swap of its OpenGL
+    // context; nothing while no GUI is built. Message thread.
+    virtual void SetAntiAliasing(bool /*on*/) {}
+    virtual void SetSwapInterval(std::int32_t /*frames*/) {}
     // Builds the GUI (again) into a new root, outside any view; with check
     // the build records what it used and checks image path cases; light is
     // the build of a light editor. False when nothing was built. Message

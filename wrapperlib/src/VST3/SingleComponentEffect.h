@@ -54,8 +54,9 @@ public:
     Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
     Steinberg::uint32 PLUGIN_API getTailSamples() override { return Steinberg::Vst::kNoTail; }
 
-    // IProcessContextRequirements
-    Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override { return 0; }
+    // IProcessContextRequirements: hosts that honour it fill only the
+    // process context fields asked for here.
+    Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override { return mProcessContextRequirements; }
 
     // Buses, in the order the host lists them.
     Steinberg::Vst::AudioBus* addAudioInput(const Steinberg::Vst::TChar* name, Steinberg::Vst::SpeakerArrangement arr,
@@ -85,5 +86,7 @@ protected:
     Steinberg::Vst::BusList audioOutputs;
     Steinberg::Vst::BusList eventInputs;
     Steinberg::Vst::BusList eventOutputs;
+    // The IProcessContextRequirements flags; none unless a subclass asks.
+    Steinberg::uint32 mProcessContextRequirements = 0;
 };
 } // namespace Veloran::WrapperLib

@@ -134,6 +134,7 @@ void ViewComp::AttachOpenGL()
     mOwnViewContext.mDesktopScale = LargestDisplayScale();
     mOpenGL = std::make_unique<OpenGLContextHolder>(mOwnViewContext, *this);
     mOpenGL->SetMultisampling(mMultisampling);
+    mOpenGL->SetSwapInterval(mSwapInterval);
     ApplyRenderingEnabled();
     mOpenGL->Attach(*mHostView);
     if (ILoadingErrorPopup* popup = GetErrorPopup())
@@ -159,6 +160,13 @@ void ViewComp::ApplyPixelFormat()
         return;
     mOpenGL->SetMultisampling(mMultisampling);
     mOpenGL->Attach(*mHostView);
+}
+
+void ViewComp::SetSwapInterval(std::int32_t frames)
+{
+    mSwapInterval = std::max<std::int32_t>(frames, 1);
+    if (mOpenGL != nullptr)
+        mOpenGL->SetSwapInterval(mSwapInterval);
 }
 
 void ViewComp::SetSize(int width, int height)

@@ -94,6 +94,15 @@ public:
     void ApplyPixelFormat();
     void SetMultisampling(bool on) { mMultisampling = on; }
     bool GetMultisampling() const { return mMultisampling; }
+    // The anti-aliasing switch: multisampling, the context made again.
+    void SetAntiAliasing(bool on)
+    {
+        mMultisampling = on;
+        ApplyPixelFormat();
+    }
+    // Frames per buffer swap of the context (at least 1), kept across contexts.
+    void SetSwapInterval(std::int32_t frames);
+    std::int32_t GetSwapInterval() const { return mSwapInterval; }
     // The toolkit's context repaints on demand only: the rate is kept for
     // hosts that ask, it drives nothing.
     void SetFrameRate(std::int32_t framesPerSecond) { mFrameRate = framesPerSecond; }
@@ -141,6 +150,7 @@ private:
     std::atomic<bool> mRenderingEnabled{true};
     bool mMultisampling = false;
     std::int32_t mFrameRate = kDefaultFrameRate;
+    std::int32_t mSwapInterval = 1;
     BaseView* mHostView = nullptr;
     bool mInSizeUpdate = false;
     int mRequestedHeight = 0;

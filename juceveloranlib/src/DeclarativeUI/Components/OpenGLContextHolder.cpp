@@ -6,6 +6,8 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 using namespace juce::gl;
@@ -115,6 +117,13 @@ void OpenGLContextHolder::Detach()
     mRoot.repaint();
 }
 
+void OpenGLContextHolder::SetSwapInterval(int frames)
+{
+    mSwapInterval.store(std::max(frames, 1), std::memory_order_release);
+    if (mContext != nullptr)
+        mContext->triggerRepaint();
+}
+
 std::string OpenGLContextHolder::GetVersionText() const
 {
     std::lock_guard<std::mutex> lock(mVersionMutex);
@@ -125,6 +134,7 @@ void OpenGLContextHolder::newOpenGLContextCreated()
 {
     // The render thread, with the new context current, before any frame.
     const GLubyte* text = glGetString(GL_VERSION);
+    mAppliedSwapInterval = 0;
     {
         std::lock_guard<std::mutex> lock(mVersionMutex);
         mVersion = text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
@@ -198,6 +208,11 @@ void OpenGLContextHolder::GiveUp(const std::string& reason)
 
 void OpenGLContextHolder::renderOpenGL()
 {
+    if (const int frames = mSwapInterval.load(std::memory_order_acquire); frames != mAppliedSwapInterval)
+    {
+        mContext->setSwapInterval(frames);
+        mAppliedSwapInterval = frames;
+    }
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!mAccepted.load(std::memory_order_acquire) || !mRenderingEnabled.load(std::memory_order_acquire))

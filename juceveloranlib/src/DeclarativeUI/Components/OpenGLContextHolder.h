@@ -43,6 +43,10 @@ public:
     void Detach();
 
     void SetMultisampling(bool on) { mMultisampling = on; }
+    // Frames per buffer swap (at least 1); the render thread sets it on the
+    // context, which must be current for that.
+    void SetSwapInterval(int frames);
+    int GetSwapInterval() const { return mSwapInterval.load(std::memory_order_acquire); }
     // The pixel format of the next Attach (tests give one that cannot be met).
     void SetPixelFormat(const juce::OpenGLPixelFormat& format) { mPixelFormat = format; }
     // Frames are rendered only while enabled.
@@ -80,6 +84,9 @@ private:
     // Whether the components were told of the context (first locked frame).
     bool mTreeKnowsContext = false;
     std::atomic<int> mFrames{0};
+    std::atomic<int> mSwapInterval{1};
+    // Render thread: what the current context was given (0: nothing yet).
+    int mAppliedSwapInterval = 0;
     juce::uint32 mNativeSince = 0;
 };
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

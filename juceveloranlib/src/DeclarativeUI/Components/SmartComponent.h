@@ -290,11 +290,10 @@ public:
     // ---- OpenGL ------------------------------------------------------------------------------
     // Asks for a new OpenGL frame that shows this component's content again.
     void TriggerOpenGLRepaint();
-    // The component painted into an image at its display's scale (with its
-    // OpenGL content when called on the OpenGL thread).
+    // The component painted into an image at its display's scale. On the
+    // OpenGL thread each OpenGL-drawn component paints its own image
+    // (DrawOwnOpenGLImage), so the snapshot carries the OpenGL content.
     juce::Image CreateBufferedImage();
-    // Draws the OpenGL images of the subtree into g, at their places in area.
-    void RenderOpenGLIntoImage(juce::Graphics& g, juce::Rectangle<int> area);
     // True while OpenGL draws this component's content.
     bool IsDrawnWithOpenGL() const;
     // Called on the OpenGL thread when the component cannot draw with OpenGL

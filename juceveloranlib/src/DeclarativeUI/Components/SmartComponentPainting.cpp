@@ -555,28 +555,4 @@ juce::Image SmartComponent::CreateBufferedImage()
         return VeloranImageManager::NullImage();
     return createComponentSnapshot(getLocalBounds(), true, static_cast<float>(display->scale));
 }
-
-void SmartComponent::RenderOpenGLIntoImage(juce::Graphics& g, juce::Rectangle<int> area)
-{
-    if (mViewContext == nullptr || mViewContext->mOpenGLContext == nullptr || !mViewContext->mUsesOpenGL ||
-        !HasOpenGLContent() || !mViewContext->IsOnOpenGLThread())
-        return;
-    std::vector<SmartComponent*> pending{this};
-    while (!pending.empty())
-    {
-        SmartComponent* component = pending.back();
-        pending.pop_back();
-        if (!component->isVisible())
-            continue;
-        if (component->IsDrawnWithOpenGL() && component->mOpenGLImage.IsValid())
-        {
-            const juce::Image& image = component->mOpenGLImage.GetImage();
-            const juce::Point<int> at = getLocalPoint(component, juce::Point<int>()) + area.getPosition();
-            g.drawImage(image, at.x, at.y, component->getWidth(), component->getHeight(), 0, 0, image.getWidth(),
-                        image.getHeight());
-        }
-        for (const SmartChildEntry& entry : component->mSmartChildren)
-            pending.push_back(entry.mChild.get());
-    }
-}
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -277,30 +277,6 @@ void ReferencePosition::InitRefPosition(DeclarativeUI::SmartComponent& component
     mY = parentH > 0 ? mY / static_cast<float>(parentH) : 0.0f;
 }
 
-namespace
-{
-juce::Component* FindNamedDescendant(juce::Component& parent, const juce::String& name, int depth)
-{
-    if (depth > XmlTools::kMaxElementDepth)
-        return nullptr;
-    for (juce::Component* child : parent.getChildren())
-    {
-        if (child->getName() == name)
-            return child;
-        if (juce::Component* found = FindNamedDescendant(*child, name, depth + 1))
-            return found;
-    }
-    return nullptr;
-}
-} // namespace
-
-juce::Component* ReferencePositionHandler::FindReference(DeclarativeUI::SmartComponent& root, const std::string& name)
-{
-    if (juce::Component* found = FindNamedDescendant(root, juce::String(name), 0))
-        return found;
-    throw CException("The parent reference component " + name + " has not been found.", kSource, __LINE__);
-}
-
 void ReferencePositionHandler::ApplyReferencePosition(DeclarativeUI::SmartComponent& component)
 {
     ReferencePosition& position = mReferencePosition;

@@ -67,8 +67,6 @@ class ReferencePositionHandler
 public:
     virtual ~ReferencePositionHandler() = default;
 
-    // Resolves mReferenceName among root's descendants; throws when it is not there.
-    static juce::Component* FindReference(DeclarativeUI::SmartComponent& root, const std::string& name);
     // Places component again: the position follows the reference unless it
     // was explicit, and the component moves when the placement says so.
     void ApplyReferencePosition(DeclarativeUI::SmartComponent& component);

@@ -338,6 +338,16 @@ TEST_F(BundleTest, ComponentRunsThroughItsLifecycle)
     }
     TUID controllerCid{};
     EXPECT_EQ(instance.mComponent->getControllerClassId(controllerCid), kNotImplemented);
+    // A host that gives only the process context fields asked for gives the
+    // tempo, the transport and the musical position the engines read.
+    IProcessContextRequirements* requirements = nullptr;
+    ASSERT_EQ(
+        instance.mComponent->queryInterface(IProcessContextRequirements::iid, reinterpret_cast<void**>(&requirements)),
+        kResultOk);
+    const uint32 needed = IProcessContextRequirements::kNeedTempo | IProcessContextRequirements::kNeedTransportState |
+                          IProcessContextRequirements::kNeedProjectTimeMusic;
+    EXPECT_EQ(requirements->getProcessContextRequirements() & needed, needed);
+    requirements->release();
 
     HostApplication host("Test Host");
     // The demo engine plays the note.

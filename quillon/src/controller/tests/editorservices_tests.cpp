@@ -532,6 +532,22 @@ TEST_F(EditorServicesTest, TheChosenSizeIsKeptInThePreferencesAndComesBackAtTheN
     EXPECT_EQ(size.getWidth(), 400);
 }
 
+// The "Anti-aliasing" and "FrameLimiter" commands reach the built editor's root view.
+TEST_F(EditorServicesTest, TheAntiAliasingAndFrameLimitReachTheEditorsRootView)
+{
+    OpenView();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FALSE(Root().GetMultisampling());
+        mComponent->SetEditorAntiAliasing(true);
+        EXPECT_TRUE(Root().GetMultisampling());
+        mComponent->SetEditorFrameLimit(3);
+        EXPECT_EQ(Root().GetSwapInterval(), 3);
+        mComponent->SetEditorAntiAliasing(false);
+        EXPECT_FALSE(Root().GetMultisampling());
+        EXPECT_EQ(Root().GetSwapInterval(), 3);
+    });
+}
+
 // ---- The parameter dump ----------------------------------------------------------------------------------
 
 TEST_F(EditorServicesTest, TheParameterDumpListsEveryParameterWithItsItems)

@@ -384,6 +384,77 @@ TEST_F(ComponentPresetsTest, PresetLoadedThroughTheManagerSetsTheParameters)
     EXPECT_FALSE(component->IsPresetLoading());
 }
 
+namespace
+{
+// Rewrites one named float of every preset it is handed and records what it saw.
+class RewritingConverter final : public VersionnedPresetConverter
+{
+public:
+    bool Convert(IPresetConverterContext& context) override
+    {
+        mInstruments.push_back(context.GetInstrumentId());
+        mVersions.push_back(context.GetVersionText());
+        std::string text;
+        mSawText = mSawText || context.GetText(mTextName, text);
+        float* value = context.GetFloat(mName);
+        mMissing = context.GetFloat("No Such Parameter Of The Instrument") == nullptr;
+        if (value == nullptr)
+            return false;
+        *value = mValue;
+        return true;
+    }
+    std::string mName;
+    std::string mTextName;
+    float mValue = 0.0f;
+    std::vector<std::uint32_t> mInstruments;
+    std::vector<std::string> mVersions;
+    bool mSawText = false;
+    bool mMissing = false;
+};
+
+class ConvertingComponent final : public PresetComponent
+{
+public:
+    VersionnedPresetConverter& GetPresetConverter() override { return mConverter; }
+    RewritingConverter mConverter;
+};
+} // namespace
+
+// A preset read through the manager goes through the instrument's converter
+// before its values reach the parameters.
+TEST_F(ComponentPresetsTest, PresetLoadedThroughTheManagerRunsTheInstrumentsConverter)
+{
+    ConvertingComponent* component = MakeInitialized<ConvertingComponent>();
+    PresetManager* manager = component->GetPresetManager();
+    ASSERT_NE(manager, nullptr);
+    JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
+    OnMessageThread([&] { browser->UpdatePresetList(true, false); });
+    std::size_t index = 0;
+    ParamId id = 0;
+    float value = 0.0f;
+    PresetData preset;
+    for (; index < browser->GetModel().mResults.size(); ++index)
+    {
+        preset = ReadPreset(browser->GetModel().mResults[index].filePath);
+        if (preset.mId.mName != manager->GetEditedIdentity().mName && FindPlainValue(*component, preset, id, value))
+            break;
+    }
+    ASSERT_LT(index, browser->GetModel().mResults.size());
+    RewritingConverter& converter = component->mConverter;
+    converter.mName = Demo().mVstParamDescriptors[id].mName;
+    // The converter's value differs from the preset's and the current one.
+    converter.mValue = value > 0.5f ? 0.125f : 0.875f;
+    if (!preset.mStringValues.empty())
+        converter.mTextName = preset.mStringValues.begin()->first;
+    LoadResult(*component, index);
+    ASSERT_FALSE(converter.mInstruments.empty());
+    EXPECT_EQ(converter.mInstruments.front(), kInstrumentId);
+    EXPECT_EQ(converter.mVersions.front(), preset.mId.mVersion);
+    EXPECT_EQ(converter.mSawText, !preset.mStringValues.empty());
+    EXPECT_TRUE(converter.mMissing);
+    EXPECT_NEAR(component->GetParamValue(id), converter.mValue, 1e-4f);
+}
+
 // The preset toolbar as the browser controller sees it: its heart is recorded.
 class RecordingLikeToolbar final : public JuceVeloranLib::IPresetToolbarView, public JuceVeloranLib::IToolbarLikeView
 {

@@ -175,7 +175,7 @@ TEST(ReferencePositions, HandlerFollowsTheReference)
 {
     Placement placement({100, 50, 80, 20});
     JVL::ReferencePositionHandler handler;
-    handler.mReferencePosition.mReference = JVL::ReferencePositionHandler::FindReference(placement.mRoot, "reference");
+    handler.mReferencePosition.mReference = &placement.mReference;
     handler.mReferencePosition.mAlignment = ReferencePosition::ParseAlignment("BO");
     handler.mReferencePosition.InitRefPosition(placement.mPopup);
     handler.ApplyReferencePosition(placement.mPopup);
@@ -183,8 +183,6 @@ TEST(ReferencePositions, HandlerFollowsTheReference)
     placement.mReference.setTopLeftPosition(0, 0);
     handler.ApplyReferencePosition(placement.mPopup);
     EXPECT_EQ(placement.mPopup.getBounds(), juce::Rectangle<int>(40, 30, 40, 10)) << "the panel sits at (20, 10)";
-    EXPECT_EQ(MessageOf([&] { JVL::ReferencePositionHandler::FindReference(placement.mRoot, "nothing"); }),
-              "The parent reference component nothing has not been found.");
 }
 
 struct XmlCase

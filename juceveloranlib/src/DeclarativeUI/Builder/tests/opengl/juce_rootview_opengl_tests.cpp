@@ -120,3 +120,35 @@ TEST(RootViewOpenGL, OpenedAndClosedRepeatedly)
         EXPECT_TRUE(editor.NewFrame(5000)) << i;
     }
 }
+
+// The anti-aliasing switch makes the context again with multisampling; the
+// frames per swap stay through that and reach the context's frames.
+TEST(RootViewOpenGL, AntiAliasingRemakesTheContextAndTheSwapIntervalStays)
+{
+    GLEditor editor("antialiasing");
+    ASSERT_TRUE(editor.mResult) << editor.mBuilder.GetLastError();
+    editor.mRoot.SetSwapInterval(0);
+    EXPECT_EQ(editor.mRoot.GetSwapInterval(), 1) << "at least one frame";
+    editor.mRoot.SetSwapInterval(2);
+    ASSERT_TRUE(editor.Start()) << "no OpenGL context under Xvfb";
+    UI::OpenGLContextHolder* holder = editor.mRoot.GetOpenGLContextHolder();
+    EXPECT_EQ(holder->GetSwapInterval(), 2);
+    ASSERT_TRUE(editor.NewFrame(5000));
+    EXPECT_EQ(holder->GetContext()->getSwapInterval(), 2);
+
+    editor.mRoot.SetAntiAliasing(true);
+    EXPECT_TRUE(editor.mRoot.GetMultisampling());
+    EXPECT_EQ(editor.mRoot.GetOpenGLContextHolder(), holder);
+    EXPECT_FALSE(holder->IsRendering()) << "a new context waits for its version";
+    // A display without multisampled visuals paints without OpenGL.
+    Pump(20000, [&] { return holder->IsRendering() || !holder->HasContext(); });
+    editor.mRoot.SetAntiAliasing(false);
+    EXPECT_FALSE(editor.mRoot.GetMultisampling());
+    Pump(20000, [&] { return holder->IsRendering() || !holder->HasContext(); });
+    ASSERT_TRUE(holder->IsRendering()) << "the context without multisampling comes back";
+    ASSERT_TRUE(editor.NewFrame(5000));
+    EXPECT_EQ(holder->GetContext()->getSwapInterval(), 2) << "the new context has the frames per swap";
+    editor.mRoot.SetSwapInterval(3);
+    ASSERT_TRUE(editor.NewFrame(5000));
+    EXPECT_EQ(holder->GetContext()->getSwapInterval(), 3);
+}
