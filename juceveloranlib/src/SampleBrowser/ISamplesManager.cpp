@@ -112,6 +112,35 @@ void ISamplesManager::HandListenersTo(ISamplesManager& successor)
     }
 }
 
+ISamplesManager::Result ISamplesManager::GetSampleStatus(ParamIdType sampleParamId, std::string& outPath)
+{
+    const AudioSample sample = GetSample(sampleParamId);
+    std::string resolved;
+    const Result status = ResolveSamplePath(sample, resolved);
+    outPath = status == kSuccess ? resolved : sample.GetPath();
+    return status;
+}
+
+void ISamplesManager::ReportSampleStatuses()
+{
+    // By copy: a listener may change the list of samples it is told of.
+    const std::vector<ParamIdType> ids = GetSampleParameterIds();
+    for (const ParamIdType id : ids)
+    {
+        std::string path;
+        const Result status = GetSampleStatus(id, path);
+        NotifySampleChanged(id, status, path);
+    }
+}
+
+void ISamplesManager::NotifySampleChanged(ParamIdType sampleParamId, int result, const std::string& path)
+{
+    const std::vector<IListener*> listeners(mListeners.begin(), mListeners.end());
+    for (IListener* listener : listeners)
+        if (mListeners.count(listener) != 0)
+            listener->SampleChanged(sampleParamId, result, path);
+}
+
 void SaveAudioSample(const ISamplesManager::AudioSample& sample, std::string& out)
 {
     std::ostringstream stream(std::ios::out | std::ios::binary);

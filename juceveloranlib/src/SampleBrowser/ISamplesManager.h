@@ -121,7 +121,17 @@ public:
     // manager, as its end would; none is left registered here.
     void HandListenersTo(ISamplesManager& successor);
 
+    // The resolution of a sample parameter's record; `outPath` is the path
+    // it resolved to, or the record's own path when it did not resolve.
+    Result GetSampleStatus(ParamIdType sampleParamId, std::string& outPath);
+    // Tells every listener the status and path of each sample parameter
+    // (what the component does once its editor is built).
+    void ReportSampleStatuses();
+
 protected:
+    // Tells every listener, in set order; one that unregisters on the way is skipped.
+    void NotifySampleChanged(ParamIdType sampleParamId, int result, const std::string& path);
+
     // Implementations read the set to notify; they do not copy it.
     std::set<IListener*> mListeners;
 };

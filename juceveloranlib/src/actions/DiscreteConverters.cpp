@@ -285,9 +285,9 @@ std::unique_ptr<DiscreteParamConverter> DiscreteParamConverter::Create(const Xml
     GetTypeAndChildrenInfo(node, title, builder, "discrete_param_converter", type, children);
     const std::vector<std::uint32_t> ids =
         ActionSupport::ParameterIds(ActionSupport::ReadParameters(node, title, builder), title);
-    if (ids.size() != 1)
-        VELORAN_THROW(title + ": a discrete_param_converter converts exactly one parameter, not " +
-                      std::to_string(ids.size()));
+    // Of several parameters the first is converted.
+    if (ids.empty())
+        VELORAN_THROW(title + ": a discrete_param_converter needs a parameter");
     auto converter = std::make_unique<DiscreteParamConverter>(builder.GetBuildContext().mControllerGenerator,
                                                               ids.front(), title, type, std::move(children));
     ConnectFromXml(*converter, node, title, builder);

@@ -277,7 +277,12 @@ void DynaList::Relayout(int start)
 void DynaList::UpdateChildrenBounds()
 {
     Relayout(0);
+    // What the base does once its children are placed: whoever watches the
+    // list's size hears of the height its items gave it.
     ResizeDrawables();
+    SetRotation(mRotation);
+    DeclarativeUI::EmitSignal(mHeightChangedSignal, getHeight());
+    DeclarativeUI::EmitSignal(mWidthChangedSignal, getWidth());
 }
 
 // In grid display the list places its items itself; the flex base only lays out the vertical display.

@@ -324,7 +324,12 @@ void SCList::UpdateChildrenBounds()
     for (Item& item : mItems)
         if (item.mComponent != nullptr)
             item.mComponent->setSize(getWidth(), item.mComponent->getHeight());
+    // What the base does once its children are placed: whoever watches the
+    // list's size hears of the height it fitted to.
     ResizeDrawables();
+    SetRotation(mRotation);
+    DeclarativeUI::EmitSignal(mHeightChangedSignal, getHeight());
+    DeclarativeUI::EmitSignal(mWidthChangedSignal, getWidth());
 }
 
 void SCList::OnComponentDeleted(SmartComponent* component)

@@ -66,9 +66,10 @@ const juce::StringArray& ZFont::GetSystemFontNames() const
     return mSystemFontNames;
 }
 
-bool ZFont::FirstFailure(const std::string& key)
+ZFont::~ZFont()
 {
-    return mReportedFailures.insert(key).second;
+    // The typefaces of the files go with the GUI's fonts.
+    TypefaceStore::Release();
 }
 
 juce::Font ZFont::GetFontOrDefault(const std::string& name)
@@ -96,25 +97,12 @@ juce::Font ZFont::GetFont(const std::string& name)
     }
     else
     {
-        // A name that failed before is searched again (the file may have come) but not reported again.
-        const bool report = mReportedFailures.count("unavailable:" + name) == 0;
-        if (report)
-            VLOG("gui", kLogInfo, "Font ", name, " not available on the system");
-        juce::Typeface::Ptr typeface;
-        try
-        {
-            typeface = LoadFont(name);
-        }
-        catch (const CException& error)
-        {
-            if (FirstFailure("unavailable:" + name))
-                VLOG("gui", kLogError, error.what());
-            throw;
-        }
+        // A failed load is not remembered: the next request searches and logs again.
+        VLOG("gui", kLogInfo, "Font ", name, " not available on the system");
+        const juce::Typeface::Ptr typeface = LoadFont(name);
         if (typeface == nullptr)
         {
-            if (FirstFailure("unavailable:" + name))
-                VLOG("gui", kLogError, "Font ", name, " could not be loaded.");
+            VLOG("gui", kLogError, "Font ", name, " could not be loaded.");
             return juce::Font();
         }
         font = juce::Font(typeface);
@@ -129,8 +117,7 @@ juce::Typeface::Ptr ZFont::LoadFont(const std::string& name)
 {
     const std::string relative = "fonts/" + name;
     std::string folder;
-    const bool found = IsPlainFileName(name) &&
-                       CSingleton<Resources>::GetInstance()->FindFile(relative, folder, FirstFailure("search:" + name));
+    const bool found = IsPlainFileName(name) && CSingleton<Resources>::GetInstance()->FindFile(relative, folder, true);
     if (!found)
         throw CException("Font " + name + " not existing on folder fonts/", kSource, __LINE__);
     const std::string path = folder + relative;

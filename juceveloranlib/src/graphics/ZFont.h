@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -14,18 +13,21 @@ namespace Veloran::JuceVeloranLib
 {
 // The process-wide font cache of the editor. A font name is the family name
 // of an installed font or the file name of a font shipped in the resources'
-// "fonts/" folder; every font made stays cached until the GUI shuts down, and the
-// typefaces of the files for as long as the module is loaded.
+// "fonts/" folder; every font made, and every typeface, stays cached until
+// the GUI shuts down.
 class ZFont : public CSingleton<ZFont>
 {
 public:
+    ZFont() = default;
+    ~ZFont() override;
+
     // Font files larger than this are refused (a shipped font is a few hundred kilobytes).
     static constexpr std::int64_t kMaxFontFileSize = 64 * 1024 * 1024;
 
     // The cached font, an installed family, or the file loaded from "fonts/".
     // A missing file throws "Font " + name + " not existing on folder fonts/";
-    // a file that gives no typeface yields the default font. Each failing
-    // name is logged once.
+    // a file that gives no typeface yields the default font. A failure is
+    // not remembered: the next request searches and logs again.
     juce::Font GetFont(const std::string& name);
     // GetFont, with the default font for a missing file: for glyphs a view
     // can show without (menus, window titles).
@@ -42,12 +44,8 @@ public:
     const juce::StringArray& GetSystemFontNames() const;
 
 private:
-    // True the first time a failure of that name is reported.
-    bool FirstFailure(const std::string& key);
-
     std::map<std::string, juce::Font> mFonts;
     mutable juce::StringArray mSystemFontNames;
     std::unordered_map<std::string, std::string> mTypefaceNames;
-    std::set<std::string> mReportedFailures;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -87,8 +87,8 @@ public:
     const std::map<std::string, float>& GetConstants() const { return mConstants; }
     bool UsesDefaultToggleButton() const { return mUseDefaultToggleButton; }
 
-    // The toolkit's typeface for a font it has none cached for, shared with
-    // every later editor of the module (see TypefaceStore).
+    // The toolkit's typeface for a font it has none cached for, shared by
+    // the editors open until the GUI shuts down (see TypefaceStore).
     juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override;
 
     // ---- Drawing overrides --------------------------------------------------

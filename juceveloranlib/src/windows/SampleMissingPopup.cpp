@@ -158,8 +158,8 @@ void SampleMissingPopup::ReportAllSamples(ISamplesManager& manager)
     for (const ParamId id : manager.GetSampleParameterIds())
     {
         std::string path;
-        const ISamplesManager::Result status = manager.ResolveSamplePath(manager.GetSample(id), path);
-        SampleChanged(id, status, status == ISamplesManager::kSuccess ? path : manager.GetSample(id).GetPath());
+        const ISamplesManager::Result status = manager.GetSampleStatus(id, path);
+        SampleChanged(id, status, path);
     }
 }
 

@@ -279,12 +279,20 @@ void PluginEditor::LinkMiniPresetManagers()
 
 void PluginEditor::LinkSamplesManagers()
 {
+    JuceVeloranLib::SampleMissingPopup* popup =
+        mRoot != nullptr ? JuceVeloranLib::FindSampleMissingPopup(*mRoot) : nullptr;
     for (std::uint32_t slot = 0; slot < 3; ++slot)
     {
         SlotRecord* record = mController.GetSlotRecord(slot);
-        AddSamplesManager(record != nullptr
-                              ? dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get())
-                              : nullptr);
+        auto* manager =
+            record != nullptr ? dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get()) : nullptr;
+        if (manager == nullptr)
+            continue;
+        if (popup != nullptr)
+            popup->AddSamplesManager(manager);
+        // Every view built on the manager hears of its samples, a missing one
+        // opening the popup.
+        manager->ReportSampleStatuses();
     }
 }
 

@@ -289,14 +289,6 @@ bool SamplesManager::IsAcceptedExtension(const std::string& path) const
     return HasAcceptedExtension(PathFromText(path), mExtensions);
 }
 
-void SamplesManager::NotifySampleChanged(ParamId id, int result, const std::string& path)
-{
-    const std::vector<ISamplesManager::IListener*> listeners(mListeners.begin(), mListeners.end());
-    for (ISamplesManager::IListener* listener : listeners)
-        if (mListeners.count(listener) != 0)
-            listener->SampleChanged(id, result, path);
-}
-
 // ---- ISamplesManager -------------------------------------------------------
 
 bool SamplesManager::AddIndexerFolder(int indexer, const std::string& folder, int& outNode, int parentNode)

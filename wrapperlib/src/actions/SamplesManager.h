@@ -146,7 +146,6 @@ private:
     int ProcessorPosition(ParamId id) const;
     bool SaveChain(int indexId);
     bool IsAcceptedExtension(const std::string& path) const;
-    void NotifySampleChanged(ParamId id, int result, const std::string& path);
     // Puts the extra folder into index 0 (the same entry once it has one).
     void PlaceExtraFolder();
     // The relative path below the extra folder when the file is there; empty otherwise.

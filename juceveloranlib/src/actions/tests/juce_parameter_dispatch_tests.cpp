@@ -376,6 +376,8 @@ struct ParamConverterTest : testing::Test
         editor.mGenerator.mParams[2] = MakeParam("five", 0.0f, 0.0f, 5);
         editor.mGenerator.mParams[3] = MakeParam("one", 0.0f, 0.0f, 1);
         editor.mGenerator.mParams[4] = MakeParam("free", 0.0f, 0.0f);
+        editor.mGenerator.mParams[5] = MakeParam("osc1", 0.0f, 0.0f, 3);
+        editor.mGenerator.mParams[6] = MakeParam("osc2", 0.0f, 0.0f, 5);
         editor.mGenerator.mItemNames[1] = {"Saw", "Square", "Sine", "Noise"};
     }
     Editor editor;
@@ -394,6 +396,29 @@ TEST_F(ParamConverterTest, StepsOfTheParameterBecomeValues)
     for (const float v : {0.2499f, 0.25f, 1.0f})
         editor.HostSets(1, v);
     EXPECT_EQ(r.mCalls, Lines({"Int(0)", "String(Saw)", "Int(1)", "String(Square)", "Int(3)", "String(Noise)"}));
+}
+
+// A converter given several parameters converts the first of them.
+TEST_F(ParamConverterTest, OfSeveralParametersTheFirstIsConverted)
+{
+    editor.mHead = R"(<constants><string name="PARAM_IDX" value="0"/></constants>)";
+    ASSERT_TRUE(editor.Build("", R"(<recorder title="R"/>
+        <discrete_param_converter title="M" type="int" multi-param="oscPARAM_IDX" param-idx-min="1" param-idx-max="2"
+          dest="R" slot="Int"/>)"))
+        << editor.Error();
+    Recorder& r = editor.Rec("R");
+    EXPECT_EQ(r.mCalls, Lines({"Int(0)"}));
+    r.mCalls.clear();
+    editor.HostSets(6, 1.0f);
+    EXPECT_TRUE(r.mCalls.empty()) << "the second parameter is not converted";
+    editor.HostSets(5, 1.0f);
+    EXPECT_EQ(r.mCalls, Lines({"Int(2)"}));
+    editor.Call<void(int)>("M", "SetParamValue", 1);
+    EXPECT_FLOAT_EQ(editor.Value(5), 0.5f);
+    EXPECT_FLOAT_EQ(editor.Value(6), 1.0f) << "the second parameter is left as it was";
+    UI::SignalSlotEntry entry;
+    EXPECT_FALSE(editor.Find<JVL::DiscreteParamConverter>("M")->GetSlot("SetParamValue_3", entry))
+        << "one indexed slot per step of the first parameter";
 }
 
 TEST_F(ParamConverterTest, SetParamValueIsAUserEditThatEmitsNothingByItself)

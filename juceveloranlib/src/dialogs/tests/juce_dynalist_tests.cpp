@@ -93,6 +93,20 @@ TEST_F(TemplateListFixture, GridDisplayFillsRowsAndHiddenItemsTakeNoRoom)
     EXPECT_EQ(items[3]->getX(), 10);
     EXPECT_EQ(items[3]->getY(), 50);
     EXPECT_EQ(list->getHeight(), 90);
+    // Whoever watches the list's size hears of the height a new row gives it.
+    std::vector<int> heights;
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(list->GetSignal("HeightChanged", entry));
+    const boost::signals2::scoped_connection connection =
+        boost::any_cast<UI::SignalType<UI::e_void_int>*>(entry.mValue)->connect([&heights](int height) {
+            heights.push_back(height);
+        });
+    CallSlot("EmplaceBack");
+    CallSlot("EmplaceBack");
+    EXPECT_TRUE(heights.empty()) << "the second row has room for them";
+    CallSlot("EmplaceBack");
+    EXPECT_EQ(items[6]->getY(), 90);
+    EXPECT_EQ(heights, std::vector<int>{130});
 }
 
 TEST_F(TemplateListFixture, ErrorsNameTheList)

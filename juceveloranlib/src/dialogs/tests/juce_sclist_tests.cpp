@@ -168,14 +168,24 @@ TEST_F(ListFixture, SelectBeyondTheItemsClampsAndTheSlotSelects)
 TEST_F(ListFixture, FittingStacksTheVisibleItemsAndSizesTheList)
 {
     ASSERT_NO_FATAL_FAILURE(Build(R"(fit-on-child-resize="1")", Items(3)));
+    // Whoever watches the list's size hears of each height it fits to.
+    std::vector<int> heights;
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(list->GetSignal("HeightChanged", entry));
+    mConnections.push_back(
+        boost::any_cast<UI::SignalType<UI::e_void_int>*>(entry.mValue)->connect([&heights](int height) {
+            heights.push_back(height);
+        }));
     gui->Find("L_Item_1")->setSize(200, 50);
     EXPECT_EQ(gui->Find("L_Item_2")->getY(), 50);
     EXPECT_EQ(gui->Find("L_Item_3")->getY(), 70);
     EXPECT_EQ(list->getHeight(), 90);
+    EXPECT_EQ(heights, std::vector<int>{90});
     gui->Find("L_Item_2")->setVisible(false);
     gui->Find("L_Item_1")->setSize(200, 30);
     EXPECT_EQ(gui->Find("L_Item_3")->getY(), 30) << "a hidden item takes no room";
     EXPECT_EQ(list->getHeight(), 50);
+    EXPECT_EQ(heights, (std::vector<int>{90, 50}));
     list->ReorganizeToFit(9);
     EXPECT_EQ(list->GetVisibleCount(), 0u) << "an invalid start is logged and leaves the list";
     EXPECT_EQ(list->getHeight(), 50);

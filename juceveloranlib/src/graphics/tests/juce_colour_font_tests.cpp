@@ -164,14 +164,21 @@ TEST_F(FontTest, ShippedFontsLoadOnceAndAnswerTheirFileName)
     EXPECT_EQ(Fonts().GetFont("fontawesome-webfont.ttf").getTypefaceName(), "FontAwesome");
 }
 
-TEST_F(FontTest, MissingFontsThrowEachTimeAndAreLoggedOnce)
+// A failed load is not remembered: each request searches and logs again.
+TEST_F(FontTest, MissingFontsThrowAndAreLoggedEachTime)
 {
-    ChannelLog log;
-    for (int i = 0; i < 3; ++i)
+    {
+        ChannelLog log;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(AnyMessageOf([&] { Fonts().GetFont("Missing.ttf"); }),
+                      "Font Missing.ttf not existing on folder fonts/");
+        EXPECT_EQ(log.Count("Font Missing.ttf not available on the system"), 3);
+    }
+    ChannelLog search("description");
+    for (int i = 0; i < 2; ++i)
         EXPECT_EQ(AnyMessageOf([&] { Fonts().GetFont("Missing.ttf"); }),
                   "Font Missing.ttf not existing on folder fonts/");
-    EXPECT_EQ(log.Count("Font Missing.ttf not available on the system"), 1);
-    EXPECT_EQ(log.Count("Font Missing.ttf not existing on folder fonts/"), 1);
+    EXPECT_EQ(search.Count("fonts/Missing.ttf"), 2) << "the search reports the missing file each time";
 }
 
 TEST_F(FontTest, NamesThatLeaveTheFontsFolderAreRefused)
@@ -186,7 +193,7 @@ TEST_F(FontTest, NamesThatLeaveTheFontsFolderAreRefused)
             << name;
 }
 
-TEST_F(FontTest, AFileThatIsNoFontGivesTheDefaultFontOnce)
+TEST_F(FontTest, AFileThatIsNoFontGivesTheDefaultFontAndIsLoggedEachTime)
 {
     logtest::TempDir folder;
     logtest::WriteFile(folder / "fonts/Broken.ttf", "this is no font");
@@ -194,8 +201,9 @@ TEST_F(FontTest, AFileThatIsNoFontGivesTheDefaultFontOnce)
     ChannelLog log;
     const juce::Font first = Fonts().GetFont("Broken.ttf");
     EXPECT_EQ(first.getTypefaceName(), juce::Font().getTypefaceName());
-    Fonts().GetFont("Broken.ttf");
-    EXPECT_EQ(log.Count("Font Broken.ttf could not be loaded."), 1);
+    EXPECT_EQ(Fonts().GetFont("Broken.ttf").getTypefaceName(), juce::Font().getTypefaceName());
+    EXPECT_EQ(log.Count("Font Broken.ttf could not be loaded."), 2);
+    EXPECT_EQ(log.Count("Font Broken.ttf not available on the system"), 2);
     EXPECT_EQ(Fonts().GetTypefaceNames().count(""), 0u) << "nothing is cached for it";
 }
 
@@ -208,9 +216,9 @@ std::string ReadBytes(const std::string& path)
 }
 } // namespace
 
-// A font file's typeface outlives the cache that loaded it: the next editor's
-// cache reuses it with the glyphs it learnt, until the file changes.
-TEST_F(FontTest, ALaterCacheReusesAFilesTypefaceUntilTheFileChanges)
+// A font file's typeface goes with the cache that loaded it: the cache of
+// the next GUI reads the file again, as it is then.
+TEST_F(FontTest, ALaterCacheLoadsAFileAgain)
 {
     logtest::TempDir folder;
     const std::string path = folder.Path() + "/fonts/Shipped.ttf";
@@ -225,35 +233,40 @@ TEST_F(FontTest, ALaterCacheReusesAFilesTypefaceUntilTheFileChanges)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getName(), "Inter");
 
+    EXPECT_EQ(Fonts().GetFont("Shipped.ttf").getTypefacePtr().get(), first.get()) << "the cache keeps it";
     CSingleton<ZFont>::DestroyInstance();
-    EXPECT_EQ(Fonts().GetFont("Shipped.ttf").getTypefacePtr().get(), first.get()) << "the typeface is kept";
+    const juce::Typeface::Ptr second = Fonts().GetFont("Shipped.ttf").getTypefacePtr();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getName(), "Inter");
+    EXPECT_NE(second.get(), first.get()) << "the next cache loads the file again";
 
     CSingleton<ZFont>::DestroyInstance();
     logtest::WriteFile(folder / "fonts/Shipped.ttf", ReadBytes(ContentDir() + "fonts/Veloran.ttf"));
     EXPECT_EQ(Fonts().GetFont("Shipped.ttf").getTypefaceName(), "Veloran") << "a changed file is loaded again";
 }
 
-// The toolkit makes a new typeface for an installed family whenever its caches
-// start again; the look-and-feel answers the one kept for that family and style.
+// The look-and-feel answers one typeface per installed family and style for
+// as long as it lives; the next GUI's look-and-feel makes its own.
 TEST(TypefaceStoreTest, TheLookAndFeelSharesOneTypefacePerInstalledFamilyAndStyle)
 {
     const juce::Font plain("DejaVu Sans", 14.0f, juce::Font::plain);
     const juce::Font bold("DejaVu Sans", 14.0f, juce::Font::bold);
-    juce::Typeface::Ptr kept;
-    for (int editor = 0; editor < 2; ++editor)
+    std::vector<juce::Typeface::Ptr> perGui;
+    for (int gui = 0; gui < 2; ++gui)
     {
-        // Each editor's look-and-feel is made anew and goes with it.
+        // Each GUI's look-and-feel is made anew and goes with it.
         CSingleton<JVL::ZLookAndFeel>::DestroyInstance();
         JVL::ZLookAndFeel& lookAndFeel = *CSingleton<JVL::ZLookAndFeel>::GetInstance();
         const juce::Typeface::Ptr regular = lookAndFeel.getTypefaceForFont(plain);
         ASSERT_NE(regular, nullptr);
         EXPECT_EQ(regular->getName(), "DejaVu Sans");
-        if (kept == nullptr)
-            kept = regular;
-        EXPECT_EQ(regular.get(), kept.get()) << "editor " << editor;
+        EXPECT_EQ(lookAndFeel.getTypefaceForFont(plain).get(), regular.get()) << "GUI " << gui;
         const juce::Typeface::Ptr heavy = lookAndFeel.getTypefaceForFont(bold);
         EXPECT_NE(heavy.get(), regular.get());
         EXPECT_EQ(heavy->getStyle(), "Bold");
+        perGui.push_back(regular);
     }
+    // Both are held here, so the second cannot reuse the first one's memory.
+    EXPECT_NE(perGui[0].get(), perGui[1].get()) << "the typefaces go with the GUI";
     CSingleton<JVL::ZLookAndFeel>::DestroyInstance();
 }

@@ -14,7 +14,7 @@ constexpr const char* kElement = "highlight_overlay";
 } // namespace
 
 HighlightOverlay::HighlightOverlay(const std::string& name, std::vector<std::string> componentNames)
-    : SmartComponent(name), mComponentNames(std::move(componentNames))
+    : OpenGLRenderedSmartComponent(name), mComponentNames(std::move(componentNames))
 {
     mContainers.reserve(100);
 }
@@ -45,7 +45,7 @@ std::unique_ptr<HighlightOverlay> HighlightOverlay::Create(const XmlTools::Node*
 
 void HighlightOverlay::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
 {
-    SmartComponent::InitAfterAllGUILoaded(root);
+    OpenGLRenderedSmartComponent::InitAfterAllGUILoaded(root);
     mComponents.clear();
     for (const std::string& name : mComponentNames)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLRenderedSmartComponent.h"
 
 #include <memory>
 #include <string>
@@ -23,8 +23,9 @@ public:
 // A component over the editor that fills its area with its background
 // colour except where highlighted components are ("highlight_overlay"): the
 // components named in "leds" and the registered containers that highlight
-// something. Message thread.
-class HighlightOverlay : public DeclarativeUI::SmartComponent
+// something. Drawn on the editor's OpenGL pass, where there is one.
+// Message thread.
+class HighlightOverlay : public DeclarativeUI::OpenGLRenderedSmartComponent
 {
 public:
     static constexpr const char* kRequiredName = "Highlight Overlay";

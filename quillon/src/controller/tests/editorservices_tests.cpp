@@ -321,17 +321,47 @@ TEST_F(EditorServicesTest, AnOpenEditorWarnsWhenTheHostRaisesTheSampleRate)
     EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return Popup()->isVisible(); }); }));
 }
 
+namespace
+{
+// A view of the samples manager besides the popup: what it is told of each sample.
+struct SampleStatusRecorder : Veloran::JuceVeloranLib::ISamplesManager::IListener
+{
+    using ParamIdType = Veloran::JuceVeloranLib::ISamplesManager::ParamIdType;
+    void SampleChanged(ParamIdType id, int result, const std::string& path) override
+    {
+        mReports.push_back({id, result, path});
+    }
+    void SamplesManagerDestroyed(Veloran::JuceVeloranLib::ISamplesManager*) override { mManager = nullptr; }
+    void SamplesManagerReplaced(Veloran::JuceVeloranLib::ISamplesManager*) override {}
+    Veloran::JuceVeloranLib::ISamplesManager* mManager = nullptr;
+    struct Report
+    {
+        ParamIdType mId;
+        int mResult;
+        std::string mPath;
+    };
+    std::vector<Report> mReports;
+};
+} // namespace
+
+// Once the editor is built, every listener of the slot's samples manager,
+// the popup among them, is told the status of each sample.
 TEST_F(EditorServicesTest, ASampleMissingBeforeTheEditorOpensIsListedInItsPopup)
 {
     using Veloran::JuceVeloranLib::ISamplesManager;
     const Veloran::WrapperLib::ParamId sample = ParamIdOf("Breath Sample");
     const std::string missing =
         (Veloran::WrapperLib::Testing::ProductContent::Root() / "moved" / "breath.wav").string();
+    SampleStatusRecorder recorder;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         const std::string record = Veloran::JuceVeloranLib::SaveAudioSample(ISamplesManager::AudioSample(missing));
         mComponent->performEdit(
             Veloran::WrapperLib::kChangeSourceInternal, sample,
             Veloran::WrapperLib::ParamValue(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()));
+        auto* slot = mComponent->GetSlotRecord(0);
+        recorder.mManager = slot != nullptr ? dynamic_cast<ISamplesManager*>(slot->mSamplesManager.get()) : nullptr;
+        ASSERT_NE(recorder.mManager, nullptr);
+        recorder.mManager->AddListener(&recorder);
     });
     OpenView();
     PluginMessageLoop::GetInstance().RunLocked([&] {
@@ -341,6 +371,14 @@ TEST_F(EditorServicesTest, ASampleMissingBeforeTheEditorOpensIsListedInItsPopup)
         ASSERT_EQ(popup->GetRows().size(), 1u);
         EXPECT_EQ(popup->GetRows()[0].mSampleId, sample);
         EXPECT_EQ(popup->GetRows()[0].mPath, missing);
+        const auto heard = std::find_if(recorder.mReports.begin(), recorder.mReports.end(), [&](const auto& report) {
+            return report.mId == sample && report.mPath == missing && report.mResult != ISamplesManager::kSuccess;
+        });
+        EXPECT_NE(heard, recorder.mReports.end()) << "the other views of the manager hear of the missing sample too";
+    });
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        if (recorder.mManager != nullptr)
+            recorder.mManager->RemoveListener(&recorder);
     });
 }
 

@@ -168,6 +168,7 @@ TEST(HighlightOverlay, LeavesHolesWhereTheNamedComponentsShow)
     ASSERT_TRUE(editor.Build(Overlay(R"(leds="A,B")"))) << editor.Error();
     auto* overlay = editor.Find<HighlightOverlay>("Highlight Overlay");
     ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->IsOpenGLRendered()) << "drawn on the editor's OpenGL pass";
     EXPECT_EQ(overlay->GetComponentCount(), 2u);
     EXPECT_FALSE(Painted(*overlay, {50, 50}));
     EXPECT_FALSE(Painted(*overlay, {210, 130}));
