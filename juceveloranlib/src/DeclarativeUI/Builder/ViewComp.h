@@ -163,7 +163,7 @@ class BaseView : public SmartComponent
 public:
     static constexpr int kRebuildDelayMs = 200;
 
-    BaseView(ViewComp* rootView, UIBuilder* builder, bool loaded);
+    BaseView(const std::string& name, ViewComp* rootView, UIBuilder* builder, bool loaded);
     ~BaseView() override;
 
     // Places the root view inside this view and shows a loading error: in the
