@@ -574,15 +574,6 @@ void UIBuilderBase::BuildComponentTemplates(const XmlTools::Node* templatesNode)
                                            [this](const XmlTools::Node* fileNode) { ReadTemplateXmlFile(fileNode); });
 }
 
-std::size_t UIBuilderBase::BuildEveryComponentTemplates(const XmlTools::Node* rootNode)
-{
-    std::size_t count = 0;
-    for (const XmlTools::Node* templates = XmlTools::FirstChildElement(rootNode, "templates"); templates != nullptr;
-         templates = XmlTools::NextSiblingElement(templates, "templates"), ++count)
-        BuildComponentTemplates(templates);
-    return count;
-}
-
 void UIBuilderBase::ReadTemplateXmlFile(const XmlTools::Node* fileNode)
 {
     const std::string name = GetRequiredAttribute("filename", fileNode, nullptr, mContext.mStringConstants);
@@ -595,8 +586,10 @@ void UIBuilderBase::ReadTemplateXmlFile(const XmlTools::Node* fileNode)
     if (include.RootNode() == nullptr)
         ThrowNoRootNode(path);
     BuildConstantsAndMacrosNode(FindChildElement(include.RootNode(), "constants"), true);
-    if (FindChildElement(include.RootNode(), "templates") == nullptr)
+    // Only the root's first "templates" element is read.
+    const XmlTools::Node* templates = FindChildElement(include.RootNode(), "templates");
+    if (templates == nullptr)
         DECLUI_THROW(std::string("template-xml-file") + ": No node " + "templates" + " found");
-    BuildEveryComponentTemplates(include.RootNode());
+    BuildComponentTemplates(templates);
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

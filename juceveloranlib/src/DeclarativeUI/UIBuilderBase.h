@@ -50,8 +50,6 @@ public:
 
     // ---- Component templates ----
     void BuildComponentTemplates(const XmlTools::Node* templatesNode);
-    // Every "templates" child of the root, in document order; the number read.
-    std::size_t BuildEveryComponentTemplates(const XmlTools::Node* rootNode);
     // A "template-xml-file" element: the file's "constants", then its "templates".
     void ReadTemplateXmlFile(const XmlTools::Node* fileNode);
 

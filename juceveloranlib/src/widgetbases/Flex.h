@@ -2,6 +2,7 @@
 
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/IResolutionState.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,15 +15,6 @@
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
-// What the flex container asks of the editor's root view: whether it is
-// changing the editor's resolution (then lengths are applied at once).
-class IResolutionState
-{
-public:
-    virtual ~IResolutionState() = default;
-    virtual bool IsResolutionChanging() const = 0;
-};
-
 // The layout container of the editor: its children one after the other along
 // a main axis, laid out by juce::FlexBox (and by our own pass for
 // "space-evenly", which the toolkit lacks), optionally wrapped, and its own

@@ -117,11 +117,9 @@ juce::ModifierKeys ToolkitModifiers(int16 modifiers)
 
 RidedBaseView::RidedBaseView(BaseController& controller, const ViewRect& rect, RidedUIBuilder* builder,
                              RidedViewComp* root, bool loaded)
-    : EditorView(&controller, const_cast<ViewRect*>(&rect)), BaseView(root, builder, loaded), mController(controller),
-      mBuilder(builder), mRoot(root)
+    : EditorView(&controller, const_cast<ViewRect*>(&rect)), BaseView("JUCE_BASE_VIEW", root, builder, loaded),
+      mController(controller), mBuilder(builder), mRoot(root)
 {
-    SetComponentName("JUCE_BASE_VIEW");
-    VLOG("gui", 2, "CTOR BaseView");
     setOpaque(true);
     mComputerKeyboard = std::make_unique<ComputerKeyboard>(controller, *this);
     startTimer(kWatchPeriodMs);

@@ -1,5 +1,5 @@
 // A builder given every family builds the families' real widgets from GUI
-// XML; one without them keeps the tables' "not available" errors.
+// XML; one without them finds no creator for the tables' names.
 
 #include "juceveloranlib/src/Catalogue/Families.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
@@ -119,8 +119,7 @@ TEST_F(FamiliesFixture, WithoutTheFamiliesTheSlidersAreNotAvailable)
 {
     TestBuilder builder(&mRoot);
     EXPECT_FALSE(builder.BuildUI(mGui));
-    EXPECT_NE(builder.GetLastError().find("Element knob (Slider, title = Cutoff) is not available in this build"),
-              std::string::npos)
+    EXPECT_NE(builder.GetLastError().find("Node not existing knob title = Cutoff"), std::string::npos)
         << builder.GetLastError();
 }
 

@@ -102,7 +102,7 @@ struct DebugToolPage : GalleryPage
     UI::SmartComponent& Named(const std::string& name) { return Find<UI::SmartComponent>(name); }
 
     // Holds the root view as the editor does: the tool's buttons act on it.
-    UI::BaseView mView{&mRoot, &mBuilder, true};
+    UI::BaseView mView{"Base View", &mRoot, &mBuilder, true};
     juce::int64 mTime = juce::Time::currentTimeMillis();
 };
 

@@ -244,7 +244,9 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent* parent, int depth, con
         BuildConstantsAndMacrosNode(constants, false);
     if ((styles = FindChildElement(rootNode, "predefined-styles")) != nullptr)
         BuildPredefinedStylesNode(styles);
-    const bool templates = BuildEveryComponentTemplates(rootNode) > 0;
+    const XmlTools::Node* templates = FindChildElement(rootNode, "templates");
+    if (templates != nullptr)
+        BuildComponentTemplates(templates);
     if (const XmlTools::Node* components = FindChildElement(rootNode, "components"))
     {
         if (components->first_attribute() != nullptr)
@@ -278,10 +280,8 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent* parent, int depth, con
         }
         BuildActionsNode(actions);
     }
-    if (templates)
+    if (templates != nullptr)
         for (auto it = context.mComponentTemplates.begin(); it != context.mComponentTemplates.end();)
-            it = it->second.mContainer != nullptr && it->second.mContainer->parent() == rootNode
-                     ? context.mComponentTemplates.erase(it)
-                     : std::next(it);
+            it = it->second.mContainer == templates ? context.mComponentTemplates.erase(it) : std::next(it);
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -253,7 +253,8 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
         result = BuildResolutionsNode(FindChildElement(rootNode, "resolutions")) && result;
         result = BuildPredefinedStylesNode(FindChildElement(rootNode, "predefined-styles")) && result;
         result = BuildSharedComponentsNode(FindChildElement(rootNode, "sharedcomponents")) && result;
-        BuildEveryComponentTemplates(rootNode);
+        if (const XmlTools::Node* templates = FindChildElement(rootNode, "templates"))
+            BuildComponentTemplates(templates);
         {
             CTiming componentsTiming("BuildComponentsNode", 2, true);
             const XmlTools::Node* components = FindChildElement(rootNode, "components");

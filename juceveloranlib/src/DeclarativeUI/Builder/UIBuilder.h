@@ -175,6 +175,9 @@ public:
     // same element replaces an earlier one. Throws CException for an unknown name.
     void AddWidgetFactoryRows(const std::vector<WidgetFactoryRow>& rows);
     void AddActionFactoryRows(const std::vector<ActionFactoryRow>& rows);
+    // The view of an element, by its name's hash: the table's row (a family's
+    // creator or the core's own class), else the slider factory, else
+    // CreateSpecificComponent; none when none of them makes it.
     SmartComponent* CreateComponent(const XmlTools::Node* node, const std::string& name, const std::string& title,
                                     bool& buildChildren);
     ISmartComponentListener* CreateAction(const XmlTools::Node* node, const std::string& name,
@@ -339,8 +342,9 @@ private:
     juce::Component::SafePointer<SmartComponent> mTutoZoneSelection;
     // Notes the objects named above as the factories make them.
     void NoteCreatedAction(const std::string& name, ISmartComponentListener* action);
-    void NoteCreatedComponent(const std::string& name, SmartComponent* component);
-    std::map<std::string, WidgetFactoryRow, std::less<>> mWidgetFamilyRows;
+    void NoteCreatedComponent(std::uint64_t elementHash, SmartComponent* component);
+    // By the element name's hash.
+    std::map<std::uint64_t, WidgetFactoryRow> mWidgetFamilyRows;
     std::map<std::string, ActionFactoryRow, std::less<>> mActionFamilyRows;
     bool mResolutionChangeBusy = false;
     bool mImageSwitchingEnabled = true;

@@ -240,8 +240,8 @@ void ViewComp::paintOverChildren(juce::Graphics& g)
 
 // ---- BaseView ---------------------------------------------------------------------------------
 
-BaseView::BaseView(ViewComp* rootView, UIBuilder* builder, bool loaded)
-    : SmartComponent("Base View"), mRootView(rootView), mBuilder(builder), mLoaded(loaded)
+BaseView::BaseView(const std::string& name, ViewComp* rootView, UIBuilder* builder, bool loaded)
+    : SmartComponent(name), mRootView(rootView), mBuilder(builder), mLoaded(loaded)
 {
     if (mBuilder != nullptr)
         mBuilder->SetHostView(this);

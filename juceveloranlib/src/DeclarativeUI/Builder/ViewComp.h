@@ -1,5 +1,6 @@
 #pragma once
 
+#include "juceveloranlib/src/DeclarativeUI/Components/IResolutionState.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
@@ -59,7 +60,10 @@ struct ViewContextHolder
 // "GuiWillRebuild" and the slot "SetOpenGLRendering", and shows loading
 // errors in the GUI's message pop-up. Message thread, except what the
 // OpenGL context holder renders.
-class ViewComp : private Detail::ViewContextHolder, public SmartComponent, public juce::DragAndDropContainer
+class ViewComp : private Detail::ViewContextHolder,
+                 public SmartComponent,
+                 public juce::DragAndDropContainer,
+                 public IResolutionState
 {
 public:
     static constexpr int kDefaultFrameRate = 50;
@@ -67,8 +71,10 @@ public:
     explicit ViewComp(const std::string& name = "View Component");
     ~ViewComp() override;
 
+    // Set by the builder while it changes the resolution: widgets that
+    // animate their size changes resize at once meanwhile.
     void SetResolutionChanging(bool changing) { mResolutionChanging = changing; }
-    bool IsResolutionChanging() const { return mResolutionChanging; }
+    bool IsResolutionChanging() const override { return mResolutionChanging; }
     void SetOpenGLBackground(IOpenGLBackground* background) { mOpenGLBackground = background; }
     IOpenGLBackground* GetOpenGLBackground() const { return mOpenGLBackground; }
 
@@ -167,7 +173,7 @@ class BaseView : public SmartComponent
 public:
     static constexpr int kRebuildDelayMs = 200;
 
-    BaseView(ViewComp* rootView, UIBuilder* builder, bool loaded);
+    BaseView(const std::string& name, ViewComp* rootView, UIBuilder* builder, bool loaded);
     ~BaseView() override;
 
     // Places the root view inside this view and shows a loading error: in the

@@ -340,6 +340,45 @@ TEST_F(AnimationFixture, WhileTheResolutionChangesLengthsApplyAtOnce)
     EXPECT_EQ(mFlex->getWidth(), 200);
 }
 
+// The editor's own root view, as the builder changes the resolution: halved,
+// the children need 43 where the container's scaled length is 42.
+TEST(FlexAnimation, TheRootViewsResolutionChangeResizesAtOnce)
+{
+    MemoryGenerator generator;
+    UI::ViewComp root;
+    Builder builder(&root, generator);
+    logtest::TempDir folder;
+    const std::string gui = R"(<rootnode>
+  <resolutions><r name="50%" path="50%" w="200" h="150"/><r name="100%" path="100%" w="400" h="300"/></resolutions>
+  <components x="0" y="0" w="400" h="300">
+    <flex-horizontal title="flex" x="0" y="0" w="100" h="50" adapt-to-children-length="1" animate-resize="1"
+                     animation-duration="200" easing-type="Linear" animation-frames-per-second="50">)" +
+                            Child("a", 41, 20) + Child("b", 41, 20) + R"(</flex-horizontal>
+  </components>
+</rootnode>)";
+    ASSERT_TRUE(builder.BuildUI(WriteGui(folder.Path(), gui))) << builder.GetLastError();
+    auto* flex = dynamic_cast<Flex*>(builder.FindComponent("flex"));
+    ASSERT_NE(flex, nullptr);
+    // Far past whatever the steady clock said when the first layout started to grow.
+    std::int64_t now = std::int64_t{1} << 50;
+    flex->SetClock([&now] { return now; });
+    builder.SetResolution("100%");
+    for (int step = 0; step < 10 && flex->IsAnimating(); ++step)
+    {
+        now += 100;
+        flex->StepAnimation();
+    }
+    ASSERT_FALSE(flex->IsAnimating());
+    const int full = flex->getWidth();
+    ASSERT_EQ(full, flex->GetChildrenLength());
+    builder.SetResolution("50%");
+    EXPECT_FALSE(root.IsResolutionChanging());
+    EXPECT_FALSE(flex->IsAnimating());
+    EXPECT_EQ(flex->getWidth(), flex->GetChildrenLength());
+    EXPECT_LT(flex->getWidth(), full);
+    root.ClearSmartChildren();
+}
+
 TEST_F(AnimationFixture, NoTimerRateOrNoDurationAppliesAtOnce)
 {
     for (const auto& [fps, duration] : std::vector<std::pair<int, int>>{{0, 200}, {-5, 200}, {50, 0}})

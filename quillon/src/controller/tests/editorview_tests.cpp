@@ -284,6 +284,7 @@ TEST_F(EditorViewTest, AGuiBuiltWithTheViewOpenShowsInIt)
             ASSERT_NE(root, nullptr);
             EXPECT_EQ(root->getParentComponent(), static_cast<juce::Component*>(&base));
             EXPECT_EQ(base.GetRootComponent(), root);
+            EXPECT_EQ(base.getName(), juce::String("JUCE_BASE_VIEW"));
             EXPECT_EQ(base.GetBuilder(), editor->GetBuilder());
             EXPECT_EQ(editor->GetBuilder()->GetBuildContext().mHostNumber, cache ? 1 : 0);
         });

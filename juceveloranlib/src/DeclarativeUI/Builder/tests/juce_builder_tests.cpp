@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 
 #include <set>
+#include <typeinfo>
 
 using namespace BuilderTest;
 
@@ -87,15 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
     Builder, FactoryFallBacks,
     testing::Values(FactoryCase{"capitalKnob", "<Knob title=\"K\"/>",
                                 "[XML]         (2) Node not existing Knob title = K("},
+                    // Table names whose family this build lacks fall back like unknown names.
                     FactoryCase{"knob", "<knob x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"K\"/>",
-                                "Element knob (Slider, title = K) is not available in this build"},
+                                "[XML]         (2) Node not existing knob title = K("},
                     FactoryCase{"slider", "<slider x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"S\"/>",
                                 "Element slider (slider, title = S) is not available in this build"},
                     FactoryCase{"resizer", "<windowresizerbutton x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"W\"/>",
-                                "Element windowresizerbutton (WindowResizerButton, title = "
-                                "W) is not available in this build"},
+                                "[XML]         (2) Node not existing windowresizerbutton title = W("},
                     FactoryCase{"presetbrowser", "<presetbrowser x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"P\"/>",
-                                "Element presetbrowser (PresetBrowser, title = P) is not available in this build"}),
+                                "[XML]         (2) Node not existing presetbrowser title = P("},
+                    FactoryCase{"savePopup", "<preset-save-popup x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"S\"/>",
+                                "[XML]         (2) Node not existing preset-save-popup title = S("}),
     [](const testing::TestParamInfo<FactoryCase>& info) { return std::string(info.param.name); });
 
 TEST(BuildWalk, SmallGuiTree)
@@ -424,4 +427,59 @@ TEST(FactoryFamilies, RowsReplaceTheTablesCreators)
                      {{"window", [](const XmlTools::Node*, const std::string& title,
                                     UI::UIBuilder&) { return std::make_unique<TestAction>(title); }}}),
                  Veloran::CException);
+}
+
+// The factory knows names by their hash alone; a table name that no family
+// of this build makes goes on to the slider factory and the subclass's hook.
+TEST(FactoryFamilies, NamesOfOneHashAreAlikeAndRowsWithoutACreatorFallBack)
+{
+    class HookBuilder : public TestBuilder
+    {
+    public:
+        using TestBuilder::TestBuilder;
+        UI::SmartComponent* CreateSpecificComponent(const XmlTools::Node* node, const std::string& title,
+                                                    bool& buildChildren) override
+        {
+            mHooked.emplace_back(UI::NameOf(node));
+            buildChildren = false;
+            return new UI::SmartComponentMouseGroup(title);
+        }
+        std::vector<std::string> mHooked;
+    };
+    // Two names of one hash: the second character one up, the third 33 down.
+    static_assert(UI::ElementHash("lMob") == UI::ElementHash("knob"));
+    static_assert(UI::ElementHash("lbAel") == UI::ElementHash("label"));
+    UI::ViewComp root;
+    HookBuilder builder(&root);
+    builder.AddWidgetFactoryRows(
+        {{"knob", [](const XmlTools::Node*, const std::string& title, Veloran::JuceVeloranLib::IMidiAssignmentManager*,
+                     UI::UIBuilderContext&) { return std::make_unique<UI::SmartComponentOver>(title); }}});
+    const std::string path = WriteFile(ScratchDir("hashes") + "gui.xml", R"(<rootnode>
+  <components x="0" y="0" w="100" h="100">
+    <lMob x="0" y="0" w="10" h="10" title="Alias"/>
+    <lbAel x="10" y="0" w="10" h="10" title="Plain"/>
+    <window x="20" y="0" w="10" h="10" title="Win"><label x="0" y="0" w="5" h="5" title="Inside"/></window>
+    <presetbrowser x="30" y="0" w="10" h="10" title="Browser"/>
+  </components>
+</rootnode>)");
+    ASSERT_TRUE(builder.BuildUI(path)) << builder.GetLastError();
+    EXPECT_NE(dynamic_cast<UI::SmartComponentOver*>(builder.FindComponent("Alias")), nullptr);
+    UI::SmartComponent* plain = builder.FindComponent("Plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(typeid(*plain), typeid(UI::SmartComponent));
+    EXPECT_NE(dynamic_cast<UI::SmartComponentMouseGroup*>(builder.FindComponent("Win")), nullptr);
+    EXPECT_EQ(builder.FindComponent("Inside"), nullptr) << "the hook cleared buildChildren";
+    EXPECT_EQ(builder.mHooked, (std::vector<std::string>{"window", "presetbrowser"}));
+    root.ClearSmartChildren();
+
+    // A family row may be given under a name of the same hash.
+    UI::ViewComp otherRoot;
+    HookBuilder other(&otherRoot);
+    other.AddWidgetFactoryRows(
+        {{"lbAel", [](const XmlTools::Node*, const std::string& title, Veloran::JuceVeloranLib::IMidiAssignmentManager*,
+                      UI::UIBuilderContext&) { return std::make_unique<UI::SmartComponentOver>(title); }}});
+    ASSERT_TRUE(other.BuildUI(path)) << other.GetLastError();
+    EXPECT_NE(dynamic_cast<UI::SmartComponentOver*>(other.FindComponent("Plain")), nullptr);
+    EXPECT_EQ(other.mHooked, (std::vector<std::string>{"lMob", "window", "presetbrowser"}));
+    otherRoot.ClearSmartChildren();
 }

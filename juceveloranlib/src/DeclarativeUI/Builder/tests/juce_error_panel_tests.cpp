@@ -15,14 +15,14 @@ TEST(ErrorPanel, BrokenFileShowsItsError)
     UI::ViewComp root;
     TestBuilder builder(&root);
     EXPECT_FALSE(builder.BuildUI(path));
-    UI::BaseView view(&root, &builder, true);
+    UI::BaseView view("Base View", &root, &builder, true);
     view.SetHostView();
     EXPECT_FALSE(view.IsLoaded());
     EXPECT_NE(view.GetErrorText().find("Component A already found."), std::string::npos);
     EXPECT_EQ(view.getBounds(), juce::Rectangle<int>(0, 0, 480, 320));
 
     // The error text itself is not drawn in the picture: it holds the scratch path.
-    UI::BaseView pictured(&root, nullptr, false);
+    UI::BaseView pictured("Base View", &root, nullptr, false);
     pictured.setSize(480, 320);
     EXPECT_EQ(pictured.GetErrorText(), "Unkwown error");
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(pictured), "error_panel"));

@@ -48,7 +48,8 @@ public:
 class EditorView : public UI::BaseView
 {
 public:
-    using BaseView::BaseView;
+    EditorView(UI::ViewComp* root, UI::UIBuilder* builder, bool loaded) : BaseView("Editor View", root, builder, loaded)
+    {}
     bool Rebuild() override
     {
         ++gRebuilds;

@@ -74,7 +74,7 @@ public:
 class HostView : public UI::BaseView
 {
 public:
-    using BaseView::BaseView;
+    HostView(UI::ViewComp* root, UI::UIBuilder* builder, bool loaded) : BaseView("Host View", root, builder, loaded) {}
     void resized() override
     {
         BaseView::resized();
@@ -130,6 +130,7 @@ TEST(RootView, LoadingErrorGoesToTheGuisMessagePopup)
     EXPECT_EQ(editor.mRoot.getParentComponent(), &view);
     EXPECT_EQ(editor.mRoot.GetHostView(), &view);
     EXPECT_EQ(editor.mBuilder.GetHostView(), &view);
+    EXPECT_EQ(view.getName(), juce::String("Host View"));
 }
 
 TEST(RootView, WithoutAPopupTheHostPaintsThePanel)

@@ -160,36 +160,61 @@ TEST(SharedComponents, StylesAndAcceptedElements)
     EXPECT_EQ(build.mBuilder.FindComponent("L")->GetText(), "from shared");
 }
 
-TEST(XmlFileComponents, EveryTemplatesElementOfARootIsRead)
+// Of a GUI file, an included file and a template file alike, only the root's
+// first "templates" element is read; a later one is ignored.
+TEST(XmlFileComponents, OnlyTheFirstTemplatesElementOfARootIsRead)
 {
-    Files files("xmlfile_templates");
-    files.Add("panel.xml", R"x(<rootnode>
-  <templates><template id="first"><label title="one" x="0" y="0" w="5" h="5"/></template></templates>
-  <templates><template id="second"><label title="two" x="0" y="0" w="6" h="6"/></template></templates>
-  <components x="0" y="0" w="50" h="50"><template:first/><template:second/></components>
-</rootnode>)x");
-    files.Add("library.xml", R"x(<rootnode>
-  <templates><template id="third"><label title="three" x="0" y="0" w="7" h="7"/></template></templates>
-  <templates><template id="fourth"><label title="four" x="0" y="0" w="8" h="8"/></template></templates>
-</rootnode>)x");
-    FileBuild build(files, R"x(<rootnode>
-  <templates><template id="fifth"><label title="five" x="0" y="0" w="9" h="9"/></template></templates>
-  <templates><template-xml-file filename="library.xml"/></templates>
-  <components x="0" y="0" w="300" h="200">
-    <xmlfile_component title="Side" filename="panel.xml"/>
-    <template:third/><template:fourth/><template:fifth/>
-  </components>
-</rootnode>)x");
-    ASSERT_TRUE(build.mResult) << build.mBuilder.GetLastError();
-    EXPECT_EQ(Tree(build.mRoot), "View Component 0,0,300,200\n"
-                                 "  Side 0,0,50,50\n"
-                                 "    one 0,0,5,5\n"
-                                 "    two 0,0,6,6\n"
-                                 "  three 0,0,7,7\n"
-                                 "  four 0,0,8,8\n"
-                                 "  five 0,0,9,9\n");
-    // The included file's templates, from both of its elements, stay its own.
-    const UI::BuildContext& context = build.mBuilder.GetBuildContext();
-    EXPECT_EQ(context.mComponentTemplates.count("first"), 0u);
-    EXPECT_EQ(context.mComponentTemplates.count("second"), 0u);
+    const std::string twoElements =
+        R"x(<templates><template id="first"><label title="one" x="0" y="0" w="5" h="5"/></template></templates>
+  <templates><template id="second"><label title="two" x="0" y="0" w="6" h="6"/></template></templates>)x";
+    struct Case
+    {
+        const char* mName;
+        // The GUI file around the instance; "@" stands for it.
+        std::string mGui;
+        // The included file, when there is one.
+        const char* mFile = nullptr;
+        std::string mFileText = {};
+    };
+    const std::vector<Case> cases = {
+        {"main file",
+         "<rootnode>" + twoElements + R"x(<components x="0" y="0" w="300" h="200">@</components></rootnode>)x"},
+        {"xml-file component",
+         R"x(<rootnode><components x="0" y="0" w="300" h="200">
+               <xmlfile_component title="Side" filename="panel.xml"/></components></rootnode>)x",
+         "panel.xml", "<rootnode>" + twoElements + R"x(<components>@</components></rootnode>)x"},
+        {"template file",
+         R"x(<rootnode><templates><template-xml-file filename="library.xml"/></templates>
+               <components x="0" y="0" w="300" h="200">@</components></rootnode>)x",
+         "library.xml", "<rootnode>" + twoElements + "</rootnode>"},
+    };
+    const auto place = [](std::string text, const std::string& instance) {
+        if (const std::size_t at = text.find('@'); at != std::string::npos)
+            text.replace(at, 1, instance);
+        return text;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        for (const bool second : {false, true})
+        {
+            Files files(std::string("xmlfile_templates_") + (second ? "b" : "a"));
+            const std::string instance = second ? "<template:second/>" : "<template:first/>";
+            if (c.mFile != nullptr)
+                files.Add(c.mFile, place(c.mFileText, instance));
+            FileBuild build(files, place(c.mGui, instance));
+            if (!second)
+            {
+                ASSERT_TRUE(build.mResult) << build.mBuilder.GetLastError();
+                EXPECT_NE(build.mBuilder.FindComponent("one"), nullptr);
+            }
+            else
+            {
+                EXPECT_FALSE(build.mResult);
+                EXPECT_NE(build.Error().find("template: invalid id: 'second' not found in the component template map"),
+                          std::string::npos)
+                    << build.Error();
+            }
+        }
+    }
 }

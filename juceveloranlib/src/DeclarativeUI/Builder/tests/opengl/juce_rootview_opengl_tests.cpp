@@ -21,7 +21,7 @@ struct GLEditor
             "<rootnode><components x=\"0\" y=\"0\" w=\"160\" h=\"100\"><label title=\"Text\" x=\"10\" y=\"10\" "
             "w=\"100\" h=\"20\" text=\"OpenGL\"/></components></rootnode>");
         mResult = mBuilder.BuildUI(gui);
-        mView = std::make_unique<UI::BaseView>(&mRoot, &mBuilder, true);
+        mView = std::make_unique<UI::BaseView>("Base View", &mRoot, &mBuilder, true);
         mView->SetHostView();
         mView->addToDesktop(0);
         mView->setVisible(true);
@@ -101,7 +101,7 @@ TEST(RootViewOpenGL, AViewThatRefusesOpenGLGetsNoFrames)
     GLEditor editor("refusing");
     ASSERT_TRUE(editor.mResult);
     editor.mView->removeFromDesktop();
-    editor.mView = std::make_unique<Refusing>(&editor.mRoot, &editor.mBuilder, true);
+    editor.mView = std::make_unique<Refusing>("Base View", &editor.mRoot, &editor.mBuilder, true);
     editor.mView->SetHostView();
     editor.mView->addToDesktop(0);
     editor.mView->setVisible(true);

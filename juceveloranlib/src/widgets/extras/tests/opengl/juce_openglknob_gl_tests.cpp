@@ -38,7 +38,7 @@ struct GLKnobEditor
             << R"(<rootnode><components x="0" y="0" w="160" h="160" bg-color="FF15181D">)" << knobs
             << "</components></rootnode>";
         mResult = mBuilder.BuildUI(path);
-        mView = std::make_unique<UI::BaseView>(&mRoot, &mBuilder, true);
+        mView = std::make_unique<UI::BaseView>("Base View", &mRoot, &mBuilder, true);
         mView->SetHostView();
         mView->addToDesktop(0);
         mView->setVisible(true);
