@@ -457,13 +457,18 @@ bool UIBuilder::BuildChildrenNodes(const XmlTools::Node* node, SmartComponent* c
     return true;
 }
 
-bool UIBuilder::TryCreateSlider(SmartComponent*&, const XmlTools::Node*, const std::string& name,
+bool UIBuilder::TryCreateSlider(SmartComponent*& slider, const XmlTools::Node* node, const std::string& name,
                                 const std::string& title)
 {
     if (!IsSliderElementName(name))
         return false;
-    VELORAN_BUILDER_THROW("UIBuilder::TryCreateSlider",
-                          "Element " + name + " (slider, title = " + title + ") is not available in this build");
+    // The slider family's rows are this builder's slider factory.
+    const auto factory = mWidgetFamilyRows.find(name);
+    if (factory == mWidgetFamilyRows.end())
+        VELORAN_BUILDER_THROW("UIBuilder::TryCreateSlider",
+                              "Element " + name + " (slider, title = " + title + ") is not available in this build");
+    slider = factory->second.mCreate(node, title, GetMidiAssignmentManager(), mBuildContext).release();
+    return true;
 }
 
 void UIBuilder::RegisterComponent(SmartComponent* component)
