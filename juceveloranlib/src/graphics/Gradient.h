@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,8 @@ struct GradientStop
 class Gradient
 {
 public:
-    // The largest "gradient-size" accepted (the size moves the start point
-    // that many times the area away).
-    static constexpr float kMaxSize = 1.0e6f;
+    // The largest "gradient-size" accepted: the largest float, which holds it.
+    static constexpr float kMaxSize = std::numeric_limits<float>::max();
 
     // Reads prefix + "gradient-color", "gradient-size", "grad-invert-hover",
     // "radial-gradient", "mirror-gradient" and "gradient-direction" (on the

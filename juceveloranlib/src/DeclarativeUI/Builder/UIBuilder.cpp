@@ -8,6 +8,7 @@
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/OwnedElements.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
@@ -458,13 +459,18 @@ bool UIBuilder::BuildChildrenNodes(const XmlTools::Node* node, SmartComponent* c
     return true;
 }
 
-bool UIBuilder::TryCreateSlider(SmartComponent*&, const XmlTools::Node*, const std::string& name,
+bool UIBuilder::TryCreateSlider(SmartComponent*& slider, const XmlTools::Node* node, const std::string& name,
                                 const std::string& title)
 {
     if (!IsSliderElementName(name))
         return false;
-    VELORAN_BUILDER_THROW("UIBuilder::TryCreateSlider",
-                          "Element " + name + " (slider, title = " + title + ") is not available in this build");
+    // The slider family's rows are this builder's slider factory.
+    const auto factory = mWidgetFamilyRows.find(ElementHash(name));
+    if (factory == mWidgetFamilyRows.end())
+        VELORAN_BUILDER_THROW("UIBuilder::TryCreateSlider",
+                              "Element " + name + " (slider, title = " + title + ") is not available in this build");
+    slider = factory->second.mCreate(node, title, GetMidiAssignmentManager(), mBuildContext).release();
+    return true;
 }
 
 void UIBuilder::RegisterComponent(SmartComponent* component)

@@ -159,6 +159,10 @@ public:
     // ---- Component nodes ----------------------------------------------------
     virtual void BuildComponentNode(const XmlTools::Node* node, SmartComponent* parent, int depth);
     virtual bool BuildChildrenNodes(const XmlTools::Node* node, SmartComponent* component, int depth);
+    // False for a name that is no slider element. Otherwise stores the slider
+    // that the slider family's row of that name creates (with this builder's
+    // MIDI manager and build context) and answers true; without such a row
+    // throws that the element is not available in this build.
     virtual bool TryCreateSlider(SmartComponent*& slider, const XmlTools::Node* node, const std::string& name,
                                  const std::string& title);
     void AddComponent(SmartComponent* parent, SmartComponent* component, const XmlTools::Node* node);

@@ -406,7 +406,9 @@ SmartComponent* UIBuilder::CreateComponent(const XmlTools::Node* node, const std
         if (row != nullptr && ((row->mCreator == CreateSlotPlaceholder && GetSlotIndex() != 0) ||
                                (row->mCreator == CreateLegacyPlaceholder && BuildsLegacySlot())))
             return row->mCreator(*this, node, row->mClassName, name, title, buildChildren);
-        if (const auto family = mWidgetFamilyRows.find(hash); family != mWidgetFamilyRows.end())
+        // Slider names go through the overridable TryCreateSlider below.
+        if (const auto family = IsSliderElementName(name) ? mWidgetFamilyRows.end() : mWidgetFamilyRows.find(hash);
+            family != mWidgetFamilyRows.end())
         {
             std::unique_ptr<SmartComponent> component =
                 family->second.mCreate(node, title, GetMidiAssignmentManager(), mBuildContext);

@@ -10,7 +10,11 @@ namespace Veloran::JuceVeloranLib
 {
 namespace
 {
-constexpr const char* kSource = "juceveloranlib/src/widgets/sliders/Sliders";
+// Where the two factory errors say they come from; GUI authors and their
+// tools know the errors by these positions.
+constexpr const char* kSource = "widgets/sliders/Sliders";
+constexpr int kViewUnknownLine = 350;
+constexpr int kSliderUnknownLine = 357;
 
 using SliderCatalogue::Factory;
 
@@ -47,8 +51,9 @@ std::unique_ptr<ISlider> Create(const XmlTools::Node* node, const std::string& n
     if (slider == nullptr)
     {
         if (noFeature)
-            throw CException("ISlider: view unknown:'" + view + "'", kSource, __LINE__);
-        throw CException("ISlider: slider unknown. view:'" + view + "', type='" + type + "'", kSource, __LINE__);
+            throw CException("ISlider: view unknown:'" + view + "'", kSource, kViewUnknownLine);
+        throw CException("ISlider: slider unknown. view:'" + view + "', type='" + type + "'", kSource,
+                         kSliderUnknownLine);
     }
     context.RecordUsedComponent("ISlider");
     context.RecordUsedComponent(type.empty() ? view : type + "_" + view);

@@ -136,3 +136,52 @@ TEST(SliderRows, UnknownSliderViewsAreRefused)
     EXPECT_FALSE(built.mBuilder.BuildUI(path));
     EXPECT_NE(built.mBuilder.GetLastError().find("view unknown"), std::string::npos) << built.mBuilder.GetLastError();
 }
+
+namespace
+{
+// Counts the element names that reach the slider hook.
+class HookBuilder : public TestBuilder
+{
+public:
+    explicit HookBuilder(UI::SmartComponent* root) : TestBuilder(root) {}
+    bool TryCreateSlider(UI::SmartComponent*& slider, const XmlTools::Node* node, const std::string& name,
+                         const std::string& title) override
+    {
+        mNames.push_back(name);
+        return TestBuilder::TryCreateSlider(slider, node, name, title);
+    }
+    std::vector<std::string> mNames;
+};
+
+struct HookBuilt
+{
+    HookBuilt() : mBuilder(&mRoot) { mBuilder.AddWidgetFactoryRows(JVL::GetSliderFactoryRows()); }
+    ~HookBuilt() { mRoot.ClearSmartChildren(); }
+    UI::ViewComp mRoot;
+    HookBuilder mBuilder;
+};
+} // namespace
+
+// The composed sliders come through the builder's slider hook, which a
+// derived builder can take over; the knobs of the element table never reach it.
+TEST(SliderRows, TheSliderHookCreatesTheComposedSliders)
+{
+    const std::string path = WriteFile(ScratchDir("slider_rows_hook") + "gui.xml", R"(<rootnode>
+  <components x="0" y="0" w="300" h="100">
+    <softknob x="10" y="10" w="50" h="50" title="Soft" param="1"/>
+    <knob x="70" y="10" w="50" h="50" title="Plain" param="2"/>
+    <slider x="130" y="10" w="80" h="20" title="Bar" param="3" view="softbar"/>
+  </components>
+</rootnode>)");
+    HookBuilt built;
+    HookBuilder& builder = built.mBuilder;
+    ASSERT_TRUE(builder.BuildUI(path)) << builder.GetLastError();
+    EXPECT_EQ(builder.mNames, (std::vector<std::string>{"softknob", "slider"}));
+    EXPECT_NE(dynamic_cast<JVL::SoftKnob*>(builder.FindComponent("Soft")), nullptr);
+    EXPECT_NE(dynamic_cast<JVL::SoftBar*>(builder.FindComponent("Bar")), nullptr);
+    EXPECT_NE(dynamic_cast<JVL::Slider*>(builder.FindComponent("Plain")), nullptr);
+
+    UI::SmartComponent* untouched = &built.mRoot;
+    EXPECT_FALSE(builder.TryCreateSlider(untouched, nullptr, "knob", "K"));
+    EXPECT_EQ(untouched, &built.mRoot);
+}

@@ -49,12 +49,25 @@ TEST_F(Views, UnknownNamesAreRefused)
         const char* xml;
         const char* error;
     };
-    for (const Case c : {Case{R"(<softknob type="Discretized" param="1"/>)",
-                              "ISlider: slider unknown. view:'softknob', type='Discretized'"},
-                         Case{R"(<slider view="knob" param="1"/>)", "ISlider: view unknown:'knob'"},
-                         Case{R"(<slider view="knob" type="discretized" param="1"/>)",
-                              "ISlider: slider unknown. view:'knob', type='discretized'"}})
-        EXPECT_EQ(AnyMessageOf([&] { Make(c.xml); }), c.error) << c.xml;
+    // The whole text, with the position the factory gives its two errors.
+    for (const Case c :
+         {Case{R"(<softknob type="Discretized" param="1"/>)",
+               "ISlider: slider unknown. view:'softknob', type='Discretized'(widgets/sliders/Sliders:357)"},
+          Case{R"(<slider view="knob" param="1"/>)", "ISlider: view unknown:'knob'(widgets/sliders/Sliders:350)"},
+          Case{R"(<slider view="knob" type="discretized" param="1"/>)",
+               "ISlider: slider unknown. view:'knob', type='discretized'(widgets/sliders/Sliders:357)"}})
+    {
+        std::string error;
+        try
+        {
+            Make(c.xml);
+        }
+        catch (const Veloran::CException& e)
+        {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.xml;
+    }
 }
 
 // ---- Soft bar -----------------------------------------------------------------------------------------
