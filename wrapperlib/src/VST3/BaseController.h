@@ -1071,8 +1071,11 @@ public:
     // This product has no sound store: there is no purchasable content to update.
 
     // Preset-browser links.
-    // The browser's selection on the hardware display, announced as browsed.
+    // The current preset on the hardware display (not the browser's selection).
     void ShowPresetOnDisplay();
+    // The current preset's text for the hardware display: with the playlist's
+    // row while a playlist drives the browser, plain otherwise.
+    static std::string CurrentPresetDisplayText(JuceVeloranLib::PresetBrowserController& browser);
     // The current hardware controller can select the filtering mode.
     bool HasControllerFeature() const;
     std::int32_t GetBrowserMode();
