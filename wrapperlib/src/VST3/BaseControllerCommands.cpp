@@ -158,18 +158,21 @@ void BaseController::AnnounceForAccessibility(const std::string& text)
                                                      juce::AccessibilityHandler::AnnouncementPriority::medium);
 }
 
+std::string BaseController::CurrentPresetDisplayText(PresetBrowserController& browser)
+{
+    // The browser's texts mark the current preset ("*").
+    return browser.IsPlaylistModeActive() ? browser.GetDisplayTextFor(browser.GetBrowsingDisplay())
+                                          : browser.GetCurrentPresetDisplayText();
+}
+
 void BaseController::ShowPresetOnDisplay()
 {
     if (mPresetManager == nullptr)
         return;
     PresetBrowserController& browser = RequireBrowser(mPresetManager.get());
-    // Marked while the browser browses its results or its filters, plain on a playlist.
-    const bool mark = !browser.IsPlaylistModeActive() || browser.IsTreeBrowsing();
-    const SBrowserRow item = SelectedItem(browser);
-    if (item.mPresetName.empty())
+    if (browser.GetCurrentPresetId().mName.empty())
         return;
-    browser.AnnounceBrowsing(item);
-    SendHardwareDisplayText(FormatBrowseItem(item, mark, false, 0));
+    SendHardwareDisplayText(CurrentPresetDisplayText(browser));
 }
 
 bool BaseController::ShouldIgnoreControllerCommand(ChangeSource origin)
@@ -540,7 +543,15 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
             b.StepBackward(canFilter);
         else
             b.StepForward(canFilter);
-        ShowPresetOnDisplay();
+        // The selection the step reached, marked outside a playlist or in
+        // the filter focus.
+        const bool mark = !b.IsPlaylistModeActive() || b.IsTreeBrowsing();
+        const SBrowserRow item = SelectedItem(b);
+        if (!item.mPresetName.empty())
+        {
+            b.AnnounceBrowsing(item);
+            SendHardwareDisplayText(FormatBrowseItem(item, mark, false, 0));
+        }
         return true;
     }
     if (Is(id, vst(kReservedVstHWControllerShift)))

@@ -134,8 +134,7 @@ public:
         JuceVeloranLib::PresetBrowserController* browser = mComponent.GetPresetBrowserController();
         if (browser == nullptr)
             return false;
-        text = browser->IsPlaylistModeActive() ? browser->GetDisplayTextFor(browser->GetBrowsingDisplay())
-                                               : browser->GetCurrentPresetDisplayText();
+        text = BaseController::CurrentPresetDisplayText(*browser);
         return true;
     }
     void SetNotificationText(const std::string& text) override

@@ -225,9 +225,13 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
         ComponentInternals::PreparedEntryHold hold(mPlugIns->GetSlotLocks(slot));
         mPlugIns->PutProcessorInstanceInSlot(*pending, processorId, static_cast<std::int32_t>(newId));
     }
-    if ((newId != previous || reload) && newId != 0)
+    if (newId != previous || reload)
     {
-        if (!record.mPreferences.mFilePath.empty())
+        // An emptied part has no preferences file: its record starts empty
+        // rather than holding (and writing) the previous instrument's.
+        if (newId == 0)
+            record.mPreferences = Preferences();
+        else if (!record.mPreferences.mFilePath.empty())
             record.mPreferences.Load();
         ApplyPreferenceParams(slot);
         RefreshSlotParameters(slot, 8);

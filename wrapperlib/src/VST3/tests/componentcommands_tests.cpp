@@ -763,49 +763,79 @@ TEST_F(BrowserCommandsTest, PreviousAndNextStepThePresets)
     EXPECT_EQ(mComponent->mDisplays.back().substr(0, name.size() + 3), std::string("\x01<") + name + ">");
 }
 
-// The selection goes to the display, first line marked, whenever it has a
-// name, also without the instrument name of its second line.
-TEST_F(BrowserCommandsTest, ShowPresetOnDisplayShowsTheNamedSelection)
+// Previous and Next show the selection they reached, first line marked,
+// whenever it has a name, also without the instrument name of its second line.
+TEST_F(BrowserCommandsTest, PreviousAndNextShowTheNamedSelection)
 {
     const struct
     {
         const char* mWhat;
-        std::int32_t mRow;
         bool mKnownInstrument;
-        bool mShown;
     } cases[] = {
-        {"nothing selected", -1, true, false},
-        {"a selected preset", 1, true, true},
-        {"a preset of an instrument the table does not know", 2, false, true},
+        {"a preset", true},
+        {"a preset of an instrument the table does not know", false},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.mWhat);
+        if (!c.mKnownInstrument)
+            for (auto& row : BrowserModel().mResults)
+                row.mId.mInstrumentIndex = -1;
         mComponent->mDisplays.clear();
-        std::string name;
-        PluginMessageLoop::GetInstance().RunLocked([&] {
-            BrowserModel().mSelectedRow = c.mRow;
-            if (c.mRow >= 0)
-            {
-                auto& row = BrowserModel().mResults.at(static_cast<std::size_t>(c.mRow));
-                if (!c.mKnownInstrument)
-                    row.mId.mInstrumentIndex = -1;
-                name = row.mId.mName;
-            }
-            mBrowser->GetLastAnnouncedPrefix().clear();
-            mComponent->ShowPresetOnDisplay();
-        });
-        if (!c.mShown)
-        {
-            EXPECT_TRUE(mComponent->mDisplays.empty());
-            EXPECT_TRUE(mBrowser->GetLastAnnouncedPrefix().empty());
-            continue;
-        }
+        mBrowser->GetLastAnnouncedPrefix().clear();
+        Edit(5, "Next Preset", 1.0f);
+        Edit(5, "Next Preset", 0.0f);
+        const std::int32_t kept = BrowserModel().mSelectedRow;
+        const std::int32_t row = kept >= 0 ? kept : BrowserModel().mCurrentIndex;
+        ASSERT_GE(row, 0);
+        const std::string name = BrowserModel().mResults.at(static_cast<std::size_t>(row)).mId.mName;
         ASSERT_EQ(mComponent->mDisplays.size(), 1u);
         const std::string& shown = mComponent->mDisplays.front();
         EXPECT_EQ(shown.substr(0, name.size() + 4), std::string("\x01<") + name + ">" + std::string(1, '\0'));
         EXPECT_EQ(shown.substr(name.size() + 4, 1), "\x02");
         EXPECT_EQ(mBrowser->GetLastAnnouncedPrefix(), "Browsing " + name + ", ");
+    }
+}
+
+// The display shows the current preset, not a row selected but not loaded;
+// without a current preset it shows nothing.
+TEST_F(BrowserCommandsTest, ShowPresetOnDisplayShowsTheCurrentPreset)
+{
+    const struct
+    {
+        const char* mWhat;
+        const char* mCurrent;
+        std::int32_t mSelected;
+    } cases[] = {
+        {"no current preset", "", 1},
+        {"the current preset, another row selected", "Delta", 1},
+        {"the current preset, nothing selected", "Delta", -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        mComponent->mDisplays.clear();
+        mManager.mCurrent.mName = c.mCurrent;
+        std::string expected;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            BrowserModel().mSelectedRow = c.mSelected;
+            mBrowser->GetLastAnnouncedPrefix().clear();
+            expected = mBrowser->GetCurrentPresetDisplayText();
+            mComponent->ShowPresetOnDisplay();
+        });
+        EXPECT_TRUE(mBrowser->GetLastAnnouncedPrefix().empty());
+        if (std::string(c.mCurrent).empty())
+        {
+            EXPECT_TRUE(mComponent->mDisplays.empty());
+            continue;
+        }
+        ASSERT_EQ(mComponent->mDisplays.size(), 1u);
+        EXPECT_EQ(mComponent->mDisplays.front(), expected);
+        EXPECT_NE(expected.find(std::string("*") + c.mCurrent), std::string::npos) << expected;
+        if (c.mSelected >= 0)
+            EXPECT_EQ(mComponent->mDisplays.front().find(
+                          BrowserModel().mResults.at(static_cast<std::size_t>(c.mSelected)).mId.mName),
+                      std::string::npos);
     }
 }
 

@@ -570,12 +570,25 @@ TEST_F(SlotTest, EngineValuesReachTheParametersAsEngineEdits)
 
 TEST_F(SlotTest, EmptyInstrumentClearsASecondarySlot)
 {
+    const TempFolder folder("emptied");
     ASSERT_TRUE(Create(2, false, mInstrument));
+    Preferences& preferences = mComponent->GetSlotPreferences(2);
+    preferences.mFilePath = folder.Path() + "/plugin.pref.xml";
+    preferences.SetParamPref("Depth", 0.5f);
+    mComponent->SetRefreshPending(2, true);
     PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->LoadSlotContent(2, 0); });
     EXPECT_EQ(mComponent->GetInternalParamCount(2), 0u);
     EXPECT_FALSE(mComponent->SlotHasContent(2));
     EXPECT_EQ(mComponent->FindCurrentParamInterface(2000000u), nullptr);
     EXPECT_FALSE(mComponent->GetReservedIds().GetGeneralParamId(2, kGeneralSlotActive1).has_value());
+    // The emptied part is refreshed: no refresh left pending, and its
+    // preferences are those of no instrument, the previous one's file kept
+    // as the reset saved it.
+    EXPECT_FALSE(mComponent->IsRefreshPending(2));
+    const Preferences& emptied = mComponent->GetSlotPreferences(2);
+    EXPECT_TRUE(emptied.mFilePath.empty());
+    EXPECT_TRUE(emptied.mParamPrefs.empty());
+    EXPECT_NE(ReadFile(folder.Path() + "/plugin.pref.xml").find("Depth"), std::string::npos);
 }
 
 TEST(SlotControllers, ControllerIdsComeFromTheSlotsOwnInstrument)
