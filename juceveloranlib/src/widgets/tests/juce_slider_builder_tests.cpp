@@ -17,12 +17,14 @@ namespace JVL = Veloran::JuceVeloranLib;
 
 namespace
 {
+// A root and a builder that knows the slider family's rows.
+template <class Builder = TestBuilder>
 struct Built
 {
-    Built() : mBuilder(&mRoot, 0) { mBuilder.AddWidgetFactoryRows(JVL::GetSliderFactoryRows()); }
+    Built() : mBuilder(&mRoot) { mBuilder.AddWidgetFactoryRows(JVL::GetSliderFactoryRows()); }
     ~Built() { mRoot.ClearSmartChildren(); }
     UI::ViewComp mRoot;
-    TestBuilder mBuilder;
+    Builder mBuilder;
 };
 } // namespace
 
@@ -36,7 +38,7 @@ TEST(SliderRows, TheBuilderMakesEveryComposedView)
     <slider x="100" y="40" w="80" h="20" title="Plain" param="4"/>
   </components>
 </rootnode>)");
-    Built built;
+    Built<> built;
     ASSERT_TRUE(built.mBuilder.BuildUI(path)) << built.mBuilder.GetLastError();
     auto* knob = dynamic_cast<JVL::SoftKnob*>(built.mBuilder.FindComponent("Knob"));
     ASSERT_NE(knob, nullptr);
@@ -87,7 +89,7 @@ TEST(SliderRows, TheTextAndImageViewsAreBuiltAndUsed)
   </components>
 </rootnode>)");
     {
-        Built built;
+        Built<> built;
         ASSERT_TRUE(built.mBuilder.BuildUI(path)) << built.mBuilder.GetLastError();
         auto* text = dynamic_cast<JVL::TextSlider*>(built.mBuilder.FindComponent("Text"));
         auto* image = dynamic_cast<JVL::ImageSlider*>(built.mBuilder.FindComponent("Image"));
@@ -132,7 +134,7 @@ TEST(SliderRows, UnknownSliderViewsAreRefused)
     <slider x="10" y="10" w="50" h="20" title="Text" param="1" view="knob"/>
   </components>
 </rootnode>)");
-    Built built;
+    Built<> built;
     EXPECT_FALSE(built.mBuilder.BuildUI(path));
     EXPECT_NE(built.mBuilder.GetLastError().find("view unknown"), std::string::npos) << built.mBuilder.GetLastError();
 }
@@ -152,14 +154,6 @@ public:
     }
     std::vector<std::string> mNames;
 };
-
-struct HookBuilt
-{
-    HookBuilt() : mBuilder(&mRoot) { mBuilder.AddWidgetFactoryRows(JVL::GetSliderFactoryRows()); }
-    ~HookBuilt() { mRoot.ClearSmartChildren(); }
-    UI::ViewComp mRoot;
-    HookBuilder mBuilder;
-};
 } // namespace
 
 // The composed sliders come through the builder's slider hook, which a
@@ -173,7 +167,7 @@ TEST(SliderRows, TheSliderHookCreatesTheComposedSliders)
     <slider x="130" y="10" w="80" h="20" title="Bar" param="3" view="softbar"/>
   </components>
 </rootnode>)");
-    HookBuilt built;
+    Built<HookBuilder> built;
     HookBuilder& builder = built.mBuilder;
     ASSERT_TRUE(builder.BuildUI(path)) << builder.GetLastError();
     EXPECT_EQ(builder.mNames, (std::vector<std::string>{"softknob", "slider"}));

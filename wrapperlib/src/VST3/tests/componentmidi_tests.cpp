@@ -219,6 +219,16 @@ protected:
     static fs::path Content() { return Testing::ProductContent::Folder(); }
     // Where the component keeps what it writes (the content is only read).
     static fs::path UserTmp() { return sRoot->Path() / "data" / "Veloran" / "Corvane DORER" / "tmp"; }
+    // A saved copy in the user's folder holding one configuration, "Mine".
+    static fs::path WriteSavedCopyWithMine()
+    {
+        const fs::path copy = UserTmp() / "plugin.prefmidi.xml";
+        fs::create_directories(copy.parent_path());
+        std::ofstream file(copy);
+        file << "<?xml version=\"1.0\"?>\n<rootnode><defaultmidiconfig name=\"Mine\"/>"
+                "<midiconfig name=\"Mine\"/></rootnode>\n";
+        return copy;
+    }
     static fs::path AccessibilityFile() { return sRoot->Path() / "data" / "Veloran" / "AccessibilityState.txt"; }
 
     MidiComponent* Create()
@@ -440,13 +450,7 @@ TEST_F(ComponentMidiTest, LearnedAssignmentSurvivesTerminateAndTheNextInitialize
 
 TEST_F(ComponentMidiTest, AFailedInitializeKeepsTheSavedCopy)
 {
-    const fs::path copy = UserTmp() / "plugin.prefmidi.xml";
-    fs::create_directories(copy.parent_path());
-    {
-        std::ofstream file(copy);
-        file << "<?xml version=\"1.0\"?>\n<rootnode><defaultmidiconfig name=\"Mine\"/>"
-                "<midiconfig name=\"Mine\"/></rootnode>\n";
-    }
+    const fs::path copy = WriteSavedCopyWithMine();
     const std::string before = ReadFile(copy);
     MidiComponent* component = Create();
     // Initialize stops before the MIDI configurations are read.
@@ -459,13 +463,7 @@ TEST_F(ComponentMidiTest, AFailedInitializeKeepsTheSavedCopy)
 
 TEST_F(ComponentMidiTest, DeletingEveryConfigurationIsKeptAcrossTerminate)
 {
-    const fs::path copy = UserTmp() / "plugin.prefmidi.xml";
-    fs::create_directories(copy.parent_path());
-    {
-        std::ofstream file(copy);
-        file << "<?xml version=\"1.0\"?>\n<rootnode><defaultmidiconfig name=\"Mine\"/>"
-                "<midiconfig name=\"Mine\"/></rootnode>\n";
-    }
+    const fs::path copy = WriteSavedCopyWithMine();
     MidiComponent* first = CreateInitialized();
     ASSERT_TRUE(first->HasMIDIConfig("Mine"));
     OnMessageThread([&] {

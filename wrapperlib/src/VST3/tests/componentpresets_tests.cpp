@@ -125,6 +125,33 @@ protected:
         }
         return false;
     }
+    struct OtherPreset
+    {
+        std::size_t mIndex; // the list's size when there is none
+        PresetData mPreset;
+        ParamId mId = 0;
+        float mValue = 0.0f;
+    };
+    // The first listed preset other than the edited one with a value that
+    // FindPlainValue finds, after the browser's list is refreshed.
+    static OtherPreset FindOtherPreset(BaseController& component)
+    {
+        JuceVeloranLib::PresetBrowserController* browser = component.GetPresetBrowserController();
+        OnMessageThread([&] { browser->UpdatePresetList(true, false); });
+        const auto& results = browser->GetModel().mResults;
+        OtherPreset other{results.size(), {}, 0, 0.0f};
+        for (std::size_t index = 0; index < results.size(); ++index)
+        {
+            other.mPreset = ReadPreset(results[index].filePath);
+            if (other.mPreset.mId.mName != component.GetPresetManager()->GetEditedIdentity().mName &&
+                FindPlainValue(component, other.mPreset, other.mId, other.mValue))
+            {
+                other.mIndex = index;
+                break;
+            }
+        }
+        return other;
+    }
     static PresetData ReadPreset(const std::string& path)
     {
         PresetData preset;
@@ -363,18 +390,12 @@ TEST_F(ComponentPresetsTest, PresetLoadedThroughTheManagerSetsTheParameters)
     PresetManager* manager = component->GetPresetManager();
     ASSERT_NE(manager, nullptr);
     JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
-    OnMessageThread([&] { browser->UpdatePresetList(true, false); });
     // A preset other than the current one with a value that differs.
-    std::size_t index = 0;
-    ParamId id = 0;
-    float value = 0.0f;
-    PresetData preset;
-    for (; index < browser->GetModel().mResults.size(); ++index)
-    {
-        preset = ReadPreset(browser->GetModel().mResults[index].filePath);
-        if (preset.mId.mName != manager->GetEditedIdentity().mName && FindPlainValue(*component, preset, id, value))
-            break;
-    }
+    const OtherPreset other = FindOtherPreset(*component);
+    const std::size_t index = other.mIndex;
+    const PresetData& preset = other.mPreset;
+    const ParamId id = other.mId;
+    const float value = other.mValue;
     ASSERT_LT(index, browser->GetModel().mResults.size());
     LoadResult(*component, index);
     EXPECT_NEAR(component->GetParamValue(id), value, 1e-4f);
@@ -428,31 +449,21 @@ TEST_F(ComponentPresetsTest, PresetLoadedThroughTheManagerRunsTheInstrumentsConv
     PresetManager* manager = component->GetPresetManager();
     ASSERT_NE(manager, nullptr);
     JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
-    OnMessageThread([&] { browser->UpdatePresetList(true, false); });
-    std::size_t index = 0;
-    ParamId id = 0;
-    float value = 0.0f;
-    PresetData preset;
-    for (; index < browser->GetModel().mResults.size(); ++index)
-    {
-        preset = ReadPreset(browser->GetModel().mResults[index].filePath);
-        if (preset.mId.mName != manager->GetEditedIdentity().mName && FindPlainValue(*component, preset, id, value))
-            break;
-    }
-    ASSERT_LT(index, browser->GetModel().mResults.size());
+    const OtherPreset other = FindOtherPreset(*component);
+    ASSERT_LT(other.mIndex, browser->GetModel().mResults.size());
     RewritingConverter& converter = component->mConverter;
-    converter.mName = Demo().mVstParamDescriptors[id].mName;
+    converter.mName = Demo().mVstParamDescriptors[other.mId].mName;
     // The converter's value differs from the preset's and the current one.
-    converter.mValue = value > 0.5f ? 0.125f : 0.875f;
-    if (!preset.mStringValues.empty())
-        converter.mTextName = preset.mStringValues.begin()->first;
-    LoadResult(*component, index);
+    converter.mValue = other.mValue > 0.5f ? 0.125f : 0.875f;
+    if (!other.mPreset.mStringValues.empty())
+        converter.mTextName = other.mPreset.mStringValues.begin()->first;
+    LoadResult(*component, other.mIndex);
     ASSERT_FALSE(converter.mInstruments.empty());
     EXPECT_EQ(converter.mInstruments.front(), kInstrumentId);
-    EXPECT_EQ(converter.mVersions.front(), preset.mId.mVersion);
-    EXPECT_EQ(converter.mSawText, !preset.mStringValues.empty());
+    EXPECT_EQ(converter.mVersions.front(), other.mPreset.mId.mVersion);
+    EXPECT_EQ(converter.mSawText, !other.mPreset.mStringValues.empty());
     EXPECT_TRUE(converter.mMissing);
-    EXPECT_NEAR(component->GetParamValue(id), converter.mValue, 1e-4f);
+    EXPECT_NEAR(component->GetParamValue(other.mId), converter.mValue, 1e-4f);
 }
 
 // The preset toolbar as the browser controller sees it: its heart is recorded.
@@ -645,20 +656,14 @@ TEST_F(ComponentPresetsTest, HelpersStayValuesThroughAnAlternateLoadAndTheState)
     PresetManager* manager = component->GetPresetManager();
     ASSERT_NE(manager, nullptr);
     JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
-    OnMessageThread([&] { browser->UpdatePresetList(true, false); });
     const std::uint32_t first = Demo().mFirstMIDIHelper;
     const Steinberg::int32 count = component->getParameterCount();
     ASSERT_EQ(count, static_cast<Steinberg::int32>(Demo().mVstParamDescriptors.size()));
-    std::size_t index = 0;
-    ParamId id = 0;
-    float value = 0.0f;
-    PresetData preset;
-    for (; index < browser->GetModel().mResults.size(); ++index)
-    {
-        preset = ReadPreset(browser->GetModel().mResults[index].filePath);
-        if (preset.mId.mName != manager->GetEditedIdentity().mName && FindPlainValue(*component, preset, id, value))
-            break;
-    }
+    const OtherPreset other = FindOtherPreset(*component);
+    const std::size_t index = other.mIndex;
+    const PresetData& preset = other.mPreset;
+    const ParamId id = other.mId;
+    const float value = other.mValue;
     ASSERT_LT(index, browser->GetModel().mResults.size());
     const std::string path = browser->GetModel().mResults[index].filePath;
     OnMessageThread([&] { EXPECT_EQ(component->setParamNormalized(first + 5, 0.5), kResultOk); });
