@@ -164,6 +164,27 @@ TEST_F(Fixture, DisplayOrderExclusionsAndSubMenus)
     EXPECT_EQ(grouped->mDisplayValue, 2);
 }
 
+TEST_F(Fixture, AnEmptyDisplayOrderShowsNoEntryAndStepsWriteNothing)
+{
+    MenuRecorder menus;
+    generator.mParams[2].mValue = 0.5f;
+    auto box = Box(R"(param="2" header="0" display-order="")");
+    EXPECT_EQ(box->mDisplayValue, -1);
+    EXPECT_EQ(box->GetText(), "B") << "the parameter's item is still shown";
+    box->ShowDropDown();
+    EXPECT_TRUE(menus.mMenus.back().empty());
+    menus.Choose(0);
+    Calls();
+    for (int step = 0; step < 4; ++step)
+    {
+        CallSlot<void()>(*box, "SetNextItem");
+        CallSlot<void()>(*box, "SetPreviousItem");
+        CallSlot<void()>(*box, "SetPreviousItem");
+    }
+    EXPECT_TRUE(Calls().empty()) << "no displayed entry to step to";
+    EXPECT_FLOAT_EQ(Value(2), 0.5f);
+}
+
 TEST_F(Fixture, TheAdditionalOnOffEntry)
 {
     MenuRecorder menus;
@@ -408,6 +429,10 @@ TEST_F(Fixture, ComboboxConfigurationErrors)
         {R"(<combobox param="1" renamed-elements="Noise,N"/>)",
          "box: renamed-elements: 'Noise' not found in text array."},
         {R"(<combobox param="2"><submenu title="S" display-order="1"/></combobox>)",
+         "display-order 1 attribute on component box out of order for indexParam 3"},
+        {R"(<combobox param="2" display-order=""><submenu title="S" display-order="1"/></combobox>)",
+         "display-order 1 attribute on component box out of order for indexParam 3"},
+        {R"(<combobox param="2" exclude-elements="A,B,C"><submenu title="S" display-order="1"/></combobox>)",
          "display-order 1 attribute on component box out of order for indexParam 3"},
         {R"(<combobox param="1" display-order="x"/>)", "stoi"},
         {R"(<combobox param="1" display-drop-down="1" responsive-drop-down="1" dropdown-icon-offset-x="2"/>)",
