@@ -511,6 +511,23 @@ TEST_F(Fixture, TheCustomComboboxNeedsItsComponent)
               }),
               "The RootComponent has not yet loaded its children so the custom component Pop cannot be found. "
               "\nPlease move the custom component definition outside of this component");
+
+    // In a build the root is named from the start: as the first child of the root the combobox
+    // is still refused, although the component it names exists.
+    UI::ViewComp root;
+    MemoryBuilder builder(&root, generator);
+    builder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
+    const std::string path = ScratchFile("first.xml", R"(<rootnode>
+  <components x="0" y="0" w="300" h="200">
+    <combobox-custom title="Chooser" x="0" y="0" w="100" h="20" param="2" custom-comp="View Component"/>
+  </components>
+</rootnode>)");
+    EXPECT_FALSE(builder.BuildUI(path));
+    EXPECT_NE(builder.GetLastError().find("The RootComponent has not yet loaded its children so the custom component "
+                                          "View Component cannot be found."),
+              std::string::npos)
+        << builder.GetLastError();
+    root.ClearSmartChildren();
 }
 
 // ---- Text box: filters and commits -----------------------------------------------------------------------
