@@ -639,7 +639,7 @@ void Button::SetToggleState(bool on)
                 else
                     ZDrawable::SetText(mTextInactive);
             }
-            if (mIcon.mEnabled || !mIconTextInactive.empty())
+            if (mIcon.mEnabled)
             {
                 if (on)
                 {
@@ -654,15 +654,17 @@ void Button::SetToggleState(bool on)
         }
         else if (!mTextActive.empty())
         {
+            // Without an active icon text the plain texts are the icon's: the
+            // drawable's text is left alone.
             if (mIcon.mEnabled)
             {
                 if (on)
                 {
-                    mIconTextInactive = mIcon.mText;
+                    mTextInactive = mIcon.mText;
                     mIcon.mText = mTextActive;
                 }
                 else
-                    mIcon.mText = mIconTextInactive;
+                    mIcon.mText = mTextInactive;
                 UpdateLayout();
             }
             else if (on)

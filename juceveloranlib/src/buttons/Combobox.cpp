@@ -277,8 +277,6 @@ void Combobox::SetDisplayOrder(const std::vector<unsigned>& items)
         mDisplayToParam[j] = static_cast<std::int32_t>(item);
         mNbDisplayed = static_cast<std::int32_t>(j + 1);
     }
-    if (items.empty())
-        mNbDisplayed = 0;
     mNbTopLevel = static_cast<std::int32_t>(items.size());
     UpdateViewFromModel(kNoParam);
 }

@@ -79,10 +79,12 @@ std::unique_ptr<ComboboxCustom> ComboboxCustom::Create(const XmlTools::Node* nod
         throw CException("Attribute (custom-comp) required not defined", kCustomSource, 299);
     const std::string customName =
         DeclarativeUI::SubstituteConstants(DeclarativeUI::ValueOf(custom), context.mStringConstants);
-    // Named components are known to the builder, which is the views' controller generator.
+    // Named components are known to the builder, which is the views' controller generator. The
+    // root itself is named from the start, so what counts is whether it holds a child yet.
     const auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
     const DeclarativeUI::BuildContext* build = builder != nullptr ? &builder->GetBuildContext() : nullptr;
-    if (build == nullptr || build->mNamedComponents.empty())
+    const DeclarativeUI::SmartComponent* root = builder != nullptr ? builder->GetRootComponent() : nullptr;
+    if (build == nullptr || root == nullptr || root->GetSmartChildCount() == 0)
         throw CException("The RootComponent has not yet loaded its children so the custom component " + customName +
                              " cannot be found. \nPlease move the custom component definition outside of this "
                              "component",

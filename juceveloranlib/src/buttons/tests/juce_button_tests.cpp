@@ -252,6 +252,51 @@ TEST_F(ButtonFixture, StateTextsAndColours)
     EXPECT_EQ(button->mTextColour, juce::Colour(0xFFFFFFFFu));
 }
 
+struct IconTextCase
+{
+    const char* xml;
+    // What happens while the button is on, before it turns off again.
+    const char* iconTextWhileOn;     // nullptr: left alone
+    const char* textInactiveWhileOn; // nullptr: the slot is not called
+    const char* iconOn;
+    const char* iconOff;
+    bool iconShownOff;
+    const char* textInactive;
+};
+
+class ButtonIconTexts : public ButtonFixture, public testing::WithParamInterface<IconTextCase>
+{};
+
+TEST_P(ButtonIconTexts, TurningOnAndOff)
+{
+    const IconTextCase& c = GetParam();
+    auto button = Make<Button>("icon-button", c.xml);
+    button->ZDrawable::SetText("Play");
+    button->setSize(80, 30);
+    button->UpdateAfterChildrenLoading();
+    button->SetToggleState(true);
+    EXPECT_EQ(button->mIcon.mText, c.iconOn) << c.xml;
+    if (c.iconTextWhileOn != nullptr)
+        button->SetIconText(c.iconTextWhileOn);
+    if (c.textInactiveWhileOn != nullptr)
+        CallSlot<void(const std::string&)>(*button, "SetTextInactive", std::string(c.textInactiveWhileOn));
+    button->SetToggleState(false);
+    EXPECT_EQ(button->mIcon.mText, c.iconOff) << c.xml;
+    EXPECT_EQ(button->mIcon.mEnabled, c.iconShownOff) << c.xml;
+    EXPECT_EQ(button->mTextInactive, c.textInactive) << c.xml;
+    EXPECT_EQ(button->GetText(), "Play") << "the icon's texts leave the button's own text alone: " << c.xml;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ButtonIconTexts,
+    testing::Values(
+        IconTextCase{R"(<icon-button icon-text="I" icon-text-active="A"/>)", nullptr, nullptr, "A", "I", true, ""},
+        // An icon taken away while on stays away.
+        IconTextCase{R"(<icon-button icon-text="I" icon-text-active="A"/>)", "", nullptr, "A", "", false, ""},
+        // Without an active icon text the plain texts go to the icon.
+        IconTextCase{R"(<icon-button icon-text="I" text-active="S"/>)", nullptr, nullptr, "S", "I", true, "I"},
+        IconTextCase{R"(<icon-button icon-text="I" text-active="S"/>)", nullptr, "J", "S", "J", true, "J"}));
+
 TEST_F(ButtonFixture, AnActiveButtonWithoutHoverColourKeepsItsBackgroundOnHover)
 {
     auto button = Make<Button>("button", R"(<button bg-active-color="ff112233"/>)");

@@ -164,6 +164,27 @@ TEST_F(Fixture, DisplayOrderExclusionsAndSubMenus)
     EXPECT_EQ(grouped->mDisplayValue, 2);
 }
 
+TEST_F(Fixture, AnEmptyDisplayOrderShowsNoEntryAndStepsWriteNothing)
+{
+    MenuRecorder menus;
+    generator.mParams[2].mValue = 0.5f;
+    auto box = Box(R"(param="2" header="0" display-order="")");
+    EXPECT_EQ(box->mDisplayValue, -1);
+    EXPECT_EQ(box->GetText(), "B") << "the parameter's item is still shown";
+    box->ShowDropDown();
+    EXPECT_TRUE(menus.mMenus.back().empty());
+    menus.Choose(0);
+    Calls();
+    for (int step = 0; step < 4; ++step)
+    {
+        CallSlot<void()>(*box, "SetNextItem");
+        CallSlot<void()>(*box, "SetPreviousItem");
+        CallSlot<void()>(*box, "SetPreviousItem");
+    }
+    EXPECT_TRUE(Calls().empty()) << "no displayed entry to step to";
+    EXPECT_FLOAT_EQ(Value(2), 0.5f);
+}
+
 TEST_F(Fixture, TheAdditionalOnOffEntry)
 {
     MenuRecorder menus;
@@ -409,6 +430,10 @@ TEST_F(Fixture, ComboboxConfigurationErrors)
          "box: renamed-elements: 'Noise' not found in text array."},
         {R"(<combobox param="2"><submenu title="S" display-order="1"/></combobox>)",
          "display-order 1 attribute on component box out of order for indexParam 3"},
+        {R"(<combobox param="2" display-order=""><submenu title="S" display-order="1"/></combobox>)",
+         "display-order 1 attribute on component box out of order for indexParam 3"},
+        {R"(<combobox param="2" exclude-elements="A,B,C"><submenu title="S" display-order="1"/></combobox>)",
+         "display-order 1 attribute on component box out of order for indexParam 3"},
         {R"(<combobox param="1" display-order="x"/>)", "stoi"},
         {R"(<combobox param="1" display-drop-down="1" responsive-drop-down="1" dropdown-icon-offset-x="2"/>)",
          "Incompatible attributes ('dropdown-icon-offset-x' and 'responsive-drop-down') on component box"},
@@ -486,6 +511,23 @@ TEST_F(Fixture, TheCustomComboboxNeedsItsComponent)
               }),
               "The RootComponent has not yet loaded its children so the custom component Pop cannot be found. "
               "\nPlease move the custom component definition outside of this component");
+
+    // In a build the root is named from the start: as the first child of the root the combobox
+    // is still refused, although the component it names exists.
+    UI::ViewComp root;
+    MemoryBuilder builder(&root, generator);
+    builder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
+    const std::string path = ScratchFile("first.xml", R"(<rootnode>
+  <components x="0" y="0" w="300" h="200">
+    <combobox-custom title="Chooser" x="0" y="0" w="100" h="20" param="2" custom-comp="View Component"/>
+  </components>
+</rootnode>)");
+    EXPECT_FALSE(builder.BuildUI(path));
+    EXPECT_NE(builder.GetLastError().find("The RootComponent has not yet loaded its children so the custom component "
+                                          "View Component cannot be found."),
+              std::string::npos)
+        << builder.GetLastError();
+    root.ClearSmartChildren();
 }
 
 // ---- Text box: filters and commits -----------------------------------------------------------------------
