@@ -537,3 +537,35 @@ TEST(FormatFloat, Precisions)
     // The largest float with the most decimals still fits.
     EXPECT_EQ(FormatFloat(-3.4028235e38f, 100000).size(), 1u + 39u + 1u + 20u);
 }
+
+TEST(ParamMapping, FineRemainderIsTheFinerDigits)
+{
+    // Both texts are always written, -1 (automatic) included.
+    const struct
+    {
+        int mPrecision;
+        int mFine;
+        float mValue;
+        float mRemainder;
+    } cases[] = {
+        {1, 2, 12.34f, 12.34f - 12.3f},  {2, 2, 12.34f, 0.0f},
+        {2, 1, 12.34f, 12.3f - 12.34f},  {-1, -1, 3.14159f, 0.0f},
+        {1, -1, 3.14159f, 3.14f - 3.1f}, {-1, 3, 3.14159f, 3.142f - 3.14f},
+        {0, 2, -7.256f, -7.26f - -7.0f},
+    };
+    for (const auto& c : cases)
+    {
+        ParamMapping mapping;
+        mapping.SetPrecision(c.mPrecision);
+        mapping.SetFineTunePrecision(c.mFine);
+        EXPECT_EQ(ParamMapping::GetFineRemainder(mapping, c.mValue), c.mRemainder)
+            << c.mPrecision << "/" << c.mFine << " " << c.mValue;
+    }
+    CommaLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    ParamMapping mapping;
+    mapping.SetPrecision(1);
+    mapping.SetFineTunePrecision(2);
+    EXPECT_EQ(ParamMapping::GetFineRemainder(mapping, 12.34f), 12.34f - 12.3f) << "read back whatever the locale";
+}

@@ -62,7 +62,7 @@ void BM_CablePaint(benchmark::State& state)
     for (std::int32_t now = 1000; now < 3000; now += 25)
         cable.Step(now);
     cable.RedrawIfMoved();
-    JVL::PatchBay::CableStyle& style = cable.GetComponent();
+    JVL::CableStyle& style = cable.GetComponent();
     juce::Image image(juce::Image::ARGB, std::max(1, style.getWidth()), std::max(1, style.getHeight()), true);
     for (auto _ : state)
     {
@@ -82,18 +82,18 @@ void BM_JucePathStrokeOfACable(benchmark::State& state)
     for (std::int32_t now = 1000; now < 3000; now += 25)
         cable.Step(now);
     cable.RedrawIfMoved();
-    JVL::PatchBay::CableStyle& style = cable.GetComponent();
+    JVL::CableStyle& style = cable.GetComponent();
     juce::Path path;
     const juce::Point<int> origin = style.getPosition();
-    path.startNewSubPath((style.mRoundedPoints.front() - origin).toFloat());
-    for (const juce::Point<int>& point : style.mRoundedPoints)
+    path.startNewSubPath((style.GetDrawnPoints().front() - origin).toFloat());
+    for (const juce::Point<int>& point : style.GetDrawnPoints())
         path.lineTo((point - origin).toFloat());
     juce::Image image(juce::Image::ARGB, std::max(1, style.getWidth()), std::max(1, style.getHeight()), true);
     for (auto _ : state)
     {
         juce::Graphics g(image);
         g.setColour(juce::Colours::orange);
-        g.strokePath(path, juce::PathStrokeType(static_cast<float>(style.mLineWidth), juce::PathStrokeType::curved,
+        g.strokePath(path, juce::PathStrokeType(static_cast<float>(style.GetThickness()), juce::PathStrokeType::curved,
                                                 juce::PathStrokeType::rounded));
     }
 }

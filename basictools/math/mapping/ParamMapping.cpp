@@ -1,9 +1,12 @@
 #include "basictools/math/mapping/ParamMapping.h"
 
+#include "basictools/math/mapping/FormatFloat.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace Veloran
 {
@@ -14,7 +17,21 @@ float ClampUnit(float x)
 {
     return x >= 0.0f ? std::min(x, 1.0f) : 0.0f;
 }
+
+// The shown text read back, whatever the C locale (the text never depends on it).
+float ReadBack(float value, int precision)
+{
+    const std::string text = FormatFloat(value, precision);
+    double parsed = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
+    return static_cast<float>(parsed);
+}
 } // namespace
+
+float ParamMapping::GetFineRemainder(const ParamMapping& mapping, float value)
+{
+    return ReadBack(value, mapping.GetFineTunePrecision()) - ReadBack(value, mapping.GetPrecision());
+}
 
 ParamMapping::ParamMapping() : mHolder(MappingTools::LinearPotardMapping())
 {

@@ -54,6 +54,11 @@ public:
     void SetFlipped(bool flipped) { mFlipped = flipped; }
     bool IsFlipped() const { return mFlipped; }
 
+    // The digits of a shown value finer than the mapping's precision: the value
+    // written with the fine-tune precision minus the value written with the
+    // normal one, both read back as floats.
+    static float GetFineRemainder(const ParamMapping& mapping, float value);
+
     // Points the current mapping at the holder's curve (Linear if the holder
     // has none). Called after every change of the holder.
     void RefreshMapping();

@@ -224,11 +224,10 @@ bool VeloranImageManager::FindImageFile(const std::string& imageName, std::strin
         return false;
     }
     std::string folder;
-    // The numbered name is a probe: its absence is no news.
     if (tryNumbered)
     {
         const std::string candidate = WithIndex(e, "1");
-        if (FindInResources(candidate, folder, false))
+        if (FindInResources(candidate, folder, reportMissing))
         {
             folder = AbsoluteFolder(folder);
             outPath = folder + imageName;

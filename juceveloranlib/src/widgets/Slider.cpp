@@ -94,13 +94,6 @@ std::string RemoveExtension(const std::string& name)
 
 const std::string Slider::kValueScaledChanged = "ValueScaledChanged";
 
-float GetFineTuneResidue(const ParamMapping& mapping, float shownValue)
-{
-    if (mapping.GetPrecision() < 0 || mapping.GetFineTunePrecision() < 0)
-        return 0.0f;
-    return ReadBack(shownValue, mapping.GetFineTunePrecision()) - ReadBack(shownValue, mapping.GetPrecision());
-}
-
 // ---- Reset timer ---------------------------------------------------------------------------
 
 void TimerReset::timerCallback()
@@ -313,7 +306,7 @@ Slider::Slider(const std::string& name, const SliderAttributes& attributes,
                              kSource, __LINE__);
         mMapping = controller.GetParamMapping();
         mGuiOldValueNormalized = QuantizeNormalized(controller.GetValue());
-        mFineResidue = GetFineTuneResidue(mMapping, mMapping.NormalizedToMapped(controller.GetValue()));
+        mFineResidue = ParamMapping::GetFineRemainder(mMapping, mMapping.NormalizedToMapped(controller.GetValue()));
         UpdateViewFromModel(kNoParam);
     }
 
@@ -511,7 +504,7 @@ std::string Slider::GetParamValueAsText(std::uint32_t paramId)
     if (mNbDiscreteValues < 1)
     {
         const float d = mMapping.NormalizedToMapped(controller.GetValue());
-        const bool fine = GetFineTuneResidue(mMapping, d) != 0.0f;
+        const bool fine = ParamMapping::GetFineRemainder(mMapping, d) != 0.0f;
         return FormatFloat(d, fine ? mMapping.GetFineTunePrecision() : mMapping.GetPrecision());
     }
     const std::int32_t n = mNbDiscreteValues;
@@ -565,7 +558,7 @@ void Slider::mouseDown(const juce::MouseEvent& event)
         const std::int32_t index = StepIndex(n, snapped);
         snapped = n == 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(n - 1);
     }
-    mFineResidue = GetFineTuneResidue(mMapping, mMapping.NormalizedToMapped(snapped));
+    mFineResidue = ParamMapping::GetFineRemainder(mMapping, mMapping.NormalizedToMapped(snapped));
     // MIDI learn sees the press first; a press it takes is ignored, and so is its release.
     mPressTaken = controller.HandleMidiLearnClick(event.mods.isRightButtonDown(), false);
     if (mPressTaken || IsLearning())

@@ -19,11 +19,6 @@ namespace Veloran::JuceVeloranLib
 {
 class IMidiAssignmentManager;
 
-// The digits of a shown value finer than the mapping's normal precision: the
-// value written with the fine-tune precision minus the value written with the
-// normal one, both read back as floats. 0 when either precision is unset.
-float GetFineTuneResidue(const ParamMapping& mapping, float shownValue);
-
 // What the slider elements of GUI XML say, read once by ReadSliderAttributes.
 struct SliderAttributes
 {

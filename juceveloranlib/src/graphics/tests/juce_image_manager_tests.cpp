@@ -64,6 +64,24 @@ TEST_F(ImageManagerTest, SizePlaceholderReloadsCachedImages)
     EXPECT_EQ(Images().GetSizeName(), "200");
 }
 
+TEST_F(ImageManagerTest, AMissingFirstFrameIsLoggedAtTheCallersLevel)
+{
+    WritePng(mResources + "/plain.png", 4, 4, juce::Colours::green);
+    for (const bool report : {true, false})
+    {
+        ChannelLog log("description");
+        std::string path;
+        ASSERT_TRUE(Images().FindImageFile("plain.png", path, true, report));
+        EXPECT_EQ(path, mResources + "/plain.png") << "the name itself, after the numbered try";
+        std::vector<std::string> levels;
+        for (const logtest::LogLine& line : log.mLines)
+            if (line.message.find("File not found") != std::string::npos &&
+                line.message.find("plain1.png") != std::string::npos)
+                levels.push_back(line.level);
+        EXPECT_EQ(levels, std::vector<std::string>{report ? "warning" : "info"}) << report;
+    }
+}
+
 TEST_F(ImageManagerTest, NumberedNamesAndStrips)
 {
     for (int frame = 1; frame <= 64; ++frame)

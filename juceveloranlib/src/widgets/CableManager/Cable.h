@@ -1,18 +1,13 @@
 #pragma once
 
-#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/actions/CableStyle.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib
-{
-// The patch bay's ropes. Their own namespace: the cable tube of the layout
-// actions has a drawing class of the same name, and both go into the bundle.
-namespace PatchBay
 {
 // The simulation settings of the cables of one patch bay.
 struct CableParams
@@ -33,60 +28,13 @@ struct CableParams
     double mCableTension = 1.3;
 };
 
-class Cable;
-
-// One point mass of a rope, in the patch bay's coordinates.
-struct RopePoint
-{
-    double mForceX = 0.0;
-    double mForceY = 0.0;
-    double mGravityFactor = 1.0;
-    double mX = 0.0;
-    double mY = 0.0;
-    double mVx = 0.0;
-    double mVy = 0.0;
-    double mMass = 0.0;
-    double mInverseMass = 0.0;
-    bool mMovable = true;
-    RopePoint* mPrevious = nullptr;
-    RopePoint* mNext = nullptr;
-    Cable* mOwner = nullptr;
-
-    // Springs to both neighbours, air damping, gravity and the finger's push.
-    void UpdateVelocity(const CableParams& params);
-};
-
-// The drawing of a cable: its stroked path between the rounded points, in a
-// component that follows the rope's bounding box and lets clicks through to
-// the jacks under it.
-class CableStyle : public DeclarativeUI::SmartComponent
-{
-public:
-    static constexpr int kPointCount = 40;
-
-    explicit CableStyle(const std::string& name);
-
-    // The line width.
-    void SetWidth(int width) override;
-    void PaintBackground(juce::Graphics& g) override;
-    // Stores the rounded points (patch bay coordinates), follows them with the
-    // bounds and rebuilds the path.
-    void UpdatePath(const std::vector<RopePoint>& points);
-
-    std::array<juce::Colour, 256> mColours{};
-    int mLineWidth = 5;
-    std::array<juce::Point<int>, kPointCount> mRoundedPoints{};
-    juce::Path mPath;
-    // Paths rebuilt since creation.
-    int mPathBuilds = 0;
-};
-
 // A soft rope of 40 points between two ends, advanced by the patch bay's
-// timer; re-stroked only when its points moved noticeably.
+// timer; re-stroked only when its points moved noticeably. Its points and
+// their drawing are the layout actions' cable (CablePoint, CableStyle).
 class Cable
 {
 public:
-    static constexpr int kPointCount = CableStyle::kPointCount;
+    static constexpr int kPointCount = 40;
 
     Cable(const std::string& name, const CableParams* params, juce::Point<double> start, juce::Point<double> end);
     Cable(const Cable&) = delete;
@@ -104,7 +52,7 @@ public:
     void DragFreeEnd(double x, double y);
 
     CableStyle& GetComponent() { return *mStyle; }
-    const std::vector<RopePoint>& GetPoints() const { return mPoints; }
+    const std::vector<CablePoint>& GetPoints() const { return mPoints; }
     void SetMousePressed(bool pressed) { mMousePressed = pressed; }
     // Steps run by the last Step.
     int GetLastStepCount() const { return mLastStepCount; }
@@ -113,16 +61,11 @@ private:
     void LinkPoints();
 
     std::unique_ptr<CableStyle> mStyle;
-    std::vector<RopePoint> mPoints;
+    std::vector<CablePoint> mPoints;
     const CableParams* mParams;
     std::int32_t mLastStepTime = 0;
     std::int32_t mFarTime = 0;
     bool mMousePressed = false;
     int mLastStepCount = 0;
 };
-} // namespace PatchBay
-
-using PatchBay::Cable;
-using PatchBay::CableParams;
-using PatchBay::RopePoint;
 } // namespace Veloran::JuceVeloranLib

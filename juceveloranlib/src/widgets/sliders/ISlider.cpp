@@ -37,13 +37,6 @@ std::int32_t ItemIndex(std::int32_t count, float value)
 const std::string ISlider::kValueScaledChanged = "ValueScaledChanged";
 const std::string ISlider::kMouseWheelMove = "MouseWheelMove";
 
-float ISlider::GetFineRemainder(const ParamMapping& mapping, float value)
-{
-    if (mapping.GetPrecision() < 0 && mapping.GetFineTunePrecision() < 0)
-        return 0.0f;
-    return ReadBack(value, mapping.GetFineTunePrecision()) - ReadBack(value, mapping.GetPrecision());
-}
-
 // ---- Timers ------------------------------------------------------------------------------------------
 
 void ISliderTimerReset::timerCallback()
@@ -87,7 +80,7 @@ ISlider::ISlider(const std::string& name, const ISliderAttribute& record,
     if (main != nullptr)
     {
         mGuiOldValueNormalized = ViewValue(kNoParam);
-        mFineRemainder = GetFineRemainder(mMapping, mMapping.NormalizedToMapped(Sane(main->GetValue())));
+        mFineRemainder = ParamMapping::GetFineRemainder(mMapping, mMapping.NormalizedToMapped(Sane(main->GetValue())));
         ISlider::UpdateViewFromModel(MainParamId());
     }
     RegisterSignal(kValueScaledChanged, mValueScaledChanged.get());
@@ -240,7 +233,8 @@ std::string ISlider::GetParamValueText(std::uint32_t paramId)
     const float v = Sane(controller->GetValue());
     const float p = mOwnMapping ? mMapping.NormalizedToMapped(v) : parameterMapping.NormalizedToMapped(v);
     const ParamMapping& m = mPrecisionGiven ? mMapping : parameterMapping;
-    const int decimals = std::abs(GetFineRemainder(m, p)) > 0.0f ? m.GetFineTunePrecision() : m.GetPrecision();
+    const int decimals =
+        std::abs(ParamMapping::GetFineRemainder(m, p)) > 0.0f ? m.GetFineTunePrecision() : m.GetPrecision();
     return FormatFloat(p, decimals);
 }
 
@@ -445,7 +439,7 @@ void ISlider::StartGesture(const juce::MouseEvent& event, std::uint32_t paramId,
         mOpenEditId = paramId;
     }
     const ParamMapping m = mOwnMapping ? mMapping : controller->GetParamMapping();
-    mFineRemainder = GetFineRemainder(m, m.NormalizedToMapped(Sane(controller->GetValue())));
+    mFineRemainder = ParamMapping::GetFineRemainder(m, m.NormalizedToMapped(Sane(controller->GetValue())));
     if (IsLearning(paramId))
         return;
     mGuiOldValueNormalized = v;

@@ -204,8 +204,6 @@ public:
     float ApplyNormalizedValueOfParam(float value, std::uint32_t paramId, bool useOwnMapping, bool fine);
     std::string GetValueText(std::uint32_t paramId, bool useParamText, bool withUnit, int decimals);
     void MoveInParent(float value);
-    // The digits of a value finer than the mapping's normal precision.
-    static float GetFineRemainder(const ParamMapping& mapping, float value);
 
     // ---- Parameters ------------------------------------------------------------------------------
     // The controller of a bound parameter (kNoParam: the main one); null when unbound.

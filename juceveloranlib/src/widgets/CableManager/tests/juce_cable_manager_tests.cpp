@@ -206,8 +206,8 @@ TEST_F(Bay, JacksAreBoundAndConnectionsShowCables)
     EXPECT_EQ(mBay->GetCables()[0]->GetComponent().GetName(), "Cable Input 1");
     EXPECT_FALSE(mBay->GetCables()[0]->GetComponent().isVisible()) << "item 0 is the none index";
     EXPECT_TRUE(mBay->GetCables()[1]->GetComponent().isVisible());
-    EXPECT_EQ(mBay->GetCables()[1]->GetComponent().mColours[255],
-              juce::Colour(0xFF55C1FFu).withMultipliedBrightness(2.0f).withMultipliedSaturation(0.5f));
+    EXPECT_EQ(mBay->GetCables()[1]->GetComponent().GetColourTable()[255],
+              juce::Colour(0xFF55C1FFu).withMultipliedBrightness(2.0f).withMultipliedSaturation(0.5f).getARGB());
     const auto& rope = mBay->GetCables()[1]->GetPoints();
     EXPECT_EQ(rope.front().mX, 70.0);
     EXPECT_EQ(rope.front().mY, 160.0);

@@ -31,8 +31,8 @@ TEST(CableRope, AResetRopeIsStraightAndAtRestThenSagsBetweenFixedEnds)
     {
         EXPECT_NEAR(points[i].mX, 10.0 * static_cast<double>(i), 1e-9) << i;
         EXPECT_EQ(points[i].mY, 0.0);
-        EXPECT_EQ(points[i].mVx, 0.0);
-        EXPECT_EQ(points[i].mVy, 0.0);
+        EXPECT_EQ(points[i].mVelocityX, 0.0);
+        EXPECT_EQ(points[i].mVelocityY, 0.0);
         EXPECT_EQ(points[i].mMovable, i != 0 && i != 39) << i;
         EXPECT_DOUBLE_EQ(points[i].mInverseMass, 100.0);
     }
@@ -112,15 +112,34 @@ TEST(CableRope, ElevenPointsMovedByAPixelRebuildThePathTenDoNot)
     {
         Cable cable("Cable", &params, At(0, 0), At(390, 0));
         cable.RedrawIfMoved();
-        const int builds = cable.GetComponent().mPathBuilds;
-        ASSERT_EQ(builds, 1) << "the first path";
-        // Move points without the simulation: a reset of the same ends keeps them.
-        auto& points = const_cast<std::vector<Veloran::JuceVeloranLib::RopePoint>&>(cable.GetPoints());
+        const auto& drawn = cable.GetComponent().GetDrawnPoints();
+        ASSERT_EQ(drawn[39], juce::Point<int>(390, 0)) << "the first path";
+        // Move points without the simulation.
+        auto& points = const_cast<std::vector<Veloran::JuceVeloranLib::CablePoint>&>(cable.GetPoints());
         for (int i = 0; i < moved; ++i)
             points[static_cast<std::size_t>(i + 5)].mY += 1.0;
         cable.RedrawIfMoved();
-        EXPECT_EQ(cable.GetComponent().mPathBuilds, builds + (moved == 11 ? 1 : 0)) << moved;
+        EXPECT_EQ(drawn[5].y, moved == 11 ? 1 : 0) << moved;
     }
+}
+
+TEST(CableRope, TheComponentFollowsTheRopeTenPixelsOutside)
+{
+    // The margin is 10 pixels whatever the line width; the repaint covers the
+    // segments, not more than the component.
+    CableParams params;
+    juce::Component board;
+    board.setSize(300, 200);
+    Cable cable("Cable", &params, At(20.4, 30), At(120, 70.6));
+    cable.GetComponent().SetWidth(9);
+    board.addAndMakeVisible(cable.GetComponent());
+    cable.RedrawIfMoved();
+    EXPECT_EQ(cable.GetComponent().getBounds(), juce::Rectangle<int>(10, 20, 120, 61));
+    const juce::Rectangle<int> area = cable.GetComponent().GetLastRepaintArea();
+    EXPECT_FALSE(area.isEmpty());
+    // The new segments, 9 pixels around, relative to the component.
+    EXPECT_TRUE(area.contains(juce::Rectangle<int>(1, 1, 118, 59)));
+    board.removeChildComponent(&cable.GetComponent());
 }
 
 TEST(CableRope, TheColourTableRunsFromDarkToLight)
@@ -129,7 +148,9 @@ TEST(CableRope, TheColourTableRunsFromDarkToLight)
     Cable cable("Cable", &params, At(0, 0), At(10, 0));
     const juce::Colour base(0xFF3080C0u);
     cable.SetColour(base);
-    const auto& colours = cable.GetComponent().mColours;
+    std::vector<juce::Colour> colours;
+    for (std::size_t i = 0; i < 256; ++i)
+        colours.emplace_back(cable.GetComponent().GetColourTable()[i]);
     const juce::Colour light = base.withMultipliedBrightness(2.0f).withMultipliedSaturation(0.5f);
     const juce::Colour dark = base.withMultipliedBrightness(0.5f);
     EXPECT_EQ(colours[255], light);
