@@ -490,7 +490,7 @@ void Slider::SetAccessibleValue(float normalised)
     controller->EndEdit();
 }
 
-void Slider::SetGhostValue(std::int32_t, float ghost)
+void Slider::SetGhostValue(std::uint32_t, float ghost)
 {
     if (!mShowGhost)
         return;

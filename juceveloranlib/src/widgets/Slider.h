@@ -111,7 +111,7 @@ public:
     // The position of the main parameter's default value.
     float DefaultPosition();
     void UpdateViewFromModel(std::uint32_t paramId) override;
-    virtual void SetGhostValue(std::int32_t paramIndex, float ghost);
+    void SetGhostValue(std::uint32_t paramId, float ghost) override;
     std::string GetParamValueAsText(std::uint32_t paramId) override;
 
     // ---- Interaction --------------------------------------------------------------------

@@ -1006,6 +1006,16 @@ TEST_F(SliderFixture, SlotsAndGhost)
     slider->SetGhostValue(0, 0.5f);
     EXPECT_EQ(slider->mGhostFrameNumber, 9);
     EXPECT_FLOAT_EQ(slider->mGhostValue, 0.5f);
+    // What the controllers hand the bound view: a shown-only value, and -1
+    // when the parameter's MIDI assignment changes.
+    UI::IViewControlled& view = *slider;
+    view.UpdateViewFromNotifiedValue(1, 0.25);
+    EXPECT_FLOAT_EQ(slider->mGhostValue, 0.25f);
+    EXPECT_EQ(slider->mGhostFrameNumber, 5);
+    view.UpdateViewFromNotifiedValue(1, -1.0);
+    EXPECT_LT(slider->mGhostValue, 0.0f) << "cleared";
+    view.SetGhostValue(1, 0.5f);
+    EXPECT_FLOAT_EQ(slider->mGhostValue, 0.5f);
     slider->mShowGhost = false;
     slider->SetGhostValue(0, 1.0f);
     EXPECT_FLOAT_EQ(slider->mGhostValue, 0.5f) << "ignored without show-ghost";
