@@ -245,7 +245,7 @@ std::unique_ptr<Slider> Slider::Create(const XmlTools::Node* node, const std::st
         slider->mFocusedBorderColour = ZColour::ColourFromAttribute(focusedBorder, context);
     }
     slider->mTypeValue = DeclarativeUI::FindAttribute("type-value", node, style) != nullptr;
-    slider->SizeFromImage("image");
+    slider->SetSizeFromImage("image");
     BindFromXml(node, name, midiManager, context, params, *slider);
     return slider;
 }
@@ -887,7 +887,7 @@ void Slider::UpdateAfterChildrenLoading()
     }
 }
 
-void Slider::SizeFromImage(const std::string& drawableName)
+void Slider::SetSizeFromImage(const std::string& drawableName)
 {
     int width = 0;
     int height = 0;

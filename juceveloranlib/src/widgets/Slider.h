@@ -138,8 +138,8 @@ public:
     void DrawFader(juce::Graphics& g, float position);
     juce::Rectangle<int> GetCursorBounds(const juce::Image& cursor, float position) const;
     bool hitTest(int x, int y) override;
-    // Width and height from the image where the XML gave none.
-    void SizeFromImage(const std::string& drawableName);
+    // Width and height from the image (a strip's frame) where the XML gave none.
+    void SetSizeFromImage(const std::string& drawableName) override;
 
     // "ValueScaledChanged"; the other names go to the bound view.
     bool CreateSignalFor(DeclarativeUI::SmartComponent* component, const std::string& name) override;

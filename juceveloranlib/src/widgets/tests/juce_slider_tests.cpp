@@ -290,6 +290,21 @@ TEST_F(SliderFixture, PrecisionsAndTheFineResidue)
     EXPECT_EQ(slider->GetParamValueAsText(UI::IViewControlled::kNoParam), "45.67");
 }
 
+// The builder's attribute reader sizes any component through the virtual
+// hook; a slider with a strip takes the size of one frame.
+TEST_F(SliderFixture, SizeFromImageIsTheComponentsHookAndReadsAStripFrame)
+{
+    auto slider = FromXml(R"(<knob param="1" image="dial_16.png"/>)");
+    EXPECT_EQ(slider->getBounds(), juce::Rectangle<int>(0, 0, 40, 40)) << "at creation";
+    UI::SmartComponent& component = *slider;
+    slider->setBounds(5, 6, 25, 0);
+    component.SetSizeFromImage("image");
+    EXPECT_EQ(slider->getBounds(), juce::Rectangle<int>(5, 6, 25, 40)) << "a given width stays";
+    slider->setBounds(5, 6, 0, 0);
+    component.SetSizeFromImage("no-such-drawable");
+    EXPECT_EQ(slider->getBounds(), juce::Rectangle<int>(5, 6, 0, 0));
+}
+
 TEST_F(SliderFixture, StripFramesFollowTheValue)
 {
     SliderAttributes attributes;
