@@ -302,20 +302,18 @@ Slider::Slider(const std::string& name, const SliderAttributes& attributes,
         mTooltipEnabled = true;
     }
 
-    if (HasMainController())
-    {
-        IParameterController& controller = GetParameterController(kNoParam);
-        const std::int32_t items = controller.GetParamNbDiscreteValues();
-        if (items > 0)
-            mNbDiscreteValues = items;
-        else if (mDiscreteValueOffset != 0)
-            throw CException("The slider attribute discrete-value-offset can be used only for discrete parameters.",
-                             kSource, __LINE__);
-        mMapping = controller.GetParamMapping();
-        mGuiOldValueNormalized = QuantizeNormalized(controller.GetValue());
-        mFineResidue = GetFineTuneResidue(mMapping, mMapping.NormalizedToMapped(controller.GetValue()));
-        UpdateViewFromModel(kNoParam);
-    }
+    // Without a controller for the parameter this throws: no slider is made.
+    IParameterController& controller = GetParameterController(kNoParam);
+    const std::int32_t items = controller.GetParamNbDiscreteValues();
+    if (items > 0)
+        mNbDiscreteValues = items;
+    else if (mDiscreteValueOffset != 0)
+        throw CException("The slider attribute discrete-value-offset can be used only for discrete parameters.",
+                         kSource, __LINE__);
+    mMapping = controller.GetParamMapping();
+    mGuiOldValueNormalized = QuantizeNormalized(controller.GetValue());
+    mFineResidue = GetFineTuneResidue(mMapping, mMapping.NormalizedToMapped(controller.GetValue()));
+    UpdateViewFromModel(kNoParam);
 
     RegisterSlot<void(int)>("Reverse", [this](int on) { mReversed = on > 0; });
     RegisterSlot<void(int)>("SetNbDiscretizationSteps", [this](int steps) { mNbDragSteps = steps; });

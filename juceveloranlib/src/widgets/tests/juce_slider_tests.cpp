@@ -356,7 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
         AttributeCase{R"(<fader param="1" discrete-value-offset="1"/>)",
                       "The slider attribute discrete-value-offset can be used only for discrete parameters."},
         AttributeCase{R"(<fader param="1" circular="yes"/>)",
-                      "Invalid argument for attribute circular in node fader: required 0 or 1 instead of : yes"}));
+                      "Invalid argument for attribute circular in node fader: required 0 or 1 instead of : yes"},
+        AttributeCase{R"(<fader style="kVerticalBar"/>)",
+                      "An IViewControlled does not have its IParameterController param_id 4294967295"}));
 
 TEST_F(SliderFixture, AttributesRead)
 {
