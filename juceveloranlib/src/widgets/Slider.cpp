@@ -3,6 +3,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/math/mapping/FormatFloat.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
@@ -59,14 +60,15 @@ std::int32_t LeadingInteger(const std::string& text)
     return static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
+// As strtod in the "C" locale: a host may run with a comma decimal separator.
 float DecimalNumber(const std::string& text)
 {
-    return static_cast<float>(std::strtod(text.c_str(), nullptr));
+    return ParseLeadingFloat(text);
 }
 
 float ReadBack(float value, int precision)
 {
-    return static_cast<float>(std::strtod(FormatFloat(value, precision).c_str(), nullptr));
+    return ParseLeadingFloat(FormatFloat(value, precision));
 }
 
 // min(max(trunc(count * x), 0), count - 1), also for values from outside
@@ -803,8 +805,10 @@ void Slider::textEditorReturnKeyPressed(juce::TextEditor& editor)
     errno = 0;
     if (mNbDiscreteValues < 1)
     {
-        const float typed = std::strtof(text.c_str(), &end);
-        if (end == text.c_str() || errno == ERANGE || !std::isfinite(typed))
+        // The entry takes a point whatever the locale.
+        const std::optional<double> read = FindLeadingDouble(text);
+        const float typed = read ? static_cast<float>(*read) : 0.0f;
+        if (!read || !std::isfinite(typed))
             VLOG("gui", kLogWarning, "Slider ", getName().toStdString(), ": typed value is no number: ", text);
         else
         {

@@ -290,6 +290,42 @@ TEST_F(SliderFixture, PrecisionsAndTheFineResidue)
     EXPECT_EQ(slider->GetParamValueAsText(UI::IViewControlled::kNoParam), "45.67");
 }
 
+TEST_F(SliderFixture, UnderACommaLocaleNumbersAreReadWithAPoint)
+{
+    ComponentsTest::CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+
+    // The value path: shown values written and read back at their precisions.
+    auto slider = Make(3);
+    EXPECT_NEAR(slider->mFineResidue, 0.04f, 1e-4f);
+    slider->mFineResidue = 0.0f;
+    slider->SetValue(0.4567f);
+    EXPECT_NEAR(Value(3) * 100.0f, 45.7f, 1e-3f);
+    slider->mFineMode = true;
+    slider->SetValue(0.4567f);
+    EXPECT_NEAR(Value(3) * 100.0f, 45.67f, 1e-3f);
+
+    // The decimal attributes.
+    mXml = std::make_unique<Xml>(
+        R"(<fader param="1" inner-width="0.25" shift-px="3.9" mapping-min="0.5" mapping-max="2.5"/>)");
+    const SliderAttributes record = Slider::ReadSliderAttributes(mXml->Root, context);
+    EXPECT_FLOAT_EQ(record.mInnerWidth, 0.25f);
+    EXPECT_EQ(record.mShiftPx, 3);
+    EXPECT_FLOAT_EQ(record.mMapping.GetMin(), 0.5f);
+    EXPECT_FLOAT_EQ(record.mMapping.GetMax(), 2.5f);
+
+    // A typed value.
+    SliderAttributes attributes;
+    attributes.mStyle = Slider::kDraggableText;
+    auto text = Make(1, attributes);
+    juce::TextEditor* editor = text->GetTextEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("0.5");
+    text->textEditorReturnKeyPressed(*editor);
+    EXPECT_FLOAT_EQ(Value(1), 0.5f);
+}
+
 // The builder's attribute reader sizes any component through the virtual
 // hook; a slider with a strip takes the size of one frame.
 TEST_F(SliderFixture, SizeFromImageIsTheComponentsHookAndReadsAStripFrame)
