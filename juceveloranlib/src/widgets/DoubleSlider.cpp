@@ -28,7 +28,7 @@ std::unique_ptr<DoubleSlider> DoubleSlider::Create(const XmlTools::Node* node, c
             throw CException("Can't find image strip " + attributes.mImageName + " for double slider " + name, kSource,
                              __LINE__);
     }
-    slider->SizeFromImage("image");
+    slider->SetSizeFromImage("image");
     BindFromXml(node, name, midiManager, context, params, *slider);
     // Checked here for both parameters: a press or release must not throw.
     if (slider->mDiscreteValueOffset != 0)

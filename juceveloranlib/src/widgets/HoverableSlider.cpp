@@ -42,7 +42,7 @@ std::unique_ptr<HoverableSlider> HoverableSlider::Create(const XmlTools::Node* n
     int height = 0;
     slider->GetDrawableImageFrameSize(kImage, 1, normalWidth, height);
     slider->GetDrawableImageFrameSize(kHoverImage, 1, hoverWidth, height);
-    slider->SizeFromImage(hoverWidth < normalWidth ? kImage : kHoverImage);
+    slider->SetSizeFromImage(hoverWidth < normalWidth ? kImage : kHoverImage);
     return slider;
 }
 

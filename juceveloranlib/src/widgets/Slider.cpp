@@ -3,6 +3,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/math/mapping/FormatFloat.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
@@ -59,14 +60,15 @@ std::int32_t LeadingInteger(const std::string& text)
     return static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
+// As strtod in the "C" locale: a host may run with a comma decimal separator.
 float DecimalNumber(const std::string& text)
 {
-    return static_cast<float>(std::strtod(text.c_str(), nullptr));
+    return ParseLeadingFloat(text);
 }
 
 float ReadBack(float value, int precision)
 {
-    return static_cast<float>(std::strtod(FormatFloat(value, precision).c_str(), nullptr));
+    return ParseLeadingFloat(FormatFloat(value, precision));
 }
 
 // min(max(trunc(count * x), 0), count - 1), also for values from outside
@@ -238,7 +240,7 @@ std::unique_ptr<Slider> Slider::Create(const XmlTools::Node* node, const std::st
         slider->mFocusedBorderColour = ZColour::ColourFromAttribute(focusedBorder, context);
     }
     slider->mTypeValue = DeclarativeUI::FindAttribute("type-value", node, style) != nullptr;
-    slider->SizeFromImage("image");
+    slider->SetSizeFromImage("image");
     BindFromXml(node, name, midiManager, context, params, *slider);
     return slider;
 }
@@ -295,20 +297,18 @@ Slider::Slider(const std::string& name, const SliderAttributes& attributes,
         mTooltipEnabled = true;
     }
 
-    if (HasMainController())
-    {
-        IParameterController& controller = GetParameterController(kNoParam);
-        const std::int32_t items = controller.GetParamNbDiscreteValues();
-        if (items > 0)
-            mNbDiscreteValues = items;
-        else if (mDiscreteValueOffset != 0)
-            throw CException("The slider attribute discrete-value-offset can be used only for discrete parameters.",
-                             kSource, __LINE__);
-        mMapping = controller.GetParamMapping();
-        mGuiOldValueNormalized = QuantizeNormalized(controller.GetValue());
-        mFineResidue = ParamMapping::GetFineRemainder(mMapping, mMapping.NormalizedToMapped(controller.GetValue()));
-        UpdateViewFromModel(kNoParam);
-    }
+    // Without a controller for the parameter this throws: no slider is made.
+    IParameterController& controller = GetParameterController(kNoParam);
+    const std::int32_t items = controller.GetParamNbDiscreteValues();
+    if (items > 0)
+        mNbDiscreteValues = items;
+    else if (mDiscreteValueOffset != 0)
+        throw CException("The slider attribute discrete-value-offset can be used only for discrete parameters.",
+                         kSource, __LINE__);
+    mMapping = controller.GetParamMapping();
+    mGuiOldValueNormalized = QuantizeNormalized(controller.GetValue());
+    mFineResidue = ParamMapping::GetFineRemainder(mMapping, mMapping.NormalizedToMapped(controller.GetValue()));
+    UpdateViewFromModel(kNoParam);
 
     RegisterSlot<void(int)>("Reverse", [this](int on) { mReversed = on > 0; });
     RegisterSlot<void(int)>("SetNbDiscretizationSteps", [this](int steps) { mNbDragSteps = steps; });
@@ -483,7 +483,7 @@ void Slider::SetAccessibleValue(float normalised)
     controller->EndEdit();
 }
 
-void Slider::SetGhostValue(std::int32_t, float ghost)
+void Slider::SetGhostValue(std::uint32_t, float ghost)
 {
     if (!mShowGhost)
         return;
@@ -798,8 +798,10 @@ void Slider::textEditorReturnKeyPressed(juce::TextEditor& editor)
     errno = 0;
     if (mNbDiscreteValues < 1)
     {
-        const float typed = std::strtof(text.c_str(), &end);
-        if (end == text.c_str() || errno == ERANGE || !std::isfinite(typed))
+        // The entry takes a point whatever the locale.
+        const std::optional<double> read = FindLeadingDouble(text);
+        const float typed = read ? static_cast<float>(*read) : 0.0f;
+        if (!read || !std::isfinite(typed))
             VLOG("gui", kLogWarning, "Slider ", getName().toStdString(), ": typed value is no number: ", text);
         else
         {
@@ -880,7 +882,7 @@ void Slider::UpdateAfterChildrenLoading()
     }
 }
 
-void Slider::SizeFromImage(const std::string& drawableName)
+void Slider::SetSizeFromImage(const std::string& drawableName)
 {
     int width = 0;
     int height = 0;

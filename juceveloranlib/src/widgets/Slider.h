@@ -106,7 +106,7 @@ public:
     // The position of the main parameter's default value.
     float DefaultPosition();
     void UpdateViewFromModel(std::uint32_t paramId) override;
-    virtual void SetGhostValue(std::int32_t paramIndex, float ghost);
+    void SetGhostValue(std::uint32_t paramId, float ghost) override;
     std::string GetParamValueAsText(std::uint32_t paramId) override;
 
     // ---- Interaction --------------------------------------------------------------------
@@ -133,8 +133,8 @@ public:
     void DrawFader(juce::Graphics& g, float position);
     juce::Rectangle<int> GetCursorBounds(const juce::Image& cursor, float position) const;
     bool hitTest(int x, int y) override;
-    // Width and height from the image where the XML gave none.
-    void SizeFromImage(const std::string& drawableName);
+    // Width and height from the image (a strip's frame) where the XML gave none.
+    void SetSizeFromImage(const std::string& drawableName) override;
 
     // "ValueScaledChanged"; the other names go to the bound view.
     bool CreateSignalFor(DeclarativeUI::SmartComponent* component, const std::string& name) override;

@@ -84,7 +84,14 @@ public:
 
     // ---- What the controllers call ------------------------------------------------
     virtual void UpdateViewFromModel(std::uint32_t paramId) = 0;
-    virtual void UpdateViewFromNotifiedValue(std::uint32_t /*paramId*/, double /*value*/) {}
+    // A value the controller hands over without it being the parameter's:
+    // shown as a ghost, a second faint value (-1 clears it).
+    virtual void UpdateViewFromNotifiedValue(std::uint32_t paramId, double value)
+    {
+        SetGhostValue(paramId, static_cast<float>(value));
+    }
+    // The views that draw a ghost override this; the others ignore it.
+    virtual void SetGhostValue(std::uint32_t /*paramId*/, float /*value*/) {}
 
     // ---- Queries (per id: the controller of GetParameterController) -----------------
     virtual std::int32_t GetParamEngineIndex(std::uint32_t id);

@@ -224,7 +224,7 @@ public:
 
     // ---- Bound-view overrides ------------------------------------------------------------------
     void UpdateViewFromModel(std::uint32_t paramId) override;
-    virtual void SetGhostValue(std::uint32_t paramId, float value);
+    void SetGhostValue(std::uint32_t paramId, float value) override;
     std::string GetParamValueText(std::uint32_t paramId) override;
     virtual void CollectParamNames(std::vector<DeclarativeUI::ParamTooltipInfo>& list);
     void FillValueTooltip(std::vector<DeclarativeUI::ParamTooltipInfo>& infos) override { CollectParamNames(infos); }

@@ -290,6 +290,57 @@ TEST_F(SliderFixture, PrecisionsAndTheFineResidue)
     EXPECT_EQ(slider->GetParamValueAsText(UI::IViewControlled::kNoParam), "45.67");
 }
 
+TEST_F(SliderFixture, UnderACommaLocaleNumbersAreReadWithAPoint)
+{
+    ComponentsTest::CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+
+    // The value path: shown values written and read back at their precisions.
+    auto slider = Make(3);
+    EXPECT_NEAR(slider->mFineResidue, 0.04f, 1e-4f);
+    slider->mFineResidue = 0.0f;
+    slider->SetValue(0.4567f);
+    EXPECT_NEAR(Value(3) * 100.0f, 45.7f, 1e-3f);
+    slider->mFineMode = true;
+    slider->SetValue(0.4567f);
+    EXPECT_NEAR(Value(3) * 100.0f, 45.67f, 1e-3f);
+
+    // The decimal attributes.
+    mXml = std::make_unique<Xml>(
+        R"(<fader param="1" inner-width="0.25" shift-px="3.9" mapping-min="0.5" mapping-max="2.5"/>)");
+    const SliderAttributes record = Slider::ReadSliderAttributes(mXml->Root, context);
+    EXPECT_FLOAT_EQ(record.mInnerWidth, 0.25f);
+    EXPECT_EQ(record.mShiftPx, 3);
+    EXPECT_FLOAT_EQ(record.mMapping.GetMin(), 0.5f);
+    EXPECT_FLOAT_EQ(record.mMapping.GetMax(), 2.5f);
+
+    // A typed value.
+    SliderAttributes attributes;
+    attributes.mStyle = Slider::kDraggableText;
+    auto text = Make(1, attributes);
+    juce::TextEditor* editor = text->GetTextEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("0.5");
+    text->textEditorReturnKeyPressed(*editor);
+    EXPECT_FLOAT_EQ(Value(1), 0.5f);
+}
+
+// The builder's attribute reader sizes any component through the virtual
+// hook; a slider with a strip takes the size of one frame.
+TEST_F(SliderFixture, SizeFromImageIsTheComponentsHookAndReadsAStripFrame)
+{
+    auto slider = FromXml(R"(<knob param="1" image="dial_16.png"/>)");
+    EXPECT_EQ(slider->getBounds(), juce::Rectangle<int>(0, 0, 40, 40)) << "at creation";
+    UI::SmartComponent& component = *slider;
+    slider->setBounds(5, 6, 25, 0);
+    component.SetSizeFromImage("image");
+    EXPECT_EQ(slider->getBounds(), juce::Rectangle<int>(5, 6, 25, 40)) << "a given width stays";
+    slider->setBounds(5, 6, 0, 0);
+    component.SetSizeFromImage("no-such-drawable");
+    EXPECT_EQ(slider->getBounds(), juce::Rectangle<int>(5, 6, 0, 0));
+}
+
 TEST_F(SliderFixture, StripFramesFollowTheValue)
 {
     SliderAttributes attributes;
@@ -341,7 +392,9 @@ INSTANTIATE_TEST_SUITE_P(
         AttributeCase{R"(<fader param="1" discrete-value-offset="1"/>)",
                       "The slider attribute discrete-value-offset can be used only for discrete parameters."},
         AttributeCase{R"(<fader param="1" circular="yes"/>)",
-                      "Invalid argument for attribute circular in node fader: required 0 or 1 instead of : yes"}));
+                      "Invalid argument for attribute circular in node fader: required 0 or 1 instead of : yes"},
+        AttributeCase{R"(<fader style="kVerticalBar"/>)",
+                      "An IViewControlled does not have its IParameterController param_id 4294967295"}));
 
 TEST_F(SliderFixture, AttributesRead)
 {
@@ -1005,6 +1058,16 @@ TEST_F(SliderFixture, SlotsAndGhost)
     EXPECT_EQ(slider->mNbDragSteps, 4);
     slider->SetGhostValue(0, 0.5f);
     EXPECT_EQ(slider->mGhostFrameNumber, 9);
+    EXPECT_FLOAT_EQ(slider->mGhostValue, 0.5f);
+    // What the controllers hand the bound view: a shown-only value, and -1
+    // when the parameter's MIDI assignment changes.
+    UI::IViewControlled& view = *slider;
+    view.UpdateViewFromNotifiedValue(1, 0.25);
+    EXPECT_FLOAT_EQ(slider->mGhostValue, 0.25f);
+    EXPECT_EQ(slider->mGhostFrameNumber, 5);
+    view.UpdateViewFromNotifiedValue(1, -1.0);
+    EXPECT_LT(slider->mGhostValue, 0.0f) << "cleared";
+    view.SetGhostValue(1, 0.5f);
     EXPECT_FLOAT_EQ(slider->mGhostValue, 0.5f);
     slider->mShowGhost = false;
     slider->SetGhostValue(0, 1.0f);

@@ -63,8 +63,15 @@ public:
         return mShown.empty() ? -1.0f : mShown.back();
     }
 
+    void SetGhostValue(std::uint32_t, float value) override
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mGhosts.push_back(value);
+    }
+
     std::mutex mMutex;
     std::vector<float> mShown;
+    std::vector<float> mGhosts;
     bool mAllOnMessageThread = true;
 };
 
@@ -534,6 +541,33 @@ TEST_F(GuiViewsTest, AViewsOwnMidiParameterIsLearntForItAndMovesItsNotifiedParam
         EXPECT_NEAR(mComponent->GetParamValue(growl), 0.1f, 1e-6f) << "not notified";
         mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, own, ParamValue(0.3f));
         EXPECT_NEAR(mComponent->GetParamValue(delay), 0.8f, 1e-6f) << "no learnt controller moved it";
+    });
+}
+
+// A value the parameter does not take (a hardware control that has not
+// caught it yet) is shown on the view as a ghost, and a change of the
+// parameter's MIDI assignment clears the ghost.
+TEST_F(GuiViewsTest, AShownOnlyValueIsTheViewsGhostAndAnAssignmentChangeClearsIt)
+{
+    using Veloran::WrapperLib::ParamValue;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        KnobView view(mGenerator.get(), mCutoff);
+        view.InitMidiAssignables(mComponent->GetMidiAssignmentManager(), &view);
+        const float before = mComponent->GetParamValue(mCutoff);
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceShowOnly, mCutoff, ParamValue(0.7f));
+        ASSERT_EQ(view.mGhosts.size(), 1u);
+        EXPECT_FLOAT_EQ(view.mGhosts.back(), 0.7f);
+        EXPECT_FLOAT_EQ(mComponent->GetParamValue(mCutoff), before) << "the parameter keeps its value";
+
+        const Veloran::WrapperLib::ParamId notices =
+            mComponent
+                ->GetReservedInternalParamInterface(Veloran::WrapperLib::kReservedInternalParamIdMidiAssignmentChanged,
+                                                    0)
+                .GetId();
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, notices,
+                                AssignmentNotice(static_cast<std::int32_t>(mCutoff), 21, 0, 24));
+        ASSERT_EQ(view.mGhosts.size(), 2u);
+        EXPECT_FLOAT_EQ(view.mGhosts.back(), -1.0f);
     });
 }
 

@@ -282,6 +282,15 @@ TEST_F(Composition, WheelHitTestPaintGhostAndTooltipAskEveryoneInOrder)
     slider->SetGhostValue(1, 0.25f);
     EXPECT_FLOAT_EQ(slider->mGhostValue, 0.25f);
     EXPECT_EQ(Log(), (std::vector<std::string>{"1 ghost 0.25", "2 ghost 0.25"}));
+    // A value the controller only shows, and the clearing at a MIDI
+    // assignment change, come through the bound view's hook.
+    Log().clear();
+    UI::IViewControlled& view = *slider;
+    view.UpdateViewFromNotifiedValue(1, 0.75);
+    EXPECT_FLOAT_EQ(slider->mGhostValue, 0.75f);
+    view.UpdateViewFromNotifiedValue(1, -1.0);
+    EXPECT_FLOAT_EQ(slider->mGhostValue, -1.0f);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"1 ghost 0.75", "2 ghost 0.75", "1 ghost -1.0", "2 ghost -1.0"}));
 
     Log().clear();
     slider->mActiveParamId = 7;
