@@ -2,7 +2,9 @@
 // instrument in a real component with its preset browser.
 
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
+#include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -630,6 +632,83 @@ TEST_F(ComponentLinks, ALoadShowsTheTreePositionOnTheHardwareWhileABrowseButtonI
         });
     }
     run([&] { browser->GetHardwareButtons().fill(false); });
+}
+
+// The browser learns from the preset manager's link whether it is a store
+// listing for the store, whether the store is busy and the store side of
+// its active filters.
+TEST_F(ComponentLinks, TheStoresBrowserFollowsTheStoreThroughThePresetManager)
+{
+    StoreProduct* component = MakeInitialized<StoreProduct>();
+    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+    ASSERT_NE(store, nullptr);
+    component->WaitForContent();
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    JuceVeloranLib::Testing::FakeStorePanel panel;
+    auto view = JuceVeloranLib::Testing::FakeBrowserView::WithAllPanels();
+    auto run = [](const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); };
+    // Lists again and waits until the rows say whether they are the store's listing.
+    auto listed = [&](bool storeListing) {
+        run([&] { store->UpdatePresetList(true, false); });
+        bool reached = false;
+        for (int i = 0; i < 2000 && !reached; ++i)
+        {
+            Testing::LetTheMessageThreadRun();
+            run([&] { reached = store->GetModel().mResults.empty() != storeListing; });
+        }
+        return reached;
+    };
+
+    // Liked presets only, and none is liked; the store's listing shows every preset.
+    run([&] { store->GetModel().mBrowsingMode = 1; });
+    EXPECT_TRUE(listed(false));
+    run([&] {
+        store->SetSoundStore(&panel);
+        store->SetStoreOpened(true);
+    });
+    EXPECT_TRUE(listed(true));
+    run([&] { EXPECT_EQ(store->GetModel().mBrowsingMode, 1); });
+
+    // The active filters undo their store records in this store.
+    run([&] {
+        store->setBrowserComponent(view.get());
+        ASSERT_EQ(store->GetActiveFilters().GetStore(), store);
+        store->GetGenresFilter().SetSelection({"Ambient"}, false);
+        JuceVeloranLib::ActiveFilter(JuceVeloranLib::kFilterStore, "Ambient", store->GetActiveFilters().GetHost(),
+                                     store->GetActiveFilters().GetStore())
+            .RunUndo();
+        EXPECT_TRUE(store->GetGenresFilter().GetSelectedSet().empty());
+    });
+
+    // Busy and refresh-pending together hold back the timer's database checks.
+    const struct
+    {
+        bool mBusy;
+        bool mRefreshPending;
+        bool mFollowed;
+    } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+    int counter = 100;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.mBusy) + std::to_string(c.mRefreshPending));
+        run([&] {
+            const std::string before = store->GetLastUpdateCounter();
+            const std::string raised = std::to_string(++counter);
+            ASSERT_EQ(store->GetModel().SetStatus(JuceVeloranLib::kUpdateCounterStatusName, raised), 0);
+            store->SetBusy(c.mBusy);
+            store->SetRefreshPending(c.mRefreshPending);
+            store->timerCallback(0);
+            EXPECT_EQ(store->GetLastUpdateCounter(), c.mFollowed ? raised : before);
+        });
+    }
+
+    // Without its panel the store lists no more.
+    run([&] {
+        store->SetBusy(false);
+        store->SetRefreshPending(false);
+        store->ForgetViews();
+    });
+    EXPECT_TRUE(listed(false));
 }
 
 TEST_F(ComponentLinks, ProductWithoutStoreIgnoresStoreEvents)
