@@ -229,9 +229,9 @@ void PresetManager::CompleteLoad(const Completion& completion)
         VLOG(kChannel, kLogError, "The preset Browser Controller hasn't been created yet");
     else if (!browser->IsPlaylistActive())
     {
-        if (!browser->IsCurrentPresetShown())
+        if (!browser->IsBrowsingTreeShown())
             SendTextToHardwareDisplay(browser->GetCurrentPresetDisplayText());
-        else if (browser->HasListFlagSet())
+        else if (browser->IsBrowseButtonHeld())
         {
             std::string first;
             std::string second;

@@ -83,11 +83,14 @@ public:
     // ---- what the hardware display shows after a load
 
     virtual bool IsPlaylistActive() const { return false; }
-    virtual bool IsCurrentPresetShown() const { return false; }
-    virtual bool HasListFlagSet() const { return false; }
+    // The hardware browses the category tree: the display shows the tree
+    // position, not the current preset.
+    virtual bool IsBrowsingTreeShown() const { return false; }
+    // A hardware previous, next or validate button is held.
+    virtual bool IsBrowseButtonHeld() const { return false; }
     virtual std::int32_t GetBrowsingMode() const { return 0; }
     virtual std::string GetCurrentPresetDisplayText() { return {}; }
-    // First and second line; the display text formed from them.
+    // The tree position's entry and node name; the display text formed from them.
     virtual std::string GetHardwareDisplayInfo(std::string& first, std::string& second)
     {
         first.clear();

@@ -96,6 +96,8 @@ public:
     std::vector<std::string> GetNames() const;
     // Null until the browser view attached.
     IActiveFilterHost* GetHost() const { return mHost; }
+    // Null until then, and in a browser without a sound store.
+    IActiveFilterStore* GetStore() const { return mStore; }
 
 private:
     std::vector<ActiveFilter> mFilters;

@@ -93,6 +93,11 @@ public:
     void EnsureFilterCountsReady();
     void SetSearchText(const std::string& text);
     void SetHardwareButtonState(std::int32_t kind, bool pressed);
+    // The flags of mHardwareButtons that the component sets while the
+    // hardware's previous, next and validate buttons are held.
+    static constexpr std::size_t kPreviousHeldButton = 0;
+    static constexpr std::size_t kNextHeldButton = 1;
+    static constexpr std::size_t kValidateHeldButton = 5;
     // The result list's header settings, kept in part slot 0's preferences.
     static constexpr const char* kColumn2TypePreference = "Pref_presetbrowserresultlist_column2_type";
     static constexpr const char* kFavoritesPreference = "Pref_presetbrowserresultlist_favorites";
@@ -421,6 +426,14 @@ public:
     virtual std::string GetBrowsedItemLabel(const SBrowserRow& row);
     std::string GetCurrentPresetDisplayText() override;
     virtual std::string GetDisplayTextFor(const SBrowserRow& row);
+    // What the preset manager shows on the hardware display after a load.
+    bool IsBrowsingTreeShown() const override { return mTreeBrowsing; }
+    bool IsBrowseButtonHeld() const override
+    {
+        return mHardwareButtons[kPreviousHeldButton] || mHardwareButtons[kNextHeldButton] ||
+               mHardwareButtons[kValidateHeldButton];
+    }
+    std::string GetHardwareDisplayInfo(std::string& first, std::string& second) override;
     BrowsingNode& GetRootNode() { return mRootNode; }
     BrowsingNode* GetCurrentNode() const { return mCurrentNode; }
     bool IsTreeBrowsing() const { return mTreeBrowsing; }

@@ -529,6 +529,15 @@ SBrowserRow PresetBrowserController::GetBrowsingDisplay()
     return display;
 }
 
+std::string PresetBrowserController::GetHardwareDisplayInfo(std::string& first, std::string& second)
+{
+    // Laid out as the tree operations show their position.
+    const SBrowserRow display = GetBrowsingDisplay();
+    first = display.mInstrumentName;
+    second = display.mPresetName;
+    return GetDisplayTextFor(display);
+}
+
 SBrowserRow PresetBrowserController::StartBrowsing()
 {
     mStepRemainder = 0.0f;

@@ -57,6 +57,9 @@ public:
     void ShowCurrentPresetOnHardware() override;
     void SetResultRowLiked(const std::string& presetName, const std::string& typeLabel, bool liked) override;
 
+protected:
+    IPresetManager& GetManager() const { return mManager; }
+
 private:
     // The controller the manager holds; null when none or another kind.
     PresetBrowserController* Browser() const;

@@ -411,6 +411,25 @@ void SoundStoreController::OnFilterSelectionChanged(SmartFilledController& contr
     UpdatePresetList(true, true);
 }
 
+void SoundStoreController::RemoveFromStoreFilters(const std::string& name)
+{
+    if (mSoundStore == nullptr)
+        return;
+    for (SmartFilledController* filter : std::initializer_list<SmartFilledController*>{
+             &mGenresFilter, &mSubgenresFilter, &mPromotionPacks, &mAllPacks, &mLibraryPacks, &mFreePacks})
+        if (filter->IsSelected(name))
+        {
+            filter->ToggleSelected(name, true, true);
+            return;
+        }
+}
+
+void SoundStoreController::SelectStoreRow(const std::string& name)
+{
+    if (mSoundStore != nullptr)
+        mSoundStore->SelectPresetByName(name);
+}
+
 void SoundStoreController::PurchasablePackSelected(PurchasablePacksController& list)
 {
     CTiming timing("[SoundStore] PurchasablePackSelected", 2, true);

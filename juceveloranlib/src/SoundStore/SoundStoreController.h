@@ -36,7 +36,7 @@ struct StoreFolders
     static StoreFolders FromDatabasePath(const std::string& databasePath);
 };
 
-class SoundStoreController : public PresetBrowserController
+class SoundStoreController : public PresetBrowserController, public IActiveFilterStore
 {
 public:
     // The store's timers beside the browser's timer 0.
@@ -161,7 +161,17 @@ public:
     std::optional<std::string> GetGenreOfSubgenre(const std::string& subgenre);
     std::vector<std::string> GetSubgenresOfGenre(const std::string& genre);
 
-    // The busy and refresh-pending flags the component's store link reads.
+    // The undo of the active filters' store records; both do nothing
+    // without the store panel. The first store filter that has the name
+    // selected (genres, sub-genres, then the pack lists) lets it go, and
+    // the store refreshes as after a click.
+    void RemoveFromStoreFilters(const std::string& name) override;
+    void SelectStoreRow(const std::string& name) override;
+    // The store panel is attached and shown: the browser lists for the store.
+    bool IsStoreListingShown() const { return mSoundStore != nullptr && mStoreOpened; }
+
+    // The busy and refresh-pending flags the component's store link reads;
+    // with both set the browser's timer leaves the database alone.
     bool IsBusy() const { return mBusy; }
     void SetBusy(bool busy) { mBusy = busy; }
     bool IsRefreshPending() const { return mRefreshPending; }

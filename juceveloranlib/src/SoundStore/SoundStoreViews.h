@@ -89,6 +89,9 @@ public:
     virtual void UpdateNewPackCounts() = 0;
     // Shows the comment of that row of the preset list.
     virtual void OnSelectionChanged(std::int32_t row) = 0;
+    // Selects the first row of the preset list with that preset name and
+    // plays it; nothing when no row has it.
+    virtual void SelectPresetByName(const std::string& name) = 0;
     // A descendant list by name; null when there is none of that name or kind.
     virtual IFilterPanel* FindList(const std::string& name) = 0;
     // Null without a preset list.

@@ -57,9 +57,9 @@ constexpr std::uint8_t kKeyOff = 17;
 
 // Held flags of the previous, next and validate buttons among the browser's
 // hardware button states (the tab states take the others).
-constexpr std::size_t kPreviousHeld = 0;
-constexpr std::size_t kNextHeld = 1;
-constexpr std::size_t kValidateHeld = 5;
+constexpr std::size_t kPreviousHeld = JuceVeloranLib::PresetBrowserController::kPreviousHeldButton;
+constexpr std::size_t kNextHeld = JuceVeloranLib::PresetBrowserController::kNextHeldButton;
+constexpr std::size_t kValidateHeld = JuceVeloranLib::PresetBrowserController::kValidateHeldButton;
 
 // The item a value selects in a list of count items.
 std::size_t ListIndex(std::size_t count, float value)

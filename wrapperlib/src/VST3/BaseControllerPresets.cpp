@@ -11,7 +11,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
-#include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
+#include "juceveloranlib/src/SoundStore/SoundStoreBrowserLink.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -262,7 +262,8 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
     const bool databaseExisted = std::filesystem::exists(databasePath, error);
     // The previous controller goes before the link it uses.
     mPresetManager->SetPresetBrowserController(nullptr);
-    mBrowserManagerLink = std::make_shared<JuceVeloranLib::PresetManagerBrowserLink>(*mPresetManager, databasePath);
+    // The store-aware link answers as the plain one while the browser is not a store.
+    mBrowserManagerLink = std::make_shared<JuceVeloranLib::SoundStoreBrowserLink>(*mPresetManager, databasePath);
     std::unique_ptr<JuceVeloranLib::PresetBrowserController> browser;
     if (hasSoundStore)
     {

@@ -49,6 +49,7 @@ public:
     void SetCollectionView(bool shown, bool searchTitle) override;
     void UpdateNewPackCounts() override;
     void OnSelectionChanged(std::int32_t row) override;
+    void SelectPresetByName(const std::string& name) override;
     IFilterPanel* FindList(const std::string& name) override;
     IStoreResultList* GetResultList() override;
     bool IsPageVisible(const std::string& name) const override;
@@ -63,7 +64,6 @@ public:
     void OnSortChanged(std::int64_t column, std::int64_t titleIndex, bool ascending) override;
 
     void OnRowSelected(std::int32_t row, bool selected);
-    void SelectPresetByName(const std::string& name);
     void ShowPresetComment(const std::string& text);
 
 private:

@@ -207,6 +207,7 @@ public:
     }
     void UpdateNewPackCounts() override { mSignals.push_back("new counts"); }
     void OnSelectionChanged(std::int32_t row) override { mSignals.push_back("comment " + std::to_string(row)); }
+    void SelectPresetByName(const std::string& name) override { mSignals.push_back("select preset " + name); }
     IFilterPanel* FindList(const std::string& name) override
     {
         const auto found = mLists.find(name);

@@ -96,6 +96,36 @@ TEST_F(StoreFiltersTest, GenreSelectionNarrowsThePackLists)
     EXPECT_EQ(Listed(Store().GetAllPacks()), (std::vector<std::string>{"Night's Bass"}));
 }
 
+// Removing a store record of the active filters lets the first store filter
+// that has the name selected go of it, and the store lists again.
+TEST_F(StoreFiltersTest, RemovingAStoreFilterRecordDeselectsItsName)
+{
+    Store().GetGenresFilter().SetSelection({"Electronic"}, true);
+    ASSERT_EQ(Listed(Store().GetAllPacks()), (std::vector<std::string>{"Night's Bass", "Studio Pads"}));
+    ActiveFilter(kFilterStore, "Electronic", &Store(), &Store()).RunUndo();
+    EXPECT_TRUE(Store().GetGenresFilter().GetSelectedSet().empty());
+    EXPECT_EQ(Listed(Store().GetAllPacks()).size(), 3u);
+
+    // A pack of the lists; a name no filter holds changes nothing.
+    Store().GetFreePacks().SetSelection({"Free Keys"}, false);
+    ActiveFilter(kFilterStore, "Nothing Selected", &Store(), &Store()).RunUndo();
+    EXPECT_EQ(Store().GetFreePacks().GetSelectedNames(), (std::vector<std::string>{"Free Keys"}));
+    ActiveFilter(kFilterStore, "Free Keys", &Store(), &Store()).RunUndo();
+    EXPECT_TRUE(Store().GetFreePacks().GetSelectedSet().empty());
+
+    // The store's preset list selects the row of a name.
+    Store().SelectStoreRow("Warm Pad");
+    EXPECT_EQ(mPanel.Signals("select preset"), (std::vector<std::string>{"select preset Warm Pad"}));
+
+    // Without the panel both do nothing.
+    Store().GetGenresFilter().SetSelection({"Pop"}, false);
+    Store().ForgetStoreViews();
+    Store().RemoveFromStoreFilters("Pop");
+    Store().SelectStoreRow("Warm Pad");
+    EXPECT_EQ(Store().GetGenresFilter().GetSelectedNames(), (std::vector<std::string>{"Pop"}));
+    EXPECT_EQ(mPanel.Signals("select preset").size(), 1u);
+}
+
 TEST_F(StoreFiltersTest, GenreConditionCombinesGenresAndSubgenres)
 {
     std::string condition;

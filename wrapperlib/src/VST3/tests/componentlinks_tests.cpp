@@ -2,7 +2,9 @@
 // instrument in a real component with its preset browser.
 
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
+#include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -537,6 +540,175 @@ TEST_F(ComponentLinks, TheFirstOpeningOfTheStoreLoadsTheOfferedPacksAfterItHasRe
         EXPECT_EQ(component->mCalls, (std::vector<std::string>{"open", "opened", "load"}));
         EXPECT_EQ(store->GetPackInfo("Night Pads").mPrice, "$5");
     });
+}
+
+// A product whose hardware display is a list of the texts it was sent.
+class DisplayProduct : public BaseController
+{
+public:
+    void SendHardwareDisplayText(const std::string& text) override { mDisplays.push_back(text); }
+    std::vector<std::string> mDisplays;
+};
+
+// While the hardware browses the category tree, a preset load shows the
+// tree position again only while a previous, next or validate button is
+// held; otherwise the display is left as it is. Outside the tree it shows
+// the loaded preset.
+TEST_F(ComponentLinks, ALoadShowsTheTreePositionOnTheHardwareWhileABrowseButtonIsHeld)
+{
+    using JuceVeloranLib::PresetBrowserController;
+    DisplayProduct* component = MakeInitialized<DisplayProduct>();
+    PresetBrowserController* browser = component->GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    auto run = [](const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); };
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2000 && paths.size() < 2; ++i)
+    {
+        run([&] {
+            if (i == 0)
+                browser->UpdatePresetList(true, false);
+            paths.clear();
+            for (const auto& row : browser->GetModel().mResults)
+                paths.push_back(row.filePath);
+        });
+        Testing::LetTheMessageThreadRun();
+    }
+    ASSERT_GE(paths.size(), 2u);
+    // Loads a preset and waits until its load has been completed.
+    std::size_t next = 0;
+    auto load = [&] {
+        const std::string& path = paths[next++ % paths.size()];
+        run([&] {
+            component->mDisplays.clear();
+            EXPECT_TRUE(browser->LoadPresetFromPath(false, 0, path, 0));
+        });
+        EXPECT_TRUE(Testing::RunWhatWasPosted());
+    };
+
+    const struct
+    {
+        const char* mWhat;
+        bool mTree;
+        std::size_t mHeld;
+        bool mTreeShown;
+    } cases[] = {
+        {"outside the tree", false, PresetBrowserController::kNextHeldButton, false},
+        {"in the tree, no button held", true, 6, false},
+        {"in the tree, previous held", true, PresetBrowserController::kPreviousHeldButton, true},
+        {"in the tree, next held", true, PresetBrowserController::kNextHeldButton, true},
+        {"in the tree, validate held", true, PresetBrowserController::kValidateHeldButton, true},
+        {"in the tree, a part tab held", true, 2, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        std::string position;
+        run([&] {
+            // As the component does before each hardware browse command.
+            browser->EnsureFilterCountsReady();
+            if (c.mTree)
+                browser->StartBrowsing();
+            else
+                browser->StopBrowsing(false);
+            browser->GetHardwareButtons().fill(false);
+            if (c.mHeld < 6)
+                browser->GetHardwareButtons()[c.mHeld] = true;
+            const JuceVeloranLib::SBrowserRow shown = browser->GetBrowsingDisplay();
+            if (c.mTree)
+            {
+                ASSERT_FALSE(shown.mInstrumentName.empty());
+                ASSERT_FALSE(shown.mPresetName.empty());
+            }
+            position = browser->GetDisplayTextFor(shown);
+        });
+        load();
+        run([&] {
+            if (c.mTreeShown)
+                EXPECT_EQ(component->mDisplays, (std::vector<std::string>{position}));
+            else if (c.mTree)
+                EXPECT_TRUE(component->mDisplays.empty());
+            else
+                EXPECT_EQ(component->mDisplays, (std::vector<std::string>{browser->GetCurrentPresetDisplayText()}));
+        });
+    }
+    run([&] { browser->GetHardwareButtons().fill(false); });
+}
+
+// The browser learns from the preset manager's link whether it is a store
+// listing for the store, whether the store is busy and the store side of
+// its active filters.
+TEST_F(ComponentLinks, TheStoresBrowserFollowsTheStoreThroughThePresetManager)
+{
+    StoreProduct* component = MakeInitialized<StoreProduct>();
+    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+    ASSERT_NE(store, nullptr);
+    component->WaitForContent();
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    JuceVeloranLib::Testing::FakeStorePanel panel;
+    auto view = JuceVeloranLib::Testing::FakeBrowserView::WithAllPanels();
+    auto run = [](const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); };
+    // Lists again and waits until the rows say whether they are the store's listing.
+    auto listed = [&](bool storeListing) {
+        run([&] { store->UpdatePresetList(true, false); });
+        bool reached = false;
+        for (int i = 0; i < 2000 && !reached; ++i)
+        {
+            Testing::LetTheMessageThreadRun();
+            run([&] { reached = store->GetModel().mResults.empty() != storeListing; });
+        }
+        return reached;
+    };
+
+    // Liked presets only, and none is liked; the store's listing shows every preset.
+    run([&] { store->GetModel().mBrowsingMode = 1; });
+    EXPECT_TRUE(listed(false));
+    run([&] {
+        store->SetSoundStore(&panel);
+        store->SetStoreOpened(true);
+    });
+    EXPECT_TRUE(listed(true));
+    run([&] { EXPECT_EQ(store->GetModel().mBrowsingMode, 1); });
+
+    // The active filters undo their store records in this store.
+    run([&] {
+        store->setBrowserComponent(view.get());
+        ASSERT_EQ(store->GetActiveFilters().GetStore(), store);
+        store->GetGenresFilter().SetSelection({"Ambient"}, false);
+        JuceVeloranLib::ActiveFilter(JuceVeloranLib::kFilterStore, "Ambient", store->GetActiveFilters().GetHost(),
+                                     store->GetActiveFilters().GetStore())
+            .RunUndo();
+        EXPECT_TRUE(store->GetGenresFilter().GetSelectedSet().empty());
+    });
+
+    // Busy and refresh-pending together hold back the timer's database checks.
+    const struct
+    {
+        bool mBusy;
+        bool mRefreshPending;
+        bool mFollowed;
+    } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+    int counter = 100;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.mBusy) + std::to_string(c.mRefreshPending));
+        run([&] {
+            const std::string before = store->GetLastUpdateCounter();
+            const std::string raised = std::to_string(++counter);
+            ASSERT_EQ(store->GetModel().SetStatus(JuceVeloranLib::kUpdateCounterStatusName, raised), 0);
+            store->SetBusy(c.mBusy);
+            store->SetRefreshPending(c.mRefreshPending);
+            store->timerCallback(0);
+            EXPECT_EQ(store->GetLastUpdateCounter(), c.mFollowed ? raised : before);
+        });
+    }
+
+    // Without its panel the store lists no more.
+    run([&] {
+        store->SetBusy(false);
+        store->SetRefreshPending(false);
+        store->ForgetViews();
+    });
+    EXPECT_TRUE(listed(false));
 }
 
 TEST_F(ComponentLinks, ProductWithoutStoreIgnoresStoreEvents)
