@@ -308,15 +308,16 @@ TEST_F(Fixture, RenamedTextsAndItemTexts)
 
 TEST_F(Fixture, ADefaultTextAndAWholeCharacterCut)
 {
-    // The limit counts characters, whatever their UTF-8 length.
+    // The limit counts bytes; a cut inside a character backs off to its start.
     const struct
     {
         const char* text;
         const char* limit;
         const char* shown;
     } cuts[] = {
-        {"Größe", "3", "Grö"}, {"Größe", "4", "Größ"},   {"Größe", "5", "Größe"}, {"Größe", "9", "Größe"},
-        {"Größe", "0", ""},    {"Größe", "-1", "Größe"}, {"𝄞ab", "2", "𝄞a"}, // a character of four bytes
+        {"Größe", "3", "Gr"},    {"Größe", "4", "Grö"},   {"Größe", "5", "Grö"}, {"Größe", "6", "Größ"},
+        {"Größe", "7", "Größe"}, {"Größe", "9", "Größe"}, {"Größe", "0", ""},    {"Größe", "-1", "Größe"},
+        {"𝄞ab", "2", ""},        {"𝄞ab", "5", "𝄞a"}, // a character of four bytes
         {"ab", "1", "a"},
     };
     for (const auto& c : cuts)
@@ -324,16 +325,18 @@ TEST_F(Fixture, ADefaultTextAndAWholeCharacterCut)
         Items(7, {c.text, "x"});
         auto cut = Box(std::string(R"(param="7" nb-char-max=")") + c.limit + "\"");
         auto changed = RecordTexts(*cut, "TextChanged");
+        generator.HostSets(7, 1.0f);
         generator.HostSets(7, 0.0f);
         EXPECT_EQ(cut->GetText(), c.shown) << c.text << " cut to " << c.limit;
-        ASSERT_FALSE(changed->empty()) << c.text << " cut to " << c.limit;
-        EXPECT_EQ(changed->back(), c.shown) << c.text << " cut to " << c.limit;
+        const std::string other = std::string(c.limit) == "0" ? "" : "x";
+        EXPECT_EQ(*changed, (std::vector<std::string>{other, c.shown})) << c.text << " cut to " << c.limit;
     }
     auto fixed = Box(R"(param="1" default-text="Wave")");
     auto changed = RecordTexts(*fixed, "TextChanged");
     generator.HostSets(1, 1.0f);
+    generator.HostSets(1, 0.0f);
     EXPECT_EQ(fixed->GetText(), "Wave");
-    EXPECT_EQ(changed->back(), "Sine");
+    EXPECT_EQ(*changed, (std::vector<std::string>{"Sine", "Saw"})) << "once per change, with the item's text";
 }
 
 // A disabled drop-down is covered by its disable colour, over its text and glyph.
