@@ -805,6 +805,51 @@ TEST_F(EditFixture, EllipsizedTextAndTheWholeTextWhenEditing)
     }
 }
 
+// Bytes are dropped until the text fits, then three more; a character cut on
+// the way goes whole, and no more than that.
+TEST_F(EditFixture, AnEllipsizedTextKeepsWholeCharacters)
+{
+    auto box = Make<TextBox>("textbox", R"(<textbox editable="1" ellipsize="1"/>)");
+    TextBox& b = Open(std::move(box));
+    const struct
+    {
+        const char* fits;
+        const char* beyond;
+        const char* shown;
+    } cases[] = {
+        {"abcdef", "gh", "abc..."}, {"Größ", "e", "Gr..."}, {"éééé", "bbbb", "éé..."},
+        {"abéé", "é", "ab..."},     {"a𝄞", "bb", "a..."}, // a character of four bytes
+        {"ab", "", "ab"},
+    };
+    for (const auto& c : cases)
+    {
+        const juce::Font font = b.GetEditor().getFont();
+        const int width = static_cast<int>(std::ceil(font.getStringWidthFloat(juce::String::fromUTF8(c.fits))));
+        b.GetEditor().setSize(width, b.GetEditor().getHeight());
+        const std::string text = std::string(c.fits) + c.beyond;
+        b.SetText(text);
+        EXPECT_EQ(b.GetEditor().getText().toStdString(), c.shown) << text;
+        EXPECT_EQ(b.mIsEllipsized, *c.beyond != '\0') << text;
+    }
+}
+
+// The caret goes to the start of its own line, not of the whole text.
+TEST_F(EditFixture, SetTextAndADoubleClickStartAtTheCaretsLine)
+{
+    auto box = Make<TextBox>("textbox", R"(<textbox editable="1" multiline="1" immediate-text-update="0"/>)");
+    TextBox& b = Open(std::move(box));
+    juce::TextEditor& editor = b.GetEditor();
+    editor.setSize(150, 60);
+    b.SetText("one\ntwo");
+    editor.setCaretPosition(6);
+    b.SetText("one\ntwo");
+    EXPECT_EQ(editor.getCaretPosition(), 4) << "the start of the second line";
+    b.mSelectAllOnOpen = false;
+    editor.setCaretPosition(6);
+    b.mouseDoubleClick(UI::SmartComponent::MakeSyntheticMouseEvent(&b));
+    EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>(4, 7)) << "the caret's line to the end";
+}
+
 // ---- Bound text boxes -------------------------------------------------------------------------------------------
 
 TEST_F(EditFixture, ABoundDiscreteBoxWritesInOneGestureAndClamps)
