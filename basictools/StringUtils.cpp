@@ -117,6 +117,16 @@ std::string WideToUtf8(const char16_t* text)
     return WideToUtf8(std::u16string(text));
 }
 
+std::string CutUtf8(const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u)
+        --end;
+    return text.substr(0, end);
+}
+
 std::u16string Utf8ToWide(const std::string& text)
 {
     std::u16string result;

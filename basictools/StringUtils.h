@@ -36,6 +36,10 @@ void SplitString(std::string_view text, std::vector<std::string>& output, std::s
 std::string WideToUtf8(const std::u16string& text);
 std::string WideToUtf8(const char16_t* text);
 std::u16string Utf8ToWide(const std::string& text);
+
+// The first maxBytes bytes of a UTF-8 text; a cut inside a character backs off
+// to its lead byte, so the result stays valid UTF-8 (the whole text when it fits).
+std::string CutUtf8(const std::string& text, std::size_t maxBytes);
 } // namespace Veloran
 
 namespace stlutils

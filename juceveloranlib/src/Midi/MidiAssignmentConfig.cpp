@@ -1,5 +1,7 @@
 #include "juceveloranlib/src/Midi/MidiAssignmentConfig.h"
 
+#include "basictools/StringUtils.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,13 +42,7 @@ std::uint8_t MidiAssignmentConfig::ToStoredRange(float value)
 
 std::string MidiAssignmentConfig::CutName(const std::string& name, std::size_t maxBytes)
 {
-    if (name.size() <= maxBytes)
-        return name;
-    // Never cut inside a UTF-8 sequence: back up over continuation bytes.
-    std::size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0u) == 0x80u)
-        --end;
-    return name.substr(0, end);
+    return CutUtf8(name, maxBytes);
 }
 
 std::uint16_t MidiAssignmentConfig::ToStoredRPNRange(float value)

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/buttons/ComboboxView.h"
 
 #include "basictools/CException.h"
+#include "basictools/StringUtils.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
@@ -84,20 +85,16 @@ std::string ComboboxView::CutText(const std::string& text) const
 {
     if (mNbCharMax < 0)
         return text;
-    // The limit counts UTF-8 characters: the cut falls before the lead byte of
-    // the first character beyond it.
-    int characters = 0;
-    for (std::size_t end = 0; end < text.size(); ++end)
-        if ((static_cast<unsigned char>(text[end]) & 0xC0u) != 0x80u && characters++ == mNbCharMax)
-            return text.substr(0, end);
-    return text;
+    return CutUtf8(text, static_cast<std::size_t>(mNbCharMax));
 }
 
 void ComboboxView::SetDisplayedText(const std::string& text)
 {
     const std::string cut = CutText(text);
+    // The drawable's own setter: the component's would emit "TextChanged" a
+    // second time, and with the default text rather than the cut one.
     if (mTextDisplayed)
-        SmartComponent::SetText(mDefaultText.empty() ? cut : mDefaultText);
+        ZDrawable::SetText(mDefaultText.empty() ? cut : mDefaultText);
     DeclarativeUI::EmitSignal(mTextChangedSignal, cut);
     repaint();
 }

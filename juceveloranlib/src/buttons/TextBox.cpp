@@ -4,6 +4,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/ModuleLifetimeStatic.h"
+#include "basictools/StringUtils.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/buttons/ParameterClicks.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -396,23 +397,16 @@ std::string TextBox::Ellipsized(const std::string& text)
     };
     std::string shortened = text;
     bool dropped = false;
+    // Bytes are dropped; a character cut by that goes whole, so the text stays UTF-8.
     while (!fits(shortened))
     {
-        shortened.pop_back();
-        // Whole characters only: a cut inside one is no UTF-8.
-        while (!shortened.empty() && (static_cast<unsigned char>(shortened.back()) & 0xC0u) == 0x80u)
-            shortened.pop_back();
-        if (!shortened.empty() && (static_cast<unsigned char>(shortened.back()) & 0x80u) != 0)
-            shortened.pop_back();
+        shortened = CutUtf8(shortened, shortened.size() - 1);
         dropped = true;
     }
     if (!dropped)
         return text;
-    shortened.resize(shortened.size() >= 3 ? shortened.size() - 3 : shortened.size());
-    while (!shortened.empty() && (static_cast<unsigned char>(shortened.back()) & 0xC0u) == 0x80u)
-        shortened.pop_back();
-    if (!shortened.empty() && (static_cast<unsigned char>(shortened.back()) & 0x80u) != 0)
-        shortened.pop_back();
+    if (shortened.size() >= 3)
+        shortened = CutUtf8(shortened, shortened.size() - 3);
     mIsEllipsized = true;
     return shortened + "...";
 }
@@ -458,7 +452,8 @@ void TextBox::SetText(const std::string& text)
     SetTextInternal(text);
     if (mEllipsizeText)
         mFullText = text;
-    mEditor.moveCaretToTop(false);
+    // The start of the caret's line: a single-line box shows its beginning.
+    mEditor.moveCaretToStartOfLine(false);
     mTooltipText = mText;
 }
 
@@ -638,7 +633,7 @@ void TextBox::mouseDoubleClick(const juce::MouseEvent& event)
     }
     if (mSelectAllOnOpen)
         GrabFocusAndSelectAll();
-    mEditor.moveCaretToTop(false);
+    mEditor.moveCaretToStartOfLine(false);
     mEditor.moveCaretToEnd(true);
     repaint();
 }

@@ -329,15 +329,16 @@ TEST_F(Fixture, RenamedTextsAndItemTexts)
 
 TEST_F(Fixture, ADefaultTextAndAWholeCharacterCut)
 {
-    // The limit counts characters, whatever their UTF-8 length.
+    // The limit counts bytes; a cut inside a character backs off to its start.
     const struct
     {
         const char* text;
         const char* limit;
         const char* shown;
     } cuts[] = {
-        {"Größe", "3", "Grö"}, {"Größe", "4", "Größ"},   {"Größe", "5", "Größe"}, {"Größe", "9", "Größe"},
-        {"Größe", "0", ""},    {"Größe", "-1", "Größe"}, {"𝄞ab", "2", "𝄞a"}, // a character of four bytes
+        {"Größe", "3", "Gr"},    {"Größe", "4", "Grö"},   {"Größe", "5", "Grö"}, {"Größe", "6", "Größ"},
+        {"Größe", "7", "Größe"}, {"Größe", "9", "Größe"}, {"Größe", "0", ""},    {"Größe", "-1", "Größe"},
+        {"𝄞ab", "2", ""},        {"𝄞ab", "5", "𝄞a"}, // a character of four bytes
         {"ab", "1", "a"},
     };
     for (const auto& c : cuts)
@@ -345,16 +346,18 @@ TEST_F(Fixture, ADefaultTextAndAWholeCharacterCut)
         Items(7, {c.text, "x"});
         auto cut = Box(std::string(R"(param="7" nb-char-max=")") + c.limit + "\"");
         auto changed = RecordTexts(*cut, "TextChanged");
+        generator.HostSets(7, 1.0f);
         generator.HostSets(7, 0.0f);
         EXPECT_EQ(cut->GetText(), c.shown) << c.text << " cut to " << c.limit;
-        ASSERT_FALSE(changed->empty()) << c.text << " cut to " << c.limit;
-        EXPECT_EQ(changed->back(), c.shown) << c.text << " cut to " << c.limit;
+        const std::string other = std::string(c.limit) == "0" ? "" : "x";
+        EXPECT_EQ(*changed, (std::vector<std::string>{other, c.shown})) << c.text << " cut to " << c.limit;
     }
     auto fixed = Box(R"(param="1" default-text="Wave")");
     auto changed = RecordTexts(*fixed, "TextChanged");
     generator.HostSets(1, 1.0f);
+    generator.HostSets(1, 0.0f);
     EXPECT_EQ(fixed->GetText(), "Wave");
-    EXPECT_EQ(changed->back(), "Sine");
+    EXPECT_EQ(*changed, (std::vector<std::string>{"Sine", "Saw"})) << "once per change, with the item's text";
 }
 
 // A disabled drop-down is covered by its disable colour, over its text and glyph.
@@ -842,6 +845,51 @@ TEST_F(EditFixture, EllipsizedTextAndTheWholeTextWhenEditing)
     {
         EXPECT_EQ(b.GetEditor().getText().toStdString(), longText);
     }
+}
+
+// Bytes are dropped until the text fits, then three more; a character cut on
+// the way goes whole, and no more than that.
+TEST_F(EditFixture, AnEllipsizedTextKeepsWholeCharacters)
+{
+    auto box = Make<TextBox>("textbox", R"(<textbox editable="1" ellipsize="1"/>)");
+    TextBox& b = Open(std::move(box));
+    const struct
+    {
+        const char* fits;
+        const char* beyond;
+        const char* shown;
+    } cases[] = {
+        {"abcdef", "gh", "abc..."}, {"Größ", "e", "Gr..."}, {"éééé", "bbbb", "éé..."},
+        {"abéé", "é", "ab..."},     {"a𝄞", "bb", "a..."}, // a character of four bytes
+        {"ab", "", "ab"},
+    };
+    for (const auto& c : cases)
+    {
+        const juce::Font font = b.GetEditor().getFont();
+        const int width = static_cast<int>(std::ceil(font.getStringWidthFloat(juce::String::fromUTF8(c.fits))));
+        b.GetEditor().setSize(width, b.GetEditor().getHeight());
+        const std::string text = std::string(c.fits) + c.beyond;
+        b.SetText(text);
+        EXPECT_EQ(b.GetEditor().getText().toStdString(), c.shown) << text;
+        EXPECT_EQ(b.mIsEllipsized, *c.beyond != '\0') << text;
+    }
+}
+
+// The caret goes to the start of its own line, not of the whole text.
+TEST_F(EditFixture, SetTextAndADoubleClickStartAtTheCaretsLine)
+{
+    auto box = Make<TextBox>("textbox", R"(<textbox editable="1" multiline="1" immediate-text-update="0"/>)");
+    TextBox& b = Open(std::move(box));
+    juce::TextEditor& editor = b.GetEditor();
+    editor.setSize(150, 60);
+    b.SetText("one\ntwo");
+    editor.setCaretPosition(6);
+    b.SetText("one\ntwo");
+    EXPECT_EQ(editor.getCaretPosition(), 4) << "the start of the second line";
+    b.mSelectAllOnOpen = false;
+    editor.setCaretPosition(6);
+    b.mouseDoubleClick(UI::SmartComponent::MakeSyntheticMouseEvent(&b));
+    EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>(4, 7)) << "the caret's line to the end";
 }
 
 // ---- Bound text boxes -------------------------------------------------------------------------------------------

@@ -66,7 +66,7 @@ JoystickAttributes Joystick::ReadJoystickAttributes(const XmlTools::Node* node, 
         {
             const XmlTools::Attribute* count = UI::FindAttribute("image-nb", node, style);
             if (count == nullptr)
-                throw CException(name + ": " + Required("image-nb"), kSource, __LINE__);
+                throw CException(Required("image-nb"), kSource, __LINE__);
             attributes.mNbImages = std::atoi(UI::ValueOf(count).c_str());
         }
     }
@@ -76,9 +76,9 @@ JoystickAttributes Joystick::ReadJoystickAttributes(const XmlTools::Node* node, 
     if (mapping != nullptr || minimum != nullptr || maximum != nullptr)
     {
         if (minimum == nullptr)
-            throw CException(name + ": " + Required("mapping-min"), kSource, __LINE__);
+            throw CException(Required("mapping-min"), kSource, __LINE__);
         if (maximum == nullptr)
-            throw CException(name + ": " + Required("mapping-max"), kSource, __LINE__);
+            throw CException(Required("mapping-max"), kSource, __LINE__);
         ParamMapping parsed(
             PotardMappingUtils::CreateMappingFromString(mapping != nullptr ? UI::ValueOf(mapping) : "linear"));
         parsed.SetRange(static_cast<float>(std::atof(UI::ValueOf(minimum).c_str())),
@@ -99,6 +99,8 @@ Joystick::Joystick(const std::string& name, UI::IParameterControllerGenerator* g
     : SmartComponent(name), IViewControlled(generator, ids, this), mNbImages(attributes.mNbImages), mParamIds(ids),
       mRotate(attributes.mRotate)
 {
+    // Listeners hear the click at the press, as the drag starts.
+    mClickOnMouseDown = true;
     if (UI::IParameterController* x = Axis(0))
         mMappingX = x->GetParamMapping();
     if (UI::IParameterController* y = Axis(1))

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -175,6 +176,24 @@ TEST_F(Joysticks, DragsMoveBothParametersInOneGesture)
     mRoot.removeFromDesktop();
 }
 
+TEST_F(Joysticks, ListenersHearTheClickAtThePress)
+{
+    ASSERT_TRUE(Build(kPad)) << mBuilder.GetLastError();
+    Joystick* pad = Pad();
+    ASSERT_NE(pad, nullptr);
+    Show();
+    ComponentsTest::RecordingListener listener;
+    pad->AddListener(&listener);
+    Drag(*pad, {50, 50}, {60, 50});
+    pad->RemoveListener(&listener);
+    const std::vector<std::string>& heard = listener.mEvents;
+    const auto click = std::find(heard.begin(), heard.end(), "click Pad");
+    ASSERT_NE(click, heard.end()) << ::testing::PrintToString(heard);
+    EXPECT_LT(click, std::find(heard.begin(), heard.end(), "down Pad")) << ::testing::PrintToString(heard);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "click Pad"), 1) << ::testing::PrintToString(heard);
+    mRoot.removeFromDesktop();
+}
+
 TEST_F(Joysticks, ADoubleClickCentresBothParameters)
 {
     ASSERT_TRUE(Build(kPad)) << mBuilder.GetLastError();
@@ -297,13 +316,13 @@ TEST_F(Joysticks, BadAttributesGiveClearErrors)
     };
     const Case cases[] = {
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" image="pad.png"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
-         "Pad: Attribute (image-nb) required not defined"},
+         "Attribute (image-nb) required not defined"},
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" image="pad_x25.png"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
-         "Pad: Attribute (image-nb) required not defined"},
+         "Attribute (image-nb) required not defined"},
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" image="pad_99999999999.png"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
-         "Pad: Attribute (image-nb) required not defined"},
+         "Attribute (image-nb) required not defined"},
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" mapping="linear" mapping-max="1"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
-         "Pad: Attribute (mapping-min) required not defined"},
+         "Attribute (mapping-min) required not defined"},
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" param="1"/>)",
          "Joystick Pad needs exactly two parameters (X then Y), not 1"},
         {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" image="missing_4.png"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
@@ -313,7 +332,8 @@ TEST_F(Joysticks, BadAttributesGiveClearErrors)
     {
         mRoot.ClearSmartChildren();
         EXPECT_FALSE(Build(c.xml)) << c.xml;
-        EXPECT_NE(mBuilder.GetLastError().find(c.error), std::string::npos)
+        // The message follows the file's name as a whole.
+        EXPECT_NE(mBuilder.GetLastError().find(" : " + c.error), std::string::npos)
             << mBuilder.GetLastError() << "\n expected: " << c.error;
     }
 }
