@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/actions/ActionSupport.h"
 #include "juceveloranlib/src/widgetbases/DraggablePoint.h"
 #include "juceveloranlib/src/widgetbases/IScrollDraggedPoint.h"
+#include "juceveloranlib/src/widgetbases/ITimeRuler.h"
 
 #include <juce_events/juce_events.h>
 
@@ -32,16 +33,6 @@ public:
     int mDragX = 0;
     int mDragIndex = -1;
     std::unique_ptr<juce::MouseEvent> mLastDragEvent;
-};
-
-// The wide ruler that a scroll moves inside its parent.
-class ITimeRuler
-{
-public:
-    virtual ~ITimeRuler() = default;
-    virtual int GetVisibleWidth() const = 0;
-    virtual int GetScrollOffset() const = 0;
-    virtual void SetScrollOffset(int offset) = 0;
 };
 
 // Scrolls a time ruler while a point of an envelope editor is dragged past

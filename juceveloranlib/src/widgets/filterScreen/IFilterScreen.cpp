@@ -234,43 +234,19 @@ void EnsureFrameBuffer(std::unique_ptr<juce::OpenGLFrameBuffer>& buffer, juce::O
 }
 } // namespace
 
-IFilterScreen::BlurKernel IFilterScreen::GaussianKernel(float sigma, float gain)
-{
-    BlurKernel kernel;
-    if (!(sigma > 0.0f) || !std::isfinite(sigma))
-    {
-        kernel.mWeights[0] = gain;
-        return kernel;
-    }
-    const int taps = static_cast<int>(kernel.mWeights.size());
-    // Past sixteen texels the taps spread; the texture's linear filtering fills between them.
-    kernel.mStep = std::max(1.0f, 3.0f * sigma / static_cast<float>(taps - 1));
-    kernel.mCount = std::min(taps, static_cast<int>(std::ceil(3.0f * sigma / kernel.mStep)) + 1);
-    float sum = 0.0f;
-    for (int i = 0; i < kernel.mCount; ++i)
-    {
-        const float x = static_cast<float>(i) * kernel.mStep / sigma;
-        const float weight = std::exp(-0.5f * x * x);
-        kernel.mWeights[static_cast<std::size_t>(i)] = weight;
-        sum += i == 0 ? weight : 2.0f * weight;
-    }
-    for (int i = 0; i < kernel.mCount; ++i)
-        kernel.mWeights[static_cast<std::size_t>(i)] *= gain / sum;
-    return kernel;
-}
-
-void IFilterScreen::DrawBlurPass(const char* program, unsigned int texture, float w2, float h)
+void IFilterScreen::DrawBlurPass(const char* program, bool alongX, unsigned int texture, float w2, float h)
 {
     UI::GLShaderCache& cache = mViewContext->mShaderCache;
     juce::OpenGLShaderProgram* shader = cache.LoadProgram(program) ? cache.GetProgram(program) : nullptr;
     if (shader != nullptr)
     {
-        const BlurKernel kernel = GaussianKernel(8.0f * GetScaleFactor(), 1.0f);
+        if (alongX)
+            shader->setUniform("width", w2);
+        else
+            shader->setUniform("height", h);
         shader->setUniform("sourceTexture", 0);
-        // Steps of a texel of the blurred buffer across (W2 wide) and of a pixel row up.
-        shader->setUniform("texelSize", kernel.mStep / w2, kernel.mStep / h);
-        shader->setUniform("weights", kernel.mWeights.data(), kernel.mCount);
-        shader->setUniform("count", kernel.mCount);
+        shader->setUniform("sigma", 8.0f * GetScaleFactor());
+        shader->setUniform("glowMultiplier", 1.0f);
     }
     UI::SetGLColour(juce::Colours::white);
     UI::DrawTextureWithProgram(shader, texture, w2, h, false);
@@ -312,8 +288,8 @@ void IFilterScreen::RenderOpenGL()
         if (curve != kNoTexture)
             EnsureFrameBuffer(mBlurBuffer, context, static_cast<int>(w2), static_cast<int>(h));
         if (curve != kNoTexture && mBlurBuffer != nullptr)
-            glowTexture = UI::RenderToFrameBuffer(mBlurBuffer.get(), clear,
-                                                  [this, curve, w2, h] { DrawBlurPass(kBlurY, curve, w2, h); }, {});
+            glowTexture = UI::RenderToFrameBuffer(
+                mBlurBuffer.get(), clear, [this, curve, w2, h] { DrawBlurPass(kBlurY, false, curve, w2, h); }, {});
         mViewContext->ReapplyViewport();
     }
     glMatrixMode(GL_PROJECTION);
@@ -347,7 +323,7 @@ void IFilterScreen::RenderOpenGL()
 
     // The vertical blur blurred across while it is laid over the screen.
     if (glowTexture != kNoTexture)
-        DrawBlurPass(kBlurX, glowTexture, w2, h);
+        DrawBlurPass(kBlurX, true, glowTexture, w2, h);
 
     UI::SetGLColour(fg);
     UI::DrawTriangleStrip(mStrokeVertices);

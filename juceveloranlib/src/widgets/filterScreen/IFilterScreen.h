@@ -11,7 +11,6 @@
 
 #include <juce_opengl/juce_opengl.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -63,18 +62,6 @@ public:
 
     // The frequency of a normalized position of the axis: three decades from 20 Hz.
     static float FrequencyAt(float position);
-
-    // One side of a symmetric Gaussian for the content's convolution programs
-    // ("common/ConvoBlurX", "common/ConvoBlurY"): weights[0] at the centre,
-    // weights[i] for the two taps i steps (in texels) away, summing to gain.
-    struct BlurKernel
-    {
-        float mStep = 1.0f;
-        std::array<float, 16> mWeights{};
-        int mCount = 1;
-    };
-    // Taps spread to reach three deviations; no blur for a sigma that is not positive.
-    static BlurKernel GaussianKernel(float sigma, float gain);
 
     // ---- State read by tests and subclasses (message thread) ----
     float GetCutoffValue() const { return mCutoffValue; }
@@ -139,7 +126,9 @@ private:
     void ReleaseGlowBuffers();
     // Draws the texture over the screen through the named blur program with
     // its uniforms, or plainly when the program does not build.
-    void DrawBlurPass(const char* program, unsigned int texture, float w2, float h);
+    // One blur of the glow with the content's Gaussian program along x
+    // ("width" = w2) or y ("height" = h).
+    void DrawBlurPass(const char* program, bool alongX, unsigned int texture, float w2, float h);
     bool mGeometryDirty = false;
     bool mFrameBuffersInvalid = false;
     ScreenDrag mDrag;

@@ -49,15 +49,8 @@ void DeprecatedBasicCurveEditor::DeprecatedBasicPoint::PaintBackground(juce::Gra
         g.drawImage(hover, 0, 0, getWidth(), getHeight(), 0, 0, hover.getWidth(), hover.getHeight());
         return;
     }
-    const juce::Image& image = GetDrawableImage("bg-image");
-    if (image.isValid())
-    {
-        g.drawImage(image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight());
-        return;
-    }
-    // Without an image the point is a disc in the editor's colour.
-    g.setColour(IsUnset(mOwner.mForegroundColour) ? juce::Colours::white : mOwner.mForegroundColour);
-    g.fillEllipse(getLocalBounds().toFloat().reduced(1.0f));
+    // The point is its "bg-image": without one it shows nothing.
+    SmartComponent::PaintBackground(g);
 }
 
 DeprecatedBasicCurveEditor::DeprecatedBasicCurveEditor(const std::string& name, bool seqXAxisConstraint,

@@ -537,13 +537,12 @@ void DeprecatedParamEQ::ApplyDrag(const juce::MouseEvent& event)
 
 void DeprecatedParamEQ::mouseUp(const juce::MouseEvent& event)
 {
-    if (isEnabled())
-    {
-        for (const int slot : mGestureSlots)
-            EndSlot(slot);
-        mGestureSlots.clear();
-        mSelected = -1;
-    }
+    if (!isEnabled())
+        return;
+    for (const int slot : mGestureSlots)
+        EndSlot(slot);
+    mGestureSlots.clear();
+    mSelected = -1;
     SmartComponent::mouseUp(event);
 }
 

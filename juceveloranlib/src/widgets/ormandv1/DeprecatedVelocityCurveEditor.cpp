@@ -184,8 +184,8 @@ void DeprecatedVelocityCurveEditor::UpdateViewFromModel(std::uint32_t paramId)
         const auto k = static_cast<std::size_t>(velocity - mVelocityParamIds.begin());
         mMarkerLife[k] = kMarkerLife;
         mMarkerPosition[k] = v;
-        if (isShowing())
-            startTimer(kTickMs);
+        // Also while hidden: the fade runs out and the timer stops itself.
+        startTimer(kTickMs);
         repaint();
         return;
     }
@@ -223,13 +223,6 @@ void DeprecatedVelocityCurveEditor::UpdateViewFromModel(std::uint32_t paramId)
             AddPoint(1.0f, 1.0f);
         UpdateCurve();
     }
-}
-
-void DeprecatedVelocityCurveEditor::visibilityChanged()
-{
-    DeprecatedBasicCurveEditor::visibilityChanged();
-    if (!isShowing())
-        stopTimer();
 }
 
 void DeprecatedVelocityCurveEditor::timerCallback()

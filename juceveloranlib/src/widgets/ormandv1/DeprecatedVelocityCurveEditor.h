@@ -47,7 +47,6 @@ public:
     void OnPointMouseDown(int index, const juce::MouseEvent& event) override;
     void OnPointMouseUp(int index, const juce::MouseEvent& event) override;
     void UpdateViewFromModel(std::uint32_t paramId) override;
-    void visibilityChanged() override;
 
     int GetMarkerLife(int marker) const { return mMarkerLife[static_cast<std::size_t>(marker)]; }
     bool IsAnimating() const { return isTimerRunning(); }

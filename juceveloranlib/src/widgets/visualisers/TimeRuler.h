@@ -3,6 +3,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/widgetbases/ITimeRuler.h"
 
 #include <boost/signals2.hpp>
 
@@ -18,7 +19,7 @@ namespace Veloran::JuceVeloranLib
 // scrolling moves it to negative x; a drag in its zone scrolls
 // (horizontally) or zooms (vertically). Followers hear the visible part of
 // the span through "ZoomChanged". Message thread.
-class TimeRuler : public DeclarativeUI::SmartComponent
+class TimeRuler : public DeclarativeUI::SmartComponent, public ITimeRuler
 {
 public:
     static const std::vector<float> kDefaultZoomLevels;
@@ -62,7 +63,11 @@ public:
     float GetZoom() const { return mZoom; }
     int GetMaxZoom() const { return mMaxZoom; }
     float GetMaxTime() const { return mMaxTime; }
-    int GetVisibleWidth() const { return mVisibleWidth; }
+    int GetVisibleWidth() const override { return mVisibleWidth; }
+    // The scroll offset is the press anchor in the parent, which every
+    // scroll step moves with the ruler so a later zoom keeps its point.
+    int GetScrollOffset() const override { return mAnchorPixel; }
+    void SetScrollOffset(int offset) override { mAnchorPixel = offset; }
 
 protected:
     // What the musical rulers built on this one set and read.

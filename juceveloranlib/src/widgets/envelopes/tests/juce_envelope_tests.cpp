@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
+#include "juceveloranlib/src/actions/MouseBoundsScroll.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
@@ -17,6 +18,8 @@
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
 #include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
 #include "juceveloranlib/src/widgets/envelopes/tests/EnvelopeTestSupport.h"
+#include "juceveloranlib/src/widgets/visualisers/TimeRuler.h"
+#include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -790,6 +793,70 @@ TEST_F(Adsr, TheMultiEnvelopeZoomAnswersTheFarthestEnvelope)
     EXPECT_FLOAT_EQ(static_cast<float>(sent[0]), static_cast<float>(own[0]));
     EXPECT_FLOAT_EQ(static_cast<float>(sent[1]), narrowEnvelope->GetPoint(4).getRight() / 420.0f);
     EXPECT_EQ(sent[2], 0.0);
+}
+
+// The drag scroll moves the editor's real time ruler: a point dragged left of
+// the visible part scrolls the zoomed ruler right, by the step the ruler also
+// adds to its scroll offset, and the release ends the scrolling.
+TEST_F(Envelopes, ADragPastTheVisibleEdgeScrollsTheTimeRuler)
+{
+    const std::string ruler =
+        R"(<timeruler title="Ruler" x="0" y="212" w="420" h="8" max_time="10" ruler_height="8"/>)";
+    const auto build = [&](MemoryBuilder& builder, const std::string& rulerName) {
+        builder.AddWidgetFactoryRows(JVL::GetVisualisersFactoryRows());
+        builder.AddActionFactoryRows(JVL::GetActionFactoryRows());
+        const std::string path = mFolder + "scroll.xml";
+        std::ofstream(path, std::ios::binary)
+            << R"(<rootnode><components x="0" y="0" w="420" h="220">)" << kEditor << ruler
+            << R"(</components><actions><mouseboundsscroll title="Scroll" dragged-comp="Env" time-ruler=")" << rulerName
+            << R"("/></actions></rootnode>)";
+        return builder.BuildUI(path);
+    };
+    {
+        UI::ViewComp root;
+        MemoryBuilder builder{&root, generator, &mPresets, MemoryBuilder::kByName};
+        builder.AddWidgetFactoryRows(JVL::GetEnvelopeFactoryRows());
+        builder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
+        EXPECT_FALSE(build(builder, "Env"));
+        EXPECT_NE(builder.GetLastError().find("TimerRuler Env is not a TimeRuler "), std::string::npos)
+            << builder.GetLastError();
+        root.ClearSmartChildren();
+    }
+    ASSERT_TRUE(build(mBuilder, "Ruler")) << mBuilder.GetLastError();
+    auto* env = Find<BasicMultiPointEnvelopEditor>("Env");
+    auto* timeRuler = Find<JVL::TimeRuler>("Ruler");
+    auto* scroll = dynamic_cast<JVL::MouseBoundsScroll*>(mBuilder.FindAction("Scroll"));
+    ASSERT_NE(env, nullptr);
+    ASSERT_NE(timeRuler, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    Show();
+    // Zoomed four times and scrolled to the middle: x = -(1680 / 2).
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(timeRuler->GetSlot("NewZoom", entry));
+    boost::any_cast<std::function<void(double, double)>>(entry.mValue)(0.25, 0.5);
+    ASSERT_EQ(timeRuler->getWidth(), 1680);
+    ASSERT_EQ(timeRuler->getX(), -840);
+    EXPECT_EQ(timeRuler->GetVisibleWidth(), 420);
+    EXPECT_EQ(timeRuler->GetScrollOffset(), -840);
+
+    JVL::DraggablePoint& point = *env->GetPoint(1);
+    const juce::Point<int> a = mRoot.getLocalPoint(&point, juce::Point<int>(16, 16));
+    const juce::ModifierKeys down = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
+    Send(mRoot, a, {});
+    Send(mRoot, a, down);
+    Send(mRoot, a - juce::Point<int>(60, 0), down);
+    // The point sits at pos = its x - 840, far left of the 16-pixel margin: one
+    // step brings it to the margin.
+    const int dragX = env->mDragX;
+    EXPECT_EQ(env->mDragIndex, 1);
+    EXPECT_EQ(timeRuler->getX(), std::min(0, -840 + (16 - (dragX - 840))));
+    EXPECT_GT(timeRuler->getX(), -840);
+    EXPECT_EQ(timeRuler->GetScrollOffset(), timeRuler->getX()) << "the offset moved by the same step";
+    EXPECT_EQ(timeRuler->getWidth(), 1680);
+    EXPECT_TRUE(scroll->isTimerRunning());
+    Send(mRoot, a - juce::Point<int>(60, 0), {});
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_FALSE(scroll->isTimerRunning());
 }
 
 // An envelope whose times are all 0 has its last point at the left edge: its

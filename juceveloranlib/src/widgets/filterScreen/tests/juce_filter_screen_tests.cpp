@@ -711,43 +711,52 @@ TEST_F(Screens, ScreensWithoutGlowBuildNoBlurProgram)
     EXPECT_TRUE(gl.HeldPrograms(kBlurPrograms).empty());
 }
 
-TEST(FilterScreenGlow, GaussianKernelsSumToTheGainAndReachThreeDeviations)
+// The glow is blurred up the curve's buffer (H high) and across the blurred
+// one (W2 = 2 x width wide), eight texels of deviation at scale 1.
+TEST_F(Screens, TheGlowPassesGetTheSizeAndDeviationOfTheirBlur)
 {
+    ASSERT_TRUE(Build("<filterscreen_multimode title=\"Multi\" x=\"10\" y=\"10\" w=\"190\" h=\"120\" with-q=\"1\" "
+                      "fg-color=\"FF55C1FF\">" +
+                          MultiModeRoles() + "</filterscreen_multimode>",
+                      210, 140))
+        << mBuilder.GetLastError();
+    ShownWithOpenGL gl(mRoot);
+    if (!gl.Rendering())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    ASSERT_TRUE(gl.NextFrame());
+    ASSERT_EQ(gl.HeldPrograms(kBlurPrograms), kBlurPrograms);
     struct Case
     {
-        float mSigma;
-        float mGain;
-        int mCount;
-        float mStep;
+        std::string mProgram;
+        std::string mUniform;
+        float mValue;
     };
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
-    // Up to sixteen texels one tap each; wider ones spread the sixteen taps.
-    const std::vector<Case> cases = {{0.0f, 1.0f, 1, 1.0f},   {-3.0f, 1.0f, 1, 1.0f}, {nan, 1.0f, 1, 1.0f},
-                                     {inf, 1.0f, 1, 1.0f},    {0.5f, 1.0f, 3, 1.0f},  {4.0f, 1.0f, 13, 1.0f},
-                                     {4.0f, 0.5f, 13, 1.0f},  {8.0f, 1.0f, 16, 1.6f}, {16.0f, 1.0f, 16, 3.2f},
-                                     {1e30f, 1.0f, 16, 2e29f}};
+    const std::vector<Case> cases = {
+        {"common/ConvoBlurY", "height", 120.0f},       {"common/ConvoBlurY", "sigma", 8.0f},
+        {"common/ConvoBlurY", "glowMultiplier", 1.0f}, {"common/ConvoBlurX", "width", 380.0f},
+        {"common/ConvoBlurX", "sigma", 8.0f},          {"common/ConvoBlurX", "glowMultiplier", 1.0f},
+    };
     for (const Case& c : cases)
     {
-        const IFilterScreen::BlurKernel kernel = IFilterScreen::GaussianKernel(c.mSigma, c.mGain);
-        EXPECT_EQ(kernel.mCount, c.mCount) << c.mSigma;
-        EXPECT_FLOAT_EQ(kernel.mStep, c.mStep) << c.mSigma;
-        float sum = kernel.mWeights[0];
-        for (int i = 1; i < kernel.mCount; ++i)
-        {
-            const float w = kernel.mWeights[static_cast<std::size_t>(i)];
-            EXPECT_TRUE(std::isfinite(w)) << c.mSigma << " " << i;
-            EXPECT_LE(w, kernel.mWeights[static_cast<std::size_t>(i) - 1]) << c.mSigma << " " << i;
-            sum += 2.0f * w;
-        }
-        EXPECT_NEAR(sum, c.mGain, 1e-5f) << c.mSigma;
-        if (kernel.mCount > 1)
-        {
-            // The outer taps lie at three deviations, where the curve has faded to about 1 %.
-            EXPECT_GE(kernel.mStep * static_cast<float>(kernel.mCount - 1), 3.0f * c.mSigma * 0.999f) << c.mSigma;
-            const float ratio = kernel.mWeights[static_cast<std::size_t>(kernel.mCount) - 1] / kernel.mWeights[0];
-            EXPECT_LT(ratio, 0.05f) << c.mSigma;
-        }
+        float value = -1.0f;
+        GLint sampler = -1;
+        gl.mHolder.GetContext()->executeOnGLThread(
+            [&](juce::OpenGLContext&) {
+                using namespace juce::gl;
+                juce::OpenGLShaderProgram* program = gl.mView.GetViewContext().mShaderCache.GetProgram(c.mProgram);
+                if (program == nullptr)
+                    return;
+                const GLuint id = program->getProgramID();
+                const GLint location = glGetUniformLocation(id, c.mUniform.c_str());
+                if (location >= 0)
+                    glGetUniformfv(id, location, &value);
+                const GLint texture = glGetUniformLocation(id, "sourceTexture");
+                if (texture >= 0)
+                    glGetUniformiv(id, texture, &sampler);
+            },
+            true);
+        EXPECT_FLOAT_EQ(value, c.mValue) << c.mProgram << " " << c.mUniform;
+        EXPECT_EQ(sampler, 0) << c.mProgram;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
 #include <cmath>
+#include <filesystem>
 
 using namespace FamilyTest;
 using Veloran::JuceVeloranLib::DeprecatedBasicCurveEditor;
@@ -200,6 +201,29 @@ TEST_F(EqFixture, APressSetsTheBandButIsNoDrag)
     EXPECT_EQ(eq->GetSelectedBand(), -1);
 }
 
+// A disabled EQ, or one inside a disabled parent, hears no mouse at all: no
+// value, no gesture, not even the mouse-up signal.
+TEST_F(EqFixture, WhileDisabledTheMouseIsIgnoredEntirely)
+{
+    for (const bool parentDisabled : {false, true})
+    {
+        auto built = Build(Eq(""));
+        ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
+        built->Show();
+        int ups = 0;
+        const auto heard = Listen<void()>(*eq, "MouseUpVoid", [&] { ++ups; });
+        (parentDisabled ? static_cast<juce::Component&>(*built->mRoot) : *eq).setEnabled(false);
+        ASSERT_FALSE(eq->isEnabled());
+        const juce::Point<int> pin = eq->GetPinCentre(2);
+        generator.mCalls.clear();
+        // The toolkit still delivers the mouse to a disabled component.
+        built->mMouse->Drag(*eq, pin, pin + juce::Point<int>(20, 20));
+        EXPECT_TRUE(generator.mCalls.empty()) << parentDisabled << testing::PrintToString(generator.mCalls);
+        EXPECT_EQ(eq->GetSelectedBand(), -1) << parentDisabled;
+        EXPECT_EQ(ups, 0) << parentDisabled;
+    }
+}
+
 TEST_F(EqFixture, TheRightButtonSetsAPeaksQOnly)
 {
     for (const int band : {1, 2, 4})
@@ -381,10 +405,45 @@ TEST_F(VelocityFixture, AVelocityMarkerFadesInTwentyTicks)
     EXPECT_FALSE(editor->IsAnimating());
 }
 
+// A marker reported while the editor is hidden, or one hidden mid-fade, still
+// fades out: none is left standing when the editor shows again.
+TEST_F(VelocityFixture, AMarkerReportedWhileHiddenStillFades)
+{
+    auto built = Build(Velocity(""));
+    ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
+    ASSERT_FALSE(editor->isShowing());
+    generator.HostSets(64, 0.5f);
+    EXPECT_EQ(editor->GetMarkerLife(64), DeprecatedVelocityCurveEditor::kMarkerLife);
+    EXPECT_TRUE(editor->IsAnimating());
+    built->Show();
+    generator.HostSets(65, 0.25f);
+    built->mWindow->setVisible(false);
+    ASSERT_FALSE(editor->isShowing());
+    Pump(10000, [&] { return !editor->IsAnimating(); });
+    EXPECT_EQ(editor->GetMarkerLife(64), 0);
+    EXPECT_EQ(editor->GetMarkerLife(65), 0);
+    EXPECT_FALSE(editor->IsAnimating());
+}
+
 // ---- Picture ---------------------------------------------------------------------------------------------------
 
 TEST(LegacyEditorsPicture, Family)
 {
+    // The curve's points are their images: a plain one and the pressed one.
+    const std::string folder = GraphicsTest::ScratchFolder();
+    std::filesystem::remove(folder + "fonts");
+    std::filesystem::create_directory_symlink(GraphicsTest::ContentDir() + "fonts", folder + "fonts");
+    for (const auto& [name, colour] : {std::pair<const char*, juce::uint32>{"curve_point.png", 0xFFE0A030u},
+                                       std::pair<const char*, juce::uint32>{"curve_point_hover.png", 0xFFFFFFFFu}})
+    {
+        juce::Image image(juce::Image::ARGB, 12, 12, true);
+        juce::Graphics g(image);
+        g.setColour(juce::Colour(colour));
+        g.fillEllipse(1.0f, 1.0f, 10.0f, 10.0f);
+        juce::FileOutputStream stream(juce::File(juce::String(folder + name)));
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+    }
+    const GraphicsTest::ScopedResourcesFolder resources(folder);
     MemoryGenerator generator;
     const std::vector<float> eqValues = {0.25f, 0.75f, 1.0f, 0.45f, 0.3f,  0.6f, 1.0f,
                                          0.65f, 0.85f, 0.3f, 1.0f,  0.85f, 0.4f, 1.0f};
@@ -397,20 +456,18 @@ TEST(LegacyEditorsPicture, Family)
     const std::vector<float> xy = {0.0f, 0.0f, 0.3f, 0.55f, 0.6f, 0.75f, 1.0f, 1.0f};
     for (std::uint32_t i = 0; i < 2 * kPairs; ++i)
         generator.mParams[base + kCount + 1 + i] = MakeParam("curve", i < xy.size() ? xy[i] : 1.0f, 0.0f);
-    Built built(
-        generator, kRows,
-        R"(<param-eq title="eq" x="10" y="10" w="300" h="150" color="FF20D0A0" fg-color="FF20D0A0">)" +
-            ParamList(0, DeprecatedParamEQ::kSlotCount) +
-            R"(</param-eq><velocitycurveeditor title="vel" x="320" y="10" w="170" h="150" fg-color="FFE0A030">)" +
-            ParamList(static_cast<int>(base), DeprecatedVelocityCurveEditor::kVelocityCount + 1 + 2 * kPairs) +
-            "</velocitycurveeditor>",
-        500, 170, kLegacy, kLegacy, 1);
+    Built built(generator, kRows,
+                R"(<param-eq title="eq" x="10" y="10" w="300" h="150" color="FF20D0A0" fg-color="FF20D0A0">)" +
+                    ParamList(0, DeprecatedParamEQ::kSlotCount) +
+                    R"(</param-eq><velocitycurveeditor title="vel" x="320" y="10" w="170" h="150" fg-color="FFE0A030" )"
+                    R"(bg-image="curve_point.png" bg-image-hover="curve_point_hover.png">)" +
+                    ParamList(static_cast<int>(base), DeprecatedVelocityCurveEditor::kVelocityCount + 1 + 2 * kPairs) +
+                    "</velocitycurveeditor>",
+                500, 170, kLegacy, kLegacy, 1);
     ASSERT_TRUE(built.mOk) << built.mBuilder.GetLastError();
     built.mRoot->mBackgroundColour = juce::Colour(0xFF1C2230u);
     auto* velocity = built.Get<DeprecatedVelocityCurveEditor>("vel");
-    velocity->mPointImageSize = 12;
-    velocity->setSize(170, 150);
-    velocity->UpdateChildrenBounds();
+    ASSERT_EQ(velocity->GetPointSize(), 12) << "the points are as high as their image";
     generator.HostSets(base + 80, 0.45f);
     EXPECT_TRUE(MatchesGolden(Snapshot(*built.mRoot), "legacy_editors"));
 }
@@ -430,6 +487,17 @@ struct Curve
 };
 } // namespace
 
+
+// Without a "bg-image" a point paints nothing of its own.
+TEST(BreakpointCurve, APointWithoutAnImageIsNotPainted)
+{
+    Curve curve(false, false, 0);
+    DeprecatedBasicCurveEditor::DeprecatedBasicPoint& point = curve.mEditor.GetPoint(0);
+    const juce::Image shot = point.createComponentSnapshot(point.getLocalBounds(), false, 1.0f);
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x)
+            ASSERT_EQ(shot.getPixelAt(x, y).getAlpha(), 0) << x << " " << y;
+}
 
 TEST(BreakpointCurve, PointsKeepTheirOrderAndConstraints)
 {
