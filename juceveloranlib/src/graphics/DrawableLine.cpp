@@ -4,7 +4,9 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -67,8 +69,9 @@ void DrawableLine::GetDrawableLineAttribute(const XmlTools::Node* element, Drawa
 void DrawableLine::Draw(juce::Graphics& g)
 {
     const float t = mThickness;
-    // A line of no thickness shows nothing (and a negative one has no meaning).
-    if (!(t > 0.0f))
+    // A thickness of 0 (or a non-numeric one) still paints an arrow head; only a
+    // non-finite one, which no pixel rectangle can hold, paints nothing.
+    if (!std::isfinite(t))
         return;
     const juce::Graphics::ScopedSaveState state(g);
     g.setColour(mColour);
@@ -77,7 +80,12 @@ void DrawableLine::Draw(juce::Graphics& g)
     const juce::Point<float> p1(width * mRelX1, height * mRelY1);
     const juce::Point<float> p2(width * mRelX2, height * mRelY2);
     const float half = std::floor(t / 2.0f);
-    const auto whole = [](float value) { return static_cast<int>(std::trunc(value)); };
+    // Saturated: beyond an int the conversion is undefined.
+    const auto whole = [](float value) {
+        return static_cast<int>(std::clamp(static_cast<double>(std::trunc(value)),
+                                           static_cast<double>(std::numeric_limits<int>::min()),
+                                           static_cast<double>(std::numeric_limits<int>::max())));
+    };
     if (mStraight && p1.x == p2.x)
     {
         g.fillRect(juce::Rectangle<int>(whole(p1.x - half), whole(p1.y), whole(std::round(t)), whole(p2.y - p1.y)));

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/Preset/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/widgets/envelopes/EnvelopeEdit.h"
 #include "wrapperlib/src/ParameterUndoableChange.h"
 #include "wrapperlib/src/PresetUndoableChange.h"
 #include "wrapperlib/src/UndoSystem.h"
@@ -266,6 +267,37 @@ TEST_F(UndoSystemTest, EndTransactionAllowingMergeLetsARecentChangeJoin)
     Edit("B", 1);
     EXPECT_EQ(mUndo.GetNbTransactions(), 1u);
     EXPECT_EQ(mUndo.GetTransactionName(1), "Group");
+}
+
+TEST_F(UndoSystemTest, AnEnvelopeEditorsStepLetsAChangeRightAfterJoinIt)
+{
+    Veloran::JuceVeloranLib::EnvelopeEdit step;
+    step.Begin(&mUndo, "Env : Adding Point");
+    EXPECT_TRUE(mUndo.IsInTransaction());
+    Edit("Added", 1);
+    Edit("Count", 4);
+    step.End(&mUndo, [](std::uint32_t) {});
+    EXPECT_FALSE(mUndo.IsInTransaction());
+    mClock.Advance(50);
+    Edit("Level", 1);
+    ASSERT_EQ(mUndo.GetNbTransactions(), 1u);
+    EXPECT_EQ(mUndo.GetTransactionName(1), "Env : Adding Point");
+    EXPECT_EQ(mUndo.GetTransaction(1)->GetNbChanges(), 3u);
+    mClock.Advance(500);
+    Edit("Later", 1);
+    EXPECT_EQ(mUndo.GetNbTransactions(), 2u);
+
+    // Inside a transaction opened by someone else the step neither opens nor closes one.
+    mClock.Advance(500);
+    mUndo.BeginTransaction("Randomize", false);
+    Veloran::JuceVeloranLib::EnvelopeEdit inner;
+    inner.Begin(&mUndo, "Env : Removing Point");
+    Edit("Removed", 1);
+    inner.End(&mUndo, [](std::uint32_t) {});
+    EXPECT_TRUE(mUndo.IsInTransaction());
+    mUndo.EndTransaction(false);
+    ASSERT_EQ(mUndo.GetNbTransactions(), 3u);
+    EXPECT_EQ(mUndo.GetTransactionName(3), "Randomize");
 }
 
 TEST_F(UndoSystemTest, UndoOrderFollowsTheTransactionFlag)

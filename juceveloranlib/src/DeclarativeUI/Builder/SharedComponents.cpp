@@ -32,6 +32,13 @@ bool ActionsSkippedInSlotViews(const std::string& file)
             return true;
     return false;
 }
+
+// The required "memory-index" of an element; its errors name no element.
+int MemoryIndexOf(const XmlTools::Node* element, const std::map<std::string, double>& numericConstants)
+{
+    DECLUI_CHECK_REQUIRED(FindAttribute("memory-index", element, nullptr), "memory-index", std::string());
+    return GetAttributeOrDefault<int>("memory-index", element, nullptr, 0, numericConstants);
+}
 } // namespace
 
 void UIBuilder::AddSharedComponentRows(const std::vector<SharedComponentRow>& rows)
@@ -187,8 +194,7 @@ void UIBuilder::BuildMultiSampleMemory(const XmlTools::Node* element)
     MultiSampleMemorySettings settings;
     settings.mTitle = GetRequiredAttribute("title", element, nullptr, context.mStringConstants);
     settings.mParameters = GetParametersAttributes(element, settings.mTitle, context);
-    settings.mMemoryIndex =
-        GetRequiredAttributeAs<int>("memory-index", element, nullptr, context.mNumericConstants, "multi_sample_memory");
+    settings.mMemoryIndex = MemoryIndexOf(element, context.mNumericConstants);
     settings.mMaxDuration = GetAttributeOrDefault<std::uint64_t>(
         "max-duration", element, nullptr, MultiSampleMemorySettings::kDefaultMaxDuration, context.mNumericConstants);
     std::unique_ptr<IMultiSampleMemory> memory = mMultiSampleMemoryCreator
@@ -200,8 +206,7 @@ void UIBuilder::BuildMultiSampleMemory(const XmlTools::Node* element)
 
 IMultiSampleMemory* UIBuilder::FindMultiSampleMemory(const XmlTools::Node* element) const
 {
-    const int index = GetRequiredAttributeAs<int>("memory-index", element, nullptr, mBuildContext.mNumericConstants,
-                                                  std::string(NameOf(element)));
+    const int index = MemoryIndexOf(element, mBuildContext.mNumericConstants);
     for (const auto& memory : mMultiSampleMemories)
         if (memory->GetMemoryIndex() == index)
             return memory.get();

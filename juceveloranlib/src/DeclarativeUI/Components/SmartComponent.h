@@ -215,6 +215,7 @@ public:
     // The software form of the component's OpenGL content, painted when
     // OpenGL does not draw it (no context, a failed shader, a snapshot).
     virtual void PaintWithoutOpenGL(juce::Graphics&) {}
+    virtual bool GetState() const { return mStoredState; }
 
     // ---- Drawable overrides ------------------------------------------------------
     void SetText(std::string_view text) override;
@@ -410,6 +411,8 @@ protected:
 
     bool mShouldSaveBounds = true;
     bool mOpenGLRendered = false;
+    // What GetState answers unless a subclass tells its own.
+    bool mStoredState = false;
     bool mFitHeightToText = false;
     bool mFitWidthToText = false;
     float mRotation = 0.0f;

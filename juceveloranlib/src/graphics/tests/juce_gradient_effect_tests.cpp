@@ -418,6 +418,24 @@ TEST(DrawableLineTest, StraightLinesArePixelAligned)
     EXPECT_EQ(PaintedArea(Paint(vertical, 512, 256)), juce::Rectangle<int>(19, 10, 2, 200));
 }
 
+TEST(DrawableLineTest, ArrowHeadPaintsWhateverTheThickness)
+{
+    // A line from (16, 64) to (240, 64) with a head 32 wide and 16 long at its end:
+    // only the head is left when the thickness reads as 0.
+    const char* const thicknesses[] = {"0", "thick"};
+    for (const char* thickness : thicknesses)
+    {
+        SCOPED_TRACE(thickness);
+        JVL::DrawableLine arrow =
+            ReadLine(std::string(R"(x1="16" x2="240" y1="64" y2="64" line-color="white")") + " line-thickness=\"" +
+                     thickness + R"(" arrow-width="32" arrow-length="16")");
+        const juce::Rectangle<int> painted = PaintedArea(Paint(arrow, 256, 128));
+        EXPECT_FALSE(painted.isEmpty());
+        EXPECT_GE(painted.getX(), 200) << "the head only, not the shaft";
+        EXPECT_GE(painted.getHeight(), 8) << "as wide as the head";
+    }
+}
+
 TEST(DrawableImageTest, ReadingAndFallbacks)
 {
     logtest::TempDir folder;

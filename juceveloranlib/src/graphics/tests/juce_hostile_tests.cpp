@@ -159,6 +159,8 @@ TEST(HostileValues, LinesReadWithAnErrorOrPaint)
         R"(x1="0" x2="100" y1="0" y2="50" line-color="red" arrow-width="-99999999999" arrow-length="99999999999")",
         R"(x1="0" x2="0" y1="0" y2="0" line-color="red" arrow-width="10" arrow-length="10")",
         R"(x1="5" x2="5" y1="10" y2="-1000000" line-color="red" line-thickness="2.5" straight-line="1")",
+        R"(x1="5" x2="5" y1="10" y2="40" line-color="red" line-thickness="3e38" straight-line="1")",
+        R"(x1="5" x2="60" y1="10" y2="10" line-color="red" line-thickness="-3e38" straight-line="1")",
     };
     Context context;
     for (const char* attributes : cases)

@@ -49,8 +49,9 @@ public:
         if (mOpenedTransaction)
         {
             mOpenedTransaction = false;
+            // A change right after the step may still join it.
             if (undo != nullptr)
-                undo->EndTransaction(false);
+                undo->EndTransaction(true);
         }
     }
 

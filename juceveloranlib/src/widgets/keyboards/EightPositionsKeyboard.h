@@ -25,6 +25,8 @@ public:
 
     bool hitTest(int x, int y) override;
     void PaintBackground(juce::Graphics& g) override;
+    // The key's look comes from its position picture, not from a state.
+    bool GetState() const override { return false; }
     // Own state + 2 x black neighbour down + 4 x lower neighbour down.
     int ComputePosition() const;
     std::string GetKeyPositionImagePath(std::size_t index) const;

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/IDrawableComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 
@@ -144,6 +145,9 @@ void RangeSelector::mouseDown(const juce::MouseEvent& raw)
         {
             mGrabbed = true;
             mDraggedParam = handle == 0 ? mStart : mStop;
+            // A curve under the handle must not draw while the handle moves.
+            if (auto* drawing = dynamic_cast<UI::IDrawableComponent*>(mChild))
+                drawing->mMouseDrawingEnabled = false;
         }
     }
 }
@@ -169,6 +173,8 @@ void RangeSelector::mouseDrag(const juce::MouseEvent& raw)
 void RangeSelector::mouseUp(const juce::MouseEvent&)
 {
     mGrabbed = false;
+    if (auto* drawing = dynamic_cast<UI::IDrawableComponent*>(mChild))
+        drawing->mMouseDrawingEnabled = true;
     EndGestures();
 }
 

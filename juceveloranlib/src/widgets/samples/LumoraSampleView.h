@@ -78,7 +78,7 @@ public:
     // ---- Read by tests (rebuilt first when due) ----
     const std::array<std::vector<juce::Point<float>>, 2>& GetOutlines();
     const SampleSlotGeometry::SampleViewGeometry& GetGeometry();
-    const SampleSlotGeometry::SampleViewState& GetState() const { return mState; }
+    const SampleSlotGeometry::SampleViewState& GetViewState() const { return mState; }
     float GetGain() const { return mGain; }
     int GetEditMode() const { return mEditMode; }
     // The loop's alpha byte as painted, 0 when no loop is drawn.

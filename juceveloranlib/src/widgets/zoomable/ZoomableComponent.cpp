@@ -287,9 +287,9 @@ void ZoomableComponent::setVisible(bool shouldBeVisible)
 
 void ZoomableComponent::OnVisibilityChanged(bool showing)
 {
+    // The attached component stays registered, so the base pass reaches it
+    // inside the viewport.
     SmartComponent::OnVisibilityChanged(showing);
-    if (DeclarativeUI::SmartComponent* attached = GetAttached())
-        attached->OnVisibilityChanged(showing);
     if (showing)
         AdaptToChildren();
     else

@@ -145,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SharedErrorCase{"memoryWithoutTitle", "<multi_sample_memory memory-index=\"1\"/>",
                                     "Attribute (title) required not defined"},
                     SharedErrorCase{"memoryWithoutIndex", "<multi_sample_memory title=\"M\"/>",
-                                    "multi_sample_memory: Attribute (memory-index) required not defined"}),
+                                    "Attribute (memory-index) required not defined"},
+                    SharedErrorCase{"memoryIndexTooBig",
+                                    "<multi_sample_memory title=\"M\" memory-index=\"2147483648\"/>",
+                                    "attribute memory-index too big: 2147483648 (max 2147483647)"}),
     [](const testing::TestParamInfo<SharedErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(SharedComponents, WithoutTheirFamiliesTheyAreNotAvailable)

@@ -72,7 +72,11 @@ public:
         }
         mSteps.push_back(step);
     }
-    void EndTransaction(bool) override { mOpen = false; }
+    void EndTransaction(bool allowMerge) override
+    {
+        mOpen = false;
+        mEndsAllowingMerge += allowMerge ? 1 : 0;
+    }
     void SetPendingTransactionName(const std::string&) override {}
     void HoldTransaction() override {}
     void TouchLastChangeTime() override {}
@@ -91,6 +95,7 @@ public:
     std::vector<Step> mSteps;
     bool mOpen = false;
     int mBegun = 0;
+    int mEndsAllowingMerge = 0;
 };
 
 class Presets : public JVL::IPresetManager

@@ -323,6 +323,7 @@ TEST_F(Envelopes, APressOnTheEmptyAreaAddsAPointInOneStepAndARightClickRemovesIt
     ExpectBalancedGestures(Calls());
     ASSERT_EQ(mPresets.mUndo.mSteps.size(), 1u);
     EXPECT_EQ(mPresets.mUndo.mSteps[0].mName, "Env : Adding Point");
+    EXPECT_EQ(mPresets.mUndo.mEndsAllowingMerge, 1) << "the step closes letting a change right after join it";
 
     // At max-points a press adds nothing.
     Drag(*env, {100, 100}, {100, 100});

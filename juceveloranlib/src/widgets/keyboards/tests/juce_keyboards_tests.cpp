@@ -7,6 +7,7 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/IDrawableComponent.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/keyboards/EightPositionsKeyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
@@ -504,6 +505,44 @@ TEST_F(RangeSelectors, TheGrabToleranceGrowsWithTheWidth)
     EXPECT_FLOAT_EQ(range->GetGrabTolerance(), 10.0f);
     range->setSize(642, 80);
     EXPECT_FLOAT_EQ(range->GetGrabTolerance(), 20.0f);
+}
+
+namespace
+{
+// A child that draws with the mouse, as a curve editor under the handles does:
+// what its drags see of its drawing flag.
+class DrawingChild : public UI::SmartComponent, public UI::IDrawableComponent
+{
+public:
+    DrawingChild() : SmartComponent("Range_Child") {}
+    void mouseDrag(const juce::MouseEvent&) override { mDrawingSeen.push_back(mMouseDrawingEnabled); }
+    std::vector<bool> mDrawingSeen;
+};
+} // namespace
+
+TEST_F(RangeSelectors, AGrabKeepsADrawingChildFromDrawingUntilTheRelease)
+{
+    JVL::RangeSelector range("Range", &generator, {1, 2}, UI::IParameterController::kNoParam,
+                             UI::IParameterController::kNoParam, {}, juce::Colours::white);
+    range.setBounds(20, 20, 321, 80);
+    auto* child = new DrawingChild();
+    child->setBounds(10, 0, 301, 80);
+    range.addAndMakeVisible(child);
+    range.AddSmartChild(child);
+    range.UpdateAfterChildrenLoading();
+    range.InitAfterAllGUILoaded(&mRoot);
+    mRoot.addAndMakeVisible(range);
+    Show();
+
+    // The start handle (x 70) grabbed: the child's drags see its drawing off.
+    Gesture(range, {{70, 5}, {100, 40}, {120, 40}});
+    EXPECT_EQ(child->mDrawingSeen, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(child->mMouseDrawingEnabled) << "on again at the release";
+    // A press away from the handles grabs nothing: the child draws.
+    child->mDrawingSeen.clear();
+    Gesture(range, {{120, 40}, {140, 40}, {150, 40}});
+    EXPECT_EQ(child->mDrawingSeen, (std::vector<bool>{true, true}));
+    mRoot.removeChildComponent(&range);
 }
 
 TEST_F(RangeSelectors, TheSplitParametersDriveTheirHandles)
@@ -1006,6 +1045,9 @@ TEST_F(EightPositionsKeyboards, EachKeyShowsThePictureOfItsAndItsNeighboursPosit
         EXPECT_EQ(Picture(60), c.picture60) << c.note << " = " << c.value;
         EXPECT_EQ(Picture(62), c.picture62) << c.note << " = " << c.value;
     }
+    // Pressed or not, the key's state getter answers false.
+    generator.HostSets(100 + 60, 1.0f);
+    EXPECT_FALSE(static_cast<const UI::SmartComponent&>(Key(60)).GetState());
 }
 
 TEST_F(EightPositionsKeyboards, APressPlaysWithTheVelocityOfTheOpaquePartOfABlackKey)

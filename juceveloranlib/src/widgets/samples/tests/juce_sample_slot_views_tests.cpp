@@ -644,8 +644,8 @@ TEST_F(SlotViews, TheSampleViewAnnouncesItsSampleAndZoom)
     UI::SignalSlotEntry entry;
     ASSERT_TRUE(view.GetSlot("NewZoom", entry));
     boost::any_cast<std::function<void(double, double)>>(entry.mValue)(0.5, 0.5);
-    EXPECT_EQ(view.GetState().mZoomStart, 0.5);
-    EXPECT_EQ(view.GetState().mZoomEnd, 1.0);
+    EXPECT_EQ(view.GetViewState().mZoomStart, 0.5);
+    EXPECT_EQ(view.GetViewState().mZoomEnd, 1.0);
 
     heard.clear();
     generator.mParams[kSlotPaths + 1].mData.clear();

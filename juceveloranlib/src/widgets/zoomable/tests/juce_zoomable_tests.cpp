@@ -315,8 +315,14 @@ public:
         SetHeight(mNextHeight);
         SmartComponent::RefreshLayout();
     }
+    void OnVisibilityChanged(bool showing) override
+    {
+        mVisibilityChanges.push_back(showing);
+        SmartComponent::OnVisibilityChanged(showing);
+    }
     int mRefreshes = 0;
     int mNextHeight = 0;
+    std::vector<bool> mVisibilityChanges;
 };
 } // namespace
 
@@ -347,6 +353,27 @@ TEST_F(ZoomFixture, ARefreshedLayoutReachesTheContentAndTheHeightFollowsIt)
     EXPECT_EQ(grown->mRefreshes, 2);
     EXPECT_EQ(box.getHeight(), 200);
     EXPECT_EQ(grown->getHeight(), 300);
+}
+
+TEST_F(ZoomFixture, AVisibilityChangeReachesTheContentOnce)
+{
+    ZoomableComponent box("box", "content", "", false, false, true, false, false);
+    box.setBounds(0, 0, 200, 100);
+    box.mAdaptToChildrenHeight = true;
+    box.mMaxHeight = 400;
+    auto* grown = new GrowingContent();
+    grown->setBounds(0, 0, 200, 60);
+    box.addAndMakeVisible(grown);
+    box.AddSmartChild(grown);
+    box.UpdateAfterChildrenLoading();
+    grown->mVisibilityChanges.clear();
+
+    box.OnVisibilityChanged(true);
+    EXPECT_EQ(grown->mVisibilityChanges, std::vector<bool>{true});
+    // Shown again, the container follows the content's height.
+    EXPECT_EQ(box.getHeight(), 60);
+    box.OnVisibilityChanged(false);
+    EXPECT_EQ(grown->mVisibilityChanges, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ZoomFixture, AChildDraggedNearAnEdgeScrollsTheView)
