@@ -510,9 +510,8 @@ std::int32_t GroupVoiceManager::GetVoiceGroupIdx(std::int32_t voice)
 
 std::int32_t GroupVoiceManager::SelectedGroupOf(std::size_t voice)
 {
-    Combobox& box = *mVoices[voice].mGroup;
-    const std::uint32_t id = box.GetParamIdFromIdx(0);
-    return id != kNone ? box.GetParameterController(id).GetDiscreteValueIndex() : -1;
+    // The item shown, through the combobox's display order; nothing shown is -1.
+    return static_cast<std::int32_t>(mVoices[voice].mGroup->GetParamIdxDisplayed());
 }
 
 void GroupVoiceManager::RefreshEditButtons()
@@ -605,10 +604,8 @@ void GroupVoiceManager::OnAssignChosen(std::int32_t voice, int chosen)
                 return;
             }
         }
-    Combobox& box = *mVoices[static_cast<std::size_t>(voice)].mGroup;
-    const std::uint32_t id = box.GetParamIdFromIdx(0);
-    if (id != kNone)
-        ActionSupport::EditValue(box, id, StepValue(n, box.GetParamNbDiscreteValues(id)), true);
+    // As a pick in the combobox's own menu: every bound parameter, and its listeners told.
+    mVoices[static_cast<std::size_t>(voice)].mGroup->SwitchToParamIdx(n);
     mEditedGroup = n;
     RefreshEditButtons();
 }

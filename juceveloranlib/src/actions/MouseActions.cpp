@@ -262,8 +262,11 @@ void ClickAndDragSelector::DragSliders(Slider& pressed, const juce::MouseEvent& 
     const juce::MouseEvent inParent = event.getEventRelativeTo(mParent.getComponent());
     const juce::Point<int> p = inParent.getPosition();
     Slider* target = nullptr;
-    if (event.mods.isShiftDown() && mLastSlider != nullptr)
-        target = mLastSlider.getComponent();
+    if (event.mods.isShiftDown())
+    {
+        // Shift holds the last target; before there is one, only the slider under the pointer.
+        target = mLastSlider != nullptr ? mLastSlider.getComponent() : At<Slider>(p);
+    }
     else
     {
         target = At<Slider>(p);

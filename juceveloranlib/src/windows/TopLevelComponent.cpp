@@ -35,7 +35,7 @@ bool ReadBoolAttribute(const XmlTools::Attribute* attribute, const std::string& 
 }
 
 ZTopLevelComponent::ZTopLevelComponent(const std::string& name, std::uint8_t behaviourFlags)
-    : SmartComponent(name), ISmartComponentListener(name), mTransparentPanel(name + "_TransparentPanel"),
+    : OpenGLRenderedSmartComponent(name), ISmartComponentListener(name), mTransparentPanel(name + "_TransparentPanel"),
       mBehaviourFlags(behaviourFlags)
 {
     mTransparentPanel.mClickOnMouseDown = true;
@@ -97,7 +97,7 @@ void ZTopLevelComponent::ReadTopLevelAttributes(const XmlTools::Node* node, cons
 
 void ZTopLevelComponent::UpdateAfterChildrenLoading()
 {
-    SmartComponent::UpdateAfterChildrenLoading();
+    OpenGLRenderedSmartComponent::UpdateAfterChildrenLoading();
     auto* parent = dynamic_cast<SmartComponent*>(getParentComponent());
     if (parent == nullptr)
         VELORAN_THROW("The parent component of toplevel " + GetName() + " should be a smartcomponent");
@@ -112,13 +112,13 @@ void ZTopLevelComponent::UpdateAfterChildrenLoading()
     parent->addChildComponent(mTransparentPanel);
     mTransparentPanel.toFront(false);
     mTransparentPanel.InheritViewContext();
-    // Closed until something opens it.
+    // Closed until something opens it: the GUI XML builds every component visible.
     setVisible(false);
 }
 
 void ZTopLevelComponent::InitAfterAllGUILoaded(SmartComponent* root)
 {
-    SmartComponent::InitAfterAllGUILoaded(root);
+    OpenGLRenderedSmartComponent::InitAfterAllGUILoaded(root);
     if (!mConfiguredPosition.mReferenceName.empty() && root != nullptr)
     {
         SmartComponent* reference = root->FindChild(mConfiguredPosition.mReferenceName, true);
@@ -134,9 +134,10 @@ void ZTopLevelComponent::InitAfterAllGUILoaded(SmartComponent* root)
 
 void ZTopLevelComponent::UpdateChildrenBounds()
 {
-    SmartComponent::UpdateChildrenBounds();
+    // The base lays out and invalidates the cached texture.
+    OpenGLRenderedSmartComponent::UpdateChildrenBounds();
     TriggerOpenGLRepaint();
-    if (isShowing() && mTransparentPanel.isVisible())
+    if (isShowing())
         ShowSteps();
     else
         UpdatePosition();

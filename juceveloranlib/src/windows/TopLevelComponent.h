@@ -3,6 +3,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLRenderedSmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ReferencePosition.h"
 
@@ -31,7 +32,7 @@ public:
 // reference position) and takes the keyboard focus; when hidden it removes
 // the panel, hands the focus back and returns to its placement of the GUI
 // XML. A click on the panel or Escape can close it. Message thread only.
-class ZTopLevelComponent : public DeclarativeUI::SmartComponent,
+class ZTopLevelComponent : public DeclarativeUI::OpenGLRenderedSmartComponent,
                            public DeclarativeUI::ISmartComponentListener,
                            public ReferencePositionHandler
 {

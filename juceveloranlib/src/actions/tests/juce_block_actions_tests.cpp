@@ -725,7 +725,8 @@ struct VoiceManagerTest : BlocksTest
         };
     }
     ~VoiceManagerTest() override { JVL::GetActionMenuShower() = mDefault; }
-    void Build(int voices = 4, const std::string& connections = "")
+    // box0: more attributes and children of the first voice's combobox.
+    void Build(int voices = 4, const std::string& connections = "", const std::string& box0 = "/>")
     {
         std::string components;
         std::string actions = R"(<recorder title="R"/><groupvoicemanager title="V" nb-voices=")" +
@@ -733,8 +734,9 @@ struct VoiceManagerTest : BlocksTest
         for (int i = 0; i < 3; ++i)
         {
             const std::string n = std::to_string(i);
-            components += "<combobox x=\"0\" y=\"0\" w=\"20\" h=\"10\" title=\"Box" + n + "\" param=\"vg" + n +
-                          "\"/><button x=\"0\" y=\"10\" w=\"20\" h=\"10\" title=\"Edit" + n + "\"/>";
+            components += "<combobox x=\"0\" y=\"0\" w=\"20\" h=\"10\" title=\"Box" + n + "\" param=\"vg" + n + "\"" +
+                          (i == 0 ? box0 : "/>") + "<button x=\"0\" y=\"10\" w=\"20\" h=\"10\" title=\"Edit" + n +
+                          "\"/>";
             actions += "<children group_component=\"Box" + n + "\" edit_component=\"Edit" + n + "\"/>";
         }
         actions += R"(</groupvoicemanager><connect src="V" signal="CurrentEditedGroupChanged" dest="R" slot="Int"/>)";
@@ -847,6 +849,25 @@ TEST_F(VoiceManagerTest, AMenuChoiceSelectsTheGroupInTheVoicesCombobox)
     EXPECT_TRUE(Edit(0).GetToggleState());
     EXPECT_TRUE(Edit(2).GetToggleState());
     EXPECT_FALSE(Edit(1).GetToggleState());
+}
+
+TEST_F(VoiceManagerTest, AVoicesGroupIsWhatItsComboboxShowsAndAChoiceGoesThroughIt)
+{
+    // Box0 shows groups 1 to 3 only; its voice sits in group 4.
+    editor.mGenerator.mParams[401].mValue = 1.0f;
+    GraphicsTest::ChannelLog log("parameters");
+    Build(4, R"(<connect src="Box0" signal="ParameterValueChangedWithParamId" dest="R" slot="IntFloat"/>)",
+          R"( display-order="0_1_2"/>)");
+    EXPECT_EQ(Manager().GetVoiceGroupIdx(0), 0) << "a group the combobox does not show is no group";
+    EXPECT_EQ(log.Count("GroupVoiceManager : Invalid Value for GroupID recorded for combobox Box0 : -1"), 2);
+    EXPECT_FALSE(Edit(0).GetToggleState()) << "nothing selected lights nothing";
+    editor.Rec("R").mCalls.clear();
+    mAnswer = 3;
+    Manager().OnClick(editor.Component("Box0"), UI::SmartComponent::MakeSyntheticMouseEvent(editor.Component("Box0")));
+    EXPECT_FLOAT_EQ(V(401), 2.0f / 3.0f);
+    EXPECT_EQ(Manager().GetVoiceGroupIdx(0), 2);
+    EXPECT_TRUE(Edit(0).GetToggleState());
+    EXPECT_EQ(editor.Rec("R").mCalls, Lines({"IntFloat(401,0.666667)", "Int(2)"}));
 }
 
 TEST_F(VoiceManagerTest, TooManyVoices)

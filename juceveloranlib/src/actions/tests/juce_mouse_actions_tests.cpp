@@ -370,6 +370,22 @@ TEST_F(ClickAndDragViewsTest, AFaderHandsItsDragOnAsWell)
         EXPECT_EQ(Gestures(i), (std::vector<std::string>{"begin", "end"})) << i;
 }
 
+TEST_F(ClickAndDragViewsTest, ShiftWithNoLastFaderTakesOnlyTheFaderUnderThePointer)
+{
+    Build(kJumpingFader);
+    // Below the row, where only the line of the press finds V1.
+    for (const bool shift : {true, false})
+    {
+        const juce::ModifierKeys mods = shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys();
+        F(0).mouseDown(On({15, 50}));
+        F(0).mouseDrag(On({55, 130}, mods));
+        EXPECT_EQ(selector->IsTransferred(), !shift) << shift;
+        EXPECT_EQ(Value(1) == 0.5f, shift) << shift;
+        EXPECT_EQ(selector->GetTouchedSliderCount(), shift ? 0u : 1u) << shift;
+        F(0).mouseUp(On({55, 130}, mods));
+    }
+}
+
 TEST(ClickAndDragErrors, CreationErrors)
 {
     const std::string components = R"(<smartcomponent title="Row" x="0" y="0" w="400" h="60">

@@ -54,6 +54,12 @@ TEST(TopLevel, PlainOneOpensCentredWithoutDarkeningAndIgnoresClicksAndEscape)
     ASSERT_NE(top, nullptr);
     EXPECT_FALSE(top->isVisible());
     EXPECT_EQ(top->GetBehaviourFlags(), ZTopLevelComponent::kCenterOnOpening);
+    // Drawn on the editor's OpenGL pass; a layout paints its texture again.
+    EXPECT_TRUE(top->IsOpenGLRendered());
+    top->SetCachedTexture(std::make_unique<UI::OpenGLRenderedSmartComponent::CachedTexture>(*top));
+    ASSERT_TRUE(top->GetCachedTexture()->GetDirtyAreas().isEmpty());
+    top->UpdateChildrenBounds();
+    EXPECT_EQ(top->GetCachedTexture()->GetDirtyAreas().getBounds(), top->getLocalBounds());
     top->Show();
     EXPECT_TRUE(top->IsOpen());
     EXPECT_EQ(top->getBounds(), juce::Rectangle<int>(150, 110, 100, 80));
@@ -64,6 +70,13 @@ TEST(TopLevel, PlainOneOpensCentredWithoutDarkeningAndIgnoresClicksAndEscape)
     EXPECT_TRUE(top->IsOpen());
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_TRUE(top->IsOpen());
+    // Made visible by other means, it opens in full at its next layout.
+    top->Hide();
+    top->setVisible(true);
+    ASSERT_FALSE(top->IsOpen());
+    top->UpdateChildrenBounds();
+    EXPECT_TRUE(top->IsOpen());
+    EXPECT_EQ(editor.Focused(), top);
 }
 
 TEST(TopLevel, AttributesAsATable)
