@@ -144,6 +144,16 @@ struct SliderFixture : testing::Test
         CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(ContentDir());
     }
 
+    // Parameter 3 (0..100, precision 1, fine 2) takes 0.4567 as 45.7, then in fine mode as 45.67.
+    void ExpectCoarseThenFineValues(Slider& slider)
+    {
+        slider.mFineResidue = 0.0f;
+        slider.SetValue(0.4567f);
+        EXPECT_NEAR(Value(3) * 100.0f, 45.7f, 1e-3f);
+        slider.mFineMode = true;
+        slider.SetValue(0.4567f);
+        EXPECT_NEAR(Value(3) * 100.0f, 45.67f, 1e-3f);
+    }
     std::unique_ptr<Slider> Make(std::uint32_t id, SliderAttributes attributes = SliderAttributes())
     {
         return std::make_unique<Slider>("slider", attributes, &generator, id);
@@ -281,12 +291,7 @@ TEST_F(SliderFixture, PrecisionsAndTheFineResidue)
     EXPECT_NEAR(slider->mFineResidue, 0.04f, 1e-4f);
     slider->SetValue(0.2f);
     EXPECT_NEAR(Value(3) * 100.0f, 20.04f, 1e-3f);
-    slider->mFineResidue = 0.0f;
-    slider->SetValue(0.4567f);
-    EXPECT_NEAR(Value(3) * 100.0f, 45.7f, 1e-3f);
-    slider->mFineMode = true;
-    slider->SetValue(0.4567f);
-    EXPECT_NEAR(Value(3) * 100.0f, 45.67f, 1e-3f);
+    ExpectCoarseThenFineValues(*slider);
     EXPECT_EQ(slider->GetParamValueAsText(UI::IViewControlled::kNoParam), "45.67");
 }
 
@@ -299,12 +304,7 @@ TEST_F(SliderFixture, UnderACommaLocaleNumbersAreReadWithAPoint)
     // The value path: shown values written and read back at their precisions.
     auto slider = Make(3);
     EXPECT_NEAR(slider->mFineResidue, 0.04f, 1e-4f);
-    slider->mFineResidue = 0.0f;
-    slider->SetValue(0.4567f);
-    EXPECT_NEAR(Value(3) * 100.0f, 45.7f, 1e-3f);
-    slider->mFineMode = true;
-    slider->SetValue(0.4567f);
-    EXPECT_NEAR(Value(3) * 100.0f, 45.67f, 1e-3f);
+    ExpectCoarseThenFineValues(*slider);
 
     // The decimal attributes.
     mXml = std::make_unique<Xml>(

@@ -324,12 +324,11 @@ public:
     int mNextHeight = 0;
     std::vector<bool> mVisibilityChanges;
 };
-} // namespace
 
-TEST_F(ZoomFixture, ARefreshedLayoutReachesTheContentAndTheHeightFollowsIt)
+// A 200 x 100 box that follows its content's height (up to 400), holding a
+// 60 pixels high content.
+GrowingContent* AttachGrowingContent(ZoomableComponent& box)
 {
-    // Built the way the preset browser's lists build theirs.
-    ZoomableComponent box("box", "content", "", false, false, true, false, false);
     box.setBounds(0, 0, 200, 100);
     box.mAdaptToChildrenHeight = true;
     box.mMaxHeight = 400;
@@ -338,6 +337,15 @@ TEST_F(ZoomFixture, ARefreshedLayoutReachesTheContentAndTheHeightFollowsIt)
     box.addAndMakeVisible(grown);
     box.AddSmartChild(grown);
     box.UpdateAfterChildrenLoading();
+    return grown;
+}
+} // namespace
+
+TEST_F(ZoomFixture, ARefreshedLayoutReachesTheContentAndTheHeightFollowsIt)
+{
+    // Built the way the preset browser's lists build theirs.
+    ZoomableComponent box("box", "content", "", false, false, true, false, false);
+    GrowingContent* grown = AttachGrowingContent(box);
     ASSERT_EQ(box.GetViewport().getViewedComponent(), grown);
 
     grown->mNextHeight = 150;
@@ -358,14 +366,7 @@ TEST_F(ZoomFixture, ARefreshedLayoutReachesTheContentAndTheHeightFollowsIt)
 TEST_F(ZoomFixture, AVisibilityChangeReachesTheContentOnce)
 {
     ZoomableComponent box("box", "content", "", false, false, true, false, false);
-    box.setBounds(0, 0, 200, 100);
-    box.mAdaptToChildrenHeight = true;
-    box.mMaxHeight = 400;
-    auto* grown = new GrowingContent();
-    grown->setBounds(0, 0, 200, 60);
-    box.addAndMakeVisible(grown);
-    box.AddSmartChild(grown);
-    box.UpdateAfterChildrenLoading();
+    GrowingContent* grown = AttachGrowingContent(box);
     grown->mVisibilityChanges.clear();
 
     box.OnVisibilityChanged(true);
