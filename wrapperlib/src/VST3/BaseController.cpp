@@ -557,6 +557,10 @@ tresult BaseController::DoTerminate()
     const tresult result = SingleComponentEffect::terminate();
     mInitialized = false;
     UnregisterGuiInstance(this);
+    // Nothing of the component runs after terminate: what the store task or a
+    // step above posted, and the listener's timers, go with the listener
+    // (initialize makes a new one).
+    PluginMessageLoop::GetInstance().RunLocked([this] { mMessageListener.reset(); });
     return result;
 }
 

@@ -7,7 +7,12 @@
 
 namespace Veloran::WrapperLib
 {
-BaseControllerMessageListener::BaseControllerMessageListener(BaseController* component) : mComponent(component) {}
+BaseControllerMessageListener::BaseControllerMessageListener(BaseController* component) : mComponent(component)
+{
+    // postMessage makes the listener's weak reference on first use, without
+    // a lock; made here, before any worker can post, it is only read later.
+    const juce::WeakReference<juce::MessageListener> made(this);
+}
 
 BaseControllerMessageListener::~BaseControllerMessageListener()
 {
