@@ -5,7 +5,6 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -55,36 +54,38 @@ void Rethrow(const std::string& owner, std::string_view attribute, const std::ex
                      __LINE__);
 }
 
-double Number(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context, const std::string&,
-              double maximum)
+double Number(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
+              const std::string& owner, double maximum)
 {
-    const std::string text = DeclarativeUI::ValueOf(attribute);
-    return CheckedNumber(ArithmeticExpression::evaluate(text, context.mNumericConstants), NameOf(attribute), text,
-                         maximum);
+    const std::string name = NameOf(attribute);
+    return Guarded(owner, name, [&] {
+        const std::string text = DeclarativeUI::ValueOf(attribute);
+        return CheckedNumber(ArithmeticExpression::evaluate(text, context.mNumericConstants), name, text, maximum);
+    });
 }
 
 int WholeNumber(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
                 const std::string& owner, double maximum)
 {
-    // Beyond an int the conversion is undefined.
-    return static_cast<int>(std::trunc(Number(attribute, context, owner, std::min(maximum, kMaxWholeNumber))));
+    return static_cast<int>(std::trunc(Number(attribute, context, owner, maximum)));
 }
 
-bool Flag(const XmlTools::Attribute* attribute, const std::string& elementName, const std::string&)
+bool Flag(const XmlTools::Attribute* attribute, const std::string& elementName, const std::string& owner)
 {
-    return XmlTools::GetBoolAttribute(attribute, elementName);
+    return Guarded(owner, NameOf(attribute), [&] { return XmlTools::GetBoolAttribute(attribute, elementName); });
 }
 
 bool FlagOrConstant(const XmlTools::Attribute* attribute, const std::string& elementName,
-                    const DeclarativeUI::ParsingContext& context, const std::string&)
+                    const DeclarativeUI::ParsingContext& context, const std::string& owner)
 {
-    return XmlTools::GetBoolAttribute(attribute, elementName, context.mNumericConstants);
+    return Guarded(owner, NameOf(attribute),
+                   [&] { return XmlTools::GetBoolAttribute(attribute, elementName, context.mNumericConstants); });
 }
 
 juce::Colour Colour(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
-                    const std::string&)
+                    const std::string& owner)
 {
-    return ZColour::ColourFromAttribute(attribute, context);
+    return Guarded(owner, NameOf(attribute), [&] { return ZColour::ColourFromAttribute(attribute, context); });
 }
 
 std::string Text(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context)
@@ -92,9 +93,12 @@ std::string Text(const XmlTools::Attribute* attribute, const DeclarativeUI::Pars
     return DeclarativeUI::SubstituteConstants(DeclarativeUI::ValueOf(attribute), context.mStringConstants);
 }
 
-double LeadingNumber(const XmlTools::Attribute* attribute, const std::string&)
+double LeadingNumber(const XmlTools::Attribute* attribute, const std::string& owner)
 {
-    const std::string text = DeclarativeUI::ValueOf(attribute);
-    return CheckedNumber(LeadingDouble(text), NameOf(attribute), text, kMaxNumber);
+    const std::string name = NameOf(attribute);
+    return Guarded(owner, name, [&] {
+        const std::string text = DeclarativeUI::ValueOf(attribute);
+        return CheckedNumber(LeadingDouble(text), name, text, kMaxNumber);
+    });
 }
 } // namespace Veloran::JuceVeloranLib::AttributeReading

@@ -7,26 +7,25 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <exception>
-#include <limits>
 #include <string>
 #include <string_view>
 
 // The readers that the drawables, gradients, effects and lines share for one
 // attribute's value. A value that the services refuse (an expression, a flag,
-// a colour) raises the service's own CException, in its own words.
+// a colour) becomes a CException that names the component and the attribute
+// before the service's own text.
 namespace Veloran::JuceVeloranLib::AttributeReading
 {
-// The values end in floats and ints: beyond those the conversion is undefined.
-constexpr double kMaxNumber = std::numeric_limits<float>::max();
-constexpr double kMaxWholeNumber = std::numeric_limits<int>::max();
+// Numbers of the GUI XML above this magnitude are refused: sizes and
+// positions are pixels, and larger values only overflow later.
+constexpr double kMaxNumber = 1.0e6;
 
 // The exception's text without the location that CException adds.
 std::string MessageOf(const std::exception& error);
 
 [[noreturn]] void Rethrow(const std::string& owner, std::string_view attribute, const std::exception& error);
 
-// Runs read(); any exception it raises is rethrown naming owner and attribute
-// (for the readers whose errors carry no attribute name of their own).
+// Runs read(); any exception it raises is rethrown naming owner and attribute.
 template <class Read>
 auto Guarded(const std::string& owner, std::string_view attribute, Read&& read) -> decltype(read())
 {
@@ -46,15 +45,13 @@ inline std::string NameOf(const XmlTools::Attribute* attribute)
     return std::string(attribute->name(), attribute->name_size());
 }
 
-// The owner is not part of these readers' errors: the services raise theirs
-// in their own words.
 // An expression over the numeric constants; a value that is not finite or
 // lies outside -maximum .. maximum is refused.
 double Number(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
               const std::string& owner, double maximum = kMaxNumber);
 // Number, truncated toward zero.
 int WholeNumber(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
-                const std::string& owner, double maximum = kMaxWholeNumber);
+                const std::string& owner, double maximum = kMaxNumber);
 // Exactly "0" or "1".
 bool Flag(const XmlTools::Attribute* attribute, const std::string& elementName, const std::string& owner);
 // "0", "1" or the name of a numeric constant whose rounded value is one of them.

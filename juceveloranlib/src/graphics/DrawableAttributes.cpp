@@ -334,19 +334,12 @@ void ZDrawable::GetDrawableAttribute(const XmlTools::Node* element, ZDrawable& d
         if (fontName != nullptr)
         {
             const std::string requested = Reading::Text(fontName, context);
-            font = CSingleton<ZFont>::GetInstance()->GetFont(requested);
+            font = Reading::Guarded(name, "font", [&] { return CSingleton<ZFont>::GetInstance()->GetFont(requested); });
         }
         if (fontSize != nullptr)
             font.setHeight(static_cast<float>(number(fontSize)) / HeightToPointsFactor(font));
         if (bold != nullptr)
-        {
-            // Unlike SetBold, "0" clears the flag whatever styles the typeface has.
-            const bool boldOn = flag(bold);
-            if (boldOn)
-                if (const std::string missing = MissingBoldStyle(font, name); !missing.empty())
-                    throw CException(missing, kReaderSource, __LINE__);
-            font.setBold(boldOn);
-        }
+            SetBold(font, flag(bold), name);
         if (italic != nullptr)
             font.setItalic(flag(italic));
         if (underline != nullptr)

@@ -6,7 +6,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,8 +28,9 @@ struct GradientStop
 class Gradient
 {
 public:
-    // The largest "gradient-size" accepted: the largest float, which holds it.
-    static constexpr float kMaxSize = std::numeric_limits<float>::max();
+    // The largest "gradient-size" accepted (the size moves the start point
+    // that many times the area away).
+    static constexpr float kMaxSize = 1.0e6f;
 
     // Reads prefix + "gradient-color", "gradient-size", "grad-invert-hover",
     // "radial-gradient", "mirror-gradient" and "gradient-direction" (on the

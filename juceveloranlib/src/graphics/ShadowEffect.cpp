@@ -44,7 +44,8 @@ void ShadowEffect::ReadAttributes(const std::string& prefix, const XmlTools::Nod
     {
         const std::string text = Reading::Text(a, context);
         if (!text.empty())
-            ShadowOffsetFromText(text, context.mNumericConstants, mOffsetX, mOffsetY);
+            Reading::Guarded(ownerName, Reading::NameOf(a),
+                             [&] { ShadowOffsetFromText(text, context.mNumericConstants, mOffsetX, mOffsetY); });
     }
 }
 

@@ -1,9 +1,6 @@
 #include "GraphicsTestSupport.h"
 #include "juceveloranlib/src/graphics/DrawableLine.h"
 
-#include <cmath>
-#include <limits>
-
 // Hostile values from a GUI file: each element either reads with a clear
 // error or reads and paints (background, gradient, border, text, effects)
 // without crashing or hanging.
@@ -62,48 +59,27 @@ TEST(HostileValues, DrawablesReadWithAnErrorOrPaint)
         R"(x="1/0")",
         R"(border-thickness="0/0")",
     };
-    // Far beyond any pixel size, but within an int or a float: read, and painted.
-    const char* const farCases[] = {
-        R"(x="2000000000" y="-2000000000" w="2000000000" h="2000000000" bg-color="red" text="far")",
-        R"(border-thickness="BIG" border-color="red" rounded-corners-size="BIG" border-offset="-BIG")",
-        R"(inner-shadow-radius="BIG" inner-shadow="backlight" border-dash-length="BIG" border="1")",
-        R"(fontsize="BIG" text="huge" text-spacing="BIG" text-rotate="1e30")",
-        R"(text-x="2000000000" text-w="-2000000000" text="box" gradient-size="-BIG" gradient-color="0,red;1,blue")",
-        R"(gradient-size="FLOAT_MAX" bg-color="red" gradient-color="0,red;1,blue")",
-        R"(gradient-size="FLOAT_MAX" mirror-gradient="1" gradient-color="0,red;0.5,green;1,blue")",
-        R"(border-thickness="FLOAT_MAX" border-color="red" border-resize="0" fontsize="FLOAT_MAX" text="max")",
-    };
     Context context;
     context.mNumericConstants["NAN_VALUE"] = std::nan("");
-    context.mNumericConstants["BIG"] = 1.0e30;
-    context.mNumericConstants["FLOAT_MAX"] = std::numeric_limits<float>::max();
     context.mColourConstants["MYCOL"] = 0xFF102030u;
-    const auto readAndPaint = [&](const char* attributes, bool mustRead) {
+    for (const char* attributes : cases)
+    {
         Xml xml(std::string("<drawable title=\"hostile\" ") + attributes + "/>");
         JVL::ZDrawable drawable("hostile");
         drawable.ResizeDrawable(120, 60);
         const std::string error =
             AnyMessageOf([&] { JVL::ZDrawable::GetDrawableAttribute(xml.Root, drawable, context, false); });
-        if (mustRead)
-            EXPECT_EQ(error, "") << attributes;
         if (!error.empty())
-            return;
+        {
+            EXPECT_NE(error.find("hostile"), std::string::npos) << attributes << ": " << error;
+            continue;
+        }
         juce::Image image(juce::Image::ARGB, 120, 60, true);
         juce::Graphics g(image);
         EXPECT_EQ(AnyMessageOf([&] { PaintEverything(drawable, g); }), "") << attributes;
         drawable.ResizeDrawable(240, 120);
         EXPECT_EQ(AnyMessageOf([&] { PaintEverything(drawable, g); }), "") << attributes;
-    };
-    for (const char* attributes : cases)
-        readAndPaint(attributes, false);
-    for (const char* attributes : farCases)
-        readAndPaint(attributes, true);
-    // Beyond an int a position is refused.
-    Xml beyond(R"(<drawable title="hostile" x="3000000000"/>)");
-    JVL::ZDrawable drawable("hostile");
-    drawable.ResizeDrawable(120, 60);
-    EXPECT_EQ(AnyMessageOf([&] { JVL::ZDrawable::GetDrawableAttribute(beyond.Root, drawable, context, false); }),
-              "attribute x too big: 3000000000.000000 (max 2147483647.000000)");
+    }
 }
 
 TEST(HostileValues, EffectsReadWithAnErrorOrPaint)
@@ -171,7 +147,10 @@ TEST(HostileValues, LinesReadWithAnErrorOrPaint)
         const std::string error =
             AnyMessageOf([&] { JVL::DrawableLine::GetDrawableLineAttribute(xml.Root, line, context); });
         if (!error.empty())
+        {
+            EXPECT_NE(error.find("hostile"), std::string::npos) << attributes << ": " << error;
             continue;
+        }
         juce::Image image(juce::Image::ARGB, 100, 50, true);
         juce::Graphics g(image);
         line.Draw(g);

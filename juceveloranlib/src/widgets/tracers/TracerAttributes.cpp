@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/graphics/AttributeReading.h"
 
 #include <charconv>
 #include <cmath>
@@ -35,21 +36,27 @@ bool Reader::Has(const char* name) const
 
 float Reader::Float(const char* name, float fallback, float maximum) const
 {
-    const float value =
-        UI::GetAttributeOrDefault<float>(name, mNode, mStyle, fallback, mContext.mNumericConstants, maximum);
-    if (!std::isfinite(value))
-        throw CException(std::string("attribute ") + name + " is not a finite number", kSource, __LINE__);
-    return value;
+    return AttributeReading::Guarded(mOwner, name, [&] {
+        const float value =
+            UI::GetAttributeOrDefault<float>(name, mNode, mStyle, fallback, mContext.mNumericConstants, maximum);
+        if (!std::isfinite(value))
+            throw CException(std::string("attribute ") + name + " is not a finite number", kSource, __LINE__);
+        return value;
+    });
 }
 
 std::uint64_t Reader::Count(const char* name, std::uint64_t fallback) const
 {
-    return UI::GetAttributeOrDefault<std::uint64_t>(name, mNode, mStyle, fallback, mContext.mNumericConstants);
+    return AttributeReading::Guarded(mOwner, name, [&] {
+        return UI::GetAttributeOrDefault<std::uint64_t>(name, mNode, mStyle, fallback, mContext.mNumericConstants);
+    });
 }
 
 bool Reader::Flag(const char* name, bool fallback) const
 {
-    return UI::GetAttributeOrDefault<bool>(name, mNode, mStyle, fallback, mContext.mNumericConstants);
+    return AttributeReading::Guarded(mOwner, name, [&] {
+        return UI::GetAttributeOrDefault<bool>(name, mNode, mStyle, fallback, mContext.mNumericConstants);
+    });
 }
 
 juce::Colour Reader::Colour(const char* name, juce::Colour fallback) const
@@ -57,7 +64,8 @@ juce::Colour Reader::Colour(const char* name, juce::Colour fallback) const
     const XmlTools::Attribute* attribute = UI::FindAttribute(name, mNode, mStyle);
     if (attribute == nullptr)
         return fallback;
-    return juce::Colour(UI::ColourFromString(mContext, UI::ValueOf(attribute)));
+    return AttributeReading::Guarded(
+        mOwner, name, [&] { return juce::Colour(UI::ColourFromString(mContext, UI::ValueOf(attribute))); });
 }
 
 std::string Reader::Text(const char* name, const std::string& fallback) const
