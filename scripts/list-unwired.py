@@ -5,7 +5,8 @@
           production class overrides (every such call lands on the empty default);
   list 2: functions defined in production code that nothing in it reaches (not called, not taken by address, not an
           override of a reached virtual); "called only from unreached code" rows go once their callers go;
-  list 3 (--members): data members never read (written only, or never used at all);
+  list 3 (--members): data members never read (written only, or never used at all; not the structures of a host
+          interface, which the host reads, nor a reference member written through);
   list 4 (--host): overrides of a host interface (VST 3, VST 2, the wrapper's) whose body is empty or returns a constant.
 
 Production code is every source of the repository but tests, fuzzers, benchmarks, test helpers, the developer tools
@@ -181,6 +182,23 @@ def member_access(stack):
     return 'r'
 
 
+def dependent_name(c):
+    """The member named by a dependent `A::B<T>::name`, `p->template name<T>` or `x.name`: the first identifier
+    after the last `::`, `->` or `.` outside template arguments."""
+    toks, depth, after, name = list(c.get_tokens()), 0, False, ''
+    for t in toks:
+        s = t.spelling
+        if s == '<':
+            depth += 1
+        elif s == '>' and depth:
+            depth -= 1
+        elif depth == 0 and s in ('::', '->', '.'):
+            after, name = True, ''
+        elif depth == 0 and after and not name and t.kind == ci.TokenKind.IDENTIFIER:
+            name = s
+    return name
+
+
 def set_repo(repo):
     global REPO
     REPO = repo
@@ -211,6 +229,9 @@ def analyse(entry):
                 info['virtual'] |= c.is_virtual_method()
                 info['pure'] |= c.is_pure_virtual_method()
                 info['static'] |= c.is_static_method()
+                # in a template deriving from a parameter, an `override` names a virtual the pattern cannot see
+                info['override'] = info.get('override') or any(
+                    ch._kind_id == K.CXX_OVERRIDE_ATTR.value for ch in c.get_children())
                 if c.is_virtual_method() and not info['over']:
                     info['over'] = overridden(c)
             if c.semantic_parent.kind == K.LINKAGE_SPEC or c.lexical_parent.kind == K.LINKAGE_SPEC:
@@ -220,7 +241,9 @@ def analyse(entry):
                 info['body'], info['ret'] = body_kind(c)
                 ctx = kk
         elif k in (K.FIELD_DECL, K.VAR_DECL) and c.semantic_parent is not None and c.semantic_parent.kind in CLASSES:
-            fields.setdefault(key(c), {'name': qualified(c), 'at': f'{rel(c.location.file.name)}:{c.location.line}'})
+            fields.setdefault(key(c), {'name': qualified(c), 'at': f'{rel(c.location.file.name)}:{c.location.line}',
+                                       'ref': c.type.kind in (ci.TypeKind.LVALUEREFERENCE,
+                                                              ci.TypeKind.RVALUEREFERENCE)})
         elif k in (K.CALL_EXPR, K.DECL_REF_EXPR, K.MEMBER_REF_EXPR, K.MEMBER_REF, K.OVERLOADED_DECL_REF):
             r = c.referenced
             if k == K.OVERLOADED_DECL_REF:
@@ -234,6 +257,10 @@ def analyse(entry):
                 refs.append((ctx, key(r), 'w' if k == K.MEMBER_REF else member_access(stack + [c])))
             elif r is None and c.spelling:
                 unresolved.add(c.spelling)  # a dependent name in a template: matched by name
+            elif r is None and k in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR):
+                name = dependent_name(c)  # `T::Name` or `p->Name` on a dependent type has no spelling
+                if name:
+                    unresolved.add(name)
         for ch in c.get_children():
             visit(ch, ctx, stack + [c] if k not in SCOPES else [])
 
@@ -310,6 +337,7 @@ def main():
                     have['virtual'] |= v['virtual']
                     have['over'] = have['over'] or v['over']
                     have['extc'] |= v['extc']
+                    have['override'] = have.get('override') or v.get('override')
                 fields.update({k: v for k, v in res['fields'].items() if not k.startswith('/')})
                 unresolved |= res['unresolved']
                 for ctx, callee, how in res['refs']:
@@ -402,6 +430,8 @@ def main():
             reach(k)  # the framework or the host calls it
         elif v['name'].rsplit('::', 1)[-1] in unresolved | IMPLICIT:
             reach(k)  # named in a dependent call of a template, or called by the library's templates
+        elif v.get('override') and not v['over']:
+            reach(k)  # overrides a virtual of a dependent base
     reach('ROOT')
     while work:
         k = work.pop()
@@ -432,6 +462,8 @@ def main():
             if NOT_PRODUCT.search(k):
                 continue
             acc = access.get(k, set())
+            if HOST_ROOT.search(v['at']) or (v.get('ref') and acc):
+                continue  # the host reads its interface's structures; a write through a reference is the effect
             if 'r' not in acc:
                 list3.append((v['name'], v['at'], 'written, never read' if acc else 'never used', elsewhere(v['name'])))
         table('list 3: data members never read', list3)
