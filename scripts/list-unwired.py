@@ -464,6 +464,8 @@ def main():
             acc = access.get(k, set())
             if HOST_ROOT.search(v['at']) or (v.get('ref') and acc):
                 continue  # the host reads its interface's structures; a write through a reference is the effect
+            if v['name'].rsplit('::', 1)[-1] in unresolved or re.match(r'(boost|std|juce)::', v['name']):
+                continue  # read through a dependent name in a template, or the library's own member
             if 'r' not in acc:
                 list3.append((v['name'], v['at'], 'written, never read' if acc else 'never used', elsewhere(v['name'])))
         table('list 3: data members never read', list3)
