@@ -34,9 +34,8 @@ std::unique_ptr<UI::SmartComponent> VuMeter::Create(const XmlTools::Node* node, 
     };
     const auto flag = [&](const char* attribute, bool fallback) {
         const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
-        return found == nullptr
-                   ? fallback
-                   : AttributeReading::FlagOrConstant(found, std::string(UI::NameOf(node)), context, name);
+        return found == nullptr ? fallback
+                                : AttributeReading::FlagOrConstant(found, std::string(UI::NameOf(node)), context, name);
     };
     const bool horizontal = flag("horizontal", false);
     const bool invert = flag("invert", false);
