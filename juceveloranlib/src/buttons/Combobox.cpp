@@ -102,14 +102,15 @@ void Combobox::Initialise()
     UpdateTextValue();
 }
 
+// The item texts only: a discrete parameter without texts offers nothing to choose.
 std::vector<std::string> Combobox::Texts()
 {
-    return HasMainController(*this) ? ItemTexts(GetParameterController(kNoParam)) : std::vector<std::string>();
+    return HasMainController(*this) ? GetParameterController(kNoParam).GetItemTexts() : std::vector<std::string>();
 }
 
 std::int32_t Combobox::NbItems()
 {
-    return HasMainController(*this) ? ItemCount(GetParameterController(kNoParam)) : 0;
+    return static_cast<std::int32_t>(Texts().size());
 }
 
 // ---- Creation ---------------------------------------------------------------------------------------

@@ -673,7 +673,7 @@ void TextBox::focusOfChildComponentChanged(juce::Component::FocusChangeType)
 void TextBox::enablementChanged()
 {
     const bool enabled = isEnabled();
-    mBackgroundColour = mEditable && enabled ? mNormalBackgroundColour : mBackgroundDisableColour;
+    mBackgroundColour = mEditable && enabled ? mNormalBackgroundColour : mDisableColour;
     RefreshTextColour();
     mEditor.setColour(juce::TextEditor::textColourId, EffectiveTextColour());
     DeclarativeUI::EmitSignal(mEnablementChangedSignal, enabled ? 1 : 0);

@@ -507,8 +507,9 @@ std::string Slider::GetParamValueAsText(std::uint32_t paramId)
         const bool fine = ParamMapping::GetFineRemainder(mMapping, d) != 0.0f;
         return FormatFloat(d, fine ? mMapping.GetFineTunePrecision() : mMapping.GetPrecision());
     }
+    // Whichever parameter is asked, the discrete text is the main one's index.
     const std::int32_t n = mNbDiscreteValues;
-    std::int32_t index = StepIndex(n, controller.GetValue());
+    std::int32_t index = StepIndex(n, GetParameterController(kNoParam).GetValue());
     if (mReversed)
         index = n - 1 - index;
     return std::to_string(index + mDiscreteValueOffset);

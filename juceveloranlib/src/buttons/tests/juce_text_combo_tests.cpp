@@ -230,6 +230,15 @@ TEST_F(Fixture, LongAndEmptyLists)
     CallSlot<void()>(*empty, "SetNextItem");
     CallSlot<void()>(*empty, "SetPreviousItem");
     EXPECT_TRUE(empty->GetText().empty());
+
+    // Steps without item texts are no items either.
+    generator.mParams[7] = MakeParam("steps", 0.5f, 0.0f, 4);
+    auto untitled = Box(R"(param="7")");
+    screen.Show(*untitled, 100, 20);
+    screen.Click(*untitled, {50, 10});
+    EXPECT_TRUE(menus.mMenus.size() == 1u) << "a discrete parameter without texts opens no menu";
+    CallSlot<void()>(*untitled, "SetNextItem");
+    EXPECT_FLOAT_EQ(Value(7), 0.5f);
 }
 
 TEST_F(Fixture, ItemsAreShownAndWrittenAsTheirIndex)
@@ -679,6 +688,22 @@ TEST_F(EditFixture, TypingThenReturnCommitsAndValidates)
     EXPECT_FALSE(b.mEditorOpen);
     EXPECT_EQ(*validated, std::vector<std::string>{"hello"});
     EXPECT_EQ(Heard("validated box"), 1);
+}
+
+TEST_F(EditFixture, OnlyAnEditableEnabledBoxKeepsItsBackgroundOtherwiseItTakesTheDisableColour)
+{
+    auto box = Make<TextBox>("textbox", R"(<textbox editable="1"/>)");
+    TextBox& b = Open(std::move(box));
+    b.mDisableColour = juce::Colour(0xFF112233u);
+    b.mBackgroundDisableColour = juce::Colour(0xFF778899u);
+    const juce::Colour normal = b.mBackgroundColour;
+    EXPECT_NE(normal.getARGB(), 0xFF112233u);
+    b.setEnabled(false);
+    EXPECT_EQ(b.mBackgroundColour.getARGB(), 0xFF112233u);
+    b.setEnabled(true);
+    EXPECT_EQ(b.mBackgroundColour, normal);
+    b.SetEditing(false);
+    EXPECT_EQ(b.mBackgroundColour.getARGB(), 0xFF112233u) << "a box that cannot be edited";
 }
 
 TEST_F(EditFixture, EscapeRestoresTheLastCommit)

@@ -69,7 +69,11 @@ EightPositionsKeyboardKey::EightPositionsKeyboardKey(const std::string& name, st
                                                      UI::IParameterControllerGenerator* generator,
                                                      std::uint32_t paramId)
     : KeyboardKey(name, note, generator, paramId, "EightPositionsKeyboard")
-{}
+{
+    // The key's own hit test reads its position picture; its keyboard places it.
+    mIgnoreAlphaHitTest = true;
+    mResizeMode = kResizeModeResizing;
+}
 
 int EightPositionsKeyboardKey::ComputePosition() const
 {
@@ -100,6 +104,7 @@ void EightPositionsKeyboardKey::UpdatePositionImage()
 
 bool EightPositionsKeyboardKey::hitTest(int x, int y)
 {
+    VLOG("gui_event", kLogNotice, "Down  on component ", GetName());
     if (!mImage.isValid())
         return juce::Component::hitTest(x, y);
     if (getWidth() <= 0 || getHeight() <= 0)
@@ -170,6 +175,8 @@ EightPositionsKeyboard::EightPositionsKeyboard(const std::string& name,
                              ") is not in the file (" + std::to_string(mKeys.begin()->first) + ")",
                          kSource, __LINE__);
     mBlackScaleKnown = attributes.mBlackKeyHeightGiven;
+    // Until its keys exist the keyboard keeps its size at the GUI's scale.
+    mResizeMode = kResizeModeScale;
 }
 
 EightPositionsKeyboard::~EightPositionsKeyboard()
@@ -366,14 +373,22 @@ void EightPositionsKeyboard::InitAsynchronouslyAtTheEnd()
     };
     StackKeysFromTheEdges(static_cast<std::uint32_t>(mAttributes.mMidiFirst), static_cast<std::uint32_t>(mKeys.size()),
                           upper, lower);
+    // With its keys in place the keyboard follows its parent's size.
+    mResizeMode = kResizeModeResizing;
 }
 
 void EightPositionsKeyboard::UpdateChildrenBounds()
 {
     if (mTotalWidth <= 0)
         return;
+    // A new size may come with a new size folder: every part takes its picture again.
     for (auto& [note, key] : mKeys)
+    {
         LayoutKey(note);
+        for (EightPositionsKeyboardKey* part : {key.mUpperKey, key.mLowerKey})
+            if (part != nullptr)
+                part->UpdatePositionImage();
+    }
     mScale = static_cast<float>(getWidth()) / static_cast<float>(mTotalWidth);
     mInner.setTransform(juce::AffineTransform::scale(mScale * mAttributes.mScaleKeysPosX));
     mInner.repaint();

@@ -2,10 +2,13 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/AdapterArguments.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
+#include <string_view>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -28,12 +31,24 @@ int IntFromText(const std::string& text, const char* attribute, const std::strin
     return static_cast<int>(value);
 }
 
+int StoiFromText(const std::string& text)
+{
+    int value = 0;
+    if (const char* error = DeclarativeUI::ConvertNumberArgument(text, value))
+    {
+        if (std::string_view(error).find("range") != std::string_view::npos)
+            throw std::out_of_range(error);
+        throw std::invalid_argument(error);
+    }
+    return value;
+}
+
 int RequiredIntAttribute(const char* attribute, const XmlTools::Node* node, const std::string& name)
 {
     const XmlTools::Attribute* found = DeclarativeUI::FindAttribute(attribute, node, nullptr);
     if (found == nullptr)
         throw CException(name + ": Attribute (" + attribute + ") required not defined", kSource, __LINE__);
-    return IntFromText(DeclarativeUI::ValueOf(found), attribute, name);
+    return StoiFromText(DeclarativeUI::ValueOf(found));
 }
 
 void CheckKeyRange(int first, int count, const std::string& name)

@@ -18,6 +18,8 @@ KeyboardKey::KeyboardKey(const std::string& name, std::uint32_t note,
         throw CException(name + ": Do not use a discrete parameter for " + kind +
                              " keys - it makes the top part of the keys inactive due to a velocity < 0.5",
                          "Veloran::JuceVeloranLib::KeyboardKey::KeyboardKey", __LINE__);
+    // A key keeps its picture's proportions: it scales with the GUI, not with its keyboard.
+    mResizeMode = kResizeModeScale;
 }
 
 void KeyboardKey::mouseDown(const juce::MouseEvent& event)

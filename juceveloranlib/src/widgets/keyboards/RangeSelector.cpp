@@ -95,7 +95,6 @@ RangeSelector::RangeSelector(const std::string& name, UI::IParameterControllerGe
 
 RangeSelector::~RangeSelector()
 {
-    EndGestures();
     if (mChild != nullptr)
         mChild->removeMouseListener(this);
 }
@@ -175,28 +174,14 @@ void RangeSelector::mouseUp(const juce::MouseEvent&)
     mGrabbed = false;
     if (auto* drawing = dynamic_cast<UI::IDrawableComponent*>(mChild))
         drawing->mMouseDrawingEnabled = true;
-    EndGestures();
 }
 
 void RangeSelector::SetDraggedValue(float value)
 {
     UI::IParameterController& controller = GetParameterController(mDraggedParam);
-    // One gesture per parameter for the whole drag: one edit for the host and the history.
-    if (mGrabbed && mOpenGestures.insert(mDraggedParam).second)
-        controller.BeginEdit();
-    if (!mGrabbed)
-        controller.BeginEdit();
+    controller.BeginEdit();
     SetParamValue(mDraggedParam, value, false);
-    if (!mGrabbed)
-        controller.EndEdit();
-}
-
-void RangeSelector::EndGestures()
-{
-    std::set<std::uint32_t> open;
-    open.swap(mOpenGestures);
-    for (const std::uint32_t id : open)
-        GetParameterController(id).EndEdit();
+    controller.EndEdit();
 }
 
 void RangeSelector::UpdateViewFromModel(std::uint32_t id)

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -49,7 +48,6 @@ public:
 private:
     float ValueOf(std::uint32_t id);
     void SetDraggedValue(float value);
-    void EndGestures();
 
     DeclarativeUI::SmartComponent* mChild = nullptr;
     bool mGrabbed = false;
@@ -62,7 +60,5 @@ private:
     float mGrabTolerance = 10.0f;
     std::vector<std::string> mHandleImages;
     juce::Colour mHandleColour;
-    // The parameters a drag has begun to edit: one gesture each, ended at the release.
-    std::set<std::uint32_t> mOpenGestures;
 };
 } // namespace Veloran::JuceVeloranLib

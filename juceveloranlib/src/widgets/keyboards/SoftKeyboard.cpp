@@ -65,7 +65,7 @@ SoftKeyboardAttributes SoftKeyboard::ReadAttributes(const XmlTools::Node* node, 
     a.mFirstActiveMidiNote = a.mFirstMidiNote;
     if (const XmlTools::Attribute* active = UI::FindAttribute("first-active-midi-note", node, nullptr))
     {
-        const int note = IntFromText(UI::ValueOf(active), "first-active-midi-note", name);
+        const int note = StoiFromText(UI::ValueOf(active));
         if (note >= a.mFirstMidiNote)
             a.mFirstActiveMidiNote = note;
     }

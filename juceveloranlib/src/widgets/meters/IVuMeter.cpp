@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/graphics/AttributeReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,14 +50,21 @@ void IVuMeter::ReadVuMeterMapping(const XmlTools::Node* node, UI::UIBuilderConte
 {
     mStyle = UI::GetPredefinedStyle(node, context);
     const auto& numbers = context.mNumericConstants;
-    mVertical = !UI::GetAttributeOrDefault<bool>("horizontal", node, mStyle, false, numbers);
+    // "0" or "1", or a GUI constant standing for one of them.
+    const auto flag = [&](const char* attribute, bool fallback) {
+        const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, mStyle);
+        return found == nullptr ? fallback
+                                : AttributeReading::FlagOrConstant(found, std::string(UI::NameOf(node)), context,
+                                                                   getName().toStdString());
+    };
+    mVertical = !flag("horizontal", false);
     mReleaseSteps = StepsOf(UI::GetAttributeOrDefault<double>("release-time", node, mStyle, 400.0, numbers));
     mPeakReleaseSteps = StepsOf(UI::GetAttributeOrDefault<double>(
         "peak-release-time", node, mStyle, static_cast<double>(mReleaseSteps) * kStepMs, numbers));
     mPeakHoldSteps = StepsOf(UI::GetAttributeOrDefault<double>("peak-hold-time", node, mStyle, 400.0, numbers));
     mPeakCursorSize = UI::TruncateToInt(
         UI::GetAttributeOrDefault<double>("peak-cursor-size", node, mStyle, 0.0, numbers), "peak-cursor-size");
-    mInvert = UI::GetAttributeOrDefault<bool>("invert", node, mStyle, false, numbers);
+    mInvert = flag("invert", false);
     const std::string mapping = UI::GetAttributeOrDefault("vu-mapping", node, mStyle, "ppm", context.mStringConstants);
     if (mapping == "ppm")
         mMapping = 0;

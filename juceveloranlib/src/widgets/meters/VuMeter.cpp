@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
+#include "juceveloranlib/src/graphics/AttributeReading.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/meters/IVuMeter.h"
 
@@ -32,7 +33,9 @@ std::unique_ptr<UI::SmartComponent> VuMeter::Create(const XmlTools::Node* node, 
                                  attribute);
     };
     const auto flag = [&](const char* attribute, bool fallback) {
-        return UI::GetAttributeOrDefault<bool>(attribute, node, style, fallback, numbers);
+        const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
+        return found == nullptr ? fallback
+                                : AttributeReading::FlagOrConstant(found, std::string(UI::NameOf(node)), context, name);
     };
     const bool horizontal = flag("horizontal", false);
     const bool invert = flag("invert", false);

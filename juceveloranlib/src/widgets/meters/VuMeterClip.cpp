@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
+#include "juceveloranlib/src/graphics/AttributeReading.h"
 
 #include <algorithm>
 #include <charconv>
@@ -179,7 +180,8 @@ std::unique_ptr<UI::SmartComponent> VuMeterPeakDisplay::Create(const XmlTools::N
         const long long ms = std::strtoll(UI::ValueOf(time).c_str(), nullptr, 10);
         display->mResetTime = static_cast<int>(std::clamp<long long>(ms, 0, 2147483647));
     }
-    display->mDisplayDb = UI::GetAttributeOrDefault<bool>("display-dB", node, nullptr, true, context.mNumericConstants);
+    if (const XmlTools::Attribute* db = UI::FindAttribute("display-dB", node, nullptr))
+        display->mDisplayDb = AttributeReading::FlagOrConstant(db, std::string(UI::NameOf(node)), context, name);
     display->ShowValue();
     return display;
 }

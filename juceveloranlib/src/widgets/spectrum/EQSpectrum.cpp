@@ -248,6 +248,7 @@ void EQSpectrum::SetNbFilterCurves(std::size_t count)
     mCurveData.assign(count, {});
     mCurveColours.assign(count, juce::Colour(kDefaultCurveColour));
     mThicknesses.assign(count, 4.0f);
+    mFillingAlphas.assign(count, 0.0f);
     mDisplayed.assign(count, true);
     mActive.assign(count, true);
     mCurveAnimations.assign(count, ColourAnimation{});
@@ -264,6 +265,10 @@ void EQSpectrum::ReadAttributes(const XmlTools::Node* node, const std::string& n
     {
         const std::string suffix = curves >= 2 ? "-" + std::to_string(i + 1) : "";
         mCurveColours[i] = a.Colour("filter-color" + suffix, mCurveColours[i]);
+        const std::string alpha = "filter-use-filling-alpha" + suffix;
+        mFillingAlphas[i] = AttributeReading::Guarded(name, alpha, [&] {
+            return UI::GetAttributeOrDefault<float>(alpha, node, a.mStyle, 0.0f, context.mNumericConstants, 255.0f);
+        });
         mThicknesses[i] = thickness;
         if (curves >= 2)
             if (const XmlTools::Attribute* own = UI::FindAttribute("filter-curve-thickness" + suffix, node, nullptr))

@@ -116,6 +116,7 @@ public:
     int FindHandleAt(juce::Point<int> at) const;
 
     const std::vector<float>& GetCurveData(std::size_t curve) const { return mCurveData[curve]; }
+    float GetFillingAlpha(std::size_t curve) const { return mFillingAlphas[curve]; }
     bool IsCurveActive(std::size_t curve) const { return mActive[curve]; }
     bool IsCurveDisplayed(std::size_t curve) const { return mDisplayed[curve]; }
     const ColourAnimation& GetCurveAnimation(std::size_t curve) const { return mCurveAnimations[curve]; }
@@ -170,6 +171,8 @@ private:
     std::vector<std::vector<float>> mCurveData;
     std::vector<juce::Colour> mCurveColours;
     std::vector<float> mThicknesses;
+    // "filter-use-filling-alpha" of each curve, 0 to 255.
+    std::vector<float> mFillingAlphas;
     std::vector<bool> mDisplayed;
     std::vector<bool> mActive;
     std::vector<ColourAnimation> mCurveAnimations;

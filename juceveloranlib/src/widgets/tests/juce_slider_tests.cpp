@@ -871,6 +871,19 @@ TEST_F(SliderFixture, DoubleSliderEditsTheSecondWithShiftOrTheRightButton)
     EXPECT_FLOAT_EQ(Value(5), 0.75f);
 }
 
+TEST_F(SliderFixture, TheDiscreteTextOfAnyParameterIsTheMainParametersIndex)
+{
+    generator.mParams[5] = MakeParam("second", 0.0f, 0.0f, 5);
+    generator.mParams[2].mValue = 0.5f;
+    mXml = std::make_unique<Xml>(
+        R"(<double_knob image="dial_16.png"><multiple_params param="2"/>
+           <multiple_params param="5"/></double_knob>)");
+    std::unique_ptr<DoubleSlider> slider;
+    ASSERT_EQ(AnyMessageOf([&] { slider = DoubleSlider::Create(mXml->Root, "double", nullptr, context); }), "");
+    EXPECT_EQ(slider->GetParamValueAsText(2), "2");
+    EXPECT_EQ(slider->GetParamValueAsText(5), "2") << "the second parameter's own value plays no part";
+}
+
 TEST_F(SliderFixture, DoubleSliderOffersThePressToMidiLearnForEachParameterItReaches)
 {
     generator.mParams[5] = MakeParam("second", 0.25f, 0.75f);

@@ -321,7 +321,7 @@ std::unique_ptr<UI::SmartComponent> StreamFeedbackTracer::Create(const XmlTools:
 void StreamFeedbackTracer::ReadAttributes(const XmlTools::Node* node, UI::UIBuilderContext& context)
 {
     const TracerAttributes::Reader read(node, GetName(), context);
-    mBipolar = read.Flag("bipolar", false);
+    mBipolar = read.NumberFlag("bipolar", false);
     mMargin = read.Float("y-relative-padding", 0.05f);
     if (!(mMargin >= 0.0f && mMargin < 0.5f))
         throw CException("StreamFeedbackTracer: y-relative-padding attribute's value must be 0 <= x < 0.5, but is " +
@@ -336,11 +336,11 @@ void StreamFeedbackTracer::ReadAttributes(const XmlTools::Node* node, UI::UIBuil
         stream.mColour = read.Colour(attribute("-color").c_str(), stream.mColour);
         stream.mLineThickness = read.Float(attribute("-line-thickness").c_str(), 2.0f);
         stream.mDefault = read.Float(attribute("-default").c_str(), 0.0f);
-        stream.mInvert = read.Flag(attribute("-invert").c_str(), false);
+        stream.mInvert = read.NumberFlag(attribute("-invert").c_str(), false);
         if (stream.mAudio)
             stream.mLineColour = read.Colour(attribute("-line-color").c_str(), stream.mLineColour);
         else
-            stream.mGradient = read.Flag(attribute("-gradient").c_str(), false);
+            stream.mGradient = read.NumberFlag(attribute("-gradient").c_str(), false);
     }
     mGridColour = read.Colour("grid-lines-color", mGridColour);
     mGridThickness = read.Float("grid-lines-thickness", 1.0f);

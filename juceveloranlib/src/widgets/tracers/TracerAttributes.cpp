@@ -54,6 +54,14 @@ std::uint64_t Reader::Count(const char* name, std::uint64_t fallback) const
 
 bool Reader::Flag(const char* name, bool fallback) const
 {
+    const XmlTools::Attribute* attribute = UI::FindAttribute(name, mNode, mStyle);
+    if (attribute == nullptr)
+        return fallback;
+    return AttributeReading::FlagOrConstant(attribute, std::string(UI::NameOf(mNode)), mContext, mOwner);
+}
+
+bool Reader::NumberFlag(const char* name, bool fallback) const
+{
     return AttributeReading::Guarded(mOwner, name, [&] {
         return UI::GetAttributeOrDefault<bool>(name, mNode, mStyle, fallback, mContext.mNumericConstants);
     });

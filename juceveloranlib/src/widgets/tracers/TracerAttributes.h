@@ -22,8 +22,10 @@ struct Reader
     bool Has(const char* name) const;
     float Float(const char* name, float fallback, float maximum = std::numeric_limits<float>::max()) const;
     std::uint64_t Count(const char* name, std::uint64_t fallback) const;
-    // 0/1 (an expression).
+    // "0" or "1", or a GUI constant standing for one of them.
     bool Flag(const char* name, bool fallback) const;
+    // 0/1 as an expression: any value up to 1, non-zero is on.
+    bool NumberFlag(const char* name, bool fallback) const;
     juce::Colour Colour(const char* name, juce::Colour fallback) const;
     // The text with the string constants substituted.
     std::string Text(const char* name, const std::string& fallback) const;

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/graphics/AttributeReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,10 +44,15 @@ std::unique_ptr<UI::SmartComponent> TimeRuler::Create(const XmlTools::Node* node
     const int height = UI::GetRequiredAttributeAs<int>("ruler_height", node, style, numbers, name);
     const float defaultZoom = UI::GetAttributeOrDefault<float>("default_zoom", node, style, 1.0f, numbers);
     auto ruler = std::make_unique<TimeRuler>(name, time, height, defaultZoom);
+    // "0" or "1" as written.
+    const auto flag = [&](const char* attribute, bool fallback) {
+        const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
+        return found == nullptr ? fallback : AttributeReading::Flag(found, std::string(UI::NameOf(node)), name);
+    };
     if (UI::FindAttribute("zoom_reset", node, style) != nullptr)
     {
-        ruler->mZoomReset = UI::GetAttributeOrDefault<bool>("zoom_reset", node, style, false, numbers);
-        ruler->mAutoZoomResetEnabled = UI::GetAttributeOrDefault<bool>("auto_zoom_reset", node, style, false, numbers);
+        ruler->mZoomReset = flag("zoom_reset", false);
+        ruler->mAutoZoomResetEnabled = flag("auto_zoom_reset", false);
     }
     const bool hasMaxZoom = UI::FindAttribute("max-zoom-factor", node, style) != nullptr;
     const bool hasInterval = UI::FindAttribute("min-time-interval", node, style) != nullptr;
@@ -60,7 +66,7 @@ std::unique_ptr<UI::SmartComponent> TimeRuler::Create(const XmlTools::Node* node
         if (ruler->mMinTimeInterval > 0.0f)
             ruler->mMaxZoom = std::max(1, static_cast<int>(time / ruler->mMinTimeInterval));
     }
-    ruler->mDisplayMouse = UI::GetAttributeOrDefault<bool>("display-mouse", node, style, true, numbers);
+    ruler->mDisplayMouse = flag("display-mouse", true);
     const std::string levels =
         UI::GetAttributeOrDefault("specific-zoom-levels", node, style, "", context.mStringConstants);
     if (std::vector<float> parsed = ParseZoomLevels(levels); !parsed.empty())

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
+#include "juceveloranlib/src/graphics/AttributeReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,13 +157,18 @@ std::array<bool, SyncedTimeRuler::kLevels> SyncedTimeRuler::TickLevels(int r, in
 }
 
 void SyncedTimeRuler::ReadCommon(SyncedTimeRuler& ruler, const XmlTools::Node* node, const XmlTools::Node* style,
-                                 UI::UIBuilderContext& context)
+                                 UI::UIBuilderContext&)
 {
-    const auto& numbers = context.mNumericConstants;
+    // "0" or "1" as written.
+    const auto flag = [&](const char* attribute) {
+        const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
+        return found != nullptr &&
+               AttributeReading::Flag(found, std::string(UI::NameOf(node)), ruler.getName().toStdString());
+    };
     if (UI::FindAttribute("zoom_reset", node, style) != nullptr)
     {
-        const bool reset = UI::GetAttributeOrDefault<bool>("zoom_reset", node, style, false, numbers);
-        const bool automatic = UI::GetAttributeOrDefault<bool>("auto_zoom_reset", node, style, false, numbers);
+        const bool reset = flag("zoom_reset");
+        const bool automatic = flag("auto_zoom_reset");
         ruler.SetZoomReset(reset, automatic);
     }
     if (const XmlTools::Attribute* zoom = UI::FindAttribute("max-synced-zoom", node, style))

@@ -206,6 +206,24 @@ TEST_F(Keyboards, TheSoftKeyboardDividesItsWidthAmongItsWhiteKeys)
         EXPECT_EQ(keys->KeyIndexAt(c.x, c.y), c.key) << c.x << "," << c.y;
 }
 
+TEST_F(Keyboards, TheSoftKeyboardsIntegersAreReadByTheirLeadingDigits)
+{
+    ASSERT_TRUE(Build(R"(<soft-keyboard title="Keys" x="20" y="20" w="360" h="120" param="148" nb-keys=" 25 keys"
+      first-midi-note="48th" first-active-midi-note="+60x" white-margin="1px"
+      white-released="images/keys/white_released.svg" white-pressed="images/keys/white_pressed.svg"
+      black-released="images/keys/black_released.svg" black-pressed="images/keys/black_pressed.svg"/>)"))
+        << mBuilder->GetLastError();
+    SoftKeyboard* keys = Find<SoftKeyboard>("Keys");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->GetWhiteCount(), 15);
+    EXPECT_EQ(keys->GetBlackCount(), 10);
+    EXPECT_EQ(keys->GetKeyRange(0), std::make_pair(0, 23)) << "a margin of 1";
+    Show();
+    Writes();
+    Gesture(*keys, {{5, 100}});
+    EXPECT_TRUE(Writes().empty()) << "note 48 lies below the first active note 60";
+}
+
 TEST_F(Keyboards, APressPlaysTheKeyWithTheVelocityOfItsHeightAndTheReleaseStopsIt)
 {
     ASSERT_TRUE(Build(kSoft)) << mBuilder->GetLastError();
@@ -363,10 +381,12 @@ TEST_F(Keyboards, BadSoftKeyboardAttributesGiveClearErrors)
         {soft("param=\"100\" first-midi-note=\"48\" white-margin=\"1\"" + pictures),
          "Keys: Attribute (nb-keys) required not defined"},
         {soft("param=\"100\" nb-keys=\"twelve\" first-midi-note=\"48\" white-margin=\"1\"" + pictures),
-         "Keys: attribute nb-keys is not an integer: twelve"},
+         "invalid stoi argument"},
+        {soft("param=\"100\" nb-keys=\"12\" first-midi-note=\"99999999999\" white-margin=\"1\"" + pictures),
+         "stoi argument out of range"},
         {soft("param=\"100\" nb-keys=\"12\" first-midi-note=\"48\" white-margin=\"1\" first-active-midi-note=\"x\"" +
               pictures),
-         "Keys: attribute first-active-midi-note is not an integer: x"},
+         "invalid stoi argument"},
         {soft("param=\"100\" nb-keys=\"0\" first-midi-note=\"48\" white-margin=\"1\"" + pictures),
          "Keys: attribute nb-keys must be in [1,128]: 0"},
         {soft("param=\"100\" nb-keys=\"129\" first-midi-note=\"0\" white-margin=\"1\"" + pictures),
@@ -469,7 +489,7 @@ TEST_F(RangeSelectors, APressNearAHandleTopGrabsIt)
     juce::ModifierKeys::currentModifiers = {};
 }
 
-TEST_F(RangeSelectors, ADragMovesItsParameterInOneGestureAndTheHandlesNeverCross)
+TEST_F(RangeSelectors, EachDragEventMovesItsParameterInAGestureAndTheHandlesNeverCross)
 {
     ASSERT_TRUE(Build(kRange)) << mBuilder->GetLastError();
     auto* range = Find<JVL::RangeSelector>("Range");
@@ -484,8 +504,8 @@ TEST_F(RangeSelectors, ADragMovesItsParameterInOneGestureAndTheHandlesNeverCross
     for (const std::string& call : generator.mCalls)
         if (call.rfind("begin", 0) == 0 || call.rfind("end", 0) == 0)
             gestures.push_back(call);
-    EXPECT_EQ(gestures, (std::vector<std::string>{"begin 1", "begin 2", "end 1", "end 2"}))
-        << "one gesture per parameter for the whole drag";
+    EXPECT_EQ(gestures, (std::vector<std::string>{"begin 1", "end 1", "begin 1", "end 1", "begin 2", "end 2"}))
+        << "one gesture per drag event, on the parameter that event moves";
     // Beyond the keyboard's end: clamped.
     Gesture(*range, {{250, 5}, {400, 40}});
     EXPECT_FLOAT_EQ(generator.mParams[2].mValue, 1.0f);
@@ -858,6 +878,7 @@ TEST_F(BitmapKeyboards, TheKeysArePlacedFromTheirPicturesNames)
     // Black keys lie over their white neighbours, which show under their transparent part.
     EXPECT_EQ(piano->getComponentAt(20, 30), &Key(*piano, 61));
     EXPECT_EQ(piano->getComponentAt(20, 80), &Key(*piano, 62));
+    EXPECT_EQ(Key(*piano, 60).mResizeMode, UI::SmartComponent::kResizeModeScale) << "keys scale with the GUI";
 }
 
 TEST_F(BitmapKeyboards, APressPlaysTheKeyWithTheVelocityOfItsHeightAndLightsIt)
@@ -1048,6 +1069,31 @@ TEST_F(EightPositionsKeyboards, EachKeyShowsThePictureOfItsAndItsNeighboursPosit
     // Pressed or not, the key's state getter answers false.
     generator.HostSets(100 + 60, 1.0f);
     EXPECT_FALSE(static_cast<const UI::SmartComponent&>(Key(60)).GetState());
+}
+
+TEST_F(EightPositionsKeyboards, EveryLayoutTakesThePicturesAgainAndTheKeysHitTestThemselves)
+{
+    ASSERT_TRUE(Build(kEight)) << mBuilder->GetLastError();
+    EightPositionsKeyboard* eight = Eight();
+    ASSERT_NE(eight, nullptr);
+    EXPECT_EQ(eight->mResizeMode, UI::SmartComponent::kResizeModeResizing) << "once its keys are made";
+    EXPECT_TRUE(Key(60).mIgnoreAlphaHitTest);
+    EXPECT_EQ(Key(60).mResizeMode, UI::SmartComponent::kResizeModeResizing);
+    {
+        ChannelLog log("gui_event");
+        EXPECT_TRUE(Key(60).hitTest(5, 50));
+        ASSERT_EQ(log.mLines.size(), 1u);
+        EXPECT_EQ(log.mLines[0].message, "Down  on component Eight_60_Upper");
+    }
+    // A picture that the key holds from another size goes at the next layout,
+    // also when its position stays.
+    for (std::uint32_t note : {60u, 61u, 62u})
+        Key(note).mImage = juce::Image(juce::Image::ARGB, 3, 3, true);
+    eight->setSize(80, 200);
+    for (std::uint32_t note : {60u, 61u, 62u})
+    {
+        EXPECT_EQ(Key(note).mImage.getHeight(), 100) << note;
+    }
 }
 
 TEST_F(EightPositionsKeyboards, APressPlaysWithTheVelocityOfTheOpaquePartOfABlackKey)

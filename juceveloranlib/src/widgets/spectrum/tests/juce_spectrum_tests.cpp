@@ -559,6 +559,7 @@ TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
         {EQ("equaliser", kEQParams), "EQ: Parameter filter-curve-type has unknown value: equaliser"},
         {R"(<eq_spectrum title="EQ" x="0" y="0" w="10" h="10" filter-curve-type="force-eq" param="1"/>)",
          "nb-spectrum-streams"},
+        {EQ("force-eq", kEQParams, R"(filter-use-filling-alpha="300")"), "filter-use-filling-alpha too big"},
     };
     for (const Case& c : cases)
     {
@@ -567,6 +568,17 @@ TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
         EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos)
             << c.error << "\n  got: " << mBuilder->GetLastError();
     }
+}
+
+TEST_F(Spectra, TheFilterCurvesFillingAlphaIsRead)
+{
+    ASSERT_TRUE(Build(EQ("force-eq", kEQParams, R"(filter-use-filling-alpha="128")"))) << mBuilder->GetLastError();
+    EQSpectrum* eq = Find<EQSpectrum>("EQ");
+    ASSERT_NE(eq, nullptr);
+    EXPECT_FLOAT_EQ(eq->GetFillingAlpha(0), 128.0f);
+    Rebuild();
+    ASSERT_TRUE(Build(EQ("force-eq", kEQParams))) << mBuilder->GetLastError();
+    EXPECT_FLOAT_EQ(Find<EQSpectrum>("EQ")->GetFillingAlpha(0), 0.0f);
 }
 
 TEST_F(Spectra, TheForceEQCurveFollowsItsParametersAndIsFlatAtZeroGain)

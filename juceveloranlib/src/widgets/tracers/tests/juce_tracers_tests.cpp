@@ -659,6 +659,10 @@ TEST_F(Tracers, BadGuiXmlIsABuildErrorNamingTheComponent)
          "Component: T, attribute feedback-color"},
         {R"(<feedbacktracer title="T" x="0" y="0" w="10" h="10" param="1" line-thickness="1e39"/>)",
          "Component: T, attribute line-thickness"},
+        {R"(<feedbacktracer title="T" x="0" y="0" w="10" h="10" param="1" pulse="2"/>)",
+         "required 0 or 1 instead of : 2"},
+        {R"(<feedbacktracer title="T" x="0" y="0" w="10" h="10" param="1" bipolar="0.5"/>)",
+         "required 0 or 1 instead of : 0.5"},
         {R"(<circular-bands-view title="C" x="0" y="0" w="10" h="10" nb-bands="3">)" + Bands(3) +
              "</circular-bands-view>",
          "C: You must have at least 4 bands"},

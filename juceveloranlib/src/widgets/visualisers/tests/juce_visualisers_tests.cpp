@@ -183,6 +183,10 @@ TEST_F(Visualisers, RulerErrors)
         {R"(<timeruler title="R" x="0" y="0" w="10" h="10" max_time="4" ruler_height="5" max-zoom-factor="4"
             min-time-interval="1"/>)",
          "TimeRuler 'R': max-zoom-factor and min-time-interval are mutually exclusive."},
+        {R"(<timeruler title="R" x="0" y="0" w="10" h="10" max_time="4" ruler_height="5" zoom_reset="2"/>)",
+         "required 0 or 1 instead of : 2"},
+        {R"(<timeruler title="R" x="0" y="0" w="10" h="10" max_time="4" ruler_height="5" display-mouse="0.5"/>)",
+         "required 0 or 1 instead of : 0.5"},
     };
     for (const auto& [xml, message] : cases)
     {
