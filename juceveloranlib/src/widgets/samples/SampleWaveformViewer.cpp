@@ -134,6 +134,7 @@ void SampleWaveformViewer::OnRead(const std::string& path, SampleReadResult resu
     mZoomStart = 0.0;
     mZoomEnd = 1.0;
     mRecompute = true;
+    mPendingZoom.Arm();
     UI::EmitSignal(&mZoomChanged, 1.0, 0.0);
     EmitLengthSignals();
     mAnimationProgress = -0.1f;
@@ -225,6 +226,18 @@ void SampleWaveformViewer::RenderOpenGL()
 {
     if (mViewContext == nullptr || mViewContext->mOpenGLContext == nullptr)
         return;
+    DrawWaveform();
+    mPendingZoom.SendIfDue(*this, mZoomChanged, mZoomStart, mZoomEnd);
+}
+
+void SampleWaveformViewer::PaintWithoutOpenGL(juce::Graphics& g)
+{
+    PaintWaveform(g);
+    mPendingZoom.SendIfDue(*this, mZoomChanged, mZoomStart, mZoomEnd);
+}
+
+void SampleWaveformViewer::DrawWaveform()
+{
     const WaveformDisplayData& data = GetDisplayData();
     const float W = static_cast<float>(getWidth());
     const float H = static_cast<float>(getHeight());
