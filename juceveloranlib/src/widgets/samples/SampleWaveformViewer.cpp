@@ -275,7 +275,9 @@ void SampleWaveformViewer::DrawWaveform()
         }
     glEnd();
     glDisable(GL_LINE_SMOOTH);
-    if (glow <= 0.0f || mGlowColour.isTransparent())
+    // The glow takes its own alphas: an unset (transparent black) colour
+    // still darkens around the curve.
+    if (glow <= 0.0f)
         return;
     if (points)
     {
@@ -329,7 +331,7 @@ void SampleWaveformViewer::PaintWaveform(juce::Graphics& g)
     const float L = 2.0f;
     g.setColour(mCurveColour.withMultipliedAlpha(0.5f));
     g.fillRect(0.0f, y0 - L / 4.0f, W, L / 2.0f);
-    const bool glows = glow > 0.0f && !mGlowColour.isTransparent();
+    const bool glows = glow > 0.0f;
     if (!data.mPointsMode && !data.mTop.empty() && data.mTop.size() == data.mBottom.size())
     {
         // One bar per column, as the strip from each column's top to its

@@ -372,6 +372,33 @@ TEST_F(SampleViews, AStereoFileShowsItsSecondChannel)
     EXPECT_NEAR(samples[250], 0.4f, 0.001f) << "the second channel: half the first, inverted";
 }
 
+// The glow takes its own alphas over the glow colour's red, green and blue:
+// without "glow-color" (transparent black) it still darkens around the curve.
+TEST_F(SampleViews, TheGlowIsDrawnInTheGlowColoursHueAlsoWhenUnset)
+{
+    const struct
+    {
+        const char* glow;
+        bool darkened;
+    } cases[] = {{"", true}, {R"(glow-color="FFFFFFFF")", false}, {R"(glow-color="00FFFFFF")", false}};
+    std::string views;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        views += "<samplewaveformviewer title=\"Wave " + std::to_string(i) + "\" x=\"0\" y=\"" +
+                 std::to_string(100 * i) +
+                 R"(" w="400" h="100" param="1" bg-color="FFFFFFFF" curve-color="FF0000FF" )" + cases[i].glow + "/>";
+    ASSERT_TRUE(Build(views)) << mBuilder.GetLastError();
+    SetPath(kPath, WriteSine(mFolder + "glow.wav", 44100, 1, 44100, 2000.0));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        auto& viewer = Find<SampleWaveformViewer>("Wave " + std::to_string(i));
+        ASSERT_TRUE(WaitFor([&] { return viewer.HasSamples() && viewer.GetAnimationFactor() == 1.0f; })) << i;
+        const juce::Image picture = GraphicsTest::Snapshot(viewer);
+        // The band reaches up to y 17; the glow 5 pixels further.
+        EXPECT_EQ(picture.getPixelAt(200, 8), juce::Colour(0xFFFFFFFFu)) << cases[i].glow;
+        EXPECT_EQ(picture.getPixelAt(200, 14) != juce::Colour(0xFFFFFFFFu), cases[i].darkened) << cases[i].glow;
+    }
+}
+
 TEST_F(SampleViews, ZoomWindowsOfFewFramesGivePoints)
 {
     std::vector<float> samples(100, 0.5f);
