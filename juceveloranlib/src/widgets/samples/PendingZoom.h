@@ -1,8 +1,7 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <boost/signals2.hpp>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 
