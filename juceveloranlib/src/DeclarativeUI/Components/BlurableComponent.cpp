@@ -141,13 +141,14 @@ void BlurableComponent::DrawPass(const char* program, unsigned int texture, floa
         mViewContext->mShaderCache.LoadProgram(program) ? mViewContext->mShaderCache.GetProgram(program) : nullptr;
     if (shader != nullptr)
     {
-        const float textureWidth = static_cast<float>(std::max(1, mSnapshot.getWidth()));
-        const float textureHeight = static_cast<float>(std::max(1, mSnapshot.getHeight()));
-        // Component pixels to texels along the blur.
-        const float texels = vertical ? textureHeight / std::max(1.0f, height) : textureWidth / std::max(1.0f, width);
-        shader->setUniform("sourceTexture", 0);
-        shader->setUniform("texelSize", 1.0f / textureWidth, 1.0f / textureHeight);
-        shader->setUniform("radius", size * texels);
+        // The extent along the blur, in the pixels the picture is drawn over.
+        if (vertical)
+            shader->setUniform("height", height);
+        else
+            shader->setUniform("width", width);
+        shader->setUniform("texture0", 0);
+        shader->setUniform("blurSize", size);
+        shader->setUniform("bloom", 1.0f);
     }
     DrawTextureWithProgram(shader, texture, width, height, flip);
 }

@@ -557,6 +557,13 @@ void SampleMarker::RenderOpenGL()
     glOrtho(0.0, static_cast<double>(getWidth()), static_cast<double>(getHeight()), 0.0, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    DrawBeforeMarkers(getWidth(), getHeight());
+    DrawMarkers();
+    DrawAfterMarkers(getWidth(), getHeight());
+}
+
+void SampleMarker::DrawMarkers()
+{
     for (const DrawnShape& shape : BuildDrawing())
     {
         const juce::Colour& c = shape.mColour;

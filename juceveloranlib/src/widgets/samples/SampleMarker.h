@@ -57,6 +57,9 @@ public:
     virtual float ClampNormalized(float position);
     virtual void UpdateAllMarkers();
     virtual void OnZoomChanged() {}
+    // Drawn with OpenGL before and after the markers; nothing here.
+    virtual void DrawBeforeMarkers(int /*width*/, int /*height*/) {}
+    virtual void DrawAfterMarkers(int /*width*/, int /*height*/) {}
 
     void SetMarkerFromParameter(std::uint32_t id, float value, bool force);
     void UpdateViewFromModel(std::uint32_t id) override;
@@ -101,6 +104,7 @@ public:
     float GetFeedbackPosition() const { return mFeedbackPosition; }
 
 private:
+    void DrawMarkers();
     void BuildMarkerShape(std::int32_t marker);
     std::uint32_t RoleParam(Role role) const;
     // Stores, reshapes and writes a marker pushed by another's move.

@@ -63,6 +63,7 @@ void SampleViewer::OnSampleChanged(std::int64_t)
 {
     mZoomStart = 0.0;
     mZoomEnd = 1.0;
+    mPendingZoom.Arm();
     mRebuild = true;
     UI::EmitSignal(&mZoomChanged, 1.0, 0.0);
     const std::shared_ptr<const MultiSampleMemory::SampleData> sample =
@@ -131,9 +132,14 @@ void SampleViewer::mouseDown(const juce::MouseEvent&)
 void SampleViewer::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();
-    mHorizontalMargin = 0.0f;
-    mVerticalMargin = 0.05f * static_cast<float>(getHeight());
+    GetMargins(getWidth(), getHeight(), mHorizontalMargin, mVerticalMargin);
     mRebuild = true;
+}
+
+void SampleViewer::GetMargins(int, int height, float& horizontal, float& vertical)
+{
+    horizontal = 0.0f;
+    vertical = 0.05f * static_cast<float>(height);
 }
 
 void SampleViewer::UpdateAfterChildrenLoading()
@@ -192,6 +198,7 @@ void SampleViewer::PaintWithoutOpenGL(juce::Graphics& g)
         path.setUsingNonZeroWinding(false);
         g.fillPath(path);
     }
+    mPendingZoom.SendIfDue(*this, mZoomChanged, mZoomStart, mZoomEnd);
 }
 
 void SampleViewer::RenderOpenGL()
@@ -206,6 +213,7 @@ void SampleViewer::RenderOpenGL()
     glOrtho(0.0, static_cast<double>(W), 0.0, static_cast<double>(H), -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    DrawBeforeWaveform();
     const juce::Colour colour = mCurveColour;
     for (const auto& outline : outlines)
     {
@@ -228,5 +236,7 @@ void SampleViewer::RenderOpenGL()
             glEnd();
         });
     }
+    DrawAfterWaveform();
+    mPendingZoom.SendIfDue(*this, mZoomChanged, mZoomStart, mZoomEnd);
 }
 } // namespace Veloran::JuceVeloranLib

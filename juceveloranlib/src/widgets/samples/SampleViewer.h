@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
+#include "juceveloranlib/src/widgets/samples/PendingZoom.h"
 
 #include <boost/signals2.hpp>
 
@@ -41,8 +42,17 @@ public:
     void ListenSlot(int slot);
     void SetCurveColour(const juce::Colour& colour);
 
+    // Drawn with OpenGL before and after the outlines; nothing here.
+    virtual void DrawBeforeWaveform() {}
+    virtual void DrawAfterWaveform() {}
+    // Kept free around the outlines: none at the sides, 5 % of the height
+    // above and below.
+    virtual void GetMargins(int width, int height, float& horizontal, float& vertical);
+
     // The outlines, rebuilt now when due (y upwards from the bottom).
     const std::vector<std::vector<juce::Point<float>>>& GetOutlines();
+    // Whether the next drawing still tells the followers its window.
+    bool IsZoomDue() const { return mPendingZoom.IsDue(); }
 
 private:
     void BuildWaveformPaths();
@@ -54,6 +64,7 @@ private:
     bool mRebuild = false;
     double mZoomStart = 0.0;
     double mZoomEnd = 1.0;
+    PendingZoom mPendingZoom;
 
     boost::signals2::signal<void(double, double)> mZoomChanged;
     boost::signals2::signal<void(double)> mLengthChanged;

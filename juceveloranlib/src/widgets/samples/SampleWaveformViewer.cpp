@@ -134,6 +134,7 @@ void SampleWaveformViewer::OnRead(const std::string& path, SampleReadResult resu
     mZoomStart = 0.0;
     mZoomEnd = 1.0;
     mRecompute = true;
+    mPendingZoom.Arm();
     UI::EmitSignal(&mZoomChanged, 1.0, 0.0);
     EmitLengthSignals();
     mAnimationProgress = -0.1f;
@@ -225,6 +226,18 @@ void SampleWaveformViewer::RenderOpenGL()
 {
     if (mViewContext == nullptr || mViewContext->mOpenGLContext == nullptr)
         return;
+    DrawWaveform();
+    mPendingZoom.SendIfDue(*this, mZoomChanged, mZoomStart, mZoomEnd);
+}
+
+void SampleWaveformViewer::PaintWithoutOpenGL(juce::Graphics& g)
+{
+    PaintWaveform(g);
+    mPendingZoom.SendIfDue(*this, mZoomChanged, mZoomStart, mZoomEnd);
+}
+
+void SampleWaveformViewer::DrawWaveform()
+{
     const WaveformDisplayData& data = GetDisplayData();
     const float W = static_cast<float>(getWidth());
     const float H = static_cast<float>(getHeight());
@@ -262,7 +275,9 @@ void SampleWaveformViewer::RenderOpenGL()
         }
     glEnd();
     glDisable(GL_LINE_SMOOTH);
-    if (glow <= 0.0f || mGlowColour.isTransparent())
+    // The glow takes its own alphas: an unset (transparent black) colour
+    // still darkens around the curve.
+    if (glow <= 0.0f)
         return;
     if (points)
     {
@@ -316,7 +331,7 @@ void SampleWaveformViewer::PaintWaveform(juce::Graphics& g)
     const float L = 2.0f;
     g.setColour(mCurveColour.withMultipliedAlpha(0.5f));
     g.fillRect(0.0f, y0 - L / 4.0f, W, L / 2.0f);
-    const bool glows = glow > 0.0f && !mGlowColour.isTransparent();
+    const bool glows = glow > 0.0f;
     if (!data.mPointsMode && !data.mTop.empty() && data.mTop.size() == data.mBottom.size())
     {
         // One bar per column, as the strip from each column's top to its

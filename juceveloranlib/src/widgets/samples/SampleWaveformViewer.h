@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/widgets/samples/PendingZoom.h"
 #include "juceveloranlib/src/widgets/samples/SampleReading.h"
 #include "juceveloranlib/src/widgets/samples/WaveformPeaks.h"
 
@@ -46,7 +47,7 @@ public:
     // The waveform with OpenGL, drawn from the same cache; the message
     // manager is locked while the render pass runs.
     void RenderOpenGL() override;
-    void PaintWithoutOpenGL(juce::Graphics& g) override { PaintWaveform(g); }
+    void PaintWithoutOpenGL(juce::Graphics& g) override;
 
     // The "NewZoom" slot.
     void NewZoom(double length, double start);
@@ -62,6 +63,8 @@ public:
     int GetDisplayComputations() const { return mComputations; }
     float GetAnimationFactor() const { return mAnimationFactor; }
     const std::string& GetPendingPath() const { return mPendingPath; }
+    // Whether the next drawing still tells the followers its window.
+    bool IsZoomDue() const { return mPendingZoom.IsDue(); }
     // Sets the samples as a read would (benchmark, tests).
     void SetSamples(std::vector<float> samples, double sampleRate);
 
@@ -72,6 +75,7 @@ private:
     void ClearSamples();
     void EmitLengthSignals();
     void ComputeDisplayData();
+    void DrawWaveform();
 
     SampleFileReader mReader;
     std::string mPendingPath;
@@ -81,6 +85,7 @@ private:
     double mSampleRate = 0.0;
     double mZoomStart = 0.0;
     double mZoomEnd = 1.0;
+    PendingZoom mPendingZoom;
     WaveformDisplayData mDisplay;
     bool mRecompute = true;
     int mComputations = 0;

@@ -50,7 +50,6 @@ UndoSystemDisplayList::UndoSystemDisplayList(const std::string& name, const Resu
 {
     mRows.emplace_back();
     mExtraRows = 0;
-    mMultiSelection = false;
     mDeleteKey = false;
     ResultListColumn column;
     column.mWidthRatio = 1.0f;

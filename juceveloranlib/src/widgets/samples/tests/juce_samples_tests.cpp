@@ -372,6 +372,33 @@ TEST_F(SampleViews, AStereoFileShowsItsSecondChannel)
     EXPECT_NEAR(samples[250], 0.4f, 0.001f) << "the second channel: half the first, inverted";
 }
 
+// The glow takes its own alphas over the glow colour's red, green and blue:
+// without "glow-color" (transparent black) it still darkens around the curve.
+TEST_F(SampleViews, TheGlowIsDrawnInTheGlowColoursHueAlsoWhenUnset)
+{
+    const struct
+    {
+        const char* glow;
+        bool darkened;
+    } cases[] = {{"", true}, {R"(glow-color="FFFFFFFF")", false}, {R"(glow-color="00FFFFFF")", false}};
+    std::string views;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        views += "<samplewaveformviewer title=\"Wave " + std::to_string(i) + "\" x=\"0\" y=\"" +
+                 std::to_string(100 * i) +
+                 R"(" w="400" h="100" param="1" bg-color="FFFFFFFF" curve-color="FF0000FF" )" + cases[i].glow + "/>";
+    ASSERT_TRUE(Build(views)) << mBuilder.GetLastError();
+    SetPath(kPath, WriteSine(mFolder + "glow.wav", 44100, 1, 44100, 2000.0));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        auto& viewer = Find<SampleWaveformViewer>("Wave " + std::to_string(i));
+        ASSERT_TRUE(WaitFor([&] { return viewer.HasSamples() && viewer.GetAnimationFactor() == 1.0f; })) << i;
+        const juce::Image picture = GraphicsTest::Snapshot(viewer);
+        // The band reaches up to y 17; the glow 5 pixels further.
+        EXPECT_EQ(picture.getPixelAt(200, 8), juce::Colour(0xFFFFFFFFu)) << cases[i].glow;
+        EXPECT_EQ(picture.getPixelAt(200, 14) != juce::Colour(0xFFFFFFFFu), cases[i].darkened) << cases[i].glow;
+    }
+}
+
 TEST_F(SampleViews, ZoomWindowsOfFewFramesGivePoints)
 {
     std::vector<float> samples(100, 0.5f);
@@ -610,6 +637,102 @@ TEST_F(SampleViews, AMemoryDestroyedBeforeItsViewsLeavesThemEmpty)
     EXPECT_EQ(view.mMemory, nullptr) << "the memory cleared the pointer";
     EXPECT_TRUE(view.GetOutlines()[0].empty());
     detached.reset();
+}
+
+// Each view tells its followers the window it shows from its next drawing
+// after it was built or given a new sample, once; a window set from outside
+// is not told back.
+TEST_F(SampleViews, TheNextDrawingTellsTheFollowersTheWindowOnce)
+{
+    ASSERT_TRUE(Build(R"(<samplewaveformviewer title="Wave" x="0" y="0" w="400" h="100" param="1"/>
+      <sampleviewer title="Slot" x="0" y="100" w="400" h="100" memory-index="1" listen-slot="0"/>)",
+                      kMemory))
+        << mBuilder.GetLastError();
+    auto& wave = Find<SampleWaveformViewer>("Wave");
+    auto& slot = Find<SampleViewer>("Slot");
+    using Window = std::pair<double, double>;
+    std::vector<Window> waveHeard, slotHeard;
+    Listen<void(double, double)>(wave, "ZoomChanged", [&](double l, double s) { waveHeard.emplace_back(l, s); });
+    Listen<void(double, double)>(slot, "ZoomChanged", [&](double l, double s) { slotHeard.emplace_back(l, s); });
+    // Everything posted before this has been delivered once it ran.
+    const auto settle = [] {
+        auto ran = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([ran] { *ran = true; });
+        return WaitFor([ran] { return *ran; });
+    };
+    const auto draw = [&] {
+        GraphicsTest::Snapshot(wave);
+        GraphicsTest::Snapshot(slot);
+        return settle();
+    };
+    EXPECT_TRUE(wave.IsZoomDue());
+    EXPECT_TRUE(slot.IsZoomDue());
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(waveHeard, (std::vector<Window>{{1.0, 0.0}})) << "the first drawing of an empty view";
+    EXPECT_EQ(slotHeard, (std::vector<Window>{{1.0, 0.0}}));
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(waveHeard.size(), 1u) << "once";
+    EXPECT_EQ(slotHeard.size(), 1u);
+
+    wave.NewZoom(0.5, 0.25);
+    slot.NewZoom(0.5, 0.25);
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(waveHeard.size(), 1u) << "a window from outside is not told back";
+    EXPECT_EQ(slotHeard.size(), 1u);
+
+    const std::string path = WriteSine(mFolder + "zoom.wav", 3000, 1);
+    SetPath(kPath, path);
+    SetPath(kSlot1, path);
+    ASSERT_TRUE(WaitFor([&] { return wave.HasSamples() && !slot.GetOutlines()[0].empty(); }));
+    EXPECT_EQ(waveHeard, (std::vector<Window>{{1.0, 0.0}, {1.0, 0.0}})) << "a new sample shows all of it at once";
+    EXPECT_EQ(slotHeard, (std::vector<Window>{{1.0, 0.0}, {1.0, 0.0}}));
+    wave.NewZoom(0.5, 0.25);
+    slot.NewZoom(0.5, 0.25);
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(waveHeard.back(), Window(0.5, 0.25)) << "and its next drawing the window it drew";
+    EXPECT_EQ(slotHeard.back(), Window(0.5, 0.25));
+    EXPECT_EQ(waveHeard.size(), 3u);
+    EXPECT_EQ(slotHeard.size(), 3u);
+}
+
+// A view of its own margins lays its outlines out inside them.
+TEST_F(SampleViews, TheOutlinesLieInsideTheMarginsTheViewGives)
+{
+    ASSERT_TRUE(
+        Build(R"(<sampleviewer title="Slot" x="0" y="0" w="400" h="100" memory-index="1" listen-slot="0"/>)", kMemory))
+        << mBuilder.GetLastError();
+    auto* memory = dynamic_cast<MultiSampleMemory*>(mBuilder.GetMultiSampleMemories().at(0).get());
+    ASSERT_NE(memory, nullptr);
+    struct WideMargins : SampleViewer
+    {
+        using SampleViewer::SampleViewer;
+        void GetMargins(int width, int height, float& horizontal, float& vertical) override
+        {
+            asked = {width, height};
+            horizontal = 20.0f;
+            vertical = 25.0f;
+        }
+        std::pair<int, int> asked;
+    };
+    WideMargins own("Own", memory, 0);
+    own.setSize(400, 100);
+    auto& plain = Find<SampleViewer>("Slot");
+    SetPath(kSlot1, WriteSine(mFolder + "margins.wav", 3000, 1));
+    ASSERT_TRUE(WaitFor([&] { return !plain.GetOutlines()[0].empty(); }));
+    EXPECT_EQ(own.asked, std::make_pair(400, 100));
+    const auto& mine = own.GetOutlines()[0];
+    const auto& theirs = plain.GetOutlines()[0];
+    ASSERT_EQ(mine.size(), 720u) << "a column per pixel between the side margins, twice";
+    ASSERT_EQ(theirs.size(), 800u);
+    EXPECT_FLOAT_EQ(mine.front().x, 20.0f);
+    EXPECT_FLOAT_EQ(theirs.front().x, 0.0f);
+    float highest = 0.0f, plainHighest = 0.0f;
+    for (const auto& p : mine)
+        highest = std::max(highest, p.y);
+    for (const auto& p : theirs)
+        plainHighest = std::max(plainHighest, p.y);
+    EXPECT_LE(highest, 75.0f + 0.01f) << "half of the height between the margins above the centre";
+    EXPECT_GT(plainHighest, 80.0f) << "the view's own margins are 5 % of the height";
 }
 
 // ---- Computed oscillator waveform ------------------------------------------------------------

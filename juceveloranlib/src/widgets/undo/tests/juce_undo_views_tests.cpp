@@ -145,17 +145,17 @@ struct UndoViews : testing::Test
         mRoot.setVisible(true);
         Pump(50, [&] { return mRoot.getPeer() != nullptr && mRoot.isShowing(); });
     }
-    void Click(juce::Component& target, juce::Point<int> at)
+    void Click(juce::Component& target, juce::Point<int> at, juce::ModifierKeys held = {})
     {
-        const juce::ModifierKeys down = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
+        const juce::ModifierKeys down = held.withFlags(juce::ModifierKeys::leftButtonModifier);
         // A button asks the display where the pointer is at the release: it goes there first.
         const juce::Point<int> screen = target.localPointToGlobal(at);
         juce::Desktop::setMousePosition(screen);
         Pump(50, [&] { return juce::Desktop::getMousePosition() == screen; });
         mTime += 2000;
-        ComponentsTest::SendMouse(mRoot, target, at, {}, mTime);
+        ComponentsTest::SendMouse(mRoot, target, at, held, mTime);
         ComponentsTest::SendMouse(mRoot, target, at, down, mTime + 1);
-        ComponentsTest::SendMouse(mRoot, target, at, {}, mTime + 2);
+        ComponentsTest::SendMouse(mRoot, target, at, held, mTime + 2);
         juce::ModifierKeys::currentModifiers = {};
     }
     std::vector<std::string> Rows() const
@@ -219,6 +219,26 @@ TEST_F(UndoViews, ARowClickJumpsTheHistoryOnce)
     EXPECT_EQ(mList->GetSelection(), std::vector<std::int32_t>{0});
     Click(*mList, {40, 70});
     EXPECT_EQ(mPresets.mHistory.mIndex, 3) << "the last row redoes everything";
+}
+
+// The list keeps the result list's multi-selection: Ctrl and Shift extend
+// the selection instead of jumping to the row clicked, and the history goes
+// to the first selected row, whose refill selects it alone again.
+TEST_F(UndoViews, CtrlAndShiftExtendTheSelectionAndTheFirstSelectedRowIsJumpedTo)
+{
+    Build();
+    for (const char* name : {"Level", "Brightness", "Breath"})
+        mPresets.mHistory.Add(name);
+    Click(*mList, {40, 30});
+    ASSERT_EQ(mPresets.mHistory.mIndex, 1);
+    for (const juce::ModifierKeys held : {juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::shiftModifier})
+    {
+        const int jumps = mPresets.mHistory.mJumps;
+        Click(*mList, {40, 70}, held);
+        EXPECT_EQ(mPresets.mHistory.mIndex, 1) << held.getRawFlags() << ": row 1 is the first selected";
+        EXPECT_EQ(mPresets.mHistory.mJumps, jumps + 1) << held.getRawFlags();
+        EXPECT_EQ(mList->GetSelection(), std::vector<std::int32_t>{1}) << held.getRawFlags();
+    }
 }
 
 // A step that fails ends in the log: the click returns, the button is off

@@ -220,6 +220,34 @@ struct GLWindow
     std::unique_ptr<UI::OpenGLContextHolder> mHolder;
 };
 
+// A float uniform of a loaded program as the last pass left it (-1 when the
+// program or the uniform is absent); an int one for samplers.
+float ProgramUniform(GLWindow& window, const std::string& name, const std::string& uniform, bool sampler = false)
+{
+    float value = -1.0f;
+    window.mHolder->GetContext()->executeOnGLThread(
+        [&](juce::OpenGLContext&) {
+            using namespace juce::gl;
+            juce::OpenGLShaderProgram* program = window.mView.mShaderCache.GetProgram(name);
+            if (program == nullptr)
+                return;
+            const GLuint id = program->getProgramID();
+            const GLint location = glGetUniformLocation(id, uniform.c_str());
+            if (location < 0)
+                return;
+            if (sampler)
+            {
+                GLint unit = -1;
+                glGetUniformiv(id, location, &unit);
+                value = static_cast<float>(unit);
+            }
+            else
+                glGetUniformfv(id, location, &value);
+        },
+        true);
+    return value;
+}
+
 // The share of pixels whose channels differ by more than tolerance.
 double DifferingShare(const juce::Image& a, const juce::Image& b, int tolerance)
 {
@@ -795,6 +823,21 @@ TEST(BlurablePage, ASlideFreezesThePageIntoABlurredPictureAndItsEndBringsTheChil
     // Right side up: the top half keeps its red, the bottom its blue.
     EXPECT_GT(blurred.getPixelAt(100, 20).getRed(), blurred.getPixelAt(100, 20).getBlue());
     EXPECT_GT(blurred.getPixelAt(100, 100).getBlue(), blurred.getPixelAt(100, 100).getRed());
+    struct Uniform
+    {
+        const char* mProgram;
+        const char* mName;
+        float mValue;
+        bool mSampler;
+    };
+    // The pass's extent, radius (blur size + 1) and gain; the picture on unit 0.
+    const Uniform horizontal[] = {{"common/BlurX", "width", 180.0f, false},
+                                  {"common/BlurX", "blurSize", 0.5f * 0.04f * 180.0f + 1.0f, false},
+                                  {"common/BlurX", "bloom", 1.0f, false},
+                                  {"common/BlurX", "texture0", 0.0f, true}};
+    for (const Uniform& u : horizontal)
+        EXPECT_FLOAT_EQ(ProgramUniform(window, u.mProgram, u.mName, u.mSampler), u.mValue)
+            << u.mProgram << " " << u.mName;
 
     page->EndBlur();
     EXPECT_EQ(page->GetBlurMode(), UI::BlurableComponent::kBlurNone);
@@ -813,5 +856,14 @@ TEST(BlurablePage, ASlideFreezesThePageIntoABlurredPictureAndItsEndBringsTheChil
     EXPECT_LT(RowContrast(both, 30, 20, 180), sharpContrast * 3 / 4);
     EXPECT_GT(both.getPixelAt(100, 20).getRed(), both.getPixelAt(100, 20).getBlue());
     EXPECT_GT(both.getPixelAt(100, 100).getBlue(), both.getPixelAt(100, 100).getRed());
+    // The first pass across at half the size, the second down.
+    const Uniform twoPasses[] = {
+        {"common/BlurX", "width", 180.0f, false},  {"common/BlurX", "blurSize", 8.0f * 0.5f + 1.0f, false},
+        {"common/BlurX", "bloom", 1.0f, false},    {"common/BlurY", "height", 100.0f, false},
+        {"common/BlurY", "blurSize", 9.0f, false}, {"common/BlurY", "bloom", 1.0f, false},
+        {"common/BlurY", "texture0", 0.0f, true}};
+    for (const Uniform& u : twoPasses)
+        EXPECT_FLOAT_EQ(ProgramUniform(window, u.mProgram, u.mName, u.mSampler), u.mValue)
+            << u.mProgram << " " << u.mName;
     page->EndBlur();
 }

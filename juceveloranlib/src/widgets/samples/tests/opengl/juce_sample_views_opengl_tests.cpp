@@ -23,6 +23,32 @@
 
 using namespace ViewsTest;
 
+namespace
+{
+// The drawing hooks, counted with the size each was given.
+struct HookedMarker : JVL::SampleMarker
+{
+    using SampleMarker::SampleMarker;
+    void DrawBeforeMarkers(int width, int height) override
+    {
+        ++mBefore;
+        mSize = {width, height};
+    }
+    void DrawAfterMarkers(int, int) override { mAfter += mBefore > mAfter ? 1 : 100; }
+    int mBefore = 0;
+    int mAfter = 0;
+    std::pair<int, int> mSize;
+};
+struct HookedViewer : JVL::SampleViewer
+{
+    using SampleViewer::SampleViewer;
+    void DrawBeforeWaveform() override { ++mBefore; }
+    void DrawAfterWaveform() override { mAfter += mBefore > mAfter ? 1 : 100; }
+    int mBefore = 0;
+    int mAfter = 0;
+};
+} // namespace
+
 TEST(SampleViewsOpenGL, FramesDrawTheCachedWaveforms)
 {
     MemoryGenerator generator;
@@ -47,6 +73,16 @@ TEST(SampleViewsOpenGL, FramesDrawTheCachedWaveforms)
         curve-color="FFFF3030"/></components></rootnode>)";
     ASSERT_TRUE(builder.BuildUI(folder + "gl.xml")) << builder.GetLastError();
     auto& viewer = dynamic_cast<JVL::SampleWaveformViewer&>(*builder.FindComponent("Wave"));
+    auto* hookedMarker = new HookedMarker("Hooked markers", &builder, {3}, {"Sample Start"});
+    auto* hookedViewer = new HookedViewer(
+        "Hooked slot", dynamic_cast<JVL::MultiSampleMemory*>(builder.GetMultiSampleMemories().at(0).get()), 0);
+    for (UI::SmartComponent* hooked : std::initializer_list<UI::SmartComponent*>{hookedMarker, hookedViewer})
+    {
+        hooked->setBounds(0, 100, 300, 50);
+        root.AddSmartChild(hooked);
+        root.addAndMakeVisible(hooked);
+        hooked->InheritViewContext();
+    }
     const std::string path = SamplesTest::WriteSine(folder + "gl.wav", 44100, 1);
     generator.mParams[1].mData.assign(path.begin(), path.end());
     generator.HostSets(1, 0.0f);
@@ -84,6 +120,11 @@ TEST(SampleViewsOpenGL, FramesDrawTheCachedWaveforms)
         EXPECT_FALSE(view->HasOpenGLFailed()) << view->GetName();
     }
     EXPECT_EQ(viewer.GetDisplayComputations(), computed) << "frames draw from the cache";
+    EXPECT_GT(hookedMarker->mBefore, 0) << "the hooks around the markers run in every frame";
+    EXPECT_EQ(hookedMarker->mAfter, hookedMarker->mBefore) << "each after its frame's first";
+    EXPECT_EQ(hookedMarker->mSize, std::make_pair(300, 50));
+    EXPECT_GT(hookedViewer->mBefore, 0) << "and those around the outlines";
+    EXPECT_EQ(hookedViewer->mAfter, hookedViewer->mBefore);
     const juce::Image shown = CaptureWindow(root);
     const auto count = [&](int top, int bottom, auto&& match) {
         int found = 0;
