@@ -38,7 +38,8 @@ public:
     virtual std::int32_t GetParamSteps() const { return GetParamNbDiscreteValues() > 0 ? 1 : 0; }
     // Entries of the parameter's item list; 0 without one.
     virtual std::int32_t GetParamNbDiscreteValues() const = 0;
-    // floor(count * value) clamped to 0 .. count - 1; 0 when count < 1.
+    // trunc(count * value) in single precision, clamped to 0 .. count - 1; 0
+    // when count < 1.
     virtual std::int32_t GetDiscreteValueIndex() const;
     virtual float GetDefaultValue() const { return 0.0f; }
     // -1 when the engine has no such parameter.

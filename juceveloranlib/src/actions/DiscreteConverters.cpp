@@ -280,19 +280,20 @@ DiscreteParamConverter::DiscreteParamConverter(UI::IParameterControllerGenerator
 std::unique_ptr<DiscreteParamConverter> DiscreteParamConverter::Create(const XmlTools::Node* node,
                                                                        const std::string& title, UI::UIBuilder& builder)
 {
-    ConverterValueType type = ConverterValueType::kString;
-    std::vector<ConverterChild> children;
-    GetTypeAndChildrenInfo(node, title, builder, "discrete_param_converter", type, children);
+    // The parameters first, then the type and children, the flag, and last the connections.
     const std::vector<std::uint32_t> ids =
         ActionSupport::ParameterIds(ActionSupport::ReadParameters(node, title, builder), title);
     // Of several parameters the first is converted.
     if (ids.empty())
         VELORAN_THROW(title + ": a discrete_param_converter needs a parameter");
+    ConverterValueType type = ConverterValueType::kString;
+    std::vector<ConverterChild> children;
+    GetTypeAndChildrenInfo(node, title, builder, "discrete_param_converter", type, children);
     auto converter = std::make_unique<DiscreteParamConverter>(builder.GetBuildContext().mControllerGenerator,
                                                               ids.front(), title, type, std::move(children));
-    ConnectFromXml(*converter, node, title, builder);
     converter->SetSignalOnParamChanged(
         ActionSupport::BoolAttribute(node, "signal_on_param_changed", title, builder, true));
+    ConnectFromXml(*converter, node, title, builder);
     return converter;
 }
 

@@ -54,14 +54,12 @@ void Rethrow(const std::string& owner, std::string_view attribute, const std::ex
                      __LINE__);
 }
 
-double Number(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
-              const std::string& owner, double maximum)
+double Number(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context, const std::string&,
+              double maximum)
 {
-    const std::string name = NameOf(attribute);
-    return Guarded(owner, name, [&] {
-        const std::string text = DeclarativeUI::ValueOf(attribute);
-        return CheckedNumber(ArithmeticExpression::evaluate(text, context.mNumericConstants), name, text, maximum);
-    });
+    const std::string text = DeclarativeUI::ValueOf(attribute);
+    return CheckedNumber(ArithmeticExpression::evaluate(text, context.mNumericConstants), NameOf(attribute), text,
+                         maximum);
 }
 
 int WholeNumber(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
@@ -70,22 +68,21 @@ int WholeNumber(const XmlTools::Attribute* attribute, const DeclarativeUI::Parsi
     return static_cast<int>(std::trunc(Number(attribute, context, owner, maximum)));
 }
 
-bool Flag(const XmlTools::Attribute* attribute, const std::string& elementName, const std::string& owner)
+bool Flag(const XmlTools::Attribute* attribute, const std::string& elementName, const std::string&)
 {
-    return Guarded(owner, NameOf(attribute), [&] { return XmlTools::GetBoolAttribute(attribute, elementName); });
+    return XmlTools::GetBoolAttribute(attribute, elementName);
 }
 
 bool FlagOrConstant(const XmlTools::Attribute* attribute, const std::string& elementName,
-                    const DeclarativeUI::ParsingContext& context, const std::string& owner)
+                    const DeclarativeUI::ParsingContext& context, const std::string&)
 {
-    return Guarded(owner, NameOf(attribute),
-                   [&] { return XmlTools::GetBoolAttribute(attribute, elementName, context.mNumericConstants); });
+    return XmlTools::GetBoolAttribute(attribute, elementName, context.mNumericConstants);
 }
 
 juce::Colour Colour(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
-                    const std::string& owner)
+                    const std::string&)
 {
-    return Guarded(owner, NameOf(attribute), [&] { return ZColour::ColourFromAttribute(attribute, context); });
+    return ZColour::ColourFromAttribute(attribute, context);
 }
 
 std::string Text(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context)
@@ -93,12 +90,9 @@ std::string Text(const XmlTools::Attribute* attribute, const DeclarativeUI::Pars
     return DeclarativeUI::SubstituteConstants(DeclarativeUI::ValueOf(attribute), context.mStringConstants);
 }
 
-double LeadingNumber(const XmlTools::Attribute* attribute, const std::string& owner)
+double LeadingNumber(const XmlTools::Attribute* attribute, const std::string&)
 {
-    const std::string name = NameOf(attribute);
-    return Guarded(owner, name, [&] {
-        const std::string text = DeclarativeUI::ValueOf(attribute);
-        return CheckedNumber(LeadingDouble(text), name, text, kMaxNumber);
-    });
+    const std::string text = DeclarativeUI::ValueOf(attribute);
+    return CheckedNumber(LeadingDouble(text), NameOf(attribute), text, kMaxNumber);
 }
 } // namespace Veloran::JuceVeloranLib::AttributeReading

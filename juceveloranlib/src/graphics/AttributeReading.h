@@ -12,12 +12,12 @@
 
 // The readers that the drawables, gradients, effects and lines share for one
 // attribute's value. A value that the services refuse (an expression, a flag,
-// a colour) becomes a CException that names the component and the attribute
-// before the service's own text.
+// a colour) raises the service's own CException, in its own words.
 namespace Veloran::JuceVeloranLib::AttributeReading
 {
-// Numbers of the GUI XML above this magnitude are refused: sizes and
-// positions are pixels, and larger values only overflow later.
+// Numbers of the GUI XML above this magnitude are refused: positions and
+// sizes are pixels, and beyond it the toolkit's integer rectangle arithmetic
+// overflows while painting.
 constexpr double kMaxNumber = 1.0e6;
 
 // The exception's text without the location that CException adds.
@@ -25,7 +25,8 @@ std::string MessageOf(const std::exception& error);
 
 [[noreturn]] void Rethrow(const std::string& owner, std::string_view attribute, const std::exception& error);
 
-// Runs read(); any exception it raises is rethrown naming owner and attribute.
+// Runs read(); any exception it raises is rethrown naming owner and attribute
+// (for the readers whose errors carry no attribute name of their own).
 template <class Read>
 auto Guarded(const std::string& owner, std::string_view attribute, Read&& read) -> decltype(read())
 {
@@ -45,6 +46,8 @@ inline std::string NameOf(const XmlTools::Attribute* attribute)
     return std::string(attribute->name(), attribute->name_size());
 }
 
+// The owner is not part of these readers' errors: the services raise theirs
+// in their own words.
 // An expression over the numeric constants; a value that is not finite or
 // lies outside -maximum .. maximum is refused.
 double Number(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,

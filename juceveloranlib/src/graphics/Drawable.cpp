@@ -682,21 +682,24 @@ void DrawPathInnerGlow(juce::Graphics& g, const Path& path, const juce::Colour& 
     }
 }
 
-void SetBold(juce::Font& font, bool bold, const std::string& drawableName)
+std::string MissingBoldStyle(const juce::Font& font, const std::string& drawableName)
 {
     const juce::StringArray styles = juce::Font::findAllTypefaceStyles(font.getTypefaceName());
-    bool hasBold = false;
     for (const juce::String& style : styles)
-        hasBold = hasBold || style.equalsIgnoreCase("bold");
-    if (hasBold)
-    {
+        if (style.equalsIgnoreCase("bold"))
+            return std::string();
+    return "Component: " + drawableName +
+           ", bold type not available for the following font : " + font.getTypefaceName().toStdString() +
+           juce::Font::getDefaultStyle().toStdString() + " Available: [" + styles.joinIntoString(", ").toStdString() +
+           "]";
+}
+
+void SetBold(juce::Font& font, bool bold, const std::string& drawableName)
+{
+    const std::string missing = MissingBoldStyle(font, drawableName);
+    if (missing.empty())
         font.setBold(bold);
-        return;
-    }
-    if (bold)
-        throw CException("Component: " + drawableName + ", bold type not available for the following font : " +
-                             font.getTypefaceName().toStdString() + juce::Font::getDefaultStyle().toStdString() +
-                             " Available: [" + styles.joinIntoString(", ").toStdString() + "]",
-                         "Veloran::JuceVeloranLib::SetBold", __LINE__);
+    else if (bold)
+        throw CException(missing, "Veloran::JuceVeloranLib::SetBold", __LINE__);
 }
 } // namespace Veloran::JuceVeloranLib

@@ -214,4 +214,6 @@ void DrawPathInnerGlow(juce::Graphics& g, const juce::Path& path, const juce::Co
                        float thickness);
 // Sets or clears bold; bold on a typeface without a bold style throws.
 void SetBold(juce::Font& font, bool bold, const std::string& drawableName);
+// The error of a typeface without a bold style, or an empty text when it has one.
+std::string MissingBoldStyle(const juce::Font& font, const std::string& drawableName);
 } // namespace Veloran::JuceVeloranLib

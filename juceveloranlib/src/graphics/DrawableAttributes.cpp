@@ -334,12 +334,19 @@ void ZDrawable::GetDrawableAttribute(const XmlTools::Node* element, ZDrawable& d
         if (fontName != nullptr)
         {
             const std::string requested = Reading::Text(fontName, context);
-            font = Reading::Guarded(name, "font", [&] { return CSingleton<ZFont>::GetInstance()->GetFont(requested); });
+            font = CSingleton<ZFont>::GetInstance()->GetFont(requested);
         }
         if (fontSize != nullptr)
             font.setHeight(static_cast<float>(number(fontSize)) / HeightToPointsFactor(font));
         if (bold != nullptr)
-            SetBold(font, flag(bold), name);
+        {
+            // Unlike SetBold, "0" clears the flag whatever styles the typeface has.
+            const bool boldOn = flag(bold);
+            if (boldOn)
+                if (const std::string missing = MissingBoldStyle(font, name); !missing.empty())
+                    throw CException(missing, kReaderSource, __LINE__);
+            font.setBold(boldOn);
+        }
         if (italic != nullptr)
             font.setItalic(flag(italic));
         if (underline != nullptr)

@@ -46,8 +46,7 @@ void Gradient::ReadAttributes(const DeclarativeUI::AttributeLookup& lookup,
     const auto find = [&](const char* name) { return lookup.Find(prefix + name); };
     if (const XmlTools::Attribute* colours = find("gradient-color"))
     {
-        mStops = Reading::Guarded(componentName, Reading::NameOf(colours),
-                                  [&] { return ParseColourList(Reading::Text(colours, context), &context); });
+        mStops = ParseColourList(Reading::Text(colours, context), &context);
     }
     if (const XmlTools::Attribute* size = find("gradient-size"))
         mSize = static_cast<float>(Reading::Number(size, context, componentName, kMaxSize));

@@ -44,8 +44,7 @@ void ShadowEffect::ReadAttributes(const std::string& prefix, const XmlTools::Nod
     {
         const std::string text = Reading::Text(a, context);
         if (!text.empty())
-            Reading::Guarded(ownerName, Reading::NameOf(a),
-                             [&] { ShadowOffsetFromText(text, context.mNumericConstants, mOffsetX, mOffsetY); });
+            ShadowOffsetFromText(text, context.mNumericConstants, mOffsetX, mOffsetY);
     }
 }
 

@@ -123,12 +123,11 @@ bool IsOptionalConnectionSource(const std::string& source)
 bool UIBuilder::BuildConnectNode(const XmlTools::Node* element)
 {
     const BuildContext& context = mBuildContext;
+    // The optional sources are matched as written, before any substitution.
     if (GetSlotIndex() != 0)
-    {
-        std::string source;
-        if (SubstitutedAttribute(context, element, "src", source) && IsOptionalConnectionSource(source))
+        if (const XmlTools::Attribute* source = element->first_attribute("src");
+            source != nullptr && IsOptionalConnectionSource(ValueOf(source)))
             return true;
-    }
     std::string signal;
     std::string source;
     Signals* signalsOwner = FindSignalsOwner(context, element, signal, source);
@@ -136,8 +135,9 @@ bool UIBuilder::BuildConnectNode(const XmlTools::Node* element)
         VELORAN_BUILDER_THROW("UIBuilder::BuildConnectNode", "attribute signal is required for <connect> node");
     const std::string slot = RequiredSubstituted(context, element, "slot");
     const std::string dest = RequiredSubstituted(context, element, "dest");
-    std::string subname;
-    const bool bySubname = SubstitutedAttribute(context, element, "subname", subname) && LeadingNumber(subname) > 0;
+    // "subname" is a number as written: no constant stands for it.
+    const XmlTools::Attribute* subname = element->first_attribute("subname");
+    const bool bySubname = subname != nullptr && LeadingNumber(ValueOf(subname)) > 0;
     auto cannotConnect = [&](const std::string& name) {
         VELORAN_BUILDER_THROW("UIBuilder::BuildConnectNode", "Cannot connect signal " + signal + " from component  (" +
                                                                  source + ") to slot " + slot + " for component (" +

@@ -412,9 +412,9 @@ SmartComponent* UIBuilder::CreateComponent(const XmlTools::Node* node, const std
         {
             std::unique_ptr<SmartComponent> component =
                 family->second.mCreate(node, title, GetMidiAssignmentManager(), mBuildContext);
+            // No view: the caller's "Node not existing" error names the node.
             if (component == nullptr)
-                VELORAN_BUILDER_THROW("UIBuilder::CreateComponent",
-                                      "Element " + name + " (title = " + title + ") was not created");
+                return nullptr;
             buildChildren = family->second.mBuildsChildren &&
                             !(hash == ElementHash("browser_toolbar_preset") && BuildsSecondSiblingSlot());
             NoteCreatedComponent(hash, component.get());

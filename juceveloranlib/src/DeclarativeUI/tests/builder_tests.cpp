@@ -1,6 +1,7 @@
 #include "DeclUITestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderBase.h"
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -76,6 +77,26 @@ struct BuilderFixture : testing::Test
     }
 };
 } // namespace
+
+// The step index of a stepped parameter: the value stored as i / count gives
+// step i back; values outside 0..1 take the nearest step.
+TEST(ParameterController, StepIndexOfTheValue)
+{
+    struct Case
+    {
+        int count;
+        float value;
+        int index;
+    };
+    const Case cases[] = {
+        {10, 0.7f, 7},    {10, 0.3f, 3},          {10, 0.6f, 6},  {3, 2.0f / 3.0f, 2}, {5, 0.6f, 3},
+        {100, 0.29f, 29}, {10, 0.0f, 0},          {10, 0.99f, 9}, {10, 1.0f, 9},       {10, 7.5f, 9},
+        {10, -0.5f, 0},   {10, std::nanf(""), 0}, {1, 0.5f, 0},   {0, 0.5f, 0},        {-3, 0.5f, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FakeController(c.count, c.value, "p").GetDiscreteValueIndex(), c.index)
+            << c.value << " of " << c.count;
+}
 
 TEST_F(BuilderFixture, BuiltInConstants)
 {

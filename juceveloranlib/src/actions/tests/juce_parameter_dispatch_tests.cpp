@@ -478,6 +478,12 @@ TEST_F(ParamConverterTest, Errors)
             {R"(<discrete_param_converter title="X" type="double" param="mode"/>)",
              "have 4 discrete values but this not match to the component nb values (0)"},
             {R"(<discrete_param_converter title="X" type="int" param="free"/>)", "should be discrete but isn't"},
+            // The parameters are read before the type, the flag before the connections.
+            {R"(<discrete_param_converter title="X" type="float" param="nosuch"/>)",
+             "X: a discrete_param_converter needs a parameter"},
+            {R"(<discrete_param_converter title="X" type="int" param="mode" signal_on_param_changed="yes" dest="Z"
+                 slot="Int"/>)",
+             "signal_on_param_changed"},
             {R"(<discrete_constant_converter title="X" type="int" constant="4"><child int="1"/><child int="1"/><child int="1"/></discrete_constant_converter>)",
              "X: attribute constant too big: 4 (max 3)"},
             {R"(<discrete_constant_converter title="X" type="int" constant="-1"><child int="1"/></discrete_constant_converter>)",

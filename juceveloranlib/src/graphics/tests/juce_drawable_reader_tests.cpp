@@ -1,6 +1,9 @@
 #include "GraphicsTestSupport.h"
 
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <numbers>
 
 using namespace GraphicsTest;
@@ -32,10 +35,15 @@ TEST(DrawableReader, Bounds)
 
     ReadDrawable noParent(Element(""), 0, 100);
     EXPECT_EQ(noParent.mError, "Parent Component WIDTH of drawable panel is null");
+
+    // Far outside the parent, up to the bound, is still a position.
+    ReadDrawable far(Element(R"(x="1000000" y="-1000000" w="5" h="5")"), 200, 100);
+    EXPECT_EQ(far.mError, "");
+    EXPECT_EQ(far.mDrawable->GetDrawableRectangle(), juce::Rectangle<float>(1000000, -1000000, 5, 5));
 }
 
-// Bad values name the drawable and the attribute, then say what is wrong.
-TEST(DrawableReader, BadValuesNameTheComponent)
+// Bad values are refused in the words of the service that read them.
+TEST(DrawableReader, BadValuesAreRefused)
 {
     struct Case
     {
@@ -43,34 +51,33 @@ TEST(DrawableReader, BadValuesNameTheComponent)
         const char* error;
     };
     const Case cases[] = {
-        {R"(x="1+")", "Component: panel, attribute x: Unexpected end of expression 1+"},
-        {R"(w="HUGE")", "Component: panel, attribute w: Unknown character in expression HUGE"},
-        {R"(w="0/0")", "Component: panel, attribute w: attribute w is not a finite number: 0/0"},
-        {R"(h="1/0")", "Component: panel, attribute h: attribute h is not a finite number: 1/0"},
-        {R"(x="99999999")", "Component: panel, attribute x: attribute x too big: 99999999.000000 (max 1000000.000000)"},
-        {R"(x="-99999999")",
-         "Component: panel, attribute x: attribute x too small: -99999999.000000 (min -1000000.000000)"},
-        {R"(bg-color="nocol")", "Component: panel, attribute bg-color: Attribute color malformed nocol"},
-        {R"(bg-color="GGGGGG")", "Component: panel, attribute bg-color: invalid stoul argument"},
-        {R"(bg-color="X/50")", "Component: panel, attribute bg-color: X is not a valid color constant name."},
-        {R"(border="yes")", "Component: panel, attribute border: Invalid argument for attribute border in node "
-                            "drawable: required 0 or 1 instead of : yes"},
-        {R"(border-resize="2")", "Component: panel, attribute border-resize: Invalid argument for attribute "
-                                 "border-resize in node drawable: required 0 or 1 instead of : 2"},
+        {R"(x="1+")", "Unexpected end of expression 1+"},
+        {R"(w="HUGE")", "Unknown character in expression HUGE"},
+        {R"(w="0/0")", "attribute w is not a finite number: 0/0"},
+        {R"(h="1/0")", "attribute h is not a finite number: 1/0"},
+        // Beyond a million pixels the toolkit's rectangles overflow.
+        {R"(x="99999999")", "attribute x too big: 99999999.000000 (max 1000000.000000)"},
+        {R"(x="-99999999")", "attribute x too small: -99999999.000000 (min -1000000.000000)"},
+        {R"(w="2000000000")", "attribute w too big: 2000000000.000000 (max 1000000.000000)"},
+        {R"(bg-color="nocol")", "Attribute color malformed nocol"},
+        {R"(bg-color="GGGGGG")", "invalid stoul argument"},
+        {R"(bg-color="X/50")", "X is not a valid color constant name."},
+        {R"(border="yes")", "Invalid argument for attribute border in node drawable: required 0 or 1 instead of : yes"},
+        {R"(border-resize="2")",
+         "Invalid argument for attribute border-resize in node drawable: required 0 or 1 instead of : 2"},
         {R"(text-justify="xy")", "Unknown justification flag 'x' for drawable panel: \"xy\"."},
         {R"(rounded-corners="all")", "Bad corner flag for drawable panel: \"all\"."},
         {R"(border-style="tblr")", "Bad corner flag for drawable panel: \"tblr\"."},
         {R"(text-rotate="90" text-rotate-style="Left")",
          "Component: panel, text-rotate-style expected string value left."},
-        {R"(text-rotate="1e400")", "Component: panel, attribute text-rotate: attribute text-rotate is not a finite "
-                                   "number: 1e400"},
+        {R"(text-rotate="1e400")", "attribute text-rotate is not a finite number: 1e400"},
         {R"(text-multiline="1" text-fitted="1")", "Component: panel, text-multiline and text-fitted are exclusive."},
-        {R"(font="Nowhere.ttf")", "Component: panel, attribute font: Font Nowhere.ttf not existing on folder fonts/"},
+        {R"(font="Nowhere.ttf")", "Font Nowhere.ttf not existing on folder fonts/"},
         {R"(font="Veloran.ttf" bold="1")",
          "Component: panel, bold type not available for the following font : Veloran<Regular> Available: []"},
         {R"(gradient-color="0,red;0.5,blue")",
-         "Component: panel, attribute gradient-color: gradient-color attribute malformed. You must define at least 2 "
-         "positions & colors. First position must be 0.0 and last one must be 1.0."},
+         "gradient-color attribute malformed. You must define at least 2 positions & colors. First position must be "
+         "0.0 and last one must be 1.0."},
         {R"(border-gradient-direction="diagonal")",
          "[Gradient] GradientDirection must explicit x0, y0, x1 & y1 coordinates for component panel"},
         {R"(predefined-style="missing")", "Style missing not existing"},
@@ -163,7 +170,7 @@ TEST(DrawableReader, Fonts)
     CSingleton<JVL::ZFont>::DestroyInstance();
     const auto read = [](const std::string& attributes) { return ReadDrawable(Element(attributes), 200, 40); };
     ReadDrawable inter = read(R"(font="FONT" fontsize="20" bold="1" underline="1" resize-font="0")");
-    EXPECT_EQ(inter.mError, "Component: panel, attribute font: Font FONT not existing on folder fonts/");
+    EXPECT_EQ(inter.mError, "Font FONT not existing on folder fonts/");
     ReadDrawable named(Element(R"(font="FONT" fontsize="20" bold="1" underline="1" resize-font="0")"), 200, 40);
     named.mContext.mStringConstants["FONT"] = "Inter-Regular.ttf";
     ZDrawable::GetDrawableAttribute(named.mXml.Root, *named.mDrawable, named.mContext, false);
@@ -184,6 +191,83 @@ TEST(DrawableReader, Fonts)
     ReadDrawable plain = read(R"(font="DejaVu Sans" bold="0" italic="1")");
     EXPECT_FALSE(plain.mDrawable->mFont.isBold());
     EXPECT_TRUE(plain.mDrawable->mFont.isItalic());
+}
+
+namespace
+{
+// The full text of the error, with the location CException adds.
+std::string FullErrorOf(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const std::exception& error)
+    {
+        return error.what();
+    }
+    return std::string();
+}
+} // namespace
+
+// The reader raises the missing bold style itself; the declared attribute goes through SetBold.
+TEST(DrawableReader, AMissingBoldStyleIsTheReadersError)
+{
+    Xml xml(Element(R"(font="Veloran.ttf" bold="1")"));
+    Context context;
+    ZDrawable drawable("panel");
+    drawable.ResizeDrawable(200, 40);
+    const std::string error = FullErrorOf([&] { ZDrawable::GetDrawableAttribute(xml.Root, drawable, context, false); });
+    EXPECT_EQ(error.rfind("Component: panel, bold type not available for the following font : Veloran<Regular> "
+                          "Available: [](Veloran::JuceVeloranLib::ZDrawable::GetDrawableAttribute:",
+                          0),
+              0u)
+        << error;
+
+    ZDrawable icons("icons");
+    icons.ResizeDrawable(40, 40);
+    icons.SetAttribute("font", JVL::AttributeValue("Veloran.ttf"));
+    const std::string declared = FullErrorOf([&] { icons.SetAttribute("bold", JVL::AttributeValue(true)); });
+    EXPECT_NE(declared.find("(Veloran::JuceVeloranLib::SetBold:"), std::string::npos) << declared;
+}
+
+// "bold" = "0" clears the flag of a bold font even when its family lists no bold style.
+TEST(DrawableReader, BoldZeroClearsBoldOfAnyTypeface)
+{
+    // DejaVu Sans Bold renamed to a family the machine does not have.
+    std::string bytes;
+    {
+        std::ifstream file(ContentDir() + "fonts/DejaVuSans-Bold.ttf", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(bytes.empty());
+    const auto rename = [&](const std::string& from, const std::string& to) {
+        for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+            bytes.replace(at, from.size(), to);
+    };
+    const auto utf16 = [](const std::string& text) {
+        std::string wide;
+        for (char c : text)
+            wide += std::string(1, '\0') + c;
+        return wide;
+    };
+    rename("DejaVu Sans", "Zyxwvu Sans");
+    rename(utf16("DejaVu Sans"), utf16("Zyxwvu Sans"));
+    logtest::TempDir folder;
+    logtest::WriteFile(folder / "fonts/Zyxwvu-Bold.ttf", bytes);
+    ScopedResourcesFolder resources(folder.Path() + "/");
+    CSingleton<JVL::ZFont>::DestroyInstance();
+
+    ReadDrawable heavy(Element(R"(font="Zyxwvu-Bold.ttf")"), 200, 40);
+    ASSERT_EQ(heavy.mError, "");
+    ASSERT_EQ(heavy.mDrawable->mFont.getTypefaceName(), "Zyxwvu Sans");
+    ASSERT_TRUE(heavy.mDrawable->mFont.isBold()) << "the file's own style";
+    ASSERT_TRUE(juce::Font::findAllTypefaceStyles("Zyxwvu Sans").isEmpty());
+
+    ReadDrawable cleared(Element(R"(font="Zyxwvu-Bold.ttf" bold="0")"), 200, 40);
+    EXPECT_EQ(cleared.mError, "");
+    EXPECT_FALSE(cleared.mDrawable->mFont.isBold());
+    CSingleton<JVL::ZFont>::DestroyInstance();
 }
 
 TEST(DrawableReader, Borders)

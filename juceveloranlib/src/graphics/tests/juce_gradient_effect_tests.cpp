@@ -75,16 +75,13 @@ TEST(GradientTest, BadAttributes)
 {
     const auto error = [](const std::string& attributes) { return AnyMessageOf([&] { ReadGradient(attributes); }); };
     EXPECT_EQ(error(R"(gradient-size="3000000")"),
-              "Component: knob, attribute gradient-size: attribute gradient-size too big: 3000000.000000 (max "
-              "1000000.000000)");
-    EXPECT_EQ(error(R"(radial-gradient="true")"), "Component: knob, attribute radial-gradient: Invalid argument for "
+              "attribute gradient-size too big: 3000000.000000 (max 1000000.000000)");
+    EXPECT_EQ(error(R"(radial-gradient="true")"), "Invalid argument for "
                                                   "attribute radial-gradient in node knob: required 0 or 1 instead of "
                                                   ": true");
-    EXPECT_EQ(error(R"(gradient-color="0,red;1")"),
-              "Component: knob, attribute gradient-color: Bad syntax for gradient-color attribute. Expected "
-              "\"rel_pos,color;rel_pos,color;...\"");
-    EXPECT_EQ(error(R"(gradient-color="0,red;1,nocol")"),
-              "Component: knob, attribute gradient-color: Attribute color malformed nocol");
+    EXPECT_EQ(error(R"(gradient-color="0,red;1")"), "Bad syntax for gradient-color attribute. Expected "
+                                                    "\"rel_pos,color;rel_pos,color;...\"");
+    EXPECT_EQ(error(R"(gradient-color="0,red;1,nocol")"), "Attribute color malformed nocol");
     EXPECT_EQ(error(R"(gradient-direction="Down")"),
               "[Gradient] GradientDirection must explicit x0, y0, x1 & y1 coordinates for component knob");
 }
@@ -184,8 +181,7 @@ TEST_F(EffectFixture, ShadowAttributes)
 {
     const std::string attributes = R"(fx1="drop-shadow" fx1-drop-shadow="0" fx1-drop-shadow-color="red/50"
         fx1-drop-shadow-radius="R*2" fx1-drop-shadow-offset=" 1 , -2.7 " fx1-drop-shadow-allow-approximation="0")";
-    EXPECT_EQ(Error(attributes),
-              "Component: knob, attribute fx1-drop-shadow-color: red is not a valid color constant name.");
+    EXPECT_EQ(Error(attributes), "red is not a valid color constant name.");
     mContext.mColourConstants["red"] = 0xFFFF0000u;
     mContext.mNumericConstants["R"] = 3.0;
     auto stack = Create(R"(fx1="drop-shadow" fx1-drop-shadow="0" fx1-drop-shadow-color="red/50"
@@ -230,28 +226,25 @@ TEST_F(EffectFixture, ShadowAttributes)
     EXPECT_TRUE(inner.mShadow.mInner);
 }
 
-TEST_F(EffectFixture, BadAttributesNameTheComponent)
+TEST_F(EffectFixture, BadAttributesAreRefused)
 {
     EXPECT_EQ(Error(R"(fx1="glow")"), "[ComponentFXStack] Unknown fx type : glow");
     EXPECT_EQ(Error(R"(fx1="Drop-Shadow")"), "[ComponentFXStack] Unknown fx type : Drop-Shadow");
     EXPECT_EQ(Error(R"(fx1="drop-shadow" fx1-drop-shadow="yes")"),
-              "Component: knob, attribute fx1-drop-shadow: Invalid argument for attribute fx1-drop-shadow in node "
+              "Invalid argument for attribute fx1-drop-shadow in node "
               "knob: required 0 or 1 instead of : yes");
     EXPECT_EQ(Error(R"(fx1="drop-shadow" fx1-drop-shadow-offset="1,2,3")"),
-              "Component: knob, attribute fx1-drop-shadow-offset: [ShadowEffect] wrong offset declaration, expecting "
-              "\"x,y\", but using \"1,2,3\".");
+              "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"1,2,3\".");
     EXPECT_EQ(Error(R"(fx1="drop-shadow" fx1-drop-shadow-offset="4")"),
-              "Component: knob, attribute fx1-drop-shadow-offset: [ShadowEffect] wrong offset declaration, expecting "
-              "\"x,y\", but using \"4\".");
+              "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"4\".");
     // Only a radius beyond the largest float is refused.
     mContext.mNumericConstants["FLTMAX"] = std::numeric_limits<float>::max();
     EXPECT_EQ(Error(R"(fx1="drop-shadow" fx1-drop-shadow-radius="FLTMAX*2")"),
-              "Component: knob, attribute fx1-drop-shadow-radius: attribute fx1-drop-shadow-radius too big: "
+              "attribute fx1-drop-shadow-radius too big: "
               "680564693277057719623408366969033850880.000000 (max 340282346638528859811704183484516925440.000000)");
-    EXPECT_EQ(Error(R"(fx1="inner-shadow" fx1-inner-shadow-color="#000")"),
-              "Component: knob, attribute fx1-inner-shadow-color: Attribute color malformed #000");
+    EXPECT_EQ(Error(R"(fx1="inner-shadow" fx1-inner-shadow-color="#000")"), "Attribute color malformed #000");
     EXPECT_EQ(Error(R"(fx1="inner-shadow" fx1-use-cache="2")"),
-              "Component: knob, attribute fx1-use-cache: Invalid argument for attribute fx1-use-cache in node knob: "
+              "Invalid argument for attribute fx1-use-cache in node knob: "
               "required 0 or 1 instead of : 2");
 }
 
@@ -393,13 +386,12 @@ TEST(DrawableLineTest, Reading)
 
     EXPECT_EQ(LineError(R"(x1="0" y1="0" y2="0")"), "Attribute (x2) required not defined");
     EXPECT_EQ(LineError(R"(x1="0" x2="1" y1="0" y2="1")", 0, 10), "Parent Component WIDTH of drawable rule is null");
-    EXPECT_EQ(LineError(R"(x1="w" x2="1" y1="0" y2="1")"),
-              "Component: rule, attribute x1: Unknown character in expression w");
+    EXPECT_EQ(LineError(R"(x1="w" x2="1" y1="0" y2="1")"), "Unknown character in expression w");
     EXPECT_EQ(LineError(R"(x1="0" x2="1" y1="0" y2="1" straight-line="on")"),
-              "Component: rule, attribute straight-line: Invalid argument for attribute straight-line in node line: "
+              "Invalid argument for attribute straight-line in node line: "
               "required 0 or 1 instead of : on");
     EXPECT_EQ(LineError(R"(x1="0" x2="1" y1="0" y2="1" line-thickness="1e999")"),
-              "Component: rule, attribute line-thickness: attribute line-thickness is not a finite number: 1e999");
+              "attribute line-thickness is not a finite number: 1e999");
     JVL::DrawableLine unsized("rule");
     EXPECT_EQ(MessageOf([&] { JVL::DrawableLine::SetRelPoints(unsized, 0, 1, 0, 1); }),
               "Parent Bounds should be defined before parsing the line");

@@ -134,7 +134,7 @@ std::unique_ptr<KeyboardSelector> KeyboardSelector::Create(const XmlTools::Node*
     auto selector = std::make_unique<KeyboardSelector>(name, context.mControllerGenerator, roles, attributes);
     if (selector->Bound(kFirstNote) != selector->Bound(kLastNote))
         throw CException(name + ": KeyboardSelector require both FirstNote and LastNote parameters, or none of them.",
-                         kSource, __LINE__);
+                         "juceveloranlib/src/widgets/KeyboardSelector", 1020);
     return selector;
 }
 

@@ -3,7 +3,6 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
-#include "juceveloranlib/src/graphics/AttributeReading.h"
 #include "juceveloranlib/src/widgets/tracers/TracerAttributes.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -147,8 +146,7 @@ std::unique_ptr<UI::SmartComponent> CircularBandsViewer::Create(const XmlTools::
         std::make_unique<CircularBandsViewer>(name, context.mControllerGenerator, Roles(bands, params), bands);
     // Read from the element itself: no predefined style.
     if (const XmlTools::Attribute* colour = UI::FindAttribute("curve-color", node, nullptr))
-        viewer->mCurveColour = AttributeReading::Guarded(
-            name, "curve-color", [&] { return juce::Colour(UI::ColourFromString(context, UI::ValueOf(colour))); });
+        viewer->mCurveColour = juce::Colour(UI::ColourFromString(context, UI::ValueOf(colour)));
     return viewer;
 }
 

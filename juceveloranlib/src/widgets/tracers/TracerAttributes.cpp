@@ -36,20 +36,16 @@ bool Reader::Has(const char* name) const
 
 float Reader::Float(const char* name, float fallback, float maximum) const
 {
-    return AttributeReading::Guarded(mOwner, name, [&] {
-        const float value =
-            UI::GetAttributeOrDefault<float>(name, mNode, mStyle, fallback, mContext.mNumericConstants, maximum);
-        if (!std::isfinite(value))
-            throw CException(std::string("attribute ") + name + " is not a finite number", kSource, __LINE__);
-        return value;
-    });
+    const float value =
+        UI::GetAttributeOrDefault<float>(name, mNode, mStyle, fallback, mContext.mNumericConstants, maximum);
+    if (!std::isfinite(value))
+        throw CException(std::string("attribute ") + name + " is not a finite number", kSource, __LINE__);
+    return value;
 }
 
 std::uint64_t Reader::Count(const char* name, std::uint64_t fallback) const
 {
-    return AttributeReading::Guarded(mOwner, name, [&] {
-        return UI::GetAttributeOrDefault<std::uint64_t>(name, mNode, mStyle, fallback, mContext.mNumericConstants);
-    });
+    return UI::GetAttributeOrDefault<std::uint64_t>(name, mNode, mStyle, fallback, mContext.mNumericConstants);
 }
 
 bool Reader::Flag(const char* name, bool fallback) const
@@ -62,9 +58,7 @@ bool Reader::Flag(const char* name, bool fallback) const
 
 bool Reader::NumberFlag(const char* name, bool fallback) const
 {
-    return AttributeReading::Guarded(mOwner, name, [&] {
-        return UI::GetAttributeOrDefault<bool>(name, mNode, mStyle, fallback, mContext.mNumericConstants);
-    });
+    return UI::GetAttributeOrDefault<bool>(name, mNode, mStyle, fallback, mContext.mNumericConstants);
 }
 
 juce::Colour Reader::Colour(const char* name, juce::Colour fallback) const
@@ -72,8 +66,7 @@ juce::Colour Reader::Colour(const char* name, juce::Colour fallback) const
     const XmlTools::Attribute* attribute = UI::FindAttribute(name, mNode, mStyle);
     if (attribute == nullptr)
         return fallback;
-    return AttributeReading::Guarded(
-        mOwner, name, [&] { return juce::Colour(UI::ColourFromString(mContext, UI::ValueOf(attribute))); });
+    return juce::Colour(UI::ColourFromString(mContext, UI::ValueOf(attribute)));
 }
 
 std::string Reader::Text(const char* name, const std::string& fallback) const

@@ -11,8 +11,8 @@
 #include <vector>
 
 // The attribute readers of the tracers: the element's attribute, else its
-// predefined style's. A value the readers refuse is a build error that names
-// the component and the attribute.
+// predefined style's. A value the readers refuse is a build error in the
+// reading service's own words.
 namespace Veloran::JuceVeloranLib::TracerAttributes
 {
 struct Reader

@@ -429,6 +429,26 @@ TEST(FactoryFamilies, RowsReplaceTheTablesCreators)
                  Veloran::CException);
 }
 
+
+// A family creator that makes no view gives the builder's error for a node it
+// can't make.
+TEST(FactoryFamilies, ACreatorThatReturnsNoneFailsAsANodeNotExisting)
+{
+    Built built;
+    built.mBuilder.AddWidgetFactoryRows(
+        {{"window", [](const XmlTools::Node*, const std::string&, Veloran::JuceVeloranLib::IMidiAssignmentManager*,
+                       UI::UIBuilderContext&) { return std::unique_ptr<UI::SmartComponent>(); }}});
+    const std::string path = WriteFile(ScratchDir("family_none") + "gui.xml", R"(<rootnode>
+  <components x="0" y="0" w="100" h="100">
+    <window x="0" y="0" w="50" h="50" title="Win"/>
+  </components>
+</rootnode>)");
+    EXPECT_FALSE(built.mBuilder.BuildUI(path));
+    EXPECT_NE(built.mBuilder.GetLastError().find(") Node not existing window title = Win("), std::string::npos)
+        << built.mBuilder.GetLastError();
+    EXPECT_EQ(built.mBuilder.FindComponent("Win"), nullptr);
+}
+
 // The factory knows names by their hash alone; a table name that no family
 // of this build makes goes on to the slider factory and the subclass's hook.
 TEST(FactoryFamilies, NamesOfOneHashAreAlikeAndRowsWithoutACreatorFallBack)

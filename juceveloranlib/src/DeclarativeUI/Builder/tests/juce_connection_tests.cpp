@@ -11,7 +11,8 @@ namespace
 std::string Gui(const std::string& actions)
 {
     return R"x(<rootnode>
-  <constants><string name="TARGET" value="B"/></constants>
+  <constants><string name="TARGET" value="B"/><string name="%ONE%" value="1"/><string name="%TUTO%" value="Tutorial"/>
+  </constants>
   <components x="0" y="0" w="200" h="100">
     <label title="A" x="0" y="0" w="10" h="10"/>
     <label title="B" x="0" y="0" w="10" h="10"/>
@@ -102,6 +103,11 @@ TEST(Connections, OptionalSourcesAreSkippedInSlotViews)
     EXPECT_TRUE(gui.mResult) << gui.mBuilder.GetLastError();
     Connected main("optional_main", R"x(<connect src="Tutorial" signal="TextChanged" dest="B" slot="SetText"/>)x");
     EXPECT_FALSE(main.mResult);
+    // The source is matched as written: a constant that names one is no optional source.
+    Connected constant("optional_constant", R"x(<connect src="%TUTO%" signal="TextChanged" dest="B" slot="SetText"/>)x",
+                       1);
+    EXPECT_FALSE(constant.mResult);
+    EXPECT_EQ(constant.Error().rfind("'Tutorial' not found in components and actions.", 0), 0u) << constant.Error();
     EXPECT_TRUE(UI::IsOptionalConnectionSource("ProjectSavePopup"));
     EXPECT_FALSE(UI::IsOptionalConnectionSource("tutorial"));
 }
@@ -130,6 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ConnectionErrorCase{"unknowndest", R"x(<connect src="A" signal="TextChanged" dest="Z" slot="SetText"/>)x",
                             "Component dest (Z) not found on component or listener"},
+        // "subname" is read as written: a constant standing for 1 is no number.
+        ConnectionErrorCase{"subnameconstant",
+                            R"x(<connect src="A" signal="TextChangedVoid" dest="Copy" subname="%ONE%"
+                                 slot="SetText('copied')"/>)x",
+                            "Component dest (Copy) not found on component or listener"},
         ConnectionErrorCase{"unknownsource", R"x(<connect src="Z" signal="TextChanged" dest="B" slot="SetText"/>)x",
                             "'Z' not found in components and actions."},
         ConnectionErrorCase{"unknownslot", R"x(<connect src="A" signal="TextChanged" dest="B" slot="NoSuchSlot"/>)x",

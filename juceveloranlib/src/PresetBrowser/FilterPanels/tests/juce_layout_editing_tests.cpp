@@ -264,7 +264,10 @@ TEST_F(Editor, AButtonThatIsNotEditableOnlyToggles)
     EXPECT_TRUE(item.GetToggleState());
     EXPECT_EQ(item.GetTextEditor(), nullptr);
     EXPECT_FALSE(Build(R"(<filteritem title="Broken Item" x="0" y="0" w="10" h="10" editable="yes"/>)"));
-    EXPECT_NE(Error().find("Broken Item"), std::string::npos) << Error();
+    EXPECT_NE(
+        Error().find("Invalid argument for attribute editable in node filteritem: required 0 or 1 instead of : yes"),
+        std::string::npos)
+        << Error();
 }
 
 TEST(FilterItem, ADisabledItemHasNoOutline)

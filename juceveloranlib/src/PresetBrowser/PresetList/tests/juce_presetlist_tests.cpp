@@ -454,8 +454,13 @@ TEST_F(PresetListTest, BadElementsAreRefusedNamingTheirTitle)
         std::string error;
     };
     const std::vector<Case> cases = {
-        {kPopup + HeaderXml() + ListXml(R"( display-only-two-columns="2")"), "PRL Body"},
-        {kPopup + HeaderXml(R"( display-only-two-columns="yes")") + ListXml(), "PRL Header"},
+        // A bad flag in the flag reader's words.
+        {kPopup + HeaderXml() + ListXml(R"( display-only-two-columns="2")"),
+         "Invalid argument for attribute display-only-two-columns in node presetbrowserresultlist: required 0 or 1 "
+         "instead of : 2"},
+        {kPopup + HeaderXml(R"( display-only-two-columns="yes")") + ListXml(),
+         "Invalid argument for attribute display-only-two-columns in node presetbrowserresultlistheader: required 0 "
+         "or 1 instead of : yes"},
         {kPopup + HeaderXml("", ToggleXml("PRL Header", "Featured", 0)) + ListXml(),
          "PRL component is missing : PRL Header Favorites Button"},
         {kPopup + HeaderXml("", ToggleXml("PRL Header", "Favorites", 0)) + ListXml(),

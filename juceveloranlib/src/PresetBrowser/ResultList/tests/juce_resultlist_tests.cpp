@@ -186,7 +186,10 @@ TEST_F(ResultListFixture, MissingOrBadStyleAttributesNameTheElement)
     cases.push_back({std::regex_replace(ListXml(3), std::regex("padding-x=\"0.02\""),
                                         "padding-x=\"1000000*1000000*1000000*1000000*1000000*1000000*1000000*10\""),
                      "List: attribute padding-x too big"});
-    cases.push_back({HeaderXml(R"( display-title="yes")"), "Head"});
+    cases.push_back(
+        {HeaderXml(R"( display-title="yes")"),
+         "Invalid argument for attribute display-title in node presetbrowserresultlistheader: required 0 or "
+         "1 instead of : yes"});
     for (const Case& c : cases)
     {
         Built failed(generator, kRows, c.mXml, 300, 260);

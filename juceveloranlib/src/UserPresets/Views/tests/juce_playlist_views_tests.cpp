@@ -454,7 +454,8 @@ TEST_F(LiveView, TheStageMenuSwitchesPlaylistsAndLoadsTheFirstPreset)
     EXPECT_EQ(Songs().GetSongItems().size(), 1u);
 }
 
-// Bad GUI XML is refused with a message that names the element.
+// Bad GUI XML is refused with a message that names the element, or in the
+// words of the service that read the value.
 struct BadXmlCase
 {
     std::string mXml;
@@ -465,9 +466,9 @@ TEST(PlaylistViewsXml, BadAttributesAndMissingPartsAreRefusedWithTheirElement)
 {
     Presets presets;
     const std::vector<BadXmlCase> cases = {
-        {BrowserXml("tall"), "Playlists Menu"},
+        {BrowserXml("tall"), "Unknown character in expression tall"},
         {BrowserXml("0"), "item-h must be above 0"},
-        {BrowserXml("30", "not a colour"), "Playlist Panel"},
+        {BrowserXml("30", "not a colour"), "Attribute color malformed not a colour"},
         {"<playlistcomponent title=\"Lonely Panel\" x=\"0\" y=\"0\" w=\"100\" h=\"100\"/>",
          "Mandatory component User Presets Zoomable not found"},
         {LiveXml("-5"), "item-height must not be negative"},

@@ -263,8 +263,10 @@ TEST_F(ParamEqFixture, ErrorsNameTheElement)
         {ParamEq(R"(dB-lines="0")"), "param-eq eq: dB-lines must be greater than 0."},
         {ParamEq("", 17), "param-eq eq: needs 18 parameters (a 19th for the selected band), not 17"},
         {ParamEq(R"(pin-image="nothing.png")"), "Can't find image nothing.png for param-eq eq"},
-        {ParamEq(R"(point-size="big")"), "eq"},
-        {ParamEq(R"(draw-grid="yes")"), "eq"},
+        // The readers' own words.
+        {ParamEq(R"(point-size="big")"), "Unknown character in expression big"},
+        {ParamEq(R"(draw-grid="yes")"),
+         "Invalid argument for attribute draw-grid in node param-eq: required 0 or 1 instead of : yes"},
     };
     for (const Case& c : cases)
     {
@@ -511,7 +513,7 @@ TEST_F(MultiEqFixture, ErrorsNameTheProblem)
         {MultiEq(R"(<band><multiple_params title="Freq" param="0"/><multiple_params title="Gain" param="1"/></band>)",
                  false),
          "type"},
-        {MultiEq("", false, R"(line-thickness="thick")"), "multi"},
+        {MultiEq("", false, R"(line-thickness="thick")"), "Unknown character in expression thick"},
     };
     for (const Case& c : cases)
     {

@@ -708,7 +708,12 @@ TEST_F(KeyboardSelectors, BadParametersAndMissingColoursGiveClearErrors)
         {Selector(R"(nb-keys="12")", R"(<multiple_params param="10" title="Middle"/>)"),
          "Zone : unsupported parameter Middle"},
         {Selector(R"(nb-keys="12")", R"(<multiple_params param="10" title="FirstNote"/>)"),
-         "Zone: KeyboardSelector require both FirstNote and LastNote parameters, or none of them."},
+         "Zone: KeyboardSelector require both FirstNote and LastNote parameters, or none of them.("
+         "juceveloranlib/src/widgets/KeyboardSelector:1020)"},
+        {Selector(R"(nb-keys="12")", R"(<multiple_params param="-1" title="FirstNote"/>
+                     <multiple_params param="11" title="LastNote"/>)"),
+         "Zone: KeyboardSelector require both FirstNote and LastNote parameters, or none of them.("
+         "juceveloranlib/src/widgets/KeyboardSelector:1020)"},
         {Selector(R"(nb-keys="12" is-real-kbd="1")", kZoneParams), "Zone: Can't be real kbd if no note linked"},
         {Selector(R"(nb-keys="12")", std::string(kZoneParams) + R"(<multiple_params param="13" title="LowFading"/>)"),
          "Zone: You need to provide both 2 fading parameters or none"},

@@ -542,7 +542,7 @@ TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
          "Analyser: Parameter db-lines-interval has value 0: it must be greater than 0"},
         {analyser(R"(time-avg-ms="0")"), "Analyser: Parameter time-avg-ms must be greater than 0."},
         {analyser(R"(min-frequency="30000")"), "Analyser: Parameter min-frequency must be below max-frequency."},
-        {analyser(R"(flip-curve="yes")"), "Analyser"},
+        {analyser(R"(flip-curve="yes")"), "Invalid argument for attribute flip-curve in node spectrum"},
         {EQ("force-eq", R"(<multiple_params param="1" title="Spectrum Stream 1"/>)"),
          "EQ: not enough spectrum stream + force EQ parameters provided."},
         {EQ("force-eq", kEQParams + R"(<multiple_params param="19"/>)"), "EQ: Each parameter must be named."},

@@ -649,16 +649,16 @@ TEST_F(Tracers, MouseGesturesOverTheTracersEditNothing)
     EXPECT_TRUE(generator.mCalls.empty()) << generator.mCalls.front();
 }
 
-TEST_F(Tracers, BadGuiXmlIsABuildErrorNamingTheComponent)
+TEST_F(Tracers, BadGuiXmlIsABuildError)
 {
     const std::string streams = R"(<multiple_params title="AudioStream0" param="20"/>)";
     const std::pair<std::string, std::string> cases[] = {
         {R"(<feedbacktracer title="T" x="0" y="0" w="10" h="10" param="1" feedback-data-type="int"/>)",
          "T: feedback-data-type unknown: int"},
         {R"(<feedbacktracer title="T" x="0" y="0" w="10" h="10" param="1" feedback-color="12345"/>)",
-         "Component: T, attribute feedback-color"},
+         "Attribute color malformed 12345"},
         {R"(<feedbacktracer title="T" x="0" y="0" w="10" h="10" param="1" line-thickness="1e39"/>)",
-         "Component: T, attribute line-thickness"},
+         "Unknown character in expression 1e39"},
         {R"(<feedbacktracer title="T" x="0" y="0" w="10" h="10" param="1" pulse="2"/>)",
          "required 0 or 1 instead of : 2"},
         {R"(<feedbacktracer title="T" x="0" y="0" w="10" h="10" param="1" bipolar="0.5"/>)",
