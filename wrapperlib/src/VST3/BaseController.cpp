@@ -216,6 +216,8 @@ BaseController::~BaseController()
         VLOG("internal", 4, "assert fail  => ", "mPlugView == 0", "\nat file : ", SourceBaseName(__FILE__), " +",
              __LINE__, "\n", "PlugView should have been reset in terminate");
     ReleaseProcessing();
+    // Released without terminate: the store task still posts to the listener.
+    WaitForStoreTask();
     // Deleted with the loop held still, so no message or timer callback is
     // being delivered to them.
     PluginMessageLoop::GetInstance().RunLocked([this] {

@@ -1071,8 +1071,6 @@ public:
     bool HasRestoredBrowserInfo() const;
     bool IsPresetLoadingMarkSet() const { return mPresetLoadingMark.load(); }
 
-    // This product has no sound store: there is no purchasable content to update.
-
     // Preset-browser links.
     // The current preset on the hardware display (not the browser's selection).
     void ShowPresetOnDisplay();
@@ -1342,8 +1340,8 @@ private:
 public:
     void AskPurchasableContentAtInit();
     void UpdatePurchasableContent();
-    // Runs AskPurchasableContentAtInit on the store-content task when the
-    // product has a store.
+    // Runs AskPurchasableContentAtInit on the store-content task, once the
+    // previous one ended; also without a store (it then only loads).
     void StartPurchasableContentUpdate(const std::vector<std::uint32_t>& instrumentIds);
     virtual void LoadPurchasableContentIntoStore(bool contentChanged, bool refilter);
     bool StartPresetPackDownload(std::int32_t packId, const std::string& folder, const std::string& name);

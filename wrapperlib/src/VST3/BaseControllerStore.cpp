@@ -395,12 +395,11 @@ void BaseController::AskPurchasableContentAtInit()
 
 void BaseController::StartPurchasableContentUpdate(const std::vector<std::uint32_t>& /*instrumentIds*/)
 {
-    // Without a store the request would ask nothing: no task for it.
-    if (!HasSoundStore())
-        return;
     // One request at a time; a later one still runs once the earlier ended.
     WaitForStoreTask();
     // The store's request waits for the companion: off the message thread.
+    // Without a store it asks nothing, but its load still tells the editor
+    // which extra parts hold an instrument.
     mStoreTask = std::async(std::launch::async, [this] { AskPurchasableContentAtInit(); });
     ListCompanionTasks();
 }

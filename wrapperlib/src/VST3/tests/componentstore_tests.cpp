@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/IEditorHost.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
@@ -76,6 +77,11 @@ public:
         void SetSlotsAvailable(bool slot1, bool slot2) override { mAvailable.emplace_back(slot1, slot2); }
         std::vector<std::pair<bool, bool>> mAvailable;
     };
+    void UseMessageListener()
+    {
+        PluginMessageLoop::GetInstance().RunLocked(
+            [this] { mMessageListener = std::make_unique<BaseControllerMessageListener>(this); });
+    }
     Editor& UseEditor()
     {
         mEditorHost = std::make_unique<Editor>();
@@ -221,8 +227,31 @@ TEST_F(StoreLink, ProductWithoutStoreAsksNothing)
     component->mHasStore = false;
     PluginMessageLoop::GetInstance().RunLocked([&] { component->AskPurchasableContentAtInit(); });
     component->StartPurchasableContentUpdate({84});
+    component->WaitForStoreTask();
     EXPECT_EQ(component->mRequests, 0);
     EXPECT_TRUE(component->Content().empty());
+    EXPECT_EQ(component->release(), 0u);
+}
+
+// The start-up's update runs its request on the store task also without a
+// store: the request asks nothing, and its load on the message thread tells
+// the editor which extra slots hold a processor.
+TEST_F(StoreLink, TheUpdateWithoutAStoreStillTellsTheEditorItsSlots)
+{
+    auto* component = new StoreComponent();
+    component->mHasStore = false;
+    component->UseMessageListener();
+    StoreComponent::Editor& editor = component->UseEditor();
+    component->SetSlotInstrumentId(1, 5);
+    PluginMessageLoop::GetInstance().RunLocked([&] { component->StartPurchasableContentUpdate({84}); });
+    component->WaitForStoreTask();
+    ASSERT_TRUE(Testing::RunWhatWasPosted());
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(editor.mAvailable, (std::vector<std::pair<bool, bool>>{{true, false}}));
+    });
+    EXPECT_EQ(component->mRequests, 0);
+    EXPECT_TRUE(component->Content().empty());
+    component->SetSlotInstrumentId(1, 0);
     EXPECT_EQ(component->release(), 0u);
 }
 
