@@ -153,7 +153,6 @@ void AddAllActionFamilies(UIBuilder& builder)
     builder.AddActionFactoryRows(GetLayoutActionFactoryRows());
     builder.AddActionFactoryRows(GetWidgetBasesActionRows());
     builder.AddActionFactoryRows(GetGraphicsWidgetsActionRows());
-    builder.AddActionFactoryRows(GetSelectorsActionRows());
     builder.AddActionFactoryRows(GetTutorialsActionRows());
 }
 

@@ -75,6 +75,8 @@ public:
     virtual bool IsAudioSamplePath() const { return false; }
     // A data parameter whose bytes name one of the engine's sample streams.
     virtual bool IsStreamData() const { return false; }
+    // The description's one-byte flag, passed on as it is (0 when not set).
+    virtual std::uint8_t GetDescriptorFlag() const { return 0; }
     // A preset holds the parameter (the description's "savedinpreset").
     virtual bool IsPresetRelevant() const { return true; }
     // The host's bypass switch.

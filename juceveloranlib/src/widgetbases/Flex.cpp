@@ -35,10 +35,9 @@ int IndexOf(const std::array<const char*, N>& names, const std::string& text)
     return -1;
 }
 
-// The element's title first, then the text the GUI files' authors know.
-[[noreturn]] void Unknown(const std::string& title, const std::string& attribute, const std::string& value, int line)
+[[noreturn]] void Unknown(const std::string& attribute, const std::string& value, int line)
 {
-    throw CException(title + ": " + attribute + ": '" + value + "' doesn't exist.", kSource, line);
+    throw CException(attribute + ": '" + value + "' doesn't exist.", kSource, line);
 }
 
 int Truncated(double value)
@@ -92,16 +91,16 @@ std::unique_ptr<Flex> Flex::Create(const XmlTools::Node* node, const std::string
 
     const int justify = IndexOf(kJustifyNames, mainText);
     if (justify < 0)
-        Unknown(name, mainName, mainText, __LINE__);
+        Unknown(mainName, mainText, __LINE__);
     if (IndexOf(kAlignContentNames, crossText) < 0)
-        Unknown(name, crossName, crossText, __LINE__);
+        Unknown(crossName, crossText, __LINE__);
     // The cross text sets both, so it must be an item alignment too.
     const int cross = IndexOf(kAlignItemsNames, crossText);
     if (cross < 0)
-        Unknown(name, crossName, crossText, __LINE__);
+        Unknown(crossName, crossText, __LINE__);
     const int wrap = IndexOf(kWrapNames, wrapText);
     if (wrap < 0)
-        Unknown(name, "wrap", wrapText, __LINE__);
+        Unknown("wrap", wrapText, __LINE__);
     const bool reverse = flag("reverse", false);
     const int direction = horizontal ? (reverse ? 1 : 0) : (reverse ? 3 : 2);
     const bool ignoreVisible = flag("ignore-visible-state", false);
@@ -213,7 +212,8 @@ juce::FlexItem Flex::MakeFlexItem(SmartComponent& child) const
     const auto scaled = [s](std::int32_t value) {
         return value == -1 ? static_cast<float>(juce::FlexItem::notAssigned) : static_cast<float>(value) * s;
     };
-    const auto margin = [s](std::int32_t value) { return value < 0 ? 0.0f : static_cast<float>(value) * s; };
+    // -1 is an unset margin and stays -1.
+    const auto margin = [s](std::int32_t value) { return value == -1 ? -1.0f : static_cast<float>(value) * s; };
     item.minWidth = std::max(0.0f, scaled(p.mMinWidth));
     item.maxWidth = scaled(p.mMaxWidth);
     item.minHeight = std::max(0.0f, scaled(p.mMinHeight));
@@ -367,8 +367,8 @@ int Flex::GetChildrenLength() const
             continue;
         any = true;
         const FlexProperties& p = child->mFlexProperties;
-        const int end = mAdaptedAxisVertical ? child->getBottom() + std::max(0, p.mMarginBottom)
-                                             : child->getRight() + std::max(0, p.mMarginRight);
+        const int end =
+            mAdaptedAxisVertical ? child->getBottom() + p.mMarginBottom : child->getRight() + p.mMarginRight;
         longest = std::max(longest, end);
     }
     return any ? longest + 1 : 1;

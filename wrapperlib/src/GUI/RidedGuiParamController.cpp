@@ -360,6 +360,12 @@ bool RidedGuiParamController::IsStreamData() const
     return Descriptor().mHasStream;
 }
 
+std::uint8_t RidedGuiParamController::GetDescriptorFlag() const
+{
+    // The description's byte flag: the stream mark is the one such member.
+    return static_cast<std::uint8_t>(Descriptor().mHasStream);
+}
+
 bool RidedGuiParamController::IsResettable() const
 {
     return Descriptor().mResetable;

@@ -71,6 +71,7 @@ public:
     bool HandleMidiLearnClick(bool rightButton, bool toggleLearn) override;
     bool IsDataParameter() const override;
     bool IsStreamData() const override;
+    std::uint8_t GetDescriptorFlag() const override;
     bool IsResettable() const override;
     bool IsAudioSamplePath() const override;
     bool IsBypass() const override;

@@ -30,7 +30,7 @@ ISmartComponentListener* CreateNotAvailable(UIBuilder&, const XmlTools::Node*, c
                                                     ") is not available in this build");
 }
 
-constexpr std::array<ActionRow, 45> kActionRows{{
+constexpr std::array<ActionRow, 44> kActionRows{{
     {ElementHash("multicomponentlistener"), "multicomponentlistener", "MultiComponentListener", CreateNotAvailable,
      false},
     {ElementHash("signal_dispatcher"), "signal_dispatcher", "SignalDispatcher", CreateNotAvailable, false},
@@ -86,7 +86,6 @@ constexpr std::array<ActionRow, 45> kActionRows{{
      CreateNotAvailable, false},
     {ElementHash("discrete_param_converter"), "discrete_param_converter", "DiscreteParamConverter", CreateNotAvailable,
      false},
-    {ElementHash("chordpresetselector"), "chordpresetselector", "ChordPresetSelector", CreateNotAvailable, false},
 }};
 
 const ActionRow* FindRow(std::uint64_t hash)

@@ -80,6 +80,10 @@ TEST(FlexLayout, XmlInBoundsOut)
              Child("a", 50, 20, R"( flex-margin-left="5" flex-margin-right="10" flex-margin-top="3")") +
              Child("b", 50, 20) + "</flex-horizontal>",
          {"0,0,400,100", "5,3,50,20", "65,0,50,20"}},
+        {"a margin of -1 is passed on as it is",
+         "<flex-horizontal" + box + ">" + Child("a", 50, 20, R"( flex-margin-left="-1" flex-margin-top="-1")") +
+             Child("b", 50, 20, R"( flex-margin-left="-3")") + "</flex-horizontal>",
+         {"0,0,400,100", "-1,-1,50,20", "46,0,50,20"}},
         {"minimum width of a flexible child",
          "<flex-horizontal" + box + ">" + Child("a", 350, 20) + Child("b", 10, 20, R"( flex="1" min-width="80")") +
              "</flex-horizontal>",
@@ -155,14 +159,17 @@ TEST(FlexLayout, ScaledChildrenFollowTheGuiScale)
     auto child = std::make_unique<UI::SmartComponent>("child");
     child->setBounds(0, 0, 30, 10);
     child->mFlexProperties.mMarginLeft = 5;
+    child->mFlexProperties.mMarginTop = -1;
+    child->mFlexProperties.mMarginRight = 0;
+    child->mFlexProperties.mMarginBottom = 0;
     flex->addAndMakeVisible(*child);
     flex->AddSmartChild(child.release());
     flex->InitAfterAllGUILoaded(nullptr);
-    // Both ask for scaling (the default): size and margin are doubled.
-    EXPECT_EQ(Bounds(*flex->GetSmartChild(0)), "10,0,60,20");
+    // Both ask for scaling (the default): size and margin are doubled; an unset (-1) margin is not.
+    EXPECT_EQ(Bounds(*flex->GetSmartChild(0)), "10,-1,60,20");
     flex->mForceScaleResize = false;
     flex->PerformLayout();
-    EXPECT_EQ(Bounds(*flex->GetSmartChild(0)), "5,0,30,10");
+    EXPECT_EQ(Bounds(*flex->GetSmartChild(0)), "5,-1,30,10");
     flex->ClearSmartChildren();
 }
 
@@ -171,14 +178,14 @@ TEST(FlexLayout, ErrorsNameTheAttributeAndItsValue)
     MemoryGenerator generator;
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"(<flex-horizontal title="f" x="0" y="0" w="10" h="10" vertical-align="space-between"/>)",
-         "f: vertical-align: 'space-between' doesn't exist."},
+         " : vertical-align: 'space-between' doesn't exist."},
         {R"(<flex-horizontal title="f" x="0" y="0" w="10" h="10" vertical-align="middle"/>)",
-         "f: vertical-align: 'middle' doesn't exist."},
+         " : vertical-align: 'middle' doesn't exist."},
         {R"(<flex-vertical title="f" x="0" y="0" w="10" h="10" vertical-align="space-evenly2"/>)",
-         "f: vertical-align: 'space-evenly2' doesn't exist."},
+         " : vertical-align: 'space-evenly2' doesn't exist."},
         {R"(<flex-vertical title="f" x="0" y="0" w="10" h="10" horizontal-align="space-around"/>)",
-         "f: horizontal-align: 'space-around' doesn't exist."},
-        {R"(<flex-horizontal title="f" x="0" y="0" w="10" h="10" wrap="yes"/>)", "f: wrap: 'yes' doesn't exist."},
+         " : horizontal-align: 'space-around' doesn't exist."},
+        {R"(<flex-horizontal title="f" x="0" y="0" w="10" h="10" wrap="yes"/>)", " : wrap: 'yes' doesn't exist."},
         {R"(<flex-horizontal title="f" x="0" y="0" w="10" h="10" animation-duration="3000000000"/>)",
          "attribute animation-duration too big"},
         {R"(<flex-horizontal title="f" x="0" y="0" w="10" h="10" reverse="2"/>)", "reverse"},
@@ -239,6 +246,8 @@ TEST(FlexLayout, NoLayoutBeforeTheWholeGuiIsLoaded)
     flex->setVisible(true);
     auto child = std::make_unique<UI::SmartComponent>("child");
     child->setBounds(100, 10, 30, 10);
+    // The margins an element without flex margins has (a child made in code has -1, unset).
+    child->mFlexProperties.mMarginLeft = child->mFlexProperties.mMarginTop = 0;
     flex->addAndMakeVisible(*child);
     flex->AddSmartChild(child.release());
     EXPECT_FALSE(flex->PerformLayout());

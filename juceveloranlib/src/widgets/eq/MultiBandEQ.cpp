@@ -61,7 +61,7 @@ void MultiBandEQ::ReadAttributes(const XmlTools::Node* node, DeclarativeUI::UIBu
 {
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
     const std::string name = GetName();
-    if (const XmlTools::Attribute* grid = DeclarativeUI::FindAttribute("grid-color", node, nullptr))
+    if (const XmlTools::Attribute* grid = DeclarativeUI::FindAttribute("grid-color", node, style))
         mGridColour = Read::Colour(grid, context, name);
     if (const XmlTools::Attribute* thickness = DeclarativeUI::FindAttribute("line-thickness", node, style))
         mLineThickness = static_cast<float>(Read::Number(thickness, context, name, std::numeric_limits<float>::max()));

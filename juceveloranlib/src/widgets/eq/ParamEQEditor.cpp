@@ -1,9 +1,11 @@
 #include "juceveloranlib/src/widgets/eq/ParamEQEditor.h"
 
 #include "basictools/CException.h"
+#include "basictools/CSingleton.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 
 #include <algorithm>
@@ -62,8 +64,9 @@ ParamEQ::ParamEQ(const std::string& name, const Attributes& attributes,
         addAndMakeVisible(*handle);
         handle->SetRelativePosition(100, 100);
     }
-    if (!attributes.mPinImage.empty() && !SetDrawableImage("pin-image", attributes.mPinImage, true))
-        throw CException("Can't find image " + attributes.mPinImage + " for param-eq " + name, kSource, __LINE__);
+    // The attribute reading made sure the image manager has it.
+    if (!attributes.mPinImage.empty())
+        SetDrawableImage("pin-image", attributes.mPinImage, true);
     // The bands' own frequency ranges come from their parameters' mappings.
     for (int b = 0; b < kBandCount; ++b)
     {
@@ -120,9 +123,15 @@ ParamEQ::Attributes ParamEQ::GetParamEQAttribute(const XmlTools::Node* node, Dec
     attributes.mDrawGlow = flag("draw-glow", attributes.mDrawGlow);
     attributes.mInvertedQ = flag("inverted-q", attributes.mInvertedQ);
     if (const XmlTools::Attribute* pin = find("pin-image"))
+    {
         attributes.mPinImage = Read::Text(pin, context);
+        std::string path;
+        if (!attributes.mPinImage.empty() &&
+            !CSingleton<VeloranImageManager>::GetInstance()->FindImageFile(attributes.mPinImage, path, false, true))
+            throw CException("Can't find image " + attributes.mPinImage + " for param-eq ", kSource, __LINE__);
+    }
     if (attributes.mFreqLines < 1)
-        throw std::runtime_error("param-eq " + name + ": mNumGridLines must be greater than 0. " + kSource);
+        throw std::runtime_error(std::string("mNumGridLines must be greater than 0. ") + kSource);
     // The gain grid steps by 30 div dB-lines.
     if (attributes.mDbLines < 1)
         throw std::runtime_error("param-eq " + name + ": dB-lines must be greater than 0. " + kSource);
@@ -444,6 +453,7 @@ void ParamEQ::UpdateViewFromModel(std::uint32_t paramId)
 void ParamEQ::UpdateAfterChildrenLoading()
 {
     mReferenceHeight = getHeight();
+    mPinImage = GetDrawableImage("pin-image");
 }
 
 void ParamEQ::UpdateChildrenBounds()

@@ -78,6 +78,8 @@ public:
 
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
+    // The "pin-image" picture as fetched once the children had loaded; null without one.
+    const juce::Image& GetPinImage() const { return mPinImage; }
     void PaintBackground(juce::Graphics& g) override;
     void UpdateViewFromModel(std::uint32_t paramId) override;
 
@@ -139,6 +141,7 @@ private:
     int mSelected = 0;
     float mQualityAtPress = 0.0f;
     int mReferenceHeight = 0;
+    juce::Image mPinImage;
     bool mWriting = false;
     juce::Path mCurvePath;
     juce::Path mAreaPath;

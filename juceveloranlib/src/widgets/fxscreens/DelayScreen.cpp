@@ -12,9 +12,9 @@ std::unique_ptr<UI::SmartComponent> DelayScreen::Create(const XmlTools::Node* no
                                                         UI::UIBuilderContext& context)
 {
     auto screen = MakeScreen<DelayScreen>(node, title, context, 9, "DelayScreen");
-    // A synced time given as a list of note values has as many steps as values.
-    if (const int values = screen->SyncedValueCount(); values > 0)
-        screen->mSteps = static_cast<float>(values + 1);
+    // Ten steps, unless the synced time's description carries its flag: then one per note value, and one.
+    if (screen->SyncedTimeHasFlag())
+        screen->mSteps = static_cast<float>(screen->SyncedValueCount() + 1);
     screen->RefreshFromModel();
     return screen;
 }

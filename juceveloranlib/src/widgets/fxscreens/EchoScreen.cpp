@@ -16,6 +16,12 @@ int EchoScreen::SyncedValueCount()
     return synced != nullptr ? synced->GetParamNbDiscreteValues() : 0;
 }
 
+bool EchoScreen::SyncedTimeHasFlag()
+{
+    DeclarativeUI::IParameterController* synced = FindScreenController(*this, IdAt(3));
+    return synced != nullptr && synced->GetDescriptorFlag() != 0;
+}
+
 bool EchoScreen::UpdateTiming(std::uint32_t id)
 {
     bool changed = false;

@@ -19,6 +19,8 @@ public:
 protected:
     // The note values of the synced time's list (0 without one).
     int SyncedValueCount();
+    // The synced time control's description flag is set.
+    bool SyncedTimeHasFlag();
     // Takes the times and sync of id (mLock held); true when they changed.
     bool UpdateTiming(std::uint32_t id);
 

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/widgets/instrument/MultiSampleKbdRange.h"
 #include "juceveloranlib/src/widgets/instrument/ParamChooser.h"
 #include "juceveloranlib/src/widgets/instrument/UnisonDetuneEnabler.h"
+#include "juceveloranlib/src/widgets/selectors/ChordPresetSelector.h"
 
 namespace Veloran::JuceVeloranLib::Quillon
 {
@@ -76,7 +77,8 @@ std::vector<WidgetFactoryRow> GetInstrumentViewRows()
 std::vector<UI::ActionFactoryRow> GetInstrumentActionRows()
 {
     return {UI::ActionFactoryRow::Of<ParamChooser>(ParamChooser::kElement),
-            UI::ActionFactoryRow::Of<UnisonDetuneEnabler>(UnisonDetuneEnabler::kElement)};
+            UI::ActionFactoryRow::Of<UnisonDetuneEnabler>(UnisonDetuneEnabler::kElement),
+            UI::ActionFactoryRow::Of<ChordPresetSelector>(ChordPresetSelector::kElement)};
 }
 
 InstrumentElements::InstrumentElements()

@@ -70,7 +70,7 @@ private:
 
 // The rows of this family: the multisample views and the modulation strip notifier.
 std::vector<WidgetFactoryRow> GetInstrumentViewRows();
-// The parameter chooser and the unison detune enabler.
+// The parameter chooser, the unison detune enabler and the chord preset selector.
 std::vector<DeclarativeUI::ActionFactoryRow> GetInstrumentActionRows();
 } // namespace Quillon
 } // namespace Veloran::JuceVeloranLib

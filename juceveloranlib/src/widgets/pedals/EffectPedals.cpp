@@ -4,7 +4,6 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
-#include "juceveloranlib/src/buttons/ParameterClicks.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 
 #include <algorithm>
@@ -19,8 +18,6 @@ namespace
 constexpr const char* kSource = "EffectPedals.cpp";
 // More pictures than this are no board: the count would only size huge lists.
 constexpr int kMaxSlots = 256;
-// A press must travel this far before it drags an effect.
-constexpr int kDragThreshold = 4;
 
 int Trunc(double value)
 {
@@ -111,14 +108,6 @@ int EffectPedals::SlotWidthPixels() const
     return Trunc(getWidth() * static_cast<double>(mRelativeSlotWidth));
 }
 
-int EffectPedals::SlotAt(float x) const
-{
-    const double s = getWidth() * static_cast<double>(mRelativeSlotWidth);
-    if (s <= 0.0)
-        return 0;
-    return std::clamp(static_cast<int>(std::floor(x / s)), 0, std::max(0, GetPositionCount() - 1));
-}
-
 void EffectPedals::UpdateAfterChildrenLoading()
 {
     SmartComponent::UpdateAfterChildrenLoading();
@@ -134,14 +123,9 @@ void EffectPedals::UpdateAfterChildrenLoading()
             mPedals.push_back(child);
         else if (child->GetName().find("Effect") != std::string::npos)
             mEffects.push_back(child);
-        else
-            continue;
-        // The board takes the presses: it drags the effects.
-        child->setInterceptsMouseClicks(false, false);
     }
     const int w = getWidth();
     mRelativeSlotWidth = w > 0 ? static_cast<float>(mAttributes.mSlotWidth) / static_cast<float>(w) : 0.0f;
-    mLoaded = true;
     if (mPedals.empty())
     {
         VLOG("init", 4, "The list of pedals is empty ", "EffectPedals::UpdateAfterChildrenLoading ", __LINE__);
@@ -251,7 +235,7 @@ void EffectPedals::Refresh(std::uint32_t paramId)
 {
     const std::size_t count = GetParamCount();
     // One effect stands in at most one slot: the one just chosen wins.
-    if (paramId != kNoParam && !mWriting)
+    if (paramId != kNoParam)
         for (std::size_t place = 2; place < count; ++place)
         {
             if (GetParams()[place]->mParamId != paramId)
@@ -286,8 +270,7 @@ void EffectPedals::Refresh(std::uint32_t paramId)
             continue;
         SmartComponent* effect = mEffects[static_cast<std::size_t>(value)];
         const auto k = static_cast<double>(place - 1);
-        if (effect != mDragged)
-            effect->setTopLeftPosition(Trunc(W * mRelativeSlotWidth * k) + 10, effect->getY());
+        effect->setTopLeftPosition(Trunc(W * mRelativeSlotWidth * k) + 10, effect->getY());
         effect->setVisible(true);
     }
     UpdateCables();
@@ -349,84 +332,4 @@ std::vector<UI::SmartComponent*> EffectPedals::GetShownCables() const
     return shown;
 }
 
-std::vector<std::int32_t> EffectPedals::Moved(std::vector<std::int32_t> slots, int from, int to)
-{
-    const int n = static_cast<int>(slots.size());
-    if (from < 1 || from > n || to < 1 || to > n || from == to)
-        return slots;
-    const std::int32_t moving = slots[static_cast<std::size_t>(from - 1)];
-    slots.erase(slots.begin() + (from - 1));
-    slots.insert(slots.begin() + (to - 1), moving);
-    return slots;
-}
-
-void EffectPedals::mouseDown(const juce::MouseEvent& event)
-{
-    SmartComponent::mouseDown(event);
-    mDragSlot = 0;
-    mDragged = nullptr;
-    if (!isEnabled() || !mLoaded)
-        return;
-    const int slot = SlotAt(event.position.x);
-    const std::int32_t value = SlotValue(slot);
-    if (slot < 1 || value <= 0 || static_cast<std::size_t>(value) >= mEffects.size())
-        return;
-    mDragSlot = slot;
-    mDragged = mEffects[static_cast<std::size_t>(value)];
-    mDraggedX = mDragged->getX();
-}
-
-void EffectPedals::mouseDrag(const juce::MouseEvent& event)
-{
-    SmartComponent::mouseDrag(event);
-    if (mDragged == nullptr || std::abs(event.getDistanceFromDragStartX()) < kDragThreshold)
-        return;
-    // The effect follows the pointer until it is dropped.
-    mDragged->setTopLeftPosition(mDraggedX + event.getDistanceFromDragStartX(), mDragged->getY());
-    mDragged->toFront(false);
-}
-
-void EffectPedals::mouseUp(const juce::MouseEvent& event)
-{
-    SmartComponent::mouseUp(event);
-    const int from = mDragSlot;
-    const bool moved = mDragged != nullptr && std::abs(event.getDistanceFromDragStartX()) >= kDragThreshold;
-    mDragSlot = 0;
-    mDragged = nullptr;
-    if (from < 1)
-        return;
-    const int slots = GetPositionCount() - 1;
-    const int to = std::clamp(SlotAt(event.position.x), 1, std::max(1, slots));
-    if (!moved || to == from)
-    {
-        Refresh(kNoParam);
-        return;
-    }
-    std::vector<std::int32_t> before;
-    for (int k = 1; k <= slots; ++k)
-        before.push_back(SlotValue(k));
-    const std::vector<std::int32_t> after = Moved(before, from, to);
-    // One gesture for the whole move: every changed slot hears begin, its value, end.
-    std::vector<IParameterController*> changed;
-    for (int k = 1; k <= slots; ++k)
-        if (after[static_cast<std::size_t>(k - 1)] != before[static_cast<std::size_t>(k - 1)])
-            if (IParameterController* controller = GetParams()[static_cast<std::size_t>(k) + 1]->mController.get())
-                changed.push_back(controller);
-    for (IParameterController* controller : changed)
-        controller->BeginEdit();
-    mWriting = true;
-    for (int k = 1; k <= slots; ++k)
-    {
-        IParameterController* controller = GetParams()[static_cast<std::size_t>(k) + 1]->mController.get();
-        const std::int32_t value = after[static_cast<std::size_t>(k - 1)];
-        if (controller == nullptr || value == before[static_cast<std::size_t>(k - 1)])
-            continue;
-        // Without notification: the slots pass through states where an effect stands twice.
-        controller->SetValue(ItemValue(value, controller->GetParamNbDiscreteValues()), false);
-    }
-    mWriting = false;
-    for (IParameterController* controller : changed)
-        controller->EndEdit();
-    Refresh(kNoParam);
-}
 } // namespace Veloran::JuceVeloranLib

@@ -28,9 +28,8 @@ struct EffectPedalsAttributes
 // A board of effect pedals ("effect-pedals"): a first pedal chosen by a
 // parameter, then effect slots, each showing the effect child its parameter
 // selects, with patch cables between the active positions. One effect stands
-// in at most one slot. Dragging an effect to another slot moves it there and
-// shifts the slots between, in one gesture. Bound parameters: routing, first
-// position, then one per slot. Message thread.
+// in at most one slot. Bound parameters: routing, first position, then one
+// per slot. Message thread.
 class EffectPedals : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
 {
 public:
@@ -48,20 +47,11 @@ public:
     void UpdateChildrenBounds() override;
     void UpdateCables();
 
-    void mouseDown(const juce::MouseEvent& event) override;
-    void mouseDrag(const juce::MouseEvent& event) override;
-    void mouseUp(const juce::MouseEvent& event) override;
-
-    // The slot values after moving the effect of slot from (1-based) to slot to.
-    static std::vector<std::int32_t> Moved(std::vector<std::int32_t> slots, int from, int to);
-
     // Positions: the first pedal and the effect slots.
     int GetPositionCount() const;
     const std::vector<int>& GetActivePositions() const { return mActive; }
     const std::vector<DeclarativeUI::SmartComponent*>& GetPedals() const { return mPedals; }
     const std::vector<DeclarativeUI::SmartComponent*>& GetEffects() const { return mEffects; }
-    // The effect slot (1-based) under a point of the board, 0 for the first position.
-    int SlotAt(float x) const;
     // The slot's value as an item index.
     std::int32_t SlotValue(int slot);
     int SlotWidthPixels() const;
@@ -98,11 +88,5 @@ private:
     std::vector<DeclarativeUI::SmartComponent*> mAllCables;
     std::vector<int> mActive;
     float mRelativeSlotWidth = 0.0f;
-    bool mLoaded = false;
-    bool mWriting = false;
-    // The drag of an effect: its slot, the child and where it was.
-    int mDragSlot = 0;
-    DeclarativeUI::SmartComponent* mDragged = nullptr;
-    int mDraggedX = 0;
 };
 } // namespace Veloran::JuceVeloranLib

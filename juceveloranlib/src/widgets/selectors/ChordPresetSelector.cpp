@@ -22,31 +22,33 @@ const std::array<std::bitset<ChordPresetSelector::kNotes>, ChordPresetSelector::
 const std::array<std::bitset<ChordPresetSelector::kNotes>, ChordPresetSelector::kPresets> ChordPresetSelector::kChords =
     MakeChords();
 
-ChordPresetSelector::ChordPresetSelector(UI::IParameterControllerGenerator* generator, const std::string& title,
-                                         const std::vector<std::uint32_t>& ids)
+ChordPresetSelector::ChordPresetSelector(const std::string& title, UI::IParameterControllerGenerator* generator,
+                                         const std::vector<std::uint32_t>& ids, const std::vector<std::string>& names)
     : NonVisualAction(title), IViewControlled(generator, ids, nullptr)
 {
+    if (ids.size() < kNotes + 1)
+        VELORAN_THROW("[ChordPresetSelector] PresetLoading, chord preset param and chord notes param must be defined "
+                      "in the action");
     mSlots.fill(kNoParam);
-    for (std::uint32_t id : ids)
+    // The names are the titles the GUI gave the parameters, position by position.
+    for (std::size_t position = 0; position < names.size() && position < ids.size(); ++position)
     {
-        const std::string name = GetParamName(id);
+        const std::string& name = names[position];
         if (name == kPresetName)
-            mSlots[0] = id;
+            mSlots[0] = ids[position];
         for (int k = 1; k <= kNotes; ++k)
             if (name == kNoteName + std::to_string(k))
-                mSlots[static_cast<std::size_t>(k)] = id;
+                mSlots[static_cast<std::size_t>(k)] = ids[position];
     }
 }
 
 std::unique_ptr<ChordPresetSelector> ChordPresetSelector::Create(const XmlTools::Node* node, const std::string& title,
                                                                  UI::UIBuilder& builder)
 {
-    const std::vector<std::uint32_t> ids =
-        ActionSupport::ParameterIds(ActionSupport::ReadParameters(node, title, builder), title);
-    if (ids.size() < kNotes + 1)
-        VELORAN_THROW("[ChordPresetSelector] PresetLoading, chord preset param and chord notes param must be defined "
-                      "in the action");
-    return std::make_unique<ChordPresetSelector>(builder.GetBuildContext().mControllerGenerator, title, ids);
+    const UI::ParametersAttributes params = ActionSupport::ReadParameters(node, title, builder);
+    const std::vector<std::uint32_t> ids = ActionSupport::ParameterIds(params, title);
+    return std::make_unique<ChordPresetSelector>(title, builder.GetBuildContext().mControllerGenerator, ids,
+                                                 params.mTitles);
 }
 
 int ChordPresetSelector::SlotOf(std::uint32_t paramId) const

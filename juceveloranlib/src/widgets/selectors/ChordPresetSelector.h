@@ -11,7 +11,7 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// Keeps a chord preset parameter ("ChordSelected") and 25 note switches
+// Keeps a chord preset parameter (titled "ChordSelected") and 25 note switches
 // ("ChordNote1" .. "ChordNote25", note k+1 sounding k semitones above the
 // played note) in step ("chordpresetselector"): a preset sets the switches
 // from its chord, editing a switch makes the chord the custom preset (11),
@@ -26,9 +26,13 @@ public:
     // The chords of the presets, bit k set: note k sounds.
     static const std::array<std::bitset<kNotes>, kPresets> kChords;
 
-    ChordPresetSelector(UI::IParameterControllerGenerator* generator, const std::string& title,
-                        const std::vector<std::uint32_t>& ids);
+    static constexpr const char* kElement = "chordpresetselector";
 
+    // names: the parameters' titles in the GUI, in the order of ids.
+    ChordPresetSelector(const std::string& title, UI::IParameterControllerGenerator* generator,
+                        const std::vector<std::uint32_t>& ids, const std::vector<std::string>& names);
+
+    // The instrument's builder makes it; no generic builder knows the element.
     static std::unique_ptr<ChordPresetSelector> Create(const XmlTools::Node* node, const std::string& title,
                                                        UI::UIBuilder& builder);
 

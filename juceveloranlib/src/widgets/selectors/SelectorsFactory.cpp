@@ -1,6 +1,5 @@
 #include "juceveloranlib/src/widgets/selectors/SelectorsFactory.h"
 
-#include "juceveloranlib/src/widgets/selectors/ChordPresetSelector.h"
 #include "juceveloranlib/src/widgets/selectors/MiniFileBrowser.h"
 #include "juceveloranlib/src/widgets/selectors/Scales.h"
 
@@ -17,11 +16,4 @@ const std::vector<WidgetFactoryRow>& GetSelectorsFactoryRows()
     return rows;
 }
 
-const std::vector<DeclarativeUI::ActionFactoryRow>& GetSelectorsActionRows()
-{
-    static const std::vector<DeclarativeUI::ActionFactoryRow> rows = {
-        DeclarativeUI::ActionFactoryRow::Of<ChordPresetSelector>("chordpresetselector"),
-    };
-    return rows;
-}
 } // namespace Veloran::JuceVeloranLib

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "juceveloranlib/src/DeclarativeUI/Builder/ActionFactoryRow.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/WidgetFactoryRow.h"
 
 #include <vector>
@@ -9,6 +8,4 @@ namespace Veloran::JuceVeloranLib
 {
 // "scales", "mini_file_browser".
 const std::vector<WidgetFactoryRow>& GetSelectorsFactoryRows();
-// "chordpresetselector".
-const std::vector<DeclarativeUI::ActionFactoryRow>& GetSelectorsActionRows();
 } // namespace Veloran::JuceVeloranLib

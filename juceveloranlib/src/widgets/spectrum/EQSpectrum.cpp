@@ -638,7 +638,9 @@ bool EQSpectrum::IsEnabledForEdits() const
 void EQSpectrum::mouseMove(const juce::MouseEvent& event)
 {
     mPointer = event.getPosition();
-    PublishEQFrame();
+    // The hover shows with the next frame; a move asks for none.
+    std::lock_guard<std::mutex> lock(mEQLock);
+    mEQFrame.mPointer = mPointer;
 }
 
 void EQSpectrum::mouseDown(const juce::MouseEvent& event)
@@ -857,15 +859,13 @@ void EQSpectrum::PublishEQFrame()
         frame.mSimpleOutline = SimpleBandPassOutline(GetHandlePosition(0), GetHandlePosition(1), pad);
         UI::BuildThickPolyline(frame.mSimpleOutline, frame.mSimpleStrip, s * mThicknesses[0]);
     }
-    const float r = kHandleRadius * s;
     for (int k = 0; k < GetHandleCount(); ++k)
     {
-        const juce::Point<float> p = GetHandlePosition(k);
-        const float dx = static_cast<float>(mPointer.x) - p.x;
-        const float dy = static_cast<float>(mPointer.y) - (h - p.y);
-        frame.mHandles.push_back(p);
-        frame.mHandleLit.push_back(k == mSelected || dx * dx + dy * dy < r * r);
+        frame.mHandles.push_back(GetHandlePosition(k));
+        frame.mHandleSelected.push_back(k == mSelected);
     }
+    frame.mPointer = mPointer;
+    frame.mHeight = h;
     frame.mScale = s;
     frame.mFillColour = mFillAnimation.mCurrent;
     frame.mSimpleColour = mCurveColours[0];
@@ -875,6 +875,17 @@ void EQSpectrum::PublishEQFrame()
         mEQFrame = std::move(frame);
     }
     repaint();
+}
+
+bool EQSpectrum::IsHandleLit(const EQFrame& frame, std::size_t handle)
+{
+    if (frame.mHandleSelected[handle])
+        return true;
+    const float r = kHandleRadius * frame.mScale;
+    const juce::Point<float> p = frame.mHandles[handle];
+    const float dx = static_cast<float>(frame.mPointer.x) - p.x;
+    const float dy = static_cast<float>(frame.mPointer.y) - (frame.mHeight - p.y);
+    return dx * dx + dy * dy < r * r;
 }
 
 void EQSpectrum::RenderOpenGL()
@@ -919,7 +930,7 @@ void EQSpectrum::RenderEQFrame(const EQFrame& frame)
     for (std::size_t k = 0; k < frame.mHandles.size(); ++k)
     {
         const juce::Point<float> p = frame.mHandles[k];
-        if (frame.mHandleLit[k])
+        if (IsHandleLit(frame, k))
         {
             UI::DrawEllipseRing(p, 20.0f * s, 20.0f * s, frame.mHandleColour, 2.0f * s);
             UI::DrawFilledEllipse(p, 8.0f * s, 8.0f * s, frame.mHandleColour);
@@ -984,7 +995,7 @@ void EQSpectrum::PaintEQFrame(juce::Graphics& g, const EQFrame& frame)
         const auto ring = [&](float radius) {
             g.drawEllipse(c.x - radius, c.y - radius, 2.0f * radius, 2.0f * radius, 2.0f * s);
         };
-        if (frame.mHandleLit[k])
+        if (IsHandleLit(frame, k))
         {
             ring(20.0f * s);
             g.fillEllipse(c.x - 8.0f * s, c.y - 8.0f * s, 16.0f * s, 16.0f * s);

@@ -144,7 +144,10 @@ private:
         std::vector<float> mSimpleStrip;
         std::vector<juce::Point<float>> mSimpleOutline;
         std::vector<juce::Point<float>> mHandles;
-        std::vector<bool> mHandleLit;
+        std::vector<bool> mHandleSelected;
+        // The pointer as last moved (component coordinates) and the height it is measured from.
+        juce::Point<int> mPointer{-100, -100};
+        float mHeight = 0.0f;
         float mScale = 1.0f;
         juce::Colour mFillColour;
         juce::Colour mSimpleColour;
@@ -157,6 +160,8 @@ private:
     // Builds what the curves and handles draw (message thread) and hands it over.
     void PublishEQFrame();
     void RenderEQFrame(const EQFrame& frame);
+    // Selected, or under the pointer of the frame.
+    static bool IsHandleLit(const EQFrame& frame, std::size_t handle);
     void PaintEQFrame(juce::Graphics& g, const EQFrame& frame);
     // Sets a parameter inside the drag's gesture.
     void EditParameter(std::uint32_t id, float normalised);

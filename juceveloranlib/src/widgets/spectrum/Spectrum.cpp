@@ -72,7 +72,7 @@ Spectrum::Spectrum(const std::string& name, UI::IParameterControllerGenerator* g
     for (std::uint32_t id : mStreamParams)
     {
         IParameterController& controller = GetParameterController(id);
-        if (!controller.IsDataParameter())
+        if (!controller.IsStreamData())
             VELORAN_THROW("Spectrum : " + controller.GetParamName() + " param must be a stream data.");
     }
     mAnalyser.Configure(mSettings, mStreamCount);
@@ -160,7 +160,7 @@ void Spectrum::ReadAttributes(const XmlTools::Node* node, const std::string& nam
         std::find_if(std::begin(modes), std::end(modes), [&](const auto& entry) { return mode == entry.first; });
     if (found == std::end(modes))
         VELORAN_THROW(name + ": Parameter display-mode has unknown value: " + mode +
-                      ". Can only be curve, curve-gradient or gradient");
+                      ". Can only be curve, gradient, plain-curve, curve-gradient or plain-curve-outlined");
     mMode = found->second;
     mFrequencyLabels = a.Flag("display-frequency-labels", true);
     mVerticalLines = a.Flag("display-vertical-lines", true);

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/widgets/visualisers/Histogram.h"
 
+#include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -37,7 +37,7 @@ Histogram::Histogram(const std::string& name, UI::IParameterControllerGenerator*
       mFeedbackMode(feedbackMode)
 {
     if (bars < 1 || static_cast<std::size_t>(bars) != ids.size())
-        throw std::runtime_error("Histogram: The number of bars is different from the number of parameters");
+        VELORAN_THROW("Histogram: The number of bars is different from the number of parameters");
     mZeroValue = mSigned ? 0.5f : 0.0f;
     const auto n = static_cast<std::size_t>(bars);
     mValues.assign(n, mZeroValue);

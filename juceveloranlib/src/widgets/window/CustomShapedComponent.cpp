@@ -99,8 +99,7 @@ DrawableShape CustomShapedComponent::GetInnerShape() const
 
 void CustomShapedComponent::PaintBackground(juce::Graphics& g)
 {
-    if (mOutline.isEmpty())
-        return;
+    // An empty outline draws nothing of the shape; the text still shows.
     const float d = BorderThickness();
     const juce::Rectangle<int> all = getLocalBounds();
     juce::Graphics::ScopedSaveState state(g);

@@ -1,5 +1,6 @@
 // The seconds and milliseconds value texts of the views' controllers, what
-// they say of the host's bypass switch, and the text the undo shortcuts show.
+// they say of the host's bypass switch and of the description's byte flag,
+// and the text the undo shortcuts show.
 
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
@@ -68,6 +69,24 @@ TEST(ParameterControllers, TheHostsBypassSwitchSaysSo)
     EXPECT_TRUE(RidedGuiParamController::IsBypassParam(component, bypass));
     EXPECT_FALSE(RidedGuiParamController::IsBypassParam(component, cutoff));
     EXPECT_FALSE(RidedGuiParamController::IsBypassParam(component, 0xFFFFFFFFu));
+}
+
+// The description's byte flag reaches the views as it is.
+TEST(ParameterControllers, TheDescriptorFlagIsTheDescriptionsStreamMark)
+{
+    using namespace Veloran::WrapperLib;
+    const std::uint32_t instrument = Testing::InstrumentDescBuilder::CreateInstrument();
+    Testing::InstrumentDescBuilder builder(Testing::InstrumentDescBuilder::Get(instrument));
+    builder.AddData("Scope", std::vector<std::uint8_t>(8, 0)).mHasStream = true;
+    builder.AddContinuous("Cutoff", 0.5f);
+    Testing::FakeComponent component;
+    component.SetSlotInstrument(0, instrument);
+    GuiParamControllerGenerator generator(component);
+    const auto scope = generator.CreateController(builder.IdOf("Scope"), nullptr, nullptr);
+    const auto cutoff = generator.CreateController(builder.IdOf("Cutoff"), nullptr, nullptr);
+    EXPECT_EQ(scope->GetDescriptorFlag(), 1);
+    EXPECT_TRUE(scope->IsStreamData());
+    EXPECT_EQ(cutoff->GetDescriptorFlag(), 0);
 }
 } // namespace
 

@@ -37,7 +37,7 @@ std::string BuildError(const std::string& xml, const std::string& name)
 TEST(FactoryTables, EveryNameOnceWithoutCollisions)
 {
     for (const auto& [rows, count] :
-         {std::pair{UI::WidgetFactoryRows(), std::size_t{241}}, std::pair{UI::ActionFactoryRows(), std::size_t{45}}})
+         {std::pair{UI::WidgetFactoryRows(), std::size_t{241}}, std::pair{UI::ActionFactoryRows(), std::size_t{44}}})
     {
         EXPECT_EQ(rows.size(), count);
         std::set<std::string> names;

@@ -1,14 +1,13 @@
-// The gallery page of the bank lists, the scale's notes, the mini file
-// browser and the chord presets, built as the editor builds it with every
-// family: the bank lists show their banks, the scale and the chord follow
-// their parameters, the browser lists its folder, and the page's picture.
+// The gallery page of the bank lists, the scale's notes and the mini file
+// browser, built as the editor builds it with every family: the bank lists
+// show their banks, the scale follows its parameters, the browser lists its
+// folder, and the page's picture.
 
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledBank.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/widgets/selectors/MiniFileBrowser.h"
 #include "juceveloranlib/src/widgets/selectors/Scales.h"
-#include "juceveloranlib/src/widgets/selectors/SelectorsFactory.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,6 +26,7 @@ void AddBankPageParameters(MemoryGenerator& generator)
 {
     generator.mParams[kMask] = MakeParam("ScaleData", 0.0f, 0.0f, 4096);
     generator.mParams[kRoot] = MakeParam("RootNote", 0.0f, 0.0f, 12);
+    // The chord's switches; the instrument's chord action drives them (the instrument page).
     generator.mParams[kChord] = MakeParam("ChordSelected", 0.0f, 0.0f, 12);
     for (std::uint32_t k = 0; k < 25; ++k)
         generator.mParams[kFirstNote + k] = MakeParam("ChordNote" + std::to_string(k + 1), 0.0f, 0.0f);
@@ -41,7 +41,6 @@ struct BankPage : GalleryPage
         std::filesystem::create_directories(shapes);
         for (const char* name : {"Soft Saw.xml", "Hollow.xml", "Bell.xml", "notes.txt"})
             std::ofstream(shapes / name) << "<shape/>";
-        mBuilder.AddActionFactoryRows(JVL::GetSelectorsActionRows());
         Build("banks");
     }
     template <class T>
@@ -58,23 +57,13 @@ struct BankPage : GalleryPage
         Find<JVL::SmartFilledBankList>("Gallery Bank List").FillWithNames(banks, false, true);
         Find<JVL::SmartFilledBankImage>("Gallery Bank Images").FillWithNames(banks, false, true);
     }
-    std::string Chord()
-    {
-        std::string notes;
-        for (std::uint32_t k = 0; k < 25; ++k)
-            notes += mGenerator.mParams[kFirstNote + k].mValue > 0.5f ? 'x' : '.';
-        return notes;
-    }
 };
 } // namespace
 
-TEST(GalleryBanks, TheSelectorsFollowTheirParametersAndTheBrowserItsFolder)
+TEST(GalleryBanks, TheScaleFollowsItsParametersAndTheBrowserItsFolder)
 {
     BankPage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
-    // A minor triad: the chord's switches follow the preset.
-    page.mGenerator.HostSets(kChord, 3.0f / 11.0f);
-    EXPECT_EQ(page.Chord(), "x..x...x....x..x...x.....");
     auto& scale = page.Find<JVL::Scales>("Gallery Scale");
     page.mGenerator.HostSets(kMask, static_cast<float>(0b101010110101) / 4095.0f);
     page.mGenerator.HostSets(kRoot, 7.0f / 11.0f);
@@ -97,7 +86,9 @@ TEST(GalleryBanks, Picture)
 {
     BankPage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
-    page.mGenerator.HostSets(kChord, 3.0f / 11.0f);
+    // A minor triad's switches.
+    for (std::uint32_t note : {0u, 3u, 7u, 12u, 15u, 19u})
+        page.mGenerator.HostSets(kFirstNote + note, 1.0f);
     page.mGenerator.HostSets(kMask, static_cast<float>(0b101010110101) / 4095.0f);
     page.mGenerator.HostSets(kRoot, 7.0f / 11.0f);
     for (const char* resolution : {"100%", "50%"})

@@ -46,6 +46,8 @@ void AddFXScreensPageParameters(MemoryGenerator& generator)
     param(39062, "Make-up", 1.0f);
     param(39070, "Delay time", 0.4f);
     param(39071, "Delay synced time", 0.3f, 8);
+    // Its description's flag gives the delay one step per note value.
+    generator.mParams[39071].mDescriptorFlag = 1;
     param(39072, "Delay sync", 0.0f);
     param(39073, "Delay feedback", 0.6f);
     param(39074, "Delay vertical", 0.5f);

@@ -1,8 +1,8 @@
 // The gallery page of the instrument builder's own elements, built as the
 // instrument's builder builds them: the playable range and the played keys,
 // the icons of the chosen sample, the chooser that points a knob at the
-// chosen filter's cutoff, the detune knob that the unison rule enables, and
-// the page's picture.
+// chosen filter's cutoff, the detune knob that the unison rule enables, the
+// chord presets over their note switches, and the page's picture.
 
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
@@ -28,6 +28,7 @@ constexpr std::uint32_t kCutoffB = 40007;
 constexpr std::uint32_t kEngine = 40010;
 constexpr std::uint32_t kVoices = 40011;
 constexpr std::uint32_t kFirstPressed = 40100;
+constexpr std::uint32_t kChordPreset = 40600;
 
 const char* const kSvgs[] = {
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M1 9 L5 1 L9 9 Z" fill="#000000"/></svg>)",
@@ -53,6 +54,10 @@ void AddInstrumentPageParameters(MemoryGenerator& generator)
     all[40012] = MakeParam("WT unison mode", 0.0f, 0.0f, 3);
     all[kSamplePath] = MakeParam("Layer sample", 0.0f, 0.0f, 0, 256);
     all[40040] = MakeParam("Unison detune", 0.6f, 0.0f);
+    // The chord's parameters have names of their own; the page's titles bind them.
+    all[kChordPreset] = MakeParam("Chord preset", 0.0f, 0.0f, 12);
+    for (std::uint32_t k = 1; k <= 25; ++k)
+        all[kChordPreset + k] = MakeParam("Chord note " + std::to_string(k), 0.0f, 0.0f);
     // A matrix of two sources and two destinations.
     all[40300] = MakeParam("Mod source", 0.0f, 0.0f, 3);
     all[40301] = MakeParam("Mod destination", 0.0f, 0.0f, 3);
@@ -109,6 +114,18 @@ struct InstrumentPage
     bool mResult = false;
 };
 } // namespace
+
+TEST(GalleryInstrument, TheChordPresetsSetTheNoteSwitchesTheTitlesName)
+{
+    InstrumentPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    // A minor triad over two octaves.
+    page.mGenerator.HostSets(kChordPreset, 3.0f / 11.0f);
+    std::string notes;
+    for (std::uint32_t k = 1; k <= 25; ++k)
+        notes += page.mGenerator.mParams[kChordPreset + k].mValue > 0.5f ? 'x' : '.';
+    EXPECT_EQ(notes, "x..x...x....x..x...x.....");
+}
 
 TEST(GalleryInstrument, Picture)
 {

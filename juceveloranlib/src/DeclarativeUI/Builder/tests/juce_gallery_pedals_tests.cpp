@@ -113,15 +113,6 @@ TEST(GalleryPedals, TheViewsAnswerTheMouseAsTheEditorBuildsThem)
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kCurrent].mValue, 5.0f / 6.0f) << "the fifth partial is edited";
     EXPECT_EQ(page.mGenerator.mParams[kCurrent + 5].mValue, 1.0f);
 
-    auto* board = page.Find<JVL::EffectPedals>("Gallery Board");
-    ASSERT_NE(board, nullptr);
-    page.mGenerator.mCalls.clear();
-    // The chorus of slot 1 to slot 3: the delay moves left.
-    page.Press(*board, {165, 80}, {385, 80});
-    EXPECT_EQ(board->SlotValue(1), 2);
-    EXPECT_EQ(board->SlotValue(2), 0);
-    EXPECT_EQ(board->SlotValue(3), 1);
-
     auto* chorus = page.Find<JVL::ModulableButton>("Mod Chorus");
     ASSERT_NE(chorus, nullptr);
     chorus->SetModulated(true);

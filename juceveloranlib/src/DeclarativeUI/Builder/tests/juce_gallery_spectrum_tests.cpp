@@ -38,7 +38,10 @@ void AddSpectrumPageParameters(MemoryGenerator& generator)
         generator.mParams[id].mMapping = mapping;
     };
     for (std::uint32_t i = 0; i < 5; ++i)
+    {
         generator.mParams[kFirstStream + i] = MakeParam("Spectrum stream " + std::to_string(i + 1), 0.0f, 0.0f, 0, 8);
+        generator.mParams[kFirstStream + i].mStream = true;
+    }
     const Veloran::ParamMapping gain = Linear(-15.0f, 15.0f);
     param(21010, "Low shelf frequency", Frequency().MappedToNormalized(120.0f), Frequency());
     param(21011, "Low shelf gain", gain.MappedToNormalized(6.0f), gain);

@@ -519,6 +519,42 @@ TEST(GalleryWindow, TheShapeFollowsTheComponentsSize)
     EXPECT_TRUE(zigzag.GetShape().GetPath()->isEmpty()) << "without a border it has no shape";
 }
 
+TEST(GalleryWindow, AShapeWithoutOutlineStillDrawsItsText)
+{
+    GalleryFolders folders;
+    MemoryGenerator generator;
+    UI::ViewComp root;
+    GalleryBuilder builder(&root, generator);
+    logtest::TempDir folder;
+    const std::string path = folder.Path() + "/shape.xml";
+    WriteFile(path, R"(<rootnode><components x="0" y="0" w="400" h="200">)"
+                    R"(<custom-shaped-component title="Label" x="0" y="0" w="80" h="40" closed-shape="0" )"
+                    R"(text="Go" text-color="FFFFFFFF" fontsize="20"><point x="0" y="0"/><point x="5" y="5"/>)"
+                    R"(</custom-shaped-component></components></rootnode>)");
+    ASSERT_TRUE(builder.BuildUI(path, kLegacyProduct)) << builder.GetLastError();
+    UI::SmartComponent* built = builder.FindComponent("Label");
+    ASSERT_NE(built, nullptr);
+    // The same text on a shape that had no size at set-up: it keeps an empty shape.
+    JVL::CustomShapedComponent label("Empty", {{0.0f, 0.0f}, {5.0f, 5.0f}}, false);
+    label.UpdateAfterChildrenLoading();
+    label.CopyAttributesFrom(*built);
+    for (const auto& drawable : built->mDrawables)
+        label.mDrawables.push_back(UI::SmartComponent::CopyDrawable(drawable.get()));
+    label.setSize(80, 40);
+    ASSERT_TRUE(label.GetOutline().isEmpty());
+    const auto textPixels = [](juce::Component& component) {
+        const juce::Image picture = component.createComponentSnapshot(component.getLocalBounds());
+        int text = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                text += picture.getPixelAt(x, y).getAlpha() > 128 ? 1 : 0;
+        return text;
+    };
+    ASSERT_GT(textPixels(*built), 10);
+    EXPECT_GT(textPixels(label), 10) << "the text is drawn without a shape";
+    root.ClearSmartChildren();
+}
+
 TEST(GalleryWindow, ShapesNeedEnoughPoints)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -28,6 +28,8 @@ struct MemoryParam
     bool mMapAssignable = false;
     // Its data names one of the engine's sample streams.
     bool mStream = false;
+    // The description's byte flag.
+    std::uint8_t mDescriptorFlag = 0;
     // The description's resetable flag.
     bool mResettable = true;
     Veloran::ParamMapping mMapping;
@@ -67,6 +69,7 @@ public:
     bool IsMidiLearnable() const override { return Param().mLearnable; }
     bool IsMapAssignable() const override { return Param().mMapAssignable; }
     bool IsStreamData() const override { return Param().mStream; }
+    std::uint8_t GetDescriptorFlag() const override { return Param().mDescriptorFlag; }
     bool IsResettable() const override { return Param().mResettable; }
     Veloran::ParamMapping GetParamMapping() const override { return Param().mMapping; }
     bool IsLoadingPreset() const override;

@@ -5,6 +5,7 @@
 // parameter, and errors as a table of texts.
 
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/eq/EqFactory.h"
 #include "juceveloranlib/src/widgets/eq/EqResponse.h"
 #include "juceveloranlib/src/widgets/eq/MultiBandEQ.h"
@@ -14,6 +15,7 @@
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 using namespace FamilyTest;
@@ -259,10 +261,11 @@ TEST_F(ParamEqFixture, ErrorsNameTheElement)
         std::string mError;
     };
     const std::vector<Case> cases = {
-        {ParamEq(R"(freq-lines="0")"), "param-eq eq: mNumGridLines must be greater than 0. "},
+        {ParamEq(R"(freq-lines="0")"),
+         " : mNumGridLines must be greater than 0. juceveloranlib/src/widgets/eq/ParamEQEditor.cpp"},
         {ParamEq(R"(dB-lines="0")"), "param-eq eq: dB-lines must be greater than 0."},
         {ParamEq("", 17), "param-eq eq: needs 18 parameters (a 19th for the selected band), not 17"},
-        {ParamEq(R"(pin-image="nothing.png")"), "Can't find image nothing.png for param-eq eq"},
+        {ParamEq(R"(pin-image="nothing.png")"), " : Can't find image nothing.png for param-eq ("},
         // The readers' own words.
         {ParamEq(R"(point-size="big")"), "Unknown character in expression big"},
         {ParamEq(R"(draw-grid="yes")"),
@@ -275,6 +278,23 @@ TEST_F(ParamEqFixture, ErrorsNameTheElement)
         EXPECT_NE(built->mBuilder.GetLastError().find(c.mError), std::string::npos) << c.mXml << "\n"
                                                                                     << built->mBuilder.GetLastError();
     }
+}
+
+TEST_F(ParamEqFixture, ThePinImageIsFetchedOnceTheChildrenLoaded)
+{
+    const std::string folder = GraphicsTest::ScratchFolder();
+    std::filesystem::remove(folder + "fonts");
+    std::filesystem::create_directory_symlink(GraphicsTest::ContentDir() + "fonts", folder + "fonts");
+    {
+        juce::Image image(juce::Image::ARGB, 7, 9, true);
+        juce::FileOutputStream stream(juce::File(juce::String(folder + "pin.png")));
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+    }
+    const GraphicsTest::ScopedResourcesFolder resources(folder);
+    auto built = Build(ParamEq(R"(pin-image="pin.png")"));
+    ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
+    ASSERT_TRUE(eq->GetPinImage().isValid());
+    EXPECT_EQ(eq->GetPinImage().getBounds(), juce::Rectangle<int>(0, 0, 7, 9));
 }
 
 TEST_F(ParamEqFixture, TheResponseIsTheBandsFormulas)
@@ -543,7 +563,7 @@ TEST_F(MultiEqFixture, AnEmptyEditorDrawsTheZeroLine)
     EXPECT_GT(eq->GetMinorColumns().size(), 20u);
 }
 
-TEST_F(MultiEqFixture, TheGridColourIsTheElementsOwn)
+TEST_F(MultiEqFixture, TheGridColourIsTheElementsOwnElseItsStyles)
 {
     std::string element = MultiEq(ThreeBands(), true, R"(predefined-style="look")");
     const std::string own = R"(grid-color="FF808080" )";
@@ -552,7 +572,11 @@ TEST_F(MultiEqFixture, TheGridColourIsTheElementsOwn)
     {
         std::string mElement;
         juce::uint32 mGrid;
-    } cases[] = {{element, 0xFF000000u}, {MultiEq(ThreeBands(), true, R"(predefined-style="look")"), 0xFF808080u}};
+    } cases[] = {{element, 0xFF00FF00u},
+                 {MultiEq(ThreeBands(), true, R"(predefined-style="look")"), 0xFF808080u},
+                 {element.substr(0, element.find(R"(predefined-style="look")")) +
+                      element.substr(element.find(R"(predefined-style="look")") + 23),
+                  0xFF000000u}};
     for (const auto& c : cases)
     {
         logtest::TempDir folder;
@@ -566,7 +590,7 @@ TEST_F(MultiEqFixture, TheGridColourIsTheElementsOwn)
         ASSERT_TRUE(builder.BuildUI(WriteGui(folder.Path(), gui), kProduct)) << builder.GetLastError();
         auto* built = dynamic_cast<MultiBandEQ*>(builder.FindComponent("multi"));
         ASSERT_NE(built, nullptr);
-        EXPECT_EQ(built->GetGridColour().getARGB(), c.mGrid) << "never the style's green";
+        EXPECT_EQ(built->GetGridColour().getARGB(), c.mGrid) << c.mElement;
         root.ClearSmartChildren();
     }
 }

@@ -636,9 +636,36 @@ TEST_F(FXScreens, DragsEditOneParameterPerAxisAsOneGesture)
     EXPECT_EQ(juce::Desktop::getMousePosition(), pressed);
 }
 
+TEST_F(FXScreens, TheDelaysStepCountFollowsTheSyncedTimesFlag)
+{
+    const struct
+    {
+        std::int32_t mItems;
+        std::uint8_t mFlag;
+        float mSteps;
+    } cases[] = {
+        {4, 0, 10.0f}, // the flag clear: ten whatever the list holds
+        {0, 0, 10.0f}, {4, 1, 5.0f}, {17, 2, 18.0f}, {0, 1, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        generator.mParams[4].mItems = c.mItems;
+        generator.mParams[4].mDescriptorFlag = c.mFlag;
+        float steps = -1.0f;
+        EXPECT_EQ(BuildFresh(Screen("delayscreen", "Delay", {1, 2, 3, 4, 5, 6, 7, 8, 9}),
+                             [&](MemoryBuilder& builder) {
+                                 if (auto* delay = dynamic_cast<Kr::DelayScreen*>(builder.FindComponent("Delay")))
+                                     steps = delay->GetSteps();
+                             }),
+                  "built");
+        EXPECT_FLOAT_EQ(steps, c.mSteps) << c.mItems << " items, flag " << int(c.mFlag);
+    }
+}
+
 TEST_F(FXScreens, CurvesAreRecomputedOnlyWhenDue)
 {
     generator.mParams[4].mItems = 4;
+    generator.mParams[4].mDescriptorFlag = 1;
     ASSERT_TRUE(Build(Screen("delayscreen", "Delay", {1, 2, 3, 4, 5, 6, 7, 8, 9}) +
                       Screen("vosk6chorusscreen", "Chorus", {10, 11, 12, 13}, "", 0, 100) +
                       Screen("reverbscreen", "Reverb", {14, 15, 16, 17}, "", 0, 200)))

@@ -2,8 +2,8 @@
 // built from GUI XML by the real builder over the in-memory instrument, and
 // driven by synthesised mouse events in a window: the selection and the
 // current partial follow clicks with their modifier keys, the mute and solo
-// looks, blinking; the board's cables follow the active positions and a
-// drag moves an effect in one gesture; the button toggles its modulation
+// looks, blinking; the board's cables follow the active positions; the
+// button toggles its modulation
 // amount in assign mode and follows its feedback. Bad attributes give the
 // element's errors.
 
@@ -148,17 +148,6 @@ struct Pedals : testing::Test
         Send(target, at, extra);
         Send(target, at, extra.withFlags(juce::ModifierKeys::leftButtonModifier));
         Send(target, at, extra);
-        juce::ModifierKeys::currentModifiers = {};
-    }
-    // A press at from, moves to to, and the release there (board coordinates).
-    void Drag(juce::Component& board, juce::Point<int> from, juce::Point<int> to)
-    {
-        const juce::ModifierKeys down = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
-        Send(board, from, {});
-        Send(board, from, down);
-        for (int step = 1; step <= 4; ++step)
-            Send(board, from + (to - from) * step / 4, down);
-        Send(board, to, {});
         juce::ModifierKeys::currentModifiers = {};
     }
     std::vector<std::string> Calls()
@@ -526,53 +515,6 @@ void SetSlots(MemoryGenerator& generator, const std::vector<int>& slots)
 {
     for (std::size_t k = 0; k < slots.size(); ++k)
         generator.HostSets(Slot(static_cast<int>(k) + 1), static_cast<float>(slots[k]) / 4.0f);
-}
-
-TEST_F(Pedals, DraggingAnEffectMovesItToTheSlotInOneGesture)
-{
-    ASSERT_TRUE(Build(Board())) << mBuilder->GetLastError();
-    Show();
-    auto* board = Find<EffectPedals>("Board");
-    ASSERT_NE(board, nullptr);
-    struct Case
-    {
-        std::vector<int> before;
-        int from;
-        int to;
-        std::vector<int> after;
-    };
-    const Case cases[] = {
-        {{1, 2, 3, 4}, 1, 3, {2, 3, 1, 4}}, // to the right: the slots between move left
-        {{1, 2, 3, 4}, 4, 1, {4, 1, 2, 3}}, // to the first slot
-        {{1, 0, 3, 0}, 3, 2, {1, 3, 0, 0}}, // across an empty slot
-        {{2, 4, 0, 0}, 1, 4, {4, 0, 0, 2}}, // to the last slot
-        {{2, 4, 0, 0}, 3, 1, {2, 4, 0, 0}}, // an empty slot does not drag
-        {{1, 2, 3, 4}, 2, 2, {1, 2, 3, 4}}, // dropped where it was
-    };
-    for (const Case& c : cases)
-    {
-        SetSlots(generator, c.before);
-        Calls();
-        // Slot k spans x = 80 k .. 80 k + 79.
-        Drag(*board, {80 * c.from + 40, 60}, {80 * c.to + 40, 60});
-        const std::vector<std::string> calls = Calls();
-        SCOPED_TRACE(testing::PrintToString(calls));
-        std::vector<int> after;
-        for (int k = 1; k <= 4; ++k)
-            after.push_back(board->SlotValue(k));
-        EXPECT_EQ(after, c.after) << c.from << " to " << c.to;
-        ExpectOneGesturePerParameter(calls);
-        if (c.after == c.before)
-        {
-            EXPECT_TRUE(calls.empty());
-        }
-        for (int k = 1; k <= 4; ++k)
-            if (const int value = c.after[static_cast<std::size_t>(k - 1)]; value > 0)
-            {
-                EXPECT_EQ(board->GetEffects()[static_cast<std::size_t>(value)]->getX(), 80 * k + 10)
-                    << "the effect stands in its slot " << k;
-            }
-    }
 }
 
 TEST_F(Pedals, TheCablesJoinTheActivePositions)

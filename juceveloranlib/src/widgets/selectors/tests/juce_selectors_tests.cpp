@@ -5,6 +5,7 @@
 // folder listing inside its folders, its Save, Save as, Delete and Open,
 // the bound browser's parameters, and the texts of bad elements.
 
+#include "basictools/CException.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/FilterPanelsTestSupport.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
@@ -88,13 +89,17 @@ std::string ScaleXml(const std::string& params, const std::string& plainChild = 
     return xml + "</scales>";
 }
 
-std::string ChordXml(int notes)
+// The chord action as the instrument's builder makes it: the parameters and their titles.
+std::unique_ptr<ChordPresetSelector> MakeChords(ViewsTest::MemoryGenerator& generator, int notes = 25)
 {
-    std::string xml = "<chordpresetselector title=\"Chords\">";
-    xml += "<multiple_params param=\"24010\"/>";
+    std::vector<std::uint32_t> ids{24010};
+    std::vector<std::string> names{"ChordSelected"};
     for (int k = 1; k <= notes; ++k)
-        xml += "<multiple_params param=\"" + std::to_string(24010 + k) + "\"/>";
-    return xml + "</chordpresetselector>";
+    {
+        ids.push_back(static_cast<std::uint32_t>(24010 + k));
+        names.push_back("ChordNote" + std::to_string(k));
+    }
+    return std::make_unique<ChordPresetSelector>("Chords", &generator, ids, names);
 }
 
 struct SelectorsWindow : EditorWindow
@@ -102,7 +107,6 @@ struct SelectorsWindow : EditorWindow
     SelectorsWindow()
     {
         builder.AddWidgetFactoryRows(JVL::GetSelectorsFactoryRows());
-        builder.AddActionFactoryRows(JVL::GetSelectorsActionRows());
         auto& all = generator.mParams;
         all[kMask] = MakeParam("ScaleData", 0.0f, 0.0f, 4096);
         all[kRoot] = MakeParam("RootNote", 0.0f, 0.0f, 12);
@@ -291,7 +295,8 @@ std::string NotesOf(std::initializer_list<int> notes)
 
 TEST_F(ChordEditor, EachPresetSetsItsChord)
 {
-    ASSERT_TRUE(BuildAll("", ChordXml(25))) << Error();
+    ASSERT_TRUE(BuildAll("")) << Error();
+    const auto selector = MakeChords(generator);
     const std::vector<std::string> chords = {
         NotesOf({0, 12}),
         NotesOf({0, 7, 12, 19}),
@@ -318,7 +323,8 @@ TEST_F(ChordEditor, EachPresetSetsItsChord)
 
 TEST_F(ChordEditor, EditingANoteMakesTheChordCustomAndTheCustomPresetBringsItBack)
 {
-    ASSERT_TRUE(BuildAll(NoteButtons(), ChordXml(25))) << Error();
+    ASSERT_TRUE(BuildAll(NoteButtons())) << Error();
+    const auto selector = MakeChords(generator);
     ChoosePreset(3);
     ASSERT_EQ(Notes(), NotesOf({0, 3, 7, 12, 15, 19}));
     generator.mCalls.clear();
@@ -344,7 +350,10 @@ TEST_F(ChordEditor, ChangesWhileAPresetLoadsAreLeftAlone)
     std::vector<std::uint32_t> ids{kChord};
     for (std::uint32_t k = 0; k < 25; ++k)
         ids.push_back(kFirstNote + k);
-    ChordPresetSelector selector(&loading, "Chords", ids);
+    std::vector<std::string> names{"ChordSelected"};
+    for (int k = 1; k <= 25; ++k)
+        names.push_back("ChordNote" + std::to_string(k));
+    ChordPresetSelector selector("Chords", &loading, ids, names);
     const auto choose = [&](int preset) { loading.HostSets(kChord, static_cast<float>(preset) / 11.0f); };
     choose(1);
     EXPECT_EQ(Notes(loading), NotesOf({0, 7, 12, 19}));
@@ -356,15 +365,23 @@ TEST_F(ChordEditor, ChangesWhileAPresetLoadsAreLeftAlone)
     EXPECT_EQ(Notes(loading), NotesOf({0, 2, 7, 12, 19})) << "only the loaded note changed";
 }
 
-TEST_F(ChordEditor, NotesAreFoundByNameWhateverTheirIdsAndAMissingOneIsLeftOut)
+TEST_F(ChordEditor, NotesAreFoundByTheirTitlesWhateverTheirIdsAndAMissingOneIsLeftOut)
 {
     // The notes bound in reverse order of their ids, ChordNote13 left out for another parameter.
     std::vector<std::uint32_t> ids{kChord};
+    std::vector<std::string> names{"ChordSelected"};
     for (std::uint32_t k = 25; k-- > 0;)
+    {
         ids.push_back(k == 12 ? kMask : kFirstNote + k);
+        names.push_back(k == 12 ? "Mask" : "ChordNote" + std::to_string(k + 1));
+    }
     ViewsTest::MemoryGenerator params;
     params.mParams = generator.mParams;
-    ChordPresetSelector selector(&params, "Chords", ids);
+    // The titles count, not the parameters' own names.
+    params.mParams[kChord].mName = "Chord preset";
+    for (std::uint32_t k = 0; k < 25; ++k)
+        params.mParams[kFirstNote + k].mName = "Note " + std::to_string(k);
+    ChordPresetSelector selector("Chords", &params, ids, names);
     params.HostSets(kChord, 1.0f / 11.0f);
     EXPECT_EQ(Notes(params), NotesOf({0, 7, 19})) << "note 12 has no parameter";
     EXPECT_EQ(params.mParams[kMask].mValue, 0.0f);
@@ -379,9 +396,28 @@ TEST_F(ChordEditor, NotesAreFoundByNameWhateverTheirIdsAndAMissingOneIsLeftOut)
 
 TEST_F(ChordEditor, TooFewParametersIsAnError)
 {
-    EXPECT_NE(BuildError("", ChordXml(24))
-                  .find("[ChordPresetSelector] PresetLoading, chord preset param and chord "
-                        "notes param must be defined in the action"),
+    try
+    {
+        MakeChords(generator, 24);
+        ADD_FAILURE() << "made with 25 parameters";
+    }
+    catch (const Veloran::CException& error)
+    {
+        EXPECT_NE(std::string(error.what())
+                      .find("[ChordPresetSelector] PresetLoading, chord preset param and chord "
+                            "notes param must be defined in the action"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+TEST_F(ChordEditor, TheGenericBuilderDoesNotKnowTheElement)
+{
+    std::string xml = R"(<chordpresetselector title="Chords"><multiple_params param="24010" title="ChordSelected"/>)";
+    for (int k = 1; k <= 25; ++k)
+        xml += "<multiple_params param=\"" + std::to_string(24010 + k) + "\" title=\"ChordNote" + std::to_string(k) +
+               "\"/>";
+    EXPECT_NE(BuildError("", xml + "</chordpresetselector>").find("Node not existing chordpresetselector"),
               std::string::npos);
 }
 

@@ -63,7 +63,11 @@ struct Spectra : testing::Test
         };
         generator.mParams[1] = MakeParam("Stream in", 0.0f, 0.0f, 0, 8);
         generator.mParams[2] = MakeParam("Stream out", 0.0f, 0.0f, 0, 8);
+        generator.mParams[1].mStream = true;
+        generator.mParams[2].mStream = true;
         generator.mParams[3] = MakeParam("Not a stream", 0.0f, 0.0f);
+        // A data block that names no stream is no stream either.
+        generator.mParams[27] = MakeParam("Plain data", 0.0f, 0.0f, 0, 8);
         // The equaliser: frequency, gain (-15 .. 15 dB), curve or Q per band.
         param(10, "Low freq", Frequency().MappedToNormalized(100.0f), Frequency(), 0.2f);
         param(11, "Low gain", 0.5f, Linear(-15.0f, 15.0f), 0.5f);
@@ -528,6 +532,7 @@ TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
     const Case cases[] = {
         {analyser("", ""), "Analyser: Stream parameter ID is mandatory."},
         {analyser("", R"(param="3")"), "Spectrum : Not a stream param must be a stream data."},
+        {analyser("", R"(param="27")"), "Spectrum : Plain data param must be a stream data."},
         {analyser(R"(alpha-mapping-order="0")"), "Analyser: Exponential mapping can't have 0 order (not defined)"},
         {analyser(R"(window-size-samples="1000")"), "Analyser: Parameter window-size-samples must be a power of two."},
         {analyser(R"(window-size-samples="0")"), "Analyser: Parameter window-size-samples must be a power of two."},
@@ -537,7 +542,8 @@ TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
         {analyser(R"(overlap-factor="4" hop-size-ms="10")"), "Analyser: hop-size and overlap-factor are exclusive."},
         {analyser(R"(overlap-factor="0")"), "Analyser: Parameter overlap-factor must be greater than 0."},
         {analyser(R"(display-mode="bars")"),
-         "Analyser: Parameter display-mode has unknown value: bars. Can only be curve, curve-gradient or gradient"},
+         "Analyser: Parameter display-mode has unknown value: bars. Can only be curve, gradient, plain-curve, "
+         "curve-gradient or plain-curve-outlined"},
         {analyser(R"(db-lines-interval="0")"),
          "Analyser: Parameter db-lines-interval has value 0: it must be greater than 0"},
         {analyser(R"(time-avg-ms="0")"), "Analyser: Parameter time-avg-ms must be greater than 0."},
@@ -661,6 +667,28 @@ TEST_F(Spectra, DraggingAHandleEditsItsParametersInOneGesture)
     // A press on empty space keeps the selection.
     Drag(*eq, {5, 5}, {});
     EXPECT_EQ(eq->GetSelectedHandle(), 0);
+}
+
+TEST_F(Spectra, AHoveredHandleShowsLitInTheNextFrame)
+{
+    ASSERT_TRUE(Build(EQ("force-eq", kEQParams, R"(filter-control-points-color="FF00FFFF")")))
+        << mBuilder->GetLastError();
+    EQSpectrum* eq = Find<EQSpectrum>("EQ");
+    ASSERT_NE(eq, nullptr);
+    Show();
+    const juce::Point<float> bell = eq->GetHandlePosition(1);
+    const juce::Point<int> centre(juce::roundToInt(bell.x), eq->getHeight() - juce::roundToInt(bell.y));
+    const auto lit = [&] {
+        const juce::Colour c = eq->createComponentSnapshot(eq->getLocalBounds()).getPixelAt(centre.x, centre.y);
+        return c.getRed() < 60 && c.getGreen() > 200 && c.getBlue() > 200;
+    };
+    EXPECT_FALSE(lit()) << "an idle handle is two rings, its centre empty";
+    // Only the pointer moves: the frame drawn next shows the disc of a hovered handle.
+    Send(*eq, centre, {});
+    EXPECT_TRUE(lit());
+    Send(*eq, {centre.x, centre.y + 30}, {});
+    EXPECT_FALSE(lit()) << "30 pixels away it is no longer hovered";
+    EXPECT_EQ(eq->GetSelectedHandle(), -1);
 }
 
 TEST_F(Spectra, ADoubleClickResetsTheHandlesParameters)

@@ -3,6 +3,7 @@
 // its zoom following and limits, its drag; the bar editor's tools, locks,
 // discrete bars, presets and animation; errors as texts; the family's picture.
 
+#include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -300,6 +301,10 @@ TEST_F(Visualisers, HistogramErrors)
         EXPECT_FALSE(Build(xml));
         EXPECT_NE(mBuilder->GetLastError().find(message), std::string::npos) << mBuilder->GetLastError();
     }
+
+    // The count check is the system's own exception.
+    const std::vector<std::uint32_t> two{1, 2};
+    EXPECT_THROW(Histogram("Bars", &generator, two, 3, false, 0.0f, false), Veloran::CException);
 
     // Flags are leading integers: only 1 is true, whatever follows.
     const std::pair<const char*, float> flags[] = {{"true", 0.0f}, {"1px", 0.5f}, {"01", 0.5f}, {"2", 0.0f}};
