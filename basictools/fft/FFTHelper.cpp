@@ -51,21 +51,4 @@ void FFTHelper::ForwardRealToComplex(const float* input, float* output)
     mSpec->performRealOnlyForwardTransform(mWork.data(), true);
     std::copy(mWork.begin(), mWork.begin() + static_cast<std::ptrdiff_t>(length + 2), output);
 }
-
-void FFTHelper::InverseComplexToReal(const float* input, float* output)
-{
-    if (!mSpec)
-        return;
-    const size_t length = size_t{1} << mOrder;
-    // The transform wants the whole spectrum: rebuild the negative frequencies
-    // as the complex conjugates of the positive ones.
-    std::copy(input, input + length + 2, mWork.begin());
-    for (size_t k = length / 2 + 1; k < length; ++k)
-    {
-        mWork[2 * k] = input[2 * (length - k)];
-        mWork[2 * k + 1] = -input[2 * (length - k) + 1];
-    }
-    mSpec->performRealOnlyInverseTransform(mWork.data());
-    std::copy(mWork.begin(), mWork.begin() + static_cast<std::ptrdiff_t>(length), output);
-}
 } // namespace Veloran

@@ -39,8 +39,6 @@ public:
 
     // input: N real samples; output: N + 2 floats. Input and output may not overlap.
     void ForwardRealToComplex(const float* input, float* output);
-    // input: N + 2 floats in the packed complex form; output: N real samples, divided by N.
-    void InverseComplexToReal(const float* input, float* output);
 
 private:
     void Release();

@@ -69,7 +69,6 @@ public:
     {}
 
     std::uint64_t Position() const { return mPosition; }
-    std::uint64_t Size() const { return mSize; }
 
     void Seek(std::uint64_t position, const char* what)
     {

@@ -22,7 +22,6 @@ public:
 
     using Entries = std::vector<std::pair<std::string, double>>;
 
-    void Clear() { mData.clear(); }
     void Begin(std::uint32_t count);
     void AddDouble(const std::string& identifier, double value);
     std::int32_t GetChunkVersion() const { return kChunkVersion; }

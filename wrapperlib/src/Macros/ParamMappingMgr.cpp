@@ -15,11 +15,6 @@ namespace Veloran::WrapperLib
 {
 using namespace MappingDetail;
 
-float ParamMappingEntry::Apply(float sourceValue) const
-{
-    return std::clamp(mMin + (mMax - mMin) * sourceValue, 0.0f, 1.0f);
-}
-
 namespace MappingDetail
 {
 std::string StripTrailingDigits(const std::string& name)

@@ -35,9 +35,6 @@ struct ParamMappingEntry
     float mMax = 1.0f;
     // The destination's value without the macros.
     float mBaseValue = 0.0f;
-
-    // The destination value for a source value, clamped to [0, 1].
-    float Apply(float sourceValue) const;
 };
 
 // One mappable parameter found in the configuration.

@@ -97,12 +97,6 @@ void OutputHWDisplay::SendDisplayText(const std::string& text)
     mController->PerformEdit(kChangeSourceDisplay, *id, ParamValue(text.data(), size));
 }
 
-void OutputHWDisplay::SendParameterDisplay(const ParameterDisplayEntry& entry, bool bracketName, bool bracketValue,
-                                           std::uint8_t iconCode)
-{
-    SendDisplayText(FormatParameterDisplay(entry, bracketName, bracketValue, iconCode));
-}
-
 void OutputHWDisplay::ShowUnassigned()
 {
     {

@@ -90,9 +90,6 @@ public:
     void ShowParameter(ParamId parameterId, float x, int controllerNumber);
     // Writes a text into "Hardware Display", cut to the parameter's data size.
     void SendDisplayText(const std::string& text);
-    // Writes a parameter's name and value (FormatParameterDisplay) into "Hardware Display".
-    void SendParameterDisplay(const ParameterDisplayEntry& entry, bool bracketName, bool bracketValue,
-                              std::uint8_t iconCode);
     // Sends the composed text and restarts the timers.
     void Refresh();
     virtual void timerCallback(int timerId);

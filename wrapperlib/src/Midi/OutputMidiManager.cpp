@@ -595,8 +595,6 @@ void OutputMidiManager::SendItemValues(IMidiOutputPort& port, const ControllerAc
 
 void OutputMidiManager::SendRpnMessage(bool nrpn, IMidiOutputPort& port, const ControllerAction& action, float x)
 {
-    if (!mRpnOutputEnabled)
-        return;
     const float clamped = x == x ? std::clamp(x, 0.0f, 1.0f) : 0.0f;
     const int v = static_cast<int>(clamped * 16383.0f);
     // Keys above one channel carry the channel: send on it.

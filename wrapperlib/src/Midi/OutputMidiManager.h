@@ -129,7 +129,6 @@ public:
     bool IsOutputOpen() const;
     const std::string& GetCurrentInputName() const { return mCurrentInputName; }
     const std::string& GetCurrentOutputName() const { return mCurrentOutputName; }
-    void SetRpnOutputEnabled(bool enabled) { mRpnOutputEnabled = enabled; }
     int GetDisplayVariant() const { return mDisplayVariant; }
 
     // Message builders (data bytes limited to 7 bits).
@@ -207,7 +206,6 @@ private:
     std::set<ParamId> mListenedIds;
     ControllerDefinition mNoController;
     MidiForwardMode mCurrentMidiForward = MidiForwardMode::kNone;
-    bool mRpnOutputEnabled = true;
     bool mStandaloneOpenAllPorts = false;
     bool mStandaloneEnableMidiOutput = false;
     std::vector<std::string> mExcludedMidiInputs;

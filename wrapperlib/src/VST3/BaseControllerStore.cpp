@@ -10,9 +10,11 @@
 
 #include <boost/property_tree/ptree.hpp>
 #include <juce_events/juce_events.h>
+#include <utf8.h>
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 namespace Veloran::WrapperLib
 {
@@ -77,6 +79,17 @@ std::string Utf8(const std::wstring& text)
         }
     }
     return bytes;
+}
+
+// The reverse, for texts that are valid UTF-8 (false, and nothing set, otherwise).
+bool WideFromUtf8(const std::string& text, std::wstring& wide)
+{
+    if (!utf8::is_valid(text.begin(), text.end()))
+        return false;
+    std::u32string codes;
+    utf8::utf8to32(text.begin(), text.end(), std::back_inserter(codes));
+    wide.assign(codes.begin(), codes.end());
+    return true;
 }
 
 // The companion link has one listener; every component with a store hears
@@ -164,12 +177,25 @@ public:
     void SetStore(SoundStoreController* store) { mStore = store; }
 
     // ISoundStoreHost.
+    // The store reaches the component through the preset manager, which
+    // holds its pack download request and its content refresh.
     bool RequestPackDownload(std::int32_t productId, const std::string& destination,
                              const std::string& component) override
     {
-        return mComponent.StartPresetPackDownload(productId, destination, component);
+        std::wstring wideDestination;
+        std::wstring wideComponent;
+        if (mComponent.mPresetManager == nullptr || !WideFromUtf8(destination, wideDestination) ||
+            !WideFromUtf8(component, wideComponent))
+            return mComponent.StartPresetPackDownload(productId, destination, component);
+        return mComponent.mPresetManager->StartPresetPackDownload(productId, wideDestination, wideComponent);
     }
-    void LoadStoreContent() override { mComponent.RefreshStoreContent(true, false); }
+    void LoadStoreContent() override
+    {
+        if (mComponent.mPresetManager != nullptr)
+            mComponent.mPresetManager->RefreshStoreContent();
+        else
+            mComponent.RefreshStoreContent(true, false);
+    }
     bool IsPresetLoaded() const override { return mComponent.mPresetManager != nullptr; }
     bool SaveEditedPresetToTemporaryFile(std::string& path, std::int32_t part) override
     {

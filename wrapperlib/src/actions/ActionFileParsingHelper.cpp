@@ -399,31 +399,6 @@ void ReadActionFile(const std::string& path, const ActionCreation& base)
     }
 }
 
-void LoadSlotActions(const std::string& instrumentName, const std::string& slot0Path, const ActionCreation& base)
-{
-    SlotRecord& record = RequireRecord(base);
-    Resources& resources = *CSingleton<Resources>::GetInstance();
-    std::string path = slot0Path;
-    if (base.mSlot != 0)
-    {
-        record.ClearActions();
-        path.clear();
-        const std::string name = instrumentName + "_actions.xml";
-        std::string folder;
-        if (resources.FindFile(name, folder, false))
-            path = folder + name;
-    }
-    if (path.empty())
-        return;
-    ActionParsingContext context;
-    context.mResourcesFolder = resources.GetResourcesFolder();
-    ActionCreation creation = base;
-    creation.mContext = &context;
-    creation.mElement = nullptr;
-    creation.mElementName.clear();
-    ReadActionFile(path, creation);
-}
-
 std::uint32_t GetRequiredAttributeAs(std::string_view name, const XmlTools::Node* element,
                                      const std::map<std::string, double>& numericConstants,
                                      const std::string& contextText, std::uint32_t maximum)

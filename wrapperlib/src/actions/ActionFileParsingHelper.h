@@ -139,13 +139,6 @@ void CreateActionElement(const ActionCreation& creation);
 // (required); its element fields are ignored.
 void ReadActionFile(const std::string& path, const ActionCreation& base);
 
-// The component's reading of a slot's action file. Slots 1 and 2 first drop
-// the record's actions, preset locks and samples manager, then look
-// instrumentName + "_actions.xml" up in the resources folders (none: nothing
-// more happens); slot 0 reads slot0Path (empty: nothing). One fresh parsing
-// context, holding the process's resources folder, serves the file and its
-// inclusions; base gives the resolver, component, slot and record.
-void LoadSlotActions(const std::string& instrumentName, const std::string& slot0Path, const ActionCreation& base);
 
 // The elements of an already parsed root (its constants already read).
 void ReadActionElements(const XmlTools::Node* root, const ActionCreation& base);

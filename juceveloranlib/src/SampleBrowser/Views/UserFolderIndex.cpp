@@ -33,7 +33,7 @@ bool Parse(const std::string& file, std::unique_ptr<XmlTools::Document>& documen
     catch (...)
     {}
     const std::string error = ParseError(file);
-    VLOG("internal", kLogError, error);
+    CSingleton<CLog>::GetInstance()->LogError("internal", error);
     if (outError != nullptr)
         *outError = error;
     return false;
@@ -55,7 +55,7 @@ bool Write(const std::string& file, const std::unique_ptr<XmlTools::Document>& d
     if (XmlTools::SaveDocument(file, document))
         return true;
     const std::string error = "Cannot write " + file + " file.";
-    VLOG("internal", kLogError, error);
+    CSingleton<CLog>::GetInstance()->LogError("internal", error);
     if (outError != nullptr)
         *outError = error;
     return false;
@@ -109,7 +109,7 @@ bool UserFolderIndex::Add(const std::string& folder, std::string* outError) cons
         if (root == nullptr)
         {
             const std::string error = "Error on creating " + mFilePath + " file.";
-            VLOG("internal", kLogError, error);
+            CSingleton<CLog>::GetInstance()->LogError("internal", error);
             if (outError != nullptr)
                 *outError = error;
             return false;

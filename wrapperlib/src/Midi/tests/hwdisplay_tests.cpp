@@ -395,16 +395,6 @@ TEST(DisplayText, ParameterFields)
             << c.mEntry.mName << " / " << c.mEntry.mValueText;
 }
 
-TEST_F(HardwareDisplay, AParameterDisplayReachesTheController)
-{
-    mDisplay->SendParameterDisplay({"12.5 dB", "Gain", "", false}, true, false, 2);
-    EXPECT_EQ(Take(), std::vector<Bytes>{DisplayMessage(std::string("\x01<     Gain     >\0"
-                                                                    "\x02    12.5 dB     \0"
-                                                                    "\x03<     Gain     >\0"
-                                                                    "\x04i\x02\0",
-                                                                    58))});
-}
-
 TEST_F(HardwareDisplay, ParameterMoveSendsNameValueAndControllerLine)
 {
     mDisplay->ShowParameter(kCutoff, 0.125f, 74);

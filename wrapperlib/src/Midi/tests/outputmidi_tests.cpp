@@ -182,9 +182,6 @@ TEST_F(Output, RpnAndNrpnSequences)
     mManager.ExecuteAction(action, ParamValue(0.0f));
     EXPECT_EQ(Take(),
               (std::vector<Bytes>{{0xB3, 0x62, 300 % 128}, {0xB3, 0x63, 300 / 128}, {0xB3, 0x26, 0}, {0xB3, 0x06, 0}}));
-    mManager.SetRpnOutputEnabled(false);
-    mManager.ExecuteAction(action, ParamValue(1.0f));
-    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(Output, RpnActionsFromAssignmentsKeepFileActions)

@@ -48,7 +48,7 @@ public:
     {
         Zentra::PurchasableContent pack;
         pack.mId = 12;
-        pack.mName = "Night Pads";
+        pack.mName = mPackName;
         pack.mKind = SoundStoreController::GetContentKind();
         pack.mPrice = "US$5";
         content = {pack};
@@ -62,6 +62,14 @@ public:
     }
     void WaitForContent() { WaitForStoreTask(); }
     std::vector<Zentra::DownloadArgs> mDownloads;
+    std::string mPackName = "Night Pads";
+};
+
+// The same with a pack whose name is not plain ASCII.
+class AccentedStoreProduct : public StoreProduct
+{
+public:
+    AccentedStoreProduct() { mPackName = "Nuits \xC3\xA9toil\xC3\xA9\x65s \xE2\x98\x85"; }
 };
 
 // A store product that records when the offered packs reach its store.
@@ -304,6 +312,29 @@ TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
     std::error_code ignored;
     fs::remove(fs::path(folders.mPresets) / "Night Pads.json", ignored);
     fs::remove_all(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads", ignored);
+}
+
+// The download the store asks for goes through the preset manager to the
+// companion; a pack name beyond ASCII arrives as it was.
+TEST_F(ComponentLinks, AStoreDownloadKeepsAPackNameBeyondAscii)
+{
+    AccentedStoreProduct* component = MakeInitialized<AccentedStoreProduct>();
+    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+    ASSERT_NE(store, nullptr);
+    const std::string name = component->mPackName;
+    component->WaitForContent();
+    ASSERT_TRUE(WaitForStorePack(*store, name));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        store->SetStoreOpened(true);
+        store->GetAllPacks().SetSelection({name}, true);
+    });
+    ASSERT_EQ(component->mDownloads.size(), 1u);
+    EXPECT_EQ(component->mDownloads[0].mId, 12);
+    EXPECT_EQ(component->mDownloads[0].mAuxText, "presets");
+    EXPECT_EQ(fs::path(component->mDownloads[0].mDestinationFolder).filename().string(), name);
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { EXPECT_EQ(component->mDownloads[0].mDestinationFolder, store->GetPackDownloadFolder(name)); });
+    EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreDownloading);
 }
 
 TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)

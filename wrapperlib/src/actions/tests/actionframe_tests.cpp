@@ -1,4 +1,3 @@
-#include "basictools/Resources.h"
 #include "basictools/StringUtils.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/actions/EngineCache.h"
@@ -450,31 +449,6 @@ TEST_F(ActionFileReading, RereadingSlotOneLeavesNoFormerRegistration)
     Read("a.xml", 1);
     EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(algo), 1u);
     EXPECT_EQ(mComponent.mSlotRecords[1].mActions.size(), 1u);
-}
-
-TEST_F(ActionFileReading, SlotActionFilesOfTheComponent)
-{
-    Resources& resources = *CSingleton<Resources>::GetInstance();
-    struct Restore
-    {
-        Resources& mResources;
-        std::string mFolder;
-        ~Restore() { mResources.SetResourcesFolder(mFolder); }
-    } restore{resources, resources.GetResourcesFolder()};
-    resources.SetResourcesFolder(mFolder.Path());
-    mFolder.Write("Demo_actions.xml", Wrap(R"(<probe tag="demo"/>)"));
-    mFolder.Write("zero.xml", Wrap(R"(<probe tag="zero"/>)"));
-
-    // Slot 1 drops what its former instrument created, then reads the new one's file.
-    mComponent.mSlotRecords[1].mActions.push_back(std::make_unique<ProbeAction>());
-    ActionFileParsingHelper::LoadSlotActions("Demo", "", mComponent.Frame(1, mContext));
-    EXPECT_EQ(Tags(1), (std::vector<std::string>{"demo"}));
-    ActionFileParsingHelper::LoadSlotActions("Silent", "", mComponent.Frame(1, mContext));
-    EXPECT_TRUE(mComponent.mSlotRecords[1].mActions.empty());
-    // Slot 0 reads the file found with the description, with a context of its own.
-    ActionFileParsingHelper::LoadSlotActions("Demo", mFolder.Path() + "zero.xml", mComponent.Frame(0, mContext));
-    ActionFileParsingHelper::LoadSlotActions("Demo", "", mComponent.Frame(0, mContext));
-    EXPECT_EQ(Tags(0), (std::vector<std::string>{"zero"}));
 }
 
 // ---- Attribute readers ----------------------------------------------------

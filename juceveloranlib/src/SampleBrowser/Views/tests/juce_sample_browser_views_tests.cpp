@@ -217,11 +217,12 @@ TEST(UserFolderIndex, ADamagedIndexGivesAClearErrorAndIsLeftAsItWas)
     {
         const char* mContent;
         const char* mError;
+        bool mLogged; // a file that can't be read is also logged
     };
     const std::vector<Case> cases = {
-        {"<rootnode><folderpath path=\"/a\"", "Cannot parse"},
-        {"not xml at all <<<", "Cannot parse"},
-        {"<?xml version=\"1.0\"?><other><folderpath path=\"/a\"/></other>", "has no rootnode"},
+        {"<rootnode><folderpath path=\"/a\"", "Cannot parse", true},
+        {"not xml at all <<<", "Cannot parse", true},
+        {"<?xml version=\"1.0\"?><other><folderpath path=\"/a\"/></other>", "has no rootnode", false},
     };
     for (const Case& c : cases)
     {
@@ -229,7 +230,19 @@ TEST(UserFolderIndex, ADamagedIndexGivesAClearErrorAndIsLeftAsItWas)
         const JVL::UserFolderIndex index(dir.Path());
         WriteAll(index.GetFilePath(), c.mContent);
         std::string error;
-        index.Add("/b", &error);
+        {
+            // as an error on the "internal" channel
+            logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninternal debug\n");
+            index.Add("/b", &error);
+            const std::string text = log.Text();
+            if (c.mLogged)
+            {
+                EXPECT_NE(text.find("| internal"), std::string::npos) << text;
+                EXPECT_NE(text.find("| error   | " + error), std::string::npos) << text;
+            }
+            else
+                EXPECT_EQ(text, "");
+        }
         EXPECT_NE(error.find(c.mError), std::string::npos) << c.mContent << ": " << error;
         error.clear();
         EXPECT_FALSE(index.Remove("/a", &error)) << c.mContent;
