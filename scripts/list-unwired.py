@@ -236,6 +236,8 @@ def analyse(entry):
                     info['over'] = overridden(c)
             if c.semantic_parent.kind == K.LINKAGE_SPEC or c.lexical_parent.kind == K.LINKAGE_SPEC:
                 info['extc'] = True
+            elif k == K.FUNCTION_DECL and c.mangled_name == c.spelling:
+                info['extc'] = True  # C linkage given by a declaration outside our code (an export the host calls)
             if c.is_definition():
                 info['def'] = f'{rel(c.location.file.name)}:{c.location.line}'
                 info['body'], info['ret'] = body_kind(c)
