@@ -38,31 +38,15 @@ constexpr unsigned int kPortableArchiveLibraryVersion = 10;
 class portable_binary_iarchive_exception : public boost::archive::archive_exception
 {
 public:
-    enum exception_code
-    {
-        incompatible_integer_size
-    };
-    explicit portable_binary_iarchive_exception(exception_code c = incompatible_integer_size)
-        : boost::archive::archive_exception(other_exception), m_exception_code(c)
-    {}
+    portable_binary_iarchive_exception() : boost::archive::archive_exception(other_exception) {}
     const char* what() const noexcept override { return "integer cannot be represented"; }
-
-    exception_code m_exception_code;
 };
 
 class portable_binary_oarchive_exception : public boost::archive::archive_exception
 {
 public:
-    enum exception_code
-    {
-        invalid_flags
-    };
-    explicit portable_binary_oarchive_exception(exception_code c = invalid_flags)
-        : boost::archive::archive_exception(other_exception), m_exception_code(c)
-    {}
+    portable_binary_oarchive_exception() : boost::archive::archive_exception(other_exception) {}
     const char* what() const noexcept override { return "cannot be both big and little endian"; }
-
-    exception_code m_exception_code;
 };
 
 namespace detail

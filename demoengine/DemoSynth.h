@@ -55,7 +55,6 @@ struct Voice
     // Control-rate values, refreshed every kControlInterval samples.
     std::array<float, kMaxUnison> mDt{};
     float mA1 = 0.0f, mA2 = 0.0f, mA3 = 0.0f;
-    float mFilterEnvValue = 0.0f;
 };
 
 using ModSourceValues = std::array<float, kModSources>;

@@ -35,6 +35,9 @@ public:
 
     static constexpr std::size_t kEmptyIndex = 0;
     static constexpr std::size_t kTableIndex = 16;
+    static_assert(
+        std::is_same_v<std::variant_alternative_t<kTableIndex, Storage>, const MappingTools::TablePotardMapping*>,
+        "the shared table is the alternative that copies share rather than clone");
 
     // Empty until a curve is stored.
     PotardMappingHolder() = default;

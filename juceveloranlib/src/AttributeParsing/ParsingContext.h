@@ -32,7 +32,6 @@ struct SkinEntry
 {
     std::string mName;
     std::string mDisplayName;
-    std::string mPath;
 };
 
 // The state that every reader of one GUI XML or action file shares: the

@@ -61,7 +61,6 @@ struct PlaylistRow
 {
     bool mIsSong = false;
     std::string mSongName;
-    std::int32_t mNumber = 0;
     std::string mPresetName;
     // Full slash path of the preset copy.
     std::string mFullPath;

@@ -17,14 +17,6 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace Veloran::JuceVeloranLib
-{
-struct FileToImportArchive
-{
-    FileToImport* mFile;
-};
-} // namespace Veloran::JuceVeloranLib
-
 BOOST_CLASS_VERSION(Veloran::JuceVeloranLib::FileToImport, 1)
 BOOST_CLASS_TRACKING(Veloran::JuceVeloranLib::FileToImport, boost::serialization::track_never)
 

@@ -295,15 +295,12 @@ const std::vector<TableDefinition>& Tables()
 const std::vector<IndexDefinition>& Indexes()
 {
     static const std::vector<IndexDefinition> indexes = {
-        {"pid_instkey", "Preset_Id", "instrument_key", "CREATE INDEX pid_instkey ON Preset_Id (instrument_key)"},
-        {"pack_name", "Packs", "name", "CREATE INDEX pack_name ON Packs (name)"},
-        {"charac_name", "Characteristics", "name", "CREATE INDEX charac_name ON Characteristics (name)"},
-        {"pid_instkey1", "Preset_Id", "instrument_key_part1",
-         "CREATE INDEX pid_instkey1 ON Preset_Id (instrument_key_part1)"},
-        {"pid_instkey2", "Preset_Id", "instrument_key_part2",
-         "CREATE INDEX pid_instkey2 ON Preset_Id (instrument_key_part2)"},
-        {"charac_type_name", "Characteristics_Types", "name",
-         "CREATE INDEX charac_type_name ON Characteristics_Types (name)"},
+        {"pid_instkey", "CREATE INDEX pid_instkey ON Preset_Id (instrument_key)"},
+        {"pack_name", "CREATE INDEX pack_name ON Packs (name)"},
+        {"charac_name", "CREATE INDEX charac_name ON Characteristics (name)"},
+        {"pid_instkey1", "CREATE INDEX pid_instkey1 ON Preset_Id (instrument_key_part1)"},
+        {"pid_instkey2", "CREATE INDEX pid_instkey2 ON Preset_Id (instrument_key_part2)"},
+        {"charac_type_name", "CREATE INDEX charac_type_name ON Characteristics_Types (name)"},
     };
     return indexes;
 }
@@ -317,57 +314,47 @@ const std::vector<IndexDefinition>& FilterIndexes()
     // characteristic, or the characteristics panel, start from the links of
     // one characteristic instead of probing every preset's links.
     static const std::vector<IndexDefinition> indexes = {
-        {"pid_filters", "Preset_Id",
-         "instrument_key,type_v2,subtype_v2,pack,sound_designer,instrument_variation_key_id,"
-         "instrument_variation_part1_key_id,instrument_variation_part2_key_id,hide_in_browser,favorite,mode,"
-         "instrument_key_part1,instrument_key_part2",
+        {"pid_filters",
          "CREATE INDEX IF NOT EXISTS pid_filters ON Preset_Id (instrument_key, type_v2, subtype_v2, pack, "
          "sound_designer, instrument_variation_key_id, instrument_variation_part1_key_id, "
          "instrument_variation_part2_key_id, hide_in_browser, favorite, mode, instrument_key_part1, "
          "instrument_key_part2)"},
-        {"pid_designer", "Preset_Id", "sound_designer",
-         "CREATE INDEX IF NOT EXISTS pid_designer ON Preset_Id (sound_designer)"},
-        {kCharacteristicLinksIndex, "Preset_Characteristics", "characteristic_key,preset_key",
+        {"pid_designer", "CREATE INDEX IF NOT EXISTS pid_designer ON Preset_Id (sound_designer)"},
+        {kCharacteristicLinksIndex,
          "CREATE INDEX IF NOT EXISTS pc_characteristic ON Preset_Characteristics (characteristic_key, preset_key)"},
         // The list's first rows in name order are read from its start
         // instead of sorting every row of the instrument.
-        {kNameOrderIndex, "Preset_Id", "instrument_key,LOWER(name)",
-         "CREATE INDEX IF NOT EXISTS pid_name_order ON Preset_Id (instrument_key, LOWER(name))"},
+        {kNameOrderIndex, "CREATE INDEX IF NOT EXISTS pid_name_order ON Preset_Id (instrument_key, LOWER(name))"},
         // The same with the liked presets first: one index per name direction,
         // as the flag always runs from liked to not liked.
-        {"pid_liked_name_order", "Preset_Id", "instrument_key,favorite,LOWER(name)",
+        {"pid_liked_name_order",
          "CREATE INDEX IF NOT EXISTS pid_liked_name_order ON Preset_Id (instrument_key, favorite DESC, LOWER(name))"},
-        {"pid_liked_name_order_desc", "Preset_Id", "instrument_key,favorite,LOWER(name)",
+        {"pid_liked_name_order_desc",
          "CREATE INDEX IF NOT EXISTS pid_liked_name_order_desc ON Preset_Id (instrument_key, favorite, LOWER(name))"},
         // The orders by type, designer and bank walk their lookup table in
         // name order and each name's presets by key.
-        {"pid_designer_order", "Preset_Id", "instrument_key,sound_designer",
+        {"pid_designer_order",
          "CREATE INDEX IF NOT EXISTS pid_designer_order ON Preset_Id (instrument_key, sound_designer)"},
-        {"pid_pack_order", "Preset_Id", "instrument_key,pack",
-         "CREATE INDEX IF NOT EXISTS pid_pack_order ON Preset_Id (instrument_key, pack)"},
+        {"pid_pack_order", "CREATE INDEX IF NOT EXISTS pid_pack_order ON Preset_Id (instrument_key, pack)"},
         // A list filtered by one bank or one designer reads its first rows in
         // name order from that bank's or designer's presets instead of
         // sorting them all.
-        {"pid_pack_name_order", "Preset_Id", "instrument_key,pack,LOWER(name)",
+        {"pid_pack_name_order",
          "CREATE INDEX IF NOT EXISTS pid_pack_name_order ON Preset_Id (instrument_key, pack, LOWER(name))"},
-        {"pid_designer_name_order", "Preset_Id", "instrument_key,sound_designer,LOWER(name)",
+        {"pid_designer_name_order",
          "CREATE INDEX IF NOT EXISTS pid_designer_name_order ON Preset_Id (instrument_key, sound_designer, "
          "LOWER(name))"},
-        {"type_name_order", "Types_V2", "LOWER(name)",
-         "CREATE INDEX IF NOT EXISTS type_name_order ON Types_V2 (LOWER(name))"},
-        {"designer_name_order", "Sound_Designers", "LOWER(name)",
-         "CREATE INDEX IF NOT EXISTS designer_name_order ON Sound_Designers (LOWER(name))"},
-        {"pack_name_order", "Packs", "LOWER(name)",
-         "CREATE INDEX IF NOT EXISTS pack_name_order ON Packs (LOWER(name))"},
-        {"featured_order", "Featured", "instrument_key,featured_idx",
-         "CREATE INDEX IF NOT EXISTS featured_order ON Featured (instrument_key, featured_idx)"},
+        {"type_name_order", "CREATE INDEX IF NOT EXISTS type_name_order ON Types_V2 (LOWER(name))"},
+        {"designer_name_order", "CREATE INDEX IF NOT EXISTS designer_name_order ON Sound_Designers (LOWER(name))"},
+        {"pack_name_order", "CREATE INDEX IF NOT EXISTS pack_name_order ON Packs (LOWER(name))"},
+        {"featured_order", "CREATE INDEX IF NOT EXISTS featured_order ON Featured (instrument_key, featured_idx)"},
         // Almost always empty: whether any preset sorts under the other
         // factory's name instead of its bank's.
-        {"pid_other_factory", "Preset_Id", "ondine_factory",
+        {"pid_other_factory",
          "CREATE INDEX IF NOT EXISTS pid_other_factory ON Preset_Id (ondine_factory) WHERE ondine_factory > 0"},
         // The same for a liked flag other than 1 or 0: the liked presets and
         // the others are then read apart only without such presets.
-        {"pid_other_liked", "Preset_Id", "favorite",
+        {"pid_other_liked",
          "CREATE INDEX IF NOT EXISTS pid_other_liked ON Preset_Id (favorite) WHERE favorite IS NULL OR favorite NOT IN "
          "(0, 1)"},
     };

@@ -41,8 +41,6 @@ struct TableDefinition
 struct IndexDefinition
 {
     const char* mName;
-    const char* mTable;
-    const char* mColumn; // the indexed columns in order, comma-separated
     const char* mCreateSql;
 };
 

@@ -40,18 +40,6 @@ PresetBrowserController::~PresetBrowserController()
         mPlaylists = nullptr;
         mOwnedPlaylists.reset();
     }
-    if (mPopulationTask.valid())
-    {
-        mStopRequested = true;
-        try
-        {
-            mPopulationTask.get();
-        }
-        catch (...)
-        {
-            // The task has ended; what it failed with no longer matters here.
-        }
-    }
 }
 
 void PresetBrowserController::AdoptPlaylists(std::unique_ptr<IBrowserPlaylists> playlists)

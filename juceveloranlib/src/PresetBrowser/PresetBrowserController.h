@@ -333,9 +333,7 @@ protected:
     bool mFilterCountsReady = false;
     IPresetToolbarView* mToolbar = nullptr;
     std::atomic<bool> mPopulationPending{false};
-    std::future<void> mPopulationTask;
     std::atomic<bool> mDatabaseChanged{false};
-    std::atomic<bool> mStopRequested{false};
     std::string mLastUpdateCounter = "0";
     bool mPopulating = false;
     // The start-up found another instance populating, or just done: timer 0

@@ -108,7 +108,6 @@ void PresetBrowserController::StopPopulationAndWait()
     mTimerInterval = 0;
     if (mPopulation)
     {
-        mStopRequested = true;
         mPopulation->RequestStop();
         // The task's destructor waits for the worker; nothing it reports is used.
         mPopulation.reset();

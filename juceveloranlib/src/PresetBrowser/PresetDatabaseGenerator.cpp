@@ -133,10 +133,7 @@ PresetDatabaseGeneratorResult GeneratePresetDatabase(PresetBrowserModel& model,
             Run(insertCharacteristic,
                 {static_cast<long long>(presetKey), characteristicKeys[pick(characteristicKeys.size())]});
         if (options.tagEvery != 0 && i % options.tagEvery == 0)
-        {
             Run(insertTag, {static_cast<long long>(presetKey), tagKeys[(i / options.tagEvery) % tagKeys.size()]});
-            ++result.tagLinks;
-        }
         if (i % 10 == 0)
             Run(insertMetadata, {static_cast<long long>(presetKey)});
         ++result.presets;
@@ -175,14 +172,11 @@ PresetDatabaseGeneratorResult GeneratePresetDatabase(PresetBrowserModel& model,
             Run(insertEntry, {static_cast<long long>(nextPreset), playlistKey, static_cast<long long>(songKey),
                               static_cast<int>(e), std::string(uuid)});
             ++nextPreset;
-            ++result.playlistEntries;
         }
     }
 
     transaction.Commit();
     PresetDatabaseSchema::ApplySearchIndexChanges(database);
-    result.packs = static_cast<std::uint32_t>(packKeys.size());
-    result.designers = static_cast<std::uint32_t>(designerKeys.size());
     return result;
 }
 

@@ -30,10 +30,6 @@ struct PresetDatabaseGeneratorOptions
 struct PresetDatabaseGeneratorResult
 {
     std::uint32_t presets = 0;
-    std::uint32_t packs = 0;
-    std::uint32_t designers = 0;
-    std::uint32_t tagLinks = 0;
-    std::uint32_t playlistEntries = 0;
 };
 
 // The instrument rows the generator's presets use: this product (84) for

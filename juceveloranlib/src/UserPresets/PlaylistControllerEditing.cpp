@@ -114,12 +114,10 @@ std::vector<PlaylistRow> PlaylistController::ToFileRows(const std::vector<Row>& 
         if (row.isSong)
         {
             file.mSongName = row.song.name;
-            file.mNumber = row.song.idx;
         }
         else
         {
             file.mSongName = row.preset.songName;
-            file.mNumber = row.preset.idx;
             file.mPresetName = row.preset.name;
             file.mFullPath = row.preset.filePath;
             file.mUuid = row.preset.uuid;

@@ -189,7 +189,6 @@ private:
     std::int64_t mCurrentDest = -1;
     std::vector<bool> mLocked;
     bool mRestrictions = false;
-    bool mUpdating = false;
     UI::SignalType<UI::e_void_int> mFocusedSrc;
     UI::SignalType<UI::e_void_int> mHoveredDestSignal;
     UI::SignalType<UI::e_void_int_int> mSrcAssigned;

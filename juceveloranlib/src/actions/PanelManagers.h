@@ -38,7 +38,6 @@ protected:
     int mShownPanel = 0;
     std::vector<UI::SmartComponent*> mPanels;
     std::size_t mMaxPanels = 3;
-    const char* mOwnerText = "[Env Panel Manager]";
 };
 
 // The same with two panels (and optionally two preset areas) chosen by

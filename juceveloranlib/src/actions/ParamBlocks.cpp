@@ -246,7 +246,6 @@ void ParamBlockSelector::AddTarget(UI::IViewControlled& view, const std::string&
 {
     Target target;
     target.mView = &view;
-    target.mTitle = title;
     target.mComponent = view.GetComponent();
     const char quote = '"';
     for (std::size_t entry = 0; entry < view.GetParamCount(); ++entry)

@@ -51,7 +51,6 @@ public:
         UI::IViewControlled* mView = nullptr;
         // The family of each binding entry, -1 for an entry without parameter.
         std::vector<int> mBlockOfEntry;
-        std::string mTitle;
         // The view's component, kept to recognise it as it is deleted.
         UI::SmartComponent* mComponent = nullptr;
     };

@@ -101,7 +101,7 @@ std::vector<FactoryRow> ActionFactoryRows()
 {
     std::vector<FactoryRow> rows;
     for (const ActionRow& row : kActionRows)
-        rows.push_back({row.mHash, row.mName, row.mClassName, row.mAvailable});
+        rows.push_back({row.mHash, row.mName, row.mClassName});
     return rows;
 }
 

@@ -73,7 +73,7 @@ void UIBuilder::InitSkins()
                 continue;
             std::string name = entry.path().stem().string();
             std::replace(name.begin(), name.end(), '\\', '/');
-            SkinEntry skin{name, name, entry.path().string()};
+            SkinEntry skin{name, name};
             std::unique_ptr<XmlTools::Document> document;
             std::string text;
             if (XmlTools::ParseFile(entry.path().string(), document, text))

@@ -402,8 +402,6 @@ struct FactoryRow
     std::uint64_t mHash = 0;
     const char* mName = "";
     const char* mClassName = "";
-    // False while the class is not in this build.
-    bool mAvailable = false;
 };
 
 // The widget factory's and the action factory's rows, in table order.

@@ -378,7 +378,7 @@ std::vector<FactoryRow> WidgetFactoryRows()
 {
     std::vector<FactoryRow> rows;
     for (const WidgetRow& row : kWidgetRows)
-        rows.push_back({row.mHash, row.mName, row.mClassName, row.mAvailable});
+        rows.push_back({row.mHash, row.mName, row.mClassName});
     return rows;
 }
 

@@ -20,9 +20,9 @@ bool IsEmpty(const RingSector& sector)
 }
 } // namespace
 
-std::vector<ColouredVertex> BuildRingSectorStrip(const RingSector& sector)
+std::vector<juce::Point<float>> BuildRingSectorStrip(const RingSector& sector)
 {
-    std::vector<ColouredVertex> strip;
+    std::vector<juce::Point<float>> strip;
     if (IsEmpty(sector))
         return strip;
     Polyline inner;
@@ -32,8 +32,8 @@ std::vector<ColouredVertex> BuildRingSectorStrip(const RingSector& sector)
     strip.reserve(2 * inner.size());
     for (std::size_t i = 0; i < inner.size() && i < outer.size(); ++i)
     {
-        strip.push_back({inner[i], sector.mInnerColour});
-        strip.push_back({outer[i], sector.mOuterColour});
+        strip.push_back(inner[i]);
+        strip.push_back(outer[i]);
     }
     return strip;
 }
@@ -41,14 +41,14 @@ std::vector<ColouredVertex> BuildRingSectorStrip(const RingSector& sector)
 juce::Path RingSectorPath(const RingSector& sector)
 {
     juce::Path path;
-    const std::vector<ColouredVertex> strip = BuildRingSectorStrip(sector);
+    const std::vector<juce::Point<float>> strip = BuildRingSectorStrip(sector);
     if (strip.empty())
         return path;
-    path.startNewSubPath(strip[1].mPosition);
+    path.startNewSubPath(strip[1]);
     for (std::size_t i = 3; i < strip.size(); i += 2)
-        path.lineTo(strip[i].mPosition);
+        path.lineTo(strip[i]);
     for (std::size_t i = strip.size(); i >= 2; i -= 2)
-        path.lineTo(strip[i - 2].mPosition);
+        path.lineTo(strip[i - 2]);
     path.closeSubPath();
     return path;
 }

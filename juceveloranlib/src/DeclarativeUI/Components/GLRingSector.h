@@ -23,18 +23,12 @@ struct RingSector
     float mEnd = 0.0f;
 };
 
-struct ColouredVertex
-{
-    juce::Point<float> mPosition;
-    juce::Colour mColour;
-};
-
 // Segments above this are drawn with this many: counts may come from layouts.
 constexpr int kMaxRingSectorSegments = 4096;
 
-// Triangle-strip vertices: inner then outer point for each of segments + 1
+// Triangle-strip points: inner then outer point for each of segments + 1
 // angles from start to end (AppendArcPoints' angles). None when end is not above start, or for no segments.
-std::vector<ColouredVertex> BuildRingSectorStrip(const RingSector& sector);
+std::vector<juce::Point<float>> BuildRingSectorStrip(const RingSector& sector);
 // The sector as one closed polygon (outer arc forwards, inner arc back).
 juce::Path RingSectorPath(const RingSector& sector);
 

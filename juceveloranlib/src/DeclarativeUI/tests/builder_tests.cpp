@@ -249,7 +249,7 @@ TEST_F(BuilderFixture, SkinMacro)
     ASSERT_TRUE(Constants(builder, R"(<c><string name="__SKIN__" value="dark"/></c>)"));
     EXPECT_EQ(context.mStringConstants.count("__SKIN__"), 0u);
 
-    context.mSkins = {{"dark", "Dark", ""}, {"light", "Light", ""}};
+    context.mSkins = {{"dark", "Dark"}, {"light", "Light"}};
     EXPECT_EQ(MessageOf([&] { Constants(builder, R"(<c><string name="__SKIN__" value="blue"/></c>)"); }),
               "[UIBuilder] Default value for __SKIN__ macro is not a valid skin (blue)");
     context.mStringConstants["%S%"] = "dark";

@@ -417,11 +417,11 @@ TEST_F(PlaylistFileTest, RowsReorderAndMoveCopiesBetweenSongs)
     PlaylistFile playlist("Live", kInstrument, mController.get());
     const auto songs = playlist.GetData().songs;
     auto row = [&](const JsonData::PlaylistPreset& entry) {
-        return PlaylistRow{false, {}, 0, entry.name, mRoot + entry.path, entry.uuid};
+        return PlaylistRow{false, {}, entry.name, mRoot + entry.path, entry.uuid};
     };
     // Song Two first, the second preset of One moved into Two, a stray row before any song.
-    playlist.SetFromRows({row(songs[0].presets[0]), PlaylistRow{true, "Two", 0, {}, {}, {}}, row(songs[1].presets[0]),
-                          row(songs[0].presets[1]), PlaylistRow{true, "One", 0, {}, {}, {}}, row(songs[0].presets[0])});
+    playlist.SetFromRows({row(songs[0].presets[0]), PlaylistRow{true, "Two", {}, {}, {}}, row(songs[1].presets[0]),
+                          row(songs[0].presets[1]), PlaylistRow{true, "One", {}, {}, {}}, row(songs[0].presets[0])});
     const auto& now = playlist.GetData().songs;
     ASSERT_EQ(now.size(), 2u);
     EXPECT_EQ(now[0].name, "Two");

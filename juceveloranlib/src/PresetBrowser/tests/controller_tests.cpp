@@ -8,11 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <future>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -660,36 +656,6 @@ TEST_F(ControllerTest, DestroyingWithoutAPopulationDoesNotWait)
 {
     mController.reset();
     SUCCEED();
-}
-
-// A controller whose population task runs until it is asked to stop.
-class PopulatingController : public PresetBrowserController
-{
-public:
-    using PresetBrowserController::PresetBrowserController;
-    void StartEndlessPopulation(std::atomic<bool>& ended)
-    {
-        mPopulationPending = true;
-        mPopulationTask = std::async(std::launch::async, [this, &ended] {
-            while (!mStopRequested)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            mPopulationPending = false;
-            ended = true;
-        });
-    }
-};
-
-TEST_F(ControllerTest, DestroyingStopsAndWaitsForThePopulationTask)
-{
-    std::atomic<bool> ended{false};
-    {
-        PopulatingController populating(mDatabasePath, &mManager, {"Corvane DORER"});
-        populating.Init(false);
-        populating.StartEndlessPopulation(ended);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_FALSE(ended);
-    }
-    EXPECT_TRUE(ended);
 }
 
 // A controller that keeps the instrument combinations of each result list.

@@ -78,7 +78,6 @@ public:
     static std::string ErrorText(std::int32_t error);
     // Larger files are refused before they are parsed.
     static constexpr std::size_t kMaxFileSize = 4u * 1024u * 1024u;
-    static constexpr std::size_t kMaxSamplePathLength = 256;
 
     // One entry of a target: a parameter, or a view standing for all the
     // parameters bound to it when the target is used.

@@ -237,7 +237,6 @@ protected:
     Cell mCurrentEditedNote;
     Cell mHovered;
     std::vector<Cell> mSelection;
-    std::vector<float> mSelectionLengths;
     int mBandStep = 0;
     int mBandRow = 0;
     int mBandWidth = 0;

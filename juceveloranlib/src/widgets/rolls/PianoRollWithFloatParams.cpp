@@ -28,7 +28,6 @@ PianoRollWithFloatParams::Layout PianoRollWithFloatParams::MakeLayout(int steps,
     layout.mStepStateBase = layout.mVelocityBase + slots;
     layout.mTrackLength = layout.mStepStateBase + static_cast<std::size_t>(steps);
     layout.mOnOff = layout.mTrackLength + 1;
-    layout.mSize = layout.mOnOff + 1;
     return layout;
 }
 

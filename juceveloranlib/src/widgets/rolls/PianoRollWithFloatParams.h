@@ -22,7 +22,6 @@ public:
         std::size_t mStepStateBase = 0;
         std::size_t mTrackLength = 0;
         std::size_t mOnOff = 0;
-        std::size_t mSize = 0;
     };
     static Layout MakeLayout(int steps, int voices);
     // "rows-count" (when asked for), "steps-count", "max-steps-per-column" and "edit".

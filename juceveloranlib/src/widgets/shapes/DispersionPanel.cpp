@@ -46,8 +46,7 @@ std::unique_ptr<Button> MakeButton(const std::string& name, const char* text)
 DispersionPanel::DispersionPanel(const std::string& name, UI::IParameterControllerGenerator* generator,
                                  const std::vector<std::uint32_t>& ids, const std::vector<std::string>& titles,
                                  int voices)
-    : SmartComponent(name), IViewControlled(generator, ids, this), ISmartComponentListener(name + "_Listener"),
-      mVoices(voices)
+    : SmartComponent(name), IViewControlled(generator, ids, this), ISmartComponentListener(name + "_Listener")
 {
     // The selection by its name: the title the GUI XML gave, else the parameter's own.
     std::vector<std::string> names;

@@ -73,7 +73,6 @@ private:
     std::uint32_t mSelectionId = kNoParam;
     std::vector<std::uint32_t> mBlockIds;
     std::vector<std::string> mBlockNames;
-    int mVoices = 0;
     std::vector<std::unique_ptr<DispersionSlider>> mSliders;
     std::vector<std::unique_ptr<Led>> mLeds;
     std::unique_ptr<Combobox> mSelection;

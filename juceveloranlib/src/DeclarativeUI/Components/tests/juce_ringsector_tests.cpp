@@ -33,25 +33,23 @@ TEST(RingSector, TheStripRunsFromInnerToOuterAtEachAngle)
     };
     for (const Case& c : cases)
     {
-        const std::vector<UI::ColouredVertex> strip = UI::BuildRingSectorStrip(Sector(c.segments, c.start, c.end));
+        const std::vector<juce::Point<float>> strip = UI::BuildRingSectorStrip(Sector(c.segments, c.start, c.end));
         ASSERT_EQ(strip.size(), c.vertices) << c.segments << " " << c.start << ".." << c.end;
         if (strip.empty())
             continue;
-        EXPECT_NEAR(strip[0].mPosition.x, 50.0f + 10.0f * std::cos(c.start), 1e-4f);
-        EXPECT_NEAR(strip[1].mPosition.y, 40.0f + 20.0f * std::sin(c.start), 1e-4f);
-        EXPECT_NEAR(strip.back().mPosition.x, 50.0f + 20.0f * std::cos(c.end), 1e-4f) << "ends on the end angle";
-        EXPECT_NEAR(strip.back().mPosition.y, 40.0f + 20.0f * std::sin(c.end), 1e-4f);
-        EXPECT_EQ(strip[0].mColour, juce::Colour(0xFF102030u));
-        EXPECT_EQ(strip[1].mColour, juce::Colour(0x80FFFFFFu));
+        EXPECT_NEAR(strip[0].x, 50.0f + 10.0f * std::cos(c.start), 1e-4f);
+        EXPECT_NEAR(strip[1].y, 40.0f + 20.0f * std::sin(c.start), 1e-4f);
+        EXPECT_NEAR(strip.back().x, 50.0f + 20.0f * std::cos(c.end), 1e-4f) << "ends on the end angle";
+        EXPECT_NEAR(strip.back().y, 40.0f + 20.0f * std::sin(c.end), 1e-4f);
     }
 }
 
 TEST(RingSector, AnglesGrowTowardsPositiveY)
 {
     // A quarter from 0: from the right to the bottom of a y-down drawing.
-    const std::vector<UI::ColouredVertex> strip = UI::BuildRingSectorStrip(Sector(8, 0.0f, 1.5707964f));
-    EXPECT_NEAR(strip.back().mPosition.x, 50.0f, 1e-4f);
-    EXPECT_NEAR(strip.back().mPosition.y, 60.0f, 1e-4f);
+    const std::vector<juce::Point<float>> strip = UI::BuildRingSectorStrip(Sector(8, 0.0f, 1.5707964f));
+    EXPECT_NEAR(strip.back().x, 50.0f, 1e-4f);
+    EXPECT_NEAR(strip.back().y, 60.0f, 1e-4f);
 }
 
 TEST(RingSector, ThePolygonAndTheSoftwareFillCoverTheBandOnly)
