@@ -130,7 +130,6 @@ public:
     const std::string& GetCurrentInputName() const { return mCurrentInputName; }
     const std::string& GetCurrentOutputName() const { return mCurrentOutputName; }
     void SetRpnOutputEnabled(bool enabled) { mRpnOutputEnabled = enabled; }
-    int GetDisplayVariant() const { return mDisplayVariant; }
 
     // Message builders (data bytes limited to 7 bits).
     static std::vector<std::uint8_t> BuildV1Message(const SysExMakerId& maker, std::uint8_t command, int item,
