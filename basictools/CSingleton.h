@@ -47,9 +47,6 @@ public:
 
     static bool IsCreated() { return sCreated.load(std::memory_order_acquire); }
 
-protected:
-    static std::mutex& Mutex() { return sMutex; }
-
 private:
     // Deletes whatever instance is left when the library is unloaded.
     struct Reaper

@@ -60,7 +60,6 @@ public:
     // Connection, send and receive time-outs of the sessions made from now on
     // (10 s each by default).
     void SetTimeout(Poco::Timespan timeout);
-    Poco::Timespan GetTimeout() const { return timeout; }
 
     std::atomic<double> progress{0.0};
     std::atomic<std::int64_t> outputPosition{0};

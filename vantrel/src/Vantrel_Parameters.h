@@ -59,7 +59,6 @@ public:
     void SetParametersFromPlugin() override;
 
     IFakeHost* GetFakeHost() const { return mFakeHost.get(); }
-    const std::string& GetPluginPath() const { return mPluginPath; }
     bool IsLoadingChunk() const { return mLoadingChunk.load(std::memory_order_acquire); }
     bool IsForwardingHostChanges() const { return mForwardHostChanges.load(std::memory_order_acquire); }
     void SetForwardHostChanges(bool forward) { mForwardHostChanges.store(forward, std::memory_order_release); }

@@ -53,7 +53,6 @@ public:
     const UndoableChange& GetChange(std::size_t index) const { return *mChanges[index]; }
     int GetAppliedCount() const { return mAppliedCount; }
     const std::string& GetName() const { return mName; }
-    bool GetUndoNewestFirst() const { return mUndoNewestFirst; }
     void SetUndoNewestFirst(bool undoNewestFirst) { mUndoNewestFirst = undoNewestFirst; }
 
 private:

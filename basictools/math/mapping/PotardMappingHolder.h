@@ -90,15 +90,7 @@ public:
         return std::get_if<T>(&mStorage);
     }
 
-    template <typename T, typename... Args>
-    void Emplace(Args&&... args)
-    {
-        mStorage.template emplace<T>(std::forward<Args>(args)...);
-    }
-
     void SetLinear() { mStorage.emplace<MappingTools::LinearPotardMapping>(); }
-
-    const Storage& GetStorage() const { return mStorage; }
 
 private:
     Storage mStorage;

@@ -97,8 +97,6 @@ public:
     // The value as error texts write it.
     std::string Describe() const;
 
-    const Storage& GetStorage() const { return mValue; }
-
 private:
     Storage mValue{false};
 };

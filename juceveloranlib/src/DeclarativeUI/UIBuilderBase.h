@@ -84,7 +84,6 @@ public:
     bool IsHosted() const { return mHosted; }
     void SetHosted(bool hosted) { mHosted = hosted; }
     unsigned GetSlotIndex() const { return mSlotIndex; }
-    std::int32_t GetConstantsTime() const { return mConstantsTime; }
     IParameterController* GetSizeParamController() const { return mSizeParamController.get(); }
 
 protected:

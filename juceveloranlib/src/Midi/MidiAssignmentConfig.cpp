@@ -124,15 +124,6 @@ bool MidiAssignmentConfig::SetAssignment(std::int32_t controller, std::int32_t c
     return true;
 }
 
-bool MidiAssignmentConfig::ClearAssignment(std::int32_t controller, std::int32_t channel)
-{
-    std::uint32_t key = 0;
-    if (!GetKey(controller, channel, key))
-        return false;
-    mAssignments[key].store(kUnassigned, std::memory_order_release);
-    return true;
-}
-
 bool MidiAssignmentConfig::FindAssignmentOfParam(std::int32_t paramId, std::int32_t& outController,
                                                  std::int32_t& outChannel) const
 {

@@ -93,7 +93,6 @@ public:
     MidiAssignment GetAssignment(std::int32_t controller, std::int32_t channel) const;
     // Message thread; false for a key out of range.
     bool SetAssignment(std::int32_t controller, std::int32_t channel, const MidiAssignment& assignment);
-    bool ClearAssignment(std::int32_t controller, std::int32_t channel);
     // The key assigned to the parameter: its live controller, else the first
     // (lowest) ignored entry that names it; false when none.
     bool FindAssignmentOfParam(std::int32_t paramId, std::int32_t& outController, std::int32_t& outChannel) const;

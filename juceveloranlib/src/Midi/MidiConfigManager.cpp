@@ -200,7 +200,7 @@ bool MidiConfigManager::SetMIDICCAssigned(std::int32_t paramId, std::int32_t con
     else
         mWorkingCopy->AssignCC(controller, channel, paramId, false);
     MarkCurrentMIDIConfigModified(false);
-    ResetTakeoverRecords(keyController, keyChannel);
+    ResetTakeoverState(keyController, keyChannel);
     for (const AssignmentListener& listener : mListeners)
         listener(controller == -1 ? -1 : paramId, keyController, keyChannel);
     for (IListener* listener : mViewListeners)

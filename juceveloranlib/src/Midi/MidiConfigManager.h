@@ -129,7 +129,6 @@ public:
     // The file that keeps the user configurations between sessions; the
     // configuration menu writes it when the user saves.
     void SetStoreFile(const std::string& path) { mStoreFile = path; }
-    const std::string& GetStoreFile() const { return mStoreFile; }
     // Writes the user configurations to the store file; false without one or on failure.
     bool WriteStoreFile();
 

@@ -178,7 +178,6 @@ public:
     void CommitAndBegin();
 
     bool IsActive() const { return mActive; }
-    bool IsCommitted() const { return mCommitted; }
 
 private:
     Database& mDatabase;

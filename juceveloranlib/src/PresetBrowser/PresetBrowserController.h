@@ -259,7 +259,6 @@ public:
     const std::string& GetLastBaseCondition() const { return mLastBaseCondition; }
     const std::string& GetDatabasePath() const { return mDatabasePath; }
     IPresetBrowserView* GetBrowser() const { return mBrowser; }
-    bool IsBrowserOpen() const { return mBrowserOpen; }
     bool AreFilterCountsReady() const { return mFilterCountsReady; }
     const std::array<bool, 6>& GetHardwareButtons() const { return mHardwareButtons; }
     bool IsEffectProduct() const { return mIsEffectProduct; }
@@ -290,8 +289,6 @@ protected:
     // The number of selected presets from which a characteristics names
     // query takes the per-characteristic form (a share of the preset rows).
     std::uint64_t ManyPresetsThreshold();
-    // Runs a matching-names query into a set.
-    std::set<std::string> RunMatchingNamesQuery(const std::string& query);
     // The queries of UpdateSmartFilledMatchingNames for the base condition;
     // rowsOfBase: the result rows of that condition will be at hand.
     MatchingNamesPlan PlanMatchingNames(const std::string& baseCondition, bool rowsOfBase);

@@ -859,13 +859,6 @@ std::uint64_t PresetBrowserController::ManyPresetsThreshold()
     return static_cast<std::uint64_t>(std::max<std::int64_t>(rows, 0)) / kManyPresetsShare + 1;
 }
 
-std::set<std::string> PresetBrowserController::RunMatchingNamesQuery(const std::string& query)
-{
-    std::set<std::string> names;
-    mModel.mDatabase.execute(query, MatchingNamesRowCallback, &names);
-    return names;
-}
-
 void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
 {
     if (!mFilterCountsReady)

@@ -136,16 +136,6 @@ bool PresetResultRows::SetKeys(std::vector<std::int32_t> keys)
     return true;
 }
 
-std::vector<PresetResultRow> PresetResultRows::TakeAll()
-{
-    std::vector<PresetResultRow> rows;
-    rows.reserve(mCount);
-    for (std::size_t i = 0; i < mCount; ++i)
-        rows.push_back(std::move((*this)[i]));
-    clear();
-    return rows;
-}
-
 std::vector<PresetResultRow> PresetResultRows::ReleaseHeld()
 {
     std::vector<PresetResultRow> rows;

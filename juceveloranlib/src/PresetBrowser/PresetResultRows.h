@@ -155,8 +155,6 @@ public:
     // The keys of every row in order, read since AssignPaged; ignored when
     // they do not match the count. A page held whose keys differ is dropped.
     bool SetKeys(std::vector<std::int32_t> keys);
-    // Every row, read where not held.
-    std::vector<PresetResultRow> TakeAll();
     // The rows held, in no order; nothing is left.
     std::vector<PresetResultRow> ReleaseHeld();
 

@@ -143,7 +143,6 @@ public:
     std::int32_t GetCurrentTab() const { return mCurrentTab; }
     // Replaces the spell checker (tests; null switches spelling off).
     void SetSpellChecker(std::unique_ptr<SpellChecker> checker);
-    bool HasSpellChecker() const { return mSpellChecker != nullptr; }
 
     // ---- status, progress and tasks
 

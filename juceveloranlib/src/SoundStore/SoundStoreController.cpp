@@ -273,13 +273,6 @@ void SoundStoreController::RemoveTemporaryFolder()
         VLOG(kExitChannel, kLogError, "SoundStoreController: failed to delete temporary directory: ", error.message());
 }
 
-void SoundStoreController::SetFolders(const StoreFolders& folders)
-{
-    RemoveTemporaryFolder();
-    mFolders = folders;
-    MakeTemporaryFolder();
-}
-
 std::string SoundStoreController::GetPackDownloadFolder(const std::string& packName) const
 {
     // Pack names come from the companion: one plain component below the temporary folder.
@@ -320,13 +313,6 @@ void SoundStoreController::ForgetStoreViews()
     for (SmartFilledController* controller : std::initializer_list<SmartFilledController*>{
              &mPromotionPacks, &mAllPacks, &mLibraryPacks, &mFreePacks, &mGenresFilter, &mSubgenresFilter})
         controller->DetachComponents();
-}
-
-template <class Function>
-void SoundStoreController::ForEachPackList(Function function)
-{
-    for (PurchasablePacksController* list : {&mPromotionPacks, &mAllPacks, &mLibraryPacks, &mFreePacks})
-        function(*list);
 }
 
 void SoundStoreController::SendStoreEvent(const std::string& event, const std::string& packName)

@@ -58,7 +58,6 @@ public:
 
     // --- what the store talks to (not owned; null: those steps are skipped)
     void SetStoreHost(ISoundStoreHost* host) { mHost = host; }
-    ISoundStoreHost* GetStoreHost() const { return mHost; }
     // Binds the panel's lists to the pack lists and filters.
     void SetSoundStore(ISoundStorePanel* panel);
     ISoundStorePanel* GetSoundStore() const { return mSoundStore; }
@@ -73,14 +72,11 @@ public:
     }
     bool mPanelInitialised = false;
 
-    // Moves the store to other folders; the temporary folder is made again there.
-    void SetFolders(const StoreFolders& folders);
     const StoreFolders& GetFolders() const { return mFolders; }
 
     // --- the store panel
     void SetStoreOpened(bool shown);
     bool IsStoreOpened() const { return mStoreOpened; }
-    bool IsStoreStarted() const { return mStoreStarted; }
     void SetBankFilterText(const std::string& text) { mBankFilterText = text; }
     void SetSortOrder(std::int32_t column, bool ascending);
     // The store's own filters name themselves; the browser's filters keep the browser's routing.
@@ -139,7 +135,6 @@ public:
     void SetPackStatus(std::int32_t productId, std::int32_t status);
     std::int32_t GetStoreState() const { return mStoreState; }
     const PresetPackInfo& GetCurrentPackInfo() const { return mCurrentPackInfo; }
-    const std::string& GetCurrentPackName() const { return mCurrentPackName; }
     std::int32_t GetPackStatus(std::int32_t productId) const;
     bool IsInstallWhenReady() const { return mInstallWhenReady; }
 
@@ -151,7 +146,6 @@ public:
     void StepBackward(bool force) override;
     void StepForward(bool force) override;
     void SetLoginEmail(const std::string& text, bool signedIn);
-    const std::string& GetLoginEmail() const { return mLoginEmail; }
     // The search rank column and condition for the pack search text (bound).
     static void BuildStoreSearchColumns(const std::string& searchText, const std::string& alias, SqlFragment& columns,
                                         SqlFragment& condition);
@@ -207,8 +201,6 @@ private:
     void RemoveDownloadedParts(const std::string& packName);
     void MakeTemporaryFolder();
     void RemoveTemporaryFolder();
-    template <class Function>
-    void ForEachPackList(Function function);
 
     ISoundStoreHost* mHost = nullptr;
     ISoundStorePanel* mSoundStore = nullptr;

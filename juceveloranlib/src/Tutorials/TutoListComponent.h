@@ -39,7 +39,6 @@ public:
     DeclarativeUI::SmartComponent* GetCloseButton() const { return mClose; }
     DeclarativeUI::SmartComponent* GetStepsLabel() const { return mSteps; }
     const std::string& GetNextLabel() const { return mNextLabel; }
-    TutorialAction* GetTutorialAction() const { return mAction; }
     // The buttons of a category, in order; empty for a category it does not have.
     std::vector<Button*> GetButtons(const std::string& category) const;
     DeclarativeUI::SmartComponent* GetHeading(const std::string& category) const;

@@ -56,7 +56,6 @@ public:
     std::vector<TutoZone> mZones;
 
     ZoneDragMode GetDragMode() const { return mDragMode; }
-    ZoomableComponent* GetZoomable() const { return mZoomable; }
     // The choice of the zone menu for the zone at index (1 Delete, 2 no id,
     // 3 to 11 the ids 1 to 9, 0 dismissed); false when the menu went on.
     bool ApplyMenuChoice(std::size_t index, int result);

@@ -74,10 +74,7 @@ public:
     const std::vector<Tutorial>& GetTutorials() const { return mTutorials; }
     const std::string& GetTutorialsFolder() const { return mTutorialsFolder; }
     std::int32_t GetCurrentTutoId() const { return mCurrentTutoId; }
-    std::size_t GetStepIndex() const { return mStepIndex; }
     const TutorialStep* GetCurrentStep() const { return mCurrentStep; }
-    std::size_t GetRunningStepCount() const { return mRunningSteps.size(); }
-    TutoFocusComponent* GetFocusComponent() const { return mFocus; }
 
 private:
     UI::SmartComponent* FindNamed(const std::string& name) const;

@@ -54,7 +54,6 @@ public:
     void timerCallback() override;
     void ComputeValue();
 
-    float GetCurrentValue() const { return mCurrentValue; }
     std::int32_t GetStepsPerPeriod() const { return mSteps; }
     std::int32_t GetFunctionTime() const { return mAttributes.mFunctionTime; }
     std::int32_t GetActiveType() const { return mActiveType; }

@@ -130,7 +130,6 @@ public:
     // ---- Pairs -------------------------------------------------------------------------------
     // base + destination * sources + source; kNoParam for an unset base or a pair out of range.
     std::uint32_t GetPairParamId(std::uint32_t base, std::int64_t source, std::int64_t destination) const;
-    std::uint32_t GetBase(Entry entry) const { return mBases[static_cast<std::size_t>(entry)]; }
     float ReadPair(Entry entry, std::int64_t source, std::int64_t destination);
     void WritePair(Entry entry, std::int64_t source, std::int64_t destination, float value);
 
@@ -162,7 +161,6 @@ public:
     std::int64_t GetCurrentSrc() const { return mCurrentSrc; }
     std::int64_t GetCurrentDest() const { return mCurrentDest; }
     std::int64_t GetHoveredSrc() const { return mHoveredSrc; }
-    std::int64_t GetHoveredDest() const { return mHoveredDest; }
     const Declaration& GetDeclaration() const { return mDecl; }
     // The entry that stands for a destination index (none: out of range or deleted).
     const DestEntry* Representative(std::int64_t destination) const;

@@ -144,7 +144,6 @@ public:
     }
 
     void UpdateViewFromModel(std::uint32_t paramId) override;
-    int GetTimeToHide() const { return mTimeToHide; }
 
 private:
     std::uint32_t mProgressParamId = kNoParam;

@@ -97,7 +97,6 @@ public:
 
     int GetIndex() const { return mIndex; }
     void SetIndex(int index) { mIndex = index; }
-    Owner* GetOwner() const { return mOwner; }
     const PointStyle& GetStyle() const { return mStyle; }
     void SetSelected(bool selected);
     bool IsSelected() const { return mSelected; }

@@ -30,7 +30,6 @@ public:
 
     // The "SetSpinning" slot.
     void SetSpinning(int on);
-    bool IsSpinning() const { return mSpinning; }
     float GetStep() const { return mStep; }
     // The period the step was made from (0 for a spinner that does not turn).
     double GetPeriodSeconds() const;

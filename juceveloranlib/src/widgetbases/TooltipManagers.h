@@ -82,7 +82,6 @@ public:
     // Shows the help of the component (the current one) on the display.
     virtual void ShowTooltipOf(DeclarativeUI::SmartComponent* component) = 0;
     DeclarativeUI::SmartComponent* GetCurrent() const { return mCurrent; }
-    juce::Component* GetDisplay() const { return mDisplay.getComponent(); }
 
     // The refresh: shows the current component's help, then again in 50 ms.
     void timerCallback() override;

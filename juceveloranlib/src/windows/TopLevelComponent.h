@@ -78,10 +78,8 @@ public:
     // True while the component is open (visible and showing its panel).
     bool IsOpen() const { return isVisible() && mTransparentPanel.isVisible(); }
     std::uint8_t GetBehaviourFlags() const { return mBehaviourFlags; }
-    void SetBehaviourFlags(std::uint8_t flags) { mBehaviourFlags = flags; }
     const juce::Colour& GetDarkeningColour() const { return mDarkeningColour; }
     TopLevelPanel& GetTransparentPanel() { return mTransparentPanel; }
-    DeclarativeUI::SmartComponent* GetParentSmartComponent() const { return mParentComponent; }
     const ReferencePosition& GetConfiguredPosition() const { return mConfiguredPosition; }
 
 protected:

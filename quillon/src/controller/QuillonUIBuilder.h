@@ -34,8 +34,6 @@ public:
     virtual DeclarativeUI::SmartComponent* CreateBackgroundComponent(const XmlTools::Node* node,
                                                                      const std::string& title);
 
-    // The instrument's element table; families of this build give their rows to it.
-    InstrumentElements& GetInstrumentElements() { return mElements; }
     // The one node that every "internal_component" builds; none before the first.
     const XmlTools::Node* GetEnginePanelNode() const { return mEnginePanelNode; }
 

@@ -47,10 +47,7 @@ public:
     AAX_Result SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) override;
 
     AAX_IController* Controller() const { return mController; }
-    AAX_IAutomationDelegate* AutomationDelegate() const { return mAutomationDelegate; }
     AAX_ITransport* Transport() const { return mTransport; }
-    // Changes of values that the plug-in side made (the format's change counter).
-    std::int32_t GetNumPlugInChanges() const { return mNumPlugInChanges.load(std::memory_order_relaxed); }
 
 protected:
     virtual AAX_Result EffectInit() { return AAX_SUCCESS; }

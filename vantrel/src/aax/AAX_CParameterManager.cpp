@@ -33,9 +33,3 @@ void AAX_CParameterManager::SetAutomationDelegate(AAX_IAutomationDelegate* deleg
     for (const auto& parameter : mParameters)
         parameter->SetAutomationDelegate(delegate);
 }
-
-void AAX_CParameterManager::RemoveAllParameters()
-{
-    mIndex.clear();
-    mParameters.clear();
-}

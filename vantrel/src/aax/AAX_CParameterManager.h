@@ -21,7 +21,6 @@ public:
     AAX_IParameter* GetParameter(std::int32_t index) const;
     std::int32_t NumParameters() const { return static_cast<std::int32_t>(mParameters.size()); }
     void SetAutomationDelegate(AAX_IAutomationDelegate* delegate);
-    void RemoveAllParameters();
 
 private:
     std::vector<std::unique_ptr<AAX_IParameter>> mParameters;

@@ -80,7 +80,6 @@ public:
 
     bool IsInitialised() const { return mInitialised; }
     const std::vector<DestinationWidgets>& GetDestinationWidgets() const { return mDestinationWidgets; }
-    const std::vector<MacroWidgets>& GetMacroWidgets() const { return mMacroWidgets; }
 
 private:
     class Listener : public JuceVeloranLib::DeclarativeUI::ISmartComponentListener

@@ -104,7 +104,6 @@ public:
     {
         return slot != 0 && slot < mSlotViews.size() ? mSlotViews[slot].mBuilder.get() : nullptr;
     }
-    RidedBaseView* GetView() const { return mView; }
     const std::string& GetGuiFile() const { return mGuiFile; }
 
 private:

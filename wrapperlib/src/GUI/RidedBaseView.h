@@ -105,7 +105,6 @@ public:
     // painted itself at that size: the host's window never shows the old
     // picture cropped or padded, however late the paint comes.
     void NotifyHostOfSize(bool force);
-    bool IsHostSizePending() const { return mHostSizePending.has_value(); }
     // Frames this view painted on the screen (each paint of its window), and
     // the area the last one covered.
     int GetFramesPainted() const { return mFramesPainted.load(); }
@@ -118,7 +117,6 @@ public:
     bool IsFirstFrameDue() const { return mFirstFrameDue; }
     bool IsEditorVisible() const { return mEditorVisible.load(); }
     bool IsEditorFocused() const { return mEditorFocused.load(); }
-    bool IsResizingFromChild() const { return mResizingFromChild; }
     void SetResizingFromChild(bool resizing) { mResizingFromChild = resizing; }
     RidedUIBuilder* GetBuilder() const { return mBuilder; }
     RidedViewComp* GetRootComponent() const { return mRoot; }
@@ -138,10 +136,6 @@ public:
     bool IsAudioSettingsEnabled() const { return mAudioSettingsEnabled; }
     // Asks the application for its audio settings window; false without one.
     bool OpenAudioSettings();
-    std::uintptr_t GetParentWindow() const { return mParentWindow; }
-    float GetContentScale() const { return mContentScale; }
-    // The run loop this view took from its plug frame, if it attached one.
-    Steinberg::Linux::IRunLoop* GetFrameRunLoop() const { return mFrameRunLoop; }
     void OpenAboutBox();
 
     // ---- Toolkit overrides -----------------------------------------------------------------

@@ -105,8 +105,6 @@ public:
     void Rebind(ParamId id);
     // Whether a refresh of the view is waiting for the next frame.
     bool IsRefreshPending() const { return mPending; }
-    // The user data the edit observer gets with this controller's notices.
-    void* GetUserData() const { return mComponent; }
     // Refreshes the view now when a refresh is waiting (the frame's work).
     void RefreshView();
 

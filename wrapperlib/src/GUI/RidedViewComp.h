@@ -46,7 +46,6 @@ public:
     // view's child, starts or stops the size updater, then emits
     // "BaseViewLoaded" for a view.
     void SetParentBaseView(RidedBaseView* parent);
-    RidedBaseView* GetParentBaseView() const { return mParentView; }
     // "CurrentGuiVariation" with the splash picture of an instrument, or with
     // empty text for none.
     void ShowSplash(const std::string& instrumentName);
@@ -60,7 +59,6 @@ public:
     // Forgets the display scale passed to the parent, so the next size update
     // passes it again (after an OpenGL context is attached).
     void ForgetAppliedScale() { mAppliedScale = 0.0f; }
-    bool IsSizeUpdaterRunning() const { return mSizeUpdater != nullptr && mSizeUpdater->isTimerRunning(); }
     // The height last asked for through SetSize.
     int GetRequestedHeight() const { return mRequestedHeight; }
     void SetSlotGuiActivated(std::int32_t slot, bool activated) { mSlotGuiActivated[slot] = activated; }

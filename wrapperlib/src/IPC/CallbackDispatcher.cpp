@@ -83,12 +83,6 @@ bool CallbackDispatcher::Post(const std::shared_ptr<Queue>& queue, std::function
     return true;
 }
 
-size_t CallbackDispatcher::GetThreadCount()
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mThreads.size();
-}
-
 void CallbackDispatcher::Run()
 {
     // Linux keeps 15 bytes of a thread name.

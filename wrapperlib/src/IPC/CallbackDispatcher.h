@@ -43,7 +43,6 @@ public:
 
     // False when stopped: the task is dropped. A task that throws is logged.
     bool Post(const std::shared_ptr<Queue>& queue, std::function<void()> task);
-    size_t GetThreadCount();
 
 private:
     void Run();

@@ -30,8 +30,6 @@ public:
         mInner->InjectMessage(sourceName, text);
     }
 
-    IMessageServer& GetInner() { return *mInner; }
-
 private:
     std::unique_ptr<IMessageServer> mInner;
 };

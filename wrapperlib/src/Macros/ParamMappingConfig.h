@@ -100,7 +100,6 @@ public:
     static std::string InstrumentConfigPath(const std::string& resourcesFolder, std::size_t instrumentIndex);
 
     const std::string& GetLastError() const { return mLastError; }
-    const std::string& GetMainPath() const { return mMainPath; }
 
 private:
     void ReadMain(const XmlTools::Node* root, ParamMappingConfig& config);

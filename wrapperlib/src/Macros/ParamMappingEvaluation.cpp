@@ -114,12 +114,6 @@ std::size_t MappingEvaluationPublisher::Reclaim()
     return mRetired.size();
 }
 
-std::size_t MappingEvaluationPublisher::GetRetiredCount() const
-{
-    std::lock_guard<std::mutex> lock(mWriterMutex);
-    return mRetired.size();
-}
-
 MappingEvaluationPublisher::Reader::Reader(const MappingEvaluationPublisher& publisher) : mPublisher(publisher)
 {
     const std::uint64_t epoch = publisher.mEpoch.load(std::memory_order_seq_cst);

@@ -146,9 +146,6 @@ public:
     void Publish(std::unique_ptr<MappingEvaluation> table);
     // Frees the replaced tables no reader can hold any more; returns how many remain.
     std::size_t Reclaim();
-    std::size_t GetRetiredCount() const;
-    // The table last published (writer side only).
-    const MappingEvaluation* GetCurrentForWriter() const { return mCurrent.load(std::memory_order_relaxed); }
 
     // Reader side: holds the current table for its lifetime.
     class Reader

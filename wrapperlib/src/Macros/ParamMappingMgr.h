@@ -271,7 +271,6 @@ public:
     bool AddMapping(const ParamMappingEntry& entry);
     bool RemoveMapping(ParamId macroId, ParamId targetId);
     void SetMappingBaseValue(ParamId targetId, float value);
-    void ClearMappings();
     bool FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry) const;
     // Hardware part-select state as the audio side sees it.
     void SetSlotSelected(std::uint32_t slot, bool selected);
@@ -282,7 +281,6 @@ public:
     // end of every top-level change), and frees unreachable old tables.
     void PublishEvaluation();
     std::size_t ReclaimEvaluations() { return mPublisher.Reclaim(); }
-    std::uint64_t GetEvaluationVersion() const;
 
     // --- State (read by views, the component and tests) ---------------------
     const SlotMappingData& GetSlot(std::uint32_t slot) const { return mSlots.at(slot); }
@@ -310,7 +308,6 @@ public:
     void SetHardwareActionWhileHeld(bool held) { mHardwareActionWhileHeld = held; }
     bool IsTwoPartButtonsHeld() const { return mTwoPartButtonsHeld; }
     void SetMacroChosenFromSelector(bool chosen) { mMacroChosenFromSelector = chosen; }
-    bool IsMacroChosenFromSelector() const { return mMacroChosenFromSelector; }
     // The views' reads of the reserved state: the target of the running
     // assignment (-1 none) and whether MIDI learn is on.
     std::int32_t GetCurrentMapAssignTarget() const;

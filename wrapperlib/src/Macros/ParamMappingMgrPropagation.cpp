@@ -677,11 +677,6 @@ void ParamMappingMgr::PublishEvaluation()
     mPublisher.Reclaim();
 }
 
-std::uint64_t ParamMappingMgr::GetEvaluationVersion() const
-{
-    return mEvaluationVersion;
-}
-
 // --- Audio side --------------------------------------------------------------------
 
 namespace
@@ -838,13 +833,6 @@ void ParamMappingMgr::SetMappingBaseValue(ParamId targetId, float value)
     if (!found)
         mFixedBaseValues.emplace_back(targetId, value);
     SetBaseValue(mBaseValues, static_cast<std::int32_t>(targetId), value);
-    PublishEvaluation();
-}
-
-void ParamMappingMgr::ClearMappings()
-{
-    mFixedLinks.clear();
-    mFixedBaseValues.clear();
     PublishEvaluation();
 }
 

@@ -35,12 +35,6 @@ std::int64_t ManualMultiTimer::NowNs() const
     return mNowNs;
 }
 
-int ManualMultiTimer::GetNbFired() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mNbFired;
-}
-
 void ManualMultiTimer::Advance(std::int64_t ms)
 {
     std::unique_lock<std::mutex> lock(mMutex);

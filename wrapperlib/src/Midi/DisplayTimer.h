@@ -43,8 +43,6 @@ public:
     // Moves the clock on by ms, firing every timer that falls due on the way
     // (a periodic timer that stays running fires again each period).
     void Advance(std::int64_t ms);
-    // The number of callbacks fired so far.
-    int GetNbFired() const;
 
 private:
     struct Entry

@@ -100,7 +100,6 @@ public:
     std::string GetValueText() const;
     std::string GetLastName() const;
     int GetTooltipTextParamId() const;
-    IMultiTimer& GetTimers() { return *mTimers; }
 
 private:
     // The value text of step 6; empty when the engine supplies it later.

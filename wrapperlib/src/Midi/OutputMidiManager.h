@@ -129,7 +129,6 @@ public:
     bool IsOutputOpen() const;
     const std::string& GetCurrentInputName() const { return mCurrentInputName; }
     const std::string& GetCurrentOutputName() const { return mCurrentOutputName; }
-    int GetDisplayVariant() const { return mDisplayVariant; }
 
     // Message builders (data bytes limited to 7 bits).
     static std::vector<std::uint8_t> BuildV1Message(const SysExMakerId& maker, std::uint8_t command, int item,

@@ -339,12 +339,8 @@ public:
     std::int32_t GetAlternateStateMode() override { return GetLayoutKind() == 1 ? 1 : 0; }
     std::optional<ParamId> GetGeneralParamIdInTable(std::uint32_t table, std::uint32_t slot,
                                                     unsigned position) override;
-    std::optional<ParamId> GetReservedVstParamIdInTable(std::uint32_t table, std::uint32_t slot,
-                                                        unsigned position) override;
     std::optional<ParamId> GetReservedInternalParamIdInTable(std::uint32_t table, std::uint32_t slot,
                                                              unsigned position) override;
-    std::optional<ParamId> GetMidiControllerParamIdInTable(std::uint32_t table, std::uint32_t slot,
-                                                           unsigned position) override;
 
     // IParamListener: the reserved parameters that the component follows.
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
@@ -370,7 +366,6 @@ public:
     ParameterNotifier& GetParameterNotifier() { return mNotifier; }
     // Ids that the component registered itself on, in registration order.
     const std::vector<ParamId>& GetOwnListenedIds() const { return mOwnListenedIds; }
-    std::int32_t GetPanicId() const { return mPanicId; }
     const std::string& GetInstrumentVersion() const { return mInstrumentVersion; }
     // The plug-in's own version, four numbers.
     static std::string GetVersionText();
@@ -758,7 +753,6 @@ public:
     // A load that was given up: nothing is recorded, undo works as before.
     void CancelPresetChangeUndo();
     bool IsPresetChangeUndoPending() const { return mPendingPresetChange.mPending; }
-    void SetUndoSuspended(bool suspended) { mUndoSuspended = suspended; }
     // IUndoSystemGetter
     UndoSystem* GetUndoSystem() override;
     void AddUndoSystemListener(JuceVeloranLib::IUndoSystem::Listener* listener) override;
@@ -1020,7 +1014,6 @@ public:
     void SwitchSlotProcessors(const std::array<std::int32_t, 3>& instruments, std::int32_t table);
     const SlotSwitch& GetSlotSwitch(std::uint32_t slot) const { return mSlotSwitches[slot % kSlotCount]; }
     const SlotMixControl& GetSlotMixControl() const { return mSlotMixControl; }
-    bool IsSlotLockedForLoad(std::uint32_t slot) const { return slot < kSlotCount && mSlotsLockedForLoad[slot]; }
 
 protected:
     // Audio thread: the block through the mixer, with the pending switches

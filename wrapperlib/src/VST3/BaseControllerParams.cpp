@@ -751,21 +751,10 @@ std::optional<ParamId> BaseController::GetGeneralParamIdInTable(std::uint32_t, s
     return mReservedIds.GetGeneralParamId(slot, position);
 }
 
-std::optional<ParamId> BaseController::GetReservedVstParamIdInTable(std::uint32_t, std::uint32_t slot,
-                                                                    unsigned position)
-{
-    return mReservedIds.GetReservedVstParamId(slot, position);
-}
-
 std::optional<ParamId> BaseController::GetReservedInternalParamIdInTable(std::uint32_t, std::uint32_t slot,
                                                                          unsigned position)
 {
     return mReservedIds.GetReservedInternalParamId(slot, position);
 }
 
-std::optional<ParamId> BaseController::GetMidiControllerParamIdInTable(std::uint32_t table, std::uint32_t slot,
-                                                                       unsigned position)
-{
-    return mReservedIds.GetMidiControllerParamIdInSet(table, slot, position);
-}
 } // namespace Veloran::WrapperLib

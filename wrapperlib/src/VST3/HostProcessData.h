@@ -299,8 +299,6 @@ public:
         mPool.mUsed = 0;
     }
     std::size_t Capacity() const { return mQueues.size(); }
-    // The points all queues share.
-    std::size_t PointCapacity() const { return mPool.mPoints.size(); }
 
 private:
     std::vector<FixedParamValueQueue> mQueues;

@@ -57,18 +57,8 @@ public:
     {
         return std::nullopt;
     }
-    virtual std::optional<ParamId> GetReservedVstParamIdInTable(std::uint32_t /*table*/, std::uint32_t /*slot*/,
-                                                                unsigned /*position*/)
-    {
-        return std::nullopt;
-    }
     virtual std::optional<ParamId> GetReservedInternalParamIdInTable(std::uint32_t /*table*/, std::uint32_t /*slot*/,
                                                                      unsigned /*position*/)
-    {
-        return std::nullopt;
-    }
-    virtual std::optional<ParamId> GetMidiControllerParamIdInTable(std::uint32_t /*table*/, std::uint32_t /*slot*/,
-                                                                   unsigned /*position*/)
     {
         return std::nullopt;
     }

@@ -403,12 +403,6 @@ void PluginMessageLoop::RemoveUser()
     }
 }
 
-int PluginMessageLoop::GetUserCount() const
-{
-    std::lock_guard lock(mImpl->mMutex);
-    return mImpl->mUsers;
-}
-
 bool PluginMessageLoop::AttachHostRunLoop(Linux::IRunLoop* runLoop)
 {
     if (runLoop == nullptr)

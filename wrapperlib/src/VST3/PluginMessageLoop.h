@@ -35,7 +35,6 @@ public:
     // the own message thread, the last stops both.
     void AddUser();
     void RemoveUser();
-    int GetUserCount() const;
 
     // Hands the message loop over to the host's run loop (each attach needs a
     // detach; the first attached loop is used). False for a null loop or when

@@ -74,7 +74,6 @@ public:
     void removeAudioBusses();
     void removeEventBusses();
     Steinberg::Vst::BusList* getBusList(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir);
-    const Steinberg::Vst::ProcessSetup& getProcessSetup() const { return processSetup; }
 
     OBJ_METHODS(SingleComponentEffect, Steinberg::Vst::EditControllerEx1)
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;

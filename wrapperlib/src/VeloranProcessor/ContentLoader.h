@@ -137,12 +137,8 @@ public:
     bool GetOndineParams() const { return mOndineParams; }
     bool GetAllowAssignableInternalParam() const { return mAllowAssignableInternalParam; }
     bool GetMidiAssignableByDefault() const { return mMidiAssignableByDefault; }
-    // For readers driven without a file (tests, derived loaders).
-    void SetRootNode(const XmlTools::Node* root) { mRootNode = root; }
     void SetMainProcessorInstance(const std::string& name) { mMainProcessorInstance = name; }
     void SetOndineParams(bool value) { mOndineParams = value; }
-    void SetAllowAssignableInternalParam(bool value) { mAllowAssignableInternalParam = value; }
-    void SetMidiAssignableByDefault(bool value) { mMidiAssignableByDefault = value; }
 
     // ---------------------------------------------------------------------
     // Processor declarations (ContentLoader.cpp)

@@ -56,7 +56,6 @@ public:
     const ProcessorFactoryPair* GetFactories(std::int32_t processorId) const;
     // The library handle of the id, or null.
     const DyLib* GetLibrary(std::int32_t processorId) const;
-    std::size_t GetProcessorCount() const { return mDescriptors.size(); }
 
     // Destroys every factory pair (main factory first), then every library.
     void Clear();

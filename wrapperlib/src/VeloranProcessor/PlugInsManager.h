@@ -226,7 +226,6 @@ public:
     // Slot < kMaxSlots.
     SlotLocks& GetSlotLocks(std::uint32_t slot);
     Processor::EngineProcessSetup& GetProcessSetup() { return mProcessSetup; }
-    IParametersModifier* GetParamModifier() const { return mParamModifier; }
     const PlugInLibraries& GetLibraries() const { return mLibraries; }
 
     // The cache, for diagnostics and tests: engine count and processor ids

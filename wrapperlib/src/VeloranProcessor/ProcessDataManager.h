@@ -277,13 +277,11 @@ public:
     void SetMidiOutEnabled(bool enabled) { mMidiOutEnabled.store(enabled, std::memory_order_relaxed); }
     bool IsMidiOutEnabled() const { return mMidiOutEnabled.load(std::memory_order_relaxed); }
     void SetMidiOutMode(std::int32_t mode) { mMidiOutMode.store(mode, std::memory_order_relaxed); }
-    void SetMidiOutChannel(MidiChannelOption channel) { mMidiOutChannel.store(channel, std::memory_order_relaxed); }
     void SetSlotMidiOutput(std::uint32_t slot, SlotMidiOutput output)
     {
         if (slot < kSlots)
             mSlotMidiOutput[slot].store(output, std::memory_order_relaxed);
     }
-    const std::array<NoteState, kNotes>& GetNoteStates() const { return mNoteStates; }
 
     std::optional<ParamId> GetMidiChannelParam() const { return mMidiChannelParam; }
     std::optional<ParamId> GetMainKeyboardBase() const { return mMainKeyboardBase; }

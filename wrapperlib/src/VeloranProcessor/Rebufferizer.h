@@ -45,7 +45,6 @@ public:
                  void* callerContext);
 
     uint32 GetBufferSize() const { return mInfo.mBlockSize; }
-    uint32 GetFillPosition() const { return mFill; }
     uint32 GetCarriedCount() const { return mCarry.mParameterCount; }
     const Processor::ParameterPacket* GetCarried() const { return mCarry.mParameters; }
 

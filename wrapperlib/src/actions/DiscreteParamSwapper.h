@@ -31,7 +31,6 @@ public:
 
     std::int32_t GetCurrentIndex() const { return mCurrentIndex; }
     ChangeSource GetChangeSource() const { return mChangeSource; }
-    const std::vector<ParamId>& GetProxies() const { return mProxies; }
 
 private:
     void Handle(ParamId id, const ParamValue& value);

@@ -70,7 +70,6 @@ public:
     static std::optional<std::int32_t> SelectionFromPosition(std::uint32_t count, float position);
 
     const std::vector<std::optional<std::int32_t>>& GetRowSources() const { return mRowSources; }
-    const std::vector<std::optional<std::int32_t>>& GetColumnDestinations() const { return mColumnDestinations; }
     const AmountCells& GetAmountCells() const { return mAmountCells; }
     const CellAmounts& GetCellAmounts() const { return mCellAmounts; }
 

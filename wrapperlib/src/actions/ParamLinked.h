@@ -40,7 +40,6 @@ public:
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
-    ParamId GetLinkParam() const { return mLinkParam; }
     const std::vector<Member>& GetMembers() const { return mMembers; }
     bool IsLinked() const { return mLinked; }
 

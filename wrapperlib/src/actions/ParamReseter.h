@@ -50,10 +50,7 @@ public:
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
     void SetBypassOnUndoRedo(bool bypass) { mBypassOnUndoRedo = bypass; }
-    bool GetBypassOnUndoRedo() const { return mBypassOnUndoRedo; }
     bool IsBypassed() const { return mBypassed; }
-    ParamId GetMasterId() const { return mMaster; }
-    ParamId GetBypassId() const { return mBypassParam; }
     float GetLastMasterValue() const { return mLastMasterValue; }
     const std::vector<ItemRecord>& GetItemRecords() const { return mItemRecords; }
     const std::vector<FloatReset>& GetAllFloats() const { return mAllFloats; }

@@ -88,7 +88,6 @@ public:
     std::array<EngineOverride, 3> GetEngineOverrides() const;
 
     std::int32_t GetCurrentInstrument() const { return mCurrentInstrument; }
-    void SetCurrentInstrument(std::int32_t instrument) { mCurrentInstrument = instrument; }
     ChangeSource GetOwnChangeSource() const { return mOwnChangeSource; }
     std::int32_t GetMaxVoices() const { return mMaxVoices; }
     const std::map<std::int32_t, InstrumentLimits>& GetInstrumentLimits() const { return mLimits; }

@@ -115,11 +115,6 @@ size_t ZentraLink::GetPendingCount()
     return mDelivery->mQueue.size();
 }
 
-void ZentraLink::DeliverPending()
-{
-    Deliver(mDelivery);
-}
-
 void ZentraLink::Queue(const std::weak_ptr<Delivery>& weak, std::variant<DownloadInfo, DownloadProgress> item)
 {
     const std::shared_ptr<Delivery> delivery = weak.lock();

@@ -59,8 +59,6 @@ public:
 
     // The listener is not owned; its owner clears it (message thread) before it goes.
     void SetListener(IZentraLinkListener* listener);
-    // Hands the queued notifications to the listener (message thread).
-    void DeliverPending();
     size_t GetPendingCount();
 
 private:

@@ -148,8 +148,6 @@ public:
     virtual void DumpParameters(bool /*withMidiHelpers*/) {}
     IPresetManager* GetPresetManager() const { return mPresetManager; }
     IMidiAssignmentManager* GetMidiAssignmentManager() const { return mMidiAssignmentManager; }
-    const std::string& GetProductKey() const { return mProductKey; }
-    const std::string& GetLegacyProductKey() const { return mLegacyProductKey; }
     // The view of an additional slot for the sibling that keeps older widgets,
     // and for the second sibling (whose preset toolbar has no children).
     bool BuildsLegacySlot() const;
@@ -221,8 +219,6 @@ public:
     }
     SmartComponent* GetMessageManager() const { return mMessageManager.getComponent(); }
     const std::string& GetMessageManagerParent() const { return mMessageManagerParent; }
-    // Owns a non-visual object of a subclass hook until the builder ends.
-    void AddSpecificObject(std::shared_ptr<void> object) { mSpecificObjects.push_back(std::move(object)); }
     virtual void BuildXMLFileComponentNode(SmartComponent* parent, int depth, const XmlTools::Node* element);
 
     // ---- Actions -------------------------------------------------------------
@@ -235,7 +231,6 @@ public:
     void BuildControllersNode(const XmlTools::Node* element, const std::string& groupTitle, ITabbedGroup& group);
     // The accessibility family's layers; without them "accessibilitylayer" is not available.
     void SetAccessibilityLayersBuilder(std::unique_ptr<IAccessibilityLayersBuilder> layers);
-    IAccessibilityLayersBuilder* GetAccessibilityLayersBuilder() const { return mAccessibilityLayers.get(); }
     // Looks up the preset browser's components once per build.
     virtual void FindToolbarComponents();
     const ToolbarComponents& GetToolbarComponents() const { return mToolbarComponents; }

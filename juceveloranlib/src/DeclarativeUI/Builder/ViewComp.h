@@ -98,7 +98,6 @@ public:
     // Takes the multisampling and pixel format to a context already attached
     // (by attaching it again).
     void ApplyPixelFormat();
-    void SetMultisampling(bool on) { mMultisampling = on; }
     bool GetMultisampling() const { return mMultisampling; }
     // The anti-aliasing switch: multisampling, the context made again.
     void SetAntiAliasing(bool on)
@@ -109,10 +108,6 @@ public:
     // Frames per buffer swap of the context (at least 1), kept across contexts.
     void SetSwapInterval(std::int32_t frames);
     std::int32_t GetSwapInterval() const { return mSwapInterval; }
-    // The toolkit's context repaints on demand only: the rate is kept for
-    // hosts that ask, it drives nothing.
-    void SetFrameRate(std::int32_t framesPerSecond) { mFrameRate = framesPerSecond; }
-    std::int32_t GetFrameRate() const { return mFrameRate; }
     void SetOpenGLRendering(int value);
     bool IsRenderingEnabled() const { return mRenderingEnabled.load(std::memory_order_acquire); }
     bool HasFrameRendered() const;

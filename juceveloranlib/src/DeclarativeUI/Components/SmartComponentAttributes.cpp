@@ -126,7 +126,6 @@ public:
     }
     void SetConstant(const std::string& name, double value) const { mContext.mNumericConstants[name] = value; }
     void EraseConstant(const std::string& name) const { mContext.mNumericConstants.erase(name); }
-    const std::string& ElementName() const { return mElementName; }
 
 private:
     AttributeLookup mLookup;

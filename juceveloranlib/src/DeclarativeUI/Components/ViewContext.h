@@ -64,9 +64,7 @@ public:
     // Starts a render target of the given size: empty stacks, and the area
     // that an emptied stack falls back to.
     void BeginRenderTarget(juce::Rectangle<int> area);
-    juce::Rectangle<int> GetViewportTop() const;
     juce::Rectangle<int> GetClipTop() const;
-    std::size_t GetViewportDepth() const { return mViewportStack.size(); }
 
     // Keeps the snapshot image at least as large as the scaled root while
     // OpenGL is used; releases it otherwise. Message thread.

@@ -295,7 +295,7 @@ void VeloranToolbarMidiConfig::ShowMidiConfigMenu()
     const std::string current = mMidiConfigManager.GetCurrentMIDIConfigName();
     const bool modified = mMidiConfigManager.GetCurrentMIDIConfig(false).mModified;
     const std::vector<std::string> names = mMidiConfigManager.GetMIDIConfigNames();
-    const bool userList = !mMidiConfigManager.GetUserConfigs().empty();
+    const bool userList = mMidiConfigManager.GetNbMIDIConfigs() > 0;
 
     juce::PopupMenu menu;
     menu.addSectionHeader("MIDI Controller Configs");

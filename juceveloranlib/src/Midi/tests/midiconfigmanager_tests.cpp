@@ -498,6 +498,27 @@ TEST(MidiConfigManagerTest, SelectingAnotherConfigResetsTakeover)
     EXPECT_EQ(manager.GetCurrentControllerConfig(), nullptr);
 }
 
+// A controller that MIDI learn gives to a parameter, or takes from one, picks
+// up again from its next value on both paths.
+TEST(MidiConfigManagerTest, LearningAControllerResetsItsTakeover)
+{
+    MidiConfigManager manager;
+    float value = 0.5f;
+    for (std::int32_t path : {0, 1})
+        ASSERT_TRUE(manager.ApplyTakeover(path, 3, 0, 0.5f, 1, value));
+    ASSERT_TRUE(manager.ApplyTakeover(1, 4, 0, 0.5f, 1, value));
+    ASSERT_TRUE(manager.SetMIDICCAssigned(7, 3, 0));
+    for (std::int32_t path : {0, 1})
+        EXPECT_EQ(manager.GetTakeoverRecord(path, 3, 0)->mCaught.load(), 0) << path;
+    EXPECT_EQ(manager.GetTakeoverRecord(1, 4, 0)->mCaught.load(), 1);
+
+    for (std::int32_t path : {0, 1})
+        ASSERT_TRUE(manager.ApplyTakeover(path, 3, 0, 0.5f, 1, value));
+    ASSERT_TRUE(manager.SetMIDICCAssigned(7, -1, -1));
+    for (std::int32_t path : {0, 1})
+        EXPECT_EQ(manager.GetTakeoverRecord(path, 3, 0)->mCaught.load(), 0) << path;
+}
+
 // MIDI learn edits a working copy: the list changes only when it is stored,
 // and selecting a configuration overwrites unstored edits.
 TEST(MidiConfigManagerTest, WorkingCopyOfTheCurrentConfiguration)

@@ -114,7 +114,6 @@ public:
     Button* GetLikedSoundsButton() const { return mLikedButton; }
     PresetResultsBinding* GetBinding() const { return mBinding.get(); }
     PresetBrowserController& GetController() const { return mController; }
-    bool IsNotifyingSelection() const { return mNotifyingSelection; }
 
 private:
     void Emit(const std::string& signal);

@@ -123,13 +123,8 @@ public:
     // The element's index, or -1 when the component is none of them.
     std::int64_t GetElementIndex(const juce::Component* component) const { return IndexOf(component); }
     std::int64_t GetRowCount() const { return mRowCount; }
-    std::int32_t GetFirstShownIndex() const { return mFirstShownIndex; }
     std::size_t GetFocusedIndex() const { return mFocusedIndex; }
     const std::vector<std::pair<std::string, bool>>& GetChanges() const { return mChanges; }
-    DeclarativeUI::SmartComponent* GetSeparator(std::size_t index) const
-    {
-        return index < mSeparators.size() ? mSeparators[index].get() : nullptr;
-    }
     // The name of an element's title component.
     std::string TitleName(const std::string& text) const { return GetName() + " title " + text; }
 

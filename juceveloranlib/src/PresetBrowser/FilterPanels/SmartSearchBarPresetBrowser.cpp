@@ -155,24 +155,11 @@ void SmartSearchBarPresetBrowser::OnSearchChanged()
 
 bool SmartSearchBarPresetBrowser::ApplySuggestion(std::int32_t index)
 {
-    SearchResultComponent* item = mDialog != nullptr ? mDialog->GetItem(index) : nullptr;
+    const SearchResultComponent* item = mDialog != nullptr ? mDialog->GetItem(index) : nullptr;
     if (item == nullptr)
         return false;
-    // The item goes with the suggestions it belongs to: what it holds is copied first.
-    const std::uint64_t category = item->GetCategory();
-    const std::string name = item->GetFilterName();
     const juce::Component::SafePointer<SmartSearchBarPresetBrowser> alive(this);
-    mDialog->ClearSelection();
-    mDialog->RefreshItemColours();
-    mDialog->HideResults();
-    EmitValidated();
-    if (alive == nullptr)
-        return true;
-    // The suggested categories are the browser's own filters: no store takes part.
-    ActiveFilter(category, name, &mController, nullptr).RunUndo();
-    ClearSearchBar();
-    stopTimer(kRefreshTimer);
-    timerCallback(kRefreshTimer);
+    ApplyFilterItem(*item);
     if (alive != nullptr)
         if (ResultList* list = BrowserResultList(mController))
             list->SelectFirstRowAndFocus();
@@ -181,7 +168,24 @@ bool SmartSearchBarPresetBrowser::ApplySuggestion(std::int32_t index)
 
 void SmartSearchBarPresetBrowser::ApplyFilterItem(const SearchResultComponent& item)
 {
-    ApplySuggestion(item.GetIndex());
+    // The item goes with the suggestions it belongs to: what it holds is copied first.
+    const std::uint64_t category = item.GetCategory();
+    const std::string name = item.GetFilterName();
+    const juce::Component::SafePointer<SmartSearchBarPresetBrowser> alive(this);
+    if (mDialog != nullptr)
+    {
+        mDialog->ClearSelection();
+        mDialog->RefreshItemColours();
+        mDialog->HideResults();
+    }
+    EmitValidated();
+    if (alive == nullptr)
+        return;
+    // The suggested categories are the browser's own filters: no store takes part.
+    ActiveFilter(category, name, &mController, nullptr).RunUndo();
+    ClearSearchBar();
+    stopTimer(kRefreshTimer);
+    timerCallback(kRefreshTimer);
 }
 
 std::string SmartSearchBarPresetBrowser::GetActiveFiltersText() const

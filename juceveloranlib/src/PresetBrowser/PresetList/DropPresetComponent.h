@@ -48,10 +48,7 @@ public:
     void FadeStep();
 
     std::int32_t GetSlot() const { return mSlot; }
-    bool IsDropEnabled() const { return mDropEnabled; }
-    bool IsDragOnly() const { return mDragOnly; }
     bool IsFading() const { return isTimerRunning(); }
-    std::int32_t GetFadeSteps() const { return mFadeSteps; }
     const juce::Colour& GetCurrentColour() const { return mCurrentColour; }
 
     juce::Colour mDragColour;

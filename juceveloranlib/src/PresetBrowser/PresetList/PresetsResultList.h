@@ -118,8 +118,6 @@ public:
     const SBrowserRow& GetRow(std::int32_t row) const { return RowAt(row); }
     std::int32_t GetNbRows() const override;
     std::string GetText(std::int32_t row, std::int32_t column) const override;
-    std::int32_t GetColumnsMode() const { return mColumnsMode; }
-    PresetsResultListController& GetListController() { return *mController; }
     // The stand-in for the browser page when the GUI has none; null otherwise.
     PresetResultsBinding* GetBinding() const { return mBinding.get(); }
 

@@ -47,7 +47,6 @@ public:
     // The text of SetCounts.
     static std::string CountText(std::int32_t selected, std::int32_t total);
     const std::string& GetCountText() const { return mSubtitle; }
-    bool IsTwoColumns() const { return mDisplayOnlyTwoColumns; }
     Button* GetFavoritesButton() const { return mFavoritesButton; }
     Button* GetFeaturedButton() const { return mFeaturedButton; }
     // The third column's shown title index (0 sound designer, 1 bank); 0 without one.

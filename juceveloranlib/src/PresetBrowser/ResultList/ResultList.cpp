@@ -274,11 +274,6 @@ void ResultList::NotifyDeleteRequest(const std::vector<std::int32_t>& selection)
     ForEachListener(mListListeners, [&](IListener* l) { l->OnDeleteRows(selection); });
 }
 
-void ResultList::NotifyRowsEvent(std::int32_t a, std::int32_t b, bool flag)
-{
-    ForEachListener(mListListeners, [&](IListener* l) { l->OnRowsEvent(a, b, flag); });
-}
-
 void ResultList::NotifyRowClicked(std::int32_t row, std::int32_t clickType)
 {
     ForEachListener(mListListeners, [&](IListener* l) { l->OnRowClicked(row, clickType); });

@@ -33,7 +33,6 @@ public:
         // Click type 0 double click, 1 click, 2 secondary click.
         virtual void OnRowClicked(std::int32_t row, std::int32_t clickType) = 0;
         virtual void OnDeleteRows(const std::vector<std::int32_t>& selection) = 0;
-        virtual void OnRowsEvent(std::int32_t, std::int32_t, bool) {}
         virtual void OnSelectionChanged(const std::vector<std::int32_t>&) {}
         // -1: no row.
         virtual void OnRowHovered(std::int32_t) {}
@@ -77,7 +76,6 @@ public:
     virtual void HandleRowClick(std::int32_t clickType, std::int32_t row, int x, juce::ModifierKeys modifiers);
     virtual bool IsRowClickable(std::int32_t) const { return true; }
     virtual void NotifyDeleteRequest(const std::vector<std::int32_t>& selection);
-    virtual void NotifyRowsEvent(std::int32_t a, std::int32_t b, bool flag);
     virtual void NotifyRowClicked(std::int32_t row, std::int32_t clickType);
     virtual void NotifySelectionChanged(const std::vector<std::int32_t>& selection);
     virtual void NotifyRowHovered(std::int32_t row);

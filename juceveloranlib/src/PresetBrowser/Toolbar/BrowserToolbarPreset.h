@@ -238,15 +238,11 @@ public:
 
     // What a test or the editor reads.
     Button* GetPresetButton() const { return mPresetButton; }
-    Button* GetFavoriteButton() const { return mFavoriteButton; }
     // The optional library button: the toolbar never uses it, the editor's shortcuts press it.
     Button* GetLibButton() const { return mLibButton; }
-    PresetPopupMenu& GetPresetMenu() { return mPresetMenu; }
     const std::string& GetPendingPresetPath() const { return mPendingPresetPath; }
     const BrowserToolbarSettings& GetSettings() const { return mSettings; }
-    std::int32_t GetPresetLoadDelay() const { return mSettings.mPresetLoadDelay; }
     bool IsMainToolbar() const { return mSettings.mSlotIndex == 0; }
-    std::int32_t GetSavePart() const { return mSavePart; }
     void SetBuilder(DeclarativeUI::UIBuilder* builder) { mBuilder = builder; }
 
 protected:

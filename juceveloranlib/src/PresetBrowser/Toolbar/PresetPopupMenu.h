@@ -63,8 +63,6 @@ public:
     std::int32_t Pick(std::int32_t result);
     // The preset is the selection as the menu ticks it: same name, pack and type.
     bool IsSelected(const PresetDataId& preset) const;
-    // The menu of the last build (tests and owners that show it themselves).
-    const juce::PopupMenu& GetBuiltMenu() const { return mMenu; }
 
     // IPresetManager::IListener.
     void PresetManagerChangedNotification() override { mEntries.clear(); }

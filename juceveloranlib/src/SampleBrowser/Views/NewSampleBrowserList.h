@@ -43,7 +43,6 @@ public:
 
     // Shows folder (refilled when it changed or when forced).
     void SetFolder(const std::string& folder, bool force, bool readOnly, bool emptyChoice);
-    const std::string& GetFolder() const { return mCurrentFolder; }
     void ClearSelection();
     void SelectRelative(std::int64_t step, bool activate, bool reading);
     const std::string& GetSelectedName() const { return mSelectedName; }

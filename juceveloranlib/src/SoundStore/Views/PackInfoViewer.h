@@ -51,7 +51,6 @@ public:
     void UpdateActionButton(std::int32_t packStatus) override;
     IStoreStatusBar* GetStatusBar() override;
 
-    const PresetPackInfo& GetShownPack() const { return mPack; }
     const StoreFonts& GetStoreFonts() const { return mStoreFonts; }
     const StoreColours& GetStoreColours() const { return mStoreColours; }
 

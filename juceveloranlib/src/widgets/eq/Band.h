@@ -70,7 +70,6 @@ public:
     double GetQuality() const { return mQuality; }
     bool IsOn() const { return mOn; }
     bool HasRole(Role role) const { return mRoleIds[role] != kNoParam; }
-    std::uint32_t RoleId(Role role) const { return mRoleIds[role]; }
     const std::vector<double>& GetMagnitudes() const { return mMagnitudes; }
     // The band's magnitude at a frequency, by its kind.
     double MagnitudeAt(double frequency) const;

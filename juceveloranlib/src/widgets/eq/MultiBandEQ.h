@@ -69,8 +69,6 @@ public:
     const std::vector<int>& GetMinorColumns() const { return mMinorColumns; }
     const std::vector<int>& GetMajorColumns() const { return mMajorColumns; }
     juce::Colour GetGridColour() const { return mGridColour; }
-    float GetLineThickness() const { return mLineThickness; }
-    float GetFillAlpha() const { return mFillAlpha; }
 
 private:
     static constexpr std::int32_t kEditedBand = 0;

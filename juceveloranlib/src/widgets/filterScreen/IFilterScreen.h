@@ -65,13 +65,8 @@ public:
 
     // ---- State read by tests and subclasses (message thread) ----
     float GetCutoffValue() const { return mCutoffValue; }
-    float GetResonanceValue() const { return mResonanceValue; }
     const ParamMapping& GetDbAxis() const { return mDbAxis; }
     bool IsGeometryDirty() const { return mGeometryDirty; }
-    bool DrawsGlow() const { return mDrawGlow; }
-    bool DrawsShadows() const { return mDrawShadows; }
-    float GetLineThickness() const { return mLineThickness; }
-    float GetFillAlpha() const { return mFillAlpha; }
     const std::vector<float>& GetSampleFrequencies() const { return mSampleFrequencies; }
     // Builds the curve now when it is due; the points (x in samples, y in pixels from the bottom).
     std::vector<juce::Point<float>> GetCurvePoints();

@@ -355,14 +355,6 @@ std::vector<float> LfoShapeScreen::GetWave()
     return mWave;
 }
 
-float LfoShapeScreen::GetSampleAndHoldWeight()
-{
-    std::lock_guard<std::recursive_mutex> lock(mLock);
-    if (mGeometryDirty)
-        BuildWave();
-    return mSampleAndHoldWeight;
-}
-
 bool LfoShapeScreen::GetDot(juce::Point<float>& at)
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);

@@ -80,12 +80,10 @@ public:
     std::vector<float> GetWave();
     const std::vector<int>& GetWaveforms() const { return mWaveforms; }
     float GetShapePosition() const { return mShapePosition; }
-    float GetSampleAndHoldWeight();
     bool IsUnipolar() const { return mUnipolar; }
     bool IsFadeCurveShown() const { return mFadeCurveShown; }
     float GetSettingValue(int index) const { return mSettingValues.at(static_cast<std::size_t>(index)); }
     bool IsGeometryDirty() const { return mGeometryDirty; }
-    float GetLineThickness() const { return mLineThickness; }
     int GetBuildCount() const { return mBuildCount; }
     // Repaints asked for since creation.
     int GetRepaintCount() const { return mRepaints; }

@@ -123,7 +123,6 @@ public:
     // The installation's folder that holds "Factory" (and an older version's
     // "User"); it is only read. Lists again.
     void SetPresetPath(const std::string& folder);
-    const std::string& GetPresetPath() const { return mPresetPath; }
     // The instrument's folder in the user's data folder (the build context's):
     // the user's presets go to the preset path's "User" below it, made by the
     // first save. Empty, or a path that would leave it: nothing can be saved.

@@ -45,7 +45,6 @@ public:
 
     std::size_t GetFirstVisible() const { return mFirstVisible; }
     int GetTargetIndex() const { return mTargetIndex; }
-    unsigned GetScrollStep() const { return mScrollStep; }
     std::size_t GetSlotCount() const { return mSlots.size(); }
     std::size_t GetPresetButtonCount() const { return mPresetButtons.size(); }
     DeclarativeUI::SmartComponent* GetPresetButton(std::size_t index) const { return mPresetButtons.at(index); }

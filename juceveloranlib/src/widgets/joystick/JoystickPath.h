@@ -68,7 +68,6 @@ public:
     int GetLastActive() const { return mLastActive; }
     int GetEditedPoint() const { return mEdited; }
     int GetFeedbackNext() const { return mFeedbackNext; }
-    float GetFeedbackPosition() const { return mFeedbackPosition; }
     DraggablePoint* GetPoint(int index) const;
     int PointSize() const;
     // Where the feedback dot's centre is; false when no dot is drawn.

@@ -90,7 +90,6 @@ public:
     EightPositionsKeyboardKey* GetUpperKey(std::uint32_t note) const;
     int GetTotalWidth() const { return mTotalWidth; }
     float GetBlackScale() const { return mBlackScale; }
-    DeclarativeUI::SmartComponent& GetInner() { return mInner; }
 
 protected:
     bool GlidesByPlace() const override { return true; }

@@ -54,7 +54,6 @@ public:
     static float ReadZoom(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context, float fallback);
     void SetClock(Clock clock) { mClock = std::move(clock); }
     float GetSampleRate() const { return mSampleRate; }
-    float GetPeriod() const { return mPeriod; }
     int GetPeriodSamples() const { return mPeriodSamples; }
     const std::vector<float>& GetDisplayValues() const { return mDisplayValues; }
     std::size_t GetHistorySize() const { return mHistory.size(); }

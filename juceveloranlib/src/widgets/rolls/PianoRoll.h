@@ -161,7 +161,6 @@ public:
     int GetZone() const { return mZone; }
     const std::vector<Cell>& GetSelection() const { return mSelection; }
     bool IsRunning() const { return mRunning; }
-    bool IsOn() const { return mOn; }
     bool IsPolyrhythm() const { return mPolyrhythm; }
 
     boost::signals2::signal<void(int)> mCurrentEditedNoteOn;

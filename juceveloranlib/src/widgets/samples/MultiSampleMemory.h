@@ -80,7 +80,6 @@ public:
     std::shared_ptr<const SampleData> GetSample(std::int64_t slot) const;
     const std::string& GetSlotPath(std::int64_t slot) const;
     bool IsLoading() const;
-    std::uint64_t GetMaxDuration() const { return mMaxDuration; }
 
     // Reads one file (path, maximum and minimum milliseconds) into a record
     // on the sample worker; a subclass sets its own for its formats and calls

@@ -101,7 +101,6 @@ public:
     bool AreConstraintsOff() const { return mConstraintsOff; }
     bool UsesFullLoopShape() const { return mFullLoopShape; }
     const Triangle& GetShape(std::int32_t marker) const { return mShapes[static_cast<std::size_t>(marker)]; }
-    float GetFeedbackPosition() const { return mFeedbackPosition; }
 
 private:
     void DrawMarkers();

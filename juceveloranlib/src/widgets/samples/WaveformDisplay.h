@@ -42,7 +42,6 @@ public:
     static bool ShapeValue(int shape, float x, bool centered, float& value);
 
     int GetWaveShape() const { return mShape; }
-    int GetReferenceHeight() const { return mReferenceHeight; }
 
 private:
     std::map<std::uint32_t, std::string> mRoles;

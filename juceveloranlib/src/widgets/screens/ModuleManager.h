@@ -33,7 +33,6 @@ public:
 
     std::size_t GetModuleCount() const { return mModules.size(); }
     SmartComponent* GetModule(std::size_t index) const { return index < mModules.size() ? mModules[index] : nullptr; }
-    int GetEmptyIndex() const { return mEmptyIndex; }
 
 private:
     int ModuleIndex(std::size_t slot);

@@ -38,7 +38,6 @@ public:
     std::size_t GetSlotCount() const { return mSlotIds.size(); }
     const std::vector<SmartComponent*>& GetPanels(std::size_t slot) const { return mPanels.at(slot); }
     bool IsLoading() const { return mLoading; }
-    int GetEmptyIndex() const { return mEmptyIndex; }
     void SetEmptyIndex(int index) { mEmptyIndex = index; }
 
 private:

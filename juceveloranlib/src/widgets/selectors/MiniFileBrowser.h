@@ -104,7 +104,6 @@ public:
 
     const std::string& GetCurrentFile() const { return mCurrentFile; }
     const std::vector<Entry>& GetEntries() const { return mEntries; }
-    const std::vector<std::string>& GetExtensions() const { return mExtensions; }
     // The file chooser pattern of the extensions ("*.xml;*.txt", "*" for none).
     std::string FilePattern() const;
 

@@ -48,7 +48,6 @@ public:
     // The same from another index than the selected one.
     void StepSelection(std::int64_t delta, std::int64_t from);
 
-    const std::string& GetFolder() const { return mFolder; }
     const std::string& GetSelectedName() const { return mSelectedName; }
     std::int64_t GetSelectedIndex() const { return mSelectedIndex; }
     std::size_t GetItemCount() const { return mItems.size(); }

@@ -31,7 +31,6 @@ public:
 
     void SetOwner(Owner* owner) { mOwner = owner; }
     void SetDefaultWavetable(const std::string& name) { mDefaultWavetable = name; }
-    const std::vector<std::string>& GetExtensions() const { return mExtensions; }
     bool Accepts(const std::string& fileName) const;
 
     int LayoutItems() override;
