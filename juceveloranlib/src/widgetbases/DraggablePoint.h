@@ -139,7 +139,8 @@ private:
     int mIndex;
     PointStyle mStyle;
     juce::Colour mPointColour;
-    juce::Point<double> mRelative;
+    // Kept as they are until an owner with a size places the point.
+    juce::Point<double> mRelative{1.0, 1.0};
     juce::Point<int> mDragOrigin;
     bool mSelected = false;
     bool mHovered = false;

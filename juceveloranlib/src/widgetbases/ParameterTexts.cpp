@@ -70,7 +70,7 @@ void ParamTextDisplay::ShowParameterText()
     DeclarativeUI::IParameterController* controller = MainController(*this);
     if (controller == nullptr)
         return;
-    SetText(controller->GetDataSize() > 0 ? controller->GetDataAsText() : controller->GetValueText());
+    SetText(controller->IsDataParameter() ? controller->GetDataAsText() : controller->GetValueText());
     repaint();
 }
 
@@ -108,17 +108,6 @@ int CpuMeter::PercentageOf(float value) const
     // A value that is no number or far outside 0..1 shows its nearest bound.
     const float percent = std::isfinite(value) ? std::clamp(value * 100.0f, -1.0e6f, 1.0e6f) : 0.0f;
     return static_cast<int>(std::trunc(percent));
-}
-
-void CpuMeter::UpdateAfterChildrenLoading()
-{
-    SmartComponent::UpdateAfterChildrenLoading();
-    if (!GetText().empty())
-        return;
-    DeclarativeUI::IParameterController* controller = MainController(*this);
-    mShownPercentage = controller != nullptr ? PercentageOf(controller->GetValue()) : 0;
-    SetText(std::to_string(mShownPercentage) + "%");
-    repaint();
 }
 
 void CpuMeter::PaintBackground(juce::Graphics& g)

@@ -42,9 +42,6 @@ public:
                                             DeclarativeUI::UIBuilderContext& context);
 
     void UpdateViewFromModel(std::uint32_t paramId) override;
-    // Without a text of the GUI's own, the meter starts with the load it
-    // reads then ("0%" at rest) instead of showing nothing until it moves.
-    void UpdateAfterChildrenLoading() override;
     // Background colour over the whole area, then border and text.
     void PaintBackground(juce::Graphics& g) override;
     int GetShownPercentage() const { return mShownPercentage; }

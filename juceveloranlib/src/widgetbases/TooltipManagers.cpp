@@ -170,15 +170,16 @@ void TextTooltipManager::OnMouseEnter(SmartComponent* component, const juce::Mou
 
 std::string ParamTooltipManager::InformationText(const std::vector<ParamTooltipInfo>& entries,
                                                  const std::vector<ParamTooltipInfo>& alternatives, int mode,
-                                                 bool controlled)
+                                                 bool controlled, bool information)
 {
     std::string text;
-    for (const ParamTooltipInfo& entry : mode == 1 ? alternatives : entries)
-    {
-        if (!text.empty())
-            text += ", ";
-        text += entry.mText.empty() || mode == 0 ? entry.mName : entry.mName + ": " + entry.mText;
-    }
+    if (information)
+        for (const ParamTooltipInfo& entry : mode == 1 ? alternatives : entries)
+        {
+            if (!text.empty())
+                text += ", ";
+            text += entry.mText.empty() || mode == 0 ? entry.mName : entry.mName + ": " + entry.mText;
+        }
     if (mode == 2)
     {
         std::string values;
@@ -228,11 +229,13 @@ void ParamTooltipManager::ShowTooltip(IViewControlled* view)
         return;
     std::string text;
     const int mode = messages->GetInformationMode();
-    if (view->mTooltipDescription)
+    // The alternative values of mode 2 come whether or not the view shows its information.
+    if (view->mTooltipDescription || mode == 2)
     {
-        FillEntries(mInformation, [view](auto& entries) { view->FillValueTooltip(entries); });
+        if (view->mTooltipDescription)
+            FillEntries(mInformation, [view](auto& entries) { view->FillValueTooltip(entries); });
         FillEntries(mAlternatives, [view](auto& entries) { view->FillDescriptionTooltip(entries); });
-        text = InformationText(mInformation, mAlternatives, mode, messages->IsControlled());
+        text = InformationText(mInformation, mAlternatives, mode, messages->IsControlled(), view->mTooltipDescription);
     }
     messages->SetNotificationText(text);
     if (view->mTooltipPopup)

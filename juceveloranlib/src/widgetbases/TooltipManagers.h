@@ -151,10 +151,11 @@ public:
     void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseMove(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
-    // The notification text of a view's entries in an information mode (0, 1 or 2).
+    // The notification text of a view's entries in an information mode (0, 1 or 2); without
+    // information only mode 2's alternative values.
     static std::string InformationText(const std::vector<DeclarativeUI::ParamTooltipInfo>& entries,
                                        const std::vector<DeclarativeUI::ParamTooltipInfo>& alternatives, int mode,
-                                       bool controlled);
+                                       bool controlled, bool information = true);
 
 private:
     DeclarativeUI::IViewControlled* ViewOf(DeclarativeUI::SmartComponent* component) const;

@@ -101,6 +101,20 @@ TEST_F(PointFixture, APointIsCentredOnItsPositionAndKeepsItRelative)
     EXPECT_DOUBLE_EQ(point.GetRelativePosition().y, 0.4);
 }
 
+// Without an owner of some size the fractions stay as they were: 1 before any placing.
+TEST_F(PointFixture, APointWithoutASizedOwnerKeepsItsFractions)
+{
+    DraggablePoint alone("alone", nullptr, 0, {50, 40});
+    EXPECT_EQ(alone.GetCentre(), juce::Point<int>(50, 40)) << "placed all the same";
+    EXPECT_DOUBLE_EQ(alone.GetRelativePosition().x, 1.0);
+    EXPECT_DOUBLE_EQ(alone.GetRelativePosition().y, 1.0);
+    alone.SetRelativeX(20);
+    alone.SetRelativeY(30);
+    EXPECT_DOUBLE_EQ(alone.GetRelativePosition().x, 1.0);
+    EXPECT_DOUBLE_EQ(alone.GetRelativePosition().y, 1.0);
+    EXPECT_EQ(alone.getBounds(), juce::Rectangle<int>(7, 17, 26, 26));
+}
+
 TEST_F(PointFixture, ADragTellsPressThenEachDragThenReleaseAndTheOwnerMovesThePoint)
 {
     DraggablePoint& point = mEditor.AddPoint(3, {50, 50});

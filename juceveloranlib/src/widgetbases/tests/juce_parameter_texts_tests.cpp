@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/widgetbases/tests/WidgetBasesTestSupport.h"
 
 #include <cmath>
+#include <set>
 
 using namespace WidgetBasesTest;
 using Veloran::JuceVeloranLib::CpuMeter;
@@ -22,10 +23,15 @@ namespace
 {
 // Parameters that write themselves as the plug-in's do: item names, or the
 // mapped value with its unit.
+class DisplayGenerator;
+
 class DisplayController : public MemoryController
 {
 public:
     using MemoryController::MemoryController;
+    // A data parameter whose default block is empty has no size, as in the plug-in.
+    std::int32_t GetDataSize() const override;
+    bool IsDataParameter() const override { return Param().mDataSize > 0; }
     std::string GetValueText() const override
     {
         static const std::vector<std::string> kItems = {"Saw", "Square", "Triangle", "Noise"};
@@ -43,7 +49,14 @@ public:
     {
         return std::make_unique<DisplayController>(*this, id, view);
     }
+    std::set<std::uint32_t> mEmptyDefaultBlocks;
 };
+
+std::int32_t DisplayController::GetDataSize() const
+{
+    const auto& empty = static_cast<const DisplayGenerator&>(mGenerator).mEmptyDefaultBlocks;
+    return empty.count(mParamId) > 0 ? 0 : MemoryController::GetDataSize();
+}
 
 // Runs a registered (int) slot as a connection would.
 bool CallIntSlot(UI::Slots& owner, const std::string& name, int value)
@@ -64,6 +77,7 @@ struct TextsFixture : testing::Test
         mGenerator.mParams[3] = MakeParam("name", 0.0f, 0.0f, 0, 16);
         mGenerator.mParams[3].mData = {'L', 'e', 'a', 'd'};
         mGenerator.mParams[4] = MakeParam("empty", 0.0f, 0.0f, 0, 16);
+        mGenerator.mEmptyDefaultBlocks.insert(4);
         mGenerator.mParams[5] = MakeParam("CPU", 0.0f, 0.0f);
     }
     std::string TextOf(const Built& built, const std::string& name) const { return built.Find(name)->GetText(); }
@@ -173,25 +187,28 @@ TEST_F(TextsFixture, TheCpuMeterChangesOnlyWithTheWholePercentage)
     EXPECT_EQ(counted(std::nanf("")), "0%");
 }
 
-TEST_F(TextsFixture, WithoutATextOfItsOwnTheCpuMeterStartsWithTheLoadItReads)
+// The GUI's text, or none, stays until a notification changes the whole percentage.
+TEST_F(TextsFixture, TheCpuMeterKeepsTheGuisTextUntilThePercentageChanges)
 {
     struct Case
     {
         float load;
+        const char* attributes;
         const char* text;
     };
-    for (const Case c : {Case{0.0f, "0%"}, Case{0.004f, "0%"}, Case{0.37f, "37%"}})
+    for (const Case c : {Case{0.0f, "", ""}, Case{0.37f, "", ""}, Case{0.37f, R"(text="0%")", "0%"}})
     {
         mGenerator.mParams[5].mValue = c.load;
-        Built built(mGenerator, R"(<cpumeter title="cpu" param="5" x="0" y="0" w="60" h="20"/>)");
+        Built built(mGenerator,
+                    std::string(R"(<cpumeter title="cpu" param="5" x="0" y="0" w="60" h="20" )") + c.attributes + "/>");
         ASSERT_TRUE(built.mOk) << built.mBuilder.GetLastError();
         auto* meter = dynamic_cast<CpuMeter*>(built.Find("cpu"));
         ASSERT_NE(meter, nullptr);
-        EXPECT_EQ(meter->GetText(), c.text) << "before any change of the load";
+        EXPECT_EQ(meter->GetText(), c.text) << c.load << " " << c.attributes;
+        mGenerator.HostSets(5, 0.004f);
+        EXPECT_EQ(meter->GetText(), c.text) << "a load under one percent changes nothing";
         mGenerator.HostSets(5, 0.5f);
         EXPECT_EQ(meter->GetText(), "50%");
-        mGenerator.HostSets(5, c.load);
-        EXPECT_EQ(meter->GetText(), c.text) << "and back";
     }
 }
 

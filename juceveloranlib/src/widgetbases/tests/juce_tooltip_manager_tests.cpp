@@ -191,6 +191,31 @@ TEST_F(HelpFixture, HoveringAKnobShowsItsParameterAtOnceAndFollowsItsValue)
     EXPECT_TRUE(mMessages.mBubbleEntries.empty());
 }
 
+// Mode 2 adds the alternative values even for a view that shows no information.
+TEST_F(HelpFixture, ModeTwoShowsTheAlternativesOfAViewWithoutInformation)
+{
+    Build();
+    auto* view = dynamic_cast<UI::IViewControlled*>(mFader);
+    ASSERT_NE(view, nullptr);
+    view->mTooltipDescription = false;
+    struct Case
+    {
+        int mMode;
+        bool mControlled;
+        std::string mText;
+    };
+    for (const Case& c : {Case{2, false, " [Cutoff description]"}, Case{2, true, "Cutoff description"},
+                          Case{1, false, ""}, Case{0, false, ""}})
+    {
+        mMessages.mMode = c.mMode;
+        mMessages.mControlled = c.mControlled;
+        mMessages.mNotification = "before";
+        mParams.ShowTooltip(view);
+        EXPECT_EQ(mMessages.mNotification, c.mText) << c.mMode << c.mControlled;
+    }
+    mMessages.mControlled = false;
+}
+
 TEST_F(HelpFixture, AViewThatAsksForTheBubbleGetsItAfterItsDelay)
 {
     Build(R"( param-tooltip-popup="1")");

@@ -261,7 +261,7 @@ void BasicCurveEditor::mouseUp(const juce::MouseEvent& event)
 void BasicCurveEditor::PaintBackground(juce::Graphics& g)
 {
     const float s = Scale();
-    const juce::Colour colour = mForegroundColour.isTransparent() ? juce::Colours::white : mForegroundColour;
+    const juce::Colour colour = mForegroundColour;
     if (auto* look = dynamic_cast<ZLookAndFeel*>(&getLookAndFeel()))
         look->DrawStrokeWithGlow(g, mCurvePath, 3.0f * s, 30.0f * s, colour);
     else

@@ -67,14 +67,18 @@ void EnvelopeEditor::Write(int entry, float value)
     CurveParams::WriteAt(*this, mIds, entry, value);
 }
 
+int EnvelopeEditor::LastTimeEntry()
+{
+    return static_cast<int>(Read(10)) == 1 ? 9 : 7;
+}
+
 void EnvelopeEditor::UpdatePoints()
 {
-    const bool second = static_cast<int>(Read(10)) == 1;
     mPoints[0] = {0.0f, Read(0)};
     mPoints[1] = {Read(1), Read(2)};
     mPoints[2] = {mPoints[1].x + Read(3), Read(4)};
     mPoints[3] = {mPoints[2].x + Read(5), Read(6)};
-    mPoints[4] = {mPoints[3].x + kSustainWidth + Read(second ? 9 : 7), Read(8)};
+    mPoints[4] = {mPoints[3].x + kSustainWidth + Read(LastTimeEntry()), Read(8)};
 }
 
 std::array<int, 2> EnvelopeEditor::EntriesOf(int k) const
@@ -125,7 +129,8 @@ void EnvelopeEditor::mouseDown(const juce::MouseEvent& event)
         for (const int entry : {time, level})
             if (const std::uint32_t id = Entry(entry); id != kNoParam)
                 GetParameterController(id).BeginEdit();
-        mDownTime = time >= 0 ? Read(time) : 0.0f;
+        // Point 5 starts from the last time it shows, though a drag writes entry 7.
+        mDownTime = time < 0 ? 0.0f : Read(best == 5 ? LastTimeEntry() : time);
         mDownLevel = Read(level);
         mDivisor = EnvelopeGestures::DragDivisor(event.mods, mAttributes.mFinePrecision, mAttributes.mMousePrecision);
         mDown = at;

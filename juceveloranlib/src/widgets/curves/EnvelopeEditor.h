@@ -57,6 +57,8 @@ private:
     float Read(int entry);
     void Write(int entry, float value);
     void UpdatePoints();
+    // The last time point 5 shows: entry 9 with the switch at 1, else entry 7.
+    int LastTimeEntry();
     // The time and level entries of a point (-1 for none).
     std::array<int, 2> EntriesOf(int k) const;
     void BuildPaths(juce::Path& line, juce::Path& fill) const;

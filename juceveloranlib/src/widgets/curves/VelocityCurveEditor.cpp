@@ -203,13 +203,6 @@ void VelocityCurveEditor::mouseUp(const juce::MouseEvent& event)
     EndGesture();
 }
 
-void VelocityCurveEditor::visibilityChanged()
-{
-    BasicCurveEditor::visibilityChanged();
-    if (!isShowing())
-        stopTimer();
-}
-
 void VelocityCurveEditor::StepHits()
 {
     bool any = false;

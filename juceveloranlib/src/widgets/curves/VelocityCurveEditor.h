@@ -44,7 +44,6 @@ public:
     void PaintBackground(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
-    void visibilityChanged() override;
 
 private:
     void timerCallback() override { StepHits(); }

@@ -912,7 +912,8 @@ void IMultiPointEnvelopeEditor::PointDragged(DraggablePoint&, int i, juce::Point
 
 void IMultiPointEnvelopeEditor::PointReleased(DraggablePoint&, int i, juce::Point<int>, const juce::MouseEvent& event)
 {
-    if (mSetValueOnMouseUp && !mPendingDelete)
+    // Written even when a removal is pending: the removal may be refused.
+    if (mSetValueOnMouseUp)
         SendPoint(i);
     if (mPendingDelete)
     {

@@ -23,6 +23,8 @@ namespace VP = VelocityProfiles;
 namespace
 {
 const juce::juce_wchar kDeleteGlyph = 0xE905;
+constexpr const char* kLoadLocation = "Veloran::JuceVeloranLib::BrowsableVelocityEditor::LoadProfile";
+constexpr const char* kSaveLocation = "Veloran::JuceVeloranLib::BrowsableVelocityEditor::SaveVelocityCurveFile";
 } // namespace
 
 // ---- The menu --------------------------------------------------------------------------------------
@@ -239,16 +241,34 @@ bool BrowsableVelocityEditor::LoadProfile(const std::string& name, bool user, in
         user ? VP::FindUserProfileFile(ProfileRoot(), mUserRoot, name) : VP::FindProfileFile(folder, name);
     if (path.empty())
         return false;
-    const VP::ReadResult read = VP::ReadProfile(path, static_cast<std::size_t>(std::max(0, mEditor->mMaxPoints)));
+    VP::ReadResult read;
+    try
+    {
+        read = VP::ReadProfile(path, static_cast<std::size_t>(std::max(0, mEditor->mMaxPoints)));
+    }
+    catch (const std::exception& error)
+    {
+        read.mStatus = VP::ReadStatus::kError;
+        read.mError = error.what();
+    }
+    catch (...)
+    {
+        // Nothing to say about it but the file.
+        VLOG("description", kLogError, SourcePositionPrefix(__FILE__, __LINE__, kLoadLocation),
+             "[XML] Error on parse midi config file ", path);
+        return false;
+    }
     switch (read.mStatus)
     {
     case VP::ReadStatus::kOk:
         break;
     case VP::ReadStatus::kNotOpened:
-        VLOG("midi", 4, " Error on opening XML file : filename_plug_prefmidi = " + path);
+        VLOG("midi", kLogError, SourcePositionPrefix(__FILE__, __LINE__, kLoadLocation),
+             " Error on opening XML file : filename_plug_prefmidi = ", path);
         return false;
     case VP::ReadStatus::kError:
-        VLOG("description", 4, "[XML] Error on parse midi config file " + path + " : " + read.mError);
+        VLOG("description", kLogError, SourcePositionPrefix(__FILE__, __LINE__, kLoadLocation),
+             "[XML] Error on parse midi config file ", path, " : ", read.mError);
         return false;
     case VP::ReadStatus::kMissingCoordinate:
         return false;
@@ -282,10 +302,12 @@ bool BrowsableVelocityEditor::SaveProfile(const std::string& name)
     case VP::WriteStatus::kWritten:
         break;
     case VP::WriteStatus::kNoDocument:
-        VLOG("midi", 4, " Error on opening XML document.");
+        VLOG("midi", kLogError, SourcePositionPrefix(__FILE__, __LINE__, kSaveLocation),
+             " Error on opening XML document.");
         return false;
     case VP::WriteStatus::kNotOpened:
-        VLOG("midi", 4, " Failed to save midi config pref on file " + path);
+        VLOG("midi", kLogError, SourcePositionPrefix(__FILE__, __LINE__, kSaveLocation),
+             " Failed to save midi config pref on file ", path);
         return false;
     }
     RefreshProfileList();

@@ -325,6 +325,7 @@ void StepSequencer::OnMouseDrag(UI::SmartComponent* component, const juce::Mouse
         mStartStepLeft = true;
         ISlider* start = mSteps[static_cast<std::size_t>(mDragStartStep)];
         start->mouseExit(event.getEventRelativeTo(start));
+        start->SetBindingFlag(false);
     }
     SetValueAt(at.x, at.y);
     UpdateStepState();
@@ -343,6 +344,8 @@ void StepSequencer::OnMouseUp(UI::SmartComponent* component, const juce::MouseEv
         mTool = mSavedTool;
     // The released step ends its own gesture; the sequencer ends the others it opened.
     mPressed = dynamic_cast<ISlider*>(component);
+    if (mPressed != nullptr)
+        mPressed->SetBindingFlag(true);
     EndTouched();
     mPressed = nullptr;
 }

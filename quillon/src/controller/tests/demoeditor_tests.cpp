@@ -518,7 +518,7 @@ TEST_F(DemoEditorTest, HoveringAKnobShowsItsHelpInTheStatusLineUntilThePointerLe
     juce::Point<int> outside;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         EXPECT_EQ(Find("Status").GetText(), "Ready");
-        EXPECT_EQ(Find("CPU Meter").GetText(), "0%") << "the meter at rest shows its load";
+        EXPECT_EQ(Find("CPU Meter").GetText(), "0%") << "the meter at rest shows the GUI's text";
     });
     // Where the knob is on the screen, read again at each step: on a loaded
     // machine the embedded window can still be settling when the test starts.

@@ -176,6 +176,21 @@ TEST_F(Breakpoints, AnInnerPointStopsAtItsNeighboursAndTheEndsCanBePinned)
     EXPECT_EQ(Centre(2), juce::Point<int>(200, 0));
 }
 
+// The curve and its fill take the "fg-color" as it is, even fully transparent.
+TEST_F(Breakpoints, ATransparentCurveColourDrawsNothing)
+{
+    ASSERT_EQ(BuildError("basiccurveeditor", ""), "built");
+    for (int i = 0; i < mEditor->GetPointCount(); ++i)
+        mEditor->GetPoint(i).setVisible(false);
+    mEditor->mForegroundColour = juce::Colours::transparentBlack;
+    const juce::Image image = mEditor->createComponentSnapshot(mEditor->getLocalBounds());
+    int painted = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            painted += image.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+    EXPECT_EQ(painted, 0);
+}
+
 TEST_F(Breakpoints, TheBasicEditorTakesThirtyTwoPoints)
 {
     ASSERT_EQ(BuildError("basiccurveeditor", ""), "built");
@@ -249,6 +264,10 @@ TEST_F(Breakpoints, PlayedVelocitiesLightColumnsThatFade)
     EXPECT_FALSE(editor->IsFading());
     generator.HostSets(kFirstHit + 7, 1.0f);
     EXPECT_EQ(editor->GetHit(7), VelocityCurveEditor::kFreshHit);
+    EXPECT_TRUE(editor->IsFading());
+    // Hidden and shown again, a lit column still fades: it never stays lit.
+    editor->setVisible(false);
+    editor->setVisible(true);
     EXPECT_TRUE(editor->IsFading());
     for (int step = 0; step < VelocityCurveEditor::kFreshHit - 1; ++step)
         editor->StepHits();

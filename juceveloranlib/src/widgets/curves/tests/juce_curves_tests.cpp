@@ -280,9 +280,9 @@ TEST_F(Envelopes, TheLastPointFollowsTheSwitchAndTheLock)
     EXPECT_NEAR(mEnvelope->GetPoint(5).x, 2.2f, 1e-5f);
     generator.HostSets(EntryId(10), 1.0f);
     EXPECT_NEAR(mEnvelope->GetPoint(5).x, 2.6f, 1e-5f) << "the second last time";
-    // Dragging point 5 writes the first last time and, locked, keeps its level.
-    EnvDrag({2.6f, 0.0f}, {2.7f, 0.5f});
-    EXPECT_NEAR(Value(EntryId(7)), 0.6f, 0.02f);
+    // Dragging point 5 starts from the time it shows, writes the first last time and, locked, keeps its level.
+    EnvDrag({2.6f, 0.0f}, {2.4f, 0.5f});
+    EXPECT_NEAR(Value(EntryId(7)), 0.7f, 0.02f) << "0.9 shown, 0.2 to the left";
     EXPECT_FLOAT_EQ(Value(EntryId(9)), 0.9f);
     EXPECT_FLOAT_EQ(Value(EntryId(8)), 0.0f);
 }

@@ -345,6 +345,24 @@ TEST_F(Envelopes, APressOnTheEmptyAreaAddsAPointInOneStepAndARightClickRemovesIt
     EXPECT_NEAR(Value(X(2)), 0.75f, 1e-6f);
 }
 
+// With values written on release, a right drag that cannot remove its point still writes where it went.
+TEST_F(Envelopes, ARefusedRightDragRemovalStillWritesThePointOnRelease)
+{
+    ASSERT_TRUE(Build(R"(<multisegment title="Env" x="10" y="10" w="400" h="200" segment-color="FF40C0FF"
+        max-points="4" min-points="3" widgets-scale="0.5" draw-glow="0" set-value-on-mouse-up="1">)" +
+                      EnvelopeParams(false) + "</multisegment>"))
+        << mBuilder.GetLastError();
+    auto* env = Find<BasicMultiPointEnvelopEditor>("Env");
+    ASSERT_NE(env, nullptr);
+    Show();
+    ASSERT_EQ(env->GetCount(), 3);
+    Drag(*env->GetPoint(1), {16, 16}, {16 + 40, 16 + 84}, {}, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(env->GetCount(), 3) << "at min-points nothing is removed";
+    EXPECT_EQ(CentreOf(*env, 1), juce::Point<int>(200, 100));
+    EXPECT_NEAR(Value(X(1)), 0.5f, 1e-6f);
+    EXPECT_NEAR(Value(Y(1)), 0.5f, 1e-6f);
+}
+
 TEST_F(Envelopes, AVerticalDragOnAHandleBendsItsSegment)
 {
     ASSERT_TRUE(Build(kEditor)) << mBuilder.GetLastError();

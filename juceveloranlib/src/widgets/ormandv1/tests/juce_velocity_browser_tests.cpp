@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 using namespace FamilyTest;
 using Veloran::JuceVeloranLib::BrowsableVelocityEditor;
@@ -164,6 +165,34 @@ TEST_F(Browser, SavingAndDeletingStayInTheUserFolder)
     mBrowser->SetUserFolder({});
     EXPECT_FALSE(mBrowser->SaveProfile("other"));
     EXPECT_FALSE(fs::exists(mRoot / "User" / "other.vel"));
+}
+
+// Failures are logged with the source position and the operation, then the message.
+TEST_F(Browser, FailuresAreLoggedWithTheirPosition)
+{
+    ASSERT_TRUE(mBuilt->mOk) << mBuilt->mBuilder.GetLastError();
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nMIDI error\nDESCRIPTION error\n");
+    Write(mRoot / "Factory" / "noroot.vel", "<?xml version=\"1.0\"?><other/>");
+    fs::create_directories(mUserRoot / "User" / "taken.vel");
+    EXPECT_FALSE(mBrowser->LoadProfile("noroot", false, 0));
+    EXPECT_FALSE(mBrowser->LoadProfile("junk", false, 0));
+    EXPECT_FALSE(mBrowser->SaveProfile("taken"));
+    const std::string text = log.Text();
+    const std::string load =
+        R"(BrowsableVelocityEditor\.cpp:\d+ \[ Veloran::JuceVeloranLib::BrowsableVelocityEditor::LoadProfile \] )";
+    const std::string save =
+        R"(BrowsableVelocityEditor\.cpp:\d+ \[ Veloran::JuceVeloranLib::BrowsableVelocityEditor::SaveVelocityCurveFile \] )";
+    const auto quoted = [](const fs::path& path) {
+        return std::regex_replace(path.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    };
+    for (const std::string& line :
+         {"\\| midi +\\| error +\\| " + load + " Error on opening XML file : filename_plug_prefmidi = " +
+              quoted(mRoot / "Factory" / "noroot.vel") + "\n",
+          "\\| description +\\| error +\\| " + load + R"(\[XML\] Error on parse midi config file )" +
+              quoted(mRoot / "Factory" / "junk.vel") + " : .+\n",
+          "\\| midi +\\| error +\\| " + save + " Failed to save midi config pref on file " +
+              quoted(mUserRoot / "User" / "taken.vel") + "\n"})
+        EXPECT_TRUE(std::regex_search(text, std::regex(line))) << line << "\n" << text;
 }
 
 TEST_F(Browser, TheListButtonsMenuLoadsAndDeletes)

@@ -243,9 +243,15 @@ TEST_F(Sequencers, ADragTellsThePressedStepOnceThatThePointerLeft)
     // Within step 0, then across steps 1, 2 and 3.
     const std::vector<int> expected = {0, 0, 1, 1, 1};
     std::vector<int> exits;
+    std::vector<bool> bound;
     Drag(*sequencer, {{10, 50}, {20, 50}, {49, 50}, {83, 50}, {117, 50}}, juce::ModifierKeys::leftButtonModifier,
-         [&](std::size_t) { exits.push_back(counter.mExits); });
+         [&](std::size_t) {
+             exits.push_back(counter.mExits);
+             bound.push_back(sequencer->GetStep(0)->GetBindingFlag());
+         });
     EXPECT_EQ(exits, expected);
+    EXPECT_EQ(bound, (std::vector<bool>{true, true, false, false, false})) << "cleared once the pointer left it";
+    EXPECT_TRUE(sequencer->GetStep(0)->GetBindingFlag()) << "set again at the release";
     EXPECT_NEAR(Value(StepId(3)), 0.5f, 1e-6f);
 }
 
