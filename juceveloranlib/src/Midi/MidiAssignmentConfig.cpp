@@ -169,10 +169,15 @@ void MidiAssignmentConfig::UnassignParam(std::int32_t paramId)
     std::int32_t channel = -1;
     if (FindAssignmentOfParam(paramId, controller, channel))
         UnassignCC(controller, channel);
-    for (auto* map : {&mRPNAssignments, &mNRPNAssignments})
+    for (const bool isNRPN : {false, true})
     {
-        for (auto it = map->begin(); it != map->end();)
-            it = it->second.mParamId == paramId ? map->erase(it) : std::next(it);
+        // A loaded file may give one parameter several numbers: all go.
+        const auto& map = isNRPN ? mNRPNAssignments : mRPNAssignments;
+        const auto holds = [paramId](const auto& entry) { return entry.second.mParamId == paramId; };
+        for (auto held = std::find_if(map.begin(), map.end(), holds); held != map.end();
+             held = std::find_if(map.begin(), map.end(), holds))
+            UnassignRPN(static_cast<std::int32_t>(held->first % kNbRPNNumbers),
+                        static_cast<std::int32_t>(held->first / kNbRPNNumbers), isNRPN);
     }
 }
 
@@ -254,7 +259,7 @@ bool MidiAssignmentConfig::AssignRPN(std::int32_t number, std::int32_t channel, 
     if (paramId == -1)
     {
         // No parameter: the number is left unassigned, as a controller would be.
-        map.erase(key);
+        UnassignRPN(number, channel, isNRPN);
         return true;
     }
     const auto found = map.find(key);

@@ -297,6 +297,10 @@ protected:
     PresetListRequest PlanPresetList(const std::string& text, std::int32_t mode, bool favoritesFirst,
                                      bool featuredOrder, std::int32_t column, bool descending, std::int32_t column2,
                                      bool descending2);
+    // Calls plan with filterPresetList's arguments for the search state; the
+    // store listing has its own mode and flags and keeps the user's.
+    template <typename Plan>
+    auto WithListedSearch(Plan&& plan);
     // The request of UpdatePresetList for the search state (the store listing's own mode and flags).
     PresetListRequest PlanPresetListUpdate();
     // The rows, the base condition and the matching names become the model's and the panels'.
@@ -565,10 +569,6 @@ public:
         return const_cast<PresetBrowserController*>(this)->IsPlaylistModeActive();
     }
     std::int32_t GetBrowsingMode() const override { return mModel.mBrowsingMode; }
-    std::int32_t addPresetFromFile(const PresetDataId& preset, const std::string& filePath, LookupTables& tables,
-                                   std::uint64_t lastSave, bool useTransaction, bool hidden);
-    void updatePresetFromFile(const PresetDataId& preset, const std::string& keyId, LookupTables& tables,
-                              std::uint64_t lastSave, bool hidden);
     // false when a characteristic has no key (linking stopped, an own transaction rolled back).
     bool LinkPresetToCharacteristics(const CharacteristicsMap& characteristics, const std::string& keyId,
                                      std::map<std::pair<std::string, std::string>, std::int32_t>& keys,

@@ -148,23 +148,6 @@ std::int32_t PresetBrowserController::AddPresetToDataBase(const PresetDataId& pr
     return key;
 }
 
-std::int32_t PresetBrowserController::addPresetFromFile(const PresetDataId& preset, const std::string& filePath,
-                                                        LookupTables& tables, std::uint64_t lastSave,
-                                                        bool useTransaction, bool hidden)
-{
-    RowWriter writer(mModel, mPopulationPending.load(), GetPresetsRootPath(),
-                     static_cast<std::uint32_t>(mInstrumentKey));
-    return writer.populator->addPresetFromFile(preset, filePath, tables, lastSave, useTransaction, hidden);
-}
-
-void PresetBrowserController::updatePresetFromFile(const PresetDataId& preset, const std::string& keyId,
-                                                   LookupTables& tables, std::uint64_t lastSave, bool hidden)
-{
-    RowWriter writer(mModel, mPopulationPending.load(), GetPresetsRootPath(),
-                     static_cast<std::uint32_t>(mInstrumentKey));
-    writer.populator->updatePresetFromFile(preset, keyId, tables, lastSave, hidden);
-}
-
 bool PresetBrowserController::LinkPresetToCharacteristics(
     const CharacteristicsMap& characteristics, const std::string& keyId,
     std::map<std::pair<std::string, std::string>, std::int32_t>& keys, bool useTransaction)

@@ -400,6 +400,37 @@ bool PresetBrowserController::HasActiveFilters()
 
 // ---------------------------------------------------------------- result filtering
 
+template <typename Plan>
+auto PresetBrowserController::WithListedSearch(Plan&& plan)
+{
+    const bool store = mPresetManager != nullptr && mPresetManager->IsStoreListingShown();
+    // A copy: the plan stores its arguments into the model.
+    const std::string text = mModel.mSearchText;
+    const std::int32_t mode = mModel.mBrowsingMode;
+    const bool favoritesFirst = mModel.mFavoritesFirst;
+    const bool featuredOrder = mModel.mFeaturedOrder;
+    // The store listing leaves the user's mode and flags in the model.
+    struct Restore
+    {
+        PresetBrowserModel& model;
+        bool store;
+        std::int32_t mode;
+        bool favoritesFirst;
+        bool featuredOrder;
+        ~Restore()
+        {
+            if (!store)
+                return;
+            model.mBrowsingMode = mode;
+            model.mFavoritesFirst = favoritesFirst;
+            model.mFeaturedOrder = featuredOrder;
+        }
+    } restore{mModel, store, mode, favoritesFirst, featuredOrder};
+    return plan(text, store ? 0 : mode, store ? false : favoritesFirst, store ? false : featuredOrder,
+                mModel.mSortColumn, mModel.mSortDescending, mModel.mSecondarySortColumn,
+                mModel.mSecondarySortDescending);
+}
+
 void PresetBrowserController::UpdatePresetList(bool refilter, bool reveal)
 {
     if (mUpdatingList)
@@ -412,14 +443,10 @@ void PresetBrowserController::UpdatePresetList(bool refilter, bool reveal)
     } reset{mUpdatingList};
 
     if (refilter)
-    {
-        // A posted request still running is overtaken by this one.
-        ++mListGeneration;
-        mPendingGeneration = 0;
-        mPendingNamesGeneration = 0;
-        const PresetListRequest request = PlanPresetListUpdate();
-        ApplyPresetList(request, RunPresetList(mModel.mDatabase, request));
-    }
+        WithListedSearch([this](const std::string& text, std::int32_t mode, bool favoritesFirst, bool featuredOrder,
+                                std::int32_t column, bool descending, std::int32_t column2, bool descending2) {
+            filterPresetList(text, mode, favoritesFirst, featuredOrder, column, descending, column2, descending2);
+        });
     ShowResults(reveal);
 }
 
@@ -509,21 +536,10 @@ void PresetBrowserController::ShowResults(bool reveal)
 
 PresetListRequest PresetBrowserController::PlanPresetListUpdate()
 {
-    const bool store = mPresetManager != nullptr && mPresetManager->IsStoreListingShown();
-    const std::string text = mModel.mSearchText;
-    const std::int32_t mode = mModel.mBrowsingMode;
-    const bool favoritesFirst = mModel.mFavoritesFirst;
-    const bool featuredOrder = mModel.mFeaturedOrder;
-    PresetListRequest request = PlanPresetList(
-        text, store ? 0 : mode, store ? false : favoritesFirst, store ? false : featuredOrder, mModel.mSortColumn,
-        mModel.mSortDescending, mModel.mSecondarySortColumn, mModel.mSecondarySortDescending);
-    if (store)
-    {
-        mModel.mBrowsingMode = mode;
-        mModel.mFavoritesFirst = favoritesFirst;
-        mModel.mFeaturedOrder = featuredOrder;
-    }
-    return request;
+    return WithListedSearch([this](const std::string& text, std::int32_t mode, bool favoritesFirst, bool featuredOrder,
+                                   std::int32_t column, bool descending, std::int32_t column2, bool descending2) {
+        return PlanPresetList(text, mode, favoritesFirst, featuredOrder, column, descending, column2, descending2);
+    });
 }
 
 void PresetBrowserController::filterPresetList(const std::string& text, std::int32_t mode, bool favoritesFirst,

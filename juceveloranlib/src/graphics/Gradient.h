@@ -56,10 +56,6 @@ public:
     // The gradient over area for a base colour (used when no stops are given)
     // and the hover state.
     juce::ColourGradient MakeColourGradient(juce::Rectangle<float> area, juce::Colour baseColour, bool hovered) const;
-    juce::ColourGradient CreateFill(juce::Rectangle<float> area, juce::Colour baseColour, bool highlighted) const
-    {
-        return MakeColourGradient(area, baseColour, highlighted);
-    }
 
     GradientDirection mDirection;
     std::vector<GradientStop> mStops;

@@ -262,11 +262,9 @@ public:
     // Appends (destination, total) for every destination the source drives,
     // then the direct links' sources and the chained destinations (cut after
     // kMaxMappingHops hops). Returns false when no table was available.
+    // Each call takes its own snapshot of the published base values.
     bool ComputeMacroDestinations(ParamId sourceId, float value, const EngineValueArrays& arrays,
                                   MappingOutput& out) const;
-    // The published base values, appended to list within its reserved room
-    // (nothing is allocated); returns the number that did not fit.
-    std::size_t CopyBaseValues(std::vector<std::pair<std::int32_t, float>>& list) const;
     // Fixed links and the engine host's entry points.
     bool AddMapping(const ParamMappingEntry& entry);
     bool RemoveMapping(ParamId macroId, ParamId targetId);

@@ -771,25 +771,6 @@ bool ParamMappingMgr::ComputeMacroDestinations(ParamId sourceId, float value, co
     return true;
 }
 
-std::size_t ParamMappingMgr::CopyBaseValues(std::vector<std::pair<std::int32_t, float>>& list) const
-{
-    MappingEvaluationPublisher::Reader reader(mPublisher);
-    const MappingEvaluation* table = reader.Get();
-    if (table == nullptr)
-        return 0;
-    std::size_t dropped = 0;
-    for (const EvalDestination& destination : table->mDestinations)
-    {
-        if (list.size() >= list.capacity())
-        {
-            ++dropped;
-            continue;
-        }
-        list.emplace_back(static_cast<std::int32_t>(destination.mId), destination.mBase);
-    }
-    return dropped;
-}
-
 bool ParamMappingMgr::AddMapping(const ParamMappingEntry& entry)
 {
     if (entry.mMacroId == kNoParamId || entry.mTargetId == kNoParamId)

@@ -406,7 +406,7 @@ void SamplesManager::ApplyAllSamples()
     for (ParamId id : mSampleParams)
     {
         std::string path;
-        const Result result = ApplySample(GetSample(id), id, false, path);
+        const Result result = ApplySample(GetAudioSample(id), id, false, path);
         NotifySampleChanged(id, result, path);
     }
 }
@@ -508,7 +508,7 @@ void SamplesManager::ParamChangedNotification(ParamId id, const ParamValue& /*va
     if (SamplePosition(id) >= 0)
     {
         std::string path;
-        const Result result = ApplySample(GetSample(id), id, false, path);
+        const Result result = ApplySample(GetAudioSample(id), id, false, path);
         NotifySampleChanged(id, result, path);
         return;
     }

@@ -131,6 +131,11 @@ TEST(MidiAssignmentEditTest, ParameterHoldsOneAssignment)
     EXPECT_EQ(config.GetRPNAssignments(false).size(), 1u);
     config.AssignRPN(9, 1, -1, false, false); // no parameter: the number is free again
     EXPECT_TRUE(config.GetRPNAssignments(false).empty());
+    // An RPN taking the place of an NRPN frees the NRPN, on any channel.
+    config.AssignRPN(16383, 15, 42, false, true);
+    config.AssignRPN(7, 3, 42, false, false);
+    EXPECT_TRUE(config.GetRPNAssignments(true).empty());
+    EXPECT_EQ(config.GetRPNAssignments(false).size(), 1u);
 
     // An ignore entry survives UnassignCC.
     config.AssignCC(20, 0, 7, true);

@@ -318,17 +318,10 @@ void BrowserToolbarPreset::OpenTutorialEditorWindow()
     if (display == nullptr)
         return;
     // The instrument view's runtime and zone overlay, when its GUI declares them.
-    TutorialAction* action = nullptr;
-    TutoZoneSelection* zones = nullptr;
-    if (mBuilder != nullptr)
-    {
-        for (const auto& [name, listener] : mBuilder->GetBuildContext().mNamedActions)
-            if (action == nullptr)
-                action = dynamic_cast<TutorialAction*>(listener);
-        for (const auto& [name, component] : mBuilder->GetBuildContext().mNamedComponents)
-            if (zones == nullptr)
-                zones = dynamic_cast<TutoZoneSelection*>(component);
-    }
+    TutorialAction* action =
+        mBuilder != nullptr ? dynamic_cast<TutorialAction*>(mBuilder->GetTutorialAction()) : nullptr;
+    TutoZoneSelection* zones =
+        mBuilder != nullptr ? dynamic_cast<TutoZoneSelection*>(mBuilder->GetTutoZoneSelection()) : nullptr;
     TutoEditor::TutoRuntime runtime =
         action != nullptr ? TutoEditor::TutoRuntime::Of(*action) : TutoEditor::TutoRuntime{};
     auto controller = std::make_unique<TutoEditor::TutoEditorController>(runtime.mSource, mPresetManager,

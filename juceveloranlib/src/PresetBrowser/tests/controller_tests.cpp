@@ -286,6 +286,20 @@ TEST_F(ResultFilterTest, StoreListingIgnoresTheUsersModeAndKeepsIt)
     EXPECT_TRUE(Model().mFeaturedOrder);
 }
 
+// A filtered query becomes the search state: the next list update lists the same rows.
+TEST_F(ResultFilterTest, AFilteredListIsKeptByTheNextListUpdate)
+{
+    mController->filterPresetList("a", 0, false, false, 1, true, 0, false);
+    const std::vector<std::string> filtered = ResultNames();
+    EXPECT_EQ(filtered, (std::vector<std::string>{"Gamma Pad", "Delta Bass", "Beta Lead", "Alpha Bass"}));
+    EXPECT_EQ(Model().mSearchText, "a");
+    EXPECT_TRUE(Model().mSortDescending);
+    mController->filterPresetList("lead", 0, false, false, 1, false, 0, false);
+    EXPECT_EQ(ResultNames(), std::vector<std::string>{"Beta Lead"});
+    Refilter();
+    EXPECT_EQ(ResultNames(), std::vector<std::string>{"Beta Lead"});
+}
+
 TEST_F(ResultFilterTest, RandomModeKeepsTheRowsAndChangesTheOrder)
 {
     for (int i = 0; i < 20; ++i)

@@ -832,13 +832,10 @@ void NewSampleBrowser::StepSample(int step, bool notify)
     }
     else if (index + step >= samples())
     {
-        bank = bank < 0 ? 0 : (bank + 1) % banks;
-        bankAt(bank);
+        // The next bank (the first when none is), wrapping, passing over empty ones.
+        mCurrentBankList->SelectRelative(1, true, true);
         for (std::int64_t tries = 0; samples() == 0 && tries < banks; ++tries)
-        {
-            bank = (bank + 1) % banks;
-            bankAt(bank);
-        }
+            mCurrentBankList->SelectRelative(1, true, true);
         sampleAt(0);
     }
     else

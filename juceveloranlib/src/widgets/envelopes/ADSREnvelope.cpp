@@ -165,7 +165,7 @@ std::unique_ptr<UI::SmartComponent> ADSREnvelope::Create(const XmlTools::Node* n
     auto envelope = std::make_unique<ADSREnvelope>(name, context.mControllerGenerator, params.mTitles, params.mIds,
                                                    shiftDrag, presets);
     DraggablePoint::ReadPointAttributes(envelope->mPointStyle, node, context);
-    envelope->mIndex = index;
+    envelope->SetIndex(index);
     envelope->mSustainStyle = sustainStyle;
     envelope->mSustainSize = sustainSize;
     envelope->mUsingRates = usingRates;
@@ -198,7 +198,16 @@ const AttributeDefinitions& ADSREnvelope::GetAttributeDefinitions() const
         AttributeDefinitions schema = SmartComponent::GetAttributeDefinitions();
         schema.mKindName = "adsrenvelope";
         using H = AttributesHolder;
-        H::DeclareMemberAttribute(schema, "index", &ADSREnvelope::mIndex, AttributeValue(0));
+        AttributeDefinition index;
+        index.mType = kInt;
+        index.mDefault = AttributeValue(0);
+        index.mGetter = [](const AttributesHolder& holder) {
+            return AttributeValue(dynamic_cast<const ADSREnvelope&>(holder).GetIndex());
+        };
+        index.mSetter = [](AttributesHolder& holder, const AttributeValue& value) {
+            dynamic_cast<ADSREnvelope&>(holder).SetIndex(static_cast<int>(value));
+        };
+        H::Declare(schema, "index", std::move(index));
         H::DeclareMemberAttribute(schema, "sustain-style", &ADSREnvelope::mSustainStyle, AttributeValue(0));
         H::DeclareMemberAttribute(schema, "sustain-size", &ADSREnvelope::mSustainSize, AttributeValue(0.0));
         H::DeclareMemberAttribute(schema, "using-rates", &ADSREnvelope::mUsingRates, AttributeValue(false));

@@ -922,17 +922,6 @@ TEST(ParamMappingMgrModel, TerminateUnregistersEverything)
     EXPECT_TRUE(bench.host.mListened.empty());
 }
 
-TEST(ParamMappingMgrPropagationChain, AudioBaseValuesCopyStaysInItsRoom)
-{
-    Bench bench;
-    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
-    ASSERT_TRUE(bench.manager->SetMapping(10, 4, 1));
-    std::vector<std::pair<std::int32_t, float>> list;
-    list.reserve(1);
-    EXPECT_EQ(bench.manager->CopyBaseValues(list), 1u);
-    EXPECT_EQ(list.size(), 1u);
-}
-
 TEST(ParamMappingMgrModel, Slot0CanBeInitialisedAgain)
 {
     Bench bench;

@@ -573,6 +573,8 @@ TEST(NewSampleBrowserTest, NothingOutsideTheSamplesFolderIsDeletedOrLoaded)
 TEST(NewSampleBrowserTest, SteppingGoesAcrossBanksAndPassesOverEmptyOnes)
 {
     Samples samples;
+    // Between the two banks, in both directions.
+    fs::create_directories(samples.mRoot / "Factory/Empty");
     FolderSamplesManager manager(samples.mRoot.string());
     BrowserWindow window(manager);
     ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
