@@ -45,14 +45,13 @@ UpdateManager::UpdateManager(const std::string& scannerDefinition, const std::st
     {
         try
         {
-            scannerLoaded = scanner.LoadScannerDefinition(scannerDefinition);
+            scanner.LoadScannerDefinition(scannerDefinition);
         }
         catch (const CException& error)
         {
             // An entry naming an unknown macro: the whole file counts as not loaded.
             VLOG(kChannel, kLogError, "Scanner definition file not loaded: ", error.what());
             scanner.Clear();
-            scannerLoaded = false;
         }
     }
     VLOG(kChannel, kLogInfo, " Initialize UpdateManager");

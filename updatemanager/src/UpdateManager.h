@@ -116,7 +116,6 @@ public:
     static constexpr const char* kOwnDownloadFolder = "Veloran Updater";
 
     ProductScanner scanner;
-    bool scannerLoaded = false;
     std::string server;
     HeaderMap requestHeaders;
     std::map<ProductKey, ProductEntry> products;

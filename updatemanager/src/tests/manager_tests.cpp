@@ -183,7 +183,7 @@ TEST_F(ManagerTest, InstalledVersionFoundByTheScannerMakesTheInstallASuccess)
     Describe("Quill-2.0.0.sh", installer);
 
     auto manager = MakeManager(mFolders / "scanner.json");
-    EXPECT_TRUE(manager->scannerLoaded);
+    EXPECT_TRUE(manager->scanner.HasProduct(kQuill));
     ASSERT_TRUE(manager->RefreshProduct(kQuill));
     EXPECT_EQ(manager->GetProduct(kQuill).description.localVersion, "1.0.0");
     EXPECT_EQ(manager->GetProduct(kQuill).installer.state, ProductState::UpdateNeeded);

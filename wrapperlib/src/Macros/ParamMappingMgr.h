@@ -33,8 +33,6 @@ struct ParamMappingEntry
     ParamId mTargetId = kNoParamId;
     float mMin = 0.0f;
     float mMax = 1.0f;
-    // The destination's value without the macros.
-    float mBaseValue = 0.0f;
 };
 
 // One mappable parameter found in the configuration.

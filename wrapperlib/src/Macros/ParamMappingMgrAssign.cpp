@@ -259,14 +259,6 @@ bool ParamMappingMgr::SetMapping(std::int32_t sourceId, std::int32_t destination
     return true;
 }
 
-namespace
-{
-struct Segment
-{
-    float x0, y0, x1, y1;
-};
-} // namespace
-
 bool ParamMappingMgr::InsertEnvelopePoint(const MappingEnvelope& envelope, float x, float y)
 {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(envelope.mXCount, kMaxEnvelopePoints));

@@ -829,7 +829,6 @@ bool ParamMappingMgr::FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry
         outEntry = ParamMappingEntry{};
         outEntry.mMacroId = id;
         outEntry.mTargetId = destination.mId;
-        outEntry.mBaseValue = destination.mBase;
         for (std::uint32_t e = 0; e < destination.mEntryCount; ++e)
         {
             const EvalEntry& entry = table->mEntries[destination.mFirstEntry + e];
@@ -849,7 +848,6 @@ bool ParamMappingMgr::FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry
     outEntry = ParamMappingEntry{};
     outEntry.mMacroId = entry.mSourceId;
     outEntry.mTargetId = id;
-    outEntry.mBaseValue = destination->mBase;
     outEntry.mMin = destination->mBase;
     outEntry.mMax = destination->mBase + entry.mAmount;
     return true;

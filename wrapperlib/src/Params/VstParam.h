@@ -36,7 +36,6 @@ void FillHostParameterInfo(ParamId id, const ParameterDescriptor& descriptor, St
 class VstParam : public Steinberg::Vst::Parameter, public BaseParameter
 {
 public:
-    static constexpr std::size_t kMaxHostTextLength = 127;
     static constexpr Steinberg::int32 kHostPrecision = 4;
 
     // Takes title, units, steps, default, unit id, flags and a copy of the

@@ -318,7 +318,6 @@ private:
     std::array<int32, kParts> mHoldStates{};
     bool mWorkerMode = false;
     int32 mLastBlockSize = -1;
-    std::uint64_t mProcessStart = 0;
     std::atomic<std::uint64_t> mLoadReports{0};
     std::atomic<IProcessController*> mController{nullptr};
 };

@@ -50,8 +50,6 @@ class SliderComposer : public View, public Features...
                   "a feature's kHooks must list exactly the hooks it defines");
 
 public:
-    static constexpr std::string_view kTypeName = FeatureSet::kName;
-
     SliderComposer(const std::string& name, const ISliderAttribute& record,
                    DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<std::uint32_t>& ids)
         : View(name, record, generator, ids), Features()...

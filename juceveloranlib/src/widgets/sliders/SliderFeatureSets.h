@@ -79,7 +79,6 @@
     struct tag                                                                                                         \
     {                                                                                                                  \
         static constexpr std::string_view kName = type;                                                                \
-        static constexpr int kRow = row;                                                                               \
     };
 
 namespace Veloran::JuceVeloranLib
@@ -103,7 +102,6 @@ namespace FeatureSets
 struct NoFeature
 {
     static constexpr std::string_view kName = "";
-    static constexpr int kRow = 0;
 };
 VELORAN_SLIDER_LIBRARY_SETS(VELORAN_SLIDER_SET_TAG)
 } // namespace FeatureSets

@@ -94,7 +94,6 @@ SpectrumAxis BuildSpectrumAxis(const SpectrumSettings& settings, float rate, std
     SpectrumAxis axis;
     axis.mLog = settings.mLogAxis;
     axis.mPoints = points;
-    axis.mRate = rate;
     const std::uint64_t bins = n / 2;
     if (bins == 0 || rate <= 0.0f)
         return axis;

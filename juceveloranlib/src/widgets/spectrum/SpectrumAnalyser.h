@@ -58,7 +58,6 @@ struct SpectrumAxis
 {
     bool mLog = true;
     std::size_t mPoints = 0;
-    float mRate = 0.0f;
     float mBinWidth = 0.0f;
     // The highest frequency the bins give (below Nyquist by a bin).
     float mUpperLimit = 0.0f;

@@ -165,7 +165,6 @@ void FileDropTarget::SetDragColour(juce::Colour colour)
 
 void FileDropTarget::fileDragEnter(const juce::StringArray&, int, int)
 {
-    mShowingDrag = true;
     SetDragColour(mDragColour);
     SetText(mDragText);
     repaint();
@@ -173,7 +172,6 @@ void FileDropTarget::fileDragEnter(const juce::StringArray&, int, int)
 
 void FileDropTarget::RestoreLook()
 {
-    mShowingDrag = false;
     SetDragColour(mSavedColour);
     SetText(mSavedText);
     repaint();

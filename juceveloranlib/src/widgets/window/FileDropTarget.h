@@ -62,7 +62,6 @@ private:
 
     juce::Colour mSavedColour;
     std::string mSavedText;
-    bool mShowingDrag = false;
     boost::signals2::signal<void(const std::string&)> mFileDropped;
     boost::signals2::signal<void(const std::string&, int, int)> mFileDroppedCoords;
     boost::signals2::signal<void()> mFileDroppedVoid;

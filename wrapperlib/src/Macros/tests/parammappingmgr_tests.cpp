@@ -130,7 +130,7 @@ TEST(ParamMappingMgrFixedLinks, FindAndBaseValues)
     {
         manager.SetMappingBaseValue(21, base);
         ASSERT_TRUE(manager.FindMappingOfParam(ParamId{21}, found));
-        EXPECT_FLOAT_EQ(found.mBaseValue, base);
+        EXPECT_FLOAT_EQ(found.mMin, base);
         MappingOutput out;
         manager.ComputeMacroDestinations(10, 0.125f, EngineValueArrays{}, out);
         ASSERT_EQ(out.mCount, 1u);

@@ -129,7 +129,6 @@ TEST_F(Instrument, TheInstrumentsSetsComeLastInTheTableWithTheirFeaturesInOrder)
         EXPECT_TRUE(row.mAvailable);
     }
     EXPECT_EQ(JVL::Quillon::QuillonModulationFader::kName, "quilmodfader");
-    EXPECT_EQ(JVL::Quillon::QuillonModulationFader::kRow, 42);
 }
 
 TEST_F(Instrument, EveryViewMakesTheComposedTypeOfEachSet)
