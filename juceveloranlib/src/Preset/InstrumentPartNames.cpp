@@ -95,9 +95,9 @@ std::string GetInstrumentBrowserName(std::uint32_t instrumentIndex)
     return GetInstrumentShortName(instrumentIndex);
 }
 
-std::string GetInstrumentNameFromBrowserName(const std::string& browserName)
+std::string InstrumentNameFromDisplayName(const std::string& displayName)
 {
-    return GetInstrumentNameFromShortName(browserName);
+    return GetInstrumentNameFromShortName(displayName);
 }
 
 std::int32_t CountVariations(const std::vector<std::string>& instrumentIndexes)

@@ -26,9 +26,10 @@ std::pair<std::string, std::string> GetPartNaming(std::int32_t part, std::uint32
 // The browser's name of the instrument: its alias when it has one, else the
 // row's name; empty past the table.
 std::string GetInstrumentBrowserName(std::uint32_t instrumentIndex);
-// The row's name of the first instrument (ascending index) whose alias is the
-// text; the text itself when no alias is.
-std::string GetInstrumentNameFromBrowserName(const std::string& browserName);
+// The internal name of the instrument whose browser name is the text: the
+// row's name of the first instrument (ascending index) whose alias it is; the
+// text itself when no alias is.
+std::string InstrumentNameFromDisplayName(const std::string& displayName);
 
 // The variation entries of the instruments listed (decimal texts) plus
 // instrument 0, each counted once: the variation names of an instrument whose

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
 
+#include "juceveloranlib/src/Preset/InstrumentPartNames.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
@@ -449,7 +450,7 @@ void FilterVariationsController::AppendCondition(const std::string& separator, s
 
 std::string FilterVariationsController::GetItemImagePath(const std::string& name)
 {
-    return SmartFilledController::GetItemImagePath(mOwner != nullptr ? mOwner->ToInternalInstrumentName(name) : name);
+    return SmartFilledController::GetItemImagePath(InstrumentNameFromDisplayName(name));
 }
 
 // ---------------------------------------------------------------- characteristics

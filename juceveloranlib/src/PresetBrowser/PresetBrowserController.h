@@ -140,6 +140,9 @@ public:
     virtual void AppendExtraConditions(std::string& /*where*/, FilterClauses& /*clauses*/) {}
     virtual void OnPresetDataLoaded(const PresetData& /*data*/) {}
     virtual void OnBeforePresetSave(const PresetData& /*data*/) {}
+    // The preset manager's calls after applying a preset and before a save.
+    void PresetLoadedHook(const PresetData& preset) override { OnPresetDataLoaded(preset); }
+    void BeforeSaveHook(PresetData& preset) override { OnBeforePresetSave(preset); }
     virtual bool IsStageView() { return false; }
     virtual void SetStageView(bool /*stageView*/) {}
     // The instrument combinations of each result list that is not limited to

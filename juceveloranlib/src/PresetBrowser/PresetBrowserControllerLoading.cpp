@@ -132,7 +132,7 @@ void PresetBrowserController::NotifyPresetLoaded(std::int32_t slot)
         }
     }
     if (auto* toolbar = dynamic_cast<IToolbarLikeView*>(mToolbar))
-        toolbar->SetLikedButton(id.mFavorite);
+        toolbar->UpdateFavoriteButton();
 }
 
 void PresetBrowserController::AccumulateStep(BrowseStep& step)

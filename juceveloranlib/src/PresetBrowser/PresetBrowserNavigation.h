@@ -155,6 +155,8 @@ class IToolbarLikeView
 public:
     virtual ~IToolbarLikeView() = default;
     virtual void SetLikedButton(bool liked) = 0;
+    // The liked button follows the preset manager's current preset.
+    virtual void UpdateFavoriteButton() = 0;
 };
 
 // The playlists of this instrument as stepping and the tree see them.

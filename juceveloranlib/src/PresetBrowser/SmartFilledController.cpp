@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/PresetBrowser/SmartFilledController.h"
 
+#include "juceveloranlib/src/Preset/InstrumentPartNames.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 
 #include <algorithm>
@@ -330,7 +331,7 @@ void SmartFilledController::ShowDescription(const std::string& itemText, std::in
                                             std::int32_t width, std::int32_t height, std::int32_t number,
                                             bool firstFlag, bool lastFlag)
 {
-    const std::string name = mOwner != nullptr ? mOwner->ToInternalInstrumentName(itemText) : itemText;
+    const std::string name = InstrumentNameFromDisplayName(itemText);
     const std::string description = GetDescription(name);
     if (mOwner == nullptr || !mOwner->HasBrowserView())
         return;

@@ -69,8 +69,6 @@ public:
     virtual void CloseFilterPanels() = 0;
     // The browser view's result list takes keyboard focus.
     virtual void FocusResultList() {}
-    // An instrument's display name as its internal name; other names unchanged.
-    virtual std::string ToInternalInstrumentName(const std::string& name) const { return name; }
     // The browser view's description hook (it shows nothing in this system).
     virtual void ShowDescription(SmartFilledController& /*controller*/, std::int32_t /*centreX*/,
                                  std::int32_t /*centreY*/, const std::string& /*name*/, const std::string& /*itemText*/,

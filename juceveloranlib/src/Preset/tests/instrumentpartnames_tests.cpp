@@ -59,11 +59,11 @@ TEST(InstrumentPartNames, BrowserNames)
     EXPECT_EQ(GetInstrumentBrowserName(2), InstrumentsTable[2].name);
     EXPECT_EQ(GetInstrumentBrowserName(0), "");
     EXPECT_EQ(GetInstrumentBrowserName(91), "");
-    EXPECT_EQ(GetInstrumentNameFromBrowserName("Corv. DORER"), "Corvane DORER");
-    EXPECT_EQ(GetInstrumentNameFromBrowserName("Multi"), "Ondine");
-    EXPECT_EQ(GetInstrumentNameFromBrowserName("corv. dorer"), "corv. dorer");
-    EXPECT_EQ(GetInstrumentNameFromBrowserName("No such alias"), "No such alias");
-    EXPECT_EQ(GetInstrumentNameFromBrowserName(""), "");
+    EXPECT_EQ(InstrumentNameFromDisplayName("Corv. DORER"), "Corvane DORER");
+    EXPECT_EQ(InstrumentNameFromDisplayName("Multi"), "Ondine");
+    EXPECT_EQ(InstrumentNameFromDisplayName("corv. dorer"), "corv. dorer");
+    EXPECT_EQ(InstrumentNameFromDisplayName("No such alias"), "No such alias");
+    EXPECT_EQ(InstrumentNameFromDisplayName(""), "");
 }
 
 TEST(InstrumentPartNames, CountVariationsOfTheTable)

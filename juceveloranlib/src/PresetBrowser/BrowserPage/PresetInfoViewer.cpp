@@ -353,7 +353,7 @@ void PresetInfoViewer::RefreshEditState()
 {
     const PresetDataId identity = mPresetManager->GetEditedIdentity();
     const bool shortNames = identity.mInstrumentIndex == kShortNameInstrument;
-    const bool editable = mEditMode && CanEdit() && !identity.mConvertedToMulti;
+    const bool editable = mEditMode && CanEdit() && !identity.mConvertedToMulti && !mController.IsPresetInfoLocked();
     if (editable)
     {
         mNameEditor->SetInputRestrictions(shortNames ? 13 : 32, kNameAllowedCharacters);
@@ -471,6 +471,11 @@ bool PresetInfoViewer::SaveChanges()
     if (!mController.CheckSaveTarget(target, source, message))
     {
         ShowMessage("Operation canceled", message);
+        ShowEditInfo(edited);
+        return false;
+    }
+    if (!mController.AcceptPresetInfoChange(name, pack, type))
+    {
         ShowEditInfo(edited);
         return false;
     }
@@ -659,6 +664,7 @@ bool PresetInfoViewer::DeleteEditedPresets()
     const std::vector<std::string> keys = mSelection.mRecord.mKeyIds;
     for (const std::string& key : keys)
         mController.DeletePreset(key, mController.GetPresetFilePathByKey(key));
+    mController.OnPresetsDeleted();
     mController.DeleteOrphanEntries(true);
     mController.UpdateSmartFilledControllers(true);
     mController.UpdatePresetList(true, true);

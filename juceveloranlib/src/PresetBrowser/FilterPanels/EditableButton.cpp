@@ -48,6 +48,8 @@ std::unique_ptr<EditableButton> EditableButton::Create(const XmlTools::Node* nod
     const bool editable = flag("editable", false);
     auto button = std::make_unique<EditableButton>(name, editable);
     button->SetToggleAttributes(toggles);
+    // Unset, the toggled-on border falls back to the plain border once loaded.
+    button->mBorderColourActive = juce::Colour(0x00FFFFFFu);
     button->SetInputRestrictions(32, kNameAllowedCharacters);
     if (DeclarativeUI::FindAttribute("respect-text-display", node, style) != nullptr)
         button->mRespectTextDisplay = flag("respect-text-display", false);

@@ -141,20 +141,12 @@ std::vector<std::string> SearchResultDialog::RunCategoryQuery(std::uint64_t cate
         return names;
     std::string pattern;
     for (const char c : text)
-        if (c != ' ')
+        if (c != ' ' && c != '\0')
             pattern += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string table = searched->mTable;
-    std::string sql = "SELECT DISTINCT(t.name) FROM " + table + " t ";
-    if (table == "Characteristics")
-        sql += std::string("INNER JOIN Preset_Characteristics pc ON pc.") + searched->mKeyColumn +
-               " = t.key_id LEFT  JOIN Preset_Id pi ON pi.key_id = pc.preset_key ";
-    else
-        sql += std::string("LEFT JOIN Preset_Id pi ON pi.") + searched->mKeyColumn + " = t.key_id ";
-    sql += "WHERE pi.hide_in_browser = 0  AND pi.instrument_key = " + std::to_string(mController.GetInstrumentKey());
-    if (mController.mVariationKeyId > 0)
-        sql += " AND pi.instrument_variation_key_id = " + std::to_string(mController.mVariationKeyId);
-    // The typed text is a bound value: quotes and the like match as typed.
-    sql += " AND REPLACE(LOWER(t.name), ' ', '') LIKE ? LIMIT " + std::to_string(searched->mLimit);
+    // The controller's query, with the typed text as a bound value in place
+    // of its quoted pattern: quotes and the like match as typed.
+    const std::string query = mController.BuildMatchingNamesQuery("? ", searched->mTable, searched->mKeyColumn);
+    const std::string sql = query + "LIMIT " + std::to_string(searched->mLimit);
     if (mController.GetDatabase().execute(sql, {SqlParam("%" + pattern + "%")}, CollectFirstColumnCallback, &names) !=
         0)
         VLOG("database", kLogError, "search suggestions failed for ", pattern);

@@ -172,7 +172,7 @@ public:
     virtual void HandleCustomMenuItem(std::int32_t /*firstId*/, std::int32_t /*result*/) {}
     virtual void ShowPresetMenu();
     virtual void OnPresetLoadResult(std::int32_t outcome);
-    virtual void UpdateFavoriteButton();
+    void UpdateFavoriteButton() override;
     virtual void SendPresetName();
     virtual void AfterPresetNameSent() {}
     virtual void BeforeNewPreset() {}

@@ -92,10 +92,6 @@ public:
     void ShowHideResultButton(bool show) override { mSignals.push_back(show ? "result+" : "result-"); }
     void CloseFilterPanels() override { mSignals.push_back("close"); }
     void FocusResultList() override { mSignals.push_back("focus results"); }
-    std::string ToInternalInstrumentName(const std::string& name) const override
-    {
-        return name == "Multi" ? "Ondine" : name;
-    }
     void ShowDescription(SmartFilledController&, std::int32_t x, std::int32_t y, const std::string& name,
                          const std::string& text, const std::string& description, const std::string& image,
                          std::int32_t number, bool first, bool last) override

@@ -179,7 +179,9 @@ class RecordingToolbar : public FakeToolbar, public IToolbarLikeView
 {
 public:
     void SetLikedButton(bool liked) override { mLiked.push_back(liked); }
+    void UpdateFavoriteButton() override { ++mFavoriteUpdates; }
     std::vector<bool> mLiked;
+    int mFavoriteUpdates = 0;
 };
 
 class RecordingPlaylists : public IBrowserPlaylists

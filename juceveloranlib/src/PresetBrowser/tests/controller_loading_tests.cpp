@@ -60,13 +60,13 @@ TEST_F(ControllerLoadingTest, SelectedResultIsLoadedIntoThePresetManager)
     EXPECT_EQ(Model().mCurrentIndex, 2);
     EXPECT_EQ(Model().mCurrentPresetPath, Row(2).filePath);
     EXPECT_EQ(Model().mSelectedRow, -1);
-    ASSERT_EQ(mToolbar.mLiked.size(), 1u);
+    EXPECT_EQ(mToolbar.mFavoriteUpdates, 1);
 
     // A part slot only refreshes the toolbar.
     Model().ClearCurrentPreset();
     mController->NotifyPresetLoaded(1);
     EXPECT_EQ(Model().mCurrentIndex, -1);
-    EXPECT_EQ(mToolbar.mLiked.size(), 2u);
+    EXPECT_EQ(mToolbar.mFavoriteUpdates, 2);
 
     // The loader stored the time the file was opened.
     EXPECT_NE(mController->GetDatabase().ExecuteInt("SELECT time_last_open FROM Preset_Id WHERE file_path = ?",

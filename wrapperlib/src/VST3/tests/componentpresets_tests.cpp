@@ -473,7 +473,13 @@ public:
     bool IsSavePopupShowing() const override { return false; }
     bool IsMessagePopupShowing() const override { return false; }
     void SetLikedButton(bool liked) override { mLiked.push_back(liked); }
+    // As the preset toolbar does: the heart shows the manager's current preset.
+    void UpdateFavoriteButton() override
+    {
+        mLiked.push_back(mManager != nullptr && mManager->GetEditedIdentity().mFavorite);
+    }
 
+    PresetManager* mManager = nullptr;
     std::vector<bool> mLiked;
 };
 
@@ -485,6 +491,7 @@ TEST_F(ComponentPresetsTest, APresetLoadedOutsideTheBrowserBecomesItsCurrentPres
     JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
     ASSERT_NE(browser, nullptr);
     RecordingLikeToolbar toolbar;
+    toolbar.mManager = manager;
     // The controller forgets the toolbar before the toolbar goes.
     struct Attached
     {

@@ -156,6 +156,27 @@ std::string Page(const std::string& omit = "")
            "</presetbrowser>";
 }
 
+// The controller's hooks for the info view, recorded and answered as a test sets.
+class HookedController : public JVL::PresetBrowserController
+{
+public:
+    using JVL::PresetBrowserController::PresetBrowserController;
+    void OnPresetsDeleted() override { ++mDeletions; }
+    bool AcceptPresetInfoChange(const std::string& name, const std::string& bank, const std::string& type) override
+    {
+        mAsked.push_back(name + "|" + bank + "|" + type);
+        return mAccept;
+    }
+    bool IsPresetInfoLocked() override { return mLocked; }
+    void OnPresetDataLoaded(const JVL::PresetData& data) override { mCalls.push_back("loaded " + data.mId.mName); }
+    void OnBeforePresetSave(const JVL::PresetData& data) override { mCalls.push_back("save " + data.mId.mName); }
+    std::vector<std::string> mCalls;
+    int mDeletions = 0;
+    std::vector<std::string> mAsked;
+    bool mAccept = true;
+    bool mLocked = false;
+};
+
 struct BrowserPageTest : testing::Test
 {
     BrowserPageTest() : presetsRoot(fs::canonical(dir.Path()).string() + "/presets")
@@ -164,12 +185,13 @@ struct BrowserPageTest : testing::Test
         fs::copy(fs::path(CONTENT_DIR) / "Presets" / playlisttest::kInstrument,
                  fs::path(presetsRoot) / playlisttest::kInstrument, fs::copy_options::recursive);
         recorder.mRoot = presetsRoot;
-        auto controller = std::make_unique<JVL::PresetBrowserController>(
-            presetsRoot + "/db.db3", &recorder, std::vector<std::string>{playlisttest::kInstrument});
+        auto controller = std::make_unique<HookedController>(presetsRoot + "/db.db3", &recorder,
+                                                             std::vector<std::string>{playlisttest::kInstrument});
         controller->AdoptPlaylists(std::make_unique<JVL::PlaylistController>(host, *controller));
         controller->Init(false);
         host->RunPosted();
         browser = controller.get();
+        hooked = controller.get();
         presets.SetPresetBrowserController(std::move(controller));
     }
     ~BrowserPageTest() override
@@ -317,6 +339,7 @@ struct BrowserPageTest : testing::Test
     std::shared_ptr<playlisttest::RecordingHost> host = std::make_shared<playlisttest::RecordingHost>();
     PagePresetManager presets;
     JVL::PresetBrowserController* browser = nullptr;
+    HookedController* hooked = nullptr;
     MemoryGenerator generator;
     std::unique_ptr<Root> root;
     std::unique_ptr<PageBuilder> builder;
@@ -505,6 +528,62 @@ TEST_F(BrowserPageTest, ACommittedEditRenamesAndMovesThePresetFileAndItsRow)
     EXPECT_EQ(viewer->GetNameEditor()->GetStoredText(), "Renamed Pad");
     EXPECT_FALSE(builder->FindComponent("MessagePopup")->isVisible())
         << builder->FindComponent("MessagePopup Message")->GetText();
+}
+
+// The viewer locks its editors while the controller says so, applies an edit
+// only when the controller accepts it, and tells it of deleted presets.
+TEST_F(BrowserPageTest, TheViewerAsksTheControllerBeforeItEditsAndTellsItOfDeletions)
+{
+    ASSERT_TRUE(Build()) << Error();
+    const JVL::PresetDataId identity = AddUserPreset("My Pad", "Mine");
+    // Saved under its own name: the loaded preset.
+    recorder.mCurrent = identity;
+    EditInViewer(identity);
+    const std::string key = viewer->GetRecord().mKeyIds.front();
+
+    hooked->mLocked = true;
+    viewer->RefreshEditState();
+    EXPECT_FALSE(viewer->GetNameEditor()->isEnabled());
+    EXPECT_FALSE(viewer->GetCommentEditor()->isEnabled());
+    hooked->mLocked = false;
+    viewer->RefreshEditState();
+    EXPECT_TRUE(viewer->GetNameEditor()->isEnabled());
+
+    const std::string rowBefore = Row(key);
+    hooked->mAccept = false;
+    viewer->GetCommentEditor()->GetEditor().setText("refused");
+    EXPECT_FALSE(viewer->SaveChanges());
+    ASSERT_EQ(hooked->mAsked.size(), 1u);
+    EXPECT_EQ(hooked->mAsked.front().rfind("My Pad|Mine|", 0), 0u) << hooked->mAsked.front();
+    EXPECT_EQ(Row(key), rowBefore);
+    hooked->mAccept = true;
+    JVL::PresetData kept;
+    ASSERT_TRUE(JVL::PresetData::ReadPresetFile(UserPath("Mine", "My Pad"), kept, 0));
+    EXPECT_NE(kept.mId.mComment, "refused");
+    // Accepted, the same edit is applied.
+    viewer->GetCommentEditor()->GetEditor().setText("accepted");
+    EXPECT_TRUE(viewer->SaveChanges()) << builder->FindComponent("MessagePopup Message")->GetText();
+    EXPECT_EQ(hooked->mAsked.size(), 2u);
+    EXPECT_NE(Row(key).find("|accepted|"), std::string::npos) << Row(key);
+
+    EXPECT_EQ(hooked->mDeletions, 0);
+    EXPECT_TRUE(viewer->DeleteEditedPresets());
+    EXPECT_EQ(hooked->mDeletions, 1);
+    EXPECT_FALSE(fs::exists(UserPath("Mine", "My Pad")));
+}
+
+// What the preset manager tells its browser controller after a load and
+// before a save reaches the controller's own hooks.
+TEST_F(BrowserPageTest, ThePresetManagersLoadAndSaveCallsReachTheControllersHooks)
+{
+    JVL::IPresetBrowserController* owned = presets.GetBrowserController();
+    ASSERT_EQ(owned, hooked);
+    JVL::PresetData data;
+    data.mId.mName = "Applied";
+    owned->PresetLoadedHook(data);
+    data.mId.mName = "Saved";
+    owned->BeforeSaveHook(data);
+    EXPECT_EQ(hooked->mCalls, (std::vector<std::string>{"loaded Applied", "save Saved"}));
 }
 
 // The type chosen alone clears the preset's subtype, in its file and its row.

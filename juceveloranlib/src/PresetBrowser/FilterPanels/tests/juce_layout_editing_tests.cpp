@@ -254,6 +254,28 @@ TEST_F(Editor, AnEditableButtonTakesWhatIsTypedAndEscapeDropsIt)
     EXPECT_FALSE(button.GetToggleState());
 }
 
+// An "editablebutton" keeps its border when toggled on: the active border is
+// the plain one.
+TEST_F(Editor, AnEditableButtonKeepsItsBorderWhenOn)
+{
+    // Without and with an active border colour of the toggle attributes.
+    ASSERT_TRUE(Build(R"(<editablebutton title="Bordered" x="10" y="10" w="160" h="28" border-color="FFAA0000")" +
+                      kFont + R"( text="Name"/>)" +
+                      R"(<editablebutton title="Bordered Active" x="10" y="50" w="160" h="28" border-color="FFAA0000")"
+                      R"( border-active-color="FF00FF00")" +
+                      kFont + R"( text="Name"/>)"))
+        << Error();
+    for (const char* name : {"Bordered", "Bordered Active"})
+    {
+        auto& button = Find<EditableButton>(name);
+        EXPECT_EQ(button.mBorderColour, juce::Colour(0xFFAA0000u)) << name;
+        button.SetToggleState(true);
+        EXPECT_EQ(button.mBorderColour, juce::Colour(0xFFAA0000u)) << name;
+        button.SetToggleState(false);
+        EXPECT_EQ(button.mBorderColour, juce::Colour(0xFFAA0000u)) << name;
+    }
+}
+
 TEST_F(Editor, AButtonThatIsNotEditableOnlyToggles)
 {
     ASSERT_TRUE(Build(R"(<filteritem title="Liked" x="10" y="10" w="100" h="28" bg-color="FF303030")" + kFont +

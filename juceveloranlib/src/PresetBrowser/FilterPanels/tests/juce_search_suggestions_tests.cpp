@@ -220,6 +220,43 @@ TEST_F(SearchSuggestions, ANameNoCategoryHoldsShowsNothingAndQuotesAreTypedText)
     EXPECT_EQ(Dialog().RunCategoryQuery(4, "").size(), 2u);
 }
 
+// The suggestions follow the chosen variation, and all presets again once
+// the variation is cleared.
+TEST_F(SearchSuggestions, ClearingTheVariationListsTheNamesOfEveryVariationAgain)
+{
+    ASSERT_TRUE(Build(kBar + DialogXml())) << mBuilder->GetLastError();
+    JVL::Database& database = mController->GetDatabase();
+    const std::vector<std::string> before = Dialog().RunCategoryQuery(4, "");
+    ASSERT_EQ(before.size(), 2u);
+
+    std::vector<std::string> preset;
+    std::int32_t columns = -1;
+    JVL::AllColumnsTarget target{&preset, &columns};
+    database.execute("SELECT pi.key_id, p.name FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
+                     "WHERE pi.instrument_key = 84 AND pi.hide_in_browser = 0 ORDER BY pi.key_id LIMIT 1",
+                     JVL::CollectAllColumnsCallback, &target);
+    ASSERT_EQ(preset.size(), 2u);
+    ASSERT_EQ(database.execute("INSERT INTO Variations (name, variation_idx, instrument_id) VALUES "
+                               "('Only One', 7, 84)",
+                               nullptr, nullptr),
+              0);
+    const std::int64_t variation = database.LastInsertRowId();
+    ASSERT_EQ(database.execute("UPDATE Preset_Id SET instrument_variation_key_id = ? WHERE key_id = ?",
+                               {JVL::SqlParam(variation), JVL::SqlParam(preset[0])}, nullptr, nullptr),
+              0);
+
+    mController->mVariationName = "Only One";
+    mController->CheckVariationsOnDB();
+    ASSERT_TRUE(mController->mVariationFilterOn);
+    EXPECT_EQ(Dialog().RunCategoryQuery(4, ""), std::vector<std::string>{preset[1]});
+
+    mController->mVariationName.clear();
+    mController->CheckVariationsOnDB();
+    EXPECT_EQ(Dialog().RunCategoryQuery(4, ""), before);
+    TypeAndWait("S tu");
+    EXPECT_EQ(Suggested(4), std::vector<std::string>{"Studio"});
+}
+
 TEST_F(SearchSuggestions, DownSelectsTheFirstSuggestionAndUpFromTheFirstRowReturnsToTheBar)
 {
     ASSERT_TRUE(Build(kBar + DialogXml())) << mBuilder->GetLastError();
