@@ -12,12 +12,13 @@ namespace Veloran::JuceVeloranLib
 // Plug-in to application.
 enum StandaloneNotification : std::int32_t
 {
-    kStandaloneControllerPort = 1,   // const char*: MIDI port of the selected hardware controller
-    kStandaloneMidiMessage = 2,      // const StandaloneMidiMessage*: one message for the instrument's MIDI input
-    kStandaloneEnableMidiOutput = 3, // const bool*: MIDI output to the controller is enabled
-    kStandaloneExcludeInput = 4,     // const char*: a MIDI input the application must not open
-    kStandaloneExcludeOutput = 5,    // const char*: a MIDI output the application must not open
-    kStandaloneOpenAllPorts = 7,     // no data
+    kStandaloneOpenAudioSettings = 0, // no data: open the application's audio settings window
+    kStandaloneControllerPort = 1,    // const char*: MIDI port of the selected hardware controller
+    kStandaloneMidiMessage = 2,       // const StandaloneMidiMessage*: one message for the instrument's MIDI input
+    kStandaloneEnableMidiOutput = 3,  // const bool*: MIDI output to the controller is enabled
+    kStandaloneExcludeInput = 4,      // const char*: a MIDI input the application must not open
+    kStandaloneExcludeOutput = 5,     // const char*: a MIDI output the application must not open
+    kStandaloneOpenAllPorts = 7,      // no data
 };
 
 // Application to plug-in.

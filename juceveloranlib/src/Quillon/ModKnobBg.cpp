@@ -4,7 +4,6 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/DeclarativeUI/Views/ParamTooltipManager.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
@@ -100,11 +99,11 @@ void ModKnobBg::ReadAttributes(const XmlTools::Node* node, const XmlTools::Node*
         mBackgroundActiveColour = AttributeReading::Colour(a, context, GetName());
     if (const XmlTools::Attribute* a = UI::FindAttribute("border-active-color", node, style))
         mBorderActiveColour = AttributeReading::Colour(a, context, GetName());
-    if (context.mTooltipManager != nullptr)
-        context.mTooltipManager->Register(mAssignButton, mAssignButton);
-    // The GUI XML reaches the Assign button by its name.
+    // The GUI XML reaches the Assign button by its name; its "Edit
+    // modulations on" text is shown by the text tooltip manager.
     if (auto* builder = dynamic_cast<UI::UIBuilder*>(context.mControllerGenerator))
     {
+        builder->RegisterTextTooltip(*mAssignButton);
         auto& named = builder->GetBuildContext().mNamedComponents;
         if (!named.emplace(mAssignButton->GetName(), mAssignButton).second)
             throw CException("Component " + mAssignButton->GetName() + " already found.", kSource, __LINE__);

@@ -97,7 +97,7 @@ ModPropertiesComp::ModPropertiesComp(const std::string& name, UI::IParameterCont
     mTitle->setInterceptsMouseClicks(false, false);
     // Glyphs on a clear background: hit-tested by alpha they would take no click at all.
     mActivateButton->mIgnoreAlphaHitTest = true;
-    mTitle->mFitted = false;
+    mTitle->mEllipsize = true;
     const int titleWidth = showCloseButton ? width - 40 : width - 20;
     AddPart(mActivateButton, {0, 0, 20, 20});
     AddPart(mTitle, {20, 0, titleWidth, 20});
@@ -145,6 +145,15 @@ void ModPropertiesComp::AddPart(UI::SmartComponent* part, juce::Rectangle<int> b
     part->setVisible(true);
     addChildComponent(part);
     AddSmartChild(part);
+    part->InheritViewContext();
+}
+
+void ModPropertiesComp::InheritViewContext()
+{
+    SmartComponent::InheritViewContext();
+    for (juce::Component* child : getChildren())
+        if (auto* part = dynamic_cast<UI::SmartComponent*>(child))
+            part->InheritViewContext();
 }
 
 bool ModPropertiesComp::IsRouteOn()

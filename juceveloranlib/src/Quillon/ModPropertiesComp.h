@@ -64,6 +64,9 @@ public:
                        std::uint32_t minMaxBaseId, std::uint32_t sumResultId, bool isLayerPartRoute);
     void ClearSliders();
     void UpdateViewFromModel(std::uint32_t paramId) override;
+    // The panel joins its strip after its parts were made: they take the
+    // strip's view context (scale, OpenGL) along with it.
+    void InheritViewContext() override;
 
     // The route is on while its activation is above one half.
     bool IsRouteOn();

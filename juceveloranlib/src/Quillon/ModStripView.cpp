@@ -436,8 +436,11 @@ void ModStripView::AddRenamedElements(const std::string& text)
 {
     if (text.empty())
         return;
-    ModulationMatrix::MergeReplacementTexts(ModulationMatrix::ParseReplacementText(text, GetName(), "ModStrip "),
-                                            mDestinationNames, GetName(), mReplacements);
+    ModulationMatrix::MergeReplacementTexts(
+        ModulationMatrix::ParseReplacementText(text, GetName(), "ModStrip ",
+                                               "Veloran::JuceVeloranLib::Quillon::ModStripView::ParseReplacementText"),
+        mDestinationNames, GetName(), mReplacements,
+        "Veloran::JuceVeloranLib::Quillon::ModStripView::AddMainViewReplacementText");
     for (Slot& slot : mSlots)
         if (slot.mDestination && slot.mTitle != nullptr)
         {

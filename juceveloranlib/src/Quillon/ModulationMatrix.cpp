@@ -42,7 +42,7 @@ std::array<int, 4> FindMorphRows(const std::vector<std::string>& destinationItem
 }
 
 std::map<std::string, std::string> ParseReplacementText(const std::string& text, const std::string& owner,
-                                                        const char* tag)
+                                                        const char* tag, const char* operation)
 {
     std::map<std::string, std::string> pairs;
     for (const std::string& item : NonEmptyPieces(text, ';'))
@@ -51,23 +51,23 @@ std::map<std::string, std::string> ParseReplacementText(const std::string& text,
         if (parts.size() == 2)
             pairs[parts[0]] = parts[1];
         else
-            VLOG("gui", 4, tag, "\n[LOG] ## ", "getName()", " = ", owner,
-                 " received a badly formatted replacement text: ", item);
+            VLOG("gui", kLogError, SourcePositionPrefix(__FILE__, __LINE__, operation), tag, "\n[LOG] ## ", "getName()",
+                 " = ", owner, " received a badly formatted replacement text: ", item);
     }
     return pairs;
 }
 
 void MergeReplacementTexts(const std::map<std::string, std::string>& pairs,
                            const std::vector<std::string>& destinationItems, const std::string& owner,
-                           std::map<std::string, std::string>& replacements)
+                           std::map<std::string, std::string>& replacements, const char* operation)
 {
     for (const auto& [name, replacement] : pairs)
     {
         if (std::find(destinationItems.begin(), destinationItems.end(), name) != destinationItems.end())
             replacements[name] = replacement;
         else
-            VLOG("gui", 4, "ModulationStrip ", "\n[LOG] ## ", "getName()", " = ", owner,
-                 " received a non valid replacement text: ", name);
+            VLOG("gui", kLogError, SourcePositionPrefix(__FILE__, __LINE__, operation), "ModulationStrip ",
+                 "\n[LOG] ## ", "getName()", " = ", owner, " received a non valid replacement text: ", name);
     }
 }
 

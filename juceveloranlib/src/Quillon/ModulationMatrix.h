@@ -24,13 +24,14 @@ std::array<int, 4> FindMorphRows(const std::vector<std::string>& destinationItem
 
 // The (name, replacement) pairs of a text "name,text;name,text": a later
 // pair for the same name replaces an earlier one; malformed items are
-// logged with the tag and the owner's name and skipped.
+// logged with the tag and the owner's name and skipped, under the caller's
+// qualified operation.
 std::map<std::string, std::string> ParseReplacementText(const std::string& text, const std::string& owner,
-                                                        const char* tag);
+                                                        const char* tag, const char* operation);
 // Keeps the pairs whose name is a destination item; the others are logged.
 void MergeReplacementTexts(const std::map<std::string, std::string>& pairs,
                            const std::vector<std::string>& destinationItems, const std::string& owner,
-                           std::map<std::string, std::string>& replacements);
+                           std::map<std::string, std::string>& replacements, const char* operation);
 // Item d + 1 of the list, replaced when the map holds it; empty outside the list.
 std::string DestinationDisplayName(int destination, const std::vector<std::string>& destinationItems,
                                    const std::map<std::string, std::string>& replacements);

@@ -340,6 +340,7 @@ void ModulationStrip::SetPanelCount(int count)
         if (panel->GetCloseButton() != nullptr)
             panel->GetCloseButton()->AddListener(this);
         addChildComponent(panel.get());
+        panel->InheritViewContext();
         mPanels.push_back(std::move(panel));
         ++mCount;
     }
@@ -560,8 +561,11 @@ void ModulationStrip::RemoveAll()
 
 void ModulationStrip::AddRenamedElements(const std::string& text)
 {
-    ModulationMatrix::MergeReplacementTexts(ModulationMatrix::ParseReplacementText(text, GetName(), "ModStrip "),
-                                            mDestinationNames, GetName(), mReplacements);
+    ModulationMatrix::MergeReplacementTexts(
+        ModulationMatrix::ParseReplacementText(
+            text, GetName(), "ModStrip ", "Veloran::JuceVeloranLib::Quillon::ModulationStrip::ParseReplacementText"),
+        mDestinationNames, GetName(), mReplacements,
+        "Veloran::JuceVeloranLib::Quillon::ModulationStrip::AddMainViewReplacementText");
     if (!mActive && !mAlwaysShow)
         return;
     for (int i = 0; i < mCount; ++i)

@@ -103,6 +103,15 @@ public:
     virtual bool ClearSearchBar() = 0;
 };
 
+// The store panel as the editor's Escape key meets it.
+class IStoreCloseView
+{
+public:
+    virtual ~IStoreCloseView() = default;
+    // Hides the store and its two sub-panels and emits its close signal.
+    virtual void CloseStore() = 0;
+};
+
 // What to load when the store closes: the preset of before its opening.
 struct StorePresetRestore
 {

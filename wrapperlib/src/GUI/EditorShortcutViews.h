@@ -9,6 +9,8 @@
 // view takes no part in the shortcut. A press is the button's own mouse-down
 // and mouse-up and does nothing while the button is disabled.
 
+#include "juceveloranlib/src/SoundStore/SoundStoreViews.h"
+
 #include <cstdint>
 
 namespace Veloran::WrapperLib
@@ -44,12 +46,6 @@ public:
     virtual void OpenSaveAs(bool shiftHeld) = 0;
 };
 
-// The GUI's "Sound Store" component.
-class IStoreShortcutView
-{
-public:
-    virtual ~IStoreShortcutView() = default;
-    // Hides the store and its two sub-panels and emits its close signal.
-    virtual void CloseStore() = 0;
-};
+// The GUI's "Sound Store" component; the store's panel implements it.
+using IStoreShortcutView = JuceVeloranLib::IStoreCloseView;
 } // namespace Veloran::WrapperLib

@@ -62,7 +62,7 @@ public:
     static constexpr int kFirstFrameWatchPeriodMs = 1;
     // The notification that asks the standalone application for its audio
     // settings window (no data).
-    static constexpr std::int32_t kOpenAudioSettingsNotification = 6;
+    static constexpr std::int32_t kOpenAudioSettingsNotification = JuceVeloranLib::kStandaloneOpenAudioSettings;
     // The tooltip goes this long after the editor lost the keyboard focus.
     static constexpr int kTooltipHideDelayMs = 50;
     // How long the undo and redo texts stay on the message display.

@@ -217,6 +217,13 @@ public:
         const auto* object = std::any_cast<std::shared_ptr<T>>(&found->second);
         return object != nullptr ? object->get() : nullptr;
     }
+    // Hands a component that a widget made itself to the text tooltip
+    // manager, when the GUI has one; its tooltip text may come later.
+    void RegisterTextTooltip(SmartComponent& component) const
+    {
+        if (mComponentTooltipRegistrar)
+            mComponentTooltipRegistrar(component);
+    }
     SmartComponent* GetMessageManager() const { return mMessageManager.getComponent(); }
     const std::string& GetMessageManagerParent() const { return mMessageManagerParent; }
     virtual void BuildXMLFileComponentNode(SmartComponent* parent, int depth, const XmlTools::Node* element);

@@ -72,7 +72,10 @@ void SoundStore::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
     mController.mPanelInitialised = true;
     const auto inGui = [root](const char* name) { return root != nullptr ? root->FindChild(name, true) : nullptr; };
     if (auto* viewer = dynamic_cast<PackInfoViewer*>(FindChild("Pack Info Viewer", true)))
+    {
         mController.SetPackInfoViewer(viewer);
+        mPackPage = viewer;
+    }
     mNewPacksButton = inGui("Left_Panel_SoundStore_New_Packs");
     mNewFreePacksButton = inGui("Store_New_Free_Packs");
     mToolbarNewPacksButton = inGui("Toolbar_New_Packs");
@@ -122,6 +125,8 @@ bool SoundStore::CreateSignal(const std::string& name)
         return make(mCollectionTitleSignal);
     if (name == "OpenStore")
         return make(mOpenStoreSignal);
+    if (name == "CloseStore")
+        return make(mCloseStoreSignal);
     return SmartComponent::CreateSignal(name);
 }
 
@@ -177,6 +182,20 @@ void SoundStore::EmitTextSignal(const std::string& name, const std::string& text
         DeclarativeUI::EmitSignal(mEmailChangedSignal, text);
     else if (name == "CollectionTitle")
         DeclarativeUI::EmitSignal(mCollectionTitleSignal, text);
+}
+
+void SoundStore::CloseStore()
+{
+    // The next opening starts without the last pack's page or comment.
+    for (DeclarativeUI::SmartComponent* part : {mPackPage.getComponent(), mCommentsContainer.getComponent()})
+        if (part != nullptr)
+            part->setVisible(false);
+    setVisible(false);
+    DeclarativeUI::EmitSignal(mCloseStoreSignal);
+    // A GUI that does not route the signal back to "SoundStoreOpened" still
+    // brings back the sound of before the opening.
+    if (mController.IsStoreOpened())
+        mController.SetStoreOpened(false);
 }
 
 void SoundStore::ResetPackPage()

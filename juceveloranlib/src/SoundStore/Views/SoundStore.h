@@ -26,7 +26,8 @@ class SoundStore : public DeclarativeUI::SmartComponent,
                    public DeclarativeUI::ISmartComponentListener,
                    public ResultList::IListener,
                    public ResultListHeader::IListener,
-                   public ISoundStorePanel
+                   public ISoundStorePanel,
+                   public IStoreCloseView
 {
 public:
     SoundStore(const std::string& name, SoundStoreController& controller);
@@ -55,6 +56,9 @@ public:
     bool IsPageVisible(const std::string& name) const override;
     bool ClearSearchBar() override;
 
+    // IStoreCloseView
+    void CloseStore() override;
+
     // ResultList::IListener
     void OnRowClicked(std::int32_t row, std::int32_t clickType) override;
     void OnDeleteRows(const std::vector<std::int32_t>&) override {}
@@ -77,6 +81,7 @@ private:
     juce::Component::SafePointer<SmartSearchBar> mSearchBar;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mPresetComments;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mCommentsContainer;
+    juce::Component::SafePointer<DeclarativeUI::SmartComponent> mPackPage;
     StoreResultList* mResultList = nullptr;
     StoreResultListHeader* mResultListHeader = nullptr;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mHomePage;
@@ -92,5 +97,6 @@ private:
     std::unique_ptr<IntSignal> mShowCollectionSignal;
     std::unique_ptr<StringSignal> mCollectionTitleSignal;
     std::unique_ptr<VoidSignal> mOpenStoreSignal;
+    std::unique_ptr<VoidSignal> mCloseStoreSignal;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -160,7 +160,10 @@ void MultiSampleKbdRange::PaintBackground(juce::Graphics& g)
         const std::string& text = GetMidiNoteName(note);
         const float boxWidth = std::max(font.getStringWidthFloat(text) + 2.0f, box);
         g.setColour(mForegroundColour);
-        g.drawLine(edge, top, edge, height - 2.0f * t, t);
+        juce::Path line;
+        line.startNewSubPath(edge, top);
+        line.lineTo(edge, height - 2.0f * t);
+        g.strokePath(line, juce::PathStrokeType(t, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
         g.fillRect(juce::Rectangle<float>(edge - boxWidth / 2.0f, top - box / 2.0f, boxWidth, box));
         g.setColour(mWhiteKeyColour);
         g.drawText(text, juce::Rectangle<float>(edge - boxWidth / 2.0f, top - box / 2.0f, boxWidth, box),

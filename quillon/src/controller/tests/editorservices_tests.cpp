@@ -638,8 +638,13 @@ TEST_F(EditorServicesTest, TheBuilderBaseDumpsTheParametersToTheDesktopFile)
 class RecordingApplication final : public Veloran::JuceVeloranLib::IStandaloneHost
 {
 public:
-    void OnPluginNotification(std::int32_t code, const void*) override { mCodes.push_back(code); }
+    void OnPluginNotification(std::int32_t code, const void* data) override
+    {
+        mCodes.push_back(code);
+        mData.push_back(data);
+    }
     std::vector<std::int32_t> mCodes;
+    std::vector<const void*> mData;
 };
 
 TEST_F(EditorServicesTest, ARebuiltGuiReplacesTheOldOneInTheOpenViewAndKeepsTheApplicationsLink)
@@ -652,7 +657,9 @@ TEST_F(EditorServicesTest, ARebuiltGuiReplacesTheOldOneInTheOpenViewAndKeepsTheA
         EXPECT_TRUE(view.IsAudioSettingsEnabled());
         EXPECT_TRUE(view.OpenAudioSettings());
     });
-    EXPECT_EQ(application.mCodes, std::vector<std::int32_t>{RidedBaseView::kOpenAudioSettingsNotification});
+    // The application opens its audio settings on (0, no data).
+    EXPECT_EQ(application.mCodes, std::vector<std::int32_t>{0});
+    EXPECT_EQ(application.mData, std::vector<const void*>{nullptr});
     auto* oldRoot = OnMessageThread([&] { return &Root(); });
     juce::Component::SafePointer<juce::Component> oldBar =
         OnMessageThread([&] { return static_cast<juce::Component*>(Root().FindChild("Cutoff Bar", true)); });

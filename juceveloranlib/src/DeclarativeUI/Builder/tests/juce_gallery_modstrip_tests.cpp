@@ -6,6 +6,7 @@
 // the elements' errors; the page's picture.
 
 #include "GalleryTestSupport.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Quillon/LayerPartsOrganizer.h"
 #include "juceveloranlib/src/Quillon/ModKnobBg.h"
 #include "juceveloranlib/src/Quillon/ModPropertiesComp.h"
@@ -17,10 +18,13 @@
 #include "juceveloranlib/src/Quillon/QuillonPanelsFactory.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
+#include "juceveloranlib/src/dialogs/DialogsFactory.h"
+#include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 #include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
 
 #include <fstream>
+#include <functional>
 
 using namespace BuilderTest;
 using namespace GalleryTest;
@@ -435,6 +439,32 @@ TEST(GalleryModstripKnobBg, TheAssignButtonShowsAfterTheHoverDelayWhileNoSourceI
     EXPECT_EQ(assign->mTooltipText, "Edit modulations on Layer B Part 2 Volume");
 }
 
+// With a text tooltip manager in the GUI, the Assign button's "Edit
+// modulations on" text is its to show; the parameter help leaves it alone.
+TEST(GalleryModstripKnob, TheAssignButtonShowsItsTextThroughTheTextTooltipManager)
+{
+    GalleryFolders folders;
+    MemoryGenerator generator;
+    AddModstripParameters(generator);
+    UI::ViewComp root;
+    GalleryBuilder builder(&root, generator);
+    const std::string path = ButtonsTest::ScratchFile(
+        "modstrip_tooltip.xml",
+        "<rootnode><sharedcomponents><text_tooltip/></sharedcomponents>"
+        "<components x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
+        "<modknobbg title=\"K\" x=\"0\" y=\"0\" w=\"136\" h=\"150\">"
+        "<multiple_params param=\"41011\" title=\"current-mod-dest\"/>"
+        "<multiple_params param=\"41010\" title=\"current-mod-src\"/></modknobbg></components></rootnode>");
+    ASSERT_TRUE(builder.BuildUI(path, kLegacyProduct)) << builder.GetLastError();
+    auto* knob = dynamic_cast<Q::ModKnobBg*>(builder.FindComponent("K"));
+    ASSERT_NE(knob, nullptr);
+    auto* tooltips = builder.GetSharedObject<JVL::TextTooltipManager>(JVL::kTextTooltipManagerKey);
+    ASSERT_NE(tooltips, nullptr);
+    EXPECT_TRUE(tooltips->IsRegistered(knob->GetAssignButton()));
+    EXPECT_EQ(knob->GetAssignButton()->mTooltipText, "Edit modulations on Layer B Part 2 Volume");
+    root.ClearSmartChildren();
+}
+
 // ---- Modulation strip -------------------------------------------------------------------------
 
 TEST(GalleryModstripStrip, TheStripListsTheRoutesOfItsSourceAndFollowsThem)
@@ -468,6 +498,13 @@ TEST(GalleryModstripStrip, TheStripListsTheRoutesOfItsSourceAndFollowsThem)
     EXPECT_EQ(strip->GetPanel(0)->GetTitle()->GetText(), "CUTOFF");
     EXPECT_EQ(strip->GetPanel(0)->GetAmountSlider()->GetParamIdFromIdx(0), Route(kAmounts, 0, 1));
     EXPECT_NE(strip->GetPanel(0)->GetRemapSlider(), nullptr);
+    // The panels and their parts follow the editor's zoom through the strip's view context.
+    ASSERT_NE(strip->mViewContext, nullptr);
+    for (JVL::DeclarativeUI::SmartComponent* part :
+         {static_cast<JVL::DeclarativeUI::SmartComponent*>(strip->GetPanel(1)), strip->GetPanel(1)->GetTitle(),
+          static_cast<JVL::DeclarativeUI::SmartComponent*>(strip->GetPanel(1)->GetActivateButton()),
+          static_cast<JVL::DeclarativeUI::SmartComponent*>(strip->GetPanel(1)->GetAmountSlider())})
+        EXPECT_EQ(part->mViewContext, strip->mViewContext) << part->GetName();
     EXPECT_EQ(locks.back(), std::make_pair(0, 0));
 
     // A new route of this source adds a panel once the message loop ran; 0.5 adds none.
@@ -532,10 +569,10 @@ TEST(GalleryModstripStrip, ARouteMessageForAStripThatWentIsDropped)
 TEST(GalleryModstripStrip, RenamedDestinationsAreKeptAndBadTextsSkipped)
 {
     const std::map<std::string, std::string> pairs = Q::ModulationMatrix::ParseReplacementText(
-        "Cutoff,Filter Freq;bad;Other,X;;Cutoff,Brightness", "strip", "ModStrip ");
+        "Cutoff,Filter Freq;bad;Other,X;;Cutoff,Brightness", "strip", "ModStrip ", "Test::Parse");
     EXPECT_EQ(pairs, (std::map<std::string, std::string>{{"Cutoff", "Brightness"}, {"Other", "X"}}));
     std::map<std::string, std::string> kept;
-    Q::ModulationMatrix::MergeReplacementTexts(pairs, kDestinationNames, "strip", kept);
+    Q::ModulationMatrix::MergeReplacementTexts(pairs, kDestinationNames, "strip", kept, "Test::Merge");
     EXPECT_EQ(kept, (std::map<std::string, std::string>{{"Cutoff", "Brightness"}}));
     EXPECT_EQ(Q::ModulationMatrix::DestinationDisplayName(1, kDestinationNames, kept), "Brightness");
     EXPECT_EQ(Q::ModulationMatrix::DestinationDisplayName(0, kDestinationNames, kept), "Pitch");
@@ -551,6 +588,7 @@ TEST(GalleryModstripStrip, PanelGeometryFollowsTheRemapCurve)
     Q::ModPropertiesComp panel("Probe", &page.mBuilder, 0, 0, kAmounts, kActivations, 520, 110, true,
                                Q::ModPropertiesStyle());
     EXPECT_EQ(panel.GetTitle()->getWidth(), 520 - 40);
+    EXPECT_TRUE(panel.GetTitle()->mEllipsize) << "a long destination name ends in an ellipsis";
     panel.SetModulation("Cutoff", "LFO 1", 1, 0, Route(kAmounts, 0, 1), Route(kActivations, 0, 1), Route(41300, 0, 1),
                         Q::ModPropertiesComp::kNoId, Q::ModPropertiesComp::kNoId, false);
     EXPECT_EQ(panel.GetAmountSlider()->getX(), 131);
@@ -670,6 +708,45 @@ TEST(GalleryModstripStrip, InMinMaxModeTheUpperBoundIsTheSumOfTheBaseAndTheAmoun
     generator.HostSets(kFirstBypass, 1.0f);
     EXPECT_EQ(strip->GetPanel(0)->GetMinSlider()->GetParamIdFromIdx(0), 41022u);
     root.ClearSmartChildren();
+}
+
+// The strip and the strip view log the replacement texts they cannot use
+// with the source position and operation that refused them.
+TEST(GalleryModstripStrip, UnusableReplacementTextsAreLoggedWithTheirSourcePosition)
+{
+    Page page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    struct Case
+    {
+        const char* name;
+        const char* operationClass;
+        std::function<void(const std::string&)> rename;
+    };
+    const Case cases[] = {
+        {"LFO 1 Strip", "ModulationStrip",
+         [&](const std::string& text) { page.Find<Q::ModulationStrip>("LFO 1 Strip")->AddRenamedElements(text); }},
+        {"LFO 2 View", "ModStripView",
+         [&](const std::string& text) { page.Find<Q::ModStripView>("LFO 2 View")->AddRenamedElements(text); }},
+    };
+    for (const Case& c : cases)
+    {
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ngui error\n");
+        c.rename("Cutoff,Filter;broken;Other,X");
+        const std::string operation = std::string("Veloran::JuceVeloranLib::Quillon::") + c.operationClass;
+        const std::string owner = std::string("\n[LOG] ## getName() = ") + c.name;
+        const std::string text = log.Text();
+        const std::size_t bad = text.find("ModulationMatrix.cpp:");
+        ASSERT_NE(bad, std::string::npos) << c.name << ": " << text;
+        EXPECT_NE(text.find(" [ " + operation + "::ParseReplacementText ] ModStrip " + owner +
+                                " received a badly formatted replacement text: broken",
+                            bad),
+                  std::string::npos)
+            << c.name << ": " << text;
+        EXPECT_NE(text.find(" [ " + operation + "::AddMainViewReplacementText ] ModulationStrip " + owner +
+                            " received a non valid replacement text: Other"),
+                  std::string::npos)
+            << c.name << ": " << text;
+    }
 }
 
 // ---- Modulation strip view -------------------------------------------------------------------

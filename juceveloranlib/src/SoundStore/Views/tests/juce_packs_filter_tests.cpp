@@ -383,6 +383,40 @@ TEST_F(PacksFilter, TheStorePanelOpensTheStoreAndFiltersItsPackList)
     EXPECT_EQ(mController->GetSoundStore(), nullptr) << "the panel leaves the controller when it goes";
 }
 
+// Escape in the editor closes the store through its panel: the panel, its
+// pack page and its comment box hide, the close signal goes out once, and the
+// controller runs its close sequence.
+TEST_F(PacksFilter, ClosingTheStorePanelHidesItsPagesAndEndsTheOpening)
+{
+    ASSERT_TRUE(mController->SyncPurchasablePacks({MakePack(7, "Brass Lab"), MakePack(8, "Cold Air")}));
+    ASSERT_NO_FATAL_FAILURE(BuildStorePanel(StorePanelXml()));
+    auto& panel = dynamic_cast<JVLib::SoundStore&>(*mBuilder->FindComponent("Sound Store"));
+    ButtonsTest::UI::SmartComponent* page = mBuilder->FindComponent("Pack Info Viewer");
+    ButtonsTest::UI::SmartComponent* comments = mBuilder->FindComponent("Sound Store Comments Container");
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(comments, nullptr);
+    auto* shortcut = dynamic_cast<JVLib::IStoreCloseView*>(mBuilder->FindComponent("Sound Store"));
+    ASSERT_EQ(shortcut, static_cast<JVLib::IStoreCloseView*>(&panel)) << "the editor's Escape finds the panel";
+    const auto closed = std::make_shared<int>(0);
+    ButtonsTest::UI::SignalSlotEntry entry;
+    ASSERT_TRUE(panel.GetSignal("CloseStore", entry));
+    boost::any_cast<boost::signals2::signal<void()>*>(entry.mValue)->connect([closed] { ++*closed; });
+    ButtonsTest::CallSlot<void(int)>(panel, "SoundStoreOpened", 1);
+    panel.ShowPresetComment("A comment");
+    page->setVisible(true);
+    ASSERT_TRUE(panel.isVisible() && comments->isVisible());
+
+    shortcut->CloseStore();
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_FALSE(comments->isVisible());
+    EXPECT_EQ(*closed, 1);
+    Fire(JVLib::SoundStoreController::kCloseTimer);
+    EXPECT_FALSE(mController->IsStoreOpened());
+    mScreen.Close();
+    mRoot.ClearSmartChildren();
+}
+
 // What a list header tells its listeners, as "column up|down".
 struct SortRecorder : JVLib::ResultListHeader::IListener
 {

@@ -388,6 +388,28 @@ TEST_F(Instrument, KeysFillTheStripBetweenItsMargins)
     }
 }
 
+// The range's edge lines end in a round cap half their thickness below
+// their end, over the key they start on.
+TEST_F(Instrument, TheRangeEdgeLinesHaveRoundedEnds)
+{
+    ASSERT_TRUE(Build(KbdRangeXml(R"(border="1" border-thickness="4" border-color="FF000000" )"
+                                  R"(bg-color="FF000000" white-key-color="FFFFFFFF")")))
+        << Error();
+    auto& keys = Find<Q::MultiSampleKbdRange>("Keys");
+    ASSERT_EQ(keys.GetFirstNote(), 127) << "no playable note: the range is the last key";
+    const juce::Image image = keys.createComponentSnapshot(keys.getLocalBounds(), true, 1.0f);
+    const int edge = juce::roundToInt(keys.GetKeyBounds(127).getX());
+    // t = 4: the line ends at 60 - 8 = 52; its cap reaches 54.
+    const juce::Colour fg(0xFFE8A33Du);
+    const auto near = [&fg](juce::Colour c) {
+        return std::abs(c.getRed() - fg.getRed()) < 32 && std::abs(c.getGreen() - fg.getGreen()) < 32 &&
+               std::abs(c.getBlue() - fg.getBlue()) < 32;
+    };
+    EXPECT_TRUE(near(image.getPixelAt(edge, 50))) << image.getPixelAt(edge, 50).toDisplayString(false);
+    EXPECT_TRUE(near(image.getPixelAt(edge, 53)))
+        << image.getPixelAt(edge, 53).toDisplayString(false) << ": a flat end leaves the key's own colour there";
+}
+
 // ---- The sample icons ----------------------------------------------------------------------------------------
 
 TEST_F(Instrument, IconsComeFromTheSamplesFolder)
