@@ -249,20 +249,8 @@ GradientDirection GradientDirectionFromText(const std::string& text, const std::
     float values[4] = {};
     for (std::size_t i = 0; i < 4; ++i)
     {
-        double value = 0.0;
-        try
-        {
-            value = ArithmeticExpression::evaluate(pieces[i], kNoConstants);
-        }
-        catch (const CException& error)
-        {
-            // The evaluator's text names the expression only.
-            std::string message = error.what();
-            if (const std::size_t location = message.rfind('('); location != std::string::npos)
-                message.erase(location);
-            throw CException("[Gradient] GradientDirection of component " + componentName + ": " + message,
-                             kGradientSource, __LINE__);
-        }
+        // The evaluator's own errors go up unchanged.
+        const double value = ArithmeticExpression::evaluate(pieces[i], kNoConstants);
         if (!std::isfinite(value) || std::fabs(value) > kMaxGradientCoordinate)
             throw CException("[Gradient] GradientDirection coordinate out of range for component " + componentName +
                                  Quoted(text),

@@ -376,13 +376,9 @@ int Flex::GetChildrenLength() const
 
 void Flex::SetAdaptedLength(int length)
 {
+    // The record keeps its position and other side: only the adapted axis follows.
     if (SmartComponent* parent = FindSmartParent())
-    {
-        if (mAdaptedAxisVertical)
-            parent->SetChildBounds(this, getX(), getY(), getWidth(), length);
-        else
-            parent->SetChildBounds(this, getX(), getY(), length, getHeight());
-    }
+        parent->SetChildLength(this, mAdaptedAxisVertical, length);
     if (mAdaptedAxisVertical)
         SetHeight(length);
     else

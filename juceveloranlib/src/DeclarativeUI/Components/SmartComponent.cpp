@@ -175,6 +175,17 @@ void SmartComponent::RenameChildEntry(const SmartComponent* child, const std::st
 
 void SmartComponent::SetChildBounds(SmartComponent* child, int x, int y, int width, int height)
 {
+    StoreChildRecord(child, {x, y, width, height}, 0, 4);
+}
+
+void SmartComponent::SetChildLength(SmartComponent* child, bool vertical, int length)
+{
+    StoreChildRecord(child, {0, 0, length, length}, vertical ? 3u : 2u, 1);
+}
+
+void SmartComponent::StoreChildRecord(SmartComponent* child, const std::array<int, 4>& pixels, unsigned first,
+                                      unsigned count)
+{
     const float s = GetScaleFactor();
     const auto W = static_cast<float>(GetParentWidth());
     const auto H = static_cast<float>(GetParentHeight());
@@ -185,16 +196,17 @@ void SmartComponent::SetChildBounds(SmartComponent* child, int x, int y, int wid
     if (s == 0.0f || W <= 1.0f || H <= 1.0f)
         return;
     const float inverse = 1.0f / s;
-    const auto relative = [](int value, float size) { return static_cast<double>(static_cast<float>(value) / size); };
+    const std::array<float, 4> sizes = {W, H, W, H};
     for (SmartChildEntry& entry : mSmartChildren)
     {
         if (entry.mChild.get() != child)
             continue;
-        entry.mRelativeBounds = {relative(x, W), relative(y, H), relative(width, W), relative(height, H)};
-        entry.mUnscaledBounds = {static_cast<double>(inverse * static_cast<float>(x)),
-                                 static_cast<double>(inverse * static_cast<float>(y)),
-                                 static_cast<double>(inverse * static_cast<float>(width)),
-                                 static_cast<double>(inverse * static_cast<float>(height))};
+        for (unsigned i = first; i < first + count; ++i)
+        {
+            const auto value = static_cast<float>(pixels[i]);
+            entry.mRelativeBounds[i] = static_cast<double>(value / sizes[i]);
+            entry.mUnscaledBounds[i] = static_cast<double>(inverse * value);
+        }
     }
 }
 

@@ -237,6 +237,8 @@ public:
     // ---- Children ----------------------------------------------------------------------
     SmartComponent* FindChild(const std::string& name, bool recursive, int depth = 0) const;
     void SetChildBounds(SmartComponent* child, int x, int y, int width, int height);
+    // Only the child's height (vertical) or width in its record.
+    void SetChildLength(SmartComponent* child, bool vertical, int length);
     void StoreBoundsInParent();
     SmartComponent* GetSmartChild(unsigned index) const;
     std::size_t GetSmartChildCount() const { return mSmartChildren.size(); }
@@ -422,6 +424,8 @@ private:
     void UnindexChild(const SmartChildEntry& entry);
     // Keeps the entry of a registered child in step with its new name.
     void RenameChildEntry(const SmartComponent* child, const std::string& from, const std::string& to);
+    // Stores pixels[first .. first + count) (x, y, width, height) in the child's record.
+    void StoreChildRecord(SmartComponent* child, const std::array<int, 4>& pixels, unsigned first, unsigned count);
 
     std::vector<ImageEntry>::iterator FindImageEntry(std::string_view entryName);
     std::vector<ImageEntry>::const_iterator FindImageEntry(std::string_view entryName) const;

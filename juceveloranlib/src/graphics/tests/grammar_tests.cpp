@@ -84,12 +84,30 @@ TEST(AttributeGrammar, GradientDirection)
     EXPECT_EQ(MessageOf([] { GradientDirectionFromText("0,0,1", "c"); }), countError);
     EXPECT_EQ(MessageOf([] { GradientDirectionFromText("0,0,1,1,1", "c"); }), countError);
     EXPECT_EQ(MessageOf([] { GradientDirectionFromText("", "c"); }), countError);
-    // Four pieces, one of them empty: the evaluator refuses it.
-    EXPECT_EQ(MessageOf([] { GradientDirectionFromText("0,,1,1", "c"); }),
-              "[Gradient] GradientDirection of component c: Unexpected end of expression ");
-    // The evaluator knows no constants here.
-    EXPECT_EQ(MessageOf([] { GradientDirectionFromText("W,0,1,1", "c"); }),
-              "[Gradient] GradientDirection of component c: Unknown character in expression W");
+    // The evaluator's own errors reach the caller whole, location included.
+    struct EvaluatorFailure
+    {
+        const char* text;
+        const char* prefix;
+    };
+    const EvaluatorFailure evaluatorFailures[] = {
+        {"0,,1,1", "Unexpected end of expression (Veloran::ArithmeticExpression::factor:"},
+        {"W,0,1,1", "Unknown character in expression W(Veloran::ArithmeticExpression::"},
+        {"0,(1+2,1,1", "Mismatching parenthesis in expression(1+2(Veloran::ArithmeticExpression::factor:"},
+    };
+    for (const EvaluatorFailure& f : evaluatorFailures)
+    {
+        std::string text;
+        try
+        {
+            GradientDirectionFromText(f.text, "c");
+        }
+        catch (const Veloran::CException& error)
+        {
+            text = error.what();
+        }
+        EXPECT_EQ(text.rfind(f.prefix, 0), 0u) << f.text << " gave " << text;
+    }
     EXPECT_EQ(MessageOf([] { GradientDirectionFromText("1/0,0,1,1", "c"); }),
               "[Gradient] GradientDirection coordinate out of range for component c: \"1/0,0,1,1\".");
     EXPECT_EQ(MessageOf([] { GradientDirectionFromText("10000000,0,1,1", "c"); }),

@@ -239,6 +239,41 @@ TEST(FlexLayout, ChildEventsLayOutAgain)
     EXPECT_DOUBLE_EQ(entry->mUnscaledBounds[2], 121.0);
 }
 
+TEST(FlexLayout, TheAdaptedLengthChangesOnlyThatSideOfTheParentsRecord)
+{
+    struct Case
+    {
+        const char* element;
+        bool vertical;
+        int lengthWithoutB; // three children of 50 x 20, one of them hidden
+    };
+    const Case cases[] = {{"flex-horizontal", false, 101}, {"flex-vertical", true, 41}};
+    for (const Case& c : cases)
+    {
+        MemoryGenerator generator;
+        const std::string element = c.element;
+        Built built(generator, "<" + element +
+                                   R"( title="flex" x="0" y="0" w="400" h="300" adapt-to-children-length="1">)" +
+                                   ThreeOf(50, 20) + "</" + element + ">");
+        ASSERT_TRUE(built.mOk) << built.mBuilder.GetLastError();
+        auto* flex = dynamic_cast<Flex*>(built.Find("flex"));
+        ASSERT_NE(flex, nullptr);
+        // A record that is not where the container stands: its place and other side stay.
+        const int other = c.vertical ? 60 : 70;
+        built.mRoot->SetChildBounds(flex, 5, 7, c.vertical ? other : 151, c.vertical ? 61 : other);
+        built.Find("b")->setVisible(false);
+        ASSERT_EQ(c.vertical ? flex->getHeight() : flex->getWidth(), c.lengthWithoutB) << c.element;
+        const UI::SmartComponent::SmartChildEntry* entry = built.mRoot->FindEntry(flex);
+        ASSERT_NE(entry, nullptr);
+        const auto relative = entry->mRelativeBounds;
+        const auto unscaled = entry->mUnscaledBounds;
+        built.mRoot->SetChildBounds(flex, 5, 7, c.vertical ? other : c.lengthWithoutB,
+                                    c.vertical ? c.lengthWithoutB : other);
+        EXPECT_EQ(relative, entry->mRelativeBounds) << c.element;
+        EXPECT_EQ(unscaled, entry->mUnscaledBounds) << c.element;
+    }
+}
+
 TEST(FlexLayout, NoLayoutBeforeTheWholeGuiIsLoaded)
 {
     auto flex = std::make_unique<Flex>("flex");

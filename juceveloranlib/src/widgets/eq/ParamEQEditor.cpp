@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/CSingleton.h"
+#include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
@@ -105,14 +106,13 @@ ParamEQ::Attributes ParamEQ::GetParamEQAttribute(const XmlTools::Node* node, Dec
 {
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
     const auto find = [&](const char* attribute) { return DeclarativeUI::FindAttribute(attribute, node, style); };
+    // The look's numbers and flags are the text's leading integer, as in the
+    // older editor: no expressions, and a flag is on only at 1.
     const auto whole = [&](const char* attribute, int absent) {
         const XmlTools::Attribute* found = find(attribute);
-        return found == nullptr ? absent : Read::WholeNumber(found, context, name);
+        return found == nullptr ? absent : static_cast<int>(LeadingInt(DeclarativeUI::ValueOf(found)));
     };
-    const auto flag = [&](const char* attribute, bool absent) {
-        const XmlTools::Attribute* found = find(attribute);
-        return found == nullptr ? absent : Read::FlagOrConstant(found, "param-eq", context, name);
-    };
+    const auto flag = [&](const char* attribute, bool absent) { return whole(attribute, absent ? 1 : 0) == 1; };
     Attributes attributes;
     if (const XmlTools::Attribute* colour = find("color"))
         attributes.mColour = Read::Colour(colour, context, name).getARGB();

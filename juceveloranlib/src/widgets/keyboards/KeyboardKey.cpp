@@ -15,9 +15,10 @@ KeyboardKey::KeyboardKey(const std::string& name, std::uint32_t note,
     mTriggerOnMouseDown = true;
     mClickOnMouseDown = true;
     if (GetParameterController(paramId).GetParamNbDiscreteValues() > 0)
-        throw CException(name + ": Do not use a discrete parameter for " + kind +
+        throw CException("Do not use a discrete parameter for " + kind +
                              " keys - it makes the top part of the keys inactive due to a velocity < 0.5",
-                         "Veloran::JuceVeloranLib::KeyboardKey::KeyboardKey", __LINE__);
+                         // Located at the constructor of the key's own class.
+                         "Veloran::JuceVeloranLib::" + kind + "Key::" + kind + "Key", __LINE__);
     // A key keeps its picture's proportions: it scales with the GUI, not with its keyboard.
     mResizeMode = kResizeModeScale;
 }

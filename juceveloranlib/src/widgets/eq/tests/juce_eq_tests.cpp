@@ -266,10 +266,9 @@ TEST_F(ParamEqFixture, ErrorsNameTheElement)
         {ParamEq(R"(dB-lines="0")"), "param-eq eq: dB-lines must be greater than 0."},
         {ParamEq("", 17), "param-eq eq: needs 18 parameters (a 19th for the selected band), not 17"},
         {ParamEq(R"(pin-image="nothing.png")"), " : Can't find image nothing.png for param-eq ("},
-        // The readers' own words.
-        {ParamEq(R"(point-size="big")"), "Unknown character in expression big"},
-        {ParamEq(R"(draw-grid="yes")"),
-         "Invalid argument for attribute draw-grid in node param-eq: required 0 or 1 instead of : yes"},
+        // A text without a leading integer reads as 0.
+        {ParamEq(R"(freq-lines="none")"),
+         " : mNumGridLines must be greater than 0. juceveloranlib/src/widgets/eq/ParamEQEditor.cpp"},
     };
     for (const Case& c : cases)
     {
@@ -277,6 +276,40 @@ TEST_F(ParamEqFixture, ErrorsNameTheElement)
         EXPECT_FALSE(built->mOk) << c.mXml;
         EXPECT_NE(built->mBuilder.GetLastError().find(c.mError), std::string::npos) << c.mXml << "\n"
                                                                                     << built->mBuilder.GetLastError();
+    }
+}
+
+TEST(ParamEqAttributes, NumbersAndFlagsAreTheTextsLeadingInteger)
+{
+    struct Case
+    {
+        const char* mAttributes;
+        int mPointSize;
+        int mDbLines;
+        int mFreqLines;
+        bool mGrid;
+        bool mGlow;
+        bool mInvertedQ;
+    };
+    const Case cases[] = {
+        {"", 10, 2, 1, true, false, false},
+        {R"(point-size="12px" dB-lines="3.9" freq-lines=" 4")", 12, 3, 4, true, false, false},
+        // No expressions.
+        {R"(point-size="2*3" dB-lines="+5" freq-lines="7 lines")", 2, 5, 7, true, false, false},
+        {R"(draw-grid="2" draw-glow="1" inverted-q="01")", 10, 2, 1, false, true, true},
+        {R"(draw-grid="yes" draw-glow="1abc" inverted-q="true")", 10, 2, 1, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        DeclUITest::Xml xml(std::string("<param-eq ") + c.mAttributes + "/>");
+        Veloran::JuceVeloranLib::DeclarativeUI::UIBuilderContext context;
+        const ParamEQ::Attributes read = ParamEQ::GetParamEQAttribute(xml.Root, context, "eq");
+        EXPECT_EQ(read.mPointSize, c.mPointSize) << c.mAttributes;
+        EXPECT_EQ(read.mDbLines, c.mDbLines) << c.mAttributes;
+        EXPECT_EQ(read.mFreqLines, c.mFreqLines) << c.mAttributes;
+        EXPECT_EQ(read.mDrawGrid, c.mGrid) << c.mAttributes;
+        EXPECT_EQ(read.mDrawGlow, c.mGlow) << c.mAttributes;
+        EXPECT_EQ(read.mInvertedQ, c.mInvertedQ) << c.mAttributes;
     }
 }
 

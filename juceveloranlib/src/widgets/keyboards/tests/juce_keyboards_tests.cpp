@@ -1002,10 +1002,11 @@ TEST_F(BitmapKeyboards, BadFoldersAndAttributesGiveClearErrors)
     generator.mParams[100 + 65] = MakeParam("Stepped", 0.0f, 0.0f, 2);
     EXPECT_FALSE(Build(kBitmap));
     EXPECT_NE(mBuilder->GetLastError().find(
-                  "Piano_65: Do not use a discrete parameter for Keyboard keys - it makes the top part "
-                  "of the keys inactive due to a velocity < 0.5"),
+                  "Do not use a discrete parameter for Keyboard keys - it makes the top part "
+                  "of the keys inactive due to a velocity < 0.5(Veloran::JuceVeloranLib::KeyboardKey::KeyboardKey:"),
               std::string::npos)
         << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->GetLastError().find("Piano_65"), std::string::npos) << mBuilder->GetLastError();
 }
 
 TEST_F(BitmapKeyboards, ThePicture)
@@ -1155,6 +1156,19 @@ TEST_F(EightPositionsKeyboards, TheBlackKeyHeightSetsTheBlackScale)
       img-path="eight" midi-first="60" nb-keys="3" black-key-height="120"/>)"))
         << mBuilder->GetLastError();
     EXPECT_FLOAT_EQ(Eight()->GetBlackScale(), 0.6f);
+}
+
+TEST_F(EightPositionsKeyboards, ADiscreteParameterIsRefusedByTheKeysOwnConstructor)
+{
+    generator.mParams[100 + 61] = MakeParam("Stepped", 0.0f, 0.0f, 2);
+    EXPECT_FALSE(Build(kEight));
+    EXPECT_NE(mBuilder->GetLastError().find(
+                  "Do not use a discrete parameter for EightPositionsKeyboard keys - it makes the top part of "
+                  "the keys inactive due to a velocity < 0.5(Veloran::JuceVeloranLib::EightPositionsKeyboardKey::"
+                  "EightPositionsKeyboardKey:"),
+              std::string::npos)
+        << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->GetLastError().find("Eight_61"), std::string::npos) << mBuilder->GetLastError();
 }
 
 TEST_F(EightPositionsKeyboards, BadFoldersGiveClearErrors)
