@@ -91,10 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<PlaylistPresetItem> items;
     for (const JsonData::Song& song : original.songs)
     {
-        rows.push_back({true, song.name, 0, {}, {}, {}});
+        rows.push_back({true, song.name, {}, {}, {}});
         for (const JsonData::PlaylistPreset& entry : song.presets)
         {
-            rows.push_back({false, {}, entry.idx, entry.name, setup.controller->mRoot + entry.path, entry.uuid});
+            rows.push_back({false, {}, entry.name, setup.controller->mRoot + entry.path, entry.uuid});
             items.push_back({setup.controller->mRoot + entry.path, entry.uuid});
         }
     }
