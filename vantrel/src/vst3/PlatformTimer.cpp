@@ -1,61 +1,34 @@
 #include "vantrel/src/vst3/PlatformTimer.h"
 
-#include <pthread.h>
-
-#include <chrono>
-#include <system_error>
-
 namespace Vantrel
 {
 std::unique_ptr<PlatformTimer> PlatformTimer::Create(ITimerCallback* callback, int milliseconds)
 {
     if (callback == nullptr || milliseconds <= 0)
         return nullptr;
-    std::unique_ptr<PlatformTimer> timer(new PlatformTimer(callback, milliseconds));
-    try
-    {
-        timer->mThread = std::thread([raw = timer.get()] { raw->Run(); });
-    }
-    catch (const std::system_error&)
-    {
-        return nullptr;
-    }
-    timer->mTeardown.Set("vantrel timer", [raw = timer.get()] { raw->Stop(); });
-    return timer;
+    return std::unique_ptr<PlatformTimer>(new PlatformTimer(callback, milliseconds));
 }
 
 PlatformTimer::PlatformTimer(ITimerCallback* callback, int milliseconds)
-    : mCallback(callback), mMilliseconds(milliseconds)
+    : mCallback(callback), mInterval(milliseconds), mThread(std::this_thread::get_id()),
+      mLast(std::chrono::steady_clock::now())
 {}
 
-PlatformTimer::~PlatformTimer()
+void PlatformTimer::Serve()
 {
-    Stop();
+    if (std::this_thread::get_id() != mThread || mStop.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (mStop.load(std::memory_order_acquire) || now - mLast < mInterval)
+        return;
+    mLast = now;
+    mCallback->onTimer(this);
 }
 
 void PlatformTimer::Stop()
 {
-    mTeardown.Reset();
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mStop = true;
-    }
-    mWake.notify_all();
-    if (mThread.joinable() && mThread.get_id() != std::this_thread::get_id())
-        mThread.join();
-}
-
-void PlatformTimer::Run()
-{
-    pthread_setname_np(pthread_self(), "vantrel timer");
-    std::unique_lock<std::mutex> lock(mMutex);
-    while (!mStop)
-    {
-        if (mWake.wait_for(lock, std::chrono::milliseconds(mMilliseconds), [this] { return mStop; }))
-            break;
-        lock.unlock();
-        mCallback->onTimer(this);
-        lock.lock();
-    }
+    mStop.store(true, std::memory_order_release);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
 }
 } // namespace Vantrel

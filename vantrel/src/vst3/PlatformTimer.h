@@ -1,12 +1,14 @@
 #pragma once
 
-// A periodic timer on a thread of its own (the system timer of this
-// platform's loader): the callback runs every interval until the timer is
-// stopped; stopping waits for a callback in progress.
+// A periodic timer of the thread that creates it, as a system timer is served
+// by its thread's message loop: the callback runs on that thread only, when the
+// thread serves its timers (Serve) and an interval has passed since the last
+// run. The wrapper has no message loop of its own: the host's timer on its GUI
+// thread serves it. Calls from other threads do nothing, so the callback may
+// use what is bound to the creating thread (a plug-in's edit controller).
 
-#include "basictools/ThreadTeardown.h"
-
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,24 +27,25 @@ public:
 class PlatformTimer
 {
 public:
-    // Null when the thread cannot be started.
+    // Null without a callback or with an interval that is not positive.
     static std::unique_ptr<PlatformTimer> Create(ITimerCallback* callback, int milliseconds);
-    ~PlatformTimer();
     PlatformTimer(const PlatformTimer&) = delete;
     PlatformTimer& operator=(const PlatformTimer&) = delete;
 
+    // On the creating thread: runs the callback when it is due.
+    void Serve();
+    // Any thread; waits for a callback in progress.
     void Stop();
 
 private:
     PlatformTimer(ITimerCallback* callback, int milliseconds);
-    void Run();
 
     ITimerCallback* mCallback;
-    int mMilliseconds;
-    std::mutex mMutex;
-    std::condition_variable mWake;
-    bool mStop = false;
-    std::thread mThread;
-    Veloran::ThreadTeardown::Registration mTeardown;
+    std::chrono::milliseconds mInterval;
+    std::thread::id mThread;
+    std::chrono::steady_clock::time_point mLast;
+    std::atomic<bool> mStop{false};
+    // Recursive: the callback may stop its own timer.
+    std::recursive_mutex mMutex;
 };
 } // namespace Vantrel

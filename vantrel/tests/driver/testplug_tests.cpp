@@ -11,8 +11,10 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -269,10 +271,28 @@ TEST_F(TestPlug, RestartsRefreshTitlesValuesAndLatency)
 TEST_F(TestPlug, ThePluginsOutputValuesReachItsControllerOnTheTimer)
 {
     auto instance = NewInstance();
+    VantrelDriver::ViewContainer container(AAX_eViewContainer_Type_X11Window, reinterpret_cast<void*>(0x78));
+    AAX_IEffectGUI* gui = instance->OpenGUI(&container);
+    ASSERT_NE(gui, nullptr);
+    Plug().Clear();
     // Each slice of 256 reports 256/1024.
     instance->Process(512);
-    // The loader's timer hands them over every 50 ms: wait for it, whatever the machine's load.
-    EXPECT_TRUE(WaitUntil(*instance, [] { return Called("7=0.25"); }));
+    // The loader's timer hands them over every 50 ms when the host's GUI timer
+    // serves it: wait for it, whatever the machine's load.
+    bool arrived = false;
+    for (int i = 0; i < 10000 && !arrived; ++i)
+    {
+        gui->TimerWakeup();
+        arrived = Called("7=0.25");
+        if (!arrived)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(arrived);
+    // The edit controller is used on the thread that made the instance, never on a timer's own.
+    std::lock_guard<std::mutex> lock(Plug().mutex);
+    ASSERT_FALSE(Plug().valueThreads.empty());
+    for (const std::thread::id thread : Plug().valueThreads)
+        EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
 TEST_F(TestPlug, StoppingTheTransportRestartsProcessingOnce)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace VantrelTestPlug
@@ -51,7 +52,8 @@ struct Log
     std::vector<int> processingCalls;      // setProcessing arguments in order
     std::vector<std::string> arrangements; // "in/out" speaker arrangements, "(active)" when set while active
     std::vector<BlockRecord> blocks;
-    std::vector<std::string> controllerCalls; // setParamNormalized "id=value", setState, getState
+    std::vector<std::string> controllerCalls;  // setParamNormalized "id=value", setState, getState
+    std::vector<std::thread::id> valueThreads; // the thread of each setParamNormalized
     // The editor view.
     int viewsCreated = 0;
     int viewsAlive = 0;
@@ -71,6 +73,7 @@ struct Log
         arrangements.clear();
         blocks.clear();
         controllerCalls.clear();
+        valueThreads.clear();
     }
 };
 

@@ -308,6 +308,8 @@ public:
         std::ostringstream text;
         text << id << "=" << value;
         Note(text.str());
+        std::lock_guard<std::mutex> lock(gLog.mutex);
+        gLog.valueThreads.push_back(std::this_thread::get_id());
         return kResultOk;
     }
     tresult PLUGIN_API setComponentHandler(IComponentHandler* handler) override
