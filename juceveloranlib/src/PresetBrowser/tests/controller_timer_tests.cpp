@@ -192,6 +192,23 @@ TEST_F(ControllerTimerTest, AnotherInstancePopulatingIsFollowedThroughTheStatusR
     EXPECT_EQ(mTimer.mCalls.back(), "start0=5000");
 }
 
+TEST_F(ControllerTimerTest, SynchronousStartWaitingForAnotherInstanceCountsAsPopulating)
+{
+    mController = MakeController(false);
+    ASSERT_EQ(mController->GetModel().SetStatus(kDbUpdateStatusName, "1"), 0);
+
+    auto second = MakeCounting(false);
+    EXPECT_EQ(mTimer.mCalls.back(), "start0=500");
+    EXPECT_TRUE(second->IsPopulating());
+    EXPECT_FALSE(second->IsPopulationRunning());
+    second->timerCallback(0);
+    EXPECT_TRUE(second->IsPopulating());
+
+    ASSERT_EQ(mController->GetModel().SetStatus(kDbUpdateStatusName, "0"), 0);
+    second->timerCallback(0);
+    EXPECT_FALSE(second->IsPopulating());
+}
+
 TEST_F(ControllerTimerTest, InstanceStartedRightAfterAnotherFinishedNotifiesItsManagerOnce)
 {
     // The first instance has just populated: "DBUpdate" is "0" and recent.
