@@ -216,14 +216,15 @@ TEST_F(ControllerTimerTest, PopulationLooksTheVariationNameUpAgain)
     mController = MakeController(false);
     Database& database = mController->GetDatabase();
     std::string name;
-    database.execute("SELECT name FROM Variations WHERE instrument_id = ? ORDER BY key_id", {84},
-                     [](void* data, int, char** values, char**) {
-                         auto* first = static_cast<std::string*>(data);
-                         if (values[0] != nullptr && first->empty())
-                             *first = values[0];
-                         return 0;
-                     },
-                     &name);
+    database.execute(
+        "SELECT name FROM Variations WHERE instrument_id = ? ORDER BY key_id", {84},
+        [](void* data, int, char** values, char**) {
+            auto* first = static_cast<std::string*>(data);
+            if (values[0] != nullptr && first->empty())
+                *first = values[0];
+            return 0;
+        },
+        &name);
     if (name.empty())
         GTEST_SKIP() << "the product has no named variation";
     const std::int32_t key =
@@ -237,8 +238,8 @@ TEST_F(ControllerTimerTest, PopulationLooksTheVariationNameUpAgain)
                                    {std::to_string(std::time(nullptr) - 600), kDbUpdateStatusName}, nullptr, nullptr),
                   0);
         // A key from before the database was rebuilt would filter every list to nothing.
-        auto controller = std::make_unique<CountingController>(mDatabasePath, &mManager,
-                                                               std::vector<std::string>{"Corvane DORER"});
+        auto controller =
+            std::make_unique<CountingController>(mDatabasePath, &mManager, std::vector<std::string>{"Corvane DORER"});
         controller->SetTimer(&mTimer);
         controller->SetPopulationOptions(Options());
         controller->mVariationName = name;
