@@ -119,6 +119,10 @@ std::int32_t AsyncPresetLoader::LoadPresetFromInfo(const PresetToLoadInfo& reque
             mWorkPending = true;
         }
         Wake();
+        // The caller learns at once that there is nothing at the path; the
+        // worker finds the same and loads nothing.
+        if (request.mTargetPart == 0 && (request.mPresetPathToLoad.empty() || !PathExists(request.mPresetPathToLoad)))
+            return kNothingToLoad;
         return 0;
     }
 

@@ -577,6 +577,8 @@ public:
                                      std::map<std::pair<std::string, std::string>, std::int32_t>& keys,
                                      bool useTransaction);
     void CheckVariationsOnDB();
+    // Looks the variation name up again: a population may have given it a new key.
+    void ApplyVariationFilter();
     void RepairLegacyPresetRows();
     // Edits one preset's file and row together; false when nothing was changed
     // (refused or failed, logged). Renames and bank moves never replace an

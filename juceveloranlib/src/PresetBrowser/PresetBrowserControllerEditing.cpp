@@ -164,6 +164,11 @@ void PresetBrowserController::CheckVariationsOnDB()
                          static_cast<std::uint32_t>(mInstrumentKey));
         writer.populator->CheckVariationsOnDB();
     }
+    ApplyVariationFilter();
+}
+
+void PresetBrowserController::ApplyVariationFilter()
+{
     if (mVariationName.empty())
     {
         mVariationFilterOn = false;

@@ -31,7 +31,13 @@ std::int32_t PresetBrowserController::RequestPresetLoad(const PresetLoadRequest&
 {
     OnBeforePresetLoad(request.mPresetPathToLoad);
     IBrowserLoadingManager* manager = LoadingManager();
-    return manager != nullptr ? manager->LoadPresetRequest(request) : 1;
+    const std::int32_t outcome = manager != nullptr ? manager->LoadPresetRequest(request) : 1;
+    // A synchronous load answers whether it applied the preset, not why it
+    // failed; only the queued loads of the browser tell the toolbar.
+    if (request.mTableSelector != 0)
+        if (auto* toolbar = dynamic_cast<IToolbarLikeView*>(mToolbar))
+            toolbar->OnPresetLoadResult(outcome);
+    return outcome;
 }
 
 bool PresetBrowserController::SelectResultAt(std::int32_t index)

@@ -97,6 +97,7 @@ void PresetBrowserController::StartPopulation(bool async)
     case PresetDatabasePopulationTask::StartResult::RanSynchronously:
         mPopulating = false;
         mPopulationPending = false;
+        ApplyVariationFilter();
         break;
     }
 }
@@ -187,6 +188,8 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
             {
                 mPopulating = false;
                 mPopulationPending = false;
+                // The worker only wrote the Variations rows; the filter is ours.
+                ApplyVariationFilter();
                 const bool changed = mPopulation->GetLastResult().mDatabaseChanged || mDatabaseChanged.load();
                 if (manager != nullptr)
                     manager->OnPresetDatabaseUpdated();

@@ -157,6 +157,9 @@ public:
     virtual void SetLikedButton(bool liked) = 0;
     // The liked button follows the preset manager's current preset.
     virtual void UpdateFavoriteButton() = 0;
+    // The manager's answer to a load request: 0 started (or done), 1 no such
+    // preset, 2 the preset can't be opened here.
+    virtual void OnPresetLoadResult(std::int32_t /*outcome*/) {}
 };
 
 // The playlists of this instrument as stepping and the tree see them.

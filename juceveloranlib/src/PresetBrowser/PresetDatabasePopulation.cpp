@@ -1128,9 +1128,8 @@ PresetDatabasePopulationTask::StartResult PresetDatabasePopulationTask::Start(bo
     std::string previous = "1";
     std::uint64_t timestamp = 0;
     const int code = mModel.ExchangeUpdateStatus(previous, timestamp);
-    // A synchronous start never counts as populating while it waits for
-    // another instance.
-    mPopulating.store(async);
+    // Populating until this run or the other instance's ends, whichever way it started.
+    mPopulating.store(true);
     mWaitForDbUpdate.store(true);
     const std::uint64_t now = NowSeconds();
     const std::uint64_t elapsed = now > timestamp ? now - timestamp : timestamp - now;

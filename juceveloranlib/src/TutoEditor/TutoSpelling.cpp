@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/TutoEditor/TutoSpelling.h"
 
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/TabExport.h"
 
-#include <cstring>
 #include <sstream>
 
 namespace Veloran::JuceVeloranLib::TutoEditor
@@ -12,14 +12,11 @@ void CheckSpelling(SoundDesignManager::SpellChecker* checker, const std::string&
 {
     if (checker == nullptr)
         return;
+    // The sound-design tools' check finds the words; a step only lists
+    // those it can offer a correction for.
     std::istringstream words(text);
-    for (std::string word; words >> word;)
+    for (const auto& [word, suggestions] : SoundDesignManager::CheckSpelling(*checker, words))
     {
-        if (std::strchr("?,;:!+&-;.", word.back()) != nullptr)
-            word.pop_back();
-        if (word.empty() || checker->Spell(word))
-            continue;
-        const std::vector<std::string> suggestions = checker->Suggest(word);
         if (suggestions.empty())
             continue;
         std::string line = word + " -> ";

@@ -201,7 +201,11 @@ std::string VeloranImageManager::ResolveImagePath(const std::string& name) const
     // Never a file of the host's working directory: absolute names inside the
     // resource folders, or names found in them.
     if (IsAbsolute(e))
-        return FileExists(e) && IsInsideResources(e) ? e : std::string();
+    {
+        std::error_code error;
+        const bool found = FileExists(e) || fs::is_directory(e, error); // an image folder resolves too
+        return found && IsInsideResources(e) ? e : std::string();
+    }
     if (!StaysInsideResources(e))
         return std::string();
     std::string folder;

@@ -45,8 +45,8 @@ public:
 
     // The name with its placeholders replaced.
     std::string ApplyPlaceholders(const std::string& name) const;
-    // The absolute path of an image file: an absolute name inside the
-    // resource folders, or a relative one found in them; empty otherwise.
+    // The absolute path of an image file or folder: an absolute name inside
+    // the resource folders, or a relative one found in them; empty otherwise.
     std::string ResolveImagePath(const std::string& name) const;
     // Finds an image name in the resource folders; with tryNumbered the first
     // frame of a strip (the name with "1" before the extension) is tried

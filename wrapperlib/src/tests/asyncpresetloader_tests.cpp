@@ -396,6 +396,17 @@ TEST_F(AsyncLoaderTest, EmptyWholePresetRequestDoesNothingOnTheWorker)
     EXPECT_TRUE(mComponent.Calls().empty());
 }
 
+TEST_F(AsyncLoaderTest, QueuedWholePresetOfAMissingFileAnswersNothingToLoad)
+{
+    EXPECT_EQ(mManager->LoadPresetFromInfo(Request(mDir / "missing")), AsyncPresetLoader::kNothingToLoad);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(mComponent.Calls().empty());
+    // A file that exists is queued as before.
+    const std::string path = WritePreset("Here", 0.25f);
+    EXPECT_EQ(mManager->LoadPresetFromInfo(Request(path)), 0);
+    ASSERT_TRUE(WaitIdle());
+}
+
 TEST_F(AsyncLoaderTest, PartsArePreparedOnlyForHostPresets)
 {
     PresetData host = MakeDemoPreset("Duo", 0.5f);

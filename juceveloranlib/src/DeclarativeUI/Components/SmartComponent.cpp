@@ -719,6 +719,21 @@ void SmartComponent::mouseDown(const juce::MouseEvent& e)
         NotifyListeners([&](ISmartComponentListener* listener) { listener->OnMouseDown(this, e); });
 }
 
+void SmartComponent::SimulateClick()
+{
+    const juce::Component::SafePointer<SmartComponent> alive(this);
+    const juce::MouseEvent event = MakeSyntheticMouseEvent(this);
+    mouseDown(event);
+    if (alive == nullptr)
+        return;
+    // The pointer may be elsewhere; the release still counts as over it.
+    const bool hovered = mForcedHover;
+    mForcedHover = true;
+    mouseUp(event);
+    if (alive != nullptr)
+        mForcedHover = hovered;
+}
+
 void SmartComponent::mouseUp(const juce::MouseEvent& e)
 {
     const juce::Component::SafePointer<SmartComponent> alive(this);
@@ -814,15 +829,7 @@ bool SmartComponent::keyPressed(const juce::KeyPress& key)
     {
         if (!mReturnKeyClicks)
             return false;
-        const juce::Component::SafePointer<SmartComponent> alive(this);
-        const juce::MouseEvent event = MakeSyntheticMouseEvent(this);
-        mouseDown(event);
-        if (alive == nullptr)
-            return true;
-        mForcedHover = true;
-        mouseUp(event);
-        if (alive != nullptr)
-            mForcedHover = false;
+        SimulateClick();
         return true;
     }
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)

@@ -285,6 +285,9 @@ public:
     // A mouse event at (0, 0) of the component from the main mouse source
     // (the Return key, the simulation slots, remote clicks).
     static juce::MouseEvent MakeSyntheticMouseEvent(juce::Component* component);
+    // A mouse-down then a mouse-up over the component, as a real click: the
+    // component reacts and its listeners are told.
+    void SimulateClick();
 
     // ---- Logging ---------------------------------------------------------------------------
     void LogGuiEvent(const std::string& event, const juce::MouseEvent& e) const;

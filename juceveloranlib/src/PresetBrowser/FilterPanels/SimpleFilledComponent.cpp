@@ -289,6 +289,14 @@ juce::Colour SimpleFilledComponent::GetElementBackgroundColour(std::size_t, bool
     return mItemBgColour;
 }
 
+std::string SimpleFilledComponent::GetImageFolder() const
+{
+    // The attribute names a resource folder; the working directory is never meant.
+    if (mImagePath.empty())
+        return {};
+    return CSingleton<VeloranImageManager>::GetInstance()->ResolveImagePath(mImagePath);
+}
+
 std::string SimpleFilledComponent::GetElementImagePath(const std::string& name, bool hover, bool useDefault)
 {
     const std::string key = hover ? name + "_hover" : name;

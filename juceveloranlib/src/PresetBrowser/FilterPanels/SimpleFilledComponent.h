@@ -84,7 +84,7 @@ public:
     void SetShowSelectedOnly(bool selectedOnly) override;
     void UpdateListenersColour() override;
     void RemoveFromParent() override;
-    std::string GetImageFolder() const override { return mImagePath; }
+    std::string GetImageFolder() const override;
     // A plain panel has no controller.
     void SetController(SmartFilledController*) override {}
 

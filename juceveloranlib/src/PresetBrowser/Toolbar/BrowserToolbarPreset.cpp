@@ -341,12 +341,7 @@ bool BrowserToolbarPreset::keyPressed(const juce::KeyPress& key)
     const bool ctrlOnly = mods.isCtrlDown() && !mods.isAltDown();
     if (ctrlOnly && (code == 'L' || code == 'l') && mFavoriteButton != nullptr)
     {
-        // As a click: the button switches, then tells its listeners.
-        mFavoriteButton->SetToggleState(!mFavoriteButton->GetToggleState());
-        OnClick(mFavoriteButton,
-                juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys(), 0.0f,
-                                 0.0f, 0.0f, 0.0f, 0.0f, mFavoriteButton, mFavoriteButton, juce::Time::getCurrentTime(),
-                                 {}, juce::Time::getCurrentTime(), 1, false));
+        mFavoriteButton->SimulateClick();
         return true;
     }
     if (ctrlOnly && code >= '1' && code <= '9')

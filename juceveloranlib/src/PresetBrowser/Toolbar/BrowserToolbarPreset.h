@@ -171,7 +171,7 @@ public:
     virtual void AddCustomMenuItems(std::int32_t /*firstId*/, juce::PopupMenu& /*menu*/) {}
     virtual void HandleCustomMenuItem(std::int32_t /*firstId*/, std::int32_t /*result*/) {}
     virtual void ShowPresetMenu();
-    virtual void OnPresetLoadResult(std::int32_t outcome);
+    void OnPresetLoadResult(std::int32_t outcome) override;
     void UpdateFavoriteButton() override;
     virtual void SendPresetName();
     virtual void AfterPresetNameSent() {}

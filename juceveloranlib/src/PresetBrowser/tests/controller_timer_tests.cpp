@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 
@@ -190,6 +191,68 @@ TEST_F(ControllerTimerTest, AnotherInstancePopulatingIsFollowedThroughTheStatusR
     EXPECT_FALSE(second->IsPopulating());
     EXPECT_EQ(mManager.mDatabaseUpdates, updates + 1);
     EXPECT_EQ(mTimer.mCalls.back(), "start0=5000");
+}
+
+TEST_F(ControllerTimerTest, SynchronousStartWaitingForAnotherInstanceCountsAsPopulating)
+{
+    mController = MakeController(false);
+    ASSERT_EQ(mController->GetModel().SetStatus(kDbUpdateStatusName, "1"), 0);
+
+    auto second = MakeCounting(false);
+    EXPECT_EQ(mTimer.mCalls.back(), "start0=500");
+    EXPECT_TRUE(second->IsPopulating());
+    EXPECT_FALSE(second->IsPopulationRunning());
+    second->timerCallback(0);
+    EXPECT_TRUE(second->IsPopulating());
+
+    ASSERT_EQ(mController->GetModel().SetStatus(kDbUpdateStatusName, "0"), 0);
+    second->timerCallback(0);
+    EXPECT_FALSE(second->IsPopulating());
+}
+
+TEST_F(ControllerTimerTest, PopulationLooksTheVariationNameUpAgain)
+{
+    // A first population gives the product's variations their keys.
+    mController = MakeController(false);
+    Database& database = mController->GetDatabase();
+    std::string name;
+    database.execute(
+        "SELECT name FROM Variations WHERE instrument_id = ? ORDER BY key_id", {84},
+        [](void* data, int, char** values, char**) {
+            auto* first = static_cast<std::string*>(data);
+            if (values[0] != nullptr && first->empty())
+                *first = values[0];
+            return 0;
+        },
+        &name);
+    if (name.empty())
+        GTEST_SKIP() << "the product has no named variation";
+    const std::int32_t key =
+        database.ExecuteInt("SELECT key_id FROM Variations WHERE instrument_id = ? AND name = ?", {84, name});
+
+    for (const bool async : {false, true})
+    {
+        SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+        // The last population ended long ago: this one runs itself.
+        ASSERT_EQ(database.execute("UPDATE Status SET timestamp = ? WHERE name = ?",
+                                   {std::to_string(std::time(nullptr) - 600), kDbUpdateStatusName}, nullptr, nullptr),
+                  0);
+        // A key from before the database was rebuilt would filter every list to nothing.
+        auto controller =
+            std::make_unique<CountingController>(mDatabasePath, &mManager, std::vector<std::string>{"Corvane DORER"});
+        controller->SetTimer(&mTimer);
+        controller->SetPopulationOptions(Options());
+        controller->mVariationName = name;
+        controller->mVariationKeyId = key + 1000;
+        controller->mVariationFilterOn = false;
+        controller->Init(async);
+        mManager.mBrowser = controller.get();
+        TickUntilPopulated(*controller);
+        EXPECT_FALSE(controller->IsPopulating());
+        EXPECT_TRUE(controller->mVariationFilterOn);
+        EXPECT_EQ(controller->mVariationKeyId, key);
+    }
+    mManager.mBrowser = mController.get();
 }
 
 TEST_F(ControllerTimerTest, InstanceStartedRightAfterAnotherFinishedNotifiesItsManagerOnce)

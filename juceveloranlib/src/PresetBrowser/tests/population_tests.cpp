@@ -827,9 +827,9 @@ TEST_F(PopulationTaskTest, StartDecisionFollowsTheStatusRow)
         {
             EXPECT_FALSE(task.IsPopulating()) << c.name;
         }
-        // Waiting without a task of its own counts as populating only for an asynchronous start.
+        // Waiting for another instance counts as populating, however the start was asked for.
         if (c.expected == R::OtherInstancePopulating)
-            EXPECT_EQ(task.IsPopulating(), c.async && std::string(c.previous) != "0") << c.name;
+            EXPECT_EQ(task.IsPopulating(), std::string(c.previous) != "0") << c.name;
     }
 }
 

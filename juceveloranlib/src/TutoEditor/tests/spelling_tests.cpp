@@ -22,5 +22,11 @@ TEST(TutoEditorSpelling, RefusedWordsGetALineWithTheirSuggestions)
     EXPECT_NE(warnings[0].find("knob "), std::string::npos) << warnings[0];
     JVL::TutoEditor::CheckSpelling(nullptr, "knobb", warnings);
     EXPECT_EQ(warnings.size(), 1u) << "without a checker nothing is checked";
+    // One trailing mark only is dropped; a word without suggestions adds no line.
+    ASSERT_TRUE(checker.Suggest("qxzjqxzj").empty());
+    warnings.clear();
+    JVL::TutoEditor::CheckSpelling(&checker, "Soft pad,, qxzjqxzj", warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("pad, -> ", 0), 0u) << warnings[0];
 }
 } // namespace

@@ -232,6 +232,11 @@ TEST_F(ImageManagerTest, NamesStayInsideTheResourceFolders)
     EXPECT_EQ(Images().ResolveImagePath(mRoot / "outside.png"), "");
     EXPECT_EQ(Images().ResolveImagePath(mResources + "/inside.png"), mResources + "/inside.png");
     EXPECT_EQ(Images().ResolveImagePath("inside.png"), mResources + "/inside.png");
+    // Image folders resolve the same way.
+    std::filesystem::create_directories(mResources + "/packs");
+    std::filesystem::create_directories(mRoot / "outside");
+    EXPECT_EQ(Images().ResolveImagePath(mResources + "/packs"), mResources + "/packs");
+    EXPECT_EQ(Images().ResolveImagePath(mRoot / "outside"), "");
 
     // A file of the host's working directory never stands in for a resource.
     const std::filesystem::path previous = std::filesystem::current_path();

@@ -60,7 +60,9 @@ juce::Rectangle<float> IUncontrolledSlider::GetBarBounds(float v) const
 
 void IUncontrolledSlider::PaintBackground(juce::Graphics& g)
 {
-    DrawBackground(g, false, false, UnsetColour(), mBackgroundGradientOn);
+    // The component's whole background (disabled, hover, images, drawables)
+    // lies under the bar; border and text go again over it.
+    SmartComponent::PaintBackground(g);
     g.setColour(mBarColour);
     g.fillRect(GetBarBounds(GetValue()));
     DrawBorder(g);

@@ -3,14 +3,18 @@
 // through the window.
 
 #include "FilterPanelsTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledTypes.h"
 #include "juceveloranlib/src/PresetBrowser/tests/FilterTestFakes.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using namespace FilterPanelsTest;
 using JVL::EditableButton;
@@ -340,6 +344,54 @@ protected:
     JVL::SmartFilledController mController;
 };
 } // namespace
+
+// The "image-path" attribute names a folder of the resources: a store pack's
+// icon lands there, where the panel finds it, and never in the host's
+// working directory.
+TEST_F(PanelOnDatabase, StorePackIconsAreCopiedIntoThePanelsFolderAmongTheResources)
+{
+    namespace fs = std::filesystem;
+    const fs::path resources = mFolder / "resources";
+    const fs::path working = mFolder / "working";
+    const fs::path icons = mFolder / "icons";
+    for (const fs::path& folder : {resources / "packs", working / "packs", icons})
+        fs::create_directories(folder);
+    std::ofstream(icons / "42.png") << "png";
+    AddSimplePreset("Horn", "/p/Horn.preset", "Store Pack");
+    ASSERT_EQ(0, mModel->mDatabase.execute("INSERT INTO Purchasable_Packs (product_id, name, baseline, description, "
+                                           "icons_folder) VALUES (42, 'Store Pack', '', '', ?)",
+                                           {icons.string()}, nullptr, nullptr));
+    JVL::PacksController packs;
+    packs.Init(JVL::PacksSettings(), mOwner.get());
+    ASSERT_TRUE(
+        editor.Build(Panel("simplefilledcomponent", R"(item-h="20" image-path="packs/")", "Packs Filter") +
+                     Panel("simplefilledcomponent", R"(item-h="20" image-path="elsewhere/")", "Other Filter", 120)))
+        << editor.Error();
+    auto& panel = editor.Find<SimpleFilledComponent>("Packs Filter");
+    auto& other = editor.Find<SimpleFilledComponent>("Other Filter");
+    packs.AttachComponent(&other);
+    packs.AttachComponent(&panel);
+    packs.UpdateNames(
+        packs.BuildNamesQuery(" JOIN Packs p ON pi.pack = p.key_id ", " WHERE pi.hide_in_browser = 0", "p", "", ""));
+    ASSERT_EQ(packs.GetIconsFolder(), icons.string());
+
+    std::string image, folder, otherFolder;
+    {
+        const GraphicsTest::ScopedResourcesFolder scoped(resources.string() + "/");
+        const fs::path previous = fs::current_path();
+        fs::current_path(working);
+        folder = panel.GetImageFolder();
+        otherFolder = other.GetImageFolder();
+        image = packs.GetItemImagePath("Store Pack");
+        fs::current_path(previous);
+    }
+    packs.DetachComponents();
+    EXPECT_EQ(fs::path(folder).lexically_normal(), (resources / "packs/").lexically_normal());
+    EXPECT_EQ(otherFolder, "");
+    EXPECT_TRUE(fs::is_regular_file(resources / "packs" / "Store Pack.png"));
+    EXPECT_EQ(fs::path(image).lexically_normal(), (resources / "packs" / "Store Pack.png").lexically_normal());
+    EXPECT_FALSE(fs::exists(working / "packs" / "Store Pack.png"));
+}
 
 TEST_F(PanelOnDatabase, ClickingANameSelectsItInTheControllerAndRerunsTheSearch)
 {

@@ -51,6 +51,8 @@ public:
     std::int32_t LoadPresetFromInfo(const PresetToLoadInfo& request) override
     {
         mRequests.push_back(request);
+        if (mRefusal != 0)
+            return mRefusal;
         JVL::PresetData preset;
         if (!JVL::PresetData::ReadPresetFile(request.mPresetPathToLoad, preset, 0))
             return 1;
@@ -67,6 +69,20 @@ public:
 
     JVL::IPresetManager* mManager = nullptr;
     std::vector<PresetToLoadInfo> mRequests;
+    // Not 0: every request is answered with it and loads nothing.
+    std::int32_t mRefusal = 0;
+};
+
+// Told of every click of the component it listens to.
+class ClickCounter : public JVL::DeclarativeUI::ISmartComponentListener
+{
+public:
+    ClickCounter() : ISmartComponentListener("ClickCounter") {}
+    void OnClick(JVL::DeclarativeUI::SmartComponent* /*component*/, const juce::MouseEvent& /*event*/) override
+    {
+        ++mClicks;
+    }
+    int mClicks = 0;
 };
 
 const std::string kFont = R"( font="Inter-Regular.ttf" fontsize="14" text-color="FFE0E0E0")";
@@ -674,12 +690,20 @@ TEST_F(ManagedToolbar, KeysStepAndCtrlLLikesButCtrlAltLDoesNot)
     ASSERT_TRUE(Build(ToolbarXml("browser_toolbar_preset", R"( preset-load-delay="0")"))) << Error();
     Edit(Result(0).filePath, false);
     mController->SelectResultByPath(Result(0).filePath);
+    ClickCounter other;
+    Part("Toolbar_Preset_Favorite").AddListener(&other);
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
     Toolbar().keyPressed(juce::KeyPress('l', juce::ModifierKeys(ctrl | juce::ModifierKeys::altModifier), 0));
     EXPECT_FALSE(Part("Toolbar_Preset_Favorite").GetToggleState()) << "Ctrl+Alt+L likes nothing";
+    EXPECT_EQ(other.mClicks, 0);
     EXPECT_TRUE(Toolbar().keyPressed(juce::KeyPress('l', juce::ModifierKeys(ctrl), 0)));
     EXPECT_TRUE(Part("Toolbar_Preset_Favorite").GetToggleState());
     EXPECT_TRUE(mController->GetPresetByPath(Result(0).filePath).mFavorite);
+    EXPECT_EQ(other.mClicks, 1) << "the button's other listeners hear of the click";
+    EXPECT_TRUE(Toolbar().keyPressed(juce::KeyPress('L', juce::ModifierKeys(ctrl), 0)));
+    EXPECT_FALSE(Part("Toolbar_Preset_Favorite").GetToggleState());
+    EXPECT_FALSE(mController->GetPresetByPath(Result(0).filePath).mFavorite);
+    EXPECT_EQ(other.mClicks, 2);
     mLoader->mRequests.clear();
     EXPECT_TRUE(Toolbar().keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
     EXPECT_EQ(Shown(), Result(1).mId.mName);
@@ -788,6 +812,49 @@ TEST_F(ManagedToolbar, AnAnswerAfterTheEditorClosedReachesNothing)
     menus.Choose(toolbarPick);
     Pump(50);
     EXPECT_TRUE(mLoader->mRequests.empty());
+}
+
+TEST_F(ManagedToolbar, AQueuedLoadThatFailsSaysWhyAndOneThatStartsReleasesTheStepButtons)
+{
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    Edit(Result(0).filePath, false);
+    JVL::MessagePopup& popup = dynamic_cast<JVL::MessagePopup&>(*mManaged->FindComponent("MessagePopup"));
+    const auto text = [this](const char* name) { return mManaged->FindComponent(name)->GetText(); };
+    for (const char* name : {"Toolbar_Preset_Next", "Toolbar_Preset_Previous"})
+        Part(name).SetToggleState(true);
+    ASSERT_TRUE(mController->LoadPresetFromPath(true, 0, Result(1).filePath, 3));
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_FALSE(Part("Toolbar_Preset_Next").GetToggleState());
+    EXPECT_FALSE(Part("Toolbar_Preset_Previous").GetToggleState());
+
+    struct Case
+    {
+        const char* mLabel;
+        std::string mPath;
+        std::int32_t mRefusal;
+        const char* mMessage;
+    };
+    const Case cases[] = {
+        {"missing file", (mFolder / "Corvane DORER" / "gone.vpreset").string(), 0, "The preset can't be found."},
+        {"newer version", Result(2).filePath, 2,
+         "This preset can't be opened in this version of Corvane DORER.\nPlease update to the latest version."},
+    };
+    for (const Case& c : cases)
+    {
+        popup.Hide();
+        mLoader->mRefusal = c.mRefusal;
+        const std::string before = Shown();
+        ASSERT_TRUE(mController->LoadPresetFromPath(true, 0, c.mPath, 3)) << c.mLabel;
+        EXPECT_TRUE(popup.isVisible()) << c.mLabel;
+        EXPECT_EQ(text("MessagePopup Title"), "Error") << c.mLabel;
+        EXPECT_EQ(text("MessagePopup Message"), c.mMessage) << c.mLabel;
+        EXPECT_EQ(Shown(), before) << c.mLabel;
+    }
+    // A synchronous load only tells whether it applied the preset.
+    popup.Hide();
+    mLoader->mRefusal = 0;
+    mController->LoadPresetFromPath(false, 0, cases[0].mPath, 3);
+    EXPECT_FALSE(popup.isVisible());
 }
 
 TEST_F(ManagedToolbar, APartToolbarLoadsIntoItsOwnPart)

@@ -6,6 +6,8 @@
 #include "juceveloranlib/src/widgets/sliders/MidiMinMaxSlider.h"
 #include "juceveloranlib/src/widgets/sliders/tests/SliderTestSupport.h"
 
+#include <functional>
+
 using namespace SliderTest;
 
 namespace
@@ -147,6 +149,52 @@ TEST_F(Uncontrolled, BarGeometry)
         bar.mBipolar = c.bipolar;
         bar.mOrientation = c.orientation;
         EXPECT_EQ(bar.GetBarBounds(c.value), c.expected) << c.bipolar << " " << c.orientation << " " << c.value;
+    }
+}
+
+// The bar lies over the component's whole background: its disabled and hover
+// colours and an override image show beside the bar as on any component.
+TEST_F(Uncontrolled, TheBarLiesOverTheComponentsOwnBackground)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Bar&)> setUp;
+        juce::uint32 beside;
+    };
+    const std::vector<Case> cases{
+        {"plain", [](Bar&) {}, 0xFF30343Au},
+        {"disabled",
+         [](Bar& b) {
+             b.setEnabled(false);
+             b.mBackgroundDisableColour = juce::Colour(0xFF0000FFu);
+         },
+         0xFF0000FFu},
+        {"hovered",
+         [](Bar& b) {
+             b.mForcedHover = true;
+             b.mHoverColour = juce::Colour(0xFF00FF00u);
+         },
+         0xFF00FF00u},
+        {"override image",
+         [](Bar& b) {
+             b.mOverrideImage = juce::Image(juce::Image::ARGB, 4, 4, true);
+             b.mOverrideImage.clear(b.mOverrideImage.getBounds(), juce::Colours::white);
+         },
+         0xFFFFFFFFu},
+    };
+    for (const Case& c : cases)
+    {
+        Bar bar;
+        bar.setSize(100, 40);
+        bar.mValue = 0.25f;
+        bar.mBarColour = juce::Colour(0xFFFF0000u);
+        bar.mBackgroundColour = juce::Colour(0xFF30343Au);
+        c.setUp(bar);
+        bar.ResizeDrawables();
+        const juce::Image picture = Snapshot(bar);
+        EXPECT_EQ(picture.getPixelAt(10, 20).getARGB(), 0xFFFF0000u) << c.name << ": the bar";
+        EXPECT_EQ(picture.getPixelAt(75, 20).getARGB(), c.beside) << c.name << ": beside the bar";
     }
 }
 
