@@ -213,6 +213,9 @@ AAX_Result AaxInstance::SetValue(const std::string& id, double value)
 
 std::size_t AaxInstance::Idle()
 {
+    // The host's idle work on its main thread, with or without a window.
+    if (mParameters != nullptr)
+        mParameters->TimerWakeup();
     std::vector<Request> requests;
     {
         std::lock_guard<std::mutex> lock(mRequestMutex);

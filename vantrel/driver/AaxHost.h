@@ -127,7 +127,8 @@ public:
     std::string FindParameter(const std::string& name) const;
     // The host sets the parameter (automation, a control surface).
     AAX_Result SetValue(const std::string& id, double value);
-    // Answers the plug-in's requests; the number answered.
+    // The host's idle call (the plug-in's TimerWakeup), then answers the
+    // plug-in's requests; the number answered.
     std::size_t Idle();
     std::vector<Request> TakeHandledRequests();
 

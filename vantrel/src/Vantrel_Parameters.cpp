@@ -7,6 +7,7 @@
 #include "vantrel/src/aax/AAX_CHostServices.h"
 #include "vantrel/src/vst2/CFakeHostVST2.h"
 #include "vantrel/src/vst3/CFakeHostVST3.h"
+#include "vantrel/src/vst3/PlatformTimer.h"
 
 #include <sys/stat.h>
 
@@ -311,6 +312,14 @@ void Vantrel_Parameters::StopPluginReports()
     mReportingHost.store(nullptr);
     // A report the plug-in's thread is reading ends before what it reaches goes.
     const std::lock_guard<FairRecursiveMutex> pass(mReportPassMutex);
+}
+
+AAX_Result Vantrel_Parameters::TimerWakeup()
+{
+    // The main thread's timers (the VST 3 loader's hand-over of output values)
+    // are served here as that thread's message loop would serve them.
+    Vantrel::PlatformTimer::ServeThreadTimers();
+    return AAX_SUCCESS;
 }
 
 AAX_Result Vantrel_Parameters::Uninitialize()

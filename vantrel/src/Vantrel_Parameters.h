@@ -44,6 +44,7 @@ public:
     AAX_Result GetChunkSize(AAX_CTypeID chunkID, std::uint32_t* size) const override;
     AAX_Result GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const override;
     AAX_Result SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) override;
+    AAX_Result TimerWakeup() override;
 
     // IFakeHostOwner.
     AAX_IController* GetHostController() const override { return Controller(); }

@@ -45,6 +45,7 @@ public:
     AAX_Result GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const override;
     // Restores the parameters from a controls-state chunk, all or none.
     AAX_Result SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) override;
+    AAX_Result TimerWakeup() override { return AAX_SUCCESS; }
 
     AAX_IController* Controller() const { return mController; }
     AAX_ITransport* Transport() const { return mTransport; }

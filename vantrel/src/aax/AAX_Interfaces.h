@@ -181,6 +181,9 @@ public:
     virtual AAX_Result GetChunkSize(AAX_CTypeID chunkID, std::uint32_t* size) const = 0;
     virtual AAX_Result GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const = 0;
     virtual AAX_Result SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) = 0;
+
+    // The host's periodic idle call on its main thread, with or without a window.
+    virtual AAX_Result TimerWakeup() = 0;
 };
 
 class AAX_IEffectGUI

@@ -418,8 +418,7 @@ void CFakeHostVST3::GetViewSize(float* width, float* height)
 
 std::int32_t CFakeHostVST3::OnTimer()
 {
-    if (mLoader)
-        mLoader->ServeTimer();
+    Vantrel::PlatformTimer::ServeThreadTimers();
     std::map<std::uint32_t, double> latest;
     MidiParamQueue::Entry entry{};
     while (mMidiParamQueue.Pop(entry))

@@ -97,12 +97,6 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
     // ITimerCallback
     void onTimer(Vantrel::PlatformTimer* timer) override;
-    // The thread that made the loader serves its timer (the host's GUI timer).
-    void ServeTimer()
-    {
-        if (mTimer)
-            mTimer->Serve();
-    }
 
 private:
     void ScanParameters();

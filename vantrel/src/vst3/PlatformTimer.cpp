@@ -1,18 +1,63 @@
 #include "vantrel/src/vst3/PlatformTimer.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Vantrel
 {
+namespace
+{
+// Every live timer, as a thread's message queue knows its timers. Never
+// destroyed: a timer may outlive static destruction in a host that unloads late.
+std::recursive_mutex& RegistryMutex()
+{
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
+}
+
+std::vector<PlatformTimer*>& Registry()
+{
+    static auto* timers = new std::vector<PlatformTimer*>;
+    return *timers;
+}
+} // namespace
+
 std::unique_ptr<PlatformTimer> PlatformTimer::Create(ITimerCallback* callback, int milliseconds)
 {
     if (callback == nullptr || milliseconds <= 0)
         return nullptr;
-    return std::unique_ptr<PlatformTimer>(new PlatformTimer(callback, milliseconds));
+    std::unique_ptr<PlatformTimer> timer(new PlatformTimer(callback, milliseconds));
+    std::lock_guard<std::recursive_mutex> lock(RegistryMutex());
+    Registry().push_back(timer.get());
+    return timer;
 }
 
 PlatformTimer::PlatformTimer(ITimerCallback* callback, int milliseconds)
     : mCallback(callback), mInterval(milliseconds), mThread(std::this_thread::get_id()),
       mLast(std::chrono::steady_clock::now())
 {}
+
+PlatformTimer::~PlatformTimer()
+{
+    Stop();
+    std::lock_guard<std::recursive_mutex> lock(RegistryMutex());
+    auto& timers = Registry();
+    timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
+}
+
+void PlatformTimer::ServeThreadTimers()
+{
+    // Held throughout, so a timer destroyed on another thread waits until it
+    // has been served; a callback may still make or delete timers of its own.
+    std::lock_guard<std::recursive_mutex> lock(RegistryMutex());
+    const std::vector<PlatformTimer*> timers = Registry();
+    for (PlatformTimer* timer : timers)
+    {
+        const auto& live = Registry();
+        if (std::find(live.begin(), live.end(), timer) != live.end())
+            timer->Serve();
+    }
+}
 
 void PlatformTimer::Serve()
 {

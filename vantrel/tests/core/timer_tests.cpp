@@ -74,4 +74,26 @@ TEST(PlatformTimer, AStoppedTimerNoLongerRuns)
         timer->Serve();
     EXPECT_EQ(callback.mThreads.size(), 1u);
 }
+TEST(PlatformTimer, TheThreadsIdleCallServesItsOwnLiveTimersOnly)
+{
+    RecordingCallback mine;
+    RecordingCallback theirs;
+    auto timer = PlatformTimer::Create(&mine, 1);
+    std::unique_ptr<PlatformTimer> other;
+    std::thread maker([&] { other = PlatformTimer::Create(&theirs, 1); });
+    maker.join();
+    ASSERT_NE(timer, nullptr);
+    ASSERT_NE(other, nullptr);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mine.mThreads.empty() && std::chrono::steady_clock::now() < end)
+        PlatformTimer::ServeThreadTimers();
+    EXPECT_EQ(mine.mThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_TRUE(theirs.mThreads.empty());
+    // A destroyed timer is no longer known to the thread.
+    timer.reset();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+    while (std::chrono::steady_clock::now() < until)
+        PlatformTimer::ServeThreadTimers();
+    EXPECT_EQ(mine.mThreads.size(), 1u);
+}
 } // namespace

@@ -271,14 +271,18 @@ TEST_F(TestPlug, RestartsRefreshTitlesValuesAndLatency)
 TEST_F(TestPlug, ThePluginsOutputValuesReachItsControllerOnTheTimer)
 {
     auto instance = NewInstance();
+    Plug().Clear();
+    // Each slice of 256 reports 256/1024.
+    instance->Process(512);
+    // The loader's timer hands them over every 50 ms when the host's idle call
+    // serves it, with no window open: wait for it, whatever the machine's load.
+    EXPECT_TRUE(WaitUntil(*instance, [] { return Called("7=0.25"); }));
+    // The editor's timer serves it too.
     VantrelDriver::ViewContainer container(AAX_eViewContainer_Type_X11Window, reinterpret_cast<void*>(0x78));
     AAX_IEffectGUI* gui = instance->OpenGUI(&container);
     ASSERT_NE(gui, nullptr);
     Plug().Clear();
-    // Each slice of 256 reports 256/1024.
     instance->Process(512);
-    // The loader's timer hands them over every 50 ms when the host's GUI timer
-    // serves it: wait for it, whatever the machine's load.
     bool arrived = false;
     for (int i = 0; i < 10000 && !arrived; ++i)
     {
