@@ -30,6 +30,7 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
+using ComponentInternals::FormatBrowseItem;
 using JuceVeloranLib::PresetBrowserController;
 using JuceVeloranLib::SBrowserRow;
 
@@ -84,32 +85,6 @@ bool Within(ParamId id, std::optional<ParamId> first, std::uint32_t range)
     return first && id >= *first && id - *first < range;
 }
 
-// The controller display message of a browser item: name (14 characters),
-// "*" for a liked item and the detail (16, or 14 between "<" and ">" when
-// marked), the third text, then the extra code as one byte.
-std::string FormatBrowseItem(const SBrowserRow& item, bool markFirst, bool markSecond, int extraCode)
-{
-    std::string first = item.mPresetName.substr(0, 14);
-    if (markFirst)
-        first = "<" + first + ">";
-    std::string second = (item.mFavorite ? "*" : "") + item.mInstrumentName;
-    if (markSecond && !second.empty())
-        second = "<" + second.substr(0, 14) + ">";
-    else
-        second = second.substr(0, 16);
-    std::string message;
-    const std::array<const std::string*, 3> lines = {&first, &second, &item.mTypeLabel};
-    for (std::size_t i = 0; i < lines.size(); ++i)
-    {
-        message.push_back(static_cast<char>(i + 1));
-        message += *lines[i];
-        message.push_back('\0');
-    }
-    if (extraCode != 0)
-        message.push_back(static_cast<char>(extraCode));
-    return message;
-}
-
 PresetBrowserController& RequireBrowser(PresetManager* manager)
 {
     auto* browser =
@@ -138,6 +113,32 @@ void UpdateHiddenListView(PresetBrowserController& browser)
         browser.UpdatePresetList(false, false);
 }
 } // namespace
+
+namespace ComponentInternals
+{
+std::string FormatBrowseItem(const JuceVeloranLib::SBrowserRow& item, bool markFirst, bool markSecond, int extraCode)
+{
+    std::string first = item.mPresetName.substr(0, 14);
+    if (markFirst)
+        first = "<" + first + ">";
+    std::string second = (item.mFavorite ? "*" : "") + item.mInstrumentName;
+    if (markSecond && !second.empty())
+        second = "<" + second.substr(0, 14) + ">";
+    else
+        second = second.substr(0, 16);
+    std::string message;
+    const std::array<const std::string*, 3> lines = {&first, &second, &item.mTypeLabel};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        message.push_back(static_cast<char>(i + 1));
+        message += *lines[i];
+        message.push_back('\0');
+    }
+    if (extraCode != 0)
+        message.push_back(static_cast<char>(extraCode));
+    return message;
+}
+} // namespace ComponentInternals
 
 void BaseController::SendKeyStateToHost(std::uint32_t key, bool pressed)
 {

@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <optional>
+#include <stdexcept>
 
 namespace Veloran::WrapperLib
 {
@@ -35,9 +36,20 @@ public:
         if (PresetManager* manager = mComponent.GetPresetManager())
             manager->BeginPresetChange(part);
     }
+    // The row as the controller's display shows a browsed item: the row, then
+    // its song; marked while the hardware browses.
     void ShowPlaylistRow(const std::string& rowText, const std::string& songName) override
     {
-        mComponent.ShowLinesOnHardware({songName, rowText});
+        PresetManager* manager = mComponent.GetPresetManager();
+        if (manager == nullptr)
+            return;
+        auto* browser = dynamic_cast<JuceVeloranLib::PresetBrowserController*>(manager->GetPresetBrowserController());
+        if (browser == nullptr)
+            throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        JuceVeloranLib::SBrowserRow row;
+        row.mPresetName = rowText;
+        row.mInstrumentName = songName;
+        mComponent.SendTextToHardwareDisplay(FormatBrowseItem(row, browser->IsTreeBrowsing(), false, 0));
     }
     // This instrument declares no host-visible playlist position.
     void SetPlaylistRowParameter(float /*row*/) override {}

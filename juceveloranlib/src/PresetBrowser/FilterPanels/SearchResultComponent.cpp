@@ -27,4 +27,9 @@ bool SearchResultComponent::keyPressed(const juce::KeyPress& key)
     }
     return SmartComponent::keyPressed(key);
 }
+
+std::unique_ptr<juce::AccessibilityHandler> SearchResultComponent::createAccessibilityHandler()
+{
+    return std::make_unique<SearchResultComponentAH>(*this);
+}
 } // namespace Veloran::JuceVeloranLib

@@ -221,7 +221,7 @@ void SearchResultDialog::ShowResults(const std::string& text, int x, int y, int 
 void SearchResultDialog::HideResults()
 {
     if (SearchResultComponent* selected = GetItem(GetSelectedIndex()))
-        selected->SetTextColour(mItemTextColour);
+        selected->SetTextColour(mTextColour);
     mHiding = true;
     SmartComponent::setVisible(false);
     mHiding = false;

@@ -25,6 +25,7 @@ namespace Veloran::JuceVeloranLib
 {
 namespace
 {
+constexpr const char* kSource = "juceveloranlib/src/PresetBrowser/PresetSavePopup";
 constexpr int kFocusDelayMs = 500;
 // The product whose names and banks are shorter.
 constexpr std::int32_t kShortNamesInstrument = 66;
@@ -127,7 +128,7 @@ void PresetSavePopup::UpdateAfterChildrenLoading()
         }
     if (mNameEditor == nullptr || mAuthorEditor == nullptr || mBankSelector == nullptr || mTypeSelector == nullptr ||
         mCommentEditor == nullptr || mCancelButton == nullptr || mOkButton == nullptr || mTitle == nullptr)
-        VELORAN_THROW("Missing mandatory button in PresetSavePopup");
+        throw CException("Missing mandatory button in PresetSavePopup", kSource, __LINE__);
     mTypeSelector->SetTextEditable(false);
     mAuthorEditor->SetInputRestrictions(21, kNameAllowedCharacters);
     if (TextBox* type = mTypeSelector->GetTextBox())
@@ -169,7 +170,8 @@ void PresetSavePopup::Open(const PresetDataId& identity, SavePopupListener* list
                 GetPartNaming(part - 1, static_cast<std::uint32_t>(std::max(identity.mInstrumentIndex, 0))).second +
                 ")";
     else if (identity.mInstrumentIndex == kHostInstrument && identity.mMode == 1)
-        title = "Save As " + GetInstrumentName(static_cast<std::uint32_t>(kHostInstrument), false) + " Preset";
+        // The product's own name, without the edition suffix of its full name.
+        title = "Save As " + GetInstrumentEntry(static_cast<std::uint32_t>(kHostInstrument)).name + " Preset";
     mTitle->SetText(title);
 
     if (!identity.mSubtype.empty())

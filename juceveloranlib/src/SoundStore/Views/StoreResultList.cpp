@@ -87,6 +87,9 @@ StoreResultList::StoreResultList(const std::string& name, const ResultListStyle&
     mRows.emplace_back();
     mPlainRows.emplace_back();
     AddStoreColumns(mColumns, false);
+    // One preset at a time is listened to, and nothing of the store can be deleted.
+    mMultiSelection = false;
+    mDeleteKey = false;
 }
 
 StoreResultList::~StoreResultList() = default;

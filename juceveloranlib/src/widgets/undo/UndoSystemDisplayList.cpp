@@ -50,7 +50,8 @@ UndoSystemDisplayList::UndoSystemDisplayList(const std::string& name, const Resu
 {
     mRows.emplace_back();
     mExtraRows = 0;
-    mDeleteKey = false;
+    // Long step names scroll while the pointer rests on them.
+    mTextScroll = true;
     ResultListColumn column;
     column.mWidthRatio = 1.0f;
     column.mTextMarginRatio = 0.005f;

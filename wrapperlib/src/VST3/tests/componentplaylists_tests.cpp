@@ -40,6 +40,13 @@ class PlaylistComponent : public BaseController
 {
 public:
     bool UsesAsyncBrowserPopulation() const override { return false; }
+    // Message thread.
+    void SendHardwareDisplayText(const std::string& text) override
+    {
+        mDisplayed.push_back(text);
+        BaseController::SendHardwareDisplayText(text);
+    }
+    std::vector<std::string> mDisplayed;
 };
 
 class Menu final : public JuceVeloranLib::IPlaylistsMenu
@@ -185,6 +192,45 @@ TEST_F(ComponentPlaylistsTest, BankSelectAndProgramChangesLoadPlaylistRows)
     // A program change beyond the rows loads nothing.
     ProgramChange(*component, 40);
     EXPECT_EQ(Read([&] { return playlists->GetCurrentRow(); }), 6);
+}
+
+// A loaded row shows on the controller's display as a browsed item: the
+// numbered row cut to the display, then its song; marked while the hardware
+// browses.
+TEST_F(ComponentPlaylistsTest, ALoadedRowShowsOnTheDisplayAsABrowsedItem)
+{
+    PlaylistComponent* component = MakeInitialized();
+    PlaylistController* playlists = component->GetPlaylistController();
+    MakePlaylists(*playlists);
+    const auto message = [](const std::string& first, const std::string& second) {
+        return std::string("\x01") + first + '\0' + '\x02' + second + '\0' + '\x03' + '\0';
+    };
+    const struct
+    {
+        std::int32_t row;
+        bool treeBrowsing;
+        std::string shown;
+    } cases[] = {
+        {1, false, message("1 Breathy Pad", "A")},
+        {6, false, message("1 Big Unison L", "C")},
+        {7, true, message("<2 Growl Bass>", "C")},
+    };
+    for (const auto& c : cases)
+    {
+        OnMessageThread([&] {
+            playlists->SetCurrentPlaylist("Live");
+            auto* browser = dynamic_cast<JuceVeloranLib::PresetBrowserController*>(
+                component->GetPresetManager()->GetPresetBrowserController());
+            ASSERT_NE(browser, nullptr);
+            browser->SetTreeBrowsing(c.treeBrowsing);
+            component->mDisplayed.clear();
+            ASSERT_TRUE(playlists->LoadRow(c.row, false));
+            ASSERT_FALSE(component->mDisplayed.empty()) << c.row;
+            EXPECT_EQ(component->mDisplayed.front(), c.shown) << c.row;
+            browser->SetTreeBrowsing(false);
+        });
+        WaitForPreset(*component, Read([&] { return playlists->GetSelectedPresetName(); }));
+    }
 }
 
 TEST_F(ComponentPlaylistsTest, StateCarriesThePlaylistAndItsRow)

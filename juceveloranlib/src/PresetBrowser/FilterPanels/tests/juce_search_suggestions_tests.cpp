@@ -282,6 +282,24 @@ TEST_F(SearchSuggestions, DownSelectsTheFirstSuggestionAndUpFromTheFirstRowRetur
     EXPECT_FALSE(Dialog().IsShown());
 }
 
+// Each suggestion is a button to a screen reader; hidden, a selected one
+// is drawn in the dialog's own text colour again.
+TEST_F(SearchSuggestions, ASuggestionIsAButtonAndHidingGivesTheSelectedOneTheDialogsTextColour)
+{
+    std::string xml = DialogXml();
+    xml.replace(xml.find(" bg-color="), 0, R"( text-color="FF10C010")");
+    ASSERT_TRUE(Build(kBar + xml)) << mBuilder->GetLastError();
+    TypeAndWait("st");
+    ASSERT_FALSE(Dialog().GetItems().empty());
+    JVL::SearchResultComponent& first = *Dialog().GetItem(0);
+    EXPECT_EQ(first.createAccessibilityHandler()->getRole(), juce::AccessibilityRole::button);
+    Dialog().SelectNextRow();
+    ASSERT_EQ(Dialog().GetSelectedIndex(), 0);
+    Dialog().HideResults();
+    EXPECT_EQ(first.mTextColour, juce::Colour(0xFF10C010u));
+    EXPECT_NE(first.mTextColour, Dialog().mItemTextColour);
+}
+
 // Return with a modifier on the bar is the default key handling, which is
 // no click: the hidden suggestions stay hidden.
 TEST_F(SearchSuggestions, AModifiedReturnOnTheBarOpensNoSuggestions)

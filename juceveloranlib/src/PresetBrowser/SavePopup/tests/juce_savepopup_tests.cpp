@@ -5,6 +5,7 @@
 
 #include "SavePopupTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/Preset/InstrumentPartNames.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
@@ -88,6 +89,33 @@ TEST_F(SavePopup, ItOpensFilledFromTheIdentity)
         EXPECT_EQ(popup.GetBankSelector()->GetComboText(), c.mShownBank) << c.mBank;
         EXPECT_EQ(popup.GetTypeSelector()->GetComboText(), c.mShownType) << c.mBank;
         EXPECT_EQ(Find<JVL::Button>("Toolbar_Save_Title").GetText(), "Save As");
+    }
+}
+
+TEST_F(SavePopup, TheTitleNamesThePartOrTheHostProductsMulti)
+{
+    struct Case
+    {
+        std::int32_t mInstrument;
+        std::int32_t mMode;
+        std::int32_t mPart;
+        std::string mTitle;
+    };
+    const std::vector<Case> cases = {
+        {84, 0, 0, "Save As"},
+        {60, 0, 0, "Save As"},
+        {60, 1, 0, "Save As Ondine Preset"},
+        {60, 1, 2, "Save As (" + JVL::GetPartNaming(1, 60).second + ")"},
+        {84, 0, 1, "Save As (" + JVL::GetPartNaming(0, 84).second + ")"},
+    };
+    PresetSavePopup& popup = BuildPopup();
+    for (const Case& c : cases)
+    {
+        JVL::PresetDataId identity = Identity("Warm One", "User");
+        identity.mInstrumentIndex = c.mInstrument;
+        identity.mMode = c.mMode;
+        popup.Open(identity, &mListener, c.mPart);
+        EXPECT_EQ(Find<JVL::Button>("Toolbar_Save_Title").GetText(), c.mTitle) << c.mInstrument << " " << c.mPart;
     }
 }
 
@@ -353,8 +381,10 @@ TEST_F(SavePopup, ABadElementIsRefusedWithItsError)
         std::string mError;
     };
     const std::vector<Case> cases = {
-        {SavePopupXml({}, "Save Buttons Ok"), "Missing mandatory button in PresetSavePopup"},
-        {SavePopupXml({}, "Save Type Selector"), "Missing mandatory button in PresetSavePopup"},
+        {SavePopupXml({}, "Save Buttons Ok"),
+         "Missing mandatory button in PresetSavePopup(juceveloranlib/src/PresetBrowser/PresetSavePopup:"},
+        {SavePopupXml({}, "Save Type Selector"),
+         "Missing mandatory button in PresetSavePopup(juceveloranlib/src/PresetBrowser/PresetSavePopup:"},
         {SavePopupXml(" editable-characteristics=\"2\""), "PresetSavePopup"},
     };
     for (const Case& c : cases)

@@ -141,6 +141,38 @@ TEST_F(StoreList, AClickSelectsARowAndNewRowsForgetTheHoveredOne)
     EXPECT_EQ(*changed, 2);
 }
 
+// The store listens to one preset at a time: Ctrl and Shift do not extend
+// the selection, and Delete is left to the parents.
+TEST_F(StoreList, CtrlAndShiftSelectOneRowAndDeleteIsNotTaken)
+{
+    ASSERT_TRUE(Build()) << builder.GetLastError();
+    JVL::StoreResultList& list = List();
+    list.SetRows(Rows());
+    const int row = list.GetRowHeightPixels();
+    const auto clickWith = [&](std::int32_t target, juce::ModifierKeys held) {
+        const juce::Point<int> at{50, target * row + row / 2};
+        screen.Warp(list, at);
+        screen.Send(list, at, held);
+        screen.Send(list, at, held.withFlags(juce::ModifierKeys::leftButtonModifier));
+        screen.Send(list, at, held);
+        juce::ModifierKeys::currentModifiers = {};
+        Pump(5);
+    };
+    clickWith(0, {});
+    ASSERT_EQ(list.GetSelectedRows(), (std::vector<std::int32_t>{0}));
+    struct Case
+    {
+        std::int32_t mRow;
+        juce::ModifierKeys mHeld;
+    };
+    for (const Case& c : {Case{2, juce::ModifierKeys::ctrlModifier}, Case{1, juce::ModifierKeys::shiftModifier}})
+    {
+        clickWith(c.mRow, c.mHeld);
+        EXPECT_EQ(list.GetSelectedRows(), (std::vector<std::int32_t>{c.mRow})) << c.mHeld.getRawFlags();
+    }
+    EXPECT_FALSE(list.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+}
+
 TEST_F(StoreList, ABadStyleValueNamesTheList)
 {
     EXPECT_FALSE(Build("tall"));

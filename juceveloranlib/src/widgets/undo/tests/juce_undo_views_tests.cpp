@@ -277,6 +277,23 @@ TEST_F(UndoViews, LongNamesAndTheGradient)
     EXPECT_NEAR(last.getBrightness(), 1.0f, 0.01f);
 }
 
+// A step name too long for the list scrolls while the pointer rests on it.
+TEST_F(UndoViews, ALongStepNameScrollsUnderThePointer)
+{
+    Build();
+    EXPECT_EQ(mList->mExtraRows, 0);
+    mPresets.mHistory.Add("Brightness of the second oscillator's wavetable position");
+    ComponentsTest::SendMouse(mRoot, *mList, {40, 30}, {}, mTime);
+    ASSERT_EQ(mList->GetHoveredRow(), 1);
+    ASSERT_TRUE(mList->isTimerRunning(JVL::ResultList::kScrollTimer));
+    // The ticks are stepped here, not by the clock: 500 ms still, then it moves.
+    mList->stopTimer(JVL::ResultList::kScrollTimer);
+    for (int tick = 0; tick < 40; ++tick)
+        mList->timerCallback(JVL::ResultList::kScrollTimer);
+    ASSERT_EQ(mList->GetScrollOffsets().size(), 1u);
+    EXPECT_LT(mList->GetScrollOffsets().front(), 0);
+}
+
 TEST_F(UndoViews, ThePicture)
 {
     Build();
