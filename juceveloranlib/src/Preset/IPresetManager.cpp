@@ -348,6 +348,21 @@ std::int32_t IPresetManager::LoadPresetFromInfo(const PresetToLoadInfo& request)
     return mPresetLoader->LoadPresetFromInfo(request);
 }
 
+std::int32_t IPresetManager::LoadPresetState(const PresetSelectionState& state)
+{
+    PresetToLoadInfo request;
+    request.mPresetPathToLoad = state.mPath;
+    request.mTargetInstrument = state.mInstrumentId;
+    request.mReadFlags = static_cast<std::uint32_t>(state.mLoadKind);
+    // A temporary copy has a file name and folder of its own: they must not
+    // become the preset's name and pack.
+    if (state.mTemporary)
+        request.mReadFlags &= ~1u;
+    // Served on this thread: the caller may remove a temporary copy right after.
+    request.mTableSelector = 0;
+    return LoadPresetFromInfo(request);
+}
+
 void IPresetManager::OnPresetLoaded(const PresetData& loaded, std::uint32_t part)
 {
     std::vector<std::int32_t> instruments;

@@ -277,6 +277,8 @@ public:
     virtual void SetClientFlag(bool flag) { mClientFlag = flag; }
     virtual void UpdateMultiParameter(std::int32_t /*part*/) {}
     virtual std::int32_t LoadPresetFromInfo(const PresetToLoadInfo& request);
+    // Loads the selection again, at once on the calling thread.
+    virtual std::int32_t LoadPresetState(const PresetSelectionState& state);
     virtual void OnPresetLoaded(const PresetData& preset, std::uint32_t part);
     virtual void SetEditedFavoriteFlag(bool favorite);
     virtual void ClearEditedComment();

@@ -25,6 +25,17 @@ struct PresetToLoadInfo
     bool operator==(const PresetToLoadInfo&) const = default;
 };
 
+// A browser selection to bring back: the preset file, the instrument, how the
+// file is read (the read flags of PresetData::ReadPresetFile) and whether the
+// file is a temporary copy of an edited preset.
+struct PresetSelectionState
+{
+    std::string mPath;
+    std::int32_t mInstrumentId = 0;
+    std::int32_t mLoadKind = 2;
+    bool mTemporary = false;
+};
+
 // The loader that serves the manager's load requests; the manager owns it.
 class IPresetLoader
 {

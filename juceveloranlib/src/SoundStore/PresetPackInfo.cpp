@@ -19,6 +19,11 @@ namespace Veloran::JuceVeloranLib
 namespace
 {
 constexpr const char* kPresetChannel = "preset";
+// The operations that the descriptor's log lines name as their source.
+constexpr const char* kParseDescriptorOperation =
+    "Veloran::JuceVeloranLib::JsonFile<struct Veloran::JuceVeloranLib::JsonData::PresetPack>::ParseJsonFile";
+constexpr const char* kSerializeDescriptorOperation =
+    "Veloran::JuceVeloranLib::JsonFile<struct Veloran::JuceVeloranLib::JsonData::PresetPack>::SerializeJsonFile";
 // A descriptor is one flat object; a little room for what a later version may add.
 constexpr int kMaxDescriptorDepth = 8;
 
@@ -292,31 +297,27 @@ std::string WritePresetPackDescriptor(const JsonData::PresetPack& pack)
 
 bool ReadPresetPackDescriptorFile(const std::string& path, JsonData::PresetPack& pack)
 {
+    const auto invalid = [&path](int line) {
+        VLOG(kPresetChannel, kLogError, SourcePositionPrefix(__FILE__, line, kParseDescriptorOperation),
+             "[INVALID JSON] The json file is not valid ", path);
+        return false;
+    };
     std::string text;
     boost::system::error_code code;
     const auto size = boost::filesystem::file_size(boost::filesystem::path(path), code);
     if (code || size > kMaxDescriptorBytes)
-    {
-        VLOG(kPresetChannel, kLogError, "[INVALID JSON] The json file is not valid ", path);
-        return false;
-    }
+        return invalid(__LINE__);
     {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream content;
         content << in.rdbuf();
         if (!in)
-        {
-            VLOG(kPresetChannel, kLogError, "[INVALID JSON] The json file is not valid ", path);
-            return false;
-        }
+            return invalid(__LINE__);
         text = content.str();
     }
     std::string error;
     if (!ParsePresetPackDescriptor(text, pack, error))
-    {
-        VLOG(kPresetChannel, kLogError, "[INVALID JSON] The json file is not valid ", path, " : ", error);
-        return false;
-    }
+        return invalid(__LINE__);
     return true;
 }
 
@@ -325,7 +326,8 @@ bool WritePresetPackDescriptorFile(const std::string& path, const JsonData::Pres
     std::string error;
     if (!WriteFileAtomically(boost::filesystem::path(path), WritePresetPackDescriptor(pack), error))
     {
-        VLOG(kPresetChannel, kLogError, "[INVALID JSON] The json data is not valid ", path, " ", error);
+        VLOG(kPresetChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kSerializeDescriptorOperation),
+             "[INVALID JSON] The json data is not valid ", path, " ", error);
         return false;
     }
     return true;

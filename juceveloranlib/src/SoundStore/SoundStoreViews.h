@@ -4,6 +4,7 @@
 // behind the preset manager (downloads through the companion, preferences,
 // preset loads, statistics). The views attach themselves and may go while the
 // controller lives: it keeps plain pointers and tests them before each use.
+#include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -113,14 +114,7 @@ public:
 };
 
 // What to load when the store closes: the preset of before its opening.
-struct StorePresetRestore
-{
-    std::string mPath;
-    std::int32_t mInstrumentId = 0;
-    std::int32_t mLoadKind = 2;
-    // The file is a temporary copy of an edited preset.
-    bool mTemporary = false;
-};
+using StorePresetRestore = PresetSelectionState;
 
 // What the store asks of the component that owns it. The component
 // implements it and hands it over with SetStoreHost, so the store's downloads

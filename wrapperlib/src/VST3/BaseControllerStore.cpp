@@ -208,12 +208,8 @@ public:
     }
     void LoadPresetState(const JuceVeloranLib::StorePresetRestore& restore) override
     {
-        if (mComponent.mPresetManager == nullptr)
-            return;
-        JuceVeloranLib::PresetToLoadInfo request;
-        request.mPresetPathToLoad = restore.mPath;
-        request.mTargetInstrument = restore.mInstrumentId;
-        mComponent.mPresetManager->LoadPresetFromInfo(request);
+        if (mComponent.mPresetManager != nullptr)
+            mComponent.mPresetManager->LoadPresetState(restore);
     }
     void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& content,
                         std::int32_t revision) override

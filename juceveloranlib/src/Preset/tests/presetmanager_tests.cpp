@@ -765,6 +765,36 @@ TEST_F(PresetManagerTest, LoaderRequests)
     EXPECT_EQ(view->mResets, 1);
 }
 
+// A selection brought back is read at once with its load kind as read flags;
+// a temporary copy's file name and folder never become the preset's own.
+TEST_F(PresetManagerTest, ASelectionIsLoadedAgainWithItsLoadKind)
+{
+    struct Case
+    {
+        PresetSelectionState mState;
+        std::uint32_t mReadFlags;
+    };
+    const std::vector<Case> cases = {
+        {{"/p/Warm", 3, 2, false}, 2u},
+        {{"/p/Warm", 3, 3, false}, 3u},
+        {{"/tmp/Warm", 3, 3, true}, 2u},
+        {{"/tmp/Warm", 3, 2, true}, 2u},
+    };
+    for (const Case& c : cases)
+    {
+        auto loader = std::make_unique<FakeLoader>();
+        FakeLoader* view = loader.get();
+        TestManager manager(std::move(loader));
+        EXPECT_EQ(manager.LoadPresetState(c.mState), 7);
+        PresetToLoadInfo expected;
+        expected.mPresetPathToLoad = c.mState.mPath;
+        expected.mTargetInstrument = c.mState.mInstrumentId;
+        expected.mReadFlags = c.mReadFlags;
+        expected.mTableSelector = 0;
+        EXPECT_EQ(view->GetPendingRequest(), expected) << c.mState.mLoadKind << " " << c.mState.mTemporary;
+    }
+}
+
 TEST_F(PresetManagerTest, FlagsKeptForClients)
 {
     EXPECT_FALSE(mManager.GetClientFlag());

@@ -181,44 +181,56 @@ void PurchasablePacksFilter::PlaceElement(std::size_t index)
         const auto known = mTemplateBounds.find(&from);
         control->setBounds(Scaled(known != mTemplateBounds.end() ? known->second : from.getBounds(), scale));
         control->setVisible(visible);
-        item.addChildComponent(control.get());
-        control->UpdateAfterChildrenLoading();
-        mControls.push_back(std::move(control));
+        DeclarativeUI::SmartComponent* made = control.get();
+        item.addChildComponent(made);
+        item.AddSmartChild(control.release());
+        made->UpdateAfterChildrenLoading();
+        return made;
     };
-    // Items that are reused keep the controls they have.
+    // An item that is reused has its controls already: the first one found
+    // ends the placing, with no update of the item either.
+    const auto exists = [&](const char* suffix) { return ItemChild(item, suffix) != nullptr; };
     if (mActionTemplate != nullptr)
     {
-        if (ItemChild(item, kActionSuffix) != nullptr)
+        if (exists(kActionSuffix))
             return;
         auto action = std::make_unique<IndexedButton>(base + kActionSuffix, false, index, kActionKind);
         CopyButtonLook(*mActionTemplate, *action, scale);
         action->AddListener(this);
         add(std::move(action), *mActionTemplate, true);
     }
-    if (mBusyTemplate != nullptr && ItemChild(item, kBusySuffix) == nullptr)
+    if (mBusyTemplate != nullptr)
     {
+        if (exists(kBusySuffix))
+            return;
         auto busy = std::make_unique<Spinner>(base + kBusySuffix, mBusyTemplate->GetPeriodSeconds());
         CopyLook(*mBusyTemplate, *busy, scale);
         add(std::move(busy), *mBusyTemplate, false);
     }
-    if (mDownloadTemplate != nullptr && ItemChild(item, kDownloadSuffix) == nullptr)
+    if (mDownloadTemplate != nullptr)
     {
+        if (exists(kDownloadSuffix))
+            return;
         auto download = std::make_unique<IndexedButton>(base + kDownloadSuffix, true, index, kDownloadKind);
         CopyButtonLook(*mDownloadTemplate, *download, scale);
         download->AddListener(this);
         add(std::move(download), *mDownloadTemplate, true);
         RefreshDownloadControls(item);
     }
-    if (mDownloadedTemplate != nullptr && ItemChild(item, kDownloadedSuffix) == nullptr)
+    if (mDownloadedTemplate != nullptr)
     {
+        if (exists(kDownloadedSuffix))
+            return;
         auto downloaded = std::make_unique<DeclarativeUI::SmartComponent>(base + kDownloadedSuffix);
         CopyLook(*mDownloadedTemplate, *downloaded, scale);
         downloaded->AddListener(this);
         add(std::move(downloaded), *mDownloadedTemplate, true);
         RefreshDownloadControls(item);
     }
-    if (mStatusBarTemplate != nullptr && ItemChild(item, kProgressSuffix) == nullptr)
+    if (mStatusBarTemplate != nullptr)
     {
+        if (exists(kProgressSuffix))
+            return;
         std::unique_ptr<DeclarativeUI::SmartComponent> progress;
         if (const auto* circular = dynamic_cast<const CircularStatusBar*>(mStatusBarTemplate.getComponent()))
             progress = std::make_unique<CircularStatusBar>(base + kProgressSuffix, circular->mRadius * scale,
@@ -390,13 +402,14 @@ void PurchasablePacksFilter::ShowPackProgress(const std::string& packName, float
 
 void PurchasablePacksFilter::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
 {
-    auto* button = dynamic_cast<IndexedButton*>(component);
-    if (button == nullptr)
-    {
-        SmartFilledComponent::OnClick(component, event);
+    const juce::Component::SafePointer<PurchasablePacksFilter> alive(this);
+    const juce::Component::SafePointer<DeclarativeUI::SmartComponent> clicked(component);
+    SmartFilledComponent::OnClick(component, event);
+    if (alive == nullptr || clicked == nullptr)
         return;
-    }
-    if (dynamic_cast<PurchasablePacksController*>(GetController()) == nullptr || button->mIndex >= mElements.size())
+    auto* button = dynamic_cast<IndexedButton*>(component);
+    if (button == nullptr || dynamic_cast<PurchasablePacksController*>(GetController()) == nullptr ||
+        button->mIndex >= mElements.size())
         return;
     const std::string pack = mElements[button->mIndex]->GetText();
     if (button->mKind == kActionKind)

@@ -117,7 +117,5 @@ private:
     // itself to its items, and its children with it.
     std::map<const juce::Component*, juce::Rectangle<int>> mTemplateBounds;
     std::map<std::string, std::int32_t> mProductIds;
-    // The controls made for the items, owned here and shown inside them.
-    std::vector<std::unique_ptr<DeclarativeUI::SmartComponent>> mControls;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -1,9 +1,14 @@
 // What the companion and downloaded packs hand the store: descriptor texts,
 // pack names, parents texts and issue dates, good and hostile.
+#include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/tests/PresetLogLines.h"
 #include "juceveloranlib/src/SoundStore/PresetPackInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +80,54 @@ TEST(PresetPackDescriptor, WritesOneLineInKeyOrderAndReadsItBack)
     // A version that is no UTF-8 is written all the same.
     pack.version = "\xff";
     EXPECT_TRUE(ParsePresetPackDescriptor(WritePresetPackDescriptor(pack), read, error)) << error;
+}
+
+// A descriptor file that cannot be read or written is logged with the
+// source position and the operation in front of the message.
+TEST(PresetPackDescriptor, FileErrorsNameWhereTheyComeFrom)
+{
+    logtest::TempDir folder;
+    const std::string invalid = folder.Path() + "/Broken.json";
+    std::ofstream(invalid) << "{\"version\":";
+    // The parent of this path is a file: nothing can be written below it.
+    const std::string unwritable = invalid + "/Pack.json";
+    const std::string owner =
+        "Veloran::JuceVeloranLib::JsonFile<struct Veloran::JuceVeloranLib::JsonData::PresetPack>::";
+    struct Case
+    {
+        std::string mWhat;
+        std::function<bool()> mRun;
+        std::string mOperation;
+        std::string mMessage;
+    };
+    const std::vector<Case> cases = {
+        {"read",
+         [&] {
+             JsonData::PresetPack pack;
+             return ReadPresetPackDescriptorFile(invalid, pack);
+         },
+         "ParseJsonFile", "[INVALID JSON] The json file is not valid " + invalid},
+        {"missing",
+         [&] {
+             JsonData::PresetPack pack;
+             return ReadPresetPackDescriptorFile(folder.Path() + "/None.json", pack);
+         },
+         "ParseJsonFile", "[INVALID JSON] The json file is not valid " + folder.Path() + "/None.json"},
+        {"write", [&] { return WritePresetPackDescriptorFile(unwritable, JsonData::PresetPack()); },
+         "SerializeJsonFile", "[INVALID JSON] The json data is not valid " + unwritable},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        Testing::PresetLines lines;
+        EXPECT_FALSE(c.mRun());
+        const std::vector<std::string> errors = lines.Messages("error", "[INVALID JSON]");
+        ASSERT_EQ(errors.size(), 1u);
+        const std::string prefix = "PresetPackInfo.cpp:";
+        EXPECT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
+        const std::string named = " [ " + owner + c.mOperation + " ] " + c.mMessage;
+        EXPECT_NE(errors[0].find(named), std::string::npos) << errors[0];
+    }
 }
 
 TEST(StorePackNames, OnlyOnePlainPathComponent)

@@ -573,6 +573,52 @@ TEST_F(ComponentLinks, TheFirstOpeningOfTheStoreLoadsTheOfferedPacksAfterItHasRe
     });
 }
 
+// Closing the store brings back the sound of before its opening from the
+// temporary copy saved then: under the preset's own name and pack, not the
+// copy's file name and folder, and the copy goes.
+TEST_F(ComponentLinks, ClosingTheStoreBringsBackThePresetOfBeforeUnderItsOwnName)
+{
+    StoreProduct* component = MakeInitialized<StoreProduct>();
+    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+    ASSERT_NE(store, nullptr);
+    component->WaitForContent();
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    auto run = [](const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); };
+    auto waitForPack = [&](const std::string& pack) {
+        std::string current;
+        for (int i = 0; i < 2000 && current != pack; ++i)
+        {
+            Testing::LetTheMessageThreadRun();
+            run([&] { current = store->GetCurrentPresetId().mPackName; });
+        }
+        return current;
+    };
+    const fs::path factory = mUserPresets / "Corvane DORER" / "Factory" / "Factory" / "Warm Section";
+    ASSERT_TRUE(fs::exists(factory));
+    // A preset of a pack that the browser does not list plays when the store closes.
+    const fs::path elsewhere = mUserData / "Elsewhere" / "Other Sound";
+    fs::create_directories(elsewhere.parent_path());
+    fs::copy_file(factory, elsewhere, fs::copy_options::overwrite_existing);
+
+    run([&] { EXPECT_TRUE(store->LoadPresetFromPath(false, 0, factory.string(), 3)); });
+    ASSERT_EQ(waitForPack("Factory"), "Factory");
+    run([&] { store->SetStoreOpened(true); });
+    const fs::path copy = fs::path(component->GetPresetManager()->GetTempFolderPath()) / "Warm Section";
+    EXPECT_TRUE(fs::exists(copy)) << copy;
+    run([&] { EXPECT_TRUE(store->LoadPresetFromPath(false, 0, elsewhere.string(), 3)); });
+    ASSERT_EQ(waitForPack("Elsewhere"), "Elsewhere");
+
+    run([&] {
+        store->SetStoreOpened(false);
+        store->timerCallback(1);
+    });
+    EXPECT_EQ(waitForPack("Factory"), "Factory");
+    run([&] { EXPECT_EQ(store->GetCurrentPresetId().mName, "Warm Section"); });
+    EXPECT_FALSE(fs::exists(copy));
+    std::error_code ignored;
+    fs::remove_all(elsewhere.parent_path(), ignored);
+}
+
 // A product whose hardware display is a list of the texts it was sent.
 class DisplayProduct : public BaseController
 {

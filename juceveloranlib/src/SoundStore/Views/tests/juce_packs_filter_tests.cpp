@@ -285,6 +285,39 @@ TEST_F(PacksFilter, AClickOnAPackSelectsItAsTheStoresCurrentPack)
     EXPECT_EQ(List().GetSelectedNames(), (std::vector<std::string>{"Cold Air"}));
 }
 
+// The controls an item gets are its smart children; an item placed again
+// that has a control already keeps what it has, and a click on a control is
+// first a click on the list.
+TEST_F(PacksFilter, TheItemControlsAreTheItemsChildrenAndAreMadeOnce)
+{
+    auto view = FakeBrowserView::WithAllPanels();
+    mController->setBrowserComponent(view.get());
+    ASSERT_NO_FATAL_FAILURE(Open("", 170, ItemGraphicsXml()));
+    JVLib::EditableButton& item = *List().GetItem(0);
+    const std::string base = item.getName().toStdString();
+    for (const char* suffix : {" action", " busy", " download", " downloaded", " progress"})
+        EXPECT_EQ(item.FindChild(base + suffix, false), Control(0, suffix)) << suffix;
+
+    // Without an action template the busy spinner comes first: it is there,
+    // so the missing mark is not made again.
+    JVLib::DeclarativeUI::SmartComponent* action = List().FindChild("Sound Banks List Action Template", false);
+    ASSERT_NE(action, nullptr);
+    List().DeleteSmartChild(action);
+    item.DeleteSmartChild(item.FindChild(base + " downloaded", false));
+    ASSERT_EQ(Control(0, " downloaded"), nullptr);
+    List().PlaceElement(0);
+    EXPECT_EQ(Control(0, " downloaded"), nullptr);
+    EXPECT_NE(Control(0, " download"), nullptr);
+
+    view->mSignals.clear();
+    DeliverOnRequest();
+    mScreen.Click(*Control(0, " download"), {10, 10});
+    EXPECT_EQ(view->mSignals, (std::vector<std::string>{"close", "result-"}));
+    ASSERT_FALSE(mDelivered.empty());
+    EXPECT_EQ(mDelivered.front().mProductId, 9);
+    mController->SetBrowserOpen(false);
+}
+
 // The store's views together: the pack list, the pack page and the preset list.
 std::string StorePageXml()
 {
