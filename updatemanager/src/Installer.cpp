@@ -60,12 +60,11 @@ private:
     fs::path mFile;
 };
 
-// Whether the product description's address names an archive: the choice
-// is never left to a file name the server sends with the download.
-bool AddressIsArchive(const std::string& url)
+// A download is extracted when its confirm file (or else its own name) says
+// ".zip", exactly: the file on disk need not carry its real extension.
+bool IsArchiveDownload(const fs::path& download)
 {
-    const std::string path = url.substr(0, url.find_first_of("?#"));
-    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".zip") == 0;
+    return GetInstallerExtension(download) == ".zip";
 }
 
 } // namespace
@@ -325,8 +324,7 @@ void Installer::RunStep()
     }
 }
 
-bool Installer::InstallDownload(const fs::path& file, const std::string& expected, const std::string& url,
-                                bool silentRun)
+bool Installer::InstallDownload(const fs::path& file, const std::string& expected, bool silentRun)
 {
     if (!fs::exists(file))
     {
@@ -347,8 +345,8 @@ bool Installer::InstallDownload(const fs::path& file, const std::string& expecte
         state = ProductState::Error;
         return false;
     }
-    if (AddressIsArchive(url))
-        return ExtractZip(copy.Path());
+    if (IsArchiveDownload(file))
+        return ExtractZip(copy.Path(), file);
     return RunInstaller(copy.Path(), silentRun, file);
 }
 
@@ -359,7 +357,7 @@ void Installer::InstallSingle()
     try
     {
         const ProductState before = state;
-        const bool installed = InstallDownload(installerPath, checksum, downloadUrl, silent);
+        const bool installed = InstallDownload(installerPath, checksum, silent);
         if (installed)
             state = ProductState::InstallComplete;
         else if (state == before)
@@ -380,7 +378,7 @@ bool Installer::InstallComponent(InstallerComponent& component)
     try
     {
         const ProductState before = state;
-        if (InstallDownload(component.filePath, component.checksum, component.downloadUrl, true))
+        if (InstallDownload(component.filePath, component.checksum, true))
         {
             component.state = ProductState::InstallComplete;
             state = ProductState::InstallInProgress;
@@ -388,7 +386,7 @@ bool Installer::InstallComponent(InstallerComponent& component)
         }
         if (state != before)
             return false; // missing or not the file described
-        if (AddressIsArchive(component.downloadUrl))
+        if (IsArchiveDownload(component.filePath))
             component.state = ProductState::Error;
         else
             VLOG(kInstallChannel, kLogError, "Error during install of ", component.filePath.string());
@@ -403,16 +401,11 @@ bool Installer::InstallComponent(InstallerComponent& component)
     }
 }
 
-bool Installer::ExtractZip(const fs::path& archive)
+bool Installer::ExtractZip(const fs::path& archive, const fs::path& download)
 {
-    // An archive goes to the install folder it is given, never over the
-    // folder it was downloaded into.
-    if (destinationFolder.empty())
-    {
-        VLOG(kInstallChannel, kLogError, "Extraction of ", archive.string(), " failed: no install folder");
-        return false;
-    }
-    const fs::path destination = destinationFolder;
+    const fs::path destination = !destinationFolder.empty() ? fs::path(destinationFolder)
+                                 : download.empty()         ? archive.parent_path()
+                                                            : download.parent_path();
     std::string error;
     const ZipResult result = ExtractZipArchive(archive, destination, zipLimits, error);
     if (result == ZipResult::Extracted)

@@ -56,7 +56,9 @@ public:
     void RunStep();
     void InstallSingle();
     bool InstallComponent(InstallerComponent& component);
-    bool ExtractZip(const std::filesystem::path& archive);
+    // Into destinationFolder, or else the folder of `download` (the file the
+    // archive was copied from; empty: the archive itself).
+    bool ExtractZip(const std::filesystem::path& archive, const std::filesystem::path& download = {});
     // Runs program; `shown` names it in the log (the download it was copied from).
     bool RunInstaller(const std::filesystem::path& program, bool silentRun, const std::filesystem::path& shown = {});
 
@@ -80,11 +82,10 @@ public:
 private:
     // Extracts or runs a copy of the download in a private folder, after
     // checking that copy's MD5: what was checked is what is installed. An
-    // archive or a program as the product description's address names it.
+    // archive or a program as the download's confirm file names it.
     // False (with the state set to "update needed" or "error") when the file
     // is missing or its MD5 is not the expected one; no checksum, no install.
-    bool InstallDownload(const std::filesystem::path& file, const std::string& expected, const std::string& url,
-                         bool silentRun);
+    bool InstallDownload(const std::filesystem::path& file, const std::string& expected, bool silentRun);
 };
 
 // Runs an uninstaller program (no extra arguments); true for exit code 0.

@@ -283,13 +283,6 @@ fs::path UpdateManager::GetDownloadPath(const ProductKey& key, const std::string
     return fs::path(downloadFolder) / ProductFolderName(key.identifier, key.type) / SafeFileNameFromUrl(url);
 }
 
-fs::path UpdateManager::GetInstallFolder(const ProductKey& key)
-{
-    if (!IsSafePathComponent(key.identifier))
-        return {};
-    return fs::path(CSingleton<Resources>::GetInstance()->GetProgramDataFolder()) / "Veloran" / key.identifier;
-}
-
 void UpdateManager::LogProductData(const std::string& channel, const std::string& name, const std::string& url,
                                    const std::string& identifier, const std::string& type,
                                    const std::string& localVersion, const std::string& latestVersion,

@@ -98,10 +98,6 @@ public:
     // product's own folder in the download folder and a file name made safe
     // from the address's last segment.
     std::filesystem::path GetDownloadPath(const ProductKey& key, const std::string& url) const;
-    // Where an archive product is extracted: its own folder beside the shared
-    // one in the program data folder; empty for an identifier that is no
-    // plain name.
-    static std::filesystem::path GetInstallFolder(const ProductKey& key);
 
     static void LogProductData(const std::string& channel, const std::string& name, const std::string& url,
                                const std::string& identifier, const std::string& type, const std::string& localVersion,

@@ -152,16 +152,29 @@ void PresetBrowserController::populateDatabase(bool synchronous)
 
 bool PresetBrowserController::processPresetsFiles(const std::string& folder)
 {
+    KnownPresetFiles known;
+    LoadKnownPresetFiles(known, kAllInstrumentsKey);
+    return processPresetsFiles(folder, known, std::string(), false);
+}
+
+bool PresetBrowserController::processPresetsFiles(const std::string& folder, KnownPresetFiles& known,
+                                                  const std::string& packName, bool hidden)
+{
     PopulationFlags flags;
     PopulationOptions options = mPopulationOptions;
     options.mInstrumentKey = static_cast<std::uint32_t>(mInstrumentKey);
     PresetDatabasePopulator populator(mModel, flags, options, this);
-    KnownPresetFiles known;
-    populator.LoadKnownPresetFiles(known, kAllInstrumentsKey);
-    const bool queued = populator.processPresetsFiles(folder, known, std::string(), false);
+    const bool queued = populator.processPresetsFiles(folder, known, packName, hidden);
     if (flags.mDatabaseChanged.load())
         mDatabaseChanged = true;
     return queued;
+}
+
+void PresetBrowserController::LoadKnownPresetFiles(KnownPresetFiles& known, std::uint32_t instrumentKey)
+{
+    PopulationFlags flags;
+    PresetDatabasePopulator populator(mModel, flags, mPopulationOptions, this);
+    populator.LoadKnownPresetFiles(known, instrumentKey);
 }
 
 void PresetBrowserController::RemoveMissingPresetFiles()

@@ -338,13 +338,6 @@ bool PlaylistController::ImportUnpacked(const fs::path& unpacked, std::string st
             {
                 for (const auto& [oldUuid, newUuid] : copies)
                 {
-                    // A folder the document does not name stays as it is.
-                    if (file->FindPresetByUuid(oldUuid) == nullptr)
-                    {
-                        VLOG(kChannel, kLogWarning, SourcePositionPrefix(__FILE__, __LINE__, kImport),
-                             "[PlaylistController::Import] not in the playlist: ", song, "/", oldUuid);
-                        continue;
-                    }
                     if (!file->UpdateUUID(song, oldUuid, newUuid))
                         throw std::runtime_error("identifier " + oldUuid + " of " + song + " not renewed");
                 }
@@ -374,7 +367,13 @@ bool PlaylistController::ProcessPresetsFromImport()
     {
         if (Fails("bundle:process"))
             throw std::runtime_error("injected");
-        mBrowser.processPresetsFiles((GetPresetsRoot() / mInstrumentName).string());
+        std::uint32_t key = mInstrumentKey.empty() ? 0u : static_cast<std::uint32_t>(std::stoul(mInstrumentKey));
+        // 60 stands for presets of every instrument.
+        if (key == 60)
+            key = kAllInstrumentsKey;
+        KnownPresetFiles known;
+        mBrowser.LoadKnownPresetFiles(known, key);
+        mBrowser.processPresetsFiles((GetPresetsRoot() / mInstrumentName).string(), known, std::string(), false);
         return true;
     }
     catch (const std::exception& failure)

@@ -16,11 +16,9 @@ public:
     ProductState GetState(const ProductKey& key) override { return mManager.GetProduct(key).installer.state; }
     double GetProgress(const ProductKey& key) override { return mManager.GetProduct(key).downloader->GetProgress(); }
     bool LaunchDownload(const ProductKey& key, int flags) override { return mManager.LaunchDownload(key, flags); }
-    std::string DownloadRefusal(const ProductKey& key) override { return mManager.GetProduct(key).downloadRefusal; }
     bool LaunchInstaller(const ProductKey& key, bool silent) override
     {
-        return mManager.LaunchInstaller(key, silent, "", UpdateManager::UpdateManager::GetInstallFolder(key).string(),
-                                        "");
+        return mManager.LaunchInstaller(key, silent, "", "", "");
     }
     bool CancelDownload(const ProductKey& key) override { return mManager.CancelDownload(key); }
     bool RefreshProduct(const ProductKey& key) override { return mManager.RefreshProduct(key); }

@@ -28,9 +28,6 @@ public:
     virtual ProductState GetState(const ProductKey& key) = 0;
     virtual double GetProgress(const ProductKey& key) = 0;
     virtual bool LaunchDownload(const ProductKey& key, int flags) = 0;
-    // Why the last LaunchDownload could not start, for the user; empty when it
-    // started or gave no reason.
-    virtual std::string DownloadRefusal(const ProductKey& key) = 0;
     virtual bool LaunchInstaller(const ProductKey& key, bool silent) = 0;
     virtual bool CancelDownload(const ProductKey& key) = 0;
     virtual bool RefreshProduct(const ProductKey& key) = 0;

@@ -18,7 +18,6 @@ const char* const kDownloadingText = "Downloading latest version...";
 const char* const kInstallingText = "Install in progress...";
 const char* const kUpdateFailedText = "Update failed.";
 const char* const kInstallFailedText = "Install failed.";
-const char* const kDownloadRefusedText = "The update could not start.";
 
 UpdateSession::UpdateSession(const std::string& sku, EngineFactory factory, Settings settings)
     : mSku(sku), mKey{sku, "soft"}, mFactory(std::move(factory)), mSettings(settings)
@@ -83,7 +82,7 @@ void UpdateSession::Publish()
 
 bool UpdateSession::Finished() const
 {
-    return mStopped || mState.quitRequested || mState.downloadRefused || mState.start != SessionView::Start::Started;
+    return mStopped || mState.quitRequested || mState.start != SessionView::Start::Started;
 }
 
 void UpdateSession::RunStart()
@@ -100,7 +99,7 @@ void UpdateSession::RunStart()
         const ProductState state = mEngine->GetState(mKey);
         if (state == ProductState::Unknown || state == ProductState::Error)
             VLOG(kChannel, kLogError, "No update of ", mSku, " to start: state ", GetProductStateName(state));
-        else if (StartDownload(UpdateManager::UpdateManager::kRestart) || mState.downloadRefused)
+        else if (mEngine->LaunchDownload(mKey, UpdateManager::UpdateManager::kRestart))
             outcome = SessionView::Start::Started;
         else
             VLOG(kChannel, kLogError, "The download of ", mSku, " was refused");
@@ -109,7 +108,7 @@ void UpdateSession::RunStart()
     {
         VLOG(kChannel, kLogError, "The update of ", mSku, " could not start: ", error.what());
     }
-    if (outcome == SessionView::Start::Started && !mState.downloadRefused)
+    if (outcome == SessionView::Start::Started)
         mState.message = kDownloadingText;
     mState.start = outcome;
     Publish();
@@ -136,27 +135,6 @@ void UpdateSession::InstallFailed()
     mState.message = kInstallFailedText;
     mState.progressBarVisible = false;
     mState.buttonsVisible = true;
-}
-
-bool UpdateSession::StartDownload(int flags)
-{
-    if (mEngine->LaunchDownload(mKey, flags))
-        return true;
-    const std::string reason = mEngine->DownloadRefusal(mKey);
-    if (!reason.empty())
-        DownloadRefused(reason);
-    return false;
-}
-
-void UpdateSession::DownloadRefused(const std::string& reason)
-{
-    VLOG(kChannel, kLogError, "The download of ", mSku, " could not start: ", reason);
-    mState.downloadRefused = true;
-    mState.message = std::string(kDownloadRefusedText) + "\n" + reason;
-    mState.progress = 0.0;
-    mState.progressBarVisible = false;
-    mState.buttonsVisible = true;
-    mState.relaunchProduct = true;
 }
 
 void UpdateSession::ProductMissing()
@@ -201,7 +179,7 @@ void UpdateSession::React(ProductState state)
         // the download: fetch it, a few times in a row at most.
         if (++mTargetRestarts > mSettings.maxTargetRestarts)
             UpdateFailed();
-        else if (!StartDownload(0) && !mState.downloadRefused)
+        else if (!mEngine->LaunchDownload(mKey, 0))
             UpdateFailed();
         break;
     case ProductState::DownloadInProgress:
@@ -217,9 +195,8 @@ void UpdateSession::React(ProductState state)
             UpdateFailed();
             break;
         }
-        // A refused start without a reason shows at the next report.
-        if (!StartDownload(0) && mState.downloadRefused)
-            break;
+        // A refused restart counts at the next report like any other.
+        (void)mEngine->LaunchDownload(mKey, 0);
         std::this_thread::sleep_for(mSettings.retryPause);
         break;
     }

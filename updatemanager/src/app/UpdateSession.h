@@ -17,7 +17,6 @@ extern const char* const kDownloadingText;
 extern const char* const kInstallingText;
 extern const char* const kUpdateFailedText;
 extern const char* const kInstallFailedText;
-extern const char* const kDownloadRefusedText;
 
 // What the window shows and what it has decided, as the session last left it.
 struct SessionView
@@ -43,9 +42,6 @@ struct SessionView
     // The new version was installed.
     bool updateCompleted = false;
     bool installerLaunched = false;
-    // The download could not start for a reason the message gives: the
-    // window shows it with the quit button until the user closes it.
-    bool downloadRefused = false;
     // Paused or interrupted reports in a row.
     int retryCount = 0;
 };
@@ -103,9 +99,6 @@ private:
     void UpdateFailed();
     void InstallFailed();
     void ProductMissing();
-    // LaunchDownload; a refusal with a reason shows it.
-    bool StartDownload(int flags);
-    void DownloadRefused(const std::string& reason);
     bool Finished() const;
     void Publish();
 

@@ -112,8 +112,7 @@ void UpdaterWindow::Apply(const SessionView& view)
     }
     mPanel.progress = view.progress;
     mPanel.progressBar.setVisible(view.progressBarVisible);
-    // Nothing was downloaded when the download could not start: there is only quitting.
-    mPanel.launchButton.setVisible(view.buttonsVisible && !view.downloadRefused);
+    mPanel.launchButton.setVisible(view.buttonsVisible);
     mPanel.quitButton.setVisible(view.buttonsVisible);
     if (isAlwaysOnTop() != view.alwaysOnTop)
         setAlwaysOnTop(view.alwaysOnTop);

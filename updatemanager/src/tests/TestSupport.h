@@ -206,7 +206,7 @@ public:
             if (!installerLaunched)
             {
                 installerLaunched = true;
-                mManager.LaunchInstaller(mKey, true, "", UpdateManager::GetInstallFolder(mKey).string(), "");
+                mManager.LaunchInstaller(mKey, true, "", "", "");
             }
             break;
         case ProductState::InstallComplete:

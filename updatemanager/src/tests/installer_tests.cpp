@@ -328,29 +328,29 @@ TEST_F(InstallStepTest, FailuresEndInAStateOfTheirOwn)
     }
 }
 
-// Whether a download is extracted or run is up to the product description's
-// address, never up to the name the server sent (kept in the confirm file).
-TEST_F(InstallStepTest, ArchiveAsTheDescriptionNamesItIsExtracted)
+// Whether a download is extracted or run is what its confirm file records
+// (the name the server sent), compared exactly; the file on disk need not
+// carry it.
+TEST_F(InstallStepTest, ADownloadIsExtractedWhenItsConfirmFileSaysZip)
 {
     const std::string archive = mFolder / "download.bin";
     MakeZip(archive, "Presets/a.preset", "alpha");
     Installer installer = MakeInstaller(archive);
-    installer.downloadUrl = "https://cdn.example/pack.zip?sig=1";
+    installer.downloadUrl = "https://cdn.example/download.bin?sig=1";
     installer.checksum = ComputeFileMD5(archive);
     installer.destinationFolder = mFolder / "target";
     installer.state = ProductState::InstallInProgress;
-    installer.WriteConfirmFile("", ".sh", fs::path());
+    installer.WriteConfirmFile("", ".zip", fs::path());
     installer.RunStep();
     EXPECT_EQ(installer.state, ProductState::InstallComplete);
     EXPECT_EQ(ReadFile(mFolder / "target/Presets/a.preset"), "alpha");
 
-    // Without an install folder nothing is extracted, least of all over the
-    // folder that holds the download.
+    // Without an install folder it is extracted into the download's own folder.
     installer.destinationFolder.clear();
     installer.state = ProductState::InstallInProgress;
     installer.RunStep();
-    EXPECT_EQ(installer.state, ProductState::Error);
-    EXPECT_FALSE(fs::exists(mFolder / "Presets"));
+    EXPECT_EQ(installer.state, ProductState::InstallComplete);
+    EXPECT_EQ(ReadFile(mFolder / "Presets/a.preset"), "alpha");
     installer.destinationFolder = mFolder / "target";
 
     // A refused archive is an error.
@@ -360,14 +360,27 @@ TEST_F(InstallStepTest, ArchiveAsTheDescriptionNamesItIsExtracted)
     EXPECT_EQ(installer.state, ProductState::Error);
     installer.zipLimits = ZipLimits();
 
-    // A program by its address is not extracted, whatever the server named it.
+    // ".ZIP" is not ".zip", whatever the address says: the download is run
+    // as a program, which this one is not.
     fs::remove_all(mFolder / "target");
-    installer.downloadUrl = "https://cdn.example/setup.sh";
-    installer.WriteConfirmFile("", ".zip", fs::path());
+    installer.downloadUrl = "https://cdn.example/pack.zip";
+    installer.WriteConfirmFile("", ".ZIP", fs::path());
     installer.state = ProductState::InstallInProgress;
     installer.RunStep();
     EXPECT_EQ(installer.state, ProductState::Error);
     EXPECT_FALSE(fs::exists(mFolder / "target"));
+    EXPECT_TRUE(mLog.Contains("Open installer " + archive));
+
+    // Without a confirm file the file's own extension decides.
+    const std::string named = mFolder / "pack.zip";
+    MakeZip(named, "Presets/b.preset", "beta");
+    Installer byName = MakeInstaller(named);
+    byName.checksum = ComputeFileMD5(named);
+    byName.destinationFolder = mFolder / "target";
+    byName.state = ProductState::InstallInProgress;
+    byName.RunStep();
+    EXPECT_EQ(byName.state, ProductState::InstallComplete);
+    EXPECT_EQ(ReadFile(mFolder / "target/Presets/b.preset"), "beta");
 }
 
 // What was checked is what runs: a private copy of the download, gone after

@@ -372,8 +372,6 @@ TEST_F(ManagerTest, MisbehavingServersAndRefusedInputsInstallNothing)
         EXPECT_FALSE(fs::exists(Record()));
         EXPECT_FALSE(fs::exists(fs::path(folders.Root()) / "evil.sh"));
         EXPECT_FALSE(fs::exists(fs::path(folders.Downloads(kQuillFolder)) / "good.txt"));
-        EXPECT_FALSE(fs::exists(UpdateManager::GetInstallFolder(kQuill) / "good.txt"));
-        EXPECT_FALSE(fs::exists(UpdateManager::GetInstallFolder(kQuill).parent_path() / "evil.sh"));
         EXPECT_NE(manager->GetProduct(kQuill).installer.state, ProductState::InstallInProgress);
     }
     EXPECT_FALSE(mLog.Contains("s3cret"));
@@ -775,11 +773,10 @@ TEST_F(ManagerTest, ComponentBasedProductDownloadsAndExtractsEachComponent)
     WindowDriver driver(*manager, kQuill);
     ASSERT_TRUE(driver.Run());
     EXPECT_TRUE(driver.completed);
-    const fs::path installed = UpdateManager::GetInstallFolder(kQuill);
-    EXPECT_EQ(ReadFile((installed / "Presets/a.preset").string()), "alpha");
-    EXPECT_EQ(fs::file_size(installed / "Engine/engine.bin"), 50000u);
+    // Without an install folder each archive is extracted beside its download.
     const fs::path downloads = mFolders.Downloads(kQuillFolder);
-    EXPECT_FALSE(fs::exists(downloads / "Presets"));
+    EXPECT_EQ(ReadFile((downloads / "Presets/a.preset").string()), "alpha");
+    EXPECT_EQ(fs::file_size(downloads / "Engine/engine.bin"), 50000u);
     EXPECT_EQ(mServer.RequestCount("/files/Quill.zip"), 0u);
     // "install complete" removed the component downloads and their confirm files.
     EXPECT_FALSE(fs::exists(downloads / "engine.zip"));

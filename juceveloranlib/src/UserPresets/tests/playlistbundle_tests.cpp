@@ -315,3 +315,42 @@ TEST_F(BundleTest, ALinkedTemporaryFolderIsRefused)
     EXPECT_TRUE(Tree(elsewhere).empty());
     EXPECT_TRUE(mOther->Controller().GetPlaylistNames().empty());
 }
+
+TEST_F(BundleTest, ARenewedImportFailsOnAnIdentifierFolderItsDocumentDoesNotName)
+{
+    const std::string bundle =
+        Handmade("Live.vplst", {{"Live/Live.json", Document("Live")}, {"Live/A/1111-2222-3333-4444/P", "x"}});
+    std::string error;
+    // Under its own name nothing is renewed, so nothing is looked up.
+    ASSERT_TRUE(mOther->Controller().Import(bundle, error)) << error;
+    const std::set<std::string> before = Tree(mOther->Root() + "/Corvane DORER/Playlists");
+    const std::vector<std::string> rows = mOther->Column("SELECT name FROM Playlists_V2");
+    EXPECT_FALSE(mOther->Controller().Import(bundle, error));
+    EXPECT_NE(error.find("Failed to renew the identifiers of Live (1)"), std::string::npos) << error;
+    EXPECT_EQ(Tree(mOther->Root() + "/Corvane DORER/Playlists"), before);
+    EXPECT_EQ(mOther->Column("SELECT name FROM Playlists_V2"), rows);
+    EXPECT_TRUE(Tree(mOther->Root() + "/tmp").empty());
+}
+
+TEST_F(BundleTest, TheImportScanKnowsOnlyThisInstrumentsPresets)
+{
+    const std::string path = Inst().Preset("Factory", "Breathy Pad");
+    const std::string where = " WHERE file_path = '" + path + "'";
+    ASSERT_EQ(Inst().Column("SELECT instrument_key FROM Preset_Id" + where), std::vector<std::string>{"84"});
+    KnownPresetFiles own;
+    KnownPresetFiles all;
+    Inst().Browser().LoadKnownPresetFiles(own, 84);
+    Inst().Browser().LoadKnownPresetFiles(all, kAllInstrumentsKey);
+    EXPECT_EQ(own.count(path), 1u);
+    EXPECT_EQ(own.size(), all.size());
+
+    // A file under another instrument's key is read again from its file,
+    // even though its save time is unchanged.
+    Inst().Column("UPDATE Preset_Id SET instrument_key = 5" + where);
+    own.clear();
+    Inst().Browser().LoadKnownPresetFiles(own, 84);
+    EXPECT_EQ(own.count(path), 0u);
+    EXPECT_EQ(own.size() + 1, all.size());
+    ASSERT_TRUE(Controller().ProcessPresetsFromImport());
+    EXPECT_EQ(Inst().Column("SELECT instrument_key FROM Preset_Id" + where), std::vector<std::string>{"84"});
+}

@@ -44,8 +44,6 @@ struct EngineScript
     bool addProductThrows = false;
     double progress = 0.25;
     bool launchDownloadSucceeds = true;
-    // What DownloadRefusal answers.
-    std::string downloadRefusal;
     // The state LaunchDownload leaves, whatever it answers (nothing: download
     // in progress when it succeeds, unchanged when it refuses).
     std::optional<ProductState> stateAfterLaunchDownload;
@@ -75,7 +73,6 @@ public:
     ProductState GetState(const ProductKey& key) override;
     double GetProgress(const ProductKey& key) override;
     bool LaunchDownload(const ProductKey& key, int flags) override;
-    std::string DownloadRefusal(const ProductKey&) override { return mScript->downloadRefusal; }
     bool LaunchInstaller(const ProductKey& key, bool silent) override;
     bool CancelDownload(const ProductKey& key) override;
     bool RefreshProduct(const ProductKey& key) override;

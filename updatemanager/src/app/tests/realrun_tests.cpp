@@ -39,7 +39,6 @@ public:
     ProductState GetState(const ProductKey& key) override { return manager.GetProduct(key).installer.state; }
     double GetProgress(const ProductKey& key) override { return manager.GetProduct(key).downloader->GetProgress(); }
     bool LaunchDownload(const ProductKey& key, int flags) override { return manager.LaunchDownload(key, flags); }
-    std::string DownloadRefusal(const ProductKey& key) override { return manager.GetProduct(key).downloadRefusal; }
     bool LaunchInstaller(const ProductKey& key, bool silent) override
     {
         return manager.LaunchInstaller(key, silent, "", "", "");
@@ -216,4 +215,25 @@ TEST_F(RealRunTest, TheMessageThreadRunsWhileTheServerDoesNotAnswer)
     ASSERT_TRUE(PumpUntil([&] { return quit; }));
     EXPECT_TRUE(window.StartFailed());
     EXPECT_FALSE(window.isVisible());
+}
+
+// A first download that cannot start, whatever the reason (here its folder
+// cannot be made), ends the run at once: no window, no relaunch.
+TEST_F(RealRunTest, AFirstDownloadThatCannotStartFailsTheStart)
+{
+    const std::string installer = PaddedInstaller(mFolders / "ran");
+    mServer.SetFile("Quill-2.0.0.sh", FileRoute(installer));
+    Describe("Quill-2.0.0.sh", installer);
+    fs::remove_all(mFolders.Downloads());
+    logtest::WriteFile(mFolders.Downloads(), "a file where the folder should be");
+
+    UpdateSession session(
+        "quill", [this] { return MakeManagerEngine(mServer.BaseUrl(), {}); }, Fast());
+    session.Start();
+    session.WaitUntilIdle();
+    const SessionView view = session.View();
+    EXPECT_EQ(view.start, SessionView::Start::Failed);
+    EXPECT_EQ(view.message, "");
+    EXPECT_FALSE(view.relaunchProduct);
+    EXPECT_EQ(mServer.RequestCount("/files/Quill-2.0.0.sh"), 0u);
 }

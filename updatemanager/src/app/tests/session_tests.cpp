@@ -110,54 +110,31 @@ TEST(UpdaterSessionStart, NothingToUpdateOrARefusedDownloadFailsTheStart)
     }
 }
 
-// A download that cannot start for a reason the engine gives (the download
-// folder cannot be made): the window shows the reason with the quit button,
-// at the start and when a retry is refused, and follows nothing afterwards.
-TEST(UpdaterSessionStart, ARefusedDownloadWithAReasonShowsIt)
+// A paused download whose restart is refused is not a failure of its own:
+// the next report counts as another retry, up to the sixth in a row.
+TEST(UpdaterSessionRetry, ARefusedRestartIsIgnoredAndTheNextReportCountsAgain)
 {
-    const std::string reason = "The download folder could not be made: /home/u/Downloads: Permission denied";
-    const struct
+    auto script = std::make_shared<EngineScript>();
+    UpdateSession::Settings settings;
+    settings.retryPause = std::chrono::milliseconds(0);
+    UpdateSession session("quill", ScriptedFactory(script), settings);
+    session.Start();
+    session.WaitUntilIdle();
+    script->launchDownloadSucceeds = false;
+    for (int report = 1; report <= 6; ++report)
     {
-        const char* name;
-        bool refusedAtStart;
-        ProductState reported;
-    } cases[] = {
-        {"at the start", true, State::UpdateNeeded},
-        {"when the file is gone", false, State::UpdateNeeded},
-        {"when a paused download is taken up again", false, State::DownloadPaused},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        auto script = std::make_shared<EngineScript>();
-        script->launchDownloadSucceeds = !c.refusedAtStart;
-        script->downloadRefusal = reason;
-        UpdateSession session("quill", ScriptedFactory(script), UpdateSession::Settings());
-        session.Start();
-        session.WaitUntilIdle();
-        if (!c.refusedAtStart)
-        {
-            ASSERT_FALSE(session.View().downloadRefused);
-            script->launchDownloadSucceeds = false;
-            script->reports.push_back(c.reported);
-            session.Poll();
-            session.WaitUntilIdle();
-        }
-        const SessionView view = session.View();
-        EXPECT_EQ(view.start, SessionView::Start::Started);
-        EXPECT_TRUE(view.downloadRefused);
-        EXPECT_EQ(view.message, "The update could not start.\n" + reason);
-        EXPECT_FALSE(view.progressBarVisible);
-        EXPECT_TRUE(view.buttonsVisible);
-        EXPECT_FALSE(view.quitRequested);
-        EXPECT_TRUE(view.relaunchProduct);
-        const std::size_t calls = script->calls.size();
-        script->reports.push_back(State::UpdateNeeded);
+        SCOPED_TRACE(report);
+        script->reports.push_back(State::DownloadPaused);
         session.Poll();
         session.WaitUntilIdle();
-        EXPECT_EQ(script->calls.size(), calls);
-        EXPECT_EQ(session.View().message, view.message);
+        const SessionView view = session.View();
+        EXPECT_EQ(view.retryCount, report);
+        EXPECT_EQ(script->Count("LaunchDownload 0"), std::min(report, 5));
+        EXPECT_EQ(view.quitRequested, report == 6);
+        EXPECT_EQ(view.message, report == 6 ? "Update failed." : "Downloading latest version...");
+        EXPECT_FALSE(view.buttonsVisible);
     }
+    EXPECT_TRUE(session.View().relaunchProduct);
 }
 
 // What each reported state does while the download runs (the installer not

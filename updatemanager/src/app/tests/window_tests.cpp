@@ -53,7 +53,7 @@ struct ScriptedWindow
         UpdaterPanel& panel = window->Panel();
         return panel.message.getText().toStdString() == view.message && panel.progress == view.progress &&
                panel.progressBar.isVisible() == view.progressBarVisible &&
-               panel.launchButton.isVisible() == (view.buttonsVisible && !view.downloadRefused) &&
+               panel.launchButton.isVisible() == view.buttonsVisible &&
                panel.quitButton.isVisible() == view.buttonsVisible && window->isAlwaysOnTop() == view.alwaysOnTop;
     }
 
@@ -115,14 +115,21 @@ TEST(UpdaterWindow, ShowsOnceTheDownloadRuns)
 
 TEST(UpdaterWindow, AFailedStartQuitsWithoutShowing)
 {
-    auto script = std::make_shared<EngineScript>();
-    script->state = State::Unknown;
-    ScriptedWindow scripted(script);
-    scripted.window->Start();
-    ASSERT_TRUE(PumpUntil([&] { return scripted.quits > 0; }));
-    EXPECT_TRUE(scripted.window->StartFailed());
-    EXPECT_FALSE(scripted.window->isVisible());
-    EXPECT_FALSE(scripted.window->RelaunchProduct());
+    const std::function<void(EngineScript&)> cases[] = {
+        [](EngineScript& s) { s.state = State::Unknown; },
+        [](EngineScript& s) { s.launchDownloadSucceeds = false; },
+    };
+    for (const auto& setUp : cases)
+    {
+        auto script = std::make_shared<EngineScript>();
+        setUp(*script);
+        ScriptedWindow scripted(script);
+        scripted.window->Start();
+        ASSERT_TRUE(PumpUntil([&] { return scripted.quits > 0; }));
+        EXPECT_TRUE(scripted.window->StartFailed());
+        EXPECT_FALSE(scripted.window->isVisible());
+        EXPECT_FALSE(scripted.window->RelaunchProduct());
+    }
 }
 
 TEST(UpdaterWindow, PanelLayout)
@@ -178,29 +185,6 @@ TEST(UpdaterWindow, TextsOfTheWindowAsTheProductMoves)
     Click(panel.quitButton);
     EXPECT_EQ(scripted.quits, 1);
     EXPECT_FALSE(scripted.window->RelaunchProduct());
-}
-
-TEST(UpdaterWindow, ADownloadThatCannotStartSaysWhyUntilTheUserQuits)
-{
-    auto script = std::make_shared<EngineScript>();
-    script->launchDownloadSucceeds = false;
-    script->downloadRefusal = "The download folder could not be made: /srv/dl: Read-only file system";
-    ScriptedWindow scripted(script);
-    ASSERT_TRUE(scripted.Start());
-    UpdaterPanel& panel = scripted.window->Panel();
-    ASSERT_TRUE(PumpUntil([&] { return scripted.Shown(); }));
-    EXPECT_EQ(panel.message.getText().toStdString(), "The update could not start.\n" + script->downloadRefusal);
-    EXPECT_FALSE(panel.progressBar.isVisible());
-    EXPECT_TRUE(panel.quitButton.isVisible());
-    EXPECT_FALSE(panel.launchButton.isVisible());
-    PumpFor(std::chrono::milliseconds(300));
-    EXPECT_EQ(scripted.quits, 0);
-    EXPECT_TRUE(panel.quitButton.isVisible());
-
-    Click(panel.quitButton);
-    EXPECT_EQ(scripted.quits, 1);
-    EXPECT_FALSE(scripted.window->StartFailed());
-    EXPECT_TRUE(scripted.window->RelaunchProduct());
 }
 
 TEST(UpdaterWindow, AFailedUpdateQuitsAtTheNextTick)
