@@ -96,8 +96,7 @@ std::size_t GuiListCapacityFor(std::size_t wanted)
 void RegisterGuiInstance(const void* component)
 {
     if (!gGuiUsers.empty())
-        // Several instances in one process are normal: a notice, not an error.
-        VLOG("gui", 2, "JUCE already initialized, ", gGuiUsers.size(), " running.");
+        VLOG("gui", 4, "JUCE already initialized, ", gGuiUsers.size(), " running.");
     else
         VLOG("gui", 2, "JUCE INITIALIZE GUI");
     if (gGuiUsers.size() + 1 > gGuiUsers.capacity())
@@ -118,7 +117,7 @@ void UnregisterGuiInstance(const void* component)
         gGuiUsers.swap(smaller);
     }
     if (!gGuiUsers.empty())
-        VLOG("gui", 2, "JUCE shutdowned asked, still ", gGuiUsers.size(), " running.");
+        VLOG("gui", 4, "JUCE shutdowned asked, still ", gGuiUsers.size(), " running.");
     else
         VLOG("gui", 2, "JUCE SHUTDOWN GUI ", gGuiUsers.size(), " instance");
 }

@@ -183,24 +183,17 @@ MidiAssignmentRow MidiAssignmentResultList::CreateRow(std::unique_ptr<IParameter
     row.mControllerNumber = controllerNumber;
     row.mMin = assignment.GetMin();
     row.mMax = assignment.GetMax();
-    row.mMinSlider = std::make_unique<MidiAssignmentMinMaxCell>("Param_" + id + "_Min_Slider", &mMidiConfigManager,
-                                                                controller.get(), controllerNumber, channel, 0);
-    row.mMaxSlider = std::make_unique<MidiAssignmentMinMaxCell>("Param_" + id + "_Max_Slider", &mMidiConfigManager,
-                                                                controller.get(), controllerNumber, channel, 1);
+    row.mMinSlider = std::make_unique<MidiMinMaxSlider>("Param_" + id + "_Min_Slider", &mMidiConfigManager,
+                                                        controller.get(), controllerNumber, channel, 0);
+    row.mMaxSlider = std::make_unique<MidiMinMaxSlider>("Param_" + id + "_Max_Slider", &mMidiConfigManager,
+                                                        controller.get(), controllerNumber, channel, 1);
     row.mChannelWidget = std::make_unique<MidiAssignementChannel>("Channel_Selector_" + id, &mMidiConfigManager,
                                                                   controllerNumber, channel);
     row.mControllerWidget =
         std::make_unique<MidiAssignmentCCCell>("CC_Selector_" + id, &mMidiConfigManager, controllerNumber, channel);
     row.mParamController = std::move(controller);
-    for (MidiAssignmentMinMaxCell* slider : {row.mMinSlider.get(), row.mMaxSlider.get()})
-    {
-        slider->mEmptyColour = mCellStyle.mSliderEmptyColour;
-        slider->mFillColour = mCellStyle.mSliderFillColour;
-        slider->mBorderColour = mCellStyle.mSliderBorderColour;
-        slider->mBorderThickness = mCellStyle.mSliderBorderThickness;
-        slider->mValueTextColour = mCellStyle.mSliderTextColour;
+    for (MidiMinMaxSlider* slider : {row.mMinSlider.get(), row.mMaxSlider.get()})
         addAndMakeVisible(*slider);
-    }
     row.mChannelWidget->SetHoverColour(juce::Colour(0x16FFFFFFu));
     addAndMakeVisible(*row.mChannelWidget);
     MidiAssignmentCCCell& cc = *row.mControllerWidget;
@@ -214,13 +207,16 @@ MidiAssignmentRow MidiAssignmentResultList::CreateRow(std::unique_ptr<IParameter
     return row;
 }
 
-void MidiAssignmentResultList::LayoutSlider(MidiAssignmentMinMaxCell& slider, std::size_t column, int y)
+void MidiAssignmentResultList::LayoutSlider(MidiMinMaxSlider& slider, std::size_t column, int y)
 {
     const ResultListColumn& c = mColumns[column];
     const int h = GetRowHeightPixels();
     const int margin = mCellStyle.mSliderMargin;
-    slider.mValueFont = CSingleton<ZFont>::GetInstance()->GetFont(mFontName).withHeight(static_cast<float>(h / 2));
+    slider.setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
+    slider.SetTextColour(mCellStyle.mSliderTextColour);
+    // Bounds first: the font keeps its size relative to the cell's height at the time it is set.
     slider.setBounds(c.mX + margin, y, c.mWidth - 2 * margin, h - 1);
+    slider.SetFont(CSingleton<ZFont>::GetInstance()->GetFont(mFontName).withHeight(static_cast<float>(h / 2)));
     slider.setVisible(true);
 }
 

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentCells.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultListHeader.h"
+#include "juceveloranlib/src/widgets/sliders/MidiMinMaxSlider.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,8 +51,8 @@ struct MidiAssignmentRow
     float mMin = 0.0f;
     float mMax = 0.0f;
     bool mUnassigned = false;
-    std::unique_ptr<MidiAssignmentMinMaxCell> mMinSlider;
-    std::unique_ptr<MidiAssignmentMinMaxCell> mMaxSlider;
+    std::unique_ptr<MidiMinMaxSlider> mMinSlider;
+    std::unique_ptr<MidiMinMaxSlider> mMaxSlider;
     std::unique_ptr<MidiAssignementChannel> mChannelWidget;
     std::unique_ptr<MidiAssignmentCCCell> mControllerWidget;
 
@@ -143,7 +144,7 @@ private:
     MidiAssignmentRow CreateRow(std::unique_ptr<IParameterController> controller, std::int32_t paramId,
                                 std::int32_t channel, std::int32_t controllerNumber, int y);
     void LayoutRowCells(MidiAssignmentRow& row, int y);
-    void LayoutSlider(MidiAssignmentMinMaxCell& slider, std::size_t column, int y);
+    void LayoutSlider(MidiMinMaxSlider& slider, std::size_t column, int y);
     void RemoveRowsIf(const std::function<bool(const MidiAssignmentRow&)>& removed);
     void RemoveRowsOf(std::int32_t paramId);
     void RemoveRowsWithoutController(bool keepUnassigned);

@@ -17,7 +17,7 @@ void MidiMinMaxSlider::UpdateFromAssignment()
     repaint();
 }
 
-void MidiMinMaxSlider::SetValue(float value)
+void MidiMinMaxSlider::OnUserValue(float value)
 {
     mRange.OnUserValue(value);
     SetText(mRange.GetText());

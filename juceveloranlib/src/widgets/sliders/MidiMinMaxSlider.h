@@ -19,7 +19,9 @@ public:
     void UpdateFromAssignment();
     std::string GetValueText() const { return mRange.GetValueText(); }
     float GetValue() override { return mRange.GetValue(); }
-    void SetValue(float value) override;
+    // A value the user dragged to: stored as the range end, the minimum may pass the maximum.
+    void OnUserValue(float value);
+    void SetValue(float value) override { OnUserValue(value); }
 
     MidiMinMaxRange mRange;
 };

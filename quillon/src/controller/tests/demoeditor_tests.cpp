@@ -1223,7 +1223,12 @@ protected:
     // by `distance` pixels in small steps, and the release.
     void DragUp(const char* name, int above, int distance)
     {
-        const juce::Point<int> from = mOrigin + CentreOf(name) - juce::Point<int>(0, above);
+        DragUpFrom(CentreOf(name) - juce::Point<int>(0, above), distance);
+    }
+    // The same from a point of the host's window.
+    void DragUpFrom(juce::Point<int> at, int distance)
+    {
+        const juce::Point<int> from = mOrigin + at;
         mPointer.Move(from);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         mPointer.Button(true);
@@ -1898,6 +1903,24 @@ protected:
         return 0;
     }
     bool Near(ParamId id, double value) { return std::abs(Param(id) - value) < 1e-4; }
+    // The centre of a row's minimum cell, in the host's window.
+    juce::Point<int> MinCellPoint(int row)
+    {
+        return OnMessageThread([&] {
+            const auto& cell = *List().GetRows()[static_cast<std::size_t>(row)].mMinSlider;
+            return cell.getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    }
+    // The range minimum of a controller of the first channel in the working configuration.
+    float StoredMin(int controller)
+    {
+        return OnMessageThread([&] {
+            return mComponent->GetMidiConfigManager()
+                ->GetCurrentMIDIConfig(false)
+                .GetAssignment(controller, 0)
+                .GetMin();
+        });
+    }
 };
 
 // "Learn" on, the mute's amount picked from "Assign from list": it waits in a
@@ -1967,6 +1990,24 @@ TEST_F(DemoMidiPageTest, AControlPickedFromTheListLearnsTheNextControllerAndItsR
     ASSERT_TRUE(ClickFor("Learn Switch", [&] { return Learning(); }));
     ASSERT_TRUE(ClickFor("Sound Tab", [&] { return ShownPage() == 0; })) << ShownPage();
     EXPECT_TRUE(WaitFor([&] { return !Learning(); }));
+    Rest();
+}
+
+// A drag up on a row's minimum cell raises its range's minimum, 100 pixels
+// for the whole range, and the cell shows the new end.
+TEST_F(DemoMidiPageTest, ADragOnARowsMinimumCellRaisesItsRangesMinimum)
+{
+    OpenTheMidiPage();
+    const int row = RowOfController(1);
+    ASSERT_EQ(row, 0);
+    ASSERT_TRUE(RowShows(row));
+    const float before = StoredMin(1);
+    ASSERT_LT(before, 0.5f);
+    const std::string shown = OnMessageThread([&] { return List().GetRows()[row].mMinSlider->GetText(); });
+    DragUpFrom(MinCellPoint(row), 40);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(StoredMin(1) - (before + 0.4f)) < 0.02f; })) << StoredMin(1);
+    EXPECT_NEAR(OnMessageThread([&] { return List().GetRows()[row].mMinSlider->GetValue(); }), before + 0.4f, 0.02f);
+    EXPECT_NE(OnMessageThread([&] { return List().GetRows()[row].mMinSlider->GetText(); }), shown);
     Rest();
 }
 

@@ -250,14 +250,18 @@ TEST(ComponentHelpers, ModuleNameAndGuiList)
     UnregisterGuiInstance(&b);
     UnregisterGuiInstance(&b);
     EXPECT_EQ(GetGuiInstanceCount(), 0u);
-    // Several instances in one process are an ordinary run: notices only.
+    // The first and the last user are notices; every user starting or ending
+    // beside others is logged as an error line, with the others' count.
     const std::string text = log.Text();
     for (const char* expected :
-         {"| notice  | JUCE INITIALIZE GUI\n", "| notice  | JUCE already initialized, 1 running.\n",
-          "| notice  | JUCE already initialized, 2 running.\n", "| notice  | JUCE shutdowned asked, still 2 running.\n",
-          "| notice  | JUCE shutdowned asked, still 1 running.\n", "| notice  | JUCE SHUTDOWN GUI 0 instance\n"})
+         {"| notice  | JUCE INITIALIZE GUI\n", "| error   | JUCE already initialized, 1 running.\n",
+          "| error   | JUCE already initialized, 2 running.\n", "| error   | JUCE shutdowned asked, still 2 running.\n",
+          "| error   | JUCE shutdowned asked, still 1 running.\n", "| notice  | JUCE SHUTDOWN GUI 0 instance\n"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    EXPECT_EQ(text.find("| error"), std::string::npos) << text;
+    std::size_t errors = 0;
+    for (std::size_t at = text.find("| error"); at != std::string::npos; at = text.find("| error", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 4u) << text;
 }
 
 TEST(ComponentHelpers, HostNameTestsAndLivingCount)

@@ -338,11 +338,43 @@ TEST_F(MidiListFixture, RangeChangesReachTheSliders)
     manager.SetMIDIAssignmentRange(0.5f, 0.6f, 1, 0, false);
     EXPECT_NEAR(list->GetRows()[0].mMinSlider->GetValue(), 0.5f, 0.01f);
     EXPECT_NEAR(list->GetRows()[0].mMaxSlider->GetValue(), 0.6f, 0.01f);
-    // A drag up on the maximum raises it in the configuration.
-    JVL::MidiAssignmentMinMaxCell& max = *list->GetRows()[0].mMaxSlider;
+}
+
+// A vertical drag on a range cell: 100 pixels up cover the whole range, the
+// end stops at 0 and 1, and the minimum may pass the maximum.
+TEST_F(MidiListFixture, DraggingARangeCellSetsThatEndOfTheAssignment)
+{
+    manager.MidiConfigManager::SetMIDICCAssigned(5, 1, 0);
+    ASSERT_TRUE(Build()) << builder->GetLastError();
+    const struct
+    {
+        const char* mName;
+        bool mMaximum;
+        int mDy;
+        float mMin;
+        float mMax;
+    } cases[] = {
+        {"maximum 15 up", true, -15, 0.5f, 0.75f},
+        {"minimum 30 up, past the maximum", false, -30, 0.8f, 0.6f},
+        {"maximum 200 down", true, 200, 0.5f, 0.0f},
+        {"minimum 100 up", false, -100, 1.0f, 0.6f},
+    };
     Mouse drags(*window);
-    drags.Drag(max, {10, 10}, {10, -30});
-    EXPECT_NEAR(manager.GetCurrentMIDIConfig(false).GetAssignment(1, 0).GetMax(), 0.8f, 0.01f);
+    for (const auto& c : cases)
+    {
+        manager.SetMIDIAssignmentRange(0.5f, 0.6f, 1, 0, false);
+        const JVL::MidiAssignmentRow& row = list->GetRows()[0];
+        JVL::MidiMinMaxSlider& slider = c.mMaximum ? *row.mMaxSlider : *row.mMinSlider;
+        EXPECT_EQ(slider.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor)) << c.mName;
+        drags.Drag(slider, {10, 10}, {10, 10 + c.mDy});
+        const JVL::MidiAssignment stored = manager.GetCurrentMIDIConfig(false).GetAssignment(1, 0);
+        EXPECT_NEAR(stored.GetMin(), c.mMin, 0.01f) << c.mName;
+        EXPECT_NEAR(stored.GetMax(), c.mMax, 0.01f) << c.mName;
+        EXPECT_NEAR(row.mMin, c.mMin, 0.01f) << c.mName;
+        EXPECT_NEAR(row.mMax, c.mMax, 0.01f) << c.mName;
+        EXPECT_NEAR(slider.GetValue(), c.mMaximum ? c.mMax : c.mMin, 0.01f) << c.mName;
+        EXPECT_EQ(slider.GetText(), slider.GetValueText()) << c.mName;
+    }
 }
 
 TEST_F(MidiListFixture, ErrorsNameTheElement)
