@@ -455,12 +455,12 @@ void NoteCurveEditor::PaintBackground(juce::Graphics& g)
         g.setColour(mTextColour);
         g.setFont(font);
         const juce::String label(OctaveLabel(k));
-        const auto side = static_cast<int>(0.083f * H);
+        const auto side = static_cast<int>(std::lround(0.083f * H));
         // The toolkit drops the glyphs that pass the box's right edge: the box
         // grows to the label's width, which a left-aligned text does not see.
         const int width = std::max(side, static_cast<int>(std::ceil(font.getStringWidthFloat(label))) + 1);
         g.drawText(label,
-                   juce::Rectangle<int>(static_cast<int>(0.01f * W + static_cast<float>(x)),
+                   juce::Rectangle<int>(static_cast<int>(std::lround(static_cast<float>(x) + 0.01f * W)),
                                         static_cast<int>(0.87f * H), width, side),
                    juce::Justification::bottomLeft, false);
     }

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+#include "juceveloranlib/src/widgets/Slider.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
 #include <algorithm>
@@ -19,6 +20,69 @@ namespace
 {
 constexpr const char* kSource = "juceveloranlib/src/widgets/rolls/StepSequencer";
 } // namespace
+
+StepSequencer::Step StepSequencer::Step::Of(UI::SmartComponent* component)
+{
+    Step step;
+    step.mComposed = dynamic_cast<ISlider*>(component);
+    step.mSlider = step.mComposed == nullptr ? dynamic_cast<Slider*>(component) : nullptr;
+    if (step.mComposed != nullptr || step.mSlider != nullptr)
+        step.mComponent = component;
+    return step;
+}
+
+void StepSequencer::Step::SetBindingFlag(bool on) const
+{
+    if (mComposed != nullptr)
+        mComposed->SetBindingFlag(on);
+    else
+        mSlider->SetBindingFlag(on);
+}
+
+void StepSequencer::Step::SetValue(float normalised) const
+{
+    if (mComposed != nullptr)
+        mComposed->ApplyNormalizedValue(normalised);
+    else
+        mSlider->SetValue(normalised);
+}
+
+void StepSequencer::Step::IgnoreDrags(bool ignore) const
+{
+    if (mComposed != nullptr)
+        mComposed->mDragSuppressed = ignore;
+    else
+        mSlider->mDragDisabled = ignore;
+}
+
+void StepSequencer::Step::BeginEdit() const
+{
+    if (mComposed != nullptr)
+    {
+        if (UI::IParameterController* controller = mComposed->ControllerOf(kNoParam))
+            controller->BeginEdit();
+    }
+    // A knob or fader writes all its notified parameters: its own gesture covers them.
+    else if (!mSlider->mGestureStarted)
+    {
+        mSlider->BeginNotifiedParamsEdit();
+        mSlider->mGestureStarted = true;
+    }
+}
+
+void StepSequencer::Step::EndEdit() const
+{
+    if (mComposed != nullptr)
+    {
+        if (UI::IParameterController* controller = mComposed->ControllerOf(kNoParam))
+            controller->EndEdit();
+    }
+    else if (mSlider->mGestureStarted)
+    {
+        mSlider->EndNotifiedParamsEdit();
+        mSlider->mGestureStarted = false;
+    }
+}
 
 std::unique_ptr<UI::SmartComponent> StepSequencer::Create(const XmlTools::Node* node, const std::string& name,
                                                           UI::UIBuilderContext& context)
@@ -93,9 +157,9 @@ StepSequencer::~StepSequencer()
     EndTouched();
 }
 
-ISlider* StepSequencer::GetStep(int i) const
+UI::SmartComponent* StepSequencer::GetStep(int i) const
 {
-    return i >= 0 && i < static_cast<int>(mSteps.size()) ? mSteps[static_cast<std::size_t>(i)] : nullptr;
+    return i >= 0 && i < static_cast<int>(mSteps.size()) ? mSteps[static_cast<std::size_t>(i)].Component() : nullptr;
 }
 
 float StepSequencer::Normalised(std::uint32_t id)
@@ -114,22 +178,23 @@ void StepSequencer::UpdateAfterChildrenLoading()
     mSteps.clear();
     for (unsigned i = 0; i < static_cast<unsigned>(mStepCount); ++i)
     {
-        auto* step = dynamic_cast<ISlider*>(GetSmartChild(i));
-        if (step == nullptr)
+        const Step step = Step::Of(GetSmartChild(i));
+        if (step.Component() == nullptr)
             throw CException(GetName() + ": Incompatible number of steps and sliders in sequencer", kSource, __LINE__);
         mSteps.push_back(step);
     }
-    mStepBackground = mSteps[0]->mBackgroundColour;
-    mStepColour = mSteps[0]->mForegroundColour;
-    mInactiveColour = mSteps[0]->mDisableColour;
-    for (ISlider* step : mSteps)
+    const UI::SmartComponent& first = *mSteps[0].Component();
+    mStepBackground = first.mBackgroundColour;
+    mStepColour = first.mForegroundColour;
+    mInactiveColour = first.mDisableColour;
+    for (const Step& step : mSteps)
     {
-        step->AddListener(this);
-        step->mDragSuppressed = true;
+        step.Component()->AddListener(this);
+        step.IgnoreDrags(true);
     }
     if (mLink)
         for (std::size_t i = 0; i < mSteps.size(); ++i)
-            mStepWidths[i] = mSteps[i]->getWidth();
+            mStepWidths[i] = mSteps[i].Component()->getWidth();
     LayoutSteps();
 }
 
@@ -139,7 +204,7 @@ void StepSequencer::UpdateChildrenBounds()
     if (mLink && mSteps.size() == mStepWidths.size())
     {
         for (std::size_t i = 0; i < mSteps.size(); ++i)
-            mStepWidths[i] = mSteps[i]->getWidth();
+            mStepWidths[i] = mSteps[i].Component()->getWidth();
         LayoutSteps();
     }
 }
@@ -173,7 +238,7 @@ void StepSequencer::LayoutSteps()
 {
     for (std::size_t i = 0; i < mSteps.size(); ++i)
     {
-        ISlider* step = mSteps[i];
+        UI::SmartComponent* step = mSteps[i].Component();
         juce::Colour colour = mStepColour;
         if (static_cast<int>(i) == mCurrentStep)
             colour = mCurrentColour;
@@ -186,7 +251,7 @@ void StepSequencer::LayoutSteps()
         }
         if (mLink && i + 1 < mSteps.size())
         {
-            const int width = mLinkValues[i] > 0.0f ? mSteps[i + 1]->getX() - step->getX() : mStepWidths[i];
+            const int width = mLinkValues[i] > 0.0f ? mSteps[i + 1].Component()->getX() - step->getX() : mStepWidths[i];
             if (width != step->getWidth())
                 step->setSize(width, step->getHeight());
         }
@@ -196,7 +261,7 @@ void StepSequencer::LayoutSteps()
 int StepSequencer::StepIndexAt(int x) const
 {
     for (int i = 0; i + 1 < static_cast<int>(mSteps.size()); ++i)
-        if (x < mSteps[static_cast<std::size_t>(i) + 1]->getX())
+        if (x < mSteps[static_cast<std::size_t>(i) + 1].Component()->getX())
             return i;
     return std::max(0, static_cast<int>(mSteps.size()) - 1);
 }
@@ -225,27 +290,27 @@ void StepSequencer::Randomize()
 
 void StepSequencer::SetStep(int i, float value)
 {
-    ISlider* step = GetStep(i);
-    if (step == nullptr)
+    if (i < 0 || i >= static_cast<int>(mSteps.size()))
         return;
+    const Step& step = mSteps[static_cast<std::size_t>(i)];
     // The pressed step opened its own gesture and closes it on release.
-    if (step != mPressed && std::find(mTouched.begin(), mTouched.end(), step) == mTouched.end())
+    if (step.Component() != mPressed && std::none_of(mTouched.begin(), mTouched.end(), [&](const Step& touched) {
+            return touched.Component() == step.Component();
+        }))
     {
         mTouched.push_back(step);
-        if (UI::IParameterController* controller = step->ControllerOf(kNoParam))
-            controller->BeginEdit();
+        step.BeginEdit();
     }
-    step->ApplyNormalizedValue(juce::jlimit(0.0f, 1.0f, std::isfinite(value) ? value : 0.0f));
+    step.SetValue(juce::jlimit(0.0f, 1.0f, std::isfinite(value) ? value : 0.0f));
 }
 
 void StepSequencer::EndTouched()
 {
-    std::vector<ISlider*> touched;
+    std::vector<Step> touched;
     touched.swap(mTouched);
-    for (ISlider* step : touched)
-        if (step != mPressed)
-            if (UI::IParameterController* controller = step->ControllerOf(kNoParam))
-                controller->EndEdit();
+    for (const Step& step : touched)
+        if (step.Component() != mPressed)
+            step.EndEdit();
 }
 
 void StepSequencer::SetValueAt(int x, int y)
@@ -283,19 +348,26 @@ void StepSequencer::SetValueAt(int x, int y)
 
 void StepSequencer::SetStepsSelfEditing(bool self)
 {
-    for (ISlider* step : mSteps)
-        step->mDragSuppressed = !self;
+    for (const Step& step : mSteps)
+        step.IgnoreDrags(!self);
+}
+
+int StepSequencer::IndexOf(const UI::SmartComponent* component) const
+{
+    for (std::size_t i = 0; i < mSteps.size(); ++i)
+        if (mSteps[i].Component() == component)
+            return static_cast<int>(i);
+    return -1;
 }
 
 void StepSequencer::OnMouseDown(UI::SmartComponent* component, const juce::MouseEvent& event)
 {
-    auto* step = dynamic_cast<ISlider*>(component);
-    if (step == nullptr || std::find(mSteps.begin(), mSteps.end(), step) == mSteps.end())
+    if (component == nullptr || IndexOf(component) < 0)
         return;
-    const juce::Point<int> at = event.getMouseDownPosition() + step->getPosition();
+    const juce::Point<int> at = event.getMouseDownPosition() + component->getPosition();
     if (at.x < 0 || at.y < 0)
         return;
-    mPressed = step;
+    mPressed = component;
     if (event.mods.isRightButtonDown() && mTool == kDraw)
     {
         mTool = kSelfEditing;
@@ -313,19 +385,19 @@ void StepSequencer::OnMouseDown(UI::SmartComponent* component, const juce::Mouse
 
 void StepSequencer::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent& event)
 {
-    auto* step = dynamic_cast<ISlider*>(component);
-    if (step == nullptr || mTool == kSelfEditing || std::find(mSteps.begin(), mSteps.end(), step) == mSteps.end())
+    if (component == nullptr || mTool == kSelfEditing || IndexOf(component) < 0)
         return;
-    const juce::Point<int> at = step->getPosition() + event.getMouseDownPosition() + event.getOffsetFromDragStart();
+    const juce::Point<int> at =
+        component->getPosition() + event.getMouseDownPosition() + event.getOffsetFromDragStart();
     mCurrentEdit = std::min(StepIndexAt(at.x), mStepCount - 1);
     // The pressed step keeps the mouse while the drag paints others: its hover goes now.
     if (mCurrentEdit != mDragStartStep && !mStartStepLeft && mDragStartStep >= 0 &&
         mDragStartStep < static_cast<int>(mSteps.size()))
     {
         mStartStepLeft = true;
-        ISlider* start = mSteps[static_cast<std::size_t>(mDragStartStep)];
-        start->mouseExit(event.getEventRelativeTo(start));
-        start->SetBindingFlag(false);
+        const Step& start = mSteps[static_cast<std::size_t>(mDragStartStep)];
+        start.Component()->mouseExit(event.getEventRelativeTo(start.Component()));
+        start.SetBindingFlag(false);
     }
     SetValueAt(at.x, at.y);
     UpdateStepState();
@@ -343,9 +415,10 @@ void StepSequencer::OnMouseUp(UI::SmartComponent* component, const juce::MouseEv
     if (event.mods.isRightButtonDown())
         mTool = mSavedTool;
     // The released step ends its own gesture; the sequencer ends the others it opened.
-    mPressed = dynamic_cast<ISlider*>(component);
-    if (mPressed != nullptr)
-        mPressed->SetBindingFlag(true);
+    const int released = IndexOf(component);
+    mPressed = released >= 0 ? component : nullptr;
+    if (released >= 0)
+        mSteps[static_cast<std::size_t>(released)].SetBindingFlag(true);
     EndTouched();
     mPressed = nullptr;
 }
@@ -356,7 +429,8 @@ void StepSequencer::PaintBackground(juce::Graphics& g)
     for (std::size_t first = 0; first < mSteps.size(); first += 4)
     {
         const std::size_t last = std::min(mSteps.size(), first + 4) - 1;
-        const juce::Rectangle<int> band = mSteps[first]->getBounds().getUnion(mSteps[last]->getBounds());
+        const juce::Rectangle<int> band =
+            mSteps[first].Component()->getBounds().getUnion(mSteps[last].Component()->getBounds());
         const bool dim = !mUniformStepsColour && (first / 4) % 2 == 1;
         g.setColour(dim ? mStepBackground.withMultipliedAlpha(0.6f) : mStepBackground);
         g.fillRect(band);
@@ -368,8 +442,8 @@ void StepSequencer::paintOverChildren(juce::Graphics& g)
     if (!mSteps.empty())
     {
         juce::Graphics::ScopedSaveState state(g);
-        const int left = mSteps.front()->getX();
-        const int right = mSteps.back()->getRight();
+        const int left = mSteps.front().Component()->getX();
+        const int right = mSteps.back().Component()->getRight();
         g.reduceClipRegion(left, 0, right - left, getHeight());
         const float middle = static_cast<float>(getHeight()) * 0.5f;
         if (mGlowOnAxis)
@@ -386,7 +460,7 @@ void StepSequencer::paintOverChildren(juce::Graphics& g)
         }
         if (mDrawGradient)
         {
-            const ISlider* current = mSteps[static_cast<std::size_t>(mCurrentStep)];
+            const UI::SmartComponent* current = mSteps[static_cast<std::size_t>(mCurrentStep)].Component();
             const auto w = static_cast<float>(current->getWidth());
             const auto r = static_cast<float>(current->getRight());
             const float from = mCurrentStep <= 4 ? 0.0f : r - 5.0f * w;
@@ -397,8 +471,8 @@ void StepSequencer::paintOverChildren(juce::Graphics& g)
         }
         if (mLength < mStepCount && mLength >= 0)
         {
-            const juce::Rectangle<int> first = mSteps[static_cast<std::size_t>(mLength)]->getBounds();
-            const juce::Rectangle<int> last = mSteps.back()->getBounds();
+            const juce::Rectangle<int> first = mSteps[static_cast<std::size_t>(mLength)].Component()->getBounds();
+            const juce::Rectangle<int> last = mSteps.back().Component()->getBounds();
             g.setColour(mInactiveColour);
             g.fillRect(juce::Rectangle<int>::leftTopRightBottom(first.getX(), first.getY(), last.getRight(),
                                                                 last.getBottom()));

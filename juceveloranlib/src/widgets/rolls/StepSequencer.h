@@ -14,6 +14,7 @@
 namespace Veloran::JuceVeloranLib
 {
 class ISlider;
+class Slider;
 
 // What a "step-sequencer" element says.
 struct StepSequencerAttributes
@@ -32,11 +33,12 @@ struct StepSequencerAttributes
     float mGradientAlpha = 0.3f;
 };
 
-// A row of step sliders, its children, edited as one sequence ("step-sequencer"):
-// the mouse paints values across the steps (draw, line or erase), a length
-// parameter greys the steps that are not played, a current-step parameter
-// marks the playhead, link parameters widen a step to the next and accent
-// parameters colour it. Every step a press touches is one host gesture.
+// A row of step sliders (composed sliders, knobs or faders), its children,
+// edited as one sequence ("step-sequencer"): the mouse paints values across
+// the steps (draw, line or erase), a length parameter greys the steps that
+// are not played, a current-step parameter marks the playhead, link
+// parameters widen a step to the next and accent parameters colour it.
+// Every step a press touches is one host gesture.
 class StepSequencer : public DeclarativeUI::SmartComponent,
                       public DeclarativeUI::IViewControlled,
                       public DeclarativeUI::ISmartComponentListener,
@@ -80,22 +82,44 @@ public:
     int GetTool() const { return mTool; }
     int GetCurrentStep() const { return mCurrentStep; }
     int GetLength() const { return mLength; }
-    ISlider* GetStep(int i) const;
+    DeclarativeUI::SmartComponent* GetStep(int i) const;
 
 private:
+    // A step child: a composed slider or a knob / fader, reached through what
+    // the sequencer needs of either.
+    class Step
+    {
+    public:
+        // A step with no component when the child is neither kind.
+        static Step Of(DeclarativeUI::SmartComponent* component);
+        DeclarativeUI::SmartComponent* Component() const { return mComponent; }
+        void SetBindingFlag(bool on) const;
+        void SetValue(float normalised) const;
+        void IgnoreDrags(bool ignore) const;
+        void BeginEdit() const;
+        void EndEdit() const;
+
+    private:
+        DeclarativeUI::SmartComponent* mComponent = nullptr;
+        ISlider* mComposed = nullptr;
+        Slider* mSlider = nullptr;
+    };
+
     std::uint32_t ParamAt(std::size_t i) const
     {
         return i < mIds.size() ? mIds[i] : DeclarativeUI::IParameterController::kNoParam;
     }
     float Normalised(std::uint32_t id);
     std::size_t AccentStart() const { return static_cast<std::size_t>(mLink ? mStepCount + 2 : mStepCount + 1); }
+    // The step's index; -1 when the component is not a step.
+    int IndexOf(const DeclarativeUI::SmartComponent* component) const;
     void SetValueAt(int x, int y);
     void SetStepsSelfEditing(bool self);
     // Ends the gestures the sequencer opened, all but the one of the pressed step.
     void EndTouched();
 
     std::vector<std::uint32_t> mIds;
-    std::vector<ISlider*> mSteps;
+    std::vector<Step> mSteps;
     std::vector<float> mLinkValues;
     std::vector<float> mAccentValues;
     std::vector<int> mStepWidths;
@@ -108,8 +132,8 @@ private:
     bool mStartStepLeft = false;
     float mDragStartValue = 0.0f;
     int mCurrentEdit = 0;
-    std::vector<ISlider*> mTouched;
-    ISlider* mPressed = nullptr;
+    std::vector<Step> mTouched;
+    DeclarativeUI::SmartComponent* mPressed = nullptr;
     juce::Colour mStepBackground;
     juce::Colour mStepColour;
     juce::Colour mInactiveColour;

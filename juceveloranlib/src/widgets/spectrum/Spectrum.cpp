@@ -142,11 +142,9 @@ void Spectrum::ReadAttributes(const XmlTools::Node* node, const std::string& nam
     mSettings.mLogAxis = axis == "log";
     mSettings.mOverlapFactor = a.Float("overlap-factor", -1.0f);
     mSettings.mHopMs = a.Float("hop-size-ms", -1.0f);
+    // A factor not above 0 counts as absent: the hop divides only by a factor above 0.
     if (mSettings.mOverlapFactor > 0.0f && mSettings.mHopMs > 0.0f)
         VELORAN_THROW(name + ": hop-size and overlap-factor are exclusive.");
-    // A factor of 0 would make the hop unbounded.
-    if (a.Has("overlap-factor") && !(mSettings.mOverlapFactor > 0.0f))
-        VELORAN_THROW(name + ": Parameter overlap-factor must be greater than 0.");
     mPaddingRatio = std::clamp(a.Float("padding-ratio", 0.0f), 0.0f, 0.49f);
     const std::string mode = a.Text("display-mode", "curve");
     static const std::pair<const char*, SpectrumDisplayMode> modes[] = {

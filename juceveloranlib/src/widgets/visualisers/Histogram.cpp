@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
+#include "juceveloranlib/src/AttributeParsing/ColourText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 
@@ -74,7 +75,7 @@ std::unique_ptr<UI::SmartComponent> Histogram::Create(const XmlTools::Node* node
     const int bars = LeadingInt(text("bars-count", "16"));
     const bool isSigned = LeadingInt(text("signed", "0")) == 1;
     const bool feedback = LeadingInt(text("feedback-mode", "0")) == 1;
-    const float shift = std::stof(text("shift", "0"));
+    const float shift = ReadFloatLikeStof(text("shift", "0"));
     auto histogram =
         std::make_unique<Histogram>(name, context.mControllerGenerator, ids, bars, isSigned, shift, feedback);
     histogram->mLabel = text("tooltip-text", "");

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/widgets/visualisers/TimeRuler.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/AttributeParsing/ColourText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 
@@ -40,7 +41,7 @@ std::unique_ptr<UI::SmartComponent> TimeRuler::Create(const XmlTools::Node* node
         VELORAN_THROW("Time Ruler - undefined max time value");
     if (UI::FindAttribute("ruler_height", node, style) == nullptr)
         VELORAN_THROW("Time Ruler - undefined ruler height");
-    const float time = std::stof(UI::ValueOf(maxTime));
+    const float time = ReadFloatLikeStof(UI::ValueOf(maxTime));
     const int height = UI::GetRequiredAttributeAs<int>("ruler_height", node, style, numbers, name);
     const float defaultZoom = UI::GetAttributeOrDefault<float>("default_zoom", node, style, 1.0f, numbers);
     auto ruler = std::make_unique<TimeRuler>(name, time, height, defaultZoom);

@@ -476,6 +476,37 @@ TEST_F(NoteCurve, GridLinesAndGlowsSitAtTheNotesColumnsRoundedDown)
         EXPECT_NEAR(alpha(x, 50), expected, 1) << "column " << x;
 }
 
+TEST_F(NoteCurve, AnOctaveLabelSitsInItsRoundedBox)
+{
+    NoteCurveEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    editor->mTextColour = juce::Colours::white;
+    // 470 x 200: the C-1 line at column 44; the box at round(44 + 4.7) = 49,
+    // y = 174 (0.87 H truncated), 17 high (0.083 H = 16.6 rounded).
+    editor->setSize(470, 200);
+    juce::Image image(juce::Image::ARGB, 470, 200, true);
+    {
+        juce::Graphics g(image);
+        editor->PaintBackground(g);
+    }
+    juce::Image expected(juce::Image::ARGB, 470, 200, true);
+    {
+        juce::Graphics g(expected);
+        g.setColour(juce::Colours::white);
+        g.setFont(editor->GetScaledFont().withHeight(10.0f));
+        g.drawText("C-1", juce::Rectangle<int>(49, 174, 40, 17), juce::Justification::bottomLeft, false);
+    }
+    // Between the C-1 line and the C0 line (column 88).
+    int inked = 0;
+    for (int y = 150; y < 200; ++y)
+        for (int x = 46; x < 86; ++x)
+        {
+            ASSERT_EQ(image.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
+            inked += expected.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+        }
+    EXPECT_GT(inked, 0);
+}
+
 TEST_F(NoteCurve, WithoutTheTableOneParameterFewerIsEnoughAndTheTableIsNeverWritten)
 {
     NoteCurveEditor* editor = Build("send-to-processor=\"0\"", kData);

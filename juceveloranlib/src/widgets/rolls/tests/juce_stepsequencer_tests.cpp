@@ -50,21 +50,29 @@ std::string SequencerParams(int links, int accents)
     return text;
 }
 
-std::string Steps(int count)
+// The steps as composed sliders ("softbar"), knobs or faders ("knob", "fader" with their style).
+std::string Steps(int count, const std::string& element = "softbar")
 {
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += "<softbar title=\"Step " + std::to_string(i) + "\" x=\"" + std::to_string(i * 34) +
+        text += "<" + element + " title=\"Step " + std::to_string(i) + "\" x=\"" + std::to_string(i * 34) +
                 R"(" y="0" w="30" h="100" param=")" + std::to_string(StepId(i)) +
                 R"(" bg-color="FF30363F" fg-color="FF4FA3E0" disable-color="C0101418"/>)";
     return text;
 }
 
-std::string Sequencer(const std::string& attributes, const std::string& params = SequencerParams(8, 8), int steps = 8)
+std::string Sequencer(const std::string& attributes, const std::string& params = SequencerParams(8, 8), int steps = 8,
+                      const std::string& element = "softbar")
 {
     return R"(<step-sequencer title="Seq" x="10" y="10" w="272" h="100" max-step="8" min-step="2"
         current-color="FFE0A030" accent-color="FFE05050" axis-color="FFFFFFFF" )" +
-           attributes + ">" + params + Steps(steps) + "</step-sequencer>";
+           attributes + ">" + params + Steps(steps, element) + "</step-sequencer>";
+}
+
+bool BindingFlag(const StepSequencer& sequencer, int i)
+{
+    const auto* view = dynamic_cast<const UI::IViewControlled*>(sequencer.GetStep(i));
+    return view != nullptr && view->GetBindingFlag();
 }
 
 struct Sequencers : testing::Test
@@ -96,9 +104,9 @@ struct Sequencers : testing::Test
             << "<rootnode><components x=\"0\" y=\"0\" w=\"300\" h=\"130\">" << components << "</components></rootnode>";
         return mBuilder.BuildUI(path);
     }
-    StepSequencer* BuildSequencer(const std::string& attributes = "")
+    StepSequencer* BuildSequencer(const std::string& attributes = "", const std::string& element = "softbar")
     {
-        if (!Build(Sequencer(attributes)))
+        if (!Build(Sequencer(attributes, SequencerParams(8, 8), 8, element)))
         {
             ADD_FAILURE() << mBuilder.GetLastError();
             return nullptr;
@@ -222,6 +230,34 @@ TEST_F(Sequencers, TheToolsPaintTheSteps)
     EXPECT_FLOAT_EQ(Value(StepId(6)), 0.5f);
 }
 
+// Knobs and faders are steps as the composed sliders are.
+struct StepKinds : Sequencers, testing::WithParamInterface<const char*>
+{};
+
+TEST_P(StepKinds, TheSequencerPaintsAcrossThem)
+{
+    StepSequencer* sequencer = BuildSequencer("", GetParam());
+    ASSERT_NE(sequencer, nullptr);
+    ASSERT_NE(sequencer->GetStep(7), nullptr);
+    EXPECT_EQ(sequencer->GetStep(7)->GetName(), "Step 7");
+    Calls();
+    // Their own drags are off: the sequencer paints across them, one gesture each.
+    Drag(*sequencer, {{15, 50}, {49, 75}, {83, 130}, {117, -40}});
+    EXPECT_NEAR(Value(StepId(1)), 0.25f, 1e-6f);
+    EXPECT_NEAR(Value(StepId(2)), 0.0f, 1e-6f);
+    EXPECT_NEAR(Value(StepId(3)), 1.0f, 1e-6f);
+    ExpectOneGestureEach(Calls(), {0, 1, 2, 3});
+    generator.HostSets(kCurrentParam, 1.0f);
+    EXPECT_EQ(sequencer->GetStep(7)->mForegroundColour, juce::Colour(0xFFE0A030u));
+    generator.HostSets(LinkId(1), 1.0f);
+    EXPECT_EQ(sequencer->GetStep(1)->getWidth(), 34);
+    sequencer->EraseAll();
+    EXPECT_FLOAT_EQ(Value(StepId(5)), 0.5f);
+    ExpectOneGestureEach(Calls(), {0, 1, 2, 3, 4, 5, 6, 7});
+}
+
+INSTANTIATE_TEST_SUITE_P(KnobAndFader, StepKinds, testing::Values("knob", "fader style=\"kVerticalBar\""));
+
 namespace
 {
 // Counts the pointer leaving the components it listens to.
@@ -247,11 +283,11 @@ TEST_F(Sequencers, ADragTellsThePressedStepOnceThatThePointerLeft)
     Drag(*sequencer, {{10, 50}, {20, 50}, {49, 50}, {83, 50}, {117, 50}}, juce::ModifierKeys::leftButtonModifier,
          [&](std::size_t) {
              exits.push_back(counter.mExits);
-             bound.push_back(sequencer->GetStep(0)->GetBindingFlag());
+             bound.push_back(BindingFlag(*sequencer, 0));
          });
     EXPECT_EQ(exits, expected);
     EXPECT_EQ(bound, (std::vector<bool>{true, true, false, false, false})) << "cleared once the pointer left it";
-    EXPECT_TRUE(sequencer->GetStep(0)->GetBindingFlag()) << "set again at the release";
+    EXPECT_TRUE(BindingFlag(*sequencer, 0)) << "set again at the release";
     EXPECT_NEAR(Value(StepId(3)), 0.5f, 1e-6f);
 }
 

@@ -540,7 +540,6 @@ TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
         {analyser(R"(frequency-axis="mel")"),
          "Analyser: Parameter frequency-axis has unknown value: mel. Can only be log or lin"},
         {analyser(R"(overlap-factor="4" hop-size-ms="10")"), "Analyser: hop-size and overlap-factor are exclusive."},
-        {analyser(R"(overlap-factor="0")"), "Analyser: Parameter overlap-factor must be greater than 0."},
         {analyser(R"(display-mode="bars")"),
          "Analyser: Parameter display-mode has unknown value: bars. Can only be curve, gradient, plain-curve, "
          "curve-gradient or plain-curve-outlined"},
@@ -573,6 +572,27 @@ TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
         EXPECT_FALSE(Build(c.xml)) << c.xml;
         EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos)
             << c.error << "\n  got: " << mBuilder->GetLastError();
+    }
+}
+
+TEST_F(Spectra, AnOverlapFactorNotAboveZeroCountsAsAbsent)
+{
+    // The hop of a 1024-sample window at 44100 Hz.
+    const std::pair<const char*, std::uint64_t> cases[] = {
+        {R"(overlap-factor="4")", 256},
+        {R"(overlap-factor="-1")", 512},
+        {R"(overlap-factor="0")", 512},
+        {R"(overlap-factor="-1" hop-size-ms="10")", 441},
+        {R"(overlap-factor="4" hop-size-ms="-1")", 256},
+    };
+    for (const auto& [attributes, hop] : cases)
+    {
+        Rebuild();
+        ASSERT_TRUE(Build(std::string(R"(<spectrum title="Analyser" x="0" y="0" w="100" h="50" param="1" )") +
+                          attributes + "/>"))
+            << attributes << ": " << mBuilder->GetLastError();
+        const JVL::SpectrumSettings& settings = Find<Spectrum>("Analyser")->GetAnalyser().GetSettings();
+        EXPECT_EQ(JVL::SpectrumHopSize(settings, 1024, 44100.0f), hop) << attributes;
     }
 }
 

@@ -188,6 +188,10 @@ TEST_F(Visualisers, RulerErrors)
          "required 0 or 1 instead of : 2"},
         {R"(<timeruler title="R" x="0" y="0" w="10" h="10" max_time="4" ruler_height="5" display-mouse="0.5"/>)",
          "required 0 or 1 instead of : 0.5"},
+        {R"(<timeruler title="R" x="0" y="0" w="10" h="10" max_time="four" ruler_height="5"/>)",
+         "invalid stof argument"},
+        {R"(<timeruler title="R" x="0" y="0" w="10" h="10" max_time="1e99" ruler_height="5"/>)",
+         "stof argument out of range"},
     };
     for (const auto& [xml, message] : cases)
     {
@@ -291,7 +295,10 @@ TEST_F(Visualisers, HistogramErrors)
          "Histogram: The number of bars is different from the number of parameters"},
         {"<histogram title=\"Bars\" x=\"0\" y=\"0\" w=\"320\" h=\"100\" bars-count=\"1\" shift=\"x\">" + Params(1) +
              "</histogram>",
-         "stof"},
+         "invalid stof argument"},
+        {"<histogram title=\"Bars\" x=\"0\" y=\"0\" w=\"320\" h=\"100\" bars-count=\"1\" shift=\"1e99\">" + Params(1) +
+             "</histogram>",
+         "stof argument out of range"},
         {"<histogram title=\"Bars\" x=\"0\" y=\"0\" w=\"320\" h=\"100\" bars-count=\"abc\">" + Params(16) +
              "</histogram>",
          "Histogram: The number of bars is different from the number of parameters"},
