@@ -339,6 +339,14 @@ public:
     // not take stay in the list. Writes nothing; throws for a file it
     // refuses, which refuses the bundle.
     virtual void ImportPresetSamples(PresetData& /*preset*/, std::vector<FileToImport>& /*files*/, bool /*flag*/) {}
+    // Whether this instrument turns sysex (".syx") files into presets.
+    virtual bool CanConvertSysex() { return false; }
+    // Turns the file's patches into presets of the bank bankBase + "_Sysex",
+    // stores them and lists them; the list stays empty when nothing could be
+    // converted.
+    virtual void ConvertSysexFile(const std::string& /*path*/, std::vector<PresetData>& /*presets*/,
+                                  const std::string& /*bankBase*/)
+    {}
     virtual std::string GetParamDisplayName(std::uint32_t paramId);
     virtual std::string GetParamName(std::uint32_t paramId);
     virtual void ListParamIds(std::vector<std::uint32_t>& ids, std::uint32_t part);

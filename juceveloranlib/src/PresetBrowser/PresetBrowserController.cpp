@@ -80,7 +80,7 @@ void PresetBrowserController::Init(bool asyncPopulation)
     const auto variations = InstrumentVariations.find(mInstrumentKey);
     const bool offered = variations != InstrumentVariations.end() && variations->second.visibleInBrowser;
     mVariationsController.mOffered = offered;
-    for (ISmartFilledView* view : mVariationsController.GetComponents())
+    for (ISmartFilledView* view : mVariationsController.GetAllViews())
         if (view != nullptr)
             view->SetVisible(offered);
 

@@ -147,7 +147,9 @@ std::int32_t PresetBrowserModel::CommitSelection()
 int PresetResultRowCallback(void* data, int columnCount, char** values, char** names)
 {
     auto* model = static_cast<PresetBrowserModel*>(data);
-    if (model == nullptr)
+    // The result query has 22 columns, 23 with the search rank: any other
+    // shape is not a result row.
+    if (model == nullptr || (columnCount != 22 && columnCount != 23))
         return 0;
     std::vector<PresetResultRow> row;
     PresetResultRowsCallback(&row, columnCount, values, names);
@@ -159,7 +161,8 @@ int PresetResultRowCallback(void* data, int columnCount, char** values, char** n
 int PresetResultRowsCallback(void* data, int columnCount, char** values, char** /*names*/)
 {
     auto* rows = static_cast<std::vector<PresetResultRow>*>(data);
-    // Queries may add their sort columns after the 22 (or 23 with a search rank) read here.
+    // The paged and ordered reads add their sort columns after the 22 (or 23
+    // with a search rank) read here.
     if (rows == nullptr || columnCount < 22 || values == nullptr)
         return 0;
     PresetResultRow& row = rows->emplace_back();
@@ -204,7 +207,8 @@ int PresetIdRowCallback(void* data, int columnCount, char** values, char** /*nam
     id.mMode = Number(values, 10);
     id.mTimeLastSave = values[11] != nullptr ? std::strtoull(values[11], nullptr, 10) : 0;
     id.mVariationIndex = Number(values, 12);
-    // Column 13, the hidden flag, has no field in the identity record.
+    // The hidden flag marks a playlist's copy of a preset.
+    id.mPlaylistPreset = Number(values, 13);
     id.mSubtype = Text(values, 14);
     return 0;
 }

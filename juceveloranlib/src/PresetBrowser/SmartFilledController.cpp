@@ -93,14 +93,19 @@ void SmartFilledController::AttachComponent(ISmartFilledView* view)
     Fill(view, mNames);
 }
 
-void SmartFilledController::SetEnabled(bool enabled)
+std::vector<ISmartFilledView*> SmartFilledController::GetAllViews() const
 {
-    mEnabled = enabled;
     std::vector<ISmartFilledView*> views = mComponents;
     if (mHomeComponent != nullptr)
         views.push_back(mHomeComponent);
+    return views;
+}
+
+void SmartFilledController::SetEnabled(bool enabled)
+{
+    mEnabled = enabled;
     const bool hasSelection = !mSelectedNames.empty();
-    for (ISmartFilledView* view : views)
+    for (ISmartFilledView* view : GetAllViews())
     {
         if (!view->IsEnabledInTree())
             continue;

@@ -158,6 +158,8 @@ public:
     std::int32_t GetFocusedIndex() const { return mFocusedIndex; }
     bool IsEnabled() const { return mEnabled; }
     const std::vector<ISmartFilledView*>& GetComponents() const { return mComponents; }
+    // The attached views and the home view, when there is one.
+    std::vector<ISmartFilledView*> GetAllViews() const;
     ISmartFilterOwner* GetOwner() const { return mOwner; }
 
     // Plain flags the owner and the browser view write directly.

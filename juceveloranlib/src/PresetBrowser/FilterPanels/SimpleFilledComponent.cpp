@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/windows/AccessibilityLayersManager.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
@@ -545,7 +546,23 @@ void SimpleFilledComponent::UpdateElement(std::int32_t index)
         UpdateTitle(element, name, on, matching);
     OnElementUpdated(element, name, on, matching);
     element.repaint();
+    if (!mArrowKeyNavigation)
+        AddToAccessibilityLayer(element);
     mInUpdate = wasUpdating;
+}
+
+void SimpleFilledComponent::AddToAccessibilityLayer(EditableButton& element)
+{
+    auto* layer = dynamic_cast<AccessibilityLayer*>(mAccessibilityLayer);
+    if (layer == nullptr)
+        return;
+    const std::vector<DeclarativeUI::SmartComponent*>& components = layer->GetComponents();
+    if (std::find(components.begin(), components.end(), &element) != components.end())
+        return;
+    const auto panel = std::find(components.begin(), components.end(), this);
+    const int panelPosition = panel != components.end() ? static_cast<int>(panel - components.begin()) : -1;
+    if (layer->AddComponent(&element, panelPosition + mNextAccessibilityPosition))
+        ++mNextAccessibilityPosition;
 }
 
 void SimpleFilledComponent::UpdateTitle(EditableButton& element, const std::string& name, bool on, bool matching)

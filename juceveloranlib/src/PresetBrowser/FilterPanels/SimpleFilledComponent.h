@@ -210,6 +210,9 @@ protected:
     virtual juce::Font ElementFont(const EditableButton& element) const;
     void ApplyElementColours(Button& button);
     void UpdateTitle(EditableButton& element, const std::string& name, bool on, bool matching);
+    // Tab mode: puts the element into the panel's accessibility layer, after
+    // the panel and the elements put there before it.
+    void AddToAccessibilityLayer(EditableButton& element);
     std::int64_t GridLayout(std::int32_t columns);
     std::int64_t FlowLayout();
     void LayoutSeparators();

@@ -198,6 +198,8 @@ void BrowserToolbarPreset::Import(const std::string& patterns)
 {
     Browser();
     std::string offered = mPlaylistPattern + ";" + PatternsOrAll(patterns) + ";";
+    if (mPresetManager->CanConvertSysex())
+        offered += ";*.syx";
     ShowProgress("Import", "Importing, please wait . . .");
     const juce::Component::SafePointer<BrowserToolbarPreset> alive(this);
     GetFileChooserRunner()("Import", mLastFolder.getFullPathName().toStdString(), offered, false,
@@ -227,8 +229,17 @@ void BrowserToolbarPreset::ImportFile(const std::string& path)
     PresetBrowserController& browser = Browser();
     if (Lowered(extension) == ".syx")
     {
-        // This instrument converts no sysex file.
-        return ShowError("The Sysex file could not be converted.");
+        std::vector<PresetData> converted;
+        std::error_code error;
+        if (fs::exists(file, error))
+        {
+            mPresetManager->SendStatsEvent("Preset", "Import Sysex", 1);
+            // The bank is named after the file's folder.
+            mPresetManager->ConvertSysexFile(path, converted, file.parent_path().filename().string());
+        }
+        if (converted.empty())
+            return ShowError("The Sysex file could not be converted.");
+        return ShowImportSucceeded();
     }
     if (Lowered(extension) == ".vplst")
     {

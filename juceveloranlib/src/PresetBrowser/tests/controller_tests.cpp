@@ -4,6 +4,7 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
+#include "juceveloranlib/src/PresetBrowser/tests/FilterTestFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -502,6 +503,24 @@ TEST_F(ControllerTest, InitialisesTheFiltersWithTheirSettings)
     EXPECT_EQ(mController->IsVariationsFilterOffered(),
               variations != InstrumentVariations.end() && variations->second.visibleInBrowser);
     EXPECT_FALSE(mController->IsEffectProduct());
+}
+
+TEST_F(ControllerTest, InitShowsTheVariationViewsAsTheProductOffersThem)
+{
+    const auto variations = InstrumentVariations.find(OwnInstrumentIndex);
+    const bool offered = variations != InstrumentVariations.end() && variations->second.visibleInBrowser;
+    PresetBrowserController fresh((mFolder / "fresh.db3").string(), &mManager,
+                                  std::vector<std::string>{"Corvane DORER"});
+    // Views attached before Init, each showing the other way.
+    Testing::RecordingView panel;
+    Testing::RecordingView home;
+    panel.mVisible = home.mVisible = !offered;
+    fresh.GetVariationsFilter()->AttachComponent(&panel);
+    fresh.GetVariationsFilter()->SetHomeComponentView(&home);
+    fresh.Init(false);
+    EXPECT_EQ(panel.mVisible, offered);
+    EXPECT_EQ(home.mVisible, offered);
+    fresh.GetVariationsFilter()->DetachComponents();
 }
 
 TEST_F(ControllerTest, BrowserOpenComputesTheFilterNamesOnce)

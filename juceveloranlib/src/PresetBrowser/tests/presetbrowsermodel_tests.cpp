@@ -213,7 +213,11 @@ TEST_F(ModelTest, ResultRowCallback)
         values.push_back(text.data());
     values[16] = nullptr; // NULL variation index counts as 0
     EXPECT_EQ(PresetResultRowCallback(mModel.get(), 23, values.data(), nullptr), 0);
-    EXPECT_EQ(PresetResultRowCallback(mModel.get(), 21, values.data(), nullptr), 0);
+    // Only the result query's two shapes are rows.
+    std::string extra = "extra";
+    values.push_back(extra.data());
+    for (const int wrongShape : {21, 24})
+        EXPECT_EQ(PresetResultRowCallback(mModel.get(), wrongShape, values.data(), nullptr), 0);
     EXPECT_EQ(PresetResultRowCallback(nullptr, 22, values.data(), nullptr), 0);
     values[15] = nullptr;
     values[8] = nullptr;
@@ -298,7 +302,15 @@ TEST_F(ModelTest, PresetIdRowCallback)
     EXPECT_EQ(ids[0].mMode, 1);
     EXPECT_EQ(ids[0].mTimeLastSave, 1700000000u);
     EXPECT_EQ(ids[0].mVariationIndex, 3);
+    EXPECT_EQ(ids[0].mPlaylistPreset, 0);
     EXPECT_EQ(ids[0].mSubtype, "Solo Lead");
+
+    // A row hidden from the browser is a playlist's copy.
+    texts[13] = "1";
+    values[13] = texts[13].data();
+    EXPECT_EQ(PresetIdRowCallback(&ids, 15, values.data(), nullptr), 0);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[1].mPlaylistPreset, 1);
 }
 
 TEST(ModelNoLibraryTest, MissingLibraryGivesEmptyAnswers)

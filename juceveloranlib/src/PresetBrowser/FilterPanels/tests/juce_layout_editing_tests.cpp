@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
+#include "juceveloranlib/src/windows/AccessibilityLayersManager.h"
 
 using namespace FilterPanelsTest;
 using JVL::EditableButton;
@@ -148,6 +149,53 @@ TEST_F(Editor, TheArrowKeysMoveBetweenElementsWithoutWrapping)
     // Tab from an element goes back to the panel.
     EXPECT_TRUE(panel.keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
     EXPECT_TRUE(WaitFor([&] { return panel.hasKeyboardFocus(false); }));
+}
+
+TEST_F(Editor, InTabModeEachElementFollowsThePanelInItsAccessibilityLayer)
+{
+    ASSERT_TRUE(Build(Panel(R"(item-h="24" elem-by-row="3" padding="4")") +
+                      R"(<button title="Before" x="0" y="200" w="40" h="20"/><button title="After" x="50" y="200" )"
+                      R"(w="40" h="20"/>)"))
+        << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    auto& before = Find<JVL::DeclarativeUI::SmartComponent>("Before");
+    auto& after = Find<JVL::DeclarativeUI::SmartComponent>("After");
+    JVL::AccessibilityLayersManager manager;
+    JVL::LayerDescription description;
+    description.mName = "Main Layer";
+    JVL::AccessibilityLayer layer(manager, description);
+    for (JVL::DeclarativeUI::SmartComponent* component :
+         {&before, static_cast<JVL::DeclarativeUI::SmartComponent*>(&panel), &after})
+        ASSERT_TRUE(layer.AddComponent(component, static_cast<int>(layer.GetComponents().size())));
+
+    struct Case
+    {
+        bool tabMode;
+        Names names;
+        std::vector<std::string> order;
+    };
+    const std::vector<Case> cases = {
+        // Arrow-key mode: the panel alone is in the Tab order.
+        {false, {"Bass", "Lead"}, {"Before", "Types Filter", "After"}},
+        {true,
+         {"Bass", "Lead"},
+         {"Before", "Types Filter", "Types Filter filters button 0", "Types Filter filters button 1", "After"}},
+        // A refill puts no element in twice; a new one follows the others.
+        {true,
+         {"Pad", "Keys", "Bass"},
+         {"Before", "Types Filter", "Types Filter filters button 0", "Types Filter filters button 1",
+          "Types Filter filters button 2", "After"}},
+    };
+    for (const Case& c : cases)
+    {
+        panel.mArrowKeyNavigation = !c.tabMode;
+        panel.FillWithNames(c.names, false, true);
+        std::vector<std::string> order;
+        for (const JVL::DeclarativeUI::SmartComponent* component : layer.GetComponents())
+            order.push_back(component->GetName());
+        EXPECT_EQ(order, c.order);
+    }
+    EXPECT_TRUE(panel.GetElement(0)->getWantsKeyboardFocus());
 }
 
 TEST_F(Editor, AHighlightedElementIsScrolledIntoTheZoomableView)

@@ -273,6 +273,28 @@ std::string ToolbarXml(const std::string& element = "browser_toolbar_preset", co
     return xml + "</" + element + ">";
 }
 
+// A manager that, once told to, turns a sysex file into one preset of the
+// bank named after the file's folder.
+class SysexManager : public JVL::IPresetManager
+{
+public:
+    using IPresetManager::IPresetManager;
+    bool CanConvertSysex() override { return mConverts; }
+    void ConvertSysexFile(const std::string& path, std::vector<JVL::PresetData>& presets,
+                          const std::string& bankBase) override
+    {
+        mConverted.emplace_back(path, bankBase);
+        if (!mConverts)
+            return;
+        JVL::PresetData preset;
+        preset.mId.mName = "Patch 1";
+        preset.mId.mPackName = bankBase + "_Sysex";
+        presets.push_back(preset);
+    }
+    bool mConverts = false;
+    std::vector<std::pair<std::string, std::string>> mConverted;
+};
+
 class PresetToolbar : public testing::Test
 {
 protected:
@@ -287,7 +309,7 @@ protected:
         mRoot = fs::canonical(mFolder).generic_string();
         auto loader = std::make_unique<ImmediateLoader>();
         mLoader = loader.get();
-        mManager = std::make_unique<JVL::IPresetManager>(std::move(loader));
+        mManager = std::make_unique<SysexManager>(std::move(loader));
         mLoader->mManager = mManager.get();
         mManager->SetPresetsRoot(mRoot);
         mLink = std::make_unique<JVL::PresetManagerBrowserLink>(*mManager, mRoot + "/db.db3");
@@ -355,7 +377,7 @@ protected:
     fs::path mFolder;
     std::string mRoot;
     ImmediateLoader* mLoader = nullptr;
-    std::unique_ptr<JVL::IPresetManager> mManager;
+    std::unique_ptr<SysexManager> mManager;
     std::unique_ptr<JVL::PresetManagerBrowserLink> mLink;
     JVL::PresetBrowserController* mController = nullptr;
     MemoryGenerator mGenerator;
@@ -1500,9 +1522,42 @@ TEST_F(ToolbarCommands, AFileThatCannotBeImportedSaysSoAndAddsNothing)
     }
     EXPECT_TRUE(page.mCalls.empty());
     EXPECT_EQ(PresetFiles(), files);
+    // This instrument converts none: the converter was asked for the existing file only.
+    ASSERT_EQ(mManager->mConverted.size(), 1u);
+    EXPECT_EQ(mManager->mConverted.front(), std::make_pair(sysex.string(), mFolder.filename().string()));
     mController->GetPacksFilter()->ClearSelection(false);
     mController->UpdatePresetList(true, false);
     EXPECT_EQ(mController->GetModel().mResults.size(), rows);
+}
+
+TEST_F(ToolbarCommands, AnInstrumentThatConvertsSysexOffersAndImportsSysexFiles)
+{
+    ChooserRecorder chooser;
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    mManager->mConverts = true;
+    const fs::path sysex = mFolder / "patches.syx";
+    std::ofstream(sysex) << "x";
+    struct Case
+    {
+        fs::path file;
+        std::string title;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {sysex, "Import", "Presets imported successfully."},
+        {mFolder / "missing.SYX", "Error", "The Sysex file could not be converted."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file.string());
+        Toolbar().Import(Toolbar().GetFilePatterns());
+        EXPECT_EQ(chooser.mPatterns.back(), "*.vplst;*;;*.syx");
+        chooser.Answer(c.file.string());
+        EXPECT_EQ(MessageTitle(), c.title);
+        EXPECT_EQ(MessageText(), c.message);
+    }
+    ASSERT_EQ(mManager->mConverted.size(), 1u);
+    EXPECT_EQ(mManager->mConverted.front(), std::make_pair(sysex.string(), mFolder.filename().string()));
 }
 
 } // namespace
