@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/Preset/PresetValidationMessages.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <algorithm>
 #include <array>
@@ -598,11 +599,14 @@ void CheckPresetSample(PresetCheckReport& report, const PresetData& preset, std:
         if (!fs::exists(fs::path(samplePath), error))
             report.AddFinding(kIssueSampleNotFound, name + " -> \"" + samplePath + "\" not found. ", preset,
                               presetIndex);
-        else if (indexer)
+        else
         {
             try
             {
-                indexer(samplePath);
+                if (indexer)
+                    indexer(samplePath);
+                else
+                    CSingleton<VeloranImageManager>::GetInstance()->AddImageFolder(samplePath);
             }
             catch (const std::exception& failure)
             {

@@ -151,6 +151,8 @@ std::unique_ptr<TutorialAction> TutorialAction::Create(const XmlTools::Node* nod
     if (node->first_attribute("param") != nullptr)
         hostParam =
             UI::GetParamIdFromAttribute(node, name, node->first_attribute("param"), builder.GetBuildContext()).mId;
+    if (hostParam == kNoParam && builder.ToleratesMissingComponents())
+        hostParam = 0;
     ids.push_back(hostParam);
     for (std::int32_t id : found)
         ids.push_back(static_cast<std::uint32_t>(id));
@@ -225,8 +227,9 @@ void TutorialAction::FillList()
 
 void TutorialAction::onAllGUILoaded()
 {
-    const auto require = [](bool present, const std::string& message) {
-        if (!present)
+    const bool tolerant = mBuilder.ToleratesMissingComponents();
+    const auto require = [tolerant](bool present, const std::string& message) {
+        if (!present && !tolerant)
             VELORAN_THROW(message);
     };
     mFocus = dynamic_cast<TutoFocusComponent*>(FindNamed(mName + "_Focus"));

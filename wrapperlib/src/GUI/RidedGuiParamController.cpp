@@ -236,6 +236,9 @@ std::string RidedGuiParamController::GetValueText() const
         const std::string& item = descriptor.GetItemList().mItems[descriptor.GetItemIndexFromNormalized(value)];
         return unit.empty() ? item : item + " " + unit;
     }
+    // A value is shown as its view shows it: without a view there is no text.
+    if (mView == nullptr)
+        return {};
     const ParamMapping& mapping = descriptor.mMapping;
     const float mapped = mapping.NormalizedToMapped(value);
     // The value as the view shows it: six decimals, read back.

@@ -36,6 +36,7 @@ DebugWindow::DebugWindow(std::unique_ptr<IDebugController> controller, std::func
     : juce::DocumentWindow(kTitle, juce::Colour(0xFF1B1B20u), juce::DocumentWindow::allButtons, true),
       mController(std::move(controller)), mOnClose(std::move(onClose))
 {
+    setUsingNativeTitleBar(true);
     setContentNonOwned(&mController->GetContent(), false);
 }
 

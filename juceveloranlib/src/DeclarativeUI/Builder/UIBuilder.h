@@ -136,6 +136,9 @@ public:
     virtual bool BuildUIFromXML(const std::string& path);
     void SetFlags(std::uint32_t flags);
     std::uint32_t GetFlags() const { return mFlags; }
+    // Outside the strict checks (bit 1 of the flags) declared objects build
+    // without the components they cannot find.
+    bool ToleratesMissingComponents() const { return !mBuildContext.mStrictParameters; }
     const std::string& GetLastError() const { return mLastError; }
     // What other parts of the editor reach through the builder: the layouts
     // of the last actions section, the last "tuto_action", and the last

@@ -450,6 +450,8 @@ void PresetBrowser::OnResultsChanged()
 {
     if (mBinding != nullptr)
         mBinding->OnResultsChanged();
+    ClearSearchBar();
+    EmitSelectionChanged();
 }
 
 void PresetBrowser::ScrollResultsToTop()
@@ -521,6 +523,11 @@ PresetsResultListHeader* PresetBrowser::GetHeader() const
 void PresetBrowser::ResultSelectionChanged()
 {
     DeclarativeUI::EmitSignal(mNewPresetToDisplay, std::string(), 0);
+    EmitSelectionChanged();
+}
+
+void PresetBrowser::EmitSelectionChanged()
+{
     mNotifyingSelection = true;
     Emit("ResultListSelectionChanged");
     mNotifyingSelection = false;

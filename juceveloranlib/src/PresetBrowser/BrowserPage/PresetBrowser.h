@@ -117,6 +117,8 @@ public:
 
 private:
     void Emit(const std::string& signal);
+    // "ResultListSelectionChanged", with the page's own slot held back.
+    void EmitSelectionChanged();
     void EmitInt(const std::string& signal, int value);
     void EmitText(const std::string& signal, const std::string& text);
     void RegisterSignalsAndSlots();

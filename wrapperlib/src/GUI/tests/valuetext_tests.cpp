@@ -2,6 +2,7 @@
 // they say of the host's bypass switch and of the description's byte flag,
 // and the text the undo shortcuts show.
 
+#include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
@@ -87,6 +88,37 @@ TEST(ParameterControllers, TheDescriptorFlagIsTheDescriptionsStreamMark)
     EXPECT_EQ(scope->GetDescriptorFlag(), 1);
     EXPECT_TRUE(scope->IsStreamData());
     EXPECT_EQ(cutoff->GetDescriptorFlag(), 0);
+}
+
+// A view bound to one parameter, only to be there.
+class BareView : public Veloran::JuceVeloranLib::DeclarativeUI::IViewControlled
+{
+public:
+    BareView(Veloran::JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator& generator, std::uint32_t id)
+        : IViewControlled(&generator, id, nullptr)
+    {}
+    void UpdateViewFromModel(std::uint32_t) override {}
+};
+
+// A value is written as its view shows it: a controller without a view has
+// no text for it, while item names need no view.
+TEST(ParameterControllers, AValueHasTextOnlyThroughAView)
+{
+    using namespace Veloran::WrapperLib;
+    const std::uint32_t instrument = Testing::InstrumentDescBuilder::CreateInstrument();
+    Testing::InstrumentDescBuilder builder(Testing::InstrumentDescBuilder::Get(instrument));
+    builder.AddContinuous("Drive", 0.5f).mUnit = "dB";
+    builder.AddDiscrete("Mode", {"Low", "High"}, 0.0f).mUnit = "dB";
+    Testing::FakeComponent component;
+    component.SetSlotInstrument(0, instrument);
+    GuiParamControllerGenerator generator(component);
+    const ParamId drive = builder.IdOf("Drive");
+    EXPECT_EQ(generator.CreateController(drive, nullptr, nullptr)->GetValueText(), "");
+    EXPECT_EQ(generator.CreateController(builder.IdOf("Mode"), nullptr, nullptr)->GetValueText(), "Low dB");
+    BareView view(generator, drive);
+    const std::string shown = view.GetParameterController(drive).GetValueText();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown.substr(shown.size() - 3), " dB") << shown;
 }
 } // namespace
 

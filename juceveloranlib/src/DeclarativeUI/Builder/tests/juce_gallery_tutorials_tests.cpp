@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 using namespace BuilderTest;
 using namespace GalleryTest;
@@ -404,6 +405,52 @@ TEST(GalleryTutorialSteps, HostNamesPickTheRoutingHelp)
     {
         page.mGenerator.HostSets(kHost, value);
         EXPECT_EQ(page.mAction->GetHelpTutoName(), expected);
+    }
+}
+
+// A GUI without the tutorial's panels: the strict build names the first one
+// missing; outside the strict checks the action builds without them, its
+// unknown host parameter counts as parameter 0, and a launch shows nothing.
+TEST(GalleryTutorialSteps, MissingPanelsFailOnlyTheStrictBuild)
+{
+    const auto write = [](const std::string& path, const std::string& param) {
+        std::ofstream(path) << "<rootnode><components x=\"0\" y=\"0\" w=\"200\" h=\"100\"/><actions>"
+                            << "<tuto_action title=\"Tutorial\" param=\"" << param << "\" launch-first-time=\"0\"/>"
+                            << "</actions></rootnode>";
+    };
+    struct Case
+    {
+        std::uint32_t mFlags;
+        const char* mParam;
+        bool mBuilds;
+        std::uint32_t mHostParam;
+    };
+    const Case cases[] = {
+        {2u, "Host Name", false, kHost},
+        {0u, "Host Name", true, kHost},
+        {0u, "Nobody", true, 0u},
+        {4u, "Nobody", true, 0u},
+    };
+    for (const Case& c : cases)
+    {
+        TutorialsPage page(false);
+        const std::string path = page.mFolders.Resources() + "/bare_tutorial.xml";
+        write(path, c.mParam);
+        page.mBuilder.SetFlags(c.mFlags);
+        EXPECT_EQ(page.mBuilder.BuildUI(path, kLegacyProduct), c.mBuilds) << c.mFlags << " " << c.mParam;
+        auto* action = dynamic_cast<JVL::TutorialAction*>(page.mBuilder.FindAction("Tutorial"));
+        if (!c.mBuilds)
+        {
+            EXPECT_NE(page.mBuilder.GetLastError().find("TutoFocusComponent Tutorial_Focus not found ."),
+                      std::string::npos)
+                << page.mBuilder.GetLastError();
+            continue;
+        }
+        ASSERT_NE(action, nullptr) << page.mBuilder.GetLastError();
+        EXPECT_EQ(action->GetParamIdFromIdx(0), c.mHostParam) << c.mFlags << " " << c.mParam;
+        ASSERT_FALSE(action->GetTutoNames().empty());
+        EXPECT_FALSE(action->LoadTuto(0)) << "no overlay: the step is not shown";
+        action->CloseTuto();
     }
 }
 

@@ -350,6 +350,9 @@ TEST(DebugWindow, OpensOnceWatchesEveryComponentAndClosesFromItsButton)
     EXPECT_EQ(window->getName(), "Debug Tool Window");
     EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(100, 100, 500, 500));
     EXPECT_EQ(window->getBackgroundColour(), juce::Colour(0xFF1B1B20u));
+    EXPECT_TRUE(window->isUsingNativeTitleBar());
+    EXPECT_EQ(window->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton,
+              juce::ComponentPeer::windowHasCloseButton);
     EXPECT_TRUE(window->isOnDesktop());
 
     auto* controller = dynamic_cast<UI::BasicDebugController*>(editor.mBuilder.GetDebugController());

@@ -883,6 +883,37 @@ TEST_F(BrowserPageTest, TheSearchBarKeysReachTheActiveFiltersAndTheSuggestions)
     EXPECT_TRUE(bar->EditorHasFocus());
 }
 
+// Rows put in from outside a search (the sound-design parameter search): the
+// page shows their count, empties its search text and says the results changed.
+TEST_F(BrowserPageTest, ResultsReplacedFromOutsideShowTheirCountAndClearTheSearch)
+{
+    ASSERT_TRUE(Build(kPopups + PageWithSearch() + Viewer())) << Error();
+    auto* bar = dynamic_cast<JVL::SmartSearchBarPresetBrowser*>(builder->FindComponent("searchbar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(page->GetHeader(), nullptr);
+    bar->SetText("pad");
+    std::vector<int> empty;
+    int changes = 0;
+    Listen<void(int)>(*bar, "IsEmpty", [&](int value) { empty.push_back(value); });
+    Listen<void()>(*page, "ResultListSelectionChanged", [&] { ++changes; });
+
+    JVL::PresetBrowserModel& model = Browser().GetModel();
+    ASSERT_GE(model.mResults.size(), 3u);
+    std::vector<JVL::PresetResultRow> rows(model.mResults.begin(), model.mResults.begin() + 3);
+    model.ClearResults();
+    for (JVL::PresetResultRow& row : rows)
+        model.mResults.push_back(std::move(row));
+    Browser().UpdatePresetList(false, false);
+    page->OnResultsChanged();
+
+    EXPECT_EQ(page->GetHeader()->GetCountText(), "3 presets");
+    EXPECT_EQ(bar->GetStoredText(), "");
+    ASSERT_FALSE(empty.empty());
+    EXPECT_EQ(empty.back(), 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(page->GetList()->GetNbRows(), 3);
+}
+
 // The keys that leave the active filters close the filter panels and hand
 // the keyboard to the search bar; the controller hands it to the results.
 TEST_F(BrowserPageTest, LeavingTheActiveFiltersFocusesTheSearchBarAndTheControllerFocusesTheResults)
