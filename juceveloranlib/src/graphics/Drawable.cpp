@@ -139,6 +139,12 @@ float ZDrawable::GetBorderThicknessPixels() const
     return mBorderThickness;
 }
 
+void ZDrawable::SetBorderThicknessPixels(float pixels)
+{
+    const float reference = static_cast<float>(mParentWidth) * mRelWidth;
+    mBorderThickness = mBorderResize && mRelativeDone && reference > 0.0f ? pixels / reference : pixels;
+}
+
 void ZDrawable::SetRelBounds(int x, int y, int w, int h)
 {
     if (mParentWidth == 0 || mParentHeight == 0)

@@ -75,10 +75,9 @@ void NewSampleBankList::Refresh(bool, bool)
     // Never a folder relative to the working directory.
     if (mCurrentFolder.empty())
         return;
-    NewSampleBrowserItem::Flags flags;
+    NewSampleBrowserItem::Flags flags = RowFlags();
     flags.mFolder = true;
     flags.mBankGlyph = true;
-    flags.mSoundDesign = IsSoundDesignMode();
     if (!mFactoryFlag && !mBanksOfOneKind)
     {
         for (const std::string& folder : UserFolderIndex(mCurrentFolder).Read())
@@ -103,6 +102,8 @@ void NewSampleBankList::Refresh(bool, bool)
             return;
     }
     flags.mReadOnly = false;
+    // The older list gives its factory banks alone a logo.
+    flags.mBankGlyph = !mOlderList;
     const fs::path user = root / "User" / suffix;
     try
     {
@@ -119,8 +120,8 @@ void NewSampleBankList::Refresh(bool, bool)
     for (const std::string& name : ListBanks(user.string()))
     {
         NewSampleBrowserItem::Flags userFlags = flags;
-        // The default user bank can't be removed: it is made again at once.
-        userFlags.mReadOnly = name == mDefaultUserBank;
+        // The older list protects its default user bank.
+        userFlags.mReadOnly = mOlderList && name == mDefaultUserBank;
         AddRow(std::make_unique<NewSampleBrowserItem>(name, userFlags, mStyle, this),
                name == mDefaultUserBank ? static_cast<std::int64_t>(firstUser) : -1);
     }

@@ -61,7 +61,6 @@ private:
     std::vector<std::string> ListBanks(const std::string& folder) const;
 
     NewSampleBrowserItem* mLastSelected = nullptr;
-    bool mOlderList = false;
     boost::signals2::signal<void(int)> mAdditionalElementClick;
 };
 } // namespace Veloran::JuceVeloranLib

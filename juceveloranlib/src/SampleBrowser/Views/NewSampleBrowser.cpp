@@ -62,8 +62,8 @@ NewSampleBrowser::NewSampleBrowser(const std::string& name, DeclarativeUI::IPara
     for (const std::uint32_t id : mConfig.mSamplePathParams)
         if (!GetParameterController(id).IsDataParameter())
             throw CException("SampleBrowser : Sample path param must be a data.", kSource, 69);
-    // A machine without a samples folder still opens the editor: the
-    // browser stays empty and refuses imports.
+    // The samples folder is the machine's, not the GUI file's: without one
+    // the editor still opens, the browser stays empty and refuses imports.
     if (mConfig.mSamplesFolder.empty())
         VLOG("sample", kLogInfo, "SampleBrowser : sample root folder not defined.");
 
@@ -223,6 +223,8 @@ void NewSampleBrowser::UpdateAfterChildrenLoading()
     mFolderList->mBanksOfOneKind = mConfig.mOlderBrowser;
     mSampleList->mOwner = this;
     mSampleList->mCueItemText = mConfig.mDefaultSample;
+    for (NewSampleBrowserList* each : std::initializer_list<NewSampleBrowserList*>{mBankList, mFolderList, mSampleList})
+        each->mSelectsByName = mConfig.mOlderBrowser;
     mCurrentBankList = mBankList;
 }
 
@@ -278,6 +280,14 @@ std::uint32_t NewSampleBrowser::GetCurrentPathParam()
     if (mConfig.mSamplePathParams.empty())
         return kNoParam;
     return mConfig.mSamplePathParams[GetCurrentSlot()];
+}
+
+void NewSampleBrowser::SelectBankOfSample()
+{
+    if (!mConfig.mAdditionalParams || !mLoadedKindPath.empty() || !mLoadedBank.empty())
+        ShowBank(mLoadedKindPath == KindPath(true), mLoadedBank);
+    else
+        ShowBank(true, mConfig.mDefaultBank);
 }
 
 void NewSampleBrowser::FollowViewedKind()
@@ -465,7 +475,9 @@ void NewSampleBrowser::UpdateViewFromModel(std::uint32_t paramId)
         const std::string root = SamplesFolderText();
         std::error_code error;
         const bool inRoot = fs::equivalent(text.substr(0, std::min(text.size(), root.size())), root, error);
-        (current ? mCurrentSamplePath : mCueSamplePath) = text;
+        // The older browser knows its sample by name only.
+        (current ? mCurrentSamplePath : mCueSamplePath) =
+            mConfig.mOlderBrowser ? fs::path(text).stem().generic_string() : text;
         fs::path bankFolder = fs::path(text).parent_path();
         if (mFolderView)
             for (std::int64_t i = 0; i < mSelectedDepth && bankFolder.has_parent_path(); ++i)
@@ -516,18 +528,15 @@ void NewSampleBrowser::UpdateViewFromModel(std::uint32_t paramId)
         // The older browser shows the bank of the sample, unless a slot
         // change is being shown.
         if (!mSelectorUpdate || mConfig.mCurrentSampleParam == kNoParam)
-        {
-            if (!mConfig.mAdditionalParams || !mLoadedKindPath.empty() || !mLoadedBank.empty())
-                ShowBank(mLoadedKindPath == KindPath(true), mLoadedBank);
-            else
-                ShowBank(true, mConfig.mDefaultBank);
-        }
+            SelectBankOfSample();
         RefreshLists(false, false, true, false);
     }
     else
         RefreshLists(false, false, false, false);
-    const std::string shown =
-        mCurrentSamplePath.empty() ? std::string("Empty") : fs::path(mCurrentSamplePath).stem().generic_string();
+    std::string shown =
+        mConfig.mOlderBrowser ? mCurrentSamplePath : fs::path(mCurrentSamplePath).stem().generic_string();
+    if (shown.empty())
+        shown = "Empty";
     mFileNameChanged(shown);
     if (mConfig.mOlderBrowser)
         mFileNameChangedOnIdx(shown, static_cast<int>(GetCurrentSlot()));
@@ -538,8 +547,12 @@ void NewSampleBrowser::UpdateViewFromModel(std::uint32_t paramId)
 void NewSampleBrowser::OnBankSelected(const std::string& bank, bool factory)
 {
     mViewedBank = bank;
-    mViewedKindPath = KindPath(factory);
-    mViewedBankIsFactory = factory;
+    // The older browser's bank lists hold one kind each: the kind shown stays.
+    if (!mConfig.mOlderBrowser)
+    {
+        mViewedKindPath = KindPath(factory);
+        mViewedBankIsFactory = factory;
+    }
     RefreshLists(false, false, true, false);
 }
 
@@ -602,9 +615,8 @@ void NewSampleBrowser::DeleteBank(const std::string& bank)
 {
     if (mFolderView)
     {
-        if (!UserFolderIndex(mConfig.mSamplesFolder).Remove(bank))
-            return;
-        mRemovedFolder(bank);
+        if (UserFolderIndex(mConfig.mSamplesFolder).Remove(bank))
+            mRemovedFolder(bank);
         if (mViewedBank.find(bank) != std::string::npos)
             mViewedBank.clear();
         RefreshLists(true, true, true, false);
@@ -792,10 +804,16 @@ void NewSampleBrowser::AddMultipleSamples(const std::string& text)
 
 void NewSampleBrowser::StepSample(int step, bool notify)
 {
+    // The older browser first goes back to the bank of the sample.
+    if (mConfig.mOlderBrowser && (mViewedKindPath != mLoadedKindPath || mViewedBank != mLoadedBank))
+    {
+        SelectBankOfSample();
+        RefreshLists(false, false, true, false);
+    }
     if (mSampleList == nullptr || mCurrentBankList == nullptr)
         return;
     std::int64_t index = mSampleList->GetSelectedIndex(true);
-    if (index < 0)
+    if (index < 0 && !mConfig.mOlderBrowser)
     {
         mViewedKindPath = mLoadedKindPath.empty() ? KindPath(true) : mLoadedKindPath;
         mViewedBank = mLoadedBank;
@@ -821,14 +839,17 @@ void NewSampleBrowser::StepSample(int step, bool notify)
         sampleAt(index + step);
         return;
     }
-    std::int64_t bank = mCurrentBankList->GetSelectedIndex(true);
     if (index + step < 0)
     {
-        bank = bank <= 0 ? banks - 1 : bank - 1;
+        // The previous bank (the first when none is, the last after the
+        // first), then further back, without wrapping, past empty ones.
+        std::int64_t bank = mCurrentBankList->GetSelectedIndex(true);
+        bank = bank < 0 ? 0 : (bank == 0 ? banks - 1 : bank - 1);
         bankAt(bank);
         for (std::int64_t tries = 0; samples() == 0 && bank > 0 && tries < banks; ++tries)
             bankAt(--bank);
-        sampleAt(samples() - 1);
+        const std::int64_t shown = mSampleList->GetSelectedIndex(true);
+        sampleAt(!mConfig.mOlderBrowser && shown > 0 ? shown : samples() - 1);
     }
     else if (index + step >= samples())
     {
@@ -836,7 +857,8 @@ void NewSampleBrowser::StepSample(int step, bool notify)
         mCurrentBankList->SelectRelative(1, true, true);
         for (std::int64_t tries = 0; samples() == 0 && tries < banks; ++tries)
             mCurrentBankList->SelectRelative(1, true, true);
-        sampleAt(0);
+        const std::int64_t shown = mSampleList->GetSelectedIndex(true);
+        sampleAt(!mConfig.mOlderBrowser && shown >= 0 && samples() > 0 ? (shown + 1) % samples() : 0);
     }
     else
         sampleAt(index + step);
@@ -849,7 +871,7 @@ void NewSampleBrowser::LoadInSampleRoot(const std::string& text)
     if (texts.size() != 2 || !IsPlainName(texts[0]) || texts[1].find('\\') != std::string::npos || texts[1] == ".." ||
         texts[1] == ".")
         return;
-    OnBankSelected(texts[0], true);
+    OnBankSelected(texts[0], mConfig.mOlderBrowser ? mViewedKindPath == KindPath(true) : true);
     const bool isDefault = texts[1] == mConfig.mDefaultSample;
     LoadSample(texts[1], isDefault, 0);
 }
@@ -882,6 +904,15 @@ void NewSampleBrowser::Hide()
 
 bool NewSampleBrowser::keyPressed(const juce::KeyPress& key)
 {
+    // The older browser steps with Up and Down only.
+    if (mConfig.mOlderBrowser)
+    {
+        const bool up = key.isKeyCode(juce::KeyPress::upKey);
+        if (!up && !key.isKeyCode(juce::KeyPress::downKey))
+            return false;
+        StepSample(up ? -1 : 1, false);
+        return true;
+    }
     // Escape hides, then goes on like any other key: no rule below takes it, so
     // the host and the enclosing components still see it.
     if (key.isKeyCode(juce::KeyPress::escapeKey))

@@ -123,6 +123,8 @@ private:
     // The older browser shows the factory banks and the user banks in
     // lists of their own: the list of the viewed kind becomes current.
     void FollowViewedKind();
+    // The older browser shows the bank of the loaded sample.
+    void SelectBankOfSample();
     void SetAdditionalParam(double value);
 
     Config mConfig;

@@ -50,7 +50,10 @@ NewSampleBrowserItem::NewSampleBrowserItem(const std::string& path, const Flags&
         juce::juce_wchar logo = kFileGlyph;
         if (flags.mFolder)
             logo = flags.mBankGlyph ? (flags.mReadOnly ? kReadOnlyBankGlyph : kUserBankGlyph) : kFolderGlyph;
-        mLogo = MakeGlyph("_Logo", logo);
+        if (!flags.mOlder)
+            mLogo = MakeGlyph("_Logo", logo);
+        else if (flags.mReadOnly && flags.mBankGlyph)
+            mLogo = MakeGlyph("_Logo", kReadOnlyBankGlyph);
         if (!flags.mEmptyChoice && (!flags.mReadOnly || flags.mSoundDesign))
         {
             mRemove = std::make_unique<Button>(path + "_Remove", false);
@@ -110,7 +113,7 @@ void NewSampleBrowserItem::ApplyStyle(const RowStyle& style)
     if (style.mBorderWidth > 0.0f)
     {
         mBorder = true;
-        mBorderThickness = style.mBorderWidth;
+        SetBorderThicknessPixels(style.mBorderWidth);
     }
     mLeftMargin = style.mLeftMargin;
     SetRowHoverColour(style.mHoverColour);
@@ -121,7 +124,7 @@ void NewSampleBrowserItem::ApplyStyle(const RowStyle& style)
 
 void NewSampleBrowserItem::SetRowTextColour(const juce::Colour& colour)
 {
-    ApplyTextColour(colour, 178);
+    ApplyTextColour(colour, mFlags.mOlder ? 179 : 178);
 }
 
 void NewSampleBrowserItem::ApplyTextColour(const juce::Colour& colour, std::uint8_t removeRestingAlpha)

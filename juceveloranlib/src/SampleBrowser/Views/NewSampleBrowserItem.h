@@ -55,6 +55,10 @@ public:
         bool mExplorerMode = false;
         // The sound-design marker lets read-only rows be removed too.
         bool mSoundDesign = false;
+        // A row of the older lists: a logo only on read-only rows built
+        // with the bank glyph, and a remove button resting at alpha 179
+        // once recoloured.
+        bool mOlder = false;
     };
 
     static constexpr const char* kIconFont = "Veloran.ttf";
@@ -73,10 +77,11 @@ public:
     bool mCollapseRequested = false;
 
     void ApplyStyle(const RowStyle& style);
-    // The row's text and glyph colour; the remove button follows it, resting at alpha 178.
+    // The row's text and glyph colour; the remove button follows it, resting at alpha 178 (179 for the older rows).
     void SetRowTextColour(const juce::Colour& colour);
     void SetRowHoverColour(const juce::Colour& colour);
     Button* GetRemoveButton() const { return mRemove.get(); }
+    DeclarativeUI::SmartComponent* GetLogo() const { return mLogo.get(); }
 
     void UpdateChildrenBounds() override;
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;

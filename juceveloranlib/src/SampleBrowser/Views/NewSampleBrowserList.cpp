@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -62,7 +63,9 @@ void NewSampleBrowserList::RefreshStyleFromDrawable()
     mStyle.mFont = GetScaledFont();
     // The drawable's text offset is a share of its width.
     mStyle.mLeftMargin = mTextX * static_cast<float>(getWidth());
-    mStyle.mBorderWidth = mBorder ? std::max(0.1f, mBorderThickness * scale) : 0.0f;
+    // The drawable keeps its border relative to its width: this is its width in pixels now.
+    const float border = mRelativeDone ? GetBorderThicknessPixels() : mBorderThickness * scale;
+    mStyle.mBorderWidth = mListBorder ? std::max(0.1f, border) : 0.0f;
     mStyle.mFontHeight = mStyle.mFont.getHeight();
 }
 
@@ -73,6 +76,7 @@ void NewSampleBrowserList::UpdateAfterChildrenLoading()
     mStyle.mHoverColour = mHoverColour;
     mStyle.mBorderColour = mBorderColour;
     mStyle.mBackgroundColour = mBackgroundColour;
+    mListBorder = mBorder;
     RefreshStyleFromDrawable();
     // The list's own drawable shows no border or background: its rows do.
     mBorder = false;
@@ -149,17 +153,36 @@ void NewSampleBrowserList::Relayout()
 
 void NewSampleBrowserList::SetFolder(const std::string& folder, bool force, bool readOnly, bool emptyChoice)
 {
+    std::error_code error;
+    const bool exists = !folder.empty() && std::filesystem::exists(folder, error);
+    if (!exists && mOlderList)
+        return;
     if (folder != mCurrentFolder || force)
     {
         mCurrentFolder = folder;
         ClearRows();
-        std::error_code error;
-        if (!folder.empty() && std::filesystem::exists(folder, error))
-            Refresh(readOnly, emptyChoice);
-        else if (emptyChoice)
+        if (exists)
             Refresh(readOnly, emptyChoice);
         Relayout();
     }
+}
+
+NewSampleBrowserItem::Flags NewSampleBrowserList::RowFlags() const
+{
+    NewSampleBrowserItem::Flags flags;
+    flags.mSoundDesign = IsSoundDesignMode();
+    flags.mOlder = mOlderList;
+    return flags;
+}
+
+std::string NewSampleBrowserList::SelectionKey(const NewSampleBrowserItem& row) const
+{
+    if (!mSelectsByName)
+        return GenericPath(row.GetPath());
+    // The older browser selects by bank name, or by sample name: the file
+    // name without its extension.
+    const std::filesystem::path path(GenericPath(row.GetPath()));
+    return (mStyle.mShowExtension ? path.filename() : path.stem()).generic_string();
 }
 
 void NewSampleBrowserList::SetSelectedLook(NewSampleBrowserItem& row, bool selected)
@@ -180,10 +203,10 @@ void NewSampleBrowserList::SelectItemByName(const std::string& name, bool)
     }
     mSelectedName.clear();
     mSelectedIndex = -1;
-    const std::string wanted = GenericPath(name);
+    const std::string wanted = mSelectsByName ? name : GenericPath(name);
     for (std::size_t i = 0; i < mRows.size(); ++i)
     {
-        const bool match = GenericPath(mRows[i]->GetPath()) == wanted;
+        const bool match = SelectionKey(*mRows[i]) == wanted;
         if (match)
         {
             mSelectedName = mRows[i]->GetPath();
@@ -231,26 +254,28 @@ void NewSampleBrowserList::SelectRelative(std::int64_t step, bool activate, bool
     SetSelectedIndex(target, activate);
 }
 
-void NewSampleBrowserList::ScrollTo(const juce::Component& row)
+void NewSampleBrowserList::AutoScrollTowards(int x, int y, int border, int maximumSpeed)
 {
     if (mZoomableParent == nullptr)
         return;
     juce::Viewport& viewport = mZoomableParent->GetViewport();
-    const int top = row.getY();
-    const int bottom = row.getBottom();
-    const int viewTop = viewport.getViewPositionY();
-    const int viewHeight = viewport.getViewHeight();
-    if (top < viewTop)
-        viewport.setViewPosition(viewport.getViewPositionX(), top);
-    else if (bottom > viewTop + viewHeight)
-        viewport.setViewPosition(viewport.getViewPositionX(), bottom - viewHeight);
+    viewport.autoScroll(x - viewport.getViewPositionX(), y - viewport.getViewPositionY(), border, maximumSpeed);
+}
+
+void NewSampleBrowserList::ScrollTo(const juce::Component& row)
+{
+    AutoScrollTowards(row.getX(), row.getBounds().getCentreY(), row.getHeight() / 2, getHeight());
 }
 
 void NewSampleBrowserList::OnVisibilityChanged(bool showing)
 {
-    if (showing && mSelectedIndex >= 0)
+    if (mSelectedIndex >= 0)
         if (NewSampleBrowserItem* row = GetItem(static_cast<std::size_t>(mSelectedIndex)))
-            ScrollTo(*row);
+        {
+            const int h = mRows.front()->getHeight();
+            AutoScrollTowards(row->getX(), static_cast<int>(mSelectedIndex) * h, 3 * h,
+                              std::numeric_limits<int>::max());
+        }
     SmartComponent::OnVisibilityChanged(showing);
 }
 

@@ -60,6 +60,9 @@ public:
     void OnRemoveRequested(NewSampleBrowserItem& row) override;
 
     std::string mSampleType;
+    // Set by the older browser, which names its banks and samples without
+    // folder or extension: a name selects the rows of that name.
+    bool mSelectsByName = false;
 
 protected:
     // Adds a row at position (the end for -1), visible, listened to.
@@ -69,8 +72,15 @@ protected:
     void RefreshStyleFromDrawable();
     void SetSelectedLook(NewSampleBrowserItem& row, bool selected);
     void Relayout();
+    // Scrolls the zoomable parent towards the row's vertical centre.
     void ScrollTo(const juce::Component& row);
+    // The viewport's auto-scroll towards a point of the list.
+    void AutoScrollTowards(int x, int y, int border, int maximumSpeed);
     bool IsSoundDesignMode() const;
+    // What a name is compared with to select a row.
+    std::string SelectionKey(const NewSampleBrowserItem& row) const;
+    // The flags every row of this list starts from.
+    NewSampleBrowserItem::Flags RowFlags() const;
 
     std::vector<std::unique_ptr<NewSampleBrowserItem>> mRows;
     std::string mCurrentFolder;
@@ -79,6 +89,10 @@ protected:
     RowStyle mStyle;
     bool mUpdating = false;
     bool mSavedFocusFlag = false;
+    // The list's own border, which its rows draw instead of it.
+    bool mListBorder = false;
+    // The older elements' lists: a folder that is gone keeps the rows.
+    bool mOlderList = false;
     ZoomableComponent* mZoomableParent = nullptr;
     MessagePopup* mMessagePopup = nullptr;
 };

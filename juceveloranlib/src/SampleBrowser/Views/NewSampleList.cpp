@@ -85,9 +85,8 @@ std::vector<std::string> NewSampleList::ListFiles(const std::string& folder) con
 
 void NewSampleList::Refresh(bool readOnly, bool emptyChoice)
 {
-    NewSampleBrowserItem::Flags flags;
+    NewSampleBrowserItem::Flags flags = RowFlags();
     flags.mReadOnly = readOnly;
-    flags.mSoundDesign = IsSoundDesignMode();
     if (emptyChoice)
     {
         NewSampleBrowserItem::Flags empty = flags;
@@ -116,7 +115,7 @@ int NewSampleList::LayoutItems()
 
 void NewSampleList::SelectItemByName(const std::string& name, bool cue)
 {
-    if (name.empty() && !cue)
+    if (name.empty())
     {
         ClearSelection();
         return;
@@ -129,7 +128,7 @@ void NewSampleList::SelectItemByName(const std::string& name, bool cue)
     for (std::size_t i = 0; i < mRows.size(); ++i)
     {
         NewSampleBrowserItem& row = *mRows[i];
-        const bool match = GenericPath(row.GetPath()) == name;
+        const bool match = SelectionKey(row) == name;
         if (cue)
         {
             if (match)
@@ -143,7 +142,7 @@ void NewSampleList::SelectItemByName(const std::string& name, bool cue)
         {
             if (match)
             {
-                mSelectedName = name;
+                mSelectedName = row.GetPath();
                 mSelectedIndex = static_cast<std::int64_t>(i);
             }
             row.SetRowTextColour(match ? mStyle.mSelectedTextColour : mStyle.mTextColour);
@@ -211,9 +210,11 @@ bool NewSampleList::keyPressed(const juce::KeyPress& key)
         if (target < 0 || target >= count)
             return;
         ItemClicked(mRows[static_cast<std::size_t>(target)].get(), false);
-        mCueIndex = target;
+        (mOlderList ? mSelectedIndex : mCueIndex) = target;
     };
-    const std::int64_t cue = mUseCueItem ? mCueIndex : mSelectedIndex;
+    // Without cue rows the cue is neither shown nor set by clicks: the keys
+    // step from the highlighted row then.
+    const std::int64_t cue = mUseCueItem && !mOlderList ? mCueIndex : mSelectedIndex;
     if (key.isKeyCode(juce::KeyPress::upKey))
     {
         if (cue == -1)
@@ -270,12 +271,20 @@ void NewSampleList::PaintBackground(juce::Graphics& g)
     const int thickness = static_cast<int>(scaled);
     if (thickness <= 0)
         return;
-    g.setColour(mStyle.mTextColour.withAlpha(static_cast<std::uint8_t>(26)));
-    for (const auto& row : mRows)
-        g.fillRect(row->getX(), row->getY(), row->getWidth(), thickness);
+    const juce::Colour normal = mStyle.mTextColour.withAlpha(static_cast<std::uint8_t>(26));
+    // The older list also marks the lines above and below the selected row.
+    const auto lineColour = [&](std::int64_t i) {
+        const bool selected = mOlderList && mSelectedIndex >= 0 && (i == mSelectedIndex || i == mSelectedIndex + 1);
+        return selected ? mStyle.mSelectedTextColour : normal;
+    };
+    for (std::size_t i = 0; i < mRows.size(); ++i)
+    {
+        g.setColour(lineColour(static_cast<std::int64_t>(i)));
+        g.fillRect(mRows[i]->getX(), mRows[i]->getY(), mRows[i]->getWidth(), thickness);
+    }
     const NewSampleBrowserItem& last = *mRows.back();
-    if (mSelectedIndex == static_cast<std::int64_t>(mRows.size()) - 1)
-        g.setColour(mStyle.mSelectedTextColour);
+    const auto count = static_cast<std::int64_t>(mRows.size());
+    g.setColour(mSelectedIndex == count - 1 ? mStyle.mSelectedTextColour : lineColour(count));
     g.fillRect(last.getX(), last.getBottom(), last.getWidth(), thickness);
 }
 
@@ -342,11 +351,10 @@ void SampleFolderExplorer::InsertFolderItems(const std::string& folder, std::siz
     }
     std::sort(folders.begin(), folders.end());
     std::sort(files.begin(), files.end());
-    NewSampleBrowserItem::Flags flags;
+    NewSampleBrowserItem::Flags flags = RowFlags();
     flags.mReadOnly = readOnly;
     flags.mBankGlyph = !mExplorerMode;
     flags.mExplorerMode = mExplorerMode;
-    flags.mSoundDesign = IsSoundDesignMode();
     auto at = static_cast<std::int64_t>(position);
     for (const auto* group : {&folders, &files})
         for (const std::string& path : *group)

@@ -67,7 +67,6 @@ protected:
     std::string mCueName;
     std::int64_t mCueIndex = -1;
     bool mUseCueItem;
-    bool mOlderList = false;
 };
 
 // "samplefolderexplorer": a folder tree under the shown folder, sub-folders

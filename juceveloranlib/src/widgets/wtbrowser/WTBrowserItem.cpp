@@ -90,8 +90,7 @@ void WTBrowserItem::ApplyStyle(const ItemStyle& style)
     if (style.mBorderThickness > 0.0f)
     {
         mBorder = true;
-        mBorderThickness =
-            mBorderResize && mParentWidth != 0 ? style.mBorderThickness / reference : style.mBorderThickness;
+        SetBorderThicknessPixels(style.mBorderThickness);
     }
     if (style.mCornerSize > 0.0f)
     {

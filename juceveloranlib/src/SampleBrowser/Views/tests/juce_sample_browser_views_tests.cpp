@@ -20,6 +20,7 @@
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
@@ -694,6 +695,247 @@ TEST(NewSampleBrowserItemTest, TheRemoveButtonRestsFaintUntilTheRowIsRecoloured)
         EXPECT_EQ(remove->mStateTextColours[0], step.mColour.withAlpha(step.mRestingAlpha)) << step.mName;
         EXPECT_EQ(remove->mStateTextColours[1], step.mColour) << step.mName;
         EXPECT_EQ(remove->mStateTextColours[2], step.mColour) << step.mName;
+    }
+    // The older rows rest at 179 once recoloured.
+    JVL::NewSampleBrowserItem::Flags older;
+    older.mOlder = true;
+    JVL::NewSampleBrowserItem olderRow("/samples/User/Mine/kick.wav", older, style, nullptr);
+    ASSERT_NE(olderRow.GetRemoveButton(), nullptr);
+    olderRow.SetRowTextColour(juce::Colours::red);
+    EXPECT_EQ(olderRow.GetRemoveButton()->mStateTextColours[0], juce::Colours::red.withAlpha(std::uint8_t{179}));
+}
+
+// A row draws the border its list declares, in pixels, whatever the width
+// the list and its rows are laid out at.
+TEST(NewSampleBrowserTest, RowsDrawTheListsBorderWidthAtEverySize)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    for (JVL::NewSampleBrowserList* list :
+         std::initializer_list<JVL::NewSampleBrowserList*>{browser.GetBankList(), browser.GetSampleList()})
+        for (const int times : {1, 2})
+        {
+            // The list's border grows with it, as its drawable's does.
+            const int width = list->getWidth() * times;
+            list->setSize(width, list->getHeight());
+            ASSERT_GT(list->GetItemCount(), 0u);
+            const JVL::NewSampleBrowserItem& row = *list->GetItem(0);
+            EXPECT_TRUE(row.mBorder) << list->GetName();
+            EXPECT_NEAR(row.GetBorderThicknessPixels(), static_cast<float>(times), 0.01f)
+                << list->GetName() << " at " << width;
+        }
+}
+
+// A folder that isn't there leaves the list empty, without the row for "no
+// sample" too; the older list keeps what it showed.
+TEST(NewSampleBrowserTest, AMissingFolderEmptiesTheListButNotTheOlderOne)
+{
+    struct Case
+    {
+        const char* mElement;
+        Rows mAfter;
+    };
+    const std::vector<Case> cases = {{"newsamplelist", {}}, {"samplelist", {"", "Air", "Reed"}}};
+    for (const Case& c : cases)
+    {
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        const std::string xml =
+            R"(<zoomablecomponent title="Files Zoom" x="0" y="0" w="300" h="300" attached_comp="Files" zooming="0"><)" +
+            std::string(c.mElement) + R"( title="Files" x="0" y="0" w="300" h="300" item-height="24")" + kFont +
+            "/></zoomablecomponent>";
+        ASSERT_TRUE(window.Build(xml, 300, 300)) << window.builder.GetLastError();
+        auto& list = dynamic_cast<JVL::NewSampleList&>(*window.builder.FindComponent("Files"));
+        list.SetFolder(samples.Path("Factory/Basic"), true, false, true);
+        ASSERT_EQ(window.Rows(list), (Rows{"", "Air", "Reed"})) << c.mElement;
+        list.SetFolder(samples.Path("Factory/Gone"), true, false, true);
+        EXPECT_EQ(window.Rows(list), c.mAfter) << c.mElement;
+    }
+}
+
+// Shown again, a list scrolls its selected row towards the view, keeping
+// three rows of room to the edge.
+TEST(NewSampleBrowserTest, AListShownAgainScrollsItsSelectedRowWellIntoView)
+{
+    Samples samples;
+    for (int i = 10; i < 30; ++i)
+        WriteAll(samples.mRoot / "Factory" / "Many" / ("s" + std::to_string(i) + ".wav"), "RIFF");
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    const std::string xml =
+        R"(<zoomablecomponent title="Files Zoom" x="0" y="0" w="300" h="100" attached_comp="Files" zooming="0">)"
+        R"(<newsamplelist title="Files" x="0" y="0" w="300" h="100" item-height="20")" +
+        kFont + "/></zoomablecomponent>";
+    ASSERT_TRUE(window.Build(xml, 300, 300)) << window.builder.GetLastError();
+    auto& list = dynamic_cast<JVL::NewSampleList&>(*window.builder.FindComponent("Files"));
+    auto& zoom = dynamic_cast<JVL::ZoomableComponent&>(*window.builder.FindComponent("Files Zoom"));
+    list.SetFolder(samples.Path("Factory/Many"), true, false, false);
+    ASSERT_EQ(list.GetItemCount(), 20u);
+    const int h = list.GetItem(0)->getHeight();
+    ASSERT_GT(h, 0);
+    list.SelectItemByName(samples.Path("Factory/Many/s20.wav"), false);
+    ASSERT_EQ(list.GetSelectedIndex(true), 10);
+    juce::Viewport& viewport = zoom.GetViewport();
+    viewport.setViewPosition(0, 0);
+    list.OnVisibilityChanged(true);
+    // The row's top three rows above the view's bottom.
+    EXPECT_EQ(viewport.getViewPositionY(), 10 * h - (viewport.getViewHeight() - 3 * h));
+}
+
+// An empty cue clears the loaded sample's highlight as an empty name does.
+TEST(NewSampleBrowserTest, AnEmptyCueClearsTheSampleListsSelection)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    JVL::NewSampleList& list = *browser.GetSampleList();
+    browser.LoadSample(samples.Path("Factory/Basic/Reed.wav"), false, 0);
+    ASSERT_EQ(list.GetSelectedIndex(true), 1);
+    list.SelectItemByName("", true);
+    EXPECT_EQ(list.GetSelectedName(), "");
+    EXPECT_EQ(list.GetSelectedIndex(true), -1);
+}
+
+// The older browser knows its sample by name: one from outside the samples
+// folder selects the row of that name in the default bank. It steps with
+// Up and Down and leaves every other key to the others.
+TEST(NewSampleBrowserTest, TheOlderBrowserSelectsItsSampleByNameAndTakesTheArrowsOnly)
+{
+    Samples samples;
+    WriteAll(samples.mRoot / "Factory" / "Basic" / "kick.wav", "RIFF");
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    std::string xml = OlderBrowserXml();
+    ASSERT_TRUE(
+        ReplaceFirst(xml, R"(<newsamplelist title="Samples_SampleList")", R"(<samplelist title="Samples_SampleList")"));
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    const std::string outside = (samples.mOutside / "kick.wav").generic_string();
+    window.generator.mParams[kPathParam].mData.assign(outside.begin(), outside.end());
+    window.generator.mParams[kPathParam].mData.push_back(0);
+    window.generator.NotifyLive(kPathParam, nullptr);
+    EXPECT_EQ(browser.GetViewedBank(), "Basic");
+    EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), samples.Path("Factory/Basic/kick.wav"));
+
+    for (const int key : {juce::KeyPress::rightKey, juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
+        EXPECT_FALSE(browser.keyPressed(juce::KeyPress(key))) << key;
+    EXPECT_TRUE(browser.isVisible());
+    // Air, Reed, kick: byte order.
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_EQ(window.PathParam(), samples.Path("Factory/Basic/Reed.wav"));
+}
+
+// The older bank lists give their factory banks a logo and protect the
+// default user bank; the newer one lets the user remove that bank too.
+TEST(NewSampleBrowserTest, OnlyTheOlderBankListsProtectTheDefaultUserBank)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    {
+        BrowserWindow window(manager);
+        std::string xml = OlderBrowserXml();
+        for (const char* list : {"Samples_FactoryBankList", "Samples_UserBankList"})
+            ASSERT_TRUE(ReplaceFirst(xml, std::string(R"(<newsamplebanklist title=")") + list + "\"",
+                                     std::string(R"(<samplebanklist title=")") + list + "\""));
+        ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+        JVL::NewSampleBrowser& browser = window.Browser();
+        browser.Show();
+        ASSERT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads"}));
+        EXPECT_NE(browser.GetBankList()->GetItem(0)->GetLogo(), nullptr);
+        EXPECT_EQ(browser.GetBankList()->GetItem(0)->GetLogo()->GetText(),
+                  juce::String::charToString(0xE900).toStdString());
+        CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
+        ASSERT_EQ(window.Rows(*browser.GetFolderList()), (Rows{"My Samples"}));
+        const JVL::NewSampleBrowserItem& mine = *browser.GetFolderList()->GetItem(0);
+        EXPECT_EQ(mine.GetLogo(), nullptr);
+        EXPECT_EQ(mine.GetRemoveButton(), nullptr);
+    }
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    ASSERT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads", "My Samples"}));
+    EXPECT_NE(browser.GetBankList()->GetItem(2)->GetRemoveButton(), nullptr);
+    EXPECT_EQ(browser.GetBankList()->GetItem(0)->GetRemoveButton(), nullptr);
+}
+
+// Stepping back with no bank selected starts from the first bank.
+TEST(NewSampleBrowserTest, SteppingBackWithNoBankSelectedStartsAtTheFirstBank)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    std::string xml = BrowserXml();
+    ASSERT_TRUE(ReplaceFirst(xml, R"(default-bank="Basic")", R"(default-bank="Gone")"));
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    ASSERT_EQ(browser.GetBankList()->GetSelectedIndex(true), -1);
+    CallSlot<void()>(browser, "LoadPrevious");
+    EXPECT_EQ(window.PathParam(), samples.Path("Factory/Basic/Reed.wav"));
+}
+
+// A folder taken out of the folder view is forgotten by the browser even
+// when the index no longer held it.
+TEST(NewSampleBrowserTest, AFolderRemovedFromTheFolderViewIsForgottenEvenWhenTheIndexLostIt)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    auto removed = RecordTexts(browser, "RemovedFolder");
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
+    const std::string outside = samples.mOutside.generic_string();
+    CallSlot<void(const std::string&)>(browser, "AddFolder", outside);
+    ASSERT_EQ(browser.GetViewedBank(), outside);
+    ASSERT_TRUE(JVL::UserFolderIndex(samples.mRoot.string()).Remove(outside));
+    browser.DeleteBank(outside);
+    EXPECT_EQ(browser.GetViewedBank(), "");
+    EXPECT_TRUE(removed->empty());
+    EXPECT_EQ(window.Rows(*browser.GetFolderList()), Rows{});
+}
+
+// The older sample list marks the lines above and below its selected row.
+TEST(NewSampleBrowserTest, TheOlderSampleListMarksTheLinesAroundItsSelection)
+{
+    struct Case
+    {
+        const char* mElement;
+        juce::Colour mBelowSelected;
+    };
+    const std::vector<Case> cases = {{"samplelist", juce::Colour(0xFFFF0000u)},
+                                     {"newsamplelist", juce::Colour(0xFF000000u)}};
+    for (const Case& c : cases)
+    {
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        const std::string xml =
+            R"(<zoomablecomponent title="Files Zoom" x="0" y="0" w="300" h="300" attached_comp="Files" zooming="0"><)" +
+            std::string(c.mElement) +
+            R"( title="Files" x="0" y="0" w="300" h="300" item-height="24" border="1" text-color="FF00FF00")"
+            R"( text-color-selected="FFFF0000")" +
+            kFont + "/></zoomablecomponent>";
+        ASSERT_TRUE(window.Build(xml, 300, 300)) << window.builder.GetLastError();
+        auto& list = dynamic_cast<JVL::NewSampleList&>(*window.builder.FindComponent("Files"));
+        list.SetFolder(samples.Path("Factory/Basic"), true, false, false);
+        ASSERT_EQ(list.GetItemCount(), 2u);
+        list.SelectItemByName(samples.Path("Factory/Basic/Air.wav"), false);
+        const juce::Image image = GraphicsTest::Snapshot(window.root);
+        const juce::Point<int> below = window.root.getLocalPoint(&list, juce::Point<int>(150, list.GetItem(1)->getY()));
+        const juce::Colour pixel = image.getPixelAt(below.x, below.y);
+        EXPECT_EQ(pixel.getRed() > 200, c.mBelowSelected.getRed() > 200) << c.mElement << " " << pixel.toString();
     }
 }
 
