@@ -573,6 +573,64 @@ TEST_F(ComponentLinks, TheFirstOpeningOfTheStoreLoadsTheOfferedPacksAfterItHasRe
     });
 }
 
+// Waits until the store's preset is the one of the pack named; the pack of the one found.
+std::string WaitForCurrentPack(SoundStoreController& store, const std::string& pack)
+{
+    std::string current;
+    for (int i = 0; i < 2000 && current != pack; ++i)
+    {
+        Testing::LetTheMessageThreadRun();
+        PluginMessageLoop::GetInstance().RunLocked([&] { current = store.GetCurrentPresetId().mPackName; });
+    }
+    return current;
+}
+
+// The preset applied at start counts as a loaded preset: the store keeps a
+// copy of what plays when it opens.
+TEST_F(ComponentLinks, TheStoreKeepsACopyOfTheStartPresetWhenItOpens)
+{
+    StoreProduct* component = MakeInitialized<StoreProduct>();
+    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(component->GetPresetManager()->IsPresetLoaded());
+    component->WaitForContent();
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    PluginMessageLoop::GetInstance().RunLocked([&] { store->SetStoreOpened(true); });
+    const fs::path copy = fs::path(component->GetPresetManager()->GetTempFolderPath()) / "Warm Section";
+    EXPECT_TRUE(fs::exists(copy)) << copy;
+}
+
+// With nothing loaded yet there is no sound to copy: closing the store brings
+// back the browser's current preset from its own file.
+TEST_F(ComponentLinks, WithNoPresetLoadedTheStoreBringsBackTheBrowsersCurrentPreset)
+{
+    // No featured preset: the instrument starts without a preset load.
+    std::error_code error;
+    ASSERT_TRUE(fs::remove(mUserPresets / "Corvane DORER" / "presets.featured.xml", error)) << error.message();
+    StoreProduct* component = MakeInitialized<StoreProduct>();
+    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(component->GetPresetManager()->IsPresetLoaded());
+    component->WaitForContent();
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    const fs::path factory = mUserPresets / "Corvane DORER" / "Factory" / "Factory" / "Bright Solo";
+    ASSERT_TRUE(fs::exists(factory));
+    const fs::path temporary = component->GetPresetManager()->GetTempFolderPath();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        store->GetModel().mCurrentPresetPath = factory.generic_string();
+        store->SetStoreOpened(true);
+    });
+    EXPECT_TRUE(!fs::exists(temporary) || fs::is_empty(temporary)) << temporary;
+
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        store->SetStoreOpened(false);
+        store->timerCallback(1);
+    });
+    EXPECT_EQ(WaitForCurrentPack(*store, "Factory"), "Factory");
+    PluginMessageLoop::GetInstance().RunLocked([&] { EXPECT_EQ(store->GetCurrentPresetId().mName, "Bright Solo"); });
+    EXPECT_TRUE(component->GetPresetManager()->IsPresetLoaded());
+}
+
 // Closing the store brings back the sound of before its opening from the
 // temporary copy saved then: under the preset's own name and pack, not the
 // copy's file name and folder, and the copy goes.
@@ -584,15 +642,7 @@ TEST_F(ComponentLinks, ClosingTheStoreBringsBackThePresetOfBeforeUnderItsOwnName
     component->WaitForContent();
     ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
     auto run = [](const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); };
-    auto waitForPack = [&](const std::string& pack) {
-        std::string current;
-        for (int i = 0; i < 2000 && current != pack; ++i)
-        {
-            Testing::LetTheMessageThreadRun();
-            run([&] { current = store->GetCurrentPresetId().mPackName; });
-        }
-        return current;
-    };
+    auto waitForPack = [&](const std::string& pack) { return WaitForCurrentPack(*store, pack); };
     const fs::path factory = mUserPresets / "Corvane DORER" / "Factory" / "Factory" / "Warm Section";
     ASSERT_TRUE(fs::exists(factory));
     // A preset of a pack that the browser does not list plays when the store closes.
