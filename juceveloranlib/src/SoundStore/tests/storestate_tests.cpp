@@ -223,12 +223,12 @@ TEST_F(StoreTest, APackSelectedWhileTheStoreIsHiddenLeavesNoSelection)
     EXPECT_TRUE(mHost.mRequests.empty());
 }
 
-TEST_F(StoreTest, TheOfferedPacksAreLoadedAfterTheFirstOpeningHasReturned)
+TEST_F(StoreTest, TheFirstOpeningLoadsTheOfferedPacksBeforeItCountsThem)
 {
     // The component answers the request as it does: the packs are synced and
-    // the lists refreshed. Inside the opening that would run the store twice.
+    // the lists refreshed, inside the opening; the opening refreshes them again.
     bool openedWhenLoaded = false;
-    std::size_t statsWhenLoaded = 0;
+    std::size_t statsWhenLoaded = 1;
     mHost.mOnContentLoad = [&] {
         openedWhenLoaded = Store().IsStoreOpened();
         statsWhenLoaded = mHost.mStats.size();
@@ -237,25 +237,22 @@ TEST_F(StoreTest, TheOfferedPacksAreLoadedAfterTheFirstOpeningHasReturned)
     };
     AttachPanel();
     Store().SetStoreOpened(true);
-    EXPECT_EQ(mHost.mContentLoads, 0);
-    EXPECT_TRUE(Store().IsStoreTimerRunning(SoundStoreController::kContentLoadTimer));
-    // Nothing offered yet: the panel shows the store initialising.
-    EXPECT_EQ(mPanel.Signals("StoreInitializing").back(), "StoreInitializing 1");
-    EXPECT_EQ(mHost.mStats, (std::vector<std::string>{"Store|Open|null|1"}));
-
-    Fire(SoundStoreController::kContentLoadTimer);
     EXPECT_EQ(mHost.mContentLoads, 1);
     EXPECT_TRUE(openedWhenLoaded);
-    EXPECT_EQ(statsWhenLoaded, 1u) << "the load comes after the whole opening";
-    EXPECT_FALSE(Store().IsStoreTimerRunning(SoundStoreController::kContentLoadTimer));
+    EXPECT_EQ(statsWhenLoaded, 0u) << "the load comes before the opening's event";
+    EXPECT_EQ(mHost.mStats, (std::vector<std::string>{"Store|Open|null|1"}));
+    // The count already holds the pack: the panel does not show the store initialising.
     EXPECT_EQ(mPanel.Signals("StoreInitializing").back(), "StoreInitializing 0");
     EXPECT_EQ(CountRows("SELECT COUNT(*) FROM Purchasable_Packs"), 1);
+    // Refreshed twice, the lists hold the pack once and it can be selected.
+    EXPECT_EQ(Store().GetAllPacks().GetNames(), (std::vector<std::string>{kPack}));
+    Select(kPack);
+    EXPECT_EQ(Store().GetCurrentPackInfo().mProductId, 12);
 
     // Later openings do not ask again.
     Store().SetStoreOpened(false);
     Fire(SoundStoreController::kCloseTimer);
     Store().SetStoreOpened(true);
-    EXPECT_FALSE(Store().IsStoreTimerRunning(SoundStoreController::kContentLoadTimer));
     EXPECT_EQ(mHost.mContentLoads, 1);
 }
 
@@ -267,7 +264,6 @@ TEST_F(StoreTest, HidingAndShowingAgainWithinTheCloseDelayCancelsTheClose)
     mHost.mPresetLoaded = true;
     mHost.mTemporaryPreset = temporary.generic_string();
     OpenWith({MakePack(12, kPack)});
-    Fire(SoundStoreController::kContentLoadTimer);
     Store().SetStoreOpened(false);
     EXPECT_TRUE(Store().IsStoreTimerRunning(SoundStoreController::kCloseTimer));
     Store().SetStoreOpened(true);
@@ -275,7 +271,6 @@ TEST_F(StoreTest, HidingAndShowingAgainWithinTheCloseDelayCancelsTheClose)
     EXPECT_TRUE(Store().IsStoreOpened());
     EXPECT_TRUE(mHost.mRestores.empty());
     // The offered packs are asked for at the first opening only.
-    EXPECT_FALSE(Store().IsStoreTimerRunning(SoundStoreController::kContentLoadTimer));
     EXPECT_EQ(mHost.mContentLoads, 1);
 
     // Closed for good: the sound of before comes back, its temporary file

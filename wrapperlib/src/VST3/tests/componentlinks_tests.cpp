@@ -549,7 +549,7 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
     });
 }
 
-TEST_F(ComponentLinks, TheFirstOpeningOfTheStoreLoadsTheOfferedPacksAfterItHasReturned)
+TEST_F(ComponentLinks, TheFirstOpeningOfTheStoreLoadsTheOfferedPacksBeforeItCountsThem)
 {
     OrderedStoreProduct* component = MakeInitialized<OrderedStoreProduct>();
     auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
@@ -560,16 +560,15 @@ TEST_F(ComponentLinks, TheFirstOpeningOfTheStoreLoadsTheOfferedPacksAfterItHasRe
         component->mCalls = {"open"};
         store->SetStoreOpened(true);
         component->mCalls.push_back("opened");
-    });
-    bool loaded = false;
-    for (int i = 0; i < 2000 && !loaded; ++i)
-    {
-        Testing::LetTheMessageThreadRun();
-        PluginMessageLoop::GetInstance().RunLocked([&] { loaded = component->mCalls.size() > 2; });
-    }
-    PluginMessageLoop::GetInstance().RunLocked([&] {
-        EXPECT_EQ(component->mCalls, (std::vector<std::string>{"open", "opened", "load"}));
+        EXPECT_EQ(component->mCalls, (std::vector<std::string>{"open", "load", "opened"}));
+        // Synced and refreshed inside the opening, then refreshed by it again.
+        EXPECT_EQ(store->GetAllPacks().GetNames(), (std::vector<std::string>{"Night Pads"}));
         EXPECT_EQ(store->GetPackInfo("Night Pads").mPrice, "$5");
+        // A second opening asks for nothing.
+        store->SetStoreOpened(false);
+        store->timerCallback(1);
+        store->SetStoreOpened(true);
+        EXPECT_EQ(component->mCalls, (std::vector<std::string>{"open", "load", "opened"}));
     });
 }
 
