@@ -186,6 +186,7 @@ SoundStoreController::~SoundStoreController()
     for (const std::int32_t timer : {kCloseTimer, kDownloadRetryTimer, kInstallQueueTimer, kDelayedLoadTimer})
         StopStoreTimer(timer);
     StopPresetListWorker();
+    // The browser's timer 0 stops here, before a population still running is waited for.
     StopPopulationAndWait();
     RemoveTemporaryFolder();
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace Veloran::JuceVeloranLib::Testing
 {
 namespace
@@ -254,6 +256,31 @@ TEST_F(StoreTest, TheFirstOpeningLoadsTheOfferedPacksBeforeItCountsThem)
     Fire(SoundStoreController::kCloseTimer);
     Store().SetStoreOpened(true);
     EXPECT_EQ(mHost.mContentLoads, 1);
+}
+
+TEST_F(StoreTest, DestroyingTheStoreStopsTheBrowsersTimerAndItsOwn)
+{
+    OpenWith({MakePack(12, kPack)});
+    Store().populateDatabase(false);
+    Store().SetStoreOpened(false);
+    Store().SelectNextPreset(false);
+    std::set<std::string> running;
+    const auto follow = [&](std::size_t from) {
+        for (std::size_t i = from; i < mTimer.mCalls.size(); ++i)
+        {
+            const std::string& call = mTimer.mCalls[i];
+            if (call.rfind("start", 0) == 0)
+                running.insert(call.substr(5, call.find('=') - 5));
+            else
+                running.erase(call.substr(4));
+        }
+    };
+    follow(0);
+    ASSERT_TRUE(running.count("0") != 0 && running.count("1") != 0) << ::testing::PrintToString(running);
+    const std::size_t before = mTimer.mCalls.size();
+    mController.reset();
+    follow(before);
+    EXPECT_TRUE(running.empty()) << ::testing::PrintToString(running);
 }
 
 TEST_F(StoreTest, HidingAndShowingAgainWithinTheCloseDelayCancelsTheClose)
