@@ -108,6 +108,10 @@ bool PresetManager::Load(PresetData& preset, const PresetToLoadInfo& request)
     }
     if (!mAsyncLoader->Load(preset, request, *GetPresetParamWrapper()))
         return false;
+    // A file or a state applied to the whole instrument; a load into one
+    // part leaves part 0 as it was.
+    if (request.mTargetPart == 0)
+        mPresetLoaded = true;
     lock.unlock();
 
     Completion completion{preset, request.mPresetPathToLoad, request.mTargetPart, request.mNotify,

@@ -454,6 +454,9 @@ public:
     Announcement GetAnnouncement() const;
 
     std::int32_t GetCurrentSlot() const { return mCurrentPart.load(); }
+    // Whether a preset has been loaded into the whole instrument since the
+    // manager was made (the sound store keeps a copy of it when it opens).
+    bool IsPresetLoaded() const { return mPresetLoaded.load(); }
     const std::string& GetPresetsRoot() const { return mPresetsRoot; }
     void SetPresetsRoot(std::string root) { mPresetsRoot = std::move(root); }
     bool IsInfoChangeInProgress() const { return mInfoChangeInProgress.load(); }
@@ -485,6 +488,8 @@ protected:
     bool WriteTempPreset(std::string& outPath, PresetData& preset);
 
     std::unique_ptr<IPresetParamWrapper> mPresetParamWrapper;
+    // Set by the instrument's Load (any thread), never cleared.
+    std::atomic<bool> mPresetLoaded{false};
 
 private:
     friend class IPresetManagerMessageListener;

@@ -183,10 +183,10 @@ SoundStoreController::SoundStoreController(const std::string& databasePath, IBro
 
 SoundStoreController::~SoundStoreController()
 {
-    for (const std::int32_t timer :
-         {kCloseTimer, kDownloadRetryTimer, kInstallQueueTimer, kDelayedLoadTimer, kContentLoadTimer})
+    for (const std::int32_t timer : {kCloseTimer, kDownloadRetryTimer, kInstallQueueTimer, kDelayedLoadTimer})
         StopStoreTimer(timer);
     StopPresetListWorker();
+    // The browser's timer 0 stops here, before a population still running is waited for.
     StopPopulationAndWait();
     RemoveTemporaryFolder();
 }
@@ -341,13 +341,10 @@ void SoundStoreController::SetStoreOpened(bool shown)
     if (!mStoreStarted)
     {
         mStoreStarted = true;
-        // The host answers with SyncPurchasablePacks and RefreshPackLists: posted,
-        // so that they never run inside this opening. Without a timer nothing
-        // could post it.
-        if (mTimer != nullptr)
-            StartStoreTimer(kContentLoadTimer, 1);
-        else
-            LoadOfferedPacks();
+        // The host answers with SyncPurchasablePacks and RefreshPackLists, so
+        // the count below already holds the packs offered now.
+        if (mHost != nullptr)
+            mHost->LoadStoreContent();
     }
     RefreshPackLists();
 

@@ -44,8 +44,6 @@ public:
     static constexpr std::int32_t kDownloadRetryTimer = 2;
     static constexpr std::int32_t kInstallQueueTimer = 4;
     static constexpr std::int32_t kDelayedLoadTimer = 5;
-    // Asks the host for the offered packs after the first opening has returned.
-    static constexpr std::int32_t kContentLoadTimer = 6;
 
     SoundStoreController(const std::string& databasePath, IBrowserPresetManager* presetManager,
                          const std::vector<std::string>& instrumentNames);
@@ -188,7 +186,6 @@ private:
     void StartStoreTimer(std::int32_t timerId, std::int32_t intervalMs);
     void StopStoreTimer(std::int32_t timerId);
     void RunCloseSequence();
-    void LoadOfferedPacks();
     void RetryDownload();
     void InstallNextQueuedPack();
     void LoadSteppedPreset();

@@ -1,6 +1,6 @@
 // The store's timers (closing, download retry, install queue, delayed
-// loading, the offered packs' load), the binding of the panel's lists,
-// stepping through the store's presets and the small queries of the views.
+// loading), the binding of the panel's lists, stepping through the store's
+// presets and the small queries of the views.
 #include "basictools/Log.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
@@ -59,20 +59,10 @@ void SoundStoreController::timerCallback(std::int32_t timerId)
     case kDelayedLoadTimer:
         LoadSteppedPreset();
         break;
-    case kContentLoadTimer:
-        StopStoreTimer(kContentLoadTimer);
-        LoadOfferedPacks();
-        break;
     default:
         PresetBrowserController::timerCallback(timerId);
         break;
     }
-}
-
-void SoundStoreController::LoadOfferedPacks()
-{
-    if (mHost != nullptr)
-        mHost->LoadStoreContent();
 }
 
 void SoundStoreController::RunCloseSequence()

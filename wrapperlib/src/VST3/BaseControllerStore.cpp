@@ -196,7 +196,10 @@ public:
         else
             mComponent.RefreshStoreContent(true, false);
     }
-    bool IsPresetLoaded() const override { return mComponent.mPresetManager != nullptr; }
+    bool IsPresetLoaded() const override
+    {
+        return mComponent.mPresetManager != nullptr && mComponent.mPresetManager->IsPresetLoaded();
+    }
     bool SaveEditedPresetToTemporaryFile(std::string& path, std::int32_t part) override
     {
         return mComponent.mPresetManager != nullptr && mComponent.mPresetManager->SavePartToTempFile(path, part);

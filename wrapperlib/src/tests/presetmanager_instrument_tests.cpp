@@ -211,6 +211,49 @@ TEST_F(InstrumentManagerTest, TooNewPresetIsRefusedWithoutCompletion)
     EXPECT_TRUE(mListener.mEvents.empty());
 }
 
+// The store keeps a copy of the sound when it opens only once a preset has
+// been applied to the whole instrument: a file or a state.
+TEST_F(InstrumentManagerTest, OnlyALoadIntoTheWholeInstrumentCountsAsAPresetLoaded)
+{
+    mParams.SetPart(1, kDemo, JuceVeloranLib::kMainTable);
+    const struct
+    {
+        const char* mWhat;
+        const char* mVersion;
+        std::int32_t mPart;
+        bool mFile;
+        bool mApplied;
+        bool mLoaded;
+    } cases[] = {
+        {"a preset file into part 0", "1.0.0", 0, true, true, true},
+        {"a state into part 0", "1.0.0", 0, false, true, true},
+        {"a preset file into part 1", "1.0.0", 1, true, true, false},
+        {"a refused preset", "1.9", 0, true, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        MakeManager();
+        EXPECT_FALSE(mManager->IsPresetLoaded());
+        const std::string path = WritePreset("Counted", 0.5f, c.mVersion);
+        PresetData preset;
+        ASSERT_TRUE(PresetData::ReadPresetFile(path, preset, 0));
+        PresetToLoadInfo request;
+        if (c.mFile)
+        {
+            request = Request(path, 0);
+            request.mTargetPart = c.mPart;
+            mManager->GetAsyncLoader()->LoadPresetFromInfo(request);
+        }
+        else
+            mManager->ResetLoaderRequest();
+        mMessageThread->Pump();
+        EXPECT_EQ(mManager->Load(preset, request), c.mApplied);
+        mMessageThread->Pump();
+        EXPECT_EQ(mManager->IsPresetLoaded(), c.mLoaded);
+    }
+}
+
 TEST_F(InstrumentManagerTest, CompletionPostedAfterTheManagerIsGoneDoesNothing)
 {
     const std::string path = WritePreset("Orphan", 0.5f);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace Veloran::JuceVeloranLib::Testing
 {
 namespace
@@ -223,12 +225,12 @@ TEST_F(StoreTest, APackSelectedWhileTheStoreIsHiddenLeavesNoSelection)
     EXPECT_TRUE(mHost.mRequests.empty());
 }
 
-TEST_F(StoreTest, TheOfferedPacksAreLoadedAfterTheFirstOpeningHasReturned)
+TEST_F(StoreTest, TheFirstOpeningLoadsTheOfferedPacksBeforeItCountsThem)
 {
     // The component answers the request as it does: the packs are synced and
-    // the lists refreshed. Inside the opening that would run the store twice.
+    // the lists refreshed, inside the opening; the opening refreshes them again.
     bool openedWhenLoaded = false;
-    std::size_t statsWhenLoaded = 0;
+    std::size_t statsWhenLoaded = 1;
     mHost.mOnContentLoad = [&] {
         openedWhenLoaded = Store().IsStoreOpened();
         statsWhenLoaded = mHost.mStats.size();
@@ -237,26 +239,48 @@ TEST_F(StoreTest, TheOfferedPacksAreLoadedAfterTheFirstOpeningHasReturned)
     };
     AttachPanel();
     Store().SetStoreOpened(true);
-    EXPECT_EQ(mHost.mContentLoads, 0);
-    EXPECT_TRUE(Store().IsStoreTimerRunning(SoundStoreController::kContentLoadTimer));
-    // Nothing offered yet: the panel shows the store initialising.
-    EXPECT_EQ(mPanel.Signals("StoreInitializing").back(), "StoreInitializing 1");
-    EXPECT_EQ(mHost.mStats, (std::vector<std::string>{"Store|Open|null|1"}));
-
-    Fire(SoundStoreController::kContentLoadTimer);
     EXPECT_EQ(mHost.mContentLoads, 1);
     EXPECT_TRUE(openedWhenLoaded);
-    EXPECT_EQ(statsWhenLoaded, 1u) << "the load comes after the whole opening";
-    EXPECT_FALSE(Store().IsStoreTimerRunning(SoundStoreController::kContentLoadTimer));
+    EXPECT_EQ(statsWhenLoaded, 0u) << "the load comes before the opening's event";
+    EXPECT_EQ(mHost.mStats, (std::vector<std::string>{"Store|Open|null|1"}));
+    // The count already holds the pack: the panel does not show the store initialising.
     EXPECT_EQ(mPanel.Signals("StoreInitializing").back(), "StoreInitializing 0");
     EXPECT_EQ(CountRows("SELECT COUNT(*) FROM Purchasable_Packs"), 1);
+    // Refreshed twice, the lists hold the pack once and it can be selected.
+    EXPECT_EQ(Store().GetAllPacks().GetNames(), (std::vector<std::string>{kPack}));
+    Select(kPack);
+    EXPECT_EQ(Store().GetCurrentPackInfo().mProductId, 12);
 
     // Later openings do not ask again.
     Store().SetStoreOpened(false);
     Fire(SoundStoreController::kCloseTimer);
     Store().SetStoreOpened(true);
-    EXPECT_FALSE(Store().IsStoreTimerRunning(SoundStoreController::kContentLoadTimer));
     EXPECT_EQ(mHost.mContentLoads, 1);
+}
+
+TEST_F(StoreTest, DestroyingTheStoreStopsTheBrowsersTimerAndItsOwn)
+{
+    OpenWith({MakePack(12, kPack)});
+    Store().populateDatabase(false);
+    Store().SetStoreOpened(false);
+    Store().SelectNextPreset(false);
+    std::set<std::string> running;
+    const auto follow = [&](std::size_t from) {
+        for (std::size_t i = from; i < mTimer.mCalls.size(); ++i)
+        {
+            const std::string& call = mTimer.mCalls[i];
+            if (call.rfind("start", 0) == 0)
+                running.insert(call.substr(5, call.find('=') - 5));
+            else
+                running.erase(call.substr(4));
+        }
+    };
+    follow(0);
+    ASSERT_TRUE(running.count("0") != 0 && running.count("1") != 0) << ::testing::PrintToString(running);
+    const std::size_t before = mTimer.mCalls.size();
+    mController.reset();
+    follow(before);
+    EXPECT_TRUE(running.empty()) << ::testing::PrintToString(running);
 }
 
 TEST_F(StoreTest, HidingAndShowingAgainWithinTheCloseDelayCancelsTheClose)
@@ -267,7 +291,6 @@ TEST_F(StoreTest, HidingAndShowingAgainWithinTheCloseDelayCancelsTheClose)
     mHost.mPresetLoaded = true;
     mHost.mTemporaryPreset = temporary.generic_string();
     OpenWith({MakePack(12, kPack)});
-    Fire(SoundStoreController::kContentLoadTimer);
     Store().SetStoreOpened(false);
     EXPECT_TRUE(Store().IsStoreTimerRunning(SoundStoreController::kCloseTimer));
     Store().SetStoreOpened(true);
@@ -275,7 +298,6 @@ TEST_F(StoreTest, HidingAndShowingAgainWithinTheCloseDelayCancelsTheClose)
     EXPECT_TRUE(Store().IsStoreOpened());
     EXPECT_TRUE(mHost.mRestores.empty());
     // The offered packs are asked for at the first opening only.
-    EXPECT_FALSE(Store().IsStoreTimerRunning(SoundStoreController::kContentLoadTimer));
     EXPECT_EQ(mHost.mContentLoads, 1);
 
     // Closed for good: the sound of before comes back, its temporary file

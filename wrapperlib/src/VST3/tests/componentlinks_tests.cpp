@@ -549,7 +549,7 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
     });
 }
 
-TEST_F(ComponentLinks, TheFirstOpeningOfTheStoreLoadsTheOfferedPacksAfterItHasReturned)
+TEST_F(ComponentLinks, TheFirstOpeningOfTheStoreLoadsTheOfferedPacksBeforeItCountsThem)
 {
     OrderedStoreProduct* component = MakeInitialized<OrderedStoreProduct>();
     auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
@@ -560,17 +560,74 @@ TEST_F(ComponentLinks, TheFirstOpeningOfTheStoreLoadsTheOfferedPacksAfterItHasRe
         component->mCalls = {"open"};
         store->SetStoreOpened(true);
         component->mCalls.push_back("opened");
+        EXPECT_EQ(component->mCalls, (std::vector<std::string>{"open", "load", "opened"}));
+        // Synced and refreshed inside the opening, then refreshed by it again.
+        EXPECT_EQ(store->GetAllPacks().GetNames(), (std::vector<std::string>{"Night Pads"}));
+        EXPECT_EQ(store->GetPackInfo("Night Pads").mPrice, "$5");
+        // A second opening asks for nothing.
+        store->SetStoreOpened(false);
+        store->timerCallback(1);
+        store->SetStoreOpened(true);
+        EXPECT_EQ(component->mCalls, (std::vector<std::string>{"open", "load", "opened"}));
     });
-    bool loaded = false;
-    for (int i = 0; i < 2000 && !loaded; ++i)
+}
+
+// Waits until the store's preset is the one of the pack named; the pack of the one found.
+std::string WaitForCurrentPack(SoundStoreController& store, const std::string& pack)
+{
+    std::string current;
+    for (int i = 0; i < 2000 && current != pack; ++i)
     {
         Testing::LetTheMessageThreadRun();
-        PluginMessageLoop::GetInstance().RunLocked([&] { loaded = component->mCalls.size() > 2; });
+        PluginMessageLoop::GetInstance().RunLocked([&] { current = store.GetCurrentPresetId().mPackName; });
     }
+    return current;
+}
+
+// The preset applied at start counts as a loaded preset: the store keeps a
+// copy of what plays when it opens.
+TEST_F(ComponentLinks, TheStoreKeepsACopyOfTheStartPresetWhenItOpens)
+{
+    StoreProduct* component = MakeInitialized<StoreProduct>();
+    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(component->GetPresetManager()->IsPresetLoaded());
+    component->WaitForContent();
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    PluginMessageLoop::GetInstance().RunLocked([&] { store->SetStoreOpened(true); });
+    const fs::path copy = fs::path(component->GetPresetManager()->GetTempFolderPath()) / "Warm Section";
+    EXPECT_TRUE(fs::exists(copy)) << copy;
+}
+
+// With nothing loaded yet there is no sound to copy: closing the store brings
+// back the browser's current preset from its own file.
+TEST_F(ComponentLinks, WithNoPresetLoadedTheStoreBringsBackTheBrowsersCurrentPreset)
+{
+    // No featured preset: the instrument starts without a preset load.
+    std::error_code error;
+    ASSERT_TRUE(fs::remove(mUserPresets / "Corvane DORER" / "presets.featured.xml", error)) << error.message();
+    StoreProduct* component = MakeInitialized<StoreProduct>();
+    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(component->GetPresetManager()->IsPresetLoaded());
+    component->WaitForContent();
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    const fs::path factory = mUserPresets / "Corvane DORER" / "Factory" / "Factory" / "Bright Solo";
+    ASSERT_TRUE(fs::exists(factory));
+    const fs::path temporary = component->GetPresetManager()->GetTempFolderPath();
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        EXPECT_EQ(component->mCalls, (std::vector<std::string>{"open", "opened", "load"}));
-        EXPECT_EQ(store->GetPackInfo("Night Pads").mPrice, "$5");
+        store->GetModel().mCurrentPresetPath = factory.generic_string();
+        store->SetStoreOpened(true);
     });
+    EXPECT_TRUE(!fs::exists(temporary) || fs::is_empty(temporary)) << temporary;
+
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        store->SetStoreOpened(false);
+        store->timerCallback(1);
+    });
+    EXPECT_EQ(WaitForCurrentPack(*store, "Factory"), "Factory");
+    PluginMessageLoop::GetInstance().RunLocked([&] { EXPECT_EQ(store->GetCurrentPresetId().mName, "Bright Solo"); });
+    EXPECT_TRUE(component->GetPresetManager()->IsPresetLoaded());
 }
 
 // Closing the store brings back the sound of before its opening from the
@@ -584,15 +641,7 @@ TEST_F(ComponentLinks, ClosingTheStoreBringsBackThePresetOfBeforeUnderItsOwnName
     component->WaitForContent();
     ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
     auto run = [](const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); };
-    auto waitForPack = [&](const std::string& pack) {
-        std::string current;
-        for (int i = 0; i < 2000 && current != pack; ++i)
-        {
-            Testing::LetTheMessageThreadRun();
-            run([&] { current = store->GetCurrentPresetId().mPackName; });
-        }
-        return current;
-    };
+    auto waitForPack = [&](const std::string& pack) { return WaitForCurrentPack(*store, pack); };
     const fs::path factory = mUserPresets / "Corvane DORER" / "Factory" / "Factory" / "Warm Section";
     ASSERT_TRUE(fs::exists(factory));
     // A preset of a pack that the browser does not list plays when the store closes.
