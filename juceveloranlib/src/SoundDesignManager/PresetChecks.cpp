@@ -5,7 +5,6 @@
 #include "juceveloranlib/src/Preset/PresetValidationMessages.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
-#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <algorithm>
 #include <array>
@@ -599,14 +598,11 @@ void CheckPresetSample(PresetCheckReport& report, const PresetData& preset, std:
         if (!fs::exists(fs::path(samplePath), error))
             report.AddFinding(kIssueSampleNotFound, name + " -> \"" + samplePath + "\" not found. ", preset,
                               presetIndex);
-        else
+        else if (indexer)
         {
             try
             {
-                if (indexer)
-                    indexer(samplePath);
-                else
-                    CSingleton<VeloranImageManager>::GetInstance()->AddImageFolder(samplePath);
+                indexer(samplePath);
             }
             catch (const std::exception& failure)
             {

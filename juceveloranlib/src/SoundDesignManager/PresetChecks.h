@@ -129,7 +129,6 @@ void CheckPresetNameAgainstDisk(const PresetData& preset, PresetCheckReport& err
                                 const std::string& diskName);
 
 // Indexes an existing sample folder for the image cache; it may throw.
-// Without one, the image cache's folder index takes the path.
 using SampleFolderIndexer = std::function<void(const std::string& path)>;
 void CheckPresetSample(PresetCheckReport& report, const PresetData& preset, std::int32_t presetIndex,
                        const std::string& samplePath, const std::string& sampleFileName,

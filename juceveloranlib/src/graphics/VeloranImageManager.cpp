@@ -394,46 +394,6 @@ void VeloranImageManager::ClearCaches()
     ReleaseUnusedImages();
 }
 
-void VeloranImageManager::SetFolderIndexing(bool on)
-{
-    const std::lock_guard<std::mutex> lock(mFolderIndexMutex);
-    mFolderIndexing = on;
-}
-
-bool VeloranImageManager::IsFolderIndexing() const
-{
-    const std::lock_guard<std::mutex> lock(mFolderIndexMutex);
-    return mFolderIndexing;
-}
-
-void VeloranImageManager::AddImageFolder(const std::string& folder)
-{
-    const std::lock_guard<std::mutex> lock(mFolderIndexMutex);
-    if (!mFolderIndexing || mIndexedFolders.count(folder) != 0)
-        return;
-    IndexImageFolder(folder);
-    mIndexedFolders.insert(folder);
-}
-
-bool VeloranImageManager::IsFolderIndexed(const std::string& folder) const
-{
-    const std::lock_guard<std::mutex> lock(mFolderIndexMutex);
-    return mIndexedFolders.count(folder) != 0;
-}
-
-void VeloranImageManager::IndexImageFolder(const std::string& folder)
-{
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(folder)))
-    {
-        if (!entry.is_regular_file())
-            continue;
-        const std::string extension = juce::String(entry.path().extension().string()).toLowerCase().toStdString();
-        if (extension == ".png" || extension == ".jpg" || extension == ".jpeg" || extension == ".gif" ||
-            extension == ".svg")
-            mFolderImages[entry.path().filename().string()] = entry.path().string();
-    }
-}
-
 void VeloranImageManager::CheckPathCaseOnce(const std::string& path)
 {
     if (!mCheckPathCase || mCheckedPaths.count(path) != 0)

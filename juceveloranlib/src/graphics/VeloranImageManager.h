@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -97,17 +96,6 @@ public:
     void SetCaseChecking(bool on) { mCheckPathCase = on; }
     bool IsCaseChecking() const { return mCheckPathCase; }
 
-    // The folder index: the image files of folders named once, by file name.
-    // It is off unless switched on; folders are added from the sound-design
-    // task thread too, so it has a lock of its own.
-    void SetFolderIndexing(bool on);
-    bool IsFolderIndexing() const;
-    // Nothing while the index is off or already holds that path text;
-    // otherwise indexes the folder and remembers the text. Throws
-    // std::filesystem::filesystem_error for a path that is no readable folder.
-    void AddImageFolder(const std::string& folder);
-    bool IsFolderIndexed(const std::string& folder) const;
-
     // Time spent decoding images since creation.
     std::int64_t GetLoadingMicroseconds() const { return mLoadingMicroseconds; }
     std::size_t GetCachedImageCount() const { return mImages.size(); }
@@ -122,8 +110,6 @@ private:
     };
 
     bool IsInsideResources(const std::string& absolutePath) const;
-    // Adds the folder's image files to the index; the caller holds the lock.
-    void IndexImageFolder(const std::string& folder);
 
     std::map<std::string, std::unique_ptr<juce::Drawable>> mDrawables;
     std::unordered_map<std::string, juce::Image> mImages;
@@ -138,10 +124,6 @@ private:
     std::set<std::string> mFailedFiles;
     std::int64_t mLoadingMicroseconds = 0;
     std::uint64_t mCacheGeneration = 0;
-    mutable std::mutex mFolderIndexMutex;
-    bool mFolderIndexing = false;
-    std::unordered_set<std::string> mIndexedFolders;
-    std::unordered_map<std::string, std::string> mFolderImages;
 };
 
 // True when every pixel has alpha 0; a null image is fully transparent.

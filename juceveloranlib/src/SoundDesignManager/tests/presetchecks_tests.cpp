@@ -4,7 +4,6 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/SoundDesignManager/PresetChecks.h"
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
-#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <gtest/gtest.h>
 
@@ -519,47 +518,6 @@ TEST(CheckPresetSample, SampleTable)
                       [](const std::string&) { throw std::runtime_error("no image"); });
     CheckPresetSample(report, preset, 4, dir / "kick#1.wav", "kick#1.wav", [](const std::string&) { throw 5; });
     EXPECT_EQ(All(report), (Issues{{28, "Drums -> no image"}, {28, "Drums"}}));
-}
-
-// Without an indexer of its own the check hands an existing path to the image
-// cache's folder index: nothing while the index is off, each folder once while
-// it is on, and a path that is no folder becomes issue 28 with the reason.
-TEST(CheckPresetSample, TheImageCachesFolderIndexTakesExistingPaths)
-{
-    logtest::TempDir dir;
-    logtest::WriteFile(dir / "kick.wav", "RIFF");
-    const std::string folder = dir / "Kit";
-    std::filesystem::create_directories(folder);
-    logtest::WriteFile(folder + "/cover.png", "PNG");
-    PresetData preset;
-    preset.mId.mName = "Drums";
-    auto& images = *CSingleton<VeloranImageManager>::GetInstance();
-    ASSERT_FALSE(images.IsFolderIndexing()) << "off unless switched on";
-
-    PresetCheckReport report;
-    CheckPresetSample(report, preset, 4, dir / "kick.wav", "kick.wav");
-    CheckPresetSample(report, preset, 4, folder, "Kit");
-    EXPECT_TRUE(All(report).empty());
-    EXPECT_FALSE(images.IsFolderIndexed(folder));
-
-    images.SetFolderIndexing(true);
-    CheckPresetSample(report, preset, 4, folder, "Kit");
-    EXPECT_TRUE(All(report).empty());
-    EXPECT_TRUE(images.IsFolderIndexed(folder));
-    // The same path text, now a file: read again, it would fail.
-    std::filesystem::remove_all(folder);
-    logtest::WriteFile(folder, "RIFF");
-    CheckPresetSample(report, preset, 4, folder, "Kit");
-    EXPECT_TRUE(All(report).empty()) << "an indexed folder is not read again";
-
-    CheckPresetSample(report, preset, 4, dir / "kick.wav", "kick.wav");
-    images.SetFolderIndexing(false);
-    const Issues issues = All(report);
-    ASSERT_EQ(issues.size(), 1u);
-    EXPECT_EQ(issues[0].first, 28);
-    EXPECT_EQ(issues[0].second.rfind("Drums -> ", 0), 0u) << issues[0].second;
-    EXPECT_GT(issues[0].second.size(), std::string("Drums -> ").size()) << "the reason follows";
-    EXPECT_FALSE(images.IsFolderIndexed(dir / "kick.wav"));
 }
 
 TEST(SplitSpellWord, WordTable)
