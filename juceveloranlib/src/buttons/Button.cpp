@@ -606,6 +606,12 @@ void Button::ApplyStateColour(bool state)
     ZDrawable::SetTextColour(colour);
 }
 
+void Button::PressIfEnabled()
+{
+    if (isEnabled())
+        SimulateClick();
+}
+
 void Button::SetToggleState(bool on)
 {
     const bool changed = on != mToggleState;

@@ -122,6 +122,9 @@ public:
     // ---- State -------------------------------------------------------------------
     // The only way the state changes; derived buttons override it and call it.
     virtual void SetToggleState(bool on);
+    // A click as the user's (mouse-down, mouse-up over the button); nothing
+    // while the button is disabled.
+    void PressIfEnabled();
     bool GetToggleState() const { return mToggleState; }
     bool IsToggle() const { return mIsToggle; }
     void SetIsToggle(bool toggle) { mIsToggle = toggle; }

@@ -1,12 +1,7 @@
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 
 #include "basictools/Log.h"
-#include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
-#include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
-#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
-#include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
-#include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
@@ -641,69 +636,15 @@ JuceVeloranLib::PresetBrowserController& RidedBaseView::BrowserForShortcut() con
 
 namespace
 {
-// A press as the user's: the button's own mouse-down and mouse-up, the
-// release over the button; nothing while it is disabled.
-void PressButton(JuceVeloranLib::Button& button)
+IToolbarShortcutView* ToolbarView(JuceVeloranLib::PresetBrowserController& browser)
 {
-    if (!button.isEnabled())
-        return;
-    const juce::Component::SafePointer<JuceVeloranLib::Button> alive(&button);
-    const juce::MouseEvent event = JuceVeloranLib::DeclarativeUI::SmartComponent::MakeSyntheticMouseEvent(&button);
-    button.mouseDown(event);
-    if (alive == nullptr)
-        return;
-    const bool hovered = button.mForcedHover;
-    button.mForcedHover = true;
-    button.mouseUp(event);
-    if (alive != nullptr)
-        button.mForcedHover = hovered;
-}
-
-void PressToolbarBrowserButton(JuceVeloranLib::PresetBrowserController& browser)
-{
-    if (auto* toolbar = dynamic_cast<IToolbarShortcutView*>(browser.GetToolbar()))
-    {
-        toolbar->PressBrowserButton();
-        return;
-    }
-    // The GUI's preset toolbar: its library button opens the browser. Once
-    // on, a press would close the browser the shortcut is there to show.
-    if (auto* toolbar = dynamic_cast<JuceVeloranLib::BrowserToolbarPreset*>(browser.GetToolbar()))
-        if (JuceVeloranLib::Button* library = toolbar->GetLibButton(); library != nullptr && !library->GetToggleState())
-            PressButton(*library);
+    return dynamic_cast<IToolbarShortcutView*>(browser.GetToolbar());
 }
 
 // The page as it is once the toolbar's button opened it.
 IBrowserShortcutView* BrowserPage(JuceVeloranLib::PresetBrowserController& browser)
 {
     return dynamic_cast<IBrowserShortcutView*>(browser.GetBrowser());
-}
-
-// The GUI's own browser page (it has no search or tags button to press).
-JuceVeloranLib::PresetBrowser* GuiBrowserPage(JuceVeloranLib::PresetBrowserController& browser)
-{
-    return dynamic_cast<JuceVeloranLib::PresetBrowser*>(browser.GetBrowser());
-}
-
-// The main toolbar has the save pop-up; saving is on and neither the pop-up
-// nor a confirmation is open (a second start would refill the fields being
-// typed, or save behind the question).
-bool CanStartSave(const JuceVeloranLib::BrowserToolbarPreset& toolbar)
-{
-    return toolbar.IsMainToolbar() && toolbar.GetSettings().mEnableSave && !toolbar.IsSavePopupShowing() &&
-           !toolbar.IsMessagePopupShowing();
-}
-
-// The page's own way to its search: the filter panels close, the search bar
-// takes the focus with its text selected.
-void FocusSearchBar(JuceVeloranLib::PresetBrowser& page)
-{
-    JuceVeloranLib::SmartSearchBar* bar = page.GetSearchBar();
-    if (bar == nullptr)
-        return;
-    page.ClosePanels();
-    if (bar->isShowing())
-        bar->GrabFocusAndSelectAll();
 }
 } // namespace
 
@@ -724,22 +665,13 @@ bool RidedBaseView::HandleBrowserKey(const juce::KeyPress& key)
     JuceVeloranLib::PresetBrowserController& browser = BrowserForShortcut();
     if (save)
     {
-        if (IBrowserShortcutView* page = BrowserPage(browser))
-        {
-            if (page->IsSaveViewAvailable())
-                page->OpenSaveAs(modifiers.isShiftDown());
-        }
-        else if (auto* toolbar = dynamic_cast<JuceVeloranLib::BrowserToolbarPreset*>(browser.GetToolbar());
-                 toolbar != nullptr && CanStartSave(*toolbar))
-        {
-            // The GUI's toolbar saves: Shift always asks through the save
-            // pop-up; without it a preset the user may overwrite is saved in
-            // place, any other opens the pop-up as well.
-            toolbar->SavePreset(modifiers.isShiftDown(), 0);
-        }
+        // The toolbar is the browser's save view.
+        if (IToolbarShortcutView* toolbar = ToolbarView(browser); toolbar != nullptr && toolbar->IsSaveViewAvailable())
+            toolbar->OpenSaveAs(modifiers.isShiftDown());
         return true;
     }
-    PressToolbarBrowserButton(browser);
+    if (IToolbarShortcutView* toolbar = ToolbarView(browser))
+        toolbar->PressBrowserButton();
     if (search)
     {
         if (IBrowserShortcutView* page = BrowserPage(browser))
@@ -747,33 +679,18 @@ bool RidedBaseView::HandleBrowserKey(const juce::KeyPress& key)
             page->PressSearchButton();
             page->FocusSearchBox();
         }
-        else if (JuceVeloranLib::PresetBrowser* guiPage = GuiBrowserPage(browser))
-            FocusSearchBar(*guiPage);
         return true;
     }
     browser.SetBrowsingMode(liked ? 1 : 2, true);
-    if (IBrowserShortcutView* page = BrowserPage(browser))
+    if (IBrowserShortcutView* page = BrowserPage(browser); page != nullptr && page->HasTagsList())
     {
-        if (page->HasTagsList())
+        if (liked)
         {
-            if (liked)
-            {
-                page->PressTagsButton();
-                page->SelectLikedTag();
-            }
-            else
-                page->SelectTag(code - '1');
+            page->PressTagsButton();
+            page->SelectLikedTag();
         }
-    }
-    else if (JuceVeloranLib::PresetBrowser* guiPage = GuiBrowserPage(browser))
-    {
-        if (JuceVeloranLib::TagsListComponent* tags = guiPage->GetTagsList())
-        {
-            if (liked)
-                tags->SelectLiked();
-            else
-                tags->SelectTagAt(code - '1');
-        }
+        else
+            page->SelectTag(code - '1');
     }
     browser.UpdatePresetList(true, true);
     return true;

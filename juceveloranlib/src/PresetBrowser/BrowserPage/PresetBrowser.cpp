@@ -229,15 +229,8 @@ void PresetBrowser::RegisterSignalsAndSlots()
                      mList->UpdateAccessibleTitle(text, false);
                      FocusResultList();
                  }));
-    RegisterSlot("FocusSearchBar", std::function<void(int)>([this](int selectAll) {
-                     ClosePanels();
-                     if (mSearchBar == nullptr)
-                         return;
-                     if (selectAll != 0)
-                         mSearchBar->GrabFocusAndSelectAll();
-                     else
-                         FocusSearchBar();
-                 }));
+    RegisterSlot("FocusSearchBar",
+                 std::function<void(int)>([this](int selectAll) { FocusSearchField(selectAll != 0); }));
     RegisterSlot("HandleTabSwitch", std::function<void(int)>([this](int tab) { HandleTabSwitch(tab); }));
     RegisterSlot("SetVariationsFilterVisible", std::function<void(int)>([this](int v) {
                      SetFilterVisible(static_cast<std::int32_t>(BrowserFilter::Variations), v, nullptr);
@@ -546,6 +539,43 @@ void PresetBrowser::FocusSearchBar()
 {
     if (mSearchBar != nullptr && mSearchBar->isShowing())
         mSearchBar->grabKeyboardFocus();
+}
+
+void PresetBrowser::FocusSearchField(bool selectAll)
+{
+    ClosePanels();
+    if (mSearchBar == nullptr)
+        return;
+    if (selectAll)
+        mSearchBar->GrabFocusAndSelectAll();
+    else
+        FocusSearchBar();
+}
+
+void PresetBrowser::PressSearchButton()
+{
+    if (mAllSoundsButton != nullptr)
+        mAllSoundsButton->PressIfEnabled();
+}
+
+bool PresetBrowser::FocusSearchBox()
+{
+    if (mSearchBar == nullptr)
+        return false;
+    FocusSearchField(true);
+    return true;
+}
+
+void PresetBrowser::SelectLikedTag()
+{
+    if (mTagsList != nullptr)
+        mTagsList->SelectLiked();
+}
+
+void PresetBrowser::SelectTag(std::int32_t index)
+{
+    if (mTagsList != nullptr)
+        mTagsList->SelectTagAt(index);
 }
 
 void PresetBrowser::ClosePanels()

@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserShortcutViews.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"
@@ -36,6 +37,7 @@ class PresetBrowser : public DeclarativeUI::SmartComponent,
                       public IPresetBrowserView,
                       public IBrowserNavigationView,
                       public IToolbarBrowserPage,
+                      public IBrowserShortcutView,
                       public ResultList::IListener
 {
 public:
@@ -92,6 +94,16 @@ public:
     bool IsAllSoundsTabActive() const override;
     void ShowBank(const std::string& pack) override;
 
+    // ---- IBrowserShortcutView ---------------------------------------------------------------
+    // The search and the tags both show on the all-sounds tab: its button is
+    // the page's search button and its tags button.
+    void PressSearchButton() override;
+    bool FocusSearchBox() override;
+    bool HasTagsList() const override { return mTagsList != nullptr; }
+    void PressTagsButton() override { PressSearchButton(); }
+    void SelectLikedTag() override;
+    void SelectTag(std::int32_t index) override;
+
     // ---- ResultList::IListener (the binding loads the row and keeps the counts) -----------
     void OnRowClicked(std::int32_t row, std::int32_t clickType) override;
     void OnDeleteRows(const std::vector<std::int32_t>&) override {}
@@ -125,6 +137,8 @@ private:
     // Attached while shown; an opened page tells its preset views to show the current preset.
     void FollowVisibility();
     void Refresh();
+    // The panels close; the search bar takes the focus (selectAll: with its text selected).
+    void FocusSearchField(bool selectAll);
     void SetFilterVisible(std::int32_t filter, int visible, Button* button);
     void SetUserFilterTitle(bool on);
 

@@ -286,6 +286,17 @@ bool BrowserToolbarPreset::IsMessagePopupShowing() const
     return mMessagePopup != nullptr && mMessagePopup->isShowing();
 }
 
+void BrowserToolbarPreset::PressBrowserButton()
+{
+    if (mLibButton != nullptr && !mLibButton->GetToggleState())
+        mLibButton->PressIfEnabled();
+}
+
+bool BrowserToolbarPreset::IsSaveViewAvailable() const
+{
+    return IsMainToolbar() && mSettings.mEnableSave && !IsSavePopupShowing() && !IsMessagePopupShowing();
+}
+
 void BrowserToolbarPreset::SetLikedButton(bool liked)
 {
     if (mFavoriteButton != nullptr)

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserShortcutViews.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/PresetPopupMenu.h"
@@ -130,6 +131,7 @@ class BrowserToolbarPreset : public DeclarativeUI::SmartComponent,
                              public IPresetManager::IListener,
                              public IPresetToolbarView,
                              public IToolbarLikeView,
+                             public IToolbarShortcutView,
                              public SavePopupListener,
                              public juce::MultiTimer
 {
@@ -163,6 +165,16 @@ public:
     bool IsSavePopupShowing() const override;
     bool IsMessagePopupShowing() const override;
     void SetLikedButton(bool liked) override;
+
+    // ---- IToolbarShortcutView ----------------------------------------------------
+    // The library button; once on, a press would close the browser the
+    // shortcut is there to show.
+    void PressBrowserButton() override;
+    // The main toolbar with saving on, and neither the save pop-up nor a
+    // confirmation open (a second start would refill the fields being typed,
+    // or save behind the question).
+    bool IsSaveViewAvailable() const override;
+    void OpenSaveAs(bool shiftHeld) override { SavePreset(shiftHeld, 0); }
 
     void timerCallback(int timerId) override;
 
@@ -238,7 +250,7 @@ public:
 
     // What a test or the editor reads.
     Button* GetPresetButton() const { return mPresetButton; }
-    // The optional library button: the toolbar never uses it, the editor's shortcuts press it.
+    // The optional library button: only the editor's shortcuts press it.
     Button* GetLibButton() const { return mLibButton; }
     const std::string& GetPendingPresetPath() const { return mPendingPresetPath; }
     const BrowserToolbarSettings& GetSettings() const { return mSettings; }

@@ -1044,8 +1044,11 @@ public:
     bool IsSavePopupShowing() const override { return mSavePopup; }
     bool IsMessagePopupShowing() const override { return false; }
     void PressBrowserButton() override { mCalls.push_back("browser button"); }
+    bool IsSaveViewAvailable() const override { return mSaveAvailable; }
+    void OpenSaveAs(bool shiftHeld) override { mCalls.push_back(shiftHeld ? "save as shift" : "save as"); }
     std::vector<std::string>& mCalls;
     bool mSavePopup = false;
+    bool mSaveAvailable = true;
 };
 
 class StandInPage final : public JVL::QuietBrowserView, public IBrowserShortcutView
@@ -1070,13 +1073,10 @@ public:
     void PressTagsButton() override { mCalls.push_back("tags button"); }
     void SelectLikedTag() override { mCalls.push_back("liked"); }
     void SelectTag(std::int32_t index) override { mCalls.push_back("tag " + std::to_string(index)); }
-    bool IsSaveViewAvailable() const override { return mSaveAvailable; }
-    void OpenSaveAs(bool shiftHeld) override { mCalls.push_back(shiftHeld ? "save as shift" : "save as"); }
 
     std::vector<std::string>& mCalls;
     std::map<std::string, std::unique_ptr<StandInPanel>> mPanels;
     bool mHasTags = true;
-    bool mSaveAvailable = true;
 };
 
 // The GUI's "Sound Store" component.
@@ -1164,7 +1164,7 @@ TEST_F(BrowserShortcutsTest, EachShortcutPressesItsButtonsAndSetsItsBrowsingMode
         PluginMessageLoop::GetInstance().RunLocked([&] { Browser().SetBrowsingMode(0, false); });
         calls.clear();
         page.mHasTags = c.hasTags;
-        page.mSaveAvailable = c.saveAvailable;
+        toolbar.mSaveAvailable = c.saveAvailable;
         EXPECT_TRUE(Press(view, c.key, c.modifiers)) << "the editor keeps the shortcut";
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(OnMessageThread([&] { return Browser().GetBrowsingMode(); }), c.mode < 0 ? 0 : c.mode);
@@ -1317,6 +1317,115 @@ TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSear
         EXPECT_FALSE(page->isVisible());
         EXPECT_EQ(Browser().GetBrowser(), nullptr);
     });
+    EXPECT_EQ(view.removed(), kResultOk);
+}
+
+namespace
+{
+// Counts the clicks a button tells its listeners of.
+class ClickCounter final : public UI::ISmartComponentListener
+{
+public:
+    ClickCounter() : ISmartComponentListener("Click Counter") {}
+    void OnClick(UI::SmartComponent*, const juce::MouseEvent&) override { ++mClicks; }
+    int mClicks = 0;
+};
+
+// The X server's key codes of a US keyboard.
+constexpr unsigned kXCtrl = 37;
+constexpr unsigned kXAlt = 64;
+constexpr unsigned kXShift = 50;
+constexpr unsigned kXF = 41;
+constexpr unsigned kXL = 46;
+constexpr unsigned kXS = 39;
+} // namespace
+
+// The user's own keys, typed on the X server, over the demo GUI whose page
+// has an all-sounds tab: the page's search and tags buttons are that tab's.
+// Ctrl+F clicks it and selects the search bar's text; Ctrl+Alt+L clicks it
+// and selects the tags list's liked entry; Ctrl+Alt+S opens the save pop-up.
+TEST_F(BrowserShortcutsTest, TheUsersKeysPressTheBrowsersButtonsAndOpenTheSavePopup)
+{
+    std::string gui = UseDemoGui();
+    const std::string liked = "<button title=\"Liked Sounds Button\"";
+    const std::size_t at = gui.find(liked);
+    ASSERT_NE(at, std::string::npos);
+    gui.insert(at, R"(<button title="All Sounds Button" x="582" y="219" w="174" h="30" text="All presets"/>)");
+    std::ofstream(mGuiFile) << gui;
+    ClickCounter allSounds;
+    Veloran::HostKit::X11HostWindow window(900, 580);
+    RidedBaseView* opened = nullptr;
+    JVL::BrowserToolbarPreset* toolbar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheGuisToolbar(window, opened, toolbar));
+    RidedBaseView& view = *opened;
+    auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
+    auto* page = OnMessageThread(
+        [&] { return dynamic_cast<JVL::PresetBrowser*>(editor.GetBuilder()->FindComponent("Preset Browser")); });
+    ASSERT_NE(page, nullptr);
+    auto* button = OnMessageThread(
+        [&] { return dynamic_cast<JVL::Button*>(editor.GetBuilder()->FindComponent("All Sounds Button")); });
+    ASSERT_NE(button, nullptr);
+    auto* popup = OnMessageThread(
+        [&] { return dynamic_cast<JVL::PresetSavePopup*>(editor.GetBuilder()->FindComponent("PresetSavePopup")); });
+    ASSERT_NE(popup, nullptr);
+    JVL::SmartSearchBar* bar = OnMessageThread([&] { return page->GetSearchBar(); });
+    JVL::TagsListComponent* tags = OnMessageThread([&] { return page->GetTagsList(); });
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(tags, nullptr);
+    PluginMessageLoop::GetInstance().RunLocked([&] { button->AddListener(&allSounds); });
+    const auto clicks = [&] { return OnMessageThread([&] { return allSounds.mClicks; }); };
+    Veloran::Quillon::Testing::XUser user;
+    ASSERT_TRUE(user.IsOpen());
+    user.AutoRepeat(false);
+    // The chord as a hand types it; the focus back in the editor first.
+    const auto chord = [&](std::vector<unsigned> modifiers, unsigned key) {
+        PluginMessageLoop::GetInstance().RunLocked([&] { view.grabKeyboardFocus(); });
+        for (unsigned m : modifiers)
+            user.Key(m, true);
+        user.Key(key, true);
+        user.Key(key, false);
+        for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+            user.Key(*m, false);
+    };
+
+    // Ctrl+F: the browser opens, its search button is clicked, the search text is selected.
+    PluginMessageLoop::GetInstance().RunLocked([&] { bar->SetText("Growl"); });
+    chord({kXCtrl}, kXF);
+    EXPECT_TRUE(WaitFor([&] { return clicks() == 1; })) << "the search button was not clicked";
+    EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return bar->EditorHasFocus(); }); }));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_TRUE(page->isShowing());
+        EXPECT_EQ(bar->GetEditor().getHighlightedRegion(), juce::Range<int>(0, 5));
+    });
+
+    // Ctrl+Alt+L: the tags button is clicked and the liked entry selected.
+    PluginMessageLoop::GetInstance().RunLocked([&] { tags->GetTagsController().mSelectedTag.clear(); });
+    chord({kXCtrl, kXAlt}, kXL);
+    EXPECT_TRUE(WaitFor([&] { return clicks() == 2; })) << "the tags button was not clicked";
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread(
+            [&] { return tags->GetTagsController().mSelectedTag == JVL::TagsController::kLikedTag; });
+    }));
+    EXPECT_EQ(OnMessageThread([&] { return Browser().GetBrowsingMode(); }), 1);
+
+    // A disabled tab is not pressed; the rest of the shortcut runs.
+    PluginMessageLoop::GetInstance().RunLocked([&] { button->setEnabled(false); });
+    chord({kXCtrl}, kXF);
+    EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return bar->EditorHasFocus(); }); }));
+    EXPECT_EQ(clicks(), 2);
+
+    // Ctrl+Alt+S and Ctrl+Alt+Shift+S: the save pop-up, on the edited sound.
+    const auto popupOpen = [&] { return OnMessageThread([&] { return popup->IsOpen() && popup->isShowing(); }); };
+    for (const bool shift : {false, true})
+    {
+        SCOPED_TRACE(shift ? "with Shift" : "without Shift");
+        ASSERT_FALSE(popupOpen());
+        chord(shift ? std::vector<unsigned>{kXCtrl, kXAlt, kXShift} : std::vector<unsigned>{kXCtrl, kXAlt}, kXS);
+        EXPECT_TRUE(WaitFor(popupOpen)) << "the save pop-up did not open";
+        PluginMessageLoop::GetInstance().RunLocked([&] { popup->Hide(); });
+    }
+    user.AutoRepeat(true);
+    PluginMessageLoop::GetInstance().RunLocked([&] { button->RemoveListener(&allSounds); });
     EXPECT_EQ(view.removed(), kResultOk);
 }
 

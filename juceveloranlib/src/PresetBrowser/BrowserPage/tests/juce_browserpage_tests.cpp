@@ -1055,6 +1055,42 @@ TEST_F(BrowserPageTest, TheTagsListSelectsTagsTheLikedEntryAndTogglesInEditMode)
     EXPECT_EQ(tags->GetTagsController().mSelectedTag, "Liked");
 }
 
+// The editor's shortcuts meet the page the controller holds: its
+// all-sounds tab is the search and the tags button, pressed as a click
+// unless disabled; the tags list selects the liked entry or a tag; a page
+// without a search bar says so.
+TEST_F(BrowserPageTest, TheShortcutsPressTheAllSoundsTabAndSelectInTheTagsList)
+{
+    std::string xml = Page();
+    xml.insert(xml.rfind("</presetbrowser>"),
+               R"(<button title="All Sounds Button" x="540" y="196" w="60" h="20" text="All"/>)");
+    ASSERT_TRUE(Build(kPopups + xml + Viewer())) << Error();
+    page->setVisible(true);
+    auto* shortcuts = dynamic_cast<JVL::IBrowserShortcutView*>(Browser().GetBrowser());
+    ASSERT_EQ(shortcuts, static_cast<JVL::IBrowserShortcutView*>(page)) << "the controller's view answers the keys";
+    auto* tab = dynamic_cast<JVL::Button*>(builder->FindComponent("All Sounds Button"));
+    ASSERT_NE(tab, nullptr);
+    int clicks = 0;
+    Listen<void()>(*tab, "MouseUpVoid", [&] { ++clicks; });
+
+    shortcuts->PressSearchButton();
+    EXPECT_EQ(clicks, 1);
+    shortcuts->PressTagsButton();
+    EXPECT_EQ(clicks, 2);
+    tab->setEnabled(false);
+    shortcuts->PressSearchButton();
+    shortcuts->PressTagsButton();
+    EXPECT_EQ(clicks, 2) << "a disabled tab was pressed";
+    EXPECT_FALSE(shortcuts->FocusSearchBox()) << "no search bar on this page";
+
+    ASSERT_TRUE(shortcuts->HasTagsList());
+    shortcuts->SelectLikedTag();
+    EXPECT_EQ(tags->GetTagsController().mSelectedTag, JVL::TagsController::kLikedTag);
+    ASSERT_FALSE(tags->GetTagsController().mTags.empty());
+    shortcuts->SelectTag(0);
+    EXPECT_EQ(tags->GetTagsController().mSelectedTag, tags->GetTagsController().mTags.front().mName);
+}
+
 // The page's slots: the current tag's title, closing the panels, one open
 // filter panel at a time.
 TEST_F(BrowserPageTest, TheSlotsSetTheTagTitleCloseThePanelsAndOpenOneFilterAtATime)
