@@ -373,8 +373,9 @@ void CheckPresetMetadata(PresetCheckReport& errors, PresetCheckReport& warnings,
 {
     PresetDataId& id = preset.mId;
     const std::int32_t instrument = id.mInstrumentIndex;
-    // 1. Older instruments keep the rules of their time.
-    if (InstrumentUpgrades.count(instrument) != 0)
+    // 1. Older instruments keep the rules of their time: the eight that the
+    // browser's searches treat as aliases of their successors.
+    if (IsAliasedInstrument(instrument))
         return;
 
     const std::set<std::string> exceptions = MakeTitleCaseExceptions();

@@ -361,8 +361,8 @@ TEST(CheckPresetMetadata, LimitsOfNamesAndPacks)
 
 TEST(CheckPresetMetadata, InstrumentExceptions)
 {
-    // Older instruments: nothing at all.
-    for (const auto& [older, current] : InstrumentUpgrades)
+    // Older instruments, the eight the browser also treats as aliases: nothing at all.
+    for (const std::int32_t older : {16, 18, 17, 7, 4, 6, 28, 1})
     {
         PresetData preset = CleanPreset();
         preset.mId.mInstrumentIndex = older;
@@ -372,6 +372,16 @@ TEST(CheckPresetMetadata, InstrumentExceptions)
         EXPECT_TRUE(run.errors.mFindings.empty()) << older;
         EXPECT_TRUE(run.warnings.mFindings.empty()) << older;
         EXPECT_FALSE(run.modified) << older;
+    }
+    // An instrument the upgrades move on but that is not one of them is checked.
+    for (const std::int32_t upgraded : {3, 5, 11, 24, 40})
+    {
+        PresetData preset = CleanPreset();
+        preset.mId.mInstrumentIndex = upgraded;
+        preset.mId.mFactory = false;
+        preset.mId.mName = "bad_name";
+        const MetadataRun run = RunMetadata(preset);
+        EXPECT_FALSE(run.errors.mFindings.empty() && run.warnings.mFindings.empty()) << upgraded;
     }
 
     // Instrument 26, single: its bank names, no subtype test, its comment note.
