@@ -99,6 +99,11 @@ void PresetManagerBrowserLink::SetControllerBrowseLevel(float level)
     mManager.SetHardwareFilterModeParam(level);
 }
 
+void PresetManagerBrowserLink::SendDisplayText(const std::string& text)
+{
+    mManager.SendTextToHardwareDisplay(text);
+}
+
 void PresetManagerBrowserLink::SendCategoryToController(float category)
 {
     // The manager scales the index to the parameter's range.

@@ -38,10 +38,12 @@ public:
     std::int32_t GetCurrentInstrumentIndex() const override;
     void OnPresetDatabaseUpdated() override;
     bool PresetFileExists(const PresetDataId& identity) override;
-    // The hardware controller's browse level (1 presets, 0 categories) and
-    // category. Display texts are not forwarded: the component writes the
-    // display itself after each browse command.
+    // The hardware controller's browse level (1 presets, 0 categories), its
+    // category and its display. The display texts reach it also when a view
+    // starts or stops the browsing; after a hardware command the component
+    // writes its own text as well.
     void SetControllerBrowseLevel(float level) override;
+    void SendDisplayText(const std::string& text) override;
     void SendCategoryToController(float category) override;
 
     // Spoken through the component (the controller's and the editing

@@ -550,10 +550,12 @@ protected:
 
 TEST_F(LinkedControllerTest, TheHardwareControllerAndTheAnnouncementsFollowTheBrowsing)
 {
+    using Texts = std::vector<std::string>;
     struct Case
     {
         const char* mWhat;
-        std::function<void()> mCommand;
+        // Runs the operation; the display texts it should have written.
+        std::function<Texts()> mCommand;
         // The browse level the hardware is left at: 1 presets, 0 categories.
         float mMode;
         std::vector<std::int32_t> mCategories;
@@ -561,10 +563,33 @@ TEST_F(LinkedControllerTest, TheHardwareControllerAndTheAnnouncementsFollowTheBr
         std::string mSaid;
     };
     const Case cases[] = {
-        {"a type shortcut", [this] { mBrowser->SelectTypeShortcut(0, 4); }, 1.0f, {4}, "Select Pad"},
-        {"the same shortcut again", [this] { mBrowser->SelectTypeShortcut(4, 4); }, 1.0f, {0}, ""},
-        {"browsing starts", [this] { mBrowser->StartBrowsing(); }, 0.0f, {}, "Browsing "},
-        {"browsing stops", [this] { mBrowser->StopBrowsing(false); }, 1.0f, {}, ""},
+        {"a type shortcut",
+         [this] {
+             mBrowser->SelectTypeShortcut(0, 4);
+             return Texts{};
+         },
+         1.0f,
+         {4},
+         "Select Pad"},
+        {"the same shortcut again",
+         [this] {
+             mBrowser->SelectTypeShortcut(4, 4);
+             return Texts{};
+         },
+         1.0f,
+         {0},
+         ""},
+        {"browsing starts",
+         [this] { return Texts{mBrowser->GetDisplayTextFor(mBrowser->StartBrowsing())}; },
+         0.0f,
+         {},
+         "Browsing "},
+        // The hardware goes back to the presets and shows the one it is on.
+        {"browsing stops",
+         [this] { return Texts{mBrowser->GetDisplayTextFor(mBrowser->StopBrowsing(false))}; },
+         1.0f,
+         {},
+         ""},
     };
     for (const Case& c : cases)
     {
@@ -572,7 +597,8 @@ TEST_F(LinkedControllerTest, TheHardwareControllerAndTheAnnouncementsFollowTheBr
         mServices.mModes.clear();
         mServices.mCategories.clear();
         mServices.mSaid.clear();
-        c.mCommand();
+        mServices.mDisplays.clear();
+        const Texts shown = c.mCommand();
         ASSERT_FALSE(mServices.mModes.empty());
         EXPECT_EQ(mServices.mModes.back(), c.mMode);
         EXPECT_EQ(mServices.mCategories, c.mCategories);
@@ -582,8 +608,7 @@ TEST_F(LinkedControllerTest, TheHardwareControllerAndTheAnnouncementsFollowTheBr
                                           [&c](const std::string& text) { return text.rfind(c.mSaid, 0) == 0; });
             EXPECT_TRUE(said) << testing::PrintToString(mServices.mSaid);
         }
-        // The component writes the display after each of these commands itself.
-        EXPECT_TRUE(mServices.mDisplays.empty());
+        EXPECT_EQ(mServices.mDisplays, shown);
     }
 }
 

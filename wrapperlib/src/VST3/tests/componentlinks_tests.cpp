@@ -6,10 +6,12 @@
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
+#include "wrapperlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
@@ -676,6 +678,25 @@ public:
     std::vector<std::string> mDisplays;
 };
 
+// Lists the browser's presets and waits until at least the given number of
+// result rows is there; their file paths.
+std::vector<std::string> WaitForResultPaths(JuceVeloranLib::PresetBrowserController& browser, std::size_t atLeast)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2000 && paths.size() < atLeast; ++i)
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            if (i == 0)
+                browser.UpdatePresetList(true, false);
+            paths.clear();
+            for (const auto& row : browser.GetModel().mResults)
+                paths.push_back(row.filePath);
+        });
+        Testing::LetTheMessageThreadRun();
+    }
+    return paths;
+}
+
 // While the hardware browses the category tree, a preset load shows the
 // tree position again only while a previous, next or validate button is
 // held; otherwise the display is left as it is. Outside the tree it shows
@@ -687,18 +708,7 @@ TEST_F(ComponentLinks, ALoadShowsTheTreePositionOnTheHardwareWhileABrowseButtonI
     PresetBrowserController* browser = component->GetPresetBrowserController();
     ASSERT_NE(browser, nullptr);
     auto run = [](const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); };
-    std::vector<std::string> paths;
-    for (int i = 0; i < 2000 && paths.size() < 2; ++i)
-    {
-        run([&] {
-            if (i == 0)
-                browser->UpdatePresetList(true, false);
-            paths.clear();
-            for (const auto& row : browser->GetModel().mResults)
-                paths.push_back(row.filePath);
-        });
-        Testing::LetTheMessageThreadRun();
-    }
+    const std::vector<std::string> paths = WaitForResultPaths(*browser, 2);
     ASSERT_GE(paths.size(), 2u);
     // Loads a preset and waits until its load has been completed.
     std::size_t next = 0;
@@ -758,6 +768,72 @@ TEST_F(ComponentLinks, ALoadShowsTheTreePositionOnTheHardwareWhileABrowseButtonI
         });
     }
     run([&] { browser->GetHardwareButtons().fill(false); });
+}
+
+// Where the browsing ends, the hardware display shows the preset the browser
+// is on, whether a view or the hardware ends it. The hardware's own commands
+// write the browser's text and then their own.
+TEST_F(ComponentLinks, TheHardwareDisplayFollowsTheBrowsingOfTheViewAndTheHardware)
+{
+    using JuceVeloranLib::PresetBrowserController;
+    using JuceVeloranLib::SBrowserRow;
+    DisplayProduct* component = MakeInitialized<DisplayProduct>();
+    PresetBrowserController* browser = component->GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_FALSE(WaitForResultPaths(*browser, 1).empty());
+    auto run = [](const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); };
+    const ReservedParamIdTable& reserved = component->GetReservedIds();
+    // A learned controller presses and releases the button.
+    auto press = [&](unsigned button) {
+        const auto id = reserved.GetReservedVstParamId(0, button);
+        ASSERT_TRUE(id.has_value());
+        constexpr ChangeSource kLearnedController = 5;
+        run([&] {
+            EXPECT_TRUE(component->performEdit(kLearnedController, *id, ParamValue(1.0f)));
+            EXPECT_TRUE(component->performEdit(kLearnedController, *id, ParamValue(0.0f)));
+        });
+    };
+    // The browser's text of the tree position, and that position with its
+    // first line marked.
+    auto treePosition = [&] {
+        const SBrowserRow shown = browser->GetBrowsingDisplay();
+        return std::vector<std::string>{browser->GetDisplayTextFor(shown),
+                                        ComponentInternals::FormatBrowseItem(shown, true, false, 0)};
+    };
+    // The browser's text of the preset it went back to.
+    auto presetShown = [&] { return browser->GetDisplayTextFor(browser->BrowseResults({0, 0.0f})); };
+
+    component->mDisplays.clear();
+    press(kReservedVstActiveFilterCategory);
+    run([&] {
+        EXPECT_TRUE(browser->IsTreeBrowsing());
+        EXPECT_EQ(component->mDisplays, treePosition());
+        component->mDisplays.clear();
+    });
+    press(kReservedVstBrowseBack);
+    run([&] {
+        EXPECT_EQ(component->mDisplays, treePosition());
+        component->mDisplays.clear();
+    });
+    press(kReservedVstActiveFilterPreset);
+    run([&] {
+        EXPECT_FALSE(browser->IsTreeBrowsing());
+        const SBrowserRow row = browser->BrowseResults({0, 0.0f});
+        ASSERT_FALSE(row.mInstrumentName.empty());
+        EXPECT_EQ(component->mDisplays,
+                  (std::vector<std::string>{
+                      presetShown(), BuildDisplayPayload({{1, "Preset"}, {2, row.mPresetName}, {3, "Preset"}})}));
+    });
+
+    // The browser view leaves the tree (its filter buttons, its mode
+    // buttons): only the browser writes the display.
+    press(kReservedVstActiveFilterCategory);
+    run([&] {
+        component->mDisplays.clear();
+        browser->StopBrowsing(true);
+        EXPECT_FALSE(browser->IsTreeBrowsing());
+        EXPECT_EQ(component->mDisplays, std::vector<std::string>{presetShown()});
+    });
 }
 
 // The browser learns from the preset manager's link whether it is a store
