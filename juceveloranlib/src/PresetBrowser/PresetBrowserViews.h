@@ -53,6 +53,9 @@ public:
     // The first row of that name and type label shows the flag and the list
     // repaints; nobody is told (the flag is already stored).
     virtual void SetRowLiked(const std::string& /*presetName*/, const std::string& /*typeLabel*/, bool /*liked*/) {}
+    // The list selects its first row, as a click would, and takes the
+    // keyboard focus (the search bar moves into the results this way).
+    virtual void SelectFirstRowAndFocus() {}
 };
 
 // The preset browser page.

@@ -63,9 +63,15 @@ SearchResultDialog::SearchResultDialog(const std::string& name, PresetBrowserCon
       mController(controller)
 {}
 
-SearchResultDialog::~SearchResultDialog()
+// The rows own the items and delete them with the dialog.
+SearchResultDialog::~SearchResultDialog() = default;
+
+void SearchResultDialog::DeleteItems()
 {
-    mItems.clear();
+    std::vector<SearchResultComponent*> items;
+    items.swap(mItems);
+    for (SearchResultComponent* item : items)
+        mRows[item->GetCategory()]->DeleteSmartChild(item);
 }
 
 const char* SearchResultDialog::GetFilterTypeName(std::uint64_t category)
@@ -156,42 +162,55 @@ std::vector<std::string> SearchResultDialog::RunCategoryQuery(std::uint64_t cate
 void SearchResultDialog::ShowResults(const std::string& text, int x, int y, int width)
 {
     ClearSelection();
-    mItems.clear();
+    DeleteItems();
     const float scale = GetScaleFactor();
     const int shownWidth = mResultWidth != 0 ? static_cast<int>(static_cast<float>(mResultWidth) * scale) : width;
     setBounds(x, y, shownWidth, getHeight());
     for (const SearchedCategory& searched : kSearched)
     {
         DeclarativeUI::SmartComponent* row = mRows[searched.mCategory];
-        int right = 0;
+        const SearchResultComponent* last = nullptr;
         for (const std::string& name : RunCategoryQuery(searched.mCategory, text))
         {
-            const int w = static_cast<int>(
-                scale * static_cast<float>(mItemWidthPerCharacter * static_cast<int>(name.size()) + mItemBaseWidth));
-            const int left = right == 0 ? 0 : right + static_cast<int>(scale * static_cast<float>(mItemMargin));
-            // What does not fit in the row is left out.
-            if (left + w > row->getWidth())
+            const int w = mItemWidthPerCharacter * juce::String::fromUTF8(name.c_str()).length() + mItemBaseWidth;
+            // Where the item would end after the row's last one: what does not fit is left out.
+            const int left =
+                last == nullptr ? 0 : last->getRight() + static_cast<int>(scale * static_cast<float>(mItemMargin + w));
+            if (left >= row->getWidth())
                 continue;
-            auto item = std::make_unique<SearchResultComponent>(searched.mCategory, name,
+            auto made = std::make_unique<SearchResultComponent>(searched.mCategory, name,
                                                                 static_cast<std::int32_t>(mItems.size()), mSearchBar);
-            item->setBounds(left, 0, w, std::min(row->getHeight(), static_cast<int>(scale * mItemHeight)));
-            item->SetFont(row->mFont.withHeight(scale * static_cast<float>(mItemTextHeight)));
+            // The row is a flex container: these place the item in it.
+            made->SetAttribute("align-self", 3);
+            made->SetAttribute("flex-margin-right", mItemMargin);
+            made->SetAttribute("max-height", mItemMaxHeight);
+            made->SetAttribute("min-width", w);
+            made->SetAttribute("fontsize", static_cast<double>(mItemFontSize));
+            made->setBounds(left, 0, w, static_cast<int>(scale * static_cast<float>(mItemHeight)));
+            made->setVisible(true);
+            row->addAndMakeVisible(*made);
+            SearchResultComponent* item = made.release();
+            row->AddSmartChild(item);
             item->SetHoverColour(GetHoverColour());
             item->setWantsKeyboardFocus(true);
             item->mIgnoreAlphaHitTest = true;
             item->SetAccessibilityTexts("Filter by " + std::string(searched.mWord) + " : " + name +
                                             ". Press Enter to add this filter",
                                         {}, {}, false);
-            row->addAndMakeVisible(*item);
-            right = left + w;
-            mItems.push_back(std::move(item));
+            mItems.push_back(item);
+            row->UpdateChildrenBounds();
+            // The row's font at the text height: a drawable's font follows its
+            // height, so it is given at the height the row laid the item out at.
+            item->SetFont(row->mFont.withHeight(scale * static_cast<float>(mItemTextHeight)));
+            last = item;
         }
     }
     std::vector<std::size_t> shown;
     for (std::size_t i = 0; i < kCategoryCount; ++i)
     {
-        const bool used = std::any_of(mItems.begin(), mItems.end(),
-                                      [&](const auto& item) { return item->getParentComponent() == mRows[i]; });
+        const bool used = std::any_of(mItems.begin(), mItems.end(), [&](const SearchResultComponent* item) {
+            return item->getParentComponent() == mRows[i];
+        });
         mZones[i]->setVisible(used);
         if (used)
             shown.push_back(i);
@@ -236,7 +255,7 @@ void SearchResultDialog::ClearSelection()
 
 SearchResultComponent* SearchResultDialog::GetItem(std::int32_t index) const
 {
-    return index >= 0 && static_cast<std::size_t>(index) < mItems.size() ? mItems[static_cast<std::size_t>(index)].get()
+    return index >= 0 && static_cast<std::size_t>(index) < mItems.size() ? mItems[static_cast<std::size_t>(index)]
                                                                          : nullptr;
 }
 
@@ -250,7 +269,7 @@ bool SearchResultDialog::IsActiveFilter(const SearchResultComponent& item) const
 
 void SearchResultDialog::RefreshItemColours()
 {
-    for (const auto& item : mItems)
+    for (SearchResultComponent* item : mItems)
     {
         if (mSelectionActive && item->GetIndex() == mSelectedIndex)
             item->mBackgroundColour = item->GetHoverColour();

@@ -56,7 +56,8 @@ public:
     std::int32_t SelectedRow() const;
     void ClearSelection();
 
-    const std::vector<std::unique_ptr<SearchResultComponent>>& GetItems() const { return mItems; }
+    // The shown suggestions, in order; each is a registered child of its row, which owns it.
+    const std::vector<SearchResultComponent*>& GetItems() const { return mItems; }
     SearchResultComponent* GetItem(std::int32_t index) const;
     std::int32_t GetSelectedIndex() const { return mSelectionActive ? mSelectedIndex : -1; }
     DeclarativeUI::SmartComponent* GetZone(std::size_t category) const { return mZones[category]; }
@@ -76,6 +77,7 @@ public:
 
 private:
     void FocusSelected();
+    void DeleteItems();
     bool IsActiveFilter(const SearchResultComponent& item) const;
 
     PresetBrowserController& mController;
@@ -85,7 +87,7 @@ private:
     float mScaleAtLoad = 0.0f;
     std::array<DeclarativeUI::SmartComponent*, kCategoryCount> mRows{};
     std::array<DeclarativeUI::SmartComponent*, kCategoryCount> mZones{};
-    std::vector<std::unique_ptr<SearchResultComponent>> mItems;
+    std::vector<SearchResultComponent*> mItems;
     std::int32_t mSelectedIndex = -1;
     bool mSelectionActive = false;
 };

@@ -6,7 +6,7 @@
 #include "juceveloranlib/src/PresetBrowser/ActiveFilterList.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
-#include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,10 +26,10 @@ PresetBrowserController& RequireController(IPresetManager* manager)
     return *controller;
 }
 
-ResultList* BrowserResultList(PresetBrowserController& controller)
+IPresetResultView* BrowserResultList(PresetBrowserController& controller)
 {
     IPresetBrowserView* browser = controller.GetBrowser();
-    return browser != nullptr ? dynamic_cast<ResultList*>(browser->GetResultList()) : nullptr;
+    return browser != nullptr ? browser->GetResultList() : nullptr;
 }
 
 // The panel of the active filters the controller shows them in.
@@ -129,7 +129,7 @@ void SmartSearchBarPresetBrowser::Validate()
     if (alive == nullptr)
         return;
     mController.SelectResultAt(0);
-    if (ResultList* list = BrowserResultList(mController))
+    if (IPresetResultView* list = BrowserResultList(mController))
         list->SelectFirstRowAndFocus();
 }
 
@@ -161,7 +161,7 @@ bool SmartSearchBarPresetBrowser::ApplySuggestion(std::int32_t index)
     const juce::Component::SafePointer<SmartSearchBarPresetBrowser> alive(this);
     ApplyFilterItem(*item);
     if (alive != nullptr)
-        if (ResultList* list = BrowserResultList(mController))
+        if (IPresetResultView* list = BrowserResultList(mController))
             list->SelectFirstRowAndFocus();
     return true;
 }
@@ -283,7 +283,7 @@ bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key, juce::Co
 
 bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key)
 {
-    if (mDialog == nullptr)
+    if (mDialog == nullptr || BrowserResultList(mController) == nullptr)
     {
         VLOG("gui", kLogError, "Missing components in SmartSearchBarPresetBrowser::keyPressed.");
         return false;

@@ -73,6 +73,7 @@ public:
     bool HasFeaturedToggle() const override;
     void SetFeaturedToggle(bool on) override;
     void SetRowLiked(const std::string& presetName, const std::string& typeLabel, bool liked) override;
+    void SelectFirstRowAndFocus() override { mList.SelectFirstRowAndFocus(); }
 
     // ---- IBrowserNavigationView ------------------------------------------------------------
     void ScrollResultsToTop() override { mList.ScrollToRow(0); }

@@ -116,12 +116,14 @@ public:
     {
         mLikedRows.push_back(presetName + "|" + typeLabel + "|" + (liked ? "1" : "0"));
     }
+    void SelectFirstRowAndFocus() override { ++mFirstRowFocusCount; }
 
     std::int32_t mColumns = 4;
     std::vector<std::string> mTypes = {"Type", "Subtype", "Designer"};
     std::int32_t mTypeIndex = -1;
     bool mHasFavorites = true;
     bool mHasFeatured = true;
+    int mFirstRowFocusCount = 0;
     std::vector<std::string> mCalls;
     std::vector<std::string> mLikedRows;
 };

@@ -818,7 +818,7 @@ std::string PageWithSearch()
                          R"( item-text-color="FFE0E0E0" item-text-color-active="FFE0A030">)";
     for (const char* category : {"Instrument", "Type", "Subtype", "Style", "Banks", "SoundStore", "Designer"})
         dialog += std::string(R"(<smartcomponent title=")") + category +
-                  R"( Filter Zone" x="0" y="0" w="250" h="30"><smartcomponent title=")" + category +
+                  R"( Filter Zone" x="0" y="0" w="250" h="30"><flex-horizontal title=")" + category +
                   R"( Filter Result" x="0" y="0" w="250" h="30"/></smartcomponent>)";
     return page + dialog + "</search-result-dialog>";
 }
@@ -881,6 +881,23 @@ TEST_F(BrowserPageTest, TheSearchBarKeysReachTheActiveFiltersAndTheSuggestions)
     EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::upKey)));
     EXPECT_EQ(dialog.GetSelectedIndex(), -1);
     EXPECT_TRUE(bar->EditorHasFocus());
+}
+
+// Return in the bar's editor with no suggestion chosen filters by the text
+// and moves into the results: the first row is selected and has the keyboard.
+TEST_F(BrowserPageTest, ReturnInTheSearchBarMovesIntoTheResults)
+{
+    ASSERT_TRUE(Build(kPopups + PageWithSearch() + Viewer())) << Error();
+    auto* bar = dynamic_cast<JVL::SmartSearchBarPresetBrowser*>(builder->FindComponent("searchbar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(page->GetList(), nullptr);
+    ASSERT_GT(page->GetList()->GetNbRows(), 1);
+    page->GetList()->SetSelection({1}, false);
+    ASSERT_TRUE(Focus(bar->GetEditor(), [bar] { bar->GrabFocusAndSelectAll(); }));
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::returnKey)));
+    Pump(2000, [&] { return page->GetList()->hasKeyboardFocus(true); });
+    EXPECT_TRUE(page->GetList()->hasKeyboardFocus(true));
+    EXPECT_EQ(page->GetList()->GetSelection(), std::vector<std::int32_t>{0});
 }
 
 // Rows put in from outside a search (the sound-design parameter search): the

@@ -140,6 +140,8 @@ public:
     {
         return dynamic_cast<JVL::IActiveFiltersPanel*>(mBuilder.FindComponent(name));
     }
+    // Null unless a test gives the page a result list.
+    JVL::IPresetResultView* GetResultList() override { return mResultList; }
     void BuildResultRows(const std::vector<JVL::PresetResultRow>& results) override
     {
         mRows.clear();
@@ -148,6 +150,7 @@ public:
     }
 
     UI::UIBuilder& mBuilder;
+    JVL::IPresetResultView* mResultList = nullptr;
     std::vector<std::string> mRows;
 };
 } // namespace FilterPanelsTest

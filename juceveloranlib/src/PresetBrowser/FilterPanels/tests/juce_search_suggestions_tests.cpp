@@ -5,12 +5,15 @@
 // missing part of the dialog gives.
 
 #include "FilterPanelsTestSupport.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SearchResultDialog.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
+#include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
+#include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 
 #include <filesystem>
 #include <random>
@@ -36,7 +39,7 @@ std::string DialogXml(const std::string& without = {})
             xml += "<smartcomponent title=\"" + zone + "\" x=\"0\" y=\"" + std::to_string(30 * i) +
                    "\" w=\"380\" h=\"30\">";
         if (row != without)
-            xml += "<smartcomponent title=\"" + row + "\" x=\"0\" y=\"0\" w=\"380\" h=\"30\"" + kFont + "/>";
+            xml += "<flex-horizontal title=\"" + row + "\" x=\"0\" y=\"0\" w=\"380\" h=\"30\"" + kFont + "/>";
         if (zone != without)
             xml += "</smartcomponent>";
     }
@@ -47,6 +50,13 @@ const std::string kBar =
     R"(<smartsearchbarpresetbrowser title="Search" x="10" y="10" w="380" h="32" refresh-delay="20")"
     R"( bg-color="FF111111")" +
     kFont + "/>";
+
+// A filter panel the controller needs beside the bar, out of its way.
+std::string FilterPanelXml(const std::string& title)
+{
+    return "<smartfilledcomponent title=\"" + title +
+           "\" x=\"390\" y=\"0\" w=\"10\" h=\"10\" item-h=\"24\" padding=\"4\"" + kFont + "/>";
+}
 
 class SearchSuggestions : public testing::Test
 {
@@ -75,6 +85,7 @@ protected:
         mBuilder->AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
         mBuilder->AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
         mBuilder->AddWidgetFactoryRows(JVL::GetFilterPanelFactoryRows());
+        mBuilder->AddWidgetFactoryRows(JVL::GetWidgetBasesFactoryRows());
     }
     void TearDown() override
     {
@@ -98,6 +109,20 @@ protected:
         if (!mBuilder->BuildUI(path))
             return false;
         mScreen.Show(mRoot, 400, 300);
+        return true;
+    }
+    // The bar and its dialog on a browser page with the filter panels the
+    // controller needs, the message pop-up and a result list.
+    bool BuildOnBrowserPage(bool attach = true)
+    {
+        if (!Build(kBar + DialogXml() + FilterPanelXml("List Packs Filter") + FilterPanelXml("List Types Filter") +
+                   FilterPanelXml("List Designers Filter") + MessagePopupXml()))
+            return false;
+        if (!attach)
+            return true;
+        mView = std::make_unique<GuiBrowserView>(*mBuilder);
+        mView->mResultList = &mResultList;
+        mController->setBrowserComponent(mView.get());
         return true;
     }
     JVL::SmartSearchBarPresetBrowser& Bar()
@@ -133,6 +158,7 @@ protected:
     UI::ViewComp mRoot;
     std::unique_ptr<MemoryBuilder> mBuilder;
     Screen mScreen;
+    JVL::Testing::FakeResultView mResultList;
     // The browser page as the controller sees it, when a test gives one.
     std::unique_ptr<GuiBrowserView> mView;
 };
@@ -160,20 +186,13 @@ TEST_F(SearchSuggestions, TypedLettersListTheMatchingNamesOfEachCategoryAndAClic
     JVL::SearchResultComponent* studio = nullptr;
     for (const auto& item : Dialog().GetItems())
         if (item->GetFilterName() == "Studio")
-            studio = item.get();
+            studio = item;
     ASSERT_NE(studio, nullptr);
     mScreen.Click(*studio, studio->getLocalBounds().getCentre());
     EXPECT_EQ(mController->GetPacksFilter()->GetSelectedNames(), std::vector<std::string>{"Studio"});
     EXPECT_EQ(*validated, (std::vector<int>{1, 0}));
     EXPECT_TRUE(Bar().GetStoredText().empty());
     EXPECT_FALSE(Dialog().IsShown());
-}
-
-// A filter panel the controller needs beside the bar, out of its way.
-std::string FilterPanelXml(const std::string& title)
-{
-    return "<smartfilledcomponent title=\"" + title +
-           "\" x=\"390\" y=\"0\" w=\"10\" h=\"10\" item-h=\"24\" padding=\"4\"" + kFont + "/>";
 }
 
 // The bar tells of the active filters the panel shows: none without the
@@ -259,7 +278,7 @@ TEST_F(SearchSuggestions, ClearingTheVariationListsTheNamesOfEveryVariationAgain
 
 TEST_F(SearchSuggestions, DownSelectsTheFirstSuggestionAndUpFromTheFirstRowReturnsToTheBar)
 {
-    ASSERT_TRUE(Build(kBar + DialogXml())) << mBuilder->GetLastError();
+    ASSERT_TRUE(BuildOnBrowserPage()) << mBuilder->GetLastError();
     TypeAndWait("st");
     ASSERT_FALSE(Dialog().GetItems().empty());
     EXPECT_EQ(Dialog().SelectedRow(), JVL::SearchResultDialog::kNoRow);
@@ -280,6 +299,8 @@ TEST_F(SearchSuggestions, DownSelectsTheFirstSuggestionAndUpFromTheFirstRowRetur
     EditorWindow::WaitFor([&] { return !validated->empty(); });
     EXPECT_EQ(*validated, (std::vector<int>{1, 0}));
     EXPECT_FALSE(Dialog().IsShown());
+    // And moves into the results.
+    EXPECT_EQ(mResultList.mFirstRowFocusCount, 1);
 }
 
 // Each suggestion is a button to a screen reader; hidden, a selected one
@@ -304,7 +325,7 @@ TEST_F(SearchSuggestions, ASuggestionIsAButtonAndHidingGivesTheSelectedOneTheDia
 // no click: the hidden suggestions stay hidden.
 TEST_F(SearchSuggestions, AModifiedReturnOnTheBarOpensNoSuggestions)
 {
-    ASSERT_TRUE(Build(kBar + DialogXml())) << mBuilder->GetLastError();
+    ASSERT_TRUE(BuildOnBrowserPage()) << mBuilder->GetLastError();
     TypeAndWait("st");
     for (const juce::ModifierKeys mods :
          {juce::ModifierKeys(juce::ModifierKeys::shiftModifier), juce::ModifierKeys(juce::ModifierKeys::ctrlModifier),
@@ -314,6 +335,101 @@ TEST_F(SearchSuggestions, AModifiedReturnOnTheBarOpensNoSuggestions)
         ASSERT_FALSE(Dialog().IsShown());
         EXPECT_FALSE(Bar().keyPressed(juce::KeyPress(juce::KeyPress::returnKey, mods, 0))) << mods.getRawFlags();
         EXPECT_FALSE(Dialog().IsShown()) << mods.getRawFlags();
+    }
+}
+
+// The bar's keys need the browser's result list: without the page, or on a
+// page without a list, a key is logged and left to others.
+TEST_F(SearchSuggestions, WithoutTheBrowsersResultListAKeyIsLoggedAndNotHandled)
+{
+    ASSERT_TRUE(BuildOnBrowserPage(false)) << mBuilder->GetLastError();
+    TypeAndWait("st");
+    ASSERT_FALSE(Dialog().GetItems().empty());
+    struct Case
+    {
+        const char* name;
+        bool page;
+        bool list;
+    };
+    for (const Case& c :
+         {Case{"no page", false, false}, Case{"page without list", true, false}, Case{"page with list", true, true}})
+    {
+        if (c.page && mView == nullptr)
+        {
+            mView = std::make_unique<GuiBrowserView>(*mBuilder);
+            mController->setBrowserComponent(mView.get());
+        }
+        if (mView != nullptr)
+            mView->mResultList = c.list ? &mResultList : nullptr;
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ngui debug\n");
+        EXPECT_EQ(Bar().keyPressed(juce::KeyPress(juce::KeyPress::downKey)), c.list) << c.name;
+        EXPECT_EQ(Dialog().GetSelectedIndex(), c.list ? 0 : -1) << c.name;
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find("Missing components in SmartSearchBarPresetBrowser::keyPressed.") != std::string::npos,
+                  !c.list)
+            << c.name << ": " << text;
+        if (!c.list)
+            EXPECT_NE(text.find(logtest::LevelField("error")), std::string::npos) << text;
+    }
+}
+
+// Each suggestion is an item of its row, a flex container that places it
+// after the one before it; what would end past the row is left out.
+TEST_F(SearchSuggestions, TheSuggestionsAreItemsOfTheirRowsFlexLayoutAndOneThatWouldNotFitIsLeftOut)
+{
+    ASSERT_TRUE(Build(kBar + DialogXml())) << mBuilder->GetLastError();
+    TypeAndWait("st");
+    const JVL::SearchResultDialog& dialog = Dialog();
+    ASSERT_GE(dialog.GetItems().size(), 2u);
+    bool twoInARow = false;
+    for (std::size_t i = 0; i < dialog.GetItems().size(); ++i)
+    {
+        const JVL::SearchResultComponent& item = *dialog.GetItems()[i];
+        auto* row = dynamic_cast<UI::SmartComponent*>(item.getParentComponent());
+        ASSERT_NE(row, nullptr);
+        EXPECT_NE(row->FindEntry(&item), nullptr) << item.GetFilterName();
+        const int w = 16 * static_cast<int>(item.GetFilterName().size()) + 30;
+        EXPECT_EQ(item.mFlexProperties.mAlignSelf, 3);
+        EXPECT_EQ(item.mFlexProperties.mMarginRight, 10);
+        EXPECT_EQ(item.mFlexProperties.mMaxHeight, 80);
+        EXPECT_EQ(item.mFlexProperties.mMinWidth, w);
+        EXPECT_EQ(item.getWidth(), w) << item.GetFilterName();
+        // Centred on the row at most 80 high.
+        EXPECT_EQ(item.getHeight(), 80);
+        EXPECT_EQ(item.getBounds().getCentreY(), row->getHeight() / 2);
+        // Its text as high as the dialog's item text height.
+        EXPECT_NEAR(item.GetScaledFont().getHeight(), 20.0f, 0.5f) << item.GetFilterName();
+        // The margins the item does not set stay -1, as for any item made in code.
+        if (i == 0 || dialog.GetItems()[i - 1]->getParentComponent() != row)
+            EXPECT_EQ(item.getX(), -1) << item.GetFilterName();
+        else
+        {
+            twoInARow = true;
+            EXPECT_EQ(item.getX(), dialog.GetItems()[i - 1]->getRight() + 10 - 1) << item.GetFilterName();
+        }
+        EXPECT_LE(item.getRight(), row->getWidth()) << item.GetFilterName();
+    }
+    EXPECT_TRUE(twoInARow);
+
+    // The second suggestion of a row is left out when the margin and its
+    // width after the first one's right edge reach the row's width.
+    const std::uint64_t category = Suggested(1).size() >= 2 ? 1 : 3;
+    const std::vector<std::string> before = Suggested(category);
+    ASSERT_GE(before.size(), 2u);
+    const JVL::SearchResultComponent* first = nullptr;
+    for (const JVL::SearchResultComponent* item : dialog.GetItems())
+        if (first == nullptr && item->GetCategory() == category)
+            first = item;
+    const int firstRight = first->getRight();
+    const int end = firstRight + 10 + 16 * static_cast<int>(before[1].size()) + 30;
+    for (const auto& [width, kept] : {std::pair<int, bool>{end, false}, std::pair<int, bool>{end + 1, true}})
+    {
+        Dialog().ShowResults("st", 10, 50, width);
+        ASSERT_EQ(Dialog().getWidth(), width);
+        const std::vector<std::string> shown = Suggested(category);
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), before[1]) != shown.end(), kept) << width;
+        for (const JVL::SearchResultComponent* item : Dialog().GetItems())
+            EXPECT_LT(item->getRight(), width) << item->GetFilterName();
     }
 }
 
@@ -336,6 +452,7 @@ TEST_F(SearchSuggestions, AMissingPartOfTheDialogStopsTheBuild)
         mBuilder = std::make_unique<MemoryBuilder>(&mRoot, mGenerator, &mManager);
         mBuilder->AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
         mBuilder->AddWidgetFactoryRows(JVL::GetFilterPanelFactoryRows());
+        mBuilder->AddWidgetFactoryRows(JVL::GetWidgetBasesFactoryRows());
         EXPECT_FALSE(Build(xml));
         EXPECT_NE(mBuilder->GetLastError().find(error), std::string::npos) << mBuilder->GetLastError();
     }
