@@ -605,9 +605,11 @@ TEST_F(ComponentLinks, TheStoreKeepsACopyOfTheStartPresetWhenItOpens)
 // back the browser's current preset from its own file.
 TEST_F(ComponentLinks, WithNoPresetLoadedTheStoreBringsBackTheBrowsersCurrentPreset)
 {
-    // No featured preset: the instrument starts without a preset load.
+    // No featured preset: the instrument starts without a preset load. The
+    // shipped list goes too, or the first start of a process copies it back.
     std::error_code error;
     ASSERT_TRUE(fs::remove(mUserPresets / "Corvane DORER" / "presets.featured.xml", error)) << error.message();
+    ASSERT_TRUE(fs::remove(mShipped / "Corvane DORER" / "presets.featured.xml", error)) << error.message();
     StoreProduct* component = MakeInitialized<StoreProduct>();
     auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
     ASSERT_NE(store, nullptr);
