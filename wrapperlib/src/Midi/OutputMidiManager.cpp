@@ -313,9 +313,10 @@ void OutputMidiManager::ListConnectedControllers(std::vector<std::string>& names
 void OutputMidiManager::AddRpnActionsFromAssignments(const std::string& definitionName,
                                                      const std::vector<RpnActionSource>& assignments, bool nrpn)
 {
-    auto it = std::find_if(mControllers.begin(), mControllers.end(),
+    // A name given twice: the definition read last gets the actions.
+    auto it = std::find_if(mControllers.rbegin(), mControllers.rend(),
                            [&](const ControllerDefinition& d) { return d.mName == definitionName; });
-    if (it == mControllers.end())
+    if (it == mControllers.rend())
         return;
     for (const auto& assignment : assignments)
     {

@@ -197,6 +197,28 @@ TEST_F(Output, RpnActionsFromAssignmentsKeepFileActions)
     EXPECT_EQ(pad.mParamActions.count(52), 0u);
 }
 
+TEST(OutputMidiRpnActions, ANameGivenTwiceGetsTheActionsOnItsLastDefinition)
+{
+    FakeMidiHost host;
+    TempFolder folder;
+    OutputMidiManager manager{&host, std::make_shared<RecordingMidiOutputBackend>(std::vector<std::string>{})};
+    ASSERT_TRUE(manager.LoadMIDIControllersFromFile(
+        folder.Write("c.xml", Root("<defaultcontroller name=\"Twin\"/><controller name=\"Twin\" "
+                                   "midiname=\"A\"/><controller name=\"Other\" midiname=\"C\"/>"
+                                   "<controller name=\"Twin\" midiname=\"B\"/>")),
+        host.Resolver()));
+    for (const bool nrpn : {false, true})
+        manager.AddRpnActionsFromAssignments("Twin", {{nrpn ? 9 : 4, nrpn ? 50u : 51u, true}}, nrpn);
+    const auto& definitions = manager.GetControllers();
+    ASSERT_EQ(definitions.size(), 3u);
+    EXPECT_TRUE(definitions[0].mParamActions.empty());
+    EXPECT_TRUE(definitions[1].mParamActions.empty());
+    ASSERT_EQ(definitions[2].mParamActions.size(), 2u);
+    EXPECT_EQ(definitions[2].mParamActions.at(50).mType, ControllerActionType::kNrpn);
+    EXPECT_EQ(definitions[2].mParamActions.at(51).mType, ControllerActionType::kRpn);
+    EXPECT_EQ(definitions[2].mParamActions.at(51).mItemId, 4);
+}
+
 TEST_F(Output, UnsupportedVersionsAndTypesSendNothing)
 {
     Take();

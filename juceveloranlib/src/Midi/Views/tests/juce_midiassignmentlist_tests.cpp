@@ -288,6 +288,8 @@ TEST_F(MidiListFixture, DeleteRemovesExactlyTheSelectedAssignments)
     ClickRow(0);
     ClickRow(2, juce::ModifierKeys::ctrlModifier);
     ASSERT_EQ(list->GetSelection(), (std::vector<std::int32_t>{0, 2}));
+    // Learning a row's parameter would leave that row alone selected.
+    EXPECT_EQ(manager.mSelected, 5);
     list->grabKeyboardFocus();
     EXPECT_TRUE(window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::deleteKey)));
     EXPECT_EQ(manager.ParamAt(1, 0), -1);
