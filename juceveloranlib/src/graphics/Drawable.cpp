@@ -145,6 +145,12 @@ void ZDrawable::SetBorderThicknessPixels(float pixels)
     mBorderThickness = mBorderResize && mRelativeDone && reference > 0.0f ? pixels / reference : pixels;
 }
 
+void ZDrawable::SetCornerSizePixels(float pixels)
+{
+    const float reference = static_cast<float>(mParentWidth) * mRelWidth;
+    mCornerSize = mRelativeDone && reference > 0.0f ? pixels / reference : pixels;
+}
+
 void ZDrawable::SetRelBounds(int x, int y, int w, int h)
 {
     if (mParentWidth == 0 || mParentHeight == 0)

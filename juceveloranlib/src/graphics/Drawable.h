@@ -154,6 +154,8 @@ public:
     // Sets the border thickness from pixels, kept relative once the drawable
     // keeps its geometry relative (before that, its first resize converts it).
     void SetBorderThicknessPixels(float pixels);
+    // Sets the corner size from pixels, kept relative as the border thickness is.
+    void SetCornerSizePixels(float pixels);
     // The border thickness in pixels when the border is on, else 0.
     float GetActiveBorderThickness() const { return mBorder ? GetBorderThicknessPixels() : 0.0f; }
     // The text box (bx, by, bw, bh) in the owner's pixels.

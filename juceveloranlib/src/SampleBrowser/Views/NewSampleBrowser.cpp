@@ -284,8 +284,9 @@ std::uint32_t NewSampleBrowser::GetCurrentPathParam()
 
 void NewSampleBrowser::SelectBankOfSample()
 {
+    // Until a sample is known its kind is the factory one, whose list is current at first.
     if (!mConfig.mAdditionalParams || !mLoadedKindPath.empty() || !mLoadedBank.empty())
-        ShowBank(mLoadedKindPath == KindPath(true), mLoadedBank);
+        ShowBank(mLoadedKindPath != KindPath(false), mLoadedBank);
     else
         ShowBank(true, mConfig.mDefaultBank);
 }
@@ -577,7 +578,7 @@ void NewSampleBrowser::LoadSample(const std::string& path, bool emptyChoice, std
     mSelectedDepth = depth;
     const std::string text = emptyChoice ? std::string() : path;
     if (WritePath(GetCurrentPathParam(), text) && isShowing())
-        grabKeyboardFocus();
+        TakeKeyboardFocus();
 }
 
 void NewSampleBrowser::CueSample(const std::string& path, std::int64_t depth)
@@ -586,7 +587,7 @@ void NewSampleBrowser::CueSample(const std::string& path, std::int64_t depth)
     if (mConfig.mCueParam == kNoParam)
         return;
     if (WritePath(mConfig.mCueParam, path) && isShowing())
-        grabKeyboardFocus();
+        TakeKeyboardFocus();
 }
 
 void NewSampleBrowser::CloseBrowser(const std::string&)
@@ -880,17 +881,29 @@ void NewSampleBrowser::LoadInSampleRoot(const std::string& text)
 
 void NewSampleBrowser::Show()
 {
-    // The older browser goes on with the bank it showed last.
-    if (!mConfig.mOlderBrowser || mViewedKindPath.empty() || mViewedBank.empty())
+    if (mConfig.mOlderBrowser)
     {
-        mViewedKindPath = mLoadedKindPath.empty() ? KindPath(true) : mLoadedKindPath;
-        mViewedBank = mLoadedBank;
-        mViewedBankIsFactory = mViewedKindPath == KindPath(true);
+        // The older browser goes on with the bank it showed last; once visible
+        // its bank list takes the keyboard, so Up and Down step through banks.
+        if (mViewedKindPath.empty() || mViewedBank.empty())
+            SelectBankOfSample();
+        RefreshLists(true, true, true, false);
+        SmartComponent::Show();
+        FocusBankList();
+        return;
     }
+    mViewedKindPath = mLoadedKindPath.empty() ? KindPath(true) : mLoadedKindPath;
+    mViewedBank = mLoadedBank;
+    mViewedBankIsFactory = mViewedKindPath == KindPath(true);
     FollowViewedKind();
     RefreshLists(true, true, true, false);
     FocusBankList();
     SmartComponent::Show();
+    TakeKeyboardFocus();
+}
+
+void NewSampleBrowser::TakeKeyboardFocus()
+{
     setWantsKeyboardFocus(true);
     if (isShowing())
         grabKeyboardFocus();

@@ -125,6 +125,8 @@ private:
     void FollowViewedKind();
     // The older browser shows the bank of the loaded sample.
     void SelectBankOfSample();
+    // The browser asks for the keyboard and takes it, so its Up and Down keys step through the samples.
+    void TakeKeyboardFocus();
     void SetAdditionalParam(double value);
 
     Config mConfig;

@@ -116,6 +116,8 @@ void NewSampleBrowserItem::ApplyStyle(const RowStyle& style)
         SetBorderThicknessPixels(style.mBorderWidth);
     }
     mLeftMargin = style.mLeftMargin;
+    mRoundedCorners = style.mRoundedCorners;
+    SetCornerSizePixels(style.mCornerSize);
     SetRowHoverColour(style.mHoverColour);
     // A styled row's remove button rests much fainter than after a later recolouring.
     ApplyTextColour(style.mTextColour, 26);
@@ -215,6 +217,25 @@ void NewSampleBrowserItem::OnGroupEnter(const juce::MouseEvent&)
         mRemove->setVisible(true);
     mHovered = true;
     repaint();
+    // An older row under the pointer takes the keyboard; its keys reach its list.
+    if (mFlags.mOlder && !hasKeyboardFocus(false))
+    {
+        mSavedFocusFlag = getWantsKeyboardFocus();
+        mTookFocus = true;
+        setWantsKeyboardFocus(true);
+        if (isShowing())
+            grabKeyboardFocus();
+    }
+}
+
+void NewSampleBrowserItem::focusLost(juce::Component::FocusChangeType cause)
+{
+    if (mTookFocus)
+    {
+        setWantsKeyboardFocus(mSavedFocusFlag);
+        mTookFocus = false;
+    }
+    SmartComponent::focusLost(cause);
 }
 
 void NewSampleBrowserItem::OnGroupExit(const juce::MouseEvent&)

@@ -29,6 +29,9 @@ struct RowStyle
     juce::Colour mSelectedBackgroundColour{0x00FFFFFFu};
     float mFontHeight = 0.0f;
     bool mShowExtension = true;
+    // The older lists' rows take the list's corners: size in pixels, and sides.
+    float mCornerSize = 0.0f;
+    std::int32_t mRoundedCorners = 0;
 };
 
 // One row of a sample list: a bank, a folder or a file, named by its path.
@@ -88,6 +91,7 @@ public:
     void OnComponentDeleted(DeclarativeUI::SmartComponent* component) override;
     void OnGroupEnter(const juce::MouseEvent& event) override;
     void OnGroupExit(const juce::MouseEvent& event) override;
+    void focusLost(juce::Component::FocusChangeType cause) override;
 
 private:
     std::unique_ptr<DeclarativeUI::SmartComponent> MakeGlyph(const std::string& suffix, juce::juce_wchar glyph);
@@ -99,6 +103,9 @@ private:
     Container* mContainer;
     bool mExpanded = false;
     bool mHovered = false;
+    // The wants-keyboard-focus flag from before an older row took the focus.
+    bool mSavedFocusFlag = false;
+    bool mTookFocus = false;
     std::unique_ptr<Button> mRemove;
     std::unique_ptr<DeclarativeUI::SmartComponent> mLogo;
     std::unique_ptr<DeclarativeUI::SmartComponent> mExplorerIcon;

@@ -67,6 +67,11 @@ void NewSampleBrowserList::RefreshStyleFromDrawable()
     const float border = mRelativeDone ? GetBorderThicknessPixels() : mBorderThickness * scale;
     mStyle.mBorderWidth = mListBorder ? std::max(0.1f, border) : 0.0f;
     mStyle.mFontHeight = mStyle.mFont.getHeight();
+    if (mOlderList)
+    {
+        mStyle.mCornerSize = GetCornerSizePixels();
+        mStyle.mRoundedCorners = mRoundedCorners;
+    }
 }
 
 void NewSampleBrowserList::UpdateAfterChildrenLoading()
@@ -147,7 +152,11 @@ void NewSampleBrowserList::Relayout()
 {
     mUpdating = true;
     const int height = LayoutItems();
+    // The drawable's font follows its height: it keeps its size while the
+    // list grows or shrinks to its rows.
+    const juce::Font font = GetScaledFont();
     setBounds(getX(), getY(), getWidth(), height);
+    SetFont(font);
     mUpdating = false;
 }
 
@@ -185,12 +194,17 @@ std::string NewSampleBrowserList::SelectionKey(const NewSampleBrowserItem& row) 
     return (mStyle.mShowExtension ? path.filename() : path.stem()).generic_string();
 }
 
-void NewSampleBrowserList::SetSelectedLook(NewSampleBrowserItem& row, bool selected)
+void NewSampleBrowserList::SetSelectedLook(NewSampleBrowserItem& row, bool selected, bool border)
 {
     row.SetRowTextColour(selected ? mStyle.mSelectedTextColour : mStyle.mTextColour);
-    row.mBorderColour = selected ? mStyle.mSelectedBorderColour : mStyle.mBorderColour;
-    row.mBackgroundColour = selected ? mStyle.mSelectedBackgroundColour : mStyle.mBackgroundColour;
-    row.SetRowHoverColour(selected ? mStyle.mSelectedBackgroundColour : mStyle.mHoverColour);
+    if (border)
+        row.mBorderColour = selected ? mStyle.mSelectedBorderColour : mStyle.mBorderColour;
+    // The older lists mark a selection by its text and border only.
+    if (!mOlderList)
+    {
+        row.mBackgroundColour = selected ? mStyle.mSelectedBackgroundColour : mStyle.mBackgroundColour;
+        row.SetRowHoverColour(selected ? mStyle.mSelectedBackgroundColour : mStyle.mHoverColour);
+    }
     row.repaint();
 }
 

@@ -70,7 +70,7 @@ protected:
     void DeleteRow(std::size_t index);
     void ClearRows();
     void RefreshStyleFromDrawable();
-    void SetSelectedLook(NewSampleBrowserItem& row, bool selected);
+    void SetSelectedLook(NewSampleBrowserItem& row, bool selected, bool border = true);
     void Relayout();
     // Scrolls the zoomable parent towards the row's vertical centre.
     void ScrollTo(const juce::Component& row);

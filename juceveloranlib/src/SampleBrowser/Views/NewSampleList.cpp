@@ -137,6 +137,7 @@ void NewSampleList::SelectItemByName(const std::string& name, bool cue)
                 mCueIndex = static_cast<std::int64_t>(i);
             }
             row.mBorderColour = match ? mStyle.mSelectedBorderColour : mStyle.mBorderColour;
+            row.repaint();
         }
         else
         {
@@ -145,13 +146,9 @@ void NewSampleList::SelectItemByName(const std::string& name, bool cue)
                 mSelectedName = row.GetPath();
                 mSelectedIndex = static_cast<std::int64_t>(i);
             }
-            row.SetRowTextColour(match ? mStyle.mSelectedTextColour : mStyle.mTextColour);
-            row.mBackgroundColour = match ? mStyle.mSelectedBackgroundColour : mStyle.mBackgroundColour;
-            row.SetRowHoverColour(match ? mStyle.mSelectedBackgroundColour : mStyle.mHoverColour);
-            if (!mUseCueItem)
-                row.mBorderColour = match ? mStyle.mSelectedBorderColour : mStyle.mBorderColour;
+            // The cue marks its row by the border.
+            SetSelectedLook(row, match, !mUseCueItem);
         }
-        row.repaint();
     }
 }
 

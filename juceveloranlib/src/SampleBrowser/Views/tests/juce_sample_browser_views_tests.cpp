@@ -730,6 +730,138 @@ TEST(NewSampleBrowserTest, RowsDrawTheListsBorderWidthAtEverySize)
         }
 }
 
+// A list that grew or shrank to its rows keeps its font: laid out again at a
+// later resize, its rows keep the font they had.
+TEST(NewSampleBrowserTest, ARowsFontKeepsItsSizeWhenTheListIsLaidOutAgain)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    for (JVL::NewSampleBrowserList* list :
+         std::initializer_list<JVL::NewSampleBrowserList*>{browser.GetBankList(), browser.GetSampleList()})
+    {
+        ASSERT_GT(list->GetItemCount(), 0u);
+        const float before = list->GetItem(0)->mFont.getHeight();
+        ASSERT_GT(before, 0.0f);
+        list->setSize(list->getWidth() + 10, list->getHeight());
+        EXPECT_NEAR(list->GetItem(0)->mFont.getHeight(), before, 0.01f) << list->GetName();
+    }
+}
+
+// Shown with no bank to show, the older browser shows the bank of its
+// sample, the default factory bank when nothing is loaded, and says which
+// list it shows; its bank list then has the keyboard: Up and Down step
+// through the banks, not the samples.
+TEST(NewSampleBrowserTest, TheOlderBrowserShownGivesItsBankListTheArrows)
+{
+    constexpr std::uint32_t kExtra = 3;
+    for (const bool additional : {false, true})
+    {
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        window.generator.mParams[kExtra] = MakeParam("User sample", 1.0f, 1.0f);
+        std::string xml = OlderBrowserXml(additional ? R"( additional-parameters="1")" : "");
+        if (additional)
+            ASSERT_TRUE(
+                ReplaceFirst(xml, R"( param="1">)", R"(><multiple_params param="1"/><multiple_params param="3"/>)"));
+        for (const char* list : {"Samples_FactoryBankList", "Samples_UserBankList"})
+            ASSERT_TRUE(ReplaceFirst(xml, std::string(R"(<newsamplebanklist title=")") + list + "\"",
+                                     std::string(R"(<samplebanklist title=")") + list + "\""));
+        ASSERT_TRUE(ReplaceFirst(xml, R"(<newsamplelist title="Samples_SampleList")",
+                                 R"(<samplelist title="Samples_SampleList")"));
+        ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+        juce::Desktop::setMousePosition({0, 0});
+        JVL::NewSampleBrowser& browser = window.Browser();
+        auto switched = RecordInts(browser, "SwitchedToFactoryBankList");
+        browser.Show();
+        // With no bank known the browser chose one as it is shown; with the
+        // additional parameters it is the default bank, chosen as it was built.
+        EXPECT_EQ(*switched, additional ? std::vector<int>{} : std::vector<int>{1});
+        EXPECT_EQ(browser.GetViewedBank(), additional ? "Basic" : "");
+        JVL::NewSampleBankList& banks = *browser.GetBankList();
+        ASSERT_EQ(banks.GetSelectedName(), "Basic");
+        ASSERT_TRUE(window.WaitFor([&] { return banks.hasKeyboardFocus(true); })) << additional;
+
+        EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::downKey)));
+        EXPECT_EQ(browser.GetViewedBank(), "Pads");
+        EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Warm"}));
+        EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::upKey)));
+        EXPECT_EQ(browser.GetViewedBank(), "Basic");
+        EXPECT_EQ(window.PathParam(), "");
+    }
+}
+
+// The older lists' rows take the list's corners at every size, show a
+// selection by their text and border colours only, and take the keyboard
+// while the pointer is over them, giving back their focus wish after.
+TEST(NewSampleBrowserTest, TheOlderRowsTakeTheListsCornersAndTheKeyboardUnderThePointer)
+{
+    struct Case
+    {
+        const char* mElement;
+        bool mOlder;
+    };
+    const juce::Colour background(0xFF262A31u), hover(0xFF30343Bu), selectedBackground(0xFF4FA3D9u);
+    for (const Case& c : {Case{"samplelist", true}, Case{"newsamplelist", false}})
+    {
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        const std::string xml =
+            R"(<zoomablecomponent title="Files Zoom" x="0" y="0" w="300" h="300" attached_comp="Files" zooming="0"><)" +
+            std::string(c.mElement) +
+            R"( title="Files" x="0" y="0" w="300" h="300" item-height="24" rounded-corners-size="6")"
+            R"( bg-color="FF262A31" hover-color="FF30343B" bg-color-selected="FF4FA3D9" text-color="FF00FF00")"
+            R"( text-color-selected="FFFF0000" border="1" border-color="FF0000FF" border-color-selected="FFFFFF00")" +
+            kFont + "/></zoomablecomponent>";
+        ASSERT_TRUE(window.Build(xml, 300, 300)) << window.builder.GetLastError();
+        auto& list = dynamic_cast<JVL::NewSampleList&>(*window.builder.FindComponent("Files"));
+        WriteAll(samples.mRoot / "User" / "Mine" / "a.wav", "RIFF");
+        WriteAll(samples.mRoot / "User" / "Mine" / "b.wav", "RIFF");
+        list.SetFolder(samples.Path("User/Mine"), true, false, false);
+        ASSERT_EQ(list.GetItemCount(), 2u) << c.mElement;
+        JVL::NewSampleBrowserItem& first = *list.GetItem(0);
+        JVL::NewSampleBrowserItem& second = *list.GetItem(1);
+
+        for (const int times : {1, 2})
+        {
+            list.setSize(300 * times, list.getHeight());
+            EXPECT_NEAR(first.GetCornerSizePixels(), c.mOlder ? 6.0f * static_cast<float>(times) : 0.0f, 0.01f)
+                << c.mElement << " at " << times;
+            EXPECT_EQ(first.mRoundedCorners != 0, c.mOlder) << c.mElement;
+        }
+
+        const juce::Colour unselected = first.mBackgroundColour;
+        list.SelectItemByName(samples.Path("User/Mine/a.wav"), false);
+        ASSERT_EQ(list.GetSelectedIndex(true), 0) << c.mElement;
+        EXPECT_EQ(first.mTextColour, juce::Colour(0xFFFF0000u)) << c.mElement;
+        EXPECT_EQ(first.mBorderColour, juce::Colour(0xFFFFFF00u)) << c.mElement;
+        EXPECT_EQ(first.mBackgroundColour, c.mOlder ? unselected : selectedBackground) << c.mElement;
+        EXPECT_EQ(first.mHoverColour, c.mOlder ? hover : selectedBackground) << c.mElement;
+        list.ClearSelection();
+        EXPECT_EQ(first.mBackgroundColour, c.mOlder ? unselected : background) << c.mElement;
+        EXPECT_EQ(first.mHoverColour, hover) << c.mElement;
+
+        const bool wanted = first.getWantsKeyboardFocus();
+        window.screen.Warp(first, {20, 5});
+        window.screen.Send(first, {20, 5}, {});
+        if (c.mOlder)
+            EXPECT_TRUE(window.WaitFor([&] { return first.hasKeyboardFocus(false); })) << c.mElement;
+        else
+            EXPECT_FALSE(first.hasKeyboardFocus(false)) << c.mElement;
+        window.screen.Warp(second, {20, 5});
+        window.screen.Send(second, {20, 5}, {});
+        if (c.mOlder)
+            EXPECT_TRUE(window.WaitFor([&] { return second.hasKeyboardFocus(false); })) << c.mElement;
+        EXPECT_EQ(first.getWantsKeyboardFocus(), wanted) << c.mElement;
+        juce::Desktop::setMousePosition({0, 0});
+    }
+}
+
 // A folder that isn't there leaves the list empty, without the row for "no
 // sample" too; the older list keeps what it showed.
 TEST(NewSampleBrowserTest, AMissingFolderEmptiesTheListButNotTheOlderOne)
