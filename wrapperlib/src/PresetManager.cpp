@@ -562,10 +562,11 @@ void PresetManager::CheckPresetSamples(JuceVeloranLib::PresetCheckReport& report
         if (stored == preset.mStringValues.end())
             continue;
         const std::string samplePath = JuceVeloranLib::LoadAudioSample(stored->second).GetPath();
-        const std::string joined = (samplesFolder / samplePath).string();
-        if (!joined.empty())
-            JuceVeloranLib::SoundDesignManager::CheckPresetSample(
-                report, preset, presetIndex, joined, std::filesystem::path(samplePath).filename().string());
+        const std::string fileName = std::filesystem::path(samplePath).filename().string();
+        // A sample parameter left empty refers to no file: nothing to check.
+        if (!fileName.empty())
+            JuceVeloranLib::SoundDesignManager::CheckPresetSample(report, preset, presetIndex,
+                                                                  (samplesFolder / samplePath).string(), fileName);
     }
 }
 

@@ -401,12 +401,16 @@ TEST_F(InstrumentManagerTest, SampleCheckReportsMissingSampleFiles)
         bool mWithContent;
         std::size_t mFindings;
         const char* mLogLine;
+        const char* mSample = "Breath/Gone.wav";
     };
     for (const Case& c :
          {Case{"a missing sample of the instrument", kDemo, true, 1, nullptr},
           Case{"an instrument without samples", 1, true, 0, nullptr},
-          Case{"no actions file", kDemo, false, 0, "Samples check : couldn't find the file Corvane DORER_actions.xml"}})
+          Case{"no actions file", kDemo, false, 0, "Samples check : couldn't find the file Corvane DORER_actions.xml"},
+          Case{"a sample parameter left empty", kDemo, true, 0, nullptr, ""}})
     {
+        // The instrument's samples folder exists, as on an installed machine.
+        std::filesystem::create_directories(mDir / "data/Veloran/Samples/Corvane DORER");
         CSingleton<Resources>::DestroyInstance();
         MakeManager();
         logtest::ConfiguredLog log(kLogConf);
@@ -415,7 +419,7 @@ TEST_F(InstrumentManagerTest, SampleCheckReportsMissingSampleFiles)
         PresetData preset = MakeDemoPreset("Airy", 0.5f);
         preset.mId.mInstrumentIndex = c.mInstrument;
         preset.mStringValues["Breath Sample"] =
-            JuceVeloranLib::SaveAudioSample(JuceVeloranLib::ISamplesManager::AudioSample("Breath/Gone.wav"));
+            JuceVeloranLib::SaveAudioSample(JuceVeloranLib::ISamplesManager::AudioSample(c.mSample));
         JuceVeloranLib::PresetCheckReport report;
         mManager->CheckPresetSamples(report, preset, 7);
         std::size_t findings = 0;
