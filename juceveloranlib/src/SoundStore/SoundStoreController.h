@@ -162,8 +162,8 @@ public:
     // The store panel is attached and shown: the browser lists for the store.
     bool IsStoreListingShown() const { return mSoundStore != nullptr && mStoreOpened; }
 
-    // The busy and refresh-pending flags the component's store link reads;
-    // with both set the browser's timer leaves the database alone.
+    // The busy and refresh-pending flags the component reads before it
+    // loads the offered content into the store.
     bool IsBusy() const { return mBusy; }
     void SetBusy(bool busy) { mBusy = busy; }
     bool IsRefreshPending() const { return mRefreshPending; }
