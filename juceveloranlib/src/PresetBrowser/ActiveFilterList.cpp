@@ -22,14 +22,21 @@ ActiveFilter::Undo DeselectIn(ControllerOf controllerOf)
     };
 }
 
+// The pack that offers a store preset of that name; empty when none does.
+std::string StorePresetPack(const std::string& name, IActiveFilterHost& host)
+{
+    std::string pack;
+    host.GetDatabase().execute("SELECT pp.name FROM Purchasable_Packs pp INNER JOIN Purchasable_Packs_Presets ppp "
+                               "WHERE ppp.name = ? AND pp.product_id = ppp.product_id",
+                               SqlParams{name}, SingleValueCallback, &pack);
+    return pack;
+}
+
 void UndoStorePreset(const std::string& name, IActiveFilterHost* host, IActiveFilterStore* store)
 {
     if (store == nullptr || host == nullptr)
         return;
-    std::string pack;
-    host->GetDatabase().execute("SELECT pp.name FROM Purchasable_Packs pp INNER JOIN Purchasable_Packs_Presets ppp "
-                                "WHERE ppp.name = ? AND pp.product_id = ppp.product_id",
-                                SqlParams{name}, SingleValueCallback, &pack);
+    const std::string pack = StorePresetPack(name, *host);
     if (pack.empty())
         return;
     store->RemoveFromStoreFilters(pack);
@@ -79,6 +86,30 @@ ActiveFilter::ActiveFilter(std::uint64_t type, std::string name, IActiveFilterHo
 void ActiveFilter::RunUndo() const
 {
     mUndo(mName, mHost, mStore);
+}
+
+void ActiveFilter::Apply() const
+{
+    switch (mType)
+    {
+    case kFilterStore:
+        if (mStore != nullptr)
+            mStore->FilterByName(mName);
+        return;
+    case kFilterStorePreset:
+        if (mStore != nullptr && mHost != nullptr)
+        {
+            const std::string pack = StorePresetPack(mName, *mHost);
+            if (pack.empty())
+                return;
+            mStore->FilterByName(pack);
+            mStore->SelectStoreRow(mName);
+        }
+        return;
+    default:
+        RunUndo();
+        return;
+    }
 }
 
 void ActiveFilterList::Attach(IActiveFilterHost* host, IActiveFilterStore* store, ISmartFilledView* view)

@@ -57,6 +57,8 @@ public:
     virtual void RemoveFromStoreFilters(const std::string& name) = 0;
     // Selects the row of that name in the store's list.
     virtual void SelectStoreRow(const std::string& name) = 0;
+    // Shows the store filtered by that name alone.
+    virtual void FilterByName(const std::string& name) = 0;
 };
 
 class ActiveFilter
@@ -70,6 +72,10 @@ public:
     std::uint64_t GetType() const { return mType; }
     const std::string& GetName() const { return mName; }
     void RunUndo() const;
+    // What choosing the record does: the browser's filters toggle the name
+    // as the undo does; a store bank filters the store by it, a store preset
+    // by its pack and then selects its row.
+    void Apply() const;
 
 private:
     std::uint64_t mType;

@@ -229,7 +229,8 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
         }
         if (mPopulation && mPopulation->HasTask())
             return;
-        if (manager != nullptr && manager->IsStoreBusy())
+        // The store's listing owns the browser while it is shown.
+        if (mPresetManager != nullptr && mPresetManager->IsStoreListingShown())
             return;
 
         std::string counter;

@@ -123,8 +123,6 @@ public:
     virtual void OnPresetDatabaseUpdated() {}
     // A file exists where the identity's preset file would be.
     virtual bool PresetFileExists(const PresetDataId& /*identity*/) { return false; }
-    // The sound store's two busy flags are both set.
-    virtual bool IsStoreBusy() const { return false; }
     virtual void PostAccessibilityAnnouncement(const std::string& /*text*/) {}
 };
 

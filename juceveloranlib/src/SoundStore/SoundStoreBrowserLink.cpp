@@ -19,10 +19,4 @@ IActiveFilterStore* SoundStoreBrowserLink::GetActiveFilterStore()
 {
     return Store();
 }
-
-bool SoundStoreBrowserLink::IsStoreBusy() const
-{
-    const SoundStoreController* store = Store();
-    return store != nullptr && store->IsBusy() && store->IsRefreshPending();
-}
 } // namespace Veloran::JuceVeloranLib

@@ -1,8 +1,8 @@
 #pragma once
 // The browser's view of the preset manager in a product that may hold a
 // sound store: beside what the plain link forwards, the browser learns from
-// it whether the held controller is a store showing its listing, whether the
-// store is busy, and the store side of the active filters.
+// it whether the held controller is a store showing its listing and the
+// store side of the active filters.
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
 
 namespace Veloran::JuceVeloranLib
@@ -17,7 +17,6 @@ public:
     // Each answers as without a store when the manager holds a plain browser.
     bool IsStoreListingShown() const override;
     IActiveFilterStore* GetActiveFilterStore() override;
-    bool IsStoreBusy() const override;
 
 private:
     SoundStoreController* Store() const;

@@ -413,6 +413,54 @@ void SoundStoreController::SelectStoreRow(const std::string& name)
         mSoundStore->SelectPresetByName(name);
 }
 
+void SoundStoreController::FilterByName(const std::string& name)
+{
+    if (mSoundStore == nullptr)
+        return;
+    ResetStoreView();
+    if (mSoundStore == nullptr)
+        return;
+    for (SmartFilledController* filter :
+         std::initializer_list<SmartFilledController*>{&mGenresFilter, &mSubgenresFilter})
+    {
+        const std::vector<std::string>& names = filter->GetNames();
+        if (std::find(names.begin(), names.end(), name) != names.end())
+        {
+            filter->SetSelection({name}, true);
+            return;
+        }
+    }
+    SelectInFirstPackList(name);
+}
+
+void SoundStoreController::ResetStoreView()
+{
+    mBankFilterText.clear();
+    mSoundStore->ClearSearchBar();
+    // Clearing the genres clears their sub-genres too.
+    mGenresFilter.ClearSelection(false);
+    for (PurchasablePacksController* list : {&mPromotionPacks, &mAllPacks, &mLibraryPacks, &mFreePacks})
+        if (list != mCurrentPackList)
+            list->ClearSelection(false);
+    // The current pack's page closes as when its selection is clicked away.
+    if (mCurrentPackList != nullptr && !mCurrentPackList->GetSelectedSet().empty())
+        mCurrentPackList->ClearSelection(true);
+    RefreshPackLists();
+}
+
+void SoundStoreController::SelectInFirstPackList(const std::string& packName)
+{
+    for (PurchasablePacksController* list : {&mAllPacks, &mLibraryPacks, &mPromotionPacks, &mFreePacks})
+    {
+        const std::vector<std::string>& names = list->GetNames();
+        if (std::find(names.begin(), names.end(), packName) != names.end())
+        {
+            list->SetSelection({packName}, true);
+            return;
+        }
+    }
+}
+
 void SoundStoreController::PurchasablePackSelected(PurchasablePacksController& list)
 {
     CTiming timing("[SoundStore] PurchasablePackSelected", 2, true);
@@ -598,15 +646,7 @@ void SoundStoreController::OpenPackPage(const std::string& packName)
     if (mSoundStore == nullptr)
         return;
     mSoundStore->EmitSignal("OpenStore");
-    for (PurchasablePacksController* list : {&mAllPacks, &mLibraryPacks, &mPromotionPacks, &mFreePacks})
-    {
-        const std::vector<std::string>& names = list->GetNames();
-        if (std::find(names.begin(), names.end(), packName) != names.end())
-        {
-            list->SetSelection({packName}, true);
-            return;
-        }
-    }
+    SelectInFirstPackList(packName);
 }
 
 PresetPackInfo SoundStoreController::GetPackInfo(const std::string& packName)

@@ -159,11 +159,16 @@ public:
     // the store refreshes as after a click.
     void RemoveFromStoreFilters(const std::string& name) override;
     void SelectStoreRow(const std::string& name) override;
+    // Applying a store record: without the panel nothing. Otherwise the
+    // store goes back to all its packs (no search, no genre, no pack) and
+    // the first of its filters that lists the name (genres, sub-genres,
+    // then the pack lists as OpenPackPage searches them) selects it alone.
+    void FilterByName(const std::string& name) override;
     // The store panel is attached and shown: the browser lists for the store.
     bool IsStoreListingShown() const { return mSoundStore != nullptr && mStoreOpened; }
 
-    // The busy and refresh-pending flags the component's store link reads;
-    // with both set the browser's timer leaves the database alone.
+    // The busy and refresh-pending flags the component reads before it
+    // loads the offered content into the store.
     bool IsBusy() const { return mBusy; }
     void SetBusy(bool busy) { mBusy = busy; }
     bool IsRefreshPending() const { return mRefreshPending; }
@@ -183,6 +188,9 @@ protected:
     void OnBrowsingModeChanged() override { mStoreOpened = false; }
 
 private:
+    void ResetStoreView();
+    // The first pack list that lists the name selects it, with notification.
+    void SelectInFirstPackList(const std::string& packName);
     void StartStoreTimer(std::int32_t timerId, std::int32_t intervalMs);
     void StopStoreTimer(std::int32_t timerId);
     void RunCloseSequence();

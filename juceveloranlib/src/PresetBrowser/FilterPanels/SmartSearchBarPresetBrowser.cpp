@@ -181,8 +181,7 @@ void SmartSearchBarPresetBrowser::ApplyFilterItem(const SearchResultComponent& i
     EmitValidated();
     if (alive == nullptr)
         return;
-    // The suggested categories are the browser's own filters: no store takes part.
-    ActiveFilter(category, name, &mController, nullptr).RunUndo();
+    ActiveFilter(category, name, &mController, mController.GetActiveFilters().GetStore()).Apply();
     ClearSearchBar();
     stopTimer(kRefreshTimer);
     timerCallback(kRefreshTimer);

@@ -102,7 +102,6 @@ public:
     {
         return fs::exists(identity.GetPresetFilePath(mRoot + "/Corvane DORER", identity.mFactory));
     }
-    bool IsStoreBusy() const override { return mStoreBusy; }
     void PostAccessibilityAnnouncement(const std::string& text) override { mAnnouncements.push_back(text); }
 
     // IPresetLoaderHost.
@@ -125,7 +124,6 @@ public:
     IPresetLoaderBrowser* mBrowser = nullptr;
     std::string mRoot;
     bool mInfoChange = false;
-    bool mStoreBusy = false;
     // Runs before each load; may throw to stand for a failing load.
     std::function<void()> mLoadFault;
     std::vector<std::int32_t> mPrepared;

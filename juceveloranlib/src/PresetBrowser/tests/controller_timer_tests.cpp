@@ -286,18 +286,21 @@ TEST_F(ControllerTimerTest, RaisedUpdateCounterRefreshesThePanelsOnce)
     EXPECT_EQ(controller->mRefreshes, refreshes + 1);
     EXPECT_NE(before, "77");
 
-    // A busy store skips the polling.
-    mManager.mStoreBusy = true;
+    // The shown store listing skips the polling.
+    mManager.mStoreShown = true;
     ASSERT_EQ(controller->GetModel().SetStatus(kUpdateCounterStatusName, "78"), 0);
     controller->timerCallback(0);
     EXPECT_EQ(controller->GetLastUpdateCounter(), "77");
-    mManager.mStoreBusy = false;
+    mManager.mStoreShown = false;
+    controller->timerCallback(0);
+    EXPECT_EQ(controller->GetLastUpdateCounter(), "78");
 
     // Timers other than 0 are ignored.
     const std::size_t calls = mTimer.mCalls.size();
+    ASSERT_EQ(controller->GetModel().SetStatus(kUpdateCounterStatusName, "79"), 0);
     controller->timerCallback(1);
     EXPECT_EQ(mTimer.mCalls.size(), calls);
-    EXPECT_EQ(controller->GetLastUpdateCounter(), "77");
+    EXPECT_EQ(controller->GetLastUpdateCounter(), "78");
 }
 
 TEST_F(ControllerTimerTest, ExceptionsInTheTimerAreSwallowed)

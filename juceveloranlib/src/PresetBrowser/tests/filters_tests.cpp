@@ -670,6 +670,7 @@ public:
     void CloseFilterPanels() override { RecordingOwner::CloseFilterPanels(); }
     void RemoveFromStoreFilters(const std::string& name) override { mStoreCalls.push_back("remove " + name); }
     void SelectStoreRow(const std::string& name) override { mStoreCalls.push_back("select " + name); }
+    void FilterByName(const std::string& name) override { mStoreCalls.push_back("filter " + name); }
 
     bool mWithStore = false;
     PacksController mPacksFilter;
@@ -806,6 +807,21 @@ TEST_F(ActiveFilterTest, RecordTypesAndStoreActions)
     ActiveFilter(kFilterStorePreset, "unknown", mHost.get(), mHost.get()).RunUndo();
     EXPECT_EQ((Names{"remove Genre", std::string("remove ") + kHostile[1], std::string("select ") + kHostile[0]}),
               mHost->mStoreCalls);
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Purchasable_Packs"));
+
+    // Applied, the store records filter the store by the name (a preset by
+    // its pack, then its row); the browser's own toggle the name.
+    mHost->mStoreCalls.clear();
+    for (std::uint64_t type = 0; type <= 7; ++type)
+        ActiveFilter(type, "x", nullptr, nullptr).Apply();
+    ActiveFilter(kFilterStore, "Genre", mHost.get(), mHost.get()).Apply();
+    ActiveFilter(kFilterStorePreset, kHostile[0], mHost.get(), mHost.get()).Apply();
+    ActiveFilter(kFilterStorePreset, "unknown", mHost.get(), mHost.get()).Apply();
+    ActiveFilter(kFilterStore, "Genre", mHost.get(), nullptr).Apply();
+    EXPECT_EQ((Names{"filter Genre", std::string("filter ") + kHostile[1], std::string("select ") + kHostile[0]}),
+              mHost->mStoreCalls);
+    ActiveFilter(kFilterPacks, "A", mHost.get(), mHost.get()).Apply();
+    EXPECT_EQ(Names{"A"}, mHost->mPacksFilter.GetSelectedNames());
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Purchasable_Packs"));
 }
 

@@ -126,6 +126,81 @@ TEST_F(StoreFiltersTest, RemovingAStoreFilterRecordDeselectsItsName)
     EXPECT_EQ(mPanel.Signals("select preset").size(), 1u);
 }
 
+// Applying a store record shows the store filtered by that name alone: the
+// search, the genres and the pack go, and the first filter listing the name
+// (genres, sub-genres, then the pack lists) selects it.
+TEST_F(StoreFiltersTest, ApplyingAStoreRecordFiltersTheStoreByItsName)
+{
+    const struct
+    {
+        std::uint64_t mType;
+        const char* mName;
+        std::vector<std::string> mGenres;
+        std::vector<std::string> mSubgenres;
+        std::vector<std::string> mPack;
+        std::vector<std::string> mListed;
+    } cases[] = {
+        {kFilterStore, "Electronic", {"Electronic"}, {}, {}, {"Night's Bass", "Studio Pads"}},
+        {kFilterStore, "House", {}, {"House"}, {}, {"Night's Bass"}},
+        {kFilterStore, "Studio Pads", {}, {}, {"Studio Pads"}, {"Night's Bass", "Studio Pads", "Free Keys"}},
+        // Listed by the promotions and the free packs too: the all-packs list comes first.
+        {kFilterStore, "Free Keys", {}, {}, {"Free Keys"}, {"Night's Bass", "Studio Pads", "Free Keys"}},
+        // A preset filters by the pack that offers it, then its row is selected.
+        {kFilterStorePreset,
+         "Night's Bass Two",
+         {},
+         {},
+         {"Night's Bass"},
+         {"Night's Bass", "Studio Pads", "Free Keys"}},
+        // A name no filter lists leaves the store reset.
+        {kFilterStore, "Nobody's Pack", {}, {}, {}, {"Night's Bass", "Studio Pads", "Free Keys"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        // Whatever the store showed before: a search, a genre, a sub-genre and a pack.
+        Store().SetBankFilterText("night");
+        Store().RefreshPackLists();
+        Store().GetGenresFilter().SetSelection({"Pop"}, false);
+        Store().GetSubgenresFilter().SetSelection({"Techno"}, false);
+        Store().GetAllPacks().SetSelection({"Night's Bass"}, true);
+        ASSERT_EQ(Store().GetCurrentPackInfo().mName, "Night's Bass");
+        mPanel.mSignals.clear();
+
+        ActiveFilter(c.mType, c.mName, &Store(), &Store()).Apply();
+        EXPECT_EQ(Store().GetGenresFilter().GetSelectedNames(), c.mGenres);
+        EXPECT_EQ(Store().GetSubgenresFilter().GetSelectedNames(), c.mSubgenres);
+        EXPECT_EQ(Store().GetAllPacks().GetSelectedNames(), c.mPack);
+        EXPECT_EQ(Store().GetCurrentPackInfo().mName, c.mPack.empty() ? "" : c.mPack.front());
+        for (PurchasablePacksController* other :
+             {&Store().GetPromotionPacks(), &Store().GetLibraryPacks(), &Store().GetFreePacks()})
+            EXPECT_TRUE(other->GetSelectedSet().empty());
+        EXPECT_EQ(Listed(Store().GetAllPacks()), c.mListed);
+        EXPECT_EQ(mPanel.Signals("search cleared").size(), 1u);
+        const bool preset = c.mType == kFilterStorePreset && !c.mPack.empty();
+        EXPECT_EQ(mPanel.Signals("select preset"),
+                  preset ? std::vector<std::string>{std::string("select preset ") + c.mName}
+                         : std::vector<std::string>{});
+    }
+
+    // A preset no pack offers changes nothing.
+    Store().GetGenresFilter().SetSelection({"Pop"}, false);
+    Store().GetAllPacks().SetSelection({"Night's Bass"}, true);
+    mPanel.mSignals.clear();
+    ActiveFilter(kFilterStorePreset, "Nobody's Preset", &Store(), &Store()).Apply();
+    EXPECT_EQ(Store().GetGenresFilter().GetSelectedNames(), (std::vector<std::string>{"Pop"}));
+    EXPECT_EQ(Store().GetAllPacks().GetSelectedNames(), (std::vector<std::string>{"Night's Bass"}));
+    EXPECT_TRUE(mPanel.mSignals.empty());
+
+    // Without the panel nothing changes.
+    Store().GetAllPacks().SetSelection({}, true);
+    Store().ForgetStoreViews();
+    ActiveFilter(kFilterStore, "Electronic", &Store(), &Store()).Apply();
+    ActiveFilter(kFilterStorePreset, "Night's Bass Two", &Store(), &Store()).Apply();
+    EXPECT_EQ(Store().GetGenresFilter().GetSelectedNames(), (std::vector<std::string>{"Pop"}));
+    EXPECT_TRUE(Store().GetAllPacks().GetSelectedSet().empty());
+}
+
 TEST_F(StoreFiltersTest, GenreConditionCombinesGenresAndSubgenres)
 {
     std::string condition;

@@ -839,8 +839,8 @@ TEST_F(ComponentLinks, TheHardwareDisplayFollowsTheBrowsingOfTheViewAndTheHardwa
 }
 
 // The browser learns from the preset manager's link whether it is a store
-// listing for the store, whether the store is busy and the store side of
-// its active filters.
+// listing for the store (its timer then leaves the database alone) and the
+// store side of its active filters.
 TEST_F(ComponentLinks, TheStoresBrowserFollowsTheStoreThroughThePresetManager)
 {
     StoreProduct* component = MakeInitialized<StoreProduct>();
@@ -884,34 +884,39 @@ TEST_F(ComponentLinks, TheStoresBrowserFollowsTheStoreThroughThePresetManager)
         EXPECT_TRUE(store->GetGenresFilter().GetSelectedSet().empty());
     });
 
-    // Busy and refresh-pending together hold back the timer's database checks.
+    // While the store shows its listing the timer leaves the database alone;
+    // once it is closed, or its panel is gone, the timer follows the counter.
     const struct
     {
-        bool mBusy;
-        bool mRefreshPending;
+        const char* mCase;
+        std::function<void()> mSetUp;
         bool mFollowed;
-    } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+    } cases[] = {
+        {"shown", [] {}, false},
+        {"closed",
+         [&] {
+             store->SetStoreOpened(false);
+             store->timerCallback(1);
+         },
+         true},
+        {"reopened", [&] { store->SetStoreOpened(true); }, false},
+        {"without its panel", [&] { store->ForgetViews(); }, true},
+    };
     int counter = 100;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.mBusy) + std::to_string(c.mRefreshPending));
+        SCOPED_TRACE(c.mCase);
         run([&] {
+            c.mSetUp();
             const std::string before = store->GetLastUpdateCounter();
             const std::string raised = std::to_string(++counter);
             ASSERT_EQ(store->GetModel().SetStatus(JuceVeloranLib::kUpdateCounterStatusName, raised), 0);
-            store->SetBusy(c.mBusy);
-            store->SetRefreshPending(c.mRefreshPending);
             store->timerCallback(0);
             EXPECT_EQ(store->GetLastUpdateCounter(), c.mFollowed ? raised : before);
         });
     }
 
     // Without its panel the store lists no more.
-    run([&] {
-        store->SetBusy(false);
-        store->SetRefreshPending(false);
-        store->ForgetViews();
-    });
     EXPECT_TRUE(listed(false));
 }
 
