@@ -63,6 +63,12 @@ enum class BrowserFilter : std::int32_t
     Designers = 4,
 };
 
+// The hardware display message of a browser item: the first text (14
+// characters, between "<" and ">" when marked), "*" for a liked item and the
+// second text (16, or 14 between "<" and ">" when marked), the third text,
+// then the extra code as one byte when it is not 0.
+std::string FormatBrowseItem(const SBrowserRow& item, bool markFirst, bool markSecond, int extraCode);
+
 class PresetBrowserController : public ISmartFilterOwner,
                                 public IActiveFilterHost,
                                 public IPresetBrowserController,

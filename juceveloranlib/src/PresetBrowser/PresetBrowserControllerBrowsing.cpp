@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -298,8 +299,8 @@ void PresetBrowserController::ApplyTreeSelection(bool apply)
     else if (entry->kind == BrowsingNode::kTag)
     {
         mTagsController->mSelectedTag = mModel.GetTagNameFromDisplayName(entry->name);
-        if (IBrowserNavigationView* view = NavigationView())
-            view->RefreshTagList();
+        // Posted: the list shows the tag once the mode below has changed.
+        mTagsController->PostRebuild();
         SetBrowsingMode(2, true);
     }
 }
@@ -554,7 +555,7 @@ SBrowserRow PresetBrowserController::StartBrowsing()
         if (IBrowserLoadingManager* manager = LoadingManager())
         {
             manager->SetControllerBrowseLevel(0.0f);
-            manager->SendDisplayText(GetDisplayTextFor(display));
+            manager->SendDisplayText(FormatBrowseItem(display, true, false, 0));
         }
         return display;
     }
@@ -610,7 +611,7 @@ SBrowserRow PresetBrowserController::BrowseBack()
     GoBackInTree();
     const SBrowserRow display = GetBrowsingDisplay();
     if (IBrowserLoadingManager* manager = LoadingManager())
-        manager->SendDisplayText(GetDisplayTextFor(display));
+        manager->SendDisplayText(FormatBrowseItem(display, true, false, 0));
     return display;
 }
 
@@ -703,6 +704,29 @@ bool PresetBrowserController::HandleArrowKey(std::int32_t key)
 }
 
 // ---------------------------------------------------------------- display texts
+
+std::string FormatBrowseItem(const SBrowserRow& item, bool markFirst, bool markSecond, int extraCode)
+{
+    std::string first = item.mPresetName.substr(0, 14);
+    if (markFirst)
+        first = "<" + first + ">";
+    std::string second = (item.mFavorite ? "*" : "") + item.mInstrumentName;
+    if (markSecond && !second.empty())
+        second = "<" + second.substr(0, 14) + ">";
+    else
+        second = second.substr(0, 16);
+    std::string message;
+    const std::array<const std::string*, 3> lines = {&first, &second, &item.mTypeLabel};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        message.push_back(static_cast<char>(i + 1));
+        message += *lines[i];
+        message.push_back('\0');
+    }
+    if (extraCode != 0)
+        message.push_back(static_cast<char>(extraCode));
+    return message;
+}
 
 std::string PresetBrowserController::GetBrowsedItemLabel(const SBrowserRow& /*row*/)
 {

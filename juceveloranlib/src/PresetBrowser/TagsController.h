@@ -58,9 +58,10 @@ public:
     // A tag's name, or kLikedTag.
     std::string mSelectedTag;
 
-private:
     // Runs the view's rebuild later on the message thread (at once without one).
     void PostRebuild();
+
+private:
     void OnTagsChanged(bool becameShown);
 
     PresetBrowserController& mController;

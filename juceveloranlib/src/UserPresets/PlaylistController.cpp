@@ -279,15 +279,25 @@ void PlaylistController::SetCurrentPlaylist(const std::string& name)
             mPlaylistMode = true;
         }
     }
-    if (mMenu != nullptr && mHost != nullptr)
-    {
-        std::weak_ptr<bool> alive = mAlive;
-        mHost->PostToMessageThread([this, alive] {
-            const std::shared_ptr<bool> living = alive.lock();
-            if (living && *living && mMenu != nullptr)
-                mMenu->Refresh(false);
-        });
-    }
+    PostMenuRefresh();
+}
+
+void PlaylistController::Deactivate()
+{
+    mPlaylistMode = false;
+    PostMenuRefresh();
+}
+
+void PlaylistController::PostMenuRefresh()
+{
+    if (mMenu == nullptr || mHost == nullptr)
+        return;
+    std::weak_ptr<bool> alive = mAlive;
+    mHost->PostToMessageThread([this, alive] {
+        const std::shared_ptr<bool> living = alive.lock();
+        if (living && *living && mMenu != nullptr)
+            mMenu->Refresh(false);
+    });
 }
 
 void PlaylistController::ReloadCurrentPlaylist()

@@ -234,7 +234,8 @@ public:
 
     // ---- IBrowserPlaylists
     bool IsActive() const override { return mPlaylistMode; }
-    void Deactivate() override { mPlaylistMode = false; }
+    // Leaves playlist mode; the menu shows it later, on the message thread.
+    void Deactivate() override;
     std::vector<std::string> GetPlaylistNames() const override;
     void NotifyPlaylistSet(const std::string& name) override { SetCurrentPlaylist(name); }
     void HighlightPlaylist(std::int32_t index) override
@@ -282,6 +283,8 @@ private:
                               std::vector<boost::filesystem::path>& created);
     void UndoLegacyProjects(const std::vector<boost::filesystem::path>& created, const LegacyPlaylistMap& map);
     void PostRefresh();
+    // The playlists menu refreshes its state (not its items) on the message thread.
+    void PostMenuRefresh();
 
     std::shared_ptr<IPlaylistHost> mHost;
     PresetBrowserController& mBrowser;

@@ -11,11 +11,6 @@
 #include <string>
 #include <thread>
 
-namespace Veloran::JuceVeloranLib
-{
-struct SBrowserRow;
-}
-
 namespace Veloran::WrapperLib
 {
 class BaseController;
@@ -26,12 +21,6 @@ namespace Veloran::WrapperLib::ComponentInternals
 // Replaces the component's buses: "Midi In" and "Stereo Out", then those the
 // engine's information asks for (none while there is no engine).
 void SetBuses(BaseController& component, const Processor::Info_V5* engine);
-
-// The controller display message of a browser item: the first text (14
-// characters, between "<" and ">" when marked), "*" for a liked item and the
-// second text (16, or 14 between "<" and ">" when marked), the third text,
-// then the extra code as one byte when it is not 0.
-std::string FormatBrowseItem(const JuceVeloranLib::SBrowserRow& item, bool markFirst, bool markSecond, int extraCode);
 
 // The reserved entries of the host state beside the parameter values.
 inline constexpr const char* kKeyModified = "__STATE__RESERVED__MODIFIED";

@@ -18,6 +18,7 @@
 namespace Veloran::WrapperLib
 {
 using namespace ComponentInternals;
+using JuceVeloranLib::FormatBrowseItem;
 using JuceVeloranLib::PlaylistController;
 
 // What the playlist controller asks of the preset manager and the component.

@@ -1,6 +1,7 @@
 // Browsing modes and the browsing tree over the demo presets: the tree's
 // nodes, the hardware walk through types, favourites and back, the type
 // shortcuts and the display texts.
+#include "juceveloranlib/src/Preset/tests/QueueMessageThread.h"
 #include "juceveloranlib/src/PresetBrowser/tests/NavigationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,7 @@ TEST_F(ControllerBrowsingTest, BrowsingModes)
 TEST_F(ControllerBrowsingTest, HardwareWalkThroughTheTypes)
 {
     mController->setBrowserComponent(mView.get());
+    mManager.mDisplayTexts.clear();
     SBrowserRow display = mController->StartBrowsing();
     EXPECT_TRUE(mController->IsTreeBrowsing());
     EXPECT_EQ(display.mPresetName, "Types");
@@ -176,7 +178,8 @@ TEST_F(ControllerBrowsingTest, HardwareWalkThroughTheTypes)
     EXPECT_EQ(display.mInstrumentName, types[0]);
     EXPECT_EQ(mManager.mBrowseLevels.back(), 0.0f);
     EXPECT_EQ(mManager.mAnnouncements.back(), "Browsing Types, " + types[0]);
-    EXPECT_FALSE(mManager.mDisplayTexts.empty());
+    // The display shows the tree position with its entry marked.
+    EXPECT_EQ(mManager.mDisplayTexts, std::vector<std::string>{FormatBrowseItem(display, true, false, 0)});
 
     display = mController->BrowseTree({1, 0.0f});
     EXPECT_EQ(display.mInstrumentName, types[1]);
@@ -190,8 +193,10 @@ TEST_F(ControllerBrowsingTest, HardwareWalkThroughTheTypes)
     EXPECT_NE(mController->GetCurrentNode()->kind, BrowsingNode::kTypes);
 
     // Back to the types, unfiltered.
+    mManager.mDisplayTexts.clear();
     display = mController->BrowseBack();
     EXPECT_EQ(display.mPresetName, "Types");
+    EXPECT_EQ(mManager.mDisplayTexts, std::vector<std::string>{FormatBrowseItem(display, true, false, 0)});
     EXPECT_EQ(mController->GetModel().mResults.size(), 12u);
     EXPECT_EQ(mController->GetModel().mBrowsingMode, 0);
 
@@ -395,11 +400,25 @@ TEST_F(ControllerBrowsingTest, TagEntriesSwitchToTheTagMode)
     EXPECT_EQ(display.mPresetName, "My Favorites");
     EXPECT_EQ(display.mInstrumentName, "Gig Set");
     EXPECT_EQ(mView->mHighlightedTag, "Gig Set");
-    const int refreshes = mView->mTagRefreshes;
+
+    // The tag list is rebuilt on the message thread, after the mode changed.
+    struct TagList : ITagsView
+    {
+        explicit TagList(const PresetBrowserModel& m) : model(m) {}
+        void RebuildItems(bool reset) override { modes.push_back(reset ? model.mBrowsingMode : -1); }
+        const PresetBrowserModel& model;
+        std::vector<std::int32_t> modes;
+    } tagList(model);
+    mController->GetTagsController().SetView(&tagList);
+    const auto queue = std::make_shared<QueueMessageThread>();
+    mManager.mMessageThread = queue;
     mController->EnterTreeNode(true);
     EXPECT_EQ(model.mBrowsingMode, 2);
     EXPECT_EQ(mController->GetTagsController().mSelectedTag, "gig-set");
-    EXPECT_EQ(mView->mTagRefreshes, refreshes + 1);
+    EXPECT_TRUE(tagList.modes.empty());
+    queue->Pump();
+    EXPECT_EQ(tagList.modes, std::vector<std::int32_t>{2});
+    mController->GetTagsController().SetView(nullptr);
 }
 
 TEST_F(ControllerBrowsingTest, TypeShortcuts)

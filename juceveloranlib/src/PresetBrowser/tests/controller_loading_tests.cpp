@@ -580,7 +580,7 @@ TEST_F(LinkedControllerTest, TheHardwareControllerAndTheAnnouncementsFollowTheBr
          {0},
          ""},
         {"browsing starts",
-         [this] { return Texts{mBrowser->GetDisplayTextFor(mBrowser->StartBrowsing())}; },
+         [this] { return Texts{FormatBrowseItem(mBrowser->StartBrowsing(), true, false, 0)}; },
          0.0f,
          {},
          "Browsing "},

@@ -297,8 +297,14 @@ TEST_F(PlaylistTest, CurrentPlaylistWithTheMenu)
     EXPECT_TRUE(c.MarkCurrentRowByUuid(uuid));
     EXPECT_EQ(c.GetCurrentRow(), 2);
     EXPECT_FALSE(c.MarkCurrentRowByUuid("0000-0000-0000-0000"));
+    // Leaving playlist mode refreshes the menu later, on the message thread.
+    Inst().mHost->RunPosted();
+    menu.mCalls.clear();
     c.Deactivate();
     EXPECT_FALSE(c.IsActive());
+    EXPECT_TRUE(menu.mCalls.empty());
+    Inst().mHost->RunPosted();
+    EXPECT_EQ(menu.mCalls, std::vector<std::string>{"refresh"});
 
     // The browsing tree's highlight is the menu's; without a menu it goes nowhere.
     menu.mCalls.clear();

@@ -795,12 +795,11 @@ TEST_F(ComponentLinks, TheHardwareDisplayFollowsTheBrowsingOfTheViewAndTheHardwa
             EXPECT_TRUE(component->performEdit(kLearnedController, *id, ParamValue(0.0f)));
         });
     };
-    // The browser's text of the tree position, and that position with its
-    // first line marked.
+    // The tree position with its first line marked, sent by the browser and
+    // again by the component.
     auto treePosition = [&] {
-        const SBrowserRow shown = browser->GetBrowsingDisplay();
-        return std::vector<std::string>{browser->GetDisplayTextFor(shown),
-                                        ComponentInternals::FormatBrowseItem(shown, true, false, 0)};
+        const std::string marked = JuceVeloranLib::FormatBrowseItem(browser->GetBrowsingDisplay(), true, false, 0);
+        return std::vector<std::string>{marked, marked};
     };
     // The browser's text of the preset it went back to.
     auto presetShown = [&] { return browser->GetDisplayTextFor(browser->BrowseResults({0, 0.0f})); };
