@@ -9,13 +9,29 @@ MenuRunner& GetMenuRunner()
     return runner;
 }
 
-void ShowMenuAt(juce::PopupMenu& menu, juce::PopupMenu::Options options, juce::Component& target,
-                std::function<void(int)> done)
+namespace
 {
-    const juce::Component::SafePointer<juce::Component> alive(&target);
-    GetMenuRunner()(menu, options.withTargetComponent(&target), [alive, done = std::move(done)](int result) {
+void RunWhileAlive(juce::PopupMenu& menu, const juce::PopupMenu::Options& options, juce::Component& owner,
+                   std::function<void(int)> done)
+{
+    const juce::Component::SafePointer<juce::Component> alive(&owner);
+    GetMenuRunner()(menu, options, [alive, done = std::move(done)](int result) {
         if (alive != nullptr)
             done(result);
     });
+}
+} // namespace
+
+void ShowMenuAt(juce::PopupMenu& menu, juce::PopupMenu::Options options, juce::Component& target,
+                std::function<void(int)> done)
+{
+    RunWhileAlive(menu, options.withTargetComponent(&target), target, std::move(done));
+}
+
+void ShowMenuAtMouse(juce::PopupMenu& menu, juce::PopupMenu::Options options, juce::Component& owner,
+                     std::function<void(int)> done)
+{
+    // The owner still gives the menu its scale; the pointer gives its place.
+    RunWhileAlive(menu, options.withTargetComponent(&owner).withMousePosition(), owner, std::move(done));
 }
 } // namespace Veloran::JuceVeloranLib

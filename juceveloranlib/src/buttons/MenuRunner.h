@@ -19,4 +19,8 @@ MenuRunner& GetMenuRunner();
 // Shows menu at target through the runner; done runs only while target lives.
 void ShowMenuAt(juce::PopupMenu& menu, juce::PopupMenu::Options options, juce::Component& target,
                 std::function<void(int)> done);
+
+// Shows menu at the mouse pointer; done runs only while owner lives.
+void ShowMenuAtMouse(juce::PopupMenu& menu, juce::PopupMenu::Options options, juce::Component& owner,
+                     std::function<void(int)> done);
 } // namespace Veloran::JuceVeloranLib

@@ -83,11 +83,13 @@ MidiAssignmentResultList::MidiAssignmentResultList(const std::string& name, cons
                                                    const MidiAssignmentCellStyle& cellStyle,
                                                    IPresetManager* presetManager, IMidiAssignmentManager& manager,
                                                    DeclarativeUI::IParameterControllerGenerator* builder)
-    : ResultList(name, style, this), mListener(*this, name + "_Listener"), mPresetManager(presetManager),
-      mMidiConfigManager(manager), mBuilder(builder), mCellStyle(cellStyle)
+    : ResultList(name, style, this), IViewControlled(builder, manager.GetAssignmentChangedParamId(), this),
+      mListener(*this, name + "_Listener"), mPresetManager(presetManager), mMidiConfigManager(manager),
+      mBuilder(builder), mCellStyle(cellStyle)
 {
     // Shown until the first rebuild.
     mRows.emplace_back();
+    InitMidiAssignables(&mMidiConfigManager, this);
     mMidiConfigManager.AddListener(this);
     for (std::size_t k = 0; k < kMidiAssignmentColumns.size(); ++k)
         mColumns.emplace_back(kMidiAssignmentColumns[k].mTitle, kMidiAssignmentColumns[k].mWidthRatio, 0.0f,
@@ -544,17 +546,20 @@ void MidiAssignmentResultList::ShowRowMenu(std::int32_t index)
     menu.addItem(2, "Relative", keyed, relative);
     menu.addItem(3, "Delete");
     menu.addItem(4, "Change Parameter", keyed);
-    juce::Component& target = row.mMinSlider != nullptr ? static_cast<juce::Component&>(*row.mMinSlider)
-                                                        : static_cast<juce::Component&>(*this);
     const std::int32_t paramId = row.mParamId;
     const std::int32_t controller = row.mControllerNumber;
     const std::int32_t channel = row.mChannel;
     juce::WeakReference<MidiAssignmentResultList> self(this);
-    ShowMenuAt(menu, juce::PopupMenu::Options().withMinimumWidth(200), target,
-               [self, paramId, controller, channel](int result) {
-                   if (self != nullptr)
-                       self->OnRowMenuChosen(paramId, controller, channel, result);
-               });
+    auto chosen = [self, paramId, controller, channel](int result) {
+        if (self != nullptr)
+            self->OnRowMenuChosen(paramId, controller, channel, result);
+    };
+    const auto options = juce::PopupMenu::Options().withMinimumWidth(200);
+    // A row without cells has nothing to open under: the menu opens at the pointer.
+    if (row.mMinSlider != nullptr)
+        ShowMenuAt(menu, options, *row.mMinSlider, std::move(chosen));
+    else
+        ShowMenuAtMouse(menu, options, *this, std::move(chosen));
 }
 
 void MidiAssignmentResultList::OnRowMenuChosen(std::int32_t paramId, std::int32_t controller, std::int32_t channel,

@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentCells.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"
@@ -75,8 +76,12 @@ public:
 // second click ends learning), "Midi Assign From List" picks any learnable
 // parameter, and the context menu switches absolute and relative, deletes
 // or gives the controller to another parameter. It follows the manager's
-// changes. Message thread.
-class MidiAssignmentResultList : public ResultList, public SRows<MidiAssignmentRow>, public MidiConfigManager::IListener
+// changes. It is bound to the manager's assignment-changed parameter, whose
+// changes it takes through the listener instead. Message thread.
+class MidiAssignmentResultList : public ResultList,
+                                 public SRows<MidiAssignmentRow>,
+                                 public DeclarativeUI::IViewControlled,
+                                 public MidiConfigManager::IListener
 {
 public:
     static constexpr int kPendingUpdateTimer = 2;
@@ -109,6 +114,9 @@ public:
     void OnMIDIAssignmentChanged(std::int32_t paramId, std::int32_t controller, std::int32_t channel, float min,
                                  float max) override;
     void OnMIDIAssignmentRangeChanged(std::int32_t controller, std::int32_t channel, float min, float max) override;
+
+    // The listener calls above already tell every change of the bound parameter.
+    void UpdateViewFromModel(std::uint32_t) override {}
 
     const std::vector<MidiAssignmentRow>& GetRows() const { return mRows; }
     bool HasPendingUpdate() const { return mPendingUpdate.has_value(); }

@@ -77,6 +77,7 @@ public:
                 mMenus.push_back(Entries(menu));
                 mLines = Lines(menu);
                 mTargets.push_back(options.getTargetComponent());
+                mAreas.push_back(options.getTargetScreenArea());
                 mDone = std::move(done);
             };
     }
@@ -103,6 +104,8 @@ public:
     // The last menu, line by line.
     std::vector<std::string> mLines;
     std::vector<juce::Component*> mTargets;
+    // Where each menu opens, on the screen.
+    std::vector<juce::Rectangle<int>> mAreas;
 
 private:
     Veloran::JuceVeloranLib::MenuRunner mPrevious;

@@ -29,9 +29,12 @@ using ResultListTest::TimedMouse;
 
 // The component's side: learning selection and relative mode reach the
 // listeners as the plug-in's component sends them.
+constexpr std::uint32_t kAssignmentChangedParam = 40;
+
 class ListManager : public MidiTest::RecordingMidiManager
 {
 public:
+    std::uint32_t GetAssignmentChangedParamId() override { return kAssignmentChangedParam; }
     std::int32_t GetSelectedParamForMidiLearn() override { return mSelected; }
     void SetSelectedParamForMidiLearn(std::int32_t paramId) override
     {
@@ -111,6 +114,9 @@ struct MidiListFixture : testing::Test
         generator.mParams[7] = MakeParam("Drive", 0.0f, 0.0f);
         generator.mParams[8] = MakeParam("Hidden", 0.0f, 0.0f);
         generator.mParams[8].mLearnable = false;
+        // The component's reserved parameter that carries each assignment change.
+        generator.mParams[kAssignmentChangedParam] = MakeParam("ParamIdMidiAssignmentChanged", 0.0f, 0.0f, 0, 24);
+        generator.mParams[kAssignmentChangedParam].mLearnable = false;
     }
     ~MidiListFixture() override
     {
@@ -277,6 +283,57 @@ TEST_F(MidiListFixture, TheContextMenuSwitchesDeletesAndReassigns)
     menus.Choose(3);
     EXPECT_EQ(manager.ParamAt(8, 0), -1);
     EXPECT_EQ(Column(2), (std::vector<std::string>{"Drive"}));
+}
+
+// A row without range cells (waiting for learning, or lost its assignment
+// while listed) opens its context menu at the pointer; a row with cells
+// opens it under its minimum cell.
+TEST_F(MidiListFixture, TheContextMenuOfARowWithoutCellsOpensAtThePointer)
+{
+    manager.MidiConfigManager::SetMIDICCAssigned(5, 7, 0);
+    manager.MidiConfigManager::SetMIDICCAssigned(6, 8, 0);
+    ASSERT_TRUE(Build()) << builder->GetLastError();
+    manager.SetSelectedParamForMidiLearn(7);
+    manager.SetMIDICCAssigned(6, -1, 0, false, true);
+    ASSERT_EQ(Column(2), (std::vector<std::string>{"Cutoff", "Level", "Drive"}));
+    ASSERT_EQ(list->GetRows()[1].mMinSlider, nullptr);
+    ASSERT_EQ(list->GetRows()[2].mMinSlider, nullptr);
+    const int h = list->GetRowHeightPixels();
+    for (const int row : {2, 1})
+    {
+        SCOPED_TRACE(row);
+        ClickRow(row, 0, true);
+        ASSERT_TRUE(menus.IsOpen());
+        EXPECT_EQ(menus.mAreas.back().getPosition(),
+                  list->localPointToGlobal(juce::Point<int>(list->GetColumns()[2].mX + 10, row * h + h / 2)));
+        EXPECT_EQ(menus.mTargets.back(), list);
+        menus.Choose(0);
+    }
+    ClickRow(0, 0, true);
+    EXPECT_EQ(menus.mAreas.back(), list->GetRows()[0].mMinSlider->getScreenBounds());
+    menus.Choose(0);
+}
+
+// The list is bound to the parameter that carries the assignment changes,
+// with its learn state set up as every bound view's; the listener calls
+// give it the changes, so a change of the parameter itself leaves it as it is.
+TEST_F(MidiListFixture, TheListIsBoundToTheAssignmentChangedParameter)
+{
+    manager.MidiConfigManager::SetMIDICCAssigned(5, 7, 0);
+    ASSERT_TRUE(Build()) << builder->GetLastError();
+    ASSERT_EQ(list->GetParamCount(), 1u);
+    EXPECT_EQ(list->GetParamIdFromIdx(0), kAssignmentChangedParam);
+    EXPECT_TRUE(list->HasController());
+    const UI::ControlledParam& bound = *list->GetParams()[0];
+    ASSERT_NE(bound.mController, nullptr);
+    EXPECT_EQ(bound.mController->mMidiAssignable, &bound.mMidiAssignable);
+    EXPECT_FALSE(bound.mMidiAssignable.mIsAssignable);
+
+    const JVL::MidiAssignmentCCCell* cell = list->GetRows()[0].mControllerWidget.get();
+    generator.HostSets(kAssignmentChangedParam, 1.0f);
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"Cutoff"}));
+    EXPECT_EQ(list->GetRows()[0].mControllerWidget.get(), cell);
+    EXPECT_FALSE(list->HasPendingUpdate());
 }
 
 TEST_F(MidiListFixture, DeleteRemovesExactlyTheSelectedAssignments)
