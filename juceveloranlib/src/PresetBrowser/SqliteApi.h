@@ -94,7 +94,6 @@ public:
     explicit operator bool() const { return mPointer != nullptr; }
     Pointer Get() const { return mPointer; }
     void Set(Pointer pointer) { mPointer = pointer; }
-    void Reset() { mPointer = nullptr; }
 
     Result operator()(Args... args) const
     {

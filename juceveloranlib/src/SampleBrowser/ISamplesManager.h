@@ -148,10 +148,6 @@ ISamplesManager::AudioSample LoadAudioSample(const void* data, std::size_t size)
 
 // The text shown for a result code; the empty text for an unknown code.
 std::string GetSampleResultText(int result);
-inline std::string SampleResultText(int result)
-{
-    return GetSampleResultText(result);
-}
 
 // The folder in which the samples of a product lie on this machine, or the empty
 // text. The first form asks the system for the program-data folder and the module path.

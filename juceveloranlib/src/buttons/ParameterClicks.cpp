@@ -42,15 +42,6 @@ float ItemValue(std::int32_t index, std::int32_t count)
     return static_cast<float>(index) / static_cast<float>(count - 1);
 }
 
-std::vector<std::string> ItemTexts(const DeclarativeUI::IParameterController& controller)
-{
-    std::vector<std::string> texts = controller.GetItemTexts();
-    const std::int32_t count = ItemCount(controller);
-    if (static_cast<std::int32_t>(texts.size()) < count)
-        texts.resize(static_cast<std::size_t>(count));
-    return texts;
-}
-
 float ClampedValue(const DeclarativeUI::IParameterController& controller)
 {
     const float value = controller.GetValue();

@@ -21,9 +21,6 @@ std::int32_t ItemIndex(std::int32_t count, float value);
 // Item index i as a normalised value: i / (count - 1), 0 with one item or none.
 float ItemValue(std::int32_t index, std::int32_t count);
 
-// The texts of a parameter's item list, padded with empty texts to its item count.
-std::vector<std::string> ItemTexts(const DeclarativeUI::IParameterController& controller);
-
 // The parameter's value limited to 0..1 (NaN reads 0).
 float ClampedValue(const DeclarativeUI::IParameterController& controller);
 } // namespace Veloran::JuceVeloranLib

@@ -41,13 +41,6 @@ public:
     // The same through a reader's lookup of the element and its style.
     void ReadAttributes(const DeclarativeUI::AttributeLookup& lookup, const DeclarativeUI::UIBuilderContext& context,
                         const std::string& componentName, const std::string& prefix);
-    // The same, under its other name.
-    void ReadFromXml(const XmlTools::Node* element, const XmlTools::Node* style,
-                     const DeclarativeUI::UIBuilderContext& context, const std::string& componentName,
-                     const std::string& prefix)
-    {
-        ReadAttributes(element, style, context, componentName, prefix);
-    }
 
     static GradientDirection ParseDirection(const std::string& text, const std::string& componentName);
     static std::vector<GradientStop> ParseColourList(const std::string& text,

@@ -512,13 +512,6 @@ void Flex::ClearSmartChildren()
     SmartComponent::ClearSmartChildren();
 }
 
-void Flex::DetachAllSmartChildren()
-{
-    while (GetSmartChildCount() > 0)
-        DetachSmartChild(GetSmartChild(0));
-    mChildVisibility.clear();
-}
-
 // ---- Children's notifications ------------------------------------------------------------------
 
 void Flex::OnResized(SmartComponent*)

@@ -53,8 +53,6 @@ public:
     // One step of the resize animation (the timer's work).
     void StepAnimation();
     bool IsAnimating() const { return mAnimationRunning; }
-    // Detaches every child without deleting it (for a derived list that owns its rows).
-    void DetachAllSmartChildren();
     // Replaces the steady clock of the animation (tests).
     void SetClock(Clock clock) { mClock = std::move(clock); }
     bool IsAdaptedAxisVertical() const { return mAdaptedAxisVertical; }

@@ -25,21 +25,4 @@ std::vector<juce::Component*> FindOpenPanels(juce::Component& root)
     Collect(root, found);
     return found;
 }
-
-int DismissOpenPanels(juce::Component& root)
-{
-    const std::vector<juce::Component*> open = FindOpenPanels(root);
-    // The last opened lies on top: close from the top down.
-    std::vector<juce::Component::SafePointer<juce::Component>> panels(open.rbegin(), open.rend());
-    for (auto& panel : panels)
-    {
-        if (panel == nullptr)
-            continue;
-        if (auto* top = dynamic_cast<ZTopLevelComponent*>(panel.getComponent()))
-            top->Hide();
-        else if (auto* dialog = dynamic_cast<VeloranDialog*>(panel.getComponent()))
-            dialog->Hide();
-    }
-    return static_cast<int>(open.size());
-}
 } // namespace Veloran::JuceVeloranLib

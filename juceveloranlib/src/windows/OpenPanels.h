@@ -9,7 +9,4 @@ namespace Veloran::JuceVeloranLib
 // Every top-level component, pop-up and dialog that is open below root, in
 // tree order (a dialog is found inside its window).
 std::vector<juce::Component*> FindOpenPanels(juce::Component& root);
-// Closes them all, as their own close would (a dialog's modal run ends with
-// -1); answers how many were open.
-int DismissOpenPanels(juce::Component& root);
 } // namespace Veloran::JuceVeloranLib

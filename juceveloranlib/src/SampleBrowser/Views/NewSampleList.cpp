@@ -313,14 +313,6 @@ bool SampleFolderExplorer::IsInsideRoot(const std::string& path) const
     return FileNavigator::IsInsideRoot(juce::File(mCurrentFolder), juce::File(path));
 }
 
-bool SampleFolderExplorer::SetExpandedPaths(const std::vector<std::string>& names)
-{
-    if (!std::all_of(names.begin(), names.end(), IsPlainComponent))
-        return false;
-    mExpandedPaths = names;
-    return true;
-}
-
 void SampleFolderExplorer::Refresh(bool readOnly, bool)
 {
     InsertFolderItems(mCurrentFolder, 0, 0, readOnly);

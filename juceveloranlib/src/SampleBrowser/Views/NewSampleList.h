@@ -86,9 +86,7 @@ public:
     void ItemClicked(NewSampleBrowserItem* row, bool activate) override;
     bool keyPressed(const juce::KeyPress& key) override;
 
-    // The open branch, folder names from the root down. Names that are not
-    // one plain component are refused (false, nothing changed).
-    bool SetExpandedPaths(const std::vector<std::string>& names);
+    // The open branch, folder names from the root down.
     const std::vector<std::string>& GetExpandedPaths() const { return mExpandedPaths; }
     std::int64_t GetFocusedIndex() const { return mFocusedIndex; }
     // Whether path lies inside the shown folder once links are resolved.

@@ -15,7 +15,6 @@ using Veloran::JuceVeloranLib::GetSampleResultText;
 using Veloran::JuceVeloranLib::ISamplesManager;
 using Veloran::JuceVeloranLib::LoadAudioSample;
 using Veloran::JuceVeloranLib::ResolveSamplesFolder;
-using Veloran::JuceVeloranLib::SampleResultText;
 using Veloran::JuceVeloranLib::SaveAudioSample;
 using AudioSample = ISamplesManager::AudioSample;
 namespace fs = boost::filesystem;
@@ -187,7 +186,7 @@ TEST(AudioSampleRecord, StoredLengthAndPaddingAreRepaired)
     }
 }
 
-TEST(SampleResultText, AllCodes)
+TEST(GetSampleResultText, AllCodes)
 {
     const std::vector<std::pair<int, std::string>> cases = {
         {0, "Success"},
@@ -208,7 +207,6 @@ TEST(SampleResultText, AllCodes)
     for (const auto& [code, text] : cases)
     {
         EXPECT_EQ(GetSampleResultText(code), text) << code;
-        EXPECT_EQ(SampleResultText(code), text) << code;
     }
     EXPECT_EQ(GetSampleResultText(ISamplesManager::kPathTooLong), "Path to sample file is too long");
 }

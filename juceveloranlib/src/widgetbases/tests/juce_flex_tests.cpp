@@ -289,12 +289,6 @@ TEST(FlexLayout, NoLayoutBeforeTheWholeGuiIsLoaded)
     EXPECT_EQ(Bounds(*flex->GetSmartChild(0)), "100,10,30,10");
     flex->InitAfterAllGUILoaded(nullptr);
     EXPECT_EQ(Bounds(*flex->GetSmartChild(0)), "0,0,30,10");
-    // The derived list keeps its rows: detached, not deleted.
-    SmartComponent* row = flex->GetSmartChild(0);
-    flex->DetachAllSmartChildren();
-    EXPECT_EQ(flex->GetSmartChildCount(), 0u);
-    EXPECT_FALSE(row->HasListener(flex.get()));
-    delete row;
 }
 
 TEST(FlexLayout, RunTimeDirectionMovesTheAdaptedAxis)

@@ -122,6 +122,8 @@ void Cable::Step(std::int32_t nowMs)
     for (int s = 0; s < steps; ++s)
     {
         for (CablePoint& p : mPoints)
+            p.ApplyBending();
+        for (CablePoint& p : mPoints)
             p.ComputeForces(physics);
         for (CablePoint& p : mPoints)
             p.ComputeForces(physics);

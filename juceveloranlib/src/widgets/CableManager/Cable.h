@@ -54,6 +54,12 @@ public:
     CableStyle& GetComponent() { return *mStyle; }
     const std::vector<CablePoint>& GetPoints() const { return mPoints; }
     void SetMousePressed(bool pressed) { mMousePressed = pressed; }
+    // Every point starts without stiffness; tests give one to see the bending step.
+    void SetBendingStiffness(double stiffness)
+    {
+        for (CablePoint& p : mPoints)
+            p.mBendingStiffness = stiffness;
+    }
     // Steps run by the last Step.
     int GetLastStepCount() const { return mLastStepCount; }
 

@@ -1098,8 +1098,6 @@ TEST(SampleFolderExplorerTest, ItStaysInsideItsRoot)
     EXPECT_FALSE(explorer.IsInsideRoot((basic / "pads").string()));
     EXPECT_FALSE(explorer.IsInsideRoot((basic / ".." / "Pads").string()));
     EXPECT_FALSE(explorer.IsInsideRoot("/etc"));
-    for (const Rows& bad : {Rows{".."}, Rows{"Sub", ".."}, Rows{"/etc"}, Rows{"a/b"}, Rows{""}})
-        EXPECT_FALSE(explorer.SetExpandedPaths(bad)) << bad.back();
     EXPECT_TRUE(explorer.GetExpandedPaths().empty());
 
     // A one-letter folder is remembered like any other when its branch opens.

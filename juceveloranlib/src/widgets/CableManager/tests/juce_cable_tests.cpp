@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using Veloran::JuceVeloranLib::Cable;
@@ -45,6 +46,26 @@ TEST(CableRope, AResetRopeIsStraightAndAtRestThenSagsBetweenFixedEnds)
     EXPECT_EQ(cable.GetPoints().front().mY, 0.0);
     EXPECT_EQ(cable.GetPoints().back().mX, 390.0);
     EXPECT_EQ(cable.GetPoints().back().mY, 0.0);
+}
+
+TEST(CableRope, EachStepBendsTheRopeBeforeItsForces)
+{
+    CableParams params;
+    Cable loose("Cable Loose", &params, At(0, 0), At(390, 0));
+    Cable stiff("Cable Stiff", &params, At(0, 0), At(390, 0));
+    stiff.SetBendingStiffness(5.0);
+    // The same steps from the same rope: only the bending forces differ.
+    loose.Step(5000);
+    stiff.Step(5000);
+    double apart = 0.0;
+    for (std::size_t i = 0; i < loose.GetPoints().size(); ++i)
+    {
+        EXPECT_TRUE(std::isfinite(stiff.GetPoints()[i].mY)) << i;
+        apart = std::max(apart, std::abs(stiff.GetPoints()[i].mY - loose.GetPoints()[i].mY));
+    }
+    EXPECT_GT(apart, 0.01);
+    EXPECT_EQ(stiff.GetPoints().front().mY, 0.0);
+    EXPECT_EQ(stiff.GetPoints().back().mY, 0.0);
 }
 
 TEST(CableRope, StepsFollowTheClockTenMillisecondsEach)
