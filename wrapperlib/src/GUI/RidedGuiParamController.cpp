@@ -36,74 +36,6 @@ bool IsMessageThreadOrLocked()
     return manager != nullptr && (manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager());
 }
 
-// The frame clock of the views: refreshes the views whose parameters changed
-// since the last frame, and runs only while some refresh is waiting. It
-// lives while any controller does (controllers live on the message thread).
-class ViewRefreshClock final : private juce::Timer
-{
-public:
-    static ViewRefreshClock& Acquire()
-    {
-        if (sInstance == nullptr)
-            sInstance = new ViewRefreshClock();
-        ++sInstance->mUsers;
-        return *sInstance;
-    }
-    static ViewRefreshClock* Current() { return sInstance; }
-    void Release(RidedGuiParamController* controller)
-    {
-        Forget(controller);
-        if (--mUsers == 0)
-        {
-            sInstance = nullptr;
-            // A refresh that destroyed the last view: the frame ends first.
-            if (!mInFrame)
-                delete this;
-        }
-    }
-    void Add(RidedGuiParamController* controller)
-    {
-        if (std::find(mPending.begin(), mPending.end(), controller) == mPending.end())
-            mPending.push_back(controller);
-        if (!isTimerRunning())
-            startTimerHz(RidedGuiParamController::kRefreshRate);
-    }
-    void Forget(RidedGuiParamController* controller)
-    {
-        mPending.erase(std::remove(mPending.begin(), mPending.end(), controller), mPending.end());
-        std::replace(mDue.begin(), mDue.end(), controller, static_cast<RidedGuiParamController*>(nullptr));
-    }
-
-private:
-    ~ViewRefreshClock() override { stopTimer(); }
-    void timerCallback() override
-    {
-        // A view's refresh may create or destroy controllers: a destroyed
-        // one is taken out of the frame's list on the way.
-        mDue.swap(mPending);
-        mInFrame = true;
-        for (std::size_t i = 0; i < mDue.size(); ++i)
-            if (RidedGuiParamController* controller = mDue[i])
-                controller->RefreshView();
-        mInFrame = false;
-        mDue.clear();
-        if (mUsers == 0)
-        {
-            delete this;
-            return;
-        }
-        if (mPending.empty())
-            stopTimer();
-    }
-
-    static inline ViewRefreshClock* sInstance = nullptr;
-    int mUsers = 0;
-    bool mInFrame = false;
-    std::vector<RidedGuiParamController*> mPending;
-    std::vector<RidedGuiParamController*> mDue;
-};
-
-
 // A test of a parameter's descriptor; false for no parameter or one the
 // manager does not know.
 template <class Test>
@@ -127,7 +59,6 @@ RidedGuiParamController::RidedGuiParamController(IParamManager& manager, ParamId
     : GuiParamController(manager, id, view), IParameterController(id), mView(view), mComponent(component),
       mAlive(std::make_shared<std::atomic<bool>>(true))
 {
-    ViewRefreshClock::Acquire();
     RegisterMarks();
 }
 
@@ -135,9 +66,6 @@ RidedGuiParamController::~RidedGuiParamController()
 {
     UnregisterMarks();
     mAlive->store(false);
-    // The last controller takes the clock with it.
-    if (ViewRefreshClock* clock = ViewRefreshClock::Current())
-        clock->Release(this);
 }
 
 const ParameterDescriptor& RidedGuiParamController::Descriptor() const
@@ -267,7 +195,15 @@ std::vector<std::uint8_t> RidedGuiParamController::GetData() const
     try
     {
         const ParamValue& value = GetParamManager().GetParamInterface(GuiParamController::mParamId).GetValue();
-        if (value.IsFloat() || value.GetData() == nullptr)
+        if (value.IsFloat())
+        {
+            // A float's bytes are the ones it holds in itself.
+            const float number = value.GetFloat();
+            std::vector<std::uint8_t> bytes(sizeof number);
+            std::memcpy(bytes.data(), &number, sizeof number);
+            return bytes;
+        }
+        if (value.GetData() == nullptr)
             return {};
         return std::vector<std::uint8_t>(value.GetData(), value.GetData() + value.GetSize());
     }
@@ -470,27 +406,21 @@ void RidedGuiParamController::StoreDataQuietly(const std::uint8_t* bytes, std::i
                                   ParamValue(bytes, static_cast<std::uint64_t>(bytes != nullptr ? length : 0)));
 }
 
-void RidedGuiParamController::MarkPending()
-{
-    mPending = true;
-    if (ViewRefreshClock* clock = ViewRefreshClock::Current())
-        clock->Add(this);
-}
-
 void RidedGuiParamController::OnValueChanged(const ParamValue&, ChangeSource)
 {
     if (IsMessageThreadOrLocked())
     {
-        MarkPending();
+        if (mView != nullptr)
+            mView->UpdateViewFromModel(GuiParamController::mParamId);
         return;
     }
-    // Never touch the view or the clock from another thread: the message
-    // thread picks the change up.
+    // Never touch the view from another thread: the message thread shows the
+    // change.
     std::weak_ptr<std::atomic<bool>> alive = mAlive;
     juce::MessageManager::callAsync([this, alive] {
         const auto token = alive.lock();
-        if (token && token->load())
-            MarkPending();
+        if (token && token->load() && mView != nullptr)
+            mView->UpdateViewFromModel(GuiParamController::mParamId);
     });
 }
 
@@ -510,15 +440,6 @@ void RidedGuiParamController::OnValueShown(const ParamValue& value)
         if (token && token->load() && mView != nullptr)
             mView->UpdateViewFromNotifiedValue(GuiParamController::mParamId, shown);
     });
-}
-
-void RidedGuiParamController::RefreshView()
-{
-    if (!mPending)
-        return;
-    mPending = false;
-    if (mView != nullptr)
-        mView->UpdateViewFromModel(GuiParamController::mParamId);
 }
 
 void RidedGuiParamController::Rebind(ParamId id)

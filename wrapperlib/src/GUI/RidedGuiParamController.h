@@ -29,14 +29,10 @@ std::optional<std::string> FormatSecondsOrMilliseconds(const std::string& unit, 
 // The plug-in's controller of one parameter of a view. Edits go to the
 // component (gestures, values, undo, the host); changes of the parameter
 // from elsewhere (the host's automation, presets, the engine) reach the
-// view on the message thread at the editor's refresh rate, however often
-// they come: a burst of changes is one refresh per frame.
+// view at once on the message thread, and are handed to it from any other.
 class RidedGuiParamController : public GuiParamController, public JuceVeloranLib::DeclarativeUI::IParameterController
 {
 public:
-    // Frames per second of the views' refresh.
-    static constexpr int kRefreshRate = 50;
-
     RidedGuiParamController(IParamManager& manager, ParamId id, JuceVeloranLib::DeclarativeUI::IViewControlled* view,
                             JuceVeloranLib::DeclarativeUI::SmartComponent* component);
     ~RidedGuiParamController() override;
@@ -51,6 +47,7 @@ public:
     std::string GetValueText() const override;
     std::string GetDescription() const override;
     std::int32_t GetDataSize() const override;
+    // A float value gives its own four bytes.
     std::vector<std::uint8_t> GetData() const override;
     std::vector<std::string> GetItemTexts() const override;
     std::string GetUnitText() const override;
@@ -103,10 +100,6 @@ public:
 
     // Listens to another parameter (0xFFFFFFFF: none).
     void Rebind(ParamId id);
-    // Whether a refresh of the view is waiting for the next frame.
-    bool IsRefreshPending() const { return mPending; }
-    // Refreshes the view now when a refresh is waiting (the frame's work).
-    void RefreshView();
 
     // The reserved parameters this controller listens to for the marks.
     const std::vector<ParamId>& GetMarkParams() const { return mMarkParams; }
@@ -130,7 +123,6 @@ private:
         kMacroAssignmentChanged,
     };
     const ParameterDescriptor& Descriptor() const;
-    void MarkPending();
     // Registers on the reserved parameters the bound parameter's kind needs,
     // and remembers exactly those, so that a rebind or the destructor
     // undoes what was done.
@@ -150,7 +142,6 @@ private:
 
     JuceVeloranLib::DeclarativeUI::IViewControlled* mView;
     JuceVeloranLib::DeclarativeUI::SmartComponent* mComponent;
-    bool mPending = false;
     std::shared_ptr<std::atomic<bool>> mAlive;
     std::vector<ParamId> mMarkParams;
     std::vector<Mark> mMarkKinds;

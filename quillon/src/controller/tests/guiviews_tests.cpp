@@ -1,7 +1,8 @@
 // Parameter-bound views over the product's real component: a drag is one
 // gesture towards the host, undoable as one change, and the host's
-// automation reaches the views on the message thread, a frame at a time,
-// never from the audio thread.
+// automation reaches the views on the message thread, at once when it comes
+// there and handed over when it comes from another thread, never from the
+// audio thread.
 
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -137,7 +139,7 @@ TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
         float mBefore = -1.0f;
         std::size_t mShownBefore = 0;
         std::size_t mShownAfter = 0;
-        bool mPendingAfter = true;
+        std::vector<float> mShownInside;
     };
     auto drag = [&](KnobView& view, std::uint32_t parameter) {
         Drag result;
@@ -145,9 +147,6 @@ TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
             auto* controller =
                 dynamic_cast<Veloran::WrapperLib::RidedGuiParamController*>(&view.GetParameterController(parameter));
             ASSERT_NE(controller, nullptr);
-            // What the instance's start still had on its way to the view
-            // (late on a busy machine) is shown first, as a frame would.
-            controller->RefreshView();
             result.mShownBefore = view.Count();
             result.mBefore = controller->GetValue();
             mHandler.mCalls.clear();
@@ -156,8 +155,10 @@ TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
             for (float value : {0.1f, 0.2f, 0.3f, 0.4f, 0.5f})
                 view.SetNotifiedParamsValue(value, false);
             view.EndNotifiedParamsEdit();
-            result.mPendingAfter = controller->IsRefreshPending();
             result.mShownAfter = view.Count();
+            const std::lock_guard<std::mutex> lock(view.mMutex);
+            result.mShownInside.assign(view.mShown.begin() + static_cast<std::ptrdiff_t>(result.mShownBefore),
+                                       view.mShown.end());
         });
         const std::string text = std::to_string(parameter);
         EXPECT_EQ(Calls(),
@@ -168,28 +169,30 @@ TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
         {
             EXPECT_DOUBLE_EQ(mHandler.mValues.back(), 0.5);
         }
-        EXPECT_EQ(result.mShownAfter, result.mShownBefore) << "nothing is shown inside the gesture";
         return result;
     };
 
     // A controller never hears the echo of its own edits.
     const Drag plainDrag = drag(*plain, plainId);
-    EXPECT_FALSE(plainDrag.mPendingAfter) << "the view that drags is told its own edits";
+    EXPECT_EQ(plainDrag.mShownAfter, plainDrag.mShownBefore) << "the view that drags is told its own edits";
 
     // A macro destination's drag is rebased by the mapping, which writes the
-    // dragged value back as its own: the view may show it again, and nothing
-    // else.
+    // dragged value back as its own: the view may show it again at once, and
+    // nothing else.
     const std::string id = std::to_string(mCutoff);
     const Drag cutoffDrag = drag(*mView, mCutoff);
     const float before = cutoffDrag.mBefore;
-    if (cutoffDrag.mPendingAfter)
+    const std::vector<float> dragged{0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+    for (const float shown : cutoffDrag.mShownInside)
+        EXPECT_TRUE(std::any_of(dragged.begin(), dragged.end(), [&](float v) { return std::abs(v - shown) < 1e-6f; }))
+            << "shown " << shown;
+    if (!cutoffDrag.mShownInside.empty())
     {
-        EXPECT_TRUE(WaitFor([&] { return mView->Count() > cutoffDrag.mShownBefore; }));
-        EXPECT_FLOAT_EQ(mView->Last(), 0.5f);
+        EXPECT_FLOAT_EQ(cutoffDrag.mShownInside.back(), 0.5f);
     }
     PluginMessageLoop::GetInstance().RunLocked([&] { plain.reset(); });
 
-    // Undo takes the drag back, and the view follows on a later frame.
+    // Undo takes the drag back, and the view follows.
     Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
     ASSERT_NE(undo, nullptr);
     PluginMessageLoop::GetInstance().RunLocked([&] {
@@ -280,26 +283,25 @@ TEST_F(GuiViewsTest, AMacroDragHasTheHostReadItsDestinationsOnceItEnds)
     PluginMessageLoop::GetInstance().RunLocked([&] { knob.reset(); });
 }
 
-TEST_F(GuiViewsTest, HostAutomationReachesTheViewOneFrameAtATime)
+TEST_F(GuiViewsTest, HostAutomationReachesTheViewAtOnceOnTheMessageThread)
 {
-    // The host sends a dense ramp while the message thread is held: the
-    // view shows the last value once, on the next frame.
+    // On the message thread (or holding it), each of the host's values is
+    // shown inside the host's call.
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        for (int i = 0; i <= 200; ++i)
-            mComponent->setParamNormalized(mCutoff, i / 200.0);
-        EXPECT_EQ(mView->Count(), 0u) << "nothing is painted inside the host's call";
+        for (const double value : {0.125, 0.375, 0.625, 1.0})
+        {
+            const std::size_t shown = mView->Count();
+            mComponent->setParamNormalized(mCutoff, value);
+            EXPECT_GT(mView->Count(), shown) << value;
+            EXPECT_FLOAT_EQ(mView->Last(), static_cast<float>(value));
+        }
     });
-    ASSERT_TRUE(WaitFor([&] { return mView->Count() >= 1; }));
-    PluginMessageLoop::GetInstance().RunLocked([] {});
-    EXPECT_EQ(mView->Count(), 1u);
-    EXPECT_FLOAT_EQ(mView->Last(), 1.0f);
     EXPECT_TRUE(mHandler.mCalls.empty() || Calls().empty()) << "the host's own edits are not sent back";
 
-    // From a host thread that does not hold the message thread.
+    // From a host thread that does not hold the message thread: handed to it.
     std::thread host([&] { mComponent->setParamNormalized(mCutoff, 0.25); });
     host.join();
-    ASSERT_TRUE(WaitFor([&] { return mView->Count() >= 2; }));
-    EXPECT_FLOAT_EQ(mView->Last(), 0.25f);
+    ASSERT_TRUE(WaitFor([&] { return std::abs(mView->Last() - 0.25f) < 1e-6f; }));
     EXPECT_TRUE(mView->mAllOnMessageThread);
 }
 
@@ -354,12 +356,14 @@ TEST_F(GuiViewsTest, RebindingFollowsTheNewParameterAndAnswersFromItsDescription
         EXPECT_EQ(mView->GetMidiAssignable(unison).GetParameterController(), &rebound);
     });
     // The host moves the old parameter, then the new one: only the new one is shown.
-    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->setParamNormalized(mCutoff, 0.9); });
-    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->setParamNormalized(unison, 1.0); });
-    ASSERT_TRUE(WaitFor([&] { return mView->Count() >= 1; }));
-    PluginMessageLoop::GetInstance().RunLocked([] {});
-    EXPECT_EQ(mView->Count(), 1u);
-    EXPECT_FLOAT_EQ(mView->Last(), 1.0f);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        const std::size_t shown = mView->Count();
+        mComponent->setParamNormalized(mCutoff, 0.9);
+        EXPECT_EQ(mView->Count(), shown);
+        mComponent->setParamNormalized(unison, 1.0);
+        EXPECT_EQ(mView->Count(), shown + 1);
+        EXPECT_FLOAT_EQ(mView->Last(), 1.0f);
+    });
 }
 
 TEST_F(GuiViewsTest, AViewsControllerIsBusyWhileTheComponentLoadsOrBuildsAView)
@@ -377,7 +381,7 @@ TEST_F(GuiViewsTest, AViewsControllerIsBusyWhileTheComponentLoadsOrBuildsAView)
     });
 }
 
-TEST_F(GuiViewsTest, ADataParameterIsReadAsItsTextAndAValueParameterHasNone)
+TEST_F(GuiViewsTest, ADataParameterIsReadAsItsTextAndAValueParameterAsItsFloatsBytes)
 {
     const auto notes =
         mComponent->GetInstrumentParamDescProxy().GetParamIdFromName(mComponent->GetSlotInstrumentId(0), "Patch Notes");
@@ -391,7 +395,19 @@ TEST_F(GuiViewsTest, ADataParameterIsReadAsItsTextAndAValueParameterHasNone)
         controller.SetData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int32_t>(text.size()),
                            false);
         EXPECT_EQ(controller.GetDataAsText(), "Warm pad");
-        EXPECT_EQ(mView->GetParameterController(mCutoff).GetDataAsText(), "");
+        // A value parameter's bytes are its float's own.
+        UI::IParameterController& cutoff = mView->GetParameterController(mCutoff);
+        for (const float value : {0.0f, 0.5f, 0.7f})
+        {
+            cutoff.SetValue(value, false);
+            const std::vector<std::uint8_t> bytes = cutoff.GetData();
+            ASSERT_EQ(bytes.size(), sizeof(float));
+            float held = -1.0f;
+            std::memcpy(&held, bytes.data(), sizeof held);
+            EXPECT_EQ(held, mComponent->GetParamValue(mCutoff)) << value;
+            EXPECT_EQ(cutoff.GetDataAsText(),
+                      std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), std::uint8_t{0})));
+        }
     });
 }
 
