@@ -732,7 +732,6 @@ bool OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue(std::uint32_t note, st
     message.mStatus = static_cast<std::uint8_t>((on ? 0x90 : 0x80) | channel);
     message.mData1 = static_cast<std::uint8_t>(note & 0x7F);
     message.mData2 = static_cast<std::uint8_t>(velocity & 0x7F);
-    message.mPart = static_cast<std::uint8_t>(part);
     if (mNoteQueue.Push(message))
         return true;
     mNoteDrops.fetch_add(1, std::memory_order_relaxed);

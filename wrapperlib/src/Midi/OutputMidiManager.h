@@ -77,7 +77,6 @@ public:
         std::uint8_t mStatus = 0;
         std::uint8_t mData1 = 0;
         std::uint8_t mData2 = 0;
-        std::uint8_t mPart = 0;
     };
 
     explicit OutputMidiManager(IOutputMidiHost* host = nullptr, std::shared_ptr<IMidiOutputBackend> backend = nullptr);

@@ -697,9 +697,23 @@ std::uint32_t BaseController::GetSlotInstrumentId(std::uint32_t slot)
     return GetSlotInstrumentIdInTable(GetAlternateStateMode() == 1 ? kAlternateTable : kPrimaryTable, slot);
 }
 
+bool BaseController::IsBuildingSlotView(std::uint32_t slot) const
+{
+    return slot < kSlotCount && mInstrumentSlots[IProcessController::kPrimaryTable][slot].mRecord.mGuiBuilding.load();
+}
+
+bool BaseController::IsAnySlotViewBuilding() const
+{
+    for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        if (IsBuildingSlotView(slot))
+            return true;
+    }
+    return false;
+}
+
 bool BaseController::IsAnythingLoading()
 {
-    return std::any_of(mGuiBuilding.begin(), mGuiBuilding.end(), [](bool b) { return b; }) ||
-           mPresetLoadingMark.load() || mPresetLoading.load();
+    return IsAnySlotViewBuilding() || mPresetLoadingMark.load() || mPresetLoading.load();
 }
 } // namespace Veloran::WrapperLib

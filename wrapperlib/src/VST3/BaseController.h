@@ -505,6 +505,9 @@ public:
     }
 
     void SetGuiBuilding(bool flag);
+    // Whether the view of a slot of the primary table is being built.
+    bool IsBuildingSlotView(std::uint32_t slot) const;
+    bool IsAnySlotViewBuilding() const;
     bool IsAnythingLoading() override;
     bool IsLoadingPreset() override { return mPresetLoadingMark.load() || mPresetLoading.load(); }
 
@@ -546,7 +549,6 @@ protected:
     std::string mAccessibilityStatePath;
     // Read by the audio thread as well.
     std::array<SharedValue<std::uint32_t>, kSlotCount> mSlotInstrumentIds{};
-    std::array<std::atomic<bool>, kSlotCount> mGuiBuilding{};
     std::atomic<bool> mPresetLoading{false};
     std::atomic<bool> mPresetLoadingMark{false};
     bool mInitialStateResult = true;

@@ -317,7 +317,7 @@ void BaseController::StoreEditedValue(BaseParameter& param, ChangeSource origin,
         }
         RecordParamUndo(origin, id, value, false);
         const std::uint32_t flags = descriptor.mFlags;
-        const bool guiBuilding = std::any_of(mGuiBuilding.begin(), mGuiBuilding.end(), [](bool b) { return b; });
+        const bool guiBuilding = IsAnySlotViewBuilding();
         const bool mappingReloading = mMappingRestore || (mMappingMgr != nullptr && mMappingMgr->IsReloading());
         // A raw controller value is never stored, so it cannot modify the preset.
         if (origin != kEditOriginRawMidi && (flags & kFlagsPresetRelevant) != 0 &&

@@ -170,8 +170,7 @@ bool BaseController::RefreshView()
         BaseController& mComponent;
         ~BuildingMark()
         {
-            if (std::any_of(mComponent.mGuiBuilding.begin(), mComponent.mGuiBuilding.end(),
-                            [](const std::atomic<bool>& b) { return b.load(); }))
+            if (mComponent.IsAnySlotViewBuilding())
                 mComponent.SetGuiBuilding(false);
         }
     } mark{*this};
@@ -190,12 +189,13 @@ bool BaseController::BuildSlotView(std::uint32_t slot, const std::string& instru
         mPresetManager->SendStatsEvent("GUI", "Open Instrument", nlohmann::json(instrumentName), 1);
     // Cleared however the build ends: a mark left set would make the
     // component loading for good.
-    mGuiBuilding[slot] = true;
+    std::atomic<bool>& building = mInstrumentSlots[IProcessController::kPrimaryTable][slot].mRecord.mGuiBuilding;
+    building = true;
     struct BuildingMark
     {
         std::atomic<bool>& mMark;
         ~BuildingMark() { mMark = false; }
-    } mark{mGuiBuilding[slot]};
+    } mark{building};
     const bool built = mEditorHost != nullptr && mEditorHost->BuildSlotView(slot, instrumentName, sidePanel, light);
     // Only a view that was built is shown.
     if (built && !sidePanel)

@@ -357,7 +357,7 @@ void BaseController::EndMappingStateApply(bool refresh)
 
 void BaseController::SetGuiBuilding(bool flag)
 {
-    mGuiBuilding[0] = flag;
+    mInstrumentSlots[IProcessController::kPrimaryTable][0].mRecord.mGuiBuilding = flag;
     if (mMappingMgr == nullptr)
         return;
     mMappingMgr->SetGuiRebuilding(flag);

@@ -62,10 +62,7 @@ public:
         return mComponent.mPresetLoading.load() || mComponent.mMappingRestore;
     }
     bool IsInitialized() const override { return mComponent.mInitialized; }
-    bool IsBuildingSlotView(std::uint32_t slot) const override
-    {
-        return slot < kSlotCount && mComponent.mGuiBuilding[slot];
-    }
+    bool IsBuildingSlotView(std::uint32_t slot) const override { return mComponent.IsBuildingSlotView(slot); }
     JuceVeloranLib::IPresetManager* GetPresetManager() override;
     JuceVeloranLib::IUndoSystem* GetUndoSystem() override;
     std::uint32_t TakeChangeSource() override;

@@ -723,7 +723,6 @@ std::vector<ContentLoader::BlockState> ContentLoader::ReadBlockInstances(const N
             instanceName = name + indexText;
 
         BlockState instance;
-        instance.mBlockIndex = static_cast<std::int32_t>(number);
         instance.mInBlockNodeName = state.mInBlockNodeName.empty()
                                         ? instanceName
                                         : state.mInBlockNodeName + (state.mSeparator ? "_" : "") + instanceName;

@@ -82,8 +82,6 @@ public:
     // The walk's state, copied into each nested level.
     struct BlockState
     {
-        // Instance index of the innermost block; -1 at section level.
-        std::int32_t mBlockIndex = -1;
         // Instance names of the enclosing blocks joined by the separator.
         std::string mInBlockNodeName;
         // Display names of the enclosing block instances joined by blanks.

@@ -20,7 +20,6 @@ class LockFreeRing
     static_assert(std::is_trivially_copyable_v<T>, "ring elements are copied as plain data");
 
 public:
-    static constexpr std::size_t kCapacity = N;
     static constexpr std::uint64_t kPlaces = N + 1;
 
     LockFreeRing() = default;

@@ -438,12 +438,7 @@ void PlugInsManager::InitEngineCache()
 
     VLOG("init", kLogNotice, "Initializing audio engine cache...");
 
-    struct Planned
-    {
-        std::int32_t mProcessorId;
-        std::future<Plugin> mTask;
-    };
-    std::vector<Planned> tasks;
+    std::vector<std::future<Plugin>> tasks;
     std::uint32_t planned = static_cast<std::uint32_t>(mEngineCache.size());
     const std::vector<ProcessorDescriptor> descriptors = Descriptors();
     for (const auto& [processorId, limits] : mCacheSettings)
@@ -460,15 +455,15 @@ void PlugInsManager::InitEngineCache()
             try
             {
                 const std::int32_t id = processorId;
-                tasks.push_back({id, std::async(std::launch::async, [this, id, name] {
-                                     Plugin entry;
-                                     if (!CreatePlugin(entry, id, false))
-                                     {
-                                         VLOG("init", kLogError, "Failed to create processor for ", name);
-                                         entry.Reset();
-                                     }
-                                     return entry;
-                                 })});
+                tasks.push_back(std::async(std::launch::async, [this, id, name] {
+                    Plugin entry;
+                    if (!CreatePlugin(entry, id, false))
+                    {
+                        VLOG("init", kLogError, "Failed to create processor for ", name);
+                        entry.Reset();
+                    }
+                    return entry;
+                }));
                 ++planned;
             }
             catch (const std::exception& error)
@@ -481,12 +476,12 @@ void PlugInsManager::InitEngineCache()
     }
 
     CTiming timing("Create " + std::to_string(tasks.size()) + " engines in cache", 2, true);
-    for (Planned& task : tasks)
+    for (std::future<Plugin>& task : tasks)
     {
         Plugin entry;
         try
         {
-            entry = task.mTask.get();
+            entry = task.get();
         }
         catch (...)
         {

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,8 +25,9 @@ struct SlotRecord
     std::unique_ptr<IParamAction> mSamplesManager;
     std::unique_ptr<PolyLimiter> mPolyLimiter;
     std::unique_ptr<EngineCache> mEngineCache;
-    // True while the editor of this slot is being built.
-    bool mIsBuildingSlotView = false;
+    // True while the editor of this slot is being built (for slot 0 also
+    // while the whole GUI is); read off the message thread too.
+    std::atomic<bool> mGuiBuilding{false};
 
     SlotRecord() = default;
     SlotRecord(const SlotRecord&) = delete;

@@ -136,10 +136,10 @@ TEST_F(NaturalReleaseTest, LoadsAndSilentChangesOnlyUpdateTheCache)
     EXPECT_FLOAT_EQ(Value("LinkAudio"), 0.0f);
     mComponent.mSettingStateFromPresetData = false;
 
-    mComponent.mSlotRecords[2].mIsBuildingSlotView = true;
+    mComponent.mSlotRecords[2].mGuiBuilding = true;
     Set("ReleaseMode", 0.0f);
     EXPECT_FLOAT_EQ(Value("LinkAudio"), 0.0f);
-    mComponent.mSlotRecords[2].mIsBuildingSlotView = false;
+    mComponent.mSlotRecords[2].mGuiBuilding = false;
 
     // Not a listener of the audio link itself.
     Set("LinkAudio", 0.0f);

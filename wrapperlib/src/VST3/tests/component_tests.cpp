@@ -187,6 +187,31 @@ TEST_F(ComponentTest, LoadingFlags)
     EXPECT_FALSE(mComponent->IsAnythingLoading());
 }
 
+TEST_F(ComponentTest, TheSlotRecordsBuildingMarkMakesTheComponentLoading)
+{
+    mComponent->SetGuiBuilding(true);
+    EXPECT_TRUE(mComponent->GetSlotRecord(0)->mGuiBuilding) << "the whole GUI marks slot 0's record";
+    mComponent->SetGuiBuilding(false);
+
+    for (std::uint32_t slot = 0; slot < 3; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        SlotRecord& primary = *mComponent->GetSlotRecord(slot);
+        SlotRecord& alternate = *mComponent->GetSlotRecord(slot, IProcessController::kAlternateTable);
+        alternate.mGuiBuilding = true;
+        EXPECT_FALSE(mComponent->IsBuildingSlotView(slot)) << "a record being prepared does not count";
+        EXPECT_FALSE(mComponent->IsAnythingLoading());
+        alternate.mGuiBuilding = false;
+
+        primary.mGuiBuilding = true;
+        EXPECT_TRUE(mComponent->IsBuildingSlotView(slot));
+        EXPECT_TRUE(mComponent->IsAnySlotViewBuilding());
+        EXPECT_TRUE(mComponent->IsAnythingLoading());
+        primary.mGuiBuilding = false;
+        EXPECT_FALSE(mComponent->IsAnythingLoading());
+    }
+}
+
 TEST(ComponentHelpers, HostFamilyCodes)
 {
     const struct

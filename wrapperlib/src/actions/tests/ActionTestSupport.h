@@ -97,7 +97,7 @@ public:
     bool IsInitialized() const override { return mInitializedFlag; }
     bool IsBuildingSlotView(std::uint32_t slot) const override
     {
-        return slot < kSlotCount && mSlotRecords[slot].mIsBuildingSlotView;
+        return slot < kSlotCount && mSlotRecords[slot].mGuiBuilding;
     }
     JuceVeloranLib::IPresetManager* GetPresetManager() override
     {

@@ -252,12 +252,12 @@ TEST_F(ModMatrixTest, ChangesAreIgnoredInTheComponentsBusyStates)
         SCOPED_TRACE(c.mWhat);
         if (c.mFlag != nullptr)
             mComponent.*c.mFlag = true;
-        mComponent.mSlotRecords[2].mIsBuildingSlotView = c.mBuildingView;
+        mComponent.mSlotRecords[2].mGuiBuilding = c.mBuildingView;
         action->ParamChangedNotification(src0, ParamValue(kSource1), c.mSource);
         EXPECT_FALSE(action->GetRowSources()[0].has_value());
         if (c.mFlag != nullptr)
             mComponent.*c.mFlag = false;
-        mComponent.mSlotRecords[2].mIsBuildingSlotView = false;
+        mComponent.mSlotRecords[2].mGuiBuilding = false;
     }
     action->ParamChangedNotification(src0, ParamValue(kSource1), 13);
     EXPECT_TRUE(action->GetRowSources()[0].has_value());

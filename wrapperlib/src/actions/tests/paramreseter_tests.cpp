@@ -115,7 +115,7 @@ TEST_F(ParamReseterTest, SuspendedChangesResetNothingAndRecordTheValue)
         {"change source 4", 4, [](FakeActionComponent&, bool) {}},
         {"preset load", 13, [](FakeActionComponent& c, bool on) { c.mLoadingPreset = on; }},
         {"state restore", 13, [](FakeActionComponent& c, bool on) { c.mSettingStateFromPresetData = on; }},
-        {"slot view build", 13, [](FakeActionComponent& c, bool on) { c.mSlotRecords[2].mIsBuildingSlotView = on; }},
+        {"slot view build", 13, [](FakeActionComponent& c, bool on) { c.mSlotRecords[2].mGuiBuilding = on; }},
     };
     for (const Case& c : cases)
     {

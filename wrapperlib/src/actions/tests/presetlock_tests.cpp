@@ -171,8 +171,7 @@ TEST_F(PresetActionTest, LockLearnsOnlyFromUserChanges)
          13},
         {"component loading", [](ReservedActionComponent& c, bool on) { c.mLoadingPreset = on; }, 13},
         {"host state", [](ReservedActionComponent& c, bool on) { c.mSettingStateFromPresetData = on; }, 13},
-        {"slot 2 view built", [](ReservedActionComponent& c, bool on) { c.mSlotRecords[2].mIsBuildingSlotView = on; },
-         13},
+        {"slot 2 view built", [](ReservedActionComponent& c, bool on) { c.mSlotRecords[2].mGuiBuilding = on; }, 13},
         // Not a preset or state change: a shown value is learnt.
         {"show only", [](ReservedActionComponent&, bool) {}, kChangeSourceShowOnly},
     };
