@@ -1085,15 +1085,6 @@ void PresetDatabasePopulator::CreateBuiltInTagFiles()
     mModel.DeleteUnknownTags();
 }
 
-PopulationResult PopulateDatabaseFile(const std::string& databasePath, const std::vector<std::string>& instruments,
-                                      PopulationOptions options, IPopulationHost* host)
-{
-    PresetBrowserModel model(databasePath, instruments);
-    PopulationFlags flags;
-    PresetDatabasePopulator populator(model, flags, std::move(options), host);
-    return populator.populateDatabase();
-}
-
 // ---------------------------------------------------------------------------
 
 PresetDatabasePopulationTask::PresetDatabasePopulationTask(PresetBrowserModel& model, PopulationOptions options,
