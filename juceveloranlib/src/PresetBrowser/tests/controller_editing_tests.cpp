@@ -341,16 +341,21 @@ TEST_F(ControllerEditingTest, AddPresetToDataBaseKeepsTheRowHiddenUnlessItsFlagI
 TEST_F(ControllerEditingTest, AMissingCharacteristicStopsTheLinking)
 {
     const std::string key = Key(UserPath("My Bank", "Alpha"));
-    const CharacteristicsMap known{{"Styles", {"Dark"}}};
+    // One link per name, several names of a type in one statement.
+    const CharacteristicsMap known{{"Genres", {"Pop"}}, {"Styles", {"Dark", "Bright"}}};
     Model().AddCharacteristicsOfPreset(known);
     auto keys = Model().LoadCharacteristics();
     ASSERT_TRUE(mController->LinkPresetToCharacteristics(known, key, keys, true));
     const auto links = [&] { return Count("SELECT COUNT(*) FROM Preset_Characteristics WHERE preset_key = ?", {key}); };
-    ASSERT_EQ(links(), 1);
+    ASSERT_EQ(links(), 3);
+    EXPECT_EQ(Single("SELECT group_concat(c.name, ',') FROM (SELECT c.name FROM Preset_Characteristics pc INNER JOIN "
+                     "Characteristics c ON c.key_id = pc.characteristic_key WHERE pc.preset_key = ? ORDER BY c.name) c",
+                     {key}),
+              "Bright,Dark,Pop");
     const CharacteristicsMap unknown{{"Styles", {"Nowhere"}}};
-    // Its own transaction rolls back: the link stays.
+    // Its own transaction rolls back: the links stay.
     EXPECT_FALSE(mController->LinkPresetToCharacteristics(unknown, key, keys, true));
-    EXPECT_EQ(links(), 1);
+    EXPECT_EQ(links(), 3);
     // Without one, the deletion stays.
     EXPECT_FALSE(mController->LinkPresetToCharacteristics(unknown, key, keys, false));
     EXPECT_EQ(links(), 0);
