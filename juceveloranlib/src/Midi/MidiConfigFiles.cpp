@@ -333,7 +333,7 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool toControll
             return false;
         }
         std::vector<std::unique_ptr<MidiAssignmentConfig>> configs;
-        GetMidiConfigsFromXmlDocument(configs, root, resolver, mLearnable);
+        GetMidiConfigsFromXmlDocument(configs, root, resolver);
 
         // Includes sit in the including file's folder (or below it); each file
         // is read once and an included file's own includes are not followed.
@@ -376,7 +376,7 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool toControll
                 MIDI_FILE_LOG(kLogError, kLoadName, " Error on opening XML file : filename_plug_prefmidi = ", target);
                 continue;
             }
-            GetMidiConfigsFromXmlDocument(configs, includedRoot, resolver, mLearnable);
+            GetMidiConfigsFromXmlDocument(configs, includedRoot, resolver);
         }
 
         for (const auto& config : configs)
@@ -496,7 +496,7 @@ bool MidiConfigManager::ImportMIDIConfigFromFile(const std::string& path)
             return false;
         }
         std::vector<std::unique_ptr<MidiAssignmentConfig>> configs;
-        GetMidiConfigsFromXmlDocument(configs, root, ParamNameResolver(), mLearnable);
+        GetMidiConfigsFromXmlDocument(configs, root, ParamNameResolver());
         for (const auto& config : configs)
         {
             std::string name = config->GetName();

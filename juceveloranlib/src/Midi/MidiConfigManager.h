@@ -113,7 +113,6 @@ public:
     using ParamNameResolver = std::function<std::int32_t(const std::string&)>;
     // Whether a parameter may be driven by a controller; empty accepts all.
     using LearnableFilter = std::function<bool(std::int32_t)>;
-    void SetLearnableFilter(LearnableFilter filter) { mLearnable = std::move(filter); }
 
     // Files (message thread). Load reads the configurations, the includes
     // beside the file and makes the "defaultmidiconfig" one current. Save
@@ -214,7 +213,6 @@ private:
     std::vector<AssignmentListener> mListeners;
     std::vector<IListener*> mViewListeners;
     const MidiAssignmentConfig mFallbackConfig;
-    LearnableFilter mLearnable;
     std::string mStoreFile;
 };
 } // namespace Veloran::JuceVeloranLib

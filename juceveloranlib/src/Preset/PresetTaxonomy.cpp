@@ -147,33 +147,6 @@ const std::string* Find(const NameRenames& table, const std::string& key)
     const auto found = table.find(key);
     return found == table.end() ? nullptr : &found->second;
 }
-
-std::string Lower(const std::string& text)
-{
-    std::string lower = text;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
-// Sorts by group, then lower-cased name, then bytes (so equal lower-cased
-// names keep a fixed order).
-template <class GroupOf>
-void SortGrouped(std::vector<std::string>& names, GroupOf groupOf)
-{
-    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        const int ga = groupOf(a);
-        const int gb = groupOf(b);
-        if (ga != gb)
-            return ga < gb;
-        const std::string la = Lower(a);
-        const std::string lb = Lower(b);
-        if (la != lb)
-            return la < lb;
-        return a < b;
-    });
-}
 } // namespace
 
 const CharacteristicCatalogue& GetCharacteristicsCatalogue(std::int32_t instrumentIndex)
@@ -241,20 +214,5 @@ const NameRenames* FindSubtypeByCharacteristic(const std::string& oldType)
     if (oldType == "Strings")
         return &StringsSubtypeByCharacteristic;
     return nullptr;
-}
-
-void SortPackNames(std::vector<std::string>& packs)
-{
-    const std::vector<std::string>& banks = GetProductFactoryBanks();
-    SortGrouped(packs, [&](const std::string& pack) {
-        if (pack == FactoryPackName)
-            return 0;
-        return std::find(banks.begin(), banks.end(), pack) != banks.end() ? 1 : 2;
-    });
-}
-
-void SortCharacteristicNames(std::vector<std::string>& names)
-{
-    SortGrouped(names, [](const std::string& name) { return name == VintageFactoryCharacteristic ? 0 : 1; });
 }
 } // namespace Veloran::JuceVeloranLib

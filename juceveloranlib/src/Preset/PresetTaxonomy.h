@@ -86,10 +86,4 @@ const std::string* FindSubtypeRename(const std::string& type, const std::string&
 const std::string* FindCharacteristicRename(const std::string& oldName);
 // The subtype-by-characteristic table of an old type; nullptr for other types.
 const NameRenames* FindSubtypeByCharacteristic(const std::string& oldType);
-
-// Browser orders: packs with "Factory" first, then the other factory banks of
-// this product, then the rest; characteristics with VintageFactoryCharacteristic
-// first, then the rest. Each group by lower-cased name (ASCII), ties by bytes.
-void SortPackNames(std::vector<std::string>& packs);
-void SortCharacteristicNames(std::vector<std::string>& names);
 } // namespace Veloran::JuceVeloranLib

@@ -137,14 +137,6 @@ std::vector<std::string> SortTypesByDisplayOrder(const std::vector<std::string>&
     return ordered;
 }
 
-std::map<std::string, std::int32_t> MakeTypeCounters(const TypeSubtypeMap& taxonomy)
-{
-    std::map<std::string, std::int32_t> counters;
-    for (const auto& entry : taxonomy)
-        counters.emplace(entry.first, 0);
-    return counters;
-}
-
 std::vector<std::string> GetProductTypeNames()
 {
     std::vector<std::string> names;

@@ -47,8 +47,6 @@ std::vector<std::string> AppendBuiltInSubtypes(std::vector<std::string> used, co
 // The names of kInstrumentTypesOrder that occur in `types`, in that order;
 // other names are dropped.
 std::vector<std::string> SortTypesByDisplayOrder(const std::vector<std::string>& types);
-// One zero counter per type of the map.
-std::map<std::string, std::int32_t> MakeTypeCounters(const TypeSubtypeMap& taxonomy);
 // The types of the product's map, in walking order.
 std::vector<std::string> GetProductTypeNames();
 } // namespace Veloran::JuceVeloranLib

@@ -1029,19 +1029,6 @@ bool TrySqlKey(std::string_view keyText, std::string& literal)
     return true;
 }
 
-std::string SqlKey(std::string_view keyText)
-{
-    std::string literal;
-    if (!TrySqlKey(keyText, literal))
-        throw DatabaseError("SQL key value is not a decimal integer", Sqlite::kMisuse);
-    return literal;
-}
-
-std::string SqlKey(std::int64_t key)
-{
-    return std::to_string(key);
-}
-
 // ---------------------------------------------------------------------------
 // Paths
 

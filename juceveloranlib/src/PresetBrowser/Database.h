@@ -268,11 +268,8 @@ std::string EscapeSqlQuotes(std::string_view text);
 // DatabaseError (kMisuse) for a text holding a NUL character.
 std::string SqlText(std::string_view text);
 bool TrySqlText(std::string_view text, std::string& literal);
-// A key held as text re-emitted as a decimal integer literal. Throws
-// DatabaseError (kMisuse) for anything but an optional '-' and decimal
-// digits within the 64-bit range.
-std::string SqlKey(std::string_view keyText);
-std::string SqlKey(std::int64_t key);
+// A key held as text re-emitted as a decimal integer literal; false for
+// anything but an optional '-' and decimal digits within the 64-bit range.
 bool TrySqlKey(std::string_view keyText, std::string& literal);
 
 // The path as the UTF-8 slash text the database stores (canonical or weakly

@@ -9,7 +9,6 @@
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <string>
 #include <vector>
@@ -324,10 +323,7 @@ void PresetBrowserController::StepForward(bool force)
 
 void PresetBrowserController::SetPresetLastOpenTime(const std::string& path)
 {
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    GetDatabase().execute("UPDATE Preset_Id SET time_last_open = ? WHERE file_path = ?",
-                          SqlParams{std::to_string(now), path}, nullptr, nullptr);
+    UpdateTimeLastOpen(path);
 }
 
 void PresetBrowserController::OnPresetLoaded(bool slotLoaded)

@@ -244,12 +244,6 @@ std::string BuildCharacteristicNameList(const std::vector<std::string>& names)
            JoinToText(literals.begin(), literals.end(), " , ", [](const std::string& s) { return s; }) + " )";
 }
 
-std::string BuildQuotedNameList(const std::vector<std::string>& names)
-{
-    const std::vector<std::string> literals = Literals(names);
-    return JoinToText(literals.begin(), literals.end(), ",", [](const std::string& s) { return s; });
-}
-
 std::string BuildCharacteristicLinksInsert(std::int64_t presetKey, const std::vector<std::int64_t>& characteristicKeys)
 {
     if (characteristicKeys.empty())

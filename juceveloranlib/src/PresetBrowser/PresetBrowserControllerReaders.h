@@ -104,8 +104,6 @@ void AppendDecimal(std::string& text, std::uint64_t value);
 // "c.name IN ( 'a' , 'b' )" of the names, each quoted; empty for no names.
 // A name holding a NUL character cannot be a literal and is left out.
 std::string BuildCharacteristicNameList(const std::vector<std::string>& names);
-// The names of one characteristic type as "'a','b'".
-std::string BuildQuotedNameList(const std::vector<std::string>& names);
 // One statement inserting every (preset key, characteristic key) link;
 // empty for no keys.
 std::string BuildCharacteristicLinksInsert(std::int64_t presetKey, const std::vector<std::int64_t>& characteristicKeys);

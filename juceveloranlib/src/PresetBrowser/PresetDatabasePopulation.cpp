@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
 
 #include <boost/filesystem/path.hpp>
@@ -925,7 +926,7 @@ bool PresetDatabasePopulator::LinkPresetToCharacteristics(
     {
         if (names.empty())
             continue;
-        std::string pairs;
+        std::vector<std::int64_t> characteristicKeys;
         for (const auto& name : names)
         {
             const std::int32_t characteristic = LookupOrZero(keys, std::make_pair(name, type));
@@ -934,13 +935,9 @@ bool PresetDatabasePopulator::LinkPresetToCharacteristics(
                 VLOG(kDatabaseChannel, kLogWarning, "Some characteristics are missing in the database");
                 return false;
             }
-            if (!pairs.empty())
-                pairs += "), (";
-            pairs += key + "," + std::to_string(characteristic);
+            characteristicKeys.push_back(characteristic);
         }
-        mDatabase.execute("INSERT OR IGNORE INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (" +
-                              pairs + ")",
-                          nullptr, nullptr);
+        mDatabase.execute(BuildCharacteristicLinksInsert(std::stoll(key), characteristicKeys), nullptr, nullptr);
     }
     if (transaction)
         transaction->Commit();
@@ -1083,15 +1080,6 @@ void PresetDatabasePopulator::CreateBuiltInTagFiles()
             file.Save(false);
     }
     mModel.DeleteUnknownTags();
-}
-
-PopulationResult PopulateDatabaseFile(const std::string& databasePath, const std::vector<std::string>& instruments,
-                                      PopulationOptions options, IPopulationHost* host)
-{
-    PresetBrowserModel model(databasePath, instruments);
-    PopulationFlags flags;
-    PresetDatabasePopulator populator(model, flags, std::move(options), host);
-    return populator.populateDatabase();
 }
 
 // ---------------------------------------------------------------------------

@@ -227,11 +227,6 @@ private:
     std::uint32_t mFolderCount = 1;
 };
 
-// Opens the database file for the instruments (creating its schema when
-// needed) and runs one whole population on the calling thread.
-PopulationResult PopulateDatabaseFile(const std::string& databasePath, const std::vector<std::string>& instruments,
-                                      PopulationOptions options = {}, IPopulationHost* host = nullptr);
-
 // The start decision and the worker thread of a population, one per
 // controller. Start, Poll and the destructor are called on the owner's
 // thread.

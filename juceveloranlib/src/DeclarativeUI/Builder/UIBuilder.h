@@ -281,13 +281,6 @@ public:
     {
         mDebugControllerCreator = std::move(creator);
     }
-    // Shows a loading error in the GUI's "MessagePopup" component when that
-    // component is no ILoadingErrorPopup itself (the pop-up family's class);
-    // false leaves the error to the host view's panel.
-    using LoadingErrorShower =
-        std::function<bool(SmartComponent& popup, const std::string& title, const std::string& message)>;
-    void SetLoadingErrorShower(LoadingErrorShower shower) { mLoadingErrorShower = std::move(shower); }
-    const LoadingErrorShower& GetLoadingErrorShower() const { return mLoadingErrorShower; }
     // Whether a component is of the class that FindToolbarComponents expects
     // under its name; the classes live above this library, so the families
     // table sets it. Without one every component of the name is taken.
@@ -366,7 +359,6 @@ private:
     juce::Component::SafePointer<juce::Component> mHostView;
     std::unique_ptr<DebugWindow> mDebugWindow;
     std::function<std::unique_ptr<IDebugController>()> mDebugControllerCreator;
-    LoadingErrorShower mLoadingErrorShower;
     ToolbarClassCheck mToolbarClassCheck;
     std::map<std::string, SharedComponentRow, std::less<>> mSharedComponentRows;
     std::map<std::string, std::any> mSharedObjects;

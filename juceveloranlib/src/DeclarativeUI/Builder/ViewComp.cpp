@@ -117,8 +117,7 @@ void ViewComp::SetHostView(BaseView* host)
             mErrorPopupComponent = found;
             popup->ShowLoadingError(title, builder->GetLastError());
         }
-        else if (found == nullptr || !builder->GetLoadingErrorShower() ||
-                 !builder->GetLoadingErrorShower()(*found, title, builder->GetLastError()))
+        else
         {
             host->SetLoaded(false);
             return;

@@ -55,22 +55,6 @@ struct NameKeyHash
 template <class Value>
 using NameKeyMap = std::unordered_map<NameKey, Value, NameKeyHash>;
 
-// The entry of a present name; a missing name throws std::out_of_range
-// "attribute <name> not found." (the strict lookup of attribute tables).
-template <class Value>
-const Value& StrictFind(const NameKeyMap<Value>& table, std::string_view name)
-{
-    const auto found = table.find(NameKey(name));
-    if (found == table.end())
-    {
-        std::string text("attribute ");
-        text.append(name);
-        text.append(" not found.");
-        throw std::out_of_range(text);
-    }
-    return found->second;
-}
-
 // A registered signal or slot. The value is a SignalType<code>* (not owned)
 // for a signal and a SlotType<code> for a slot; read the code before casting.
 struct SignalSlotEntry

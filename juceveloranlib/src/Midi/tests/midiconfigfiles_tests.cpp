@@ -451,7 +451,6 @@ TEST_F(MidiConfigFilesTest, AssignmentLinesTable)
         {R"(controller="1" paramid="5")", -1, 0, -1, 0, 1},
         {R"(controller="1" channel="0" paramid="-7")", -1, 0, -1, 0, 1},
         {R"(controller="1" channel="0" paramid="99999999999")", -1, 0, -1, 0, 1},
-        {R"(controller="1" channel="0" paramid="666")", -1, 0, -1, 0, 1}, // not learnable
         {R"(controller="1" channel="0" paramid="5" param="Level")", -1, 0, -1, 0, 1},
         {R"(controller="1" channel="0" paramid="5" takeover="sticky")", -1, 0, -1, 0, 1},
         {R"(controller="1" channel="0" rpn="6" paramid="5")", -1, 0, -1, 0, 1},
@@ -466,7 +465,6 @@ TEST_F(MidiConfigFilesTest, AssignmentLinesTable)
                                                                "<assignment ") +
                                                        c.mLine + "/></midiconfig>\n");
         MidiConfigManager manager;
-        manager.SetLearnableFilter([](std::int32_t id) { return id != 666; });
         ASSERT_TRUE(manager.LoadMIDIConfigs(path)) << c.mLine;
         const MidiAssignmentConfig* config = Find(manager, "T");
         ASSERT_NE(config, nullptr);

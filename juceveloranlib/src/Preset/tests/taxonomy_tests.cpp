@@ -266,17 +266,6 @@ TEST(PresetTaxonomy, SubtypeByCharacteristic)
     }
 }
 
-TEST(PresetTaxonomy, BrowserOrders)
-{
-    std::vector<std::string> packs = {"zeta", "Vintage Factory", "Alpha", "Factory", "beta", "Mono"};
-    SortPackNames(packs);
-    EXPECT_EQ(packs, (std::vector<std::string>{"Factory", "Vintage Factory", "Alpha", "beta", "Mono", "zeta"}));
-
-    std::vector<std::string> names = {"warm", "Acid", "Vintage Factory", "Bright", "acid"};
-    SortCharacteristicNames(names);
-    EXPECT_EQ(names, (std::vector<std::string>{"Vintage Factory", "Acid", "acid", "Bright", "warm"}));
-}
-
 TEST(PresetTaxonomy, ReadFromManyThreads)
 {
     // The tables are shared constants: concurrent readers need no lock.
@@ -440,12 +429,6 @@ TEST(PresetTypeTaxonomy, DisplayOrderCountersAndTypeList)
               (std::vector<std::string>{"Bass", "Custom", "Template"}));
     EXPECT_EQ(SortTypesByDisplayOrder({"Vocal", "Keys", "Vocal"}), (std::vector<std::string>{"Keys", "Vocal"}));
     EXPECT_TRUE(SortTypesByDisplayOrder({}).empty());
-
-    const auto counters = MakeTypeCounters(GetProductTypeTaxonomy());
-    EXPECT_EQ(counters.size(), 15u);
-    for (const auto& [type, count] : counters)
-        EXPECT_EQ(count, 0) << type;
-    EXPECT_EQ(MakeTypeCounters(kEffectTypesSubtypes).size(), 13u);
 
     EXPECT_EQ(GetProductTypeNames(), KeysOf(kInstrumentTypesSubtypes));
 }

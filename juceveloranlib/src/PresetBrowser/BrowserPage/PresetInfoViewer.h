@@ -70,7 +70,6 @@ public:
 
     const PresetInfoRecord& GetRecord() const { return mSelection.mRecord; }
     bool IsEditMode() const { return mEditMode; }
-    void SetEditMode(bool on) { mEditMode = on; }
     TextBox* GetNameEditor() const { return mNameEditor; }
     TextBox* GetDesignerEditor() const { return mDesignerEditor; }
     TextBox* GetCommentEditor() const { return mCommentEditor; }

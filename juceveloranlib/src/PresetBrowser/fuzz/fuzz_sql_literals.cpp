@@ -9,7 +9,7 @@
 using namespace Veloran::JuceVeloranLib;
 
 // Any text quoted by SqlText is read back by the library as exactly that
-// text, and whatever SqlKey accepts is read back as one integer: no input
+// text, and whatever TrySqlKey accepts is read back as one integer: no input
 // changes what the statement does.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

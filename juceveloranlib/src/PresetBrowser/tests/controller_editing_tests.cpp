@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace Veloran::JuceVeloranLib::Testing
 {
 namespace
@@ -338,16 +341,21 @@ TEST_F(ControllerEditingTest, AddPresetToDataBaseKeepsTheRowHiddenUnlessItsFlagI
 TEST_F(ControllerEditingTest, AMissingCharacteristicStopsTheLinking)
 {
     const std::string key = Key(UserPath("My Bank", "Alpha"));
-    const CharacteristicsMap known{{"Styles", {"Dark"}}};
+    // One link per name, several names of a type in one statement.
+    const CharacteristicsMap known{{"Genres", {"Pop"}}, {"Styles", {"Dark", "Bright"}}};
     Model().AddCharacteristicsOfPreset(known);
     auto keys = Model().LoadCharacteristics();
     ASSERT_TRUE(mController->LinkPresetToCharacteristics(known, key, keys, true));
     const auto links = [&] { return Count("SELECT COUNT(*) FROM Preset_Characteristics WHERE preset_key = ?", {key}); };
-    ASSERT_EQ(links(), 1);
+    ASSERT_EQ(links(), 3);
+    EXPECT_EQ(Single("SELECT group_concat(c.name, ',') FROM (SELECT c.name FROM Preset_Characteristics pc INNER JOIN "
+                     "Characteristics c ON c.key_id = pc.characteristic_key WHERE pc.preset_key = ? ORDER BY c.name) c",
+                     {key}),
+              "Bright,Dark,Pop");
     const CharacteristicsMap unknown{{"Styles", {"Nowhere"}}};
-    // Its own transaction rolls back: the link stays.
+    // Its own transaction rolls back: the links stay.
     EXPECT_FALSE(mController->LinkPresetToCharacteristics(unknown, key, keys, true));
-    EXPECT_EQ(links(), 1);
+    EXPECT_EQ(links(), 3);
     // Without one, the deletion stays.
     EXPECT_FALSE(mController->LinkPresetToCharacteristics(unknown, key, keys, false));
     EXPECT_EQ(links(), 0);
@@ -358,11 +366,22 @@ TEST_F(ControllerEditingTest, TimeLastOpenIsWrittenForKnownPathsOnly)
 {
     const std::string path = UserPath("My Bank", "Alpha");
     const std::string key = Key(path);
-    const std::int32_t rows = Count("SELECT COUNT(*) FROM Preset_Id WHERE time_last_open > 0");
-    mController->UpdateTimeLastOpen(mRoot + "/nowhere' OR '1'='1");
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id WHERE time_last_open > 0"), rows);
-    mController->UpdateTimeLastOpen(path);
-    EXPECT_GT(Count("SELECT time_last_open FROM Preset_Id WHERE key_id = ?", {key}), 1600000000);
+    // The editing operation and the loader's notice write the same column.
+    const std::pair<const char*, std::function<void(const std::string&)>> writers[] = {
+        {"editing", [this](const std::string& p) { mController->UpdateTimeLastOpen(p); }},
+        {"loader", [this](const std::string& p) { mController->SetPresetLastOpenTime(p); }},
+    };
+    for (const auto& [label, write] : writers)
+    {
+        SCOPED_TRACE(label);
+        Db().execute("UPDATE Preset_Id SET time_last_open = '0'", {}, nullptr, nullptr);
+        write(mRoot + "/nowhere' OR '1'='1");
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id WHERE time_last_open > 0"), 0);
+        // The path as the database keeps it, whatever form the caller gives.
+        write(mRoot + "/./" + kOwnFolder + "/User/My Bank/../My Bank/Alpha");
+        EXPECT_GT(Count("SELECT time_last_open FROM Preset_Id WHERE key_id = ?", {key}), 1600000000);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id WHERE time_last_open > 0"), 1);
+    }
 }
 
 TEST_F(ControllerEditingTest, VariationFilterFollowsTheVariationName)

@@ -131,7 +131,6 @@ TEST(ControllerListFragments, JoinsQuotesAndDecimals)
     EXPECT_EQ(JoinToText(none.begin(), none.end(), ",", [](const std::string& s) { return s; }), "");
     EXPECT_EQ(BuildCharacteristicNameList({"Rock 'n' Roll", "Warm"}), "c.name IN ( 'Rock ''n'' Roll' , 'Warm' )");
     EXPECT_EQ(BuildCharacteristicNameList({}), "");
-    EXPECT_EQ(BuildQuotedNameList({"a'b", "c"}), "'a''b','c'");
     EXPECT_EQ(BuildCharacteristicLinksInsert(9, {3, 14}),
               "INSERT OR IGNORE INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (9,3), (9,14)");
     EXPECT_EQ(BuildCharacteristicLinksInsert(9, {}), "");

@@ -1320,23 +1320,7 @@ TEST(DatabaseQuoting, SqlTextAndKeys)
         std::string out;
         EXPECT_EQ(TrySqlKey(c.text, out), c.literal != nullptr);
         if (c.literal != nullptr)
-        {
             EXPECT_EQ(out, c.literal);
-            EXPECT_EQ(SqlKey(c.text), c.literal);
-        }
-        else
-        {
-            EXPECT_THROW(SqlKey(c.text), DatabaseError);
-        }
-    }
-    EXPECT_EQ(SqlKey(std::int64_t{-12}), "-12");
-    try
-    {
-        SqlKey("x");
-    }
-    catch (const DatabaseError& error)
-    {
-        EXPECT_EQ(error.GetCode(), Sqlite::kMisuse);
     }
 }
 

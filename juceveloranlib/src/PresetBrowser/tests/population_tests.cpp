@@ -568,19 +568,6 @@ TEST_F(PopulationTest, LegacyPlaylistFailureIsLoggedAndThePopulationGoesOn)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 12);
 }
 
-TEST_F(PopulationTest, ADatabaseFileCanBePopulatedByPath)
-{
-    const std::string other = fs::canonical(mDir.Path()).generic_string() + "/second";
-    fs::create_directories(other);
-    fs::copy(fs::path(CONTENT_DIR) / "Presets" / kOwn, fs::path(other) / kOwn, fs::copy_options::recursive);
-    PopulationOptions options = Options();
-    const PopulationResult result = PopulateDatabaseFile(other + "/db.db3", {kOwn}, options);
-    EXPECT_TRUE(result.mCompleted);
-    PresetBrowserModel model(other + "/db.db3", std::vector<std::string>{kOwn});
-    EXPECT_EQ(model.mDatabase.ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 12);
-    EXPECT_EQ(model.mDatabase.ExecuteInt("SELECT COUNT(*) FROM Featured"), 12);
-}
-
 TEST_F(PopulationTest, FeaturedFileOrderMissingItemsAndBadItems)
 {
     Populate();

@@ -153,27 +153,17 @@ TEST(RootView, WithoutAPopupTheHostPaintsThePanel)
     EXPECT_EQ(dynamic_cast<FakePopup*>(good.mBuilder.FindComponent("MessagePopup"))->mShown, 0);
 }
 
-TEST(RootView, APopupOfAnotherClassIsShownThroughTheBuildersShower)
+TEST(RootView, APopupOfAnotherClassLeavesTheErrorToThePanel)
 {
-    const std::string gui = Gui("<smartcomponent title=\"MessagePopup\" x=\"10\" y=\"10\" w=\"100\" h=\"50\"/>"
-                                "<label title=\"A\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/><label title=\"A\" "
-                                "x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>");
-    for (const bool shows : {true, false})
-    {
-        Editor editor(gui, shows ? "shower" : "shower_declines");
-        ASSERT_FALSE(editor.mResult);
-        std::vector<std::string> shown;
-        editor.mBuilder.SetLoadingErrorShower(
-            [&](UI::SmartComponent& popup, const std::string& title, const std::string& message) {
-                shown.push_back(popup.GetName() + "|" + title + "|" + message);
-                return shows;
-            });
-        HostView view(&editor.mRoot, &editor.mBuilder, true);
-        view.SetHostView();
-        EXPECT_EQ(shown,
-                  std::vector<std::string>{"MessagePopup|Error on GUI loading|" + editor.mBuilder.GetLastError()});
-        EXPECT_EQ(view.IsLoaded(), shows) << "a declined error goes to the panel";
-    }
+    Editor editor(Gui("<smartcomponent title=\"MessagePopup\" x=\"10\" y=\"10\" w=\"100\" h=\"50\"/>"
+                      "<label title=\"A\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/><label title=\"A\" "
+                      "x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"),
+                  "other_popup");
+    ASSERT_FALSE(editor.mResult);
+    HostView view(&editor.mRoot, &editor.mBuilder, true);
+    view.SetHostView();
+    EXPECT_FALSE(view.IsLoaded());
+    EXPECT_EQ(editor.mRoot.GetErrorPopup(), nullptr);
 }
 
 // ---- Sizes ---------------------------------------------------------------------------------------

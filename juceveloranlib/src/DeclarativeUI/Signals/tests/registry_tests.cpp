@@ -110,22 +110,6 @@ TEST(NameKeyTest, LookupKeysViewTheCallersTextAndCompareBytes)
     EXPECT_EQ(UI::NameKeyHash()(view), std::hash<std::string>()(name));
 }
 
-TEST(NameKeyTest, StrictFindThrowsTheAttributeMessage)
-{
-    UI::NameKeyMap<int> table;
-    table.emplace(UI::NameKey::Stored("width"), 3);
-    EXPECT_EQ(UI::StrictFind(table, "width"), 3);
-    try
-    {
-        (void)UI::StrictFind(table, "Width");
-        FAIL() << "no exception";
-    }
-    catch (const std::out_of_range& error)
-    {
-        EXPECT_STREQ(error.what(), "attribute Width not found.");
-    }
-}
-
 TEST(SignatureTableTest, CodesNamesAritiesAndSlotSignatures)
 {
     struct Row

@@ -321,8 +321,7 @@ struct BrowserPageTest : testing::Test
         presets.SetEditedIdentity(identity, identity.mInstrumentIndex);
         viewer->UpdateInfo();
         ASSERT_TRUE(viewer->CanEdit());
-        viewer->SetEditMode(true);
-        viewer->RefreshEditState();
+        ASSERT_TRUE(viewer->IsEditMode()) << "a preset it may change opens in edit mode";
         ASSERT_TRUE(viewer->GetNameEditor()->isEnabled());
     }
     juce::Point<int> RowPoint(int row) const
@@ -710,8 +709,7 @@ TEST_F(BrowserPageTest, ACommentSavedForASelectionReachesEachPresetAndKeepsTheir
     viewer->UpdateInfo();
     ASSERT_EQ(viewer->GetRecord().mKeyIds.size(), 2u);
     ASSERT_TRUE(viewer->CanEdit());
-    viewer->SetEditMode(true);
-    viewer->RefreshEditState();
+    ASSERT_TRUE(viewer->IsEditMode()) << "a selection it may change opens in edit mode";
     EXPECT_FALSE(viewer->GetNameEditor()->isEnabled());
     const std::vector<std::string> keys = viewer->GetRecord().mKeyIds;
 
