@@ -454,12 +454,20 @@ bool PluginEditor::RebuildGui()
     // The browser's and the store's views go with the old GUI; the new GUI's
     // views register again.
     browser->ForgetViews();
-    mController.SetGuiBuilding(true);
+    // A rebuild inside a build (createView's) leaves the guard to its holder.
+    const bool tookGuard = !mController.IsBuildingSlotView(0);
+    if (tookGuard)
+        mController.SetGuiBuilding(true);
     struct BuildingMark
     {
         BaseController& mController;
-        ~BuildingMark() { mController.SetGuiBuilding(false); }
-    } mark{mController};
+        bool mTook;
+        ~BuildingMark()
+        {
+            if (mTook)
+                mController.SetGuiBuilding(false);
+        }
+    } mark{mController, tookGuard};
     mController.CloseExtraSlotViews();
     // The open view shows the new GUI (the build links it).
     return BuildGui();

@@ -297,6 +297,31 @@ TEST_F(EditorViewTest, AGuiBuiltWithTheViewOpenShowsInIt)
     EXPECT_EQ(view->release(), 0u);
 }
 
+// A rebuild takes the GUI-build guard for itself, and leaves it held when a
+// build around it (createView's) holds it already.
+TEST_F(EditorViewTest, ARebuildReleasesOnlyTheBuildGuardItTook)
+{
+    using Veloran::Quillon::Testing::OnMessageThread;
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
+    ASSERT_NE(editor, nullptr);
+    for (const bool held : {false, true})
+    {
+        SCOPED_TRACE(held ? "held by a build" : "not held");
+        EXPECT_TRUE(OnMessageThread([&] {
+            mComponent->SetGuiBuilding(held);
+            const bool built = editor->RebuildGui();
+            return built && mComponent->IsBuildingSlotView(0) == held;
+        }));
+    }
+    OnMessageThread([&] {
+        mComponent->SetGuiBuilding(false);
+        return true;
+    });
+    EXPECT_EQ(view->release(), 0u);
+}
+
 TEST_F(EditorViewTest, TheBuilderResolvesTheInstrumentsParameterNames)
 {
     IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
