@@ -108,8 +108,9 @@ setup() {
   scan_bundle "$bundle" "$work/vst3/$(basename "$bundle")" "$work/scan.txt" || fail "Ardour's VST 3 scanner refused the bundle"
   local attempt status=0
   # Ardour 7.3 now and then crashes at the end of a headless run (see
-  # ardour_session_test.sh): a run ended by a signal is made again.
-  for attempt in 1 2 3; do
+  # ardour_session_test.sh): a run ended by a signal is made again, up to ten
+  # times.
+  for attempt in $(seq 10); do
     rm -rf "$work/session"
     status=0
     VELORAN_MODE=make VELORAN_SESSION_NAME=gui VELORAN_SESSION_DIR="$work/session/gui" VELORAN_INSTRUMENT="$name" \

@@ -69,15 +69,18 @@ mkdir -p "$HOME"
 
 scan_bundle "$bundle" "$work/vst3/$(basename "$bundle")" "$work/scan.txt" || fail "Ardour's VST 3 scanner refused the bundle"
 
-# Ardour 7.3 itself crashes now and then in a headless session (seen with its
-# own synth as well): freeing the exporter's port channels at teardown, or
-# registering a track's ports. A run that Ardour ends by a signal is made
-# again from the session as it was before it; any other failure is final.
+# Ardour 7.3 itself crashes often in a headless session, with its own synth
+# as well (a heap corruption at the export's teardown, or registering a
+# track's ports): on a busy machine the same script with its own synth ended
+# by a signal in 19 runs of 40, and with this instrument in 12 of 52. A run
+# that Ardour ends by a signal is made again from the session as it was
+# before it, up to ten times in all, so that a run of crashes in a row does
+# not fail the test; any other failure is final.
 run() {
   local mode=$1 tag=$2 attempt status
   rm -rf "$work/session.before"
   [ -d "$work/session" ] && cp -a "$work/session" "$work/session.before"
-  for attempt in 1 2 3 4; do
+  for attempt in $(seq 10); do
     status=0
     VELORAN_MODE=$mode VELORAN_PARAMS="$work/params_$tag.txt" VELORAN_EXPORT_NAME="render_$tag" \
       timeout 120 ardour7-lua "$here/ardour_session.lua" >"$work/ardour_$tag.txt" 2>&1 </dev/null || status=$?
