@@ -1118,16 +1118,44 @@ protected:
                 juce::KeyPress(key, juce::ModifierKeys(modifiers), static_cast<juce::juce_wchar>(key)));
         });
     }
-    // The demo GUI's editor opened with the focus in the window, and the
-    // browser's toolbar, which is the GUI's own.
-    void OpenWithTheGuisToolbar(Veloran::HostKit::X11HostWindow& window, RidedBaseView*& view,
-                                JVL::BrowserToolbarPreset*& toolbar)
+    // The window goes before the component, as a host's would.
+    void TearDown() override
     {
-        ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
-        ASSERT_NO_FATAL_FAILURE(OpenFocused(window, view));
-        toolbar = OnMessageThread([&] { return dynamic_cast<JVL::BrowserToolbarPreset*>(Browser().GetToolbar()); });
-        ASSERT_NE(toolbar, nullptr) << "the GUI's toolbar is the browser's";
+        mWindow.reset();
+        EditorServicesTest::TearDown();
     }
+    // The demo GUI's editor opened with the focus in a host window, and the
+    // browser's toolbar, which is the GUI's own.
+    void OpenWithTheGuisToolbar()
+    {
+        mWindow = std::make_unique<Veloran::HostKit::X11HostWindow>(900, 580);
+        ASSERT_TRUE(mWindow->IsOpen()) << "run under xvfb-run";
+        RidedBaseView* view = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenFocused(*mWindow, view));
+        mToolbar = OnMessageThread([&] { return dynamic_cast<JVL::BrowserToolbarPreset*>(Browser().GetToolbar()); });
+        ASSERT_NE(mToolbar, nullptr) << "the GUI's toolbar is the browser's";
+    }
+    RidedBaseView& View() { return *dynamic_cast<RidedBaseView*>(mView); }
+    // The open GUI's browser page, its search bar and its tags list.
+    void FindThePage(JVL::PresetBrowser*& page, JVL::SmartSearchBar*& bar, JVL::TagsListComponent*& tags)
+    {
+        page = GuiComponent<JVL::PresetBrowser>("Preset Browser");
+        ASSERT_NE(page, nullptr);
+        bar = OnMessageThread([&] { return page->GetSearchBar(); });
+        tags = OnMessageThread([&] { return page->GetTagsList(); });
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(tags, nullptr);
+    }
+    // The open GUI's component of that title, as a T.
+    template <class T>
+    T* GuiComponent(const char* title)
+    {
+        auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
+        return OnMessageThread([&] { return dynamic_cast<T*>(editor.GetBuilder()->FindComponent(title)); });
+    }
+
+    std::unique_ptr<Veloran::HostKit::X11HostWindow> mWindow;
+    JVL::BrowserToolbarPreset* mToolbar = nullptr;
 };
 
 TEST_F(BrowserShortcutsTest, EachShortcutPressesItsButtonsAndSetsItsBrowsingMode)
@@ -1249,21 +1277,14 @@ TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSear
     const std::string gui = UseDemoGui();
     ASSERT_NE(gui.find("title=\"Toolbar_Preset_Lib\""), std::string::npos);
     ASSERT_NE(gui.find("title=\"searchbar\""), std::string::npos);
-    Veloran::HostKit::X11HostWindow window(900, 580);
-    RidedBaseView* opened = nullptr;
-    JVL::BrowserToolbarPreset* toolbar = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenWithTheGuisToolbar(window, opened, toolbar));
-    RidedBaseView& view = *opened;
-    auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
-    JVL::Button* library = OnMessageThread([&] { return toolbar->GetLibButton(); });
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheGuisToolbar());
+    RidedBaseView& view = View();
+    JVL::Button* library = OnMessageThread([&] { return mToolbar->GetLibButton(); });
     ASSERT_NE(library, nullptr);
-    auto* page = OnMessageThread(
-        [&] { return dynamic_cast<JVL::PresetBrowser*>(editor.GetBuilder()->FindComponent("Preset Browser")); });
-    ASSERT_NE(page, nullptr);
-    JVL::SmartSearchBar* bar = OnMessageThread([&] { return page->GetSearchBar(); });
-    JVL::TagsListComponent* tags = OnMessageThread([&] { return page->GetTagsList(); });
-    ASSERT_NE(bar, nullptr);
-    ASSERT_NE(tags, nullptr);
+    JVL::PresetBrowser* page = nullptr;
+    JVL::SmartSearchBar* bar = nullptr;
+    JVL::TagsListComponent* tags = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindThePage(page, bar, tags));
     ASSERT_FALSE(OnMessageThread([&] { return page->isVisible(); })) << "the browser starts closed";
 
     // Ctrl+F: the library button opens the browser, whose search bar takes the focus.
@@ -1353,25 +1374,16 @@ TEST_F(BrowserShortcutsTest, TheUsersKeysPressTheBrowsersButtonsAndOpenTheSavePo
     gui.insert(at, R"(<button title="All Sounds Button" x="582" y="219" w="174" h="30" text="All presets"/>)");
     std::ofstream(mGuiFile) << gui;
     ClickCounter allSounds;
-    Veloran::HostKit::X11HostWindow window(900, 580);
-    RidedBaseView* opened = nullptr;
-    JVL::BrowserToolbarPreset* toolbar = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenWithTheGuisToolbar(window, opened, toolbar));
-    RidedBaseView& view = *opened;
-    auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
-    auto* page = OnMessageThread(
-        [&] { return dynamic_cast<JVL::PresetBrowser*>(editor.GetBuilder()->FindComponent("Preset Browser")); });
-    ASSERT_NE(page, nullptr);
-    auto* button = OnMessageThread(
-        [&] { return dynamic_cast<JVL::Button*>(editor.GetBuilder()->FindComponent("All Sounds Button")); });
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheGuisToolbar());
+    RidedBaseView& view = View();
+    JVL::PresetBrowser* page = nullptr;
+    JVL::SmartSearchBar* bar = nullptr;
+    JVL::TagsListComponent* tags = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindThePage(page, bar, tags));
+    auto* button = GuiComponent<JVL::Button>("All Sounds Button");
     ASSERT_NE(button, nullptr);
-    auto* popup = OnMessageThread(
-        [&] { return dynamic_cast<JVL::PresetSavePopup*>(editor.GetBuilder()->FindComponent("PresetSavePopup")); });
+    auto* popup = GuiComponent<JVL::PresetSavePopup>("PresetSavePopup");
     ASSERT_NE(popup, nullptr);
-    JVL::SmartSearchBar* bar = OnMessageThread([&] { return page->GetSearchBar(); });
-    JVL::TagsListComponent* tags = OnMessageThread([&] { return page->GetTagsList(); });
-    ASSERT_NE(bar, nullptr);
-    ASSERT_NE(tags, nullptr);
     PluginMessageLoop::GetInstance().RunLocked([&] { button->AddListener(&allSounds); });
     const auto clicks = [&] { return OnMessageThread([&] { return allSounds.mClicks; }); };
     Veloran::Quillon::Testing::XUser user;
@@ -1436,14 +1448,9 @@ TEST_F(BrowserShortcutsTest, TheUsersKeysPressTheBrowsersButtonsAndOpenTheSavePo
 TEST_F(BrowserShortcutsTest, TheGuisCtrlAltSSavesThroughTheSavePopupAndShiftAlwaysAsks)
 {
     UseDemoGui();
-    Veloran::HostKit::X11HostWindow window(900, 580);
-    RidedBaseView* opened = nullptr;
-    JVL::BrowserToolbarPreset* toolbar = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenWithTheGuisToolbar(window, opened, toolbar));
-    RidedBaseView& view = *opened;
-    auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
-    auto* popup = OnMessageThread(
-        [&] { return dynamic_cast<JVL::PresetSavePopup*>(editor.GetBuilder()->FindComponent("PresetSavePopup")); });
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheGuisToolbar());
+    RidedBaseView& view = View();
+    auto* popup = GuiComponent<JVL::PresetSavePopup>("PresetSavePopup");
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(Popup(), nullptr);
     auto& presets = *mComponent->GetPresetManager();
@@ -1476,7 +1483,7 @@ TEST_F(BrowserShortcutsTest, TheGuisCtrlAltSSavesThroughTheSavePopupAndShiftAlwa
     mine.mPackName = "Mine";
     mine.mFactory = false;
     mine.mPlaylistPreset = 0;
-    PluginMessageLoop::GetInstance().RunLocked([&] { toolbar->PopupSaveOk(mine, false); });
+    PluginMessageLoop::GetInstance().RunLocked([&] { mToolbar->PopupSaveOk(mine, false); });
     const fs::path file = fs::path(OnMessageThread([&] { return presets.GetPresetsRoot(); })) / "Corvane DORER" /
                           "User" / "Mine" / "Shortcut Save";
     ASSERT_TRUE(fs::exists(file)) << file;

@@ -150,6 +150,16 @@ void ScriptedEngine::UpdateStates()
         mScript->listener->OnEvent(ProductChangedEvent{ProductKey{"quill", "soft"}});
 }
 
+void ExpectTheStartToFail(UpdateSession& session)
+{
+    session.Start();
+    session.WaitUntilIdle();
+    const SessionView view = session.View();
+    EXPECT_EQ(view.start, SessionView::Start::Failed);
+    EXPECT_EQ(view.message, "");
+    EXPECT_FALSE(view.relaunchProduct);
+}
+
 void Click(juce::Component& component)
 {
     juce::ComponentPeer* peer = component.getPeer();

@@ -90,6 +90,10 @@ inline UpdateSession::EngineFactory ScriptedFactory(std::shared_ptr<EngineScript
     return [script] { return std::make_unique<ScriptedEngine>(script); };
 }
 
+// Starts the session and checks that the start failed at once: nothing to
+// tell the user and no relaunch of the product.
+void ExpectTheStartToFail(UpdateSession& session);
+
 // A press and release of the left button at the middle of the component,
 // through its window's peer as the system's events arrive.
 void Click(juce::Component& component);

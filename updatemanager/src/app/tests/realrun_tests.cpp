@@ -229,11 +229,6 @@ TEST_F(RealRunTest, AFirstDownloadThatCannotStartFailsTheStart)
 
     UpdateSession session(
         "quill", [this] { return MakeManagerEngine(mServer.BaseUrl(), {}); }, Fast());
-    session.Start();
-    session.WaitUntilIdle();
-    const SessionView view = session.View();
-    EXPECT_EQ(view.start, SessionView::Start::Failed);
-    EXPECT_EQ(view.message, "");
-    EXPECT_FALSE(view.relaunchProduct);
+    ExpectTheStartToFail(session);
     EXPECT_EQ(mServer.RequestCount("/files/Quill-2.0.0.sh"), 0u);
 }

@@ -95,12 +95,7 @@ TEST(UpdaterSessionStart, NothingToUpdateOrARefusedDownloadFailsTheStart)
         auto script = std::make_shared<EngineScript>();
         c.setUp(*script);
         UpdateSession session("quill", ScriptedFactory(script), UpdateSession::Settings());
-        session.Start();
-        session.WaitUntilIdle();
-        const SessionView view = session.View();
-        EXPECT_EQ(view.start, SessionView::Start::Failed);
-        EXPECT_EQ(view.message, "");
-        EXPECT_FALSE(view.relaunchProduct);
+        ExpectTheStartToFail(session);
         EXPECT_EQ(Joined(script->calls), c.calls);
         // A failed start follows nothing.
         script->reports.push_back(State::DownloadError);

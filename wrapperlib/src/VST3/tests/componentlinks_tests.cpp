@@ -71,7 +71,8 @@ public:
 class AccentedStoreProduct : public StoreProduct
 {
 public:
-    AccentedStoreProduct() { mPackName = "Nuits \xC3\xA9toil\xC3\xA9\x65s \xE2\x98\x85"; }
+    static constexpr const char* kPackName = "Nuits \xC3\xA9toil\xC3\xA9\x65s \xE2\x98\x85";
+    AccentedStoreProduct() { mPackName = kPackName; }
 };
 
 // A store product that records when the offered packs reach its store.
@@ -210,6 +211,17 @@ protected:
         PluginMessageLoop::GetInstance().RunLocked([&] { reply = console.Execute(line); });
         return reply;
     }
+    // A product of type T and its store, once the start-up request has put
+    // the product's pack in the store's tables.
+    template <class T>
+    void MakeWithItsStore(T*& component, SoundStoreController*& store, const std::string& pack = "Night Pads")
+    {
+        component = MakeInitialized<T>();
+        store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+        ASSERT_NE(store, nullptr);
+        component->WaitForContent();
+        ASSERT_TRUE(WaitForStorePack(*store, pack));
+    }
 };
 } // namespace
 
@@ -266,13 +278,10 @@ TEST_F(ComponentLinks, ConsoleNotesPlayTheInstrumentThroughTheStandaloneApplicat
 
 TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
 {
-    StoreProduct* component = MakeInitialized<StoreProduct>();
-    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
-    ASSERT_NE(store, nullptr);
-
     // The start-up request runs on the store task and posts the load.
-    component->WaitForContent();
-    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    StoreProduct* component = nullptr;
+    SoundStoreController* store = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWithItsStore(component, store));
     PluginMessageLoop::GetInstance().RunLocked([&] {
         EXPECT_EQ(store->GetPackInfo("Night Pads").mPrice, "$5");
         store->SetStoreOpened(true);
@@ -320,12 +329,10 @@ TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
 // companion; a pack name beyond ASCII arrives as it was.
 TEST_F(ComponentLinks, AStoreDownloadKeepsAPackNameBeyondAscii)
 {
-    AccentedStoreProduct* component = MakeInitialized<AccentedStoreProduct>();
-    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
-    ASSERT_NE(store, nullptr);
+    AccentedStoreProduct* component = nullptr;
+    SoundStoreController* store = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWithItsStore(component, store, AccentedStoreProduct::kPackName));
     const std::string name = component->mPackName;
-    component->WaitForContent();
-    ASSERT_TRUE(WaitForStorePack(*store, name));
     PluginMessageLoop::GetInstance().RunLocked([&] {
         store->SetStoreOpened(true);
         store->GetAllPacks().SetSelection({name}, true);
@@ -371,11 +378,9 @@ TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
     Zentra::StandinAgent agent(options);
     ASSERT_TRUE(agent.Start());
 
-    LinkedStoreProduct* component = MakeInitialized<LinkedStoreProduct>();
-    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
-    ASSERT_NE(store, nullptr);
-    component->WaitForContent();
-    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    LinkedStoreProduct* component = nullptr;
+    SoundStoreController* store = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWithItsStore(component, store));
 
     RecordingPackPage page;
     const auto stateIs = [&](std::int32_t state) {
@@ -493,11 +498,9 @@ TEST_F(ComponentLinks, TheBrowsersHelpPagesComeFromTheCompanion)
 
 TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
 {
-    StoreProduct* component = MakeInitialized<StoreProduct>();
-    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
-    ASSERT_NE(store, nullptr);
-    component->WaitForContent();
-    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    StoreProduct* component = nullptr;
+    SoundStoreController* store = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWithItsStore(component, store));
     std::string downloadFolder;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         store->SetStoreOpened(true);
@@ -553,11 +556,9 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
 
 TEST_F(ComponentLinks, TheFirstOpeningOfTheStoreLoadsTheOfferedPacksBeforeItCountsThem)
 {
-    OrderedStoreProduct* component = MakeInitialized<OrderedStoreProduct>();
-    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
-    ASSERT_NE(store, nullptr);
-    component->WaitForContent();
-    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    OrderedStoreProduct* component = nullptr;
+    SoundStoreController* store = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWithItsStore(component, store));
     PluginMessageLoop::GetInstance().RunLocked([&] {
         component->mCalls = {"open"};
         store->SetStoreOpened(true);
@@ -590,12 +591,10 @@ std::string WaitForCurrentPack(SoundStoreController& store, const std::string& p
 // copy of what plays when it opens.
 TEST_F(ComponentLinks, TheStoreKeepsACopyOfTheStartPresetWhenItOpens)
 {
-    StoreProduct* component = MakeInitialized<StoreProduct>();
-    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
-    ASSERT_NE(store, nullptr);
+    StoreProduct* component = nullptr;
+    SoundStoreController* store = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWithItsStore(component, store));
     EXPECT_TRUE(component->GetPresetManager()->IsPresetLoaded());
-    component->WaitForContent();
-    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
     PluginMessageLoop::GetInstance().RunLocked([&] { store->SetStoreOpened(true); });
     const fs::path copy = fs::path(component->GetPresetManager()->GetTempFolderPath()) / "Warm Section";
     EXPECT_TRUE(fs::exists(copy)) << copy;
@@ -610,12 +609,10 @@ TEST_F(ComponentLinks, WithNoPresetLoadedTheStoreBringsBackTheBrowsersCurrentPre
     std::error_code error;
     ASSERT_TRUE(fs::remove(mUserPresets / "Corvane DORER" / "presets.featured.xml", error)) << error.message();
     ASSERT_TRUE(fs::remove(mShipped / "Corvane DORER" / "presets.featured.xml", error)) << error.message();
-    StoreProduct* component = MakeInitialized<StoreProduct>();
-    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
-    ASSERT_NE(store, nullptr);
+    StoreProduct* component = nullptr;
+    SoundStoreController* store = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWithItsStore(component, store));
     EXPECT_FALSE(component->GetPresetManager()->IsPresetLoaded());
-    component->WaitForContent();
-    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
     const fs::path factory = mUserPresets / "Corvane DORER" / "Factory" / "Factory" / "Bright Solo";
     ASSERT_TRUE(fs::exists(factory));
     const fs::path temporary = component->GetPresetManager()->GetTempFolderPath();
@@ -639,11 +636,9 @@ TEST_F(ComponentLinks, WithNoPresetLoadedTheStoreBringsBackTheBrowsersCurrentPre
 // copy's file name and folder, and the copy goes.
 TEST_F(ComponentLinks, ClosingTheStoreBringsBackThePresetOfBeforeUnderItsOwnName)
 {
-    StoreProduct* component = MakeInitialized<StoreProduct>();
-    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
-    ASSERT_NE(store, nullptr);
-    component->WaitForContent();
-    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    StoreProduct* component = nullptr;
+    SoundStoreController* store = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWithItsStore(component, store));
     auto run = [](const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); };
     auto waitForPack = [&](const std::string& pack) { return WaitForCurrentPack(*store, pack); };
     const fs::path factory = mUserPresets / "Corvane DORER" / "Factory" / "Factory" / "Warm Section";
@@ -842,11 +837,9 @@ TEST_F(ComponentLinks, TheHardwareDisplayFollowsTheBrowsingOfTheViewAndTheHardwa
 // store side of its active filters.
 TEST_F(ComponentLinks, TheStoresBrowserFollowsTheStoreThroughThePresetManager)
 {
-    StoreProduct* component = MakeInitialized<StoreProduct>();
-    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
-    ASSERT_NE(store, nullptr);
-    component->WaitForContent();
-    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    StoreProduct* component = nullptr;
+    SoundStoreController* store = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWithItsStore(component, store));
     JuceVeloranLib::Testing::FakeStorePanel panel;
     auto view = JuceVeloranLib::Testing::FakeBrowserView::WithAllPanels();
     auto run = [](const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); };

@@ -133,16 +133,26 @@ TEST(RootView, LoadingErrorGoesToTheGuisMessagePopup)
     EXPECT_EQ(view.getName(), juce::String("Host View"));
 }
 
-TEST(RootView, WithoutAPopupTheHostPaintsThePanel)
+namespace
 {
-    Editor editor(Gui("<label title=\"A\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/><label title=\"A\" x=\"0\" y=\"0\" "
-                      "w=\"10\" h=\"10\"/>"),
-                  "panel");
+// A GUI that fails to build with no pop-up of the message class to show it:
+// the host view stays unloaded and paints the error on the panel.
+void ExpectThePanelToShowTheError(const std::string& components, const std::string& name)
+{
+    Editor editor(Gui(components), name);
     ASSERT_FALSE(editor.mResult);
     HostView view(&editor.mRoot, &editor.mBuilder, true);
     view.SetHostView();
     EXPECT_FALSE(view.IsLoaded());
     EXPECT_EQ(editor.mRoot.GetErrorPopup(), nullptr);
+}
+} // namespace
+
+TEST(RootView, WithoutAPopupTheHostPaintsThePanel)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectThePanelToShowTheError(
+        "<label title=\"A\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/><label title=\"A\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>",
+        "panel"));
 
     // A good build: loaded, nothing shown.
     Editor good(Gui("<test_popup title=\"MessagePopup\" x=\"10\" y=\"10\" w=\"100\" h=\"50\"/>"), "panel_good");
@@ -155,15 +165,10 @@ TEST(RootView, WithoutAPopupTheHostPaintsThePanel)
 
 TEST(RootView, APopupOfAnotherClassLeavesTheErrorToThePanel)
 {
-    Editor editor(Gui("<smartcomponent title=\"MessagePopup\" x=\"10\" y=\"10\" w=\"100\" h=\"50\"/>"
-                      "<label title=\"A\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/><label title=\"A\" "
-                      "x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"),
-                  "other_popup");
-    ASSERT_FALSE(editor.mResult);
-    HostView view(&editor.mRoot, &editor.mBuilder, true);
-    view.SetHostView();
-    EXPECT_FALSE(view.IsLoaded());
-    EXPECT_EQ(editor.mRoot.GetErrorPopup(), nullptr);
+    ExpectThePanelToShowTheError("<smartcomponent title=\"MessagePopup\" x=\"10\" y=\"10\" w=\"100\" h=\"50\"/>"
+                                 "<label title=\"A\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/><label title=\"A\" "
+                                 "x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>",
+                                 "other_popup");
 }
 
 // ---- Sizes ---------------------------------------------------------------------------------------
