@@ -216,6 +216,10 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
     setVisible(true);
     if (mRoot != nullptr)
     {
+        // The root's OpenGL context is not attached: its render thread reads
+        // the toolkit's message-thread id unlocked on every frame, which a
+        // second instance's view writes when it hands the message thread to
+        // its host's run loop. The editor paints in software.
         mRoot->ForgetAppliedScale();
         mRoot->setVisible(true);
         setSize(mRoot->getWidth(), mRoot->getHeight());
