@@ -207,11 +207,6 @@ bool ParameterChangeTransfer::getNextChange(ParamID& id, ParamValue& value, int3
     return true;
 }
 
-void ParameterChangeTransfer::removeChanges()
-{
-    mReadIndex.store(mWriteIndex.load(std::memory_order_acquire), std::memory_order_release);
-}
-
 bool HostProcessData::prepare(IComponent& component, int32 symbolicSampleSize)
 {
     unprepare();
