@@ -138,6 +138,8 @@ void PresetBrowserController::NotifyPresetLoaded(std::int32_t slot)
     }
     if (auto* toolbar = dynamic_cast<IToolbarLikeView*>(mToolbar))
         toolbar->UpdateFavoriteButton();
+    if (mBrowser != nullptr)
+        mBrowser->OnPresetLoadedHook();
 }
 
 void PresetBrowserController::AccumulateStep(BrowseStep& step)

@@ -97,6 +97,8 @@ public:
     // The result rows were replaced from outside a search: the page shows the
     // new count, empties its search text and tells its listeners.
     virtual void OnResultsChanged() {}
+    // After every preset or part load that the controller followed.
+    virtual void OnPresetLoadedHook() {}
 };
 
 // The preset toolbar.

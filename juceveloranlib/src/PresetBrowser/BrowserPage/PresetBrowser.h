@@ -74,6 +74,7 @@ public:
     void FocusSearchBar() override;
     bool IsCtrlDown() const override;
     void OnResultsChanged() override;
+    void OnPresetLoadedHook() override {}
 
     // ---- IBrowserNavigationView ------------------------------------------------------------
     void ScrollResultsToTop() override;
@@ -111,7 +112,6 @@ public:
 
     // ---- own operations ------------------------------------------------------------------------
     virtual void ResultSelectionChanged();
-    virtual void OnPresetLoadedHook() {}
     virtual void ClosePanels();
     void SyncToCurrentPreset();
     void SetSelectedRow(std::int32_t index);

@@ -280,8 +280,15 @@ void PresetInfoViewer::ShowCharacteristics(const CharacteristicsMap& characteris
     mCharacteristics->FillWithNames(names, false, true);
     mCharacteristics->SelectNames(names, false);
     const CharacteristicsMap offered = mController.GetCharacteristicsByType();
+    // A manager may leave the style and genre sets out; they then offer nothing.
+    const bool skipStylesAndGenres = mPresetManager->SkipsStyleAndGenreSets();
     for (auto& [kind, set] : mSets)
     {
+        if (skipStylesAndGenres && (kind == "Styles" || kind == "Genres"))
+        {
+            set->FillWithNames({}, true, true);
+            continue;
+        }
         const auto found = offered.find(kind);
         if (found == offered.end())
             continue;

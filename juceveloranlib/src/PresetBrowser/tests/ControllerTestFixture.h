@@ -181,12 +181,14 @@ public:
     void ShowHideResultButton(bool show) override { mSignals.push_back(show ? "result+" : "result-"); }
     void CloseFilterPanels() override { mSignals.push_back("close"); }
     bool IsCtrlDown() const override { return false; }
+    void OnPresetLoadedHook() override { ++mLoadedHooks; }
 
     std::map<std::string, std::unique_ptr<FakePanel>> mPanels;
     std::unique_ptr<FakePanel> mActive;
     std::unique_ptr<FakeResultView> mResultList = std::make_unique<FakeResultView>();
     int mBuildCount = 0;
     int mRevealCount = 0;
+    int mLoadedHooks = 0;
     std::vector<std::string> mRows;
     std::vector<std::string> mSignals;
     std::function<void()> mOnBuild;

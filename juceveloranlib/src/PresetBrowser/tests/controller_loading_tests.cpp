@@ -74,6 +74,25 @@ TEST_F(ControllerLoadingTest, SelectedResultIsLoadedIntoThePresetManager)
               0);
 }
 
+// Every followed load, of the whole preset or of a part, reaches the page's hook.
+TEST_F(ControllerLoadingTest, EveryFollowedLoadReachesTheBrowserViewsHook)
+{
+    const std::unique_ptr<FakeBrowserView> view = FakeBrowserView::WithAllPanels();
+    mController->setBrowserComponent(view.get());
+    ASSERT_TRUE(mController->SelectResultAt(2));
+    EXPECT_EQ(view->mLoadedHooks, 0) << "the request alone is no load";
+    int expected = 0;
+    for (const std::int32_t slot : {0, 1, 2, 0})
+    {
+        mController->NotifyPresetLoaded(slot);
+        EXPECT_EQ(view->mLoadedHooks, ++expected) << "slot " << slot;
+    }
+    EXPECT_EQ(Model().mCurrentIndex, 2);
+    mController->SetBrowserOpen(false);
+    mController->NotifyPresetLoaded(0);
+    EXPECT_EQ(view->mLoadedHooks, expected) << "a closed browser's view hears nothing";
+}
+
 TEST_F(ControllerLoadingTest, RefusedSelectionsRequestNothing)
 {
     Model().mResults[5].filePath.clear();

@@ -53,8 +53,10 @@ public:
     {
         mStats.push_back(category + "/" + event);
     }
+    bool SkipsStyleAndGenreSets() override { return mSkipStylesAndGenres; }
 
     std::vector<std::string> mStats;
+    bool mSkipStylesAndGenres = false;
 };
 
 class PageBuilder : public MemoryBuilder
@@ -652,6 +654,31 @@ TEST_F(BrowserPageTest, TheCharacteristicsViewAndTheSetsFollowEachOther)
     const auto& changes = styles->GetChanges();
     EXPECT_TRUE(std::any_of(changes.begin(), changes.end(),
                             [&](const auto& change) { return change.first == style && !change.second; }));
+}
+
+// The style and genre sets offer their names unless the manager leaves them
+// out; the characteristics set offers its names either way.
+TEST_F(BrowserPageTest, TheStyleAndGenreSetsAreLeftOutWhenTheManagerSkipsThem)
+{
+    ASSERT_TRUE(Build()) << Error();
+    const JVL::PresetDataId identity = AddUserPreset("My Pad", "Mine");
+    // The names a set shows, its add entry aside.
+    const auto count = [this](const char* set) {
+        auto* panel = dynamic_cast<JVL::SimpleFilledComponent*>(builder->FindComponent(set));
+        EXPECT_NE(panel, nullptr) << set;
+        return panel != nullptr ? panel->GetShownNames().size() : std::size_t{0};
+    };
+    const std::size_t characteristics = count("Characteristics Set Characteristics");
+    ASSERT_GT(characteristics, 0u);
+    for (const bool skip : {false, true, false})
+    {
+        presets.mSkipStylesAndGenres = skip;
+        presets.SetEditedIdentity(identity, identity.mInstrumentIndex);
+        viewer->UpdateInfo();
+        EXPECT_EQ(count("Characteristics Set Styles") == 0, skip) << "skip " << skip;
+        EXPECT_EQ(count("Characteristics Set Genres") == 0, skip) << "skip " << skip;
+        EXPECT_EQ(count("Characteristics Set Characteristics"), characteristics) << "skip " << skip;
+    }
 }
 
 // The characteristics view offers the add entry exactly while the preset
