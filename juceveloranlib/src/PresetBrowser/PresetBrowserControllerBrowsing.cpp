@@ -1,6 +1,7 @@
 // The browsing modes, and the browsing tree that a hardware controller with
 // an encoder, a few buttons and a text display walks: instruments, types and
 // subtypes, liked sounds and tags, playlists, sound banks.
+#include "juceveloranlib/src/Midi/DisplayText.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 
 #include <algorithm>
@@ -736,14 +737,18 @@ std::string PresetBrowserController::GetBrowsedItemLabel(const SBrowserRow& /*ro
 std::string PresetBrowserController::GetCurrentPresetDisplayText()
 {
     const PresetDataId current = GetCurrentPresetId();
-    return GetBrowsedItemLabel(SBrowserRow()) + ":\n*" + current.mName + "\n" + current.mSubtype + "\n" +
-           (current.mFavorite ? "F " : "");
+    return BuildDisplayPayload({{1, GetBrowsedItemLabel(SBrowserRow()) + ":"},
+                                {2, "*" + current.mName},
+                                {3, current.mSubtype},
+                                {4, current.mFavorite ? "F " : ""}});
 }
 
 std::string PresetBrowserController::GetDisplayTextFor(const SBrowserRow& row)
 {
     const PresetDataId current = GetCurrentPresetId();
-    return GetBrowsedItemLabel(row) + ":\n" + (row.mPresetName == current.mName ? "*" : " ") + row.mPresetName + "\n" +
-           row.mTypeLabel + "\n" + (row.mFavorite ? "F " : "");
+    return BuildDisplayPayload({{1, GetBrowsedItemLabel(row) + ":"},
+                                {2, (row.mPresetName == current.mName ? "*" : " ") + row.mPresetName},
+                                {3, row.mTypeLabel},
+                                {4, row.mFavorite ? "F " : ""}});
 }
 } // namespace Veloran::JuceVeloranLib

@@ -2,13 +2,16 @@
 
 #include "basictools/Log.h"
 #include "basictools/math/mapping/FormatFloat.h"
-#include "wrapperlib/src/Midi/DisplayText.h"
+#include "juceveloranlib/src/Midi/DisplayText.h"
 
 #include <algorithm>
 #include <map>
 
 namespace Veloran::WrapperLib
 {
+using JuceVeloranLib::BuildDisplayPayload;
+using JuceVeloranLib::ToDisplayText;
+
 namespace
 {
 constexpr std::int64_t kNsPerMs = 1'000'000;

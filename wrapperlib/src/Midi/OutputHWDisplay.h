@@ -1,6 +1,5 @@
 #pragma once
 
-#include "wrapperlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/DisplayTimer.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamId.h"

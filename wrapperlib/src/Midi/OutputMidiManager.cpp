@@ -1,8 +1,8 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/ControllerNames.h"
-#include "wrapperlib/src/Midi/DisplayText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +10,8 @@
 
 namespace Veloran::WrapperLib
 {
+using JuceVeloranLib::ToDisplayText;
+
 namespace
 {
 std::int64_t NowNs()

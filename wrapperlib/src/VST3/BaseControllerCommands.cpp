@@ -4,10 +4,10 @@
 // settings and light the keys of a host keyboard through them.
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/Midi/DisplayText.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
-#include "wrapperlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -30,6 +30,7 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
+using JuceVeloranLib::BuildDisplayPayload;
 using JuceVeloranLib::FormatBrowseItem;
 using JuceVeloranLib::PresetBrowserController;
 using JuceVeloranLib::SBrowserRow;

@@ -3,13 +3,13 @@
 // reserved keys, and the preset-browser links.
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/Midi/DisplayText.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
-#include "wrapperlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -34,6 +34,7 @@
 namespace Veloran::WrapperLib
 {
 using namespace ComponentInternals;
+using JuceVeloranLib::BuildDisplayPayload;
 using JuceVeloranLib::PresetData;
 
 namespace

@@ -442,15 +442,42 @@ TEST_F(ControllerBrowsingTest, TypeShortcuts)
 TEST_F(ControllerBrowsingTest, DisplayTexts)
 {
     ASSERT_TRUE(mController->LoadPresetFromPath(false, 0, PresetPath("Stage", "Growl Bass"), 1));
-    EXPECT_EQ(mController->GetCurrentPresetDisplayText(), "Preset:\n*Growl Bass\nHard Bass\n");
+    // What the hardware display receives: per line its number, its text and
+    // a zero byte, the second line cut to 15 characters when longer than 14.
+    const auto bytes = [](std::initializer_list<std::string_view> parts) {
+        std::string text;
+        for (std::string_view part : parts)
+            text.append(part.data(), part.size()).push_back('\0');
+        return text;
+    };
+    const std::string liked = std::string("\x04") + "F ";
+    struct Case
+    {
+        const char* mName;
+        std::function<std::string()> mText;
+        std::string mBytes;
+    };
+    const auto rowText = [this](std::string name, bool favorite) {
+        SBrowserRow row;
+        row.mPresetName = std::move(name);
+        row.mTypeLabel = "Hard Bass";
+        row.mFavorite = favorite;
+        return mController->GetDisplayTextFor(row);
+    };
+    const std::vector<Case> cases = {
+        {"current preset", [this] { return mController->GetCurrentPresetDisplayText(); },
+         bytes({"\x01Preset:", "\x02*Growl Bass", "\x03Hard Bass", "\x04"})},
+        {"browsed row that is the current preset, liked", [&] { return rowText("Growl Bass", true); },
+         bytes({"\x01Preset:", "\x02*Growl Bass", "\x03Hard Bass", liked})},
+        {"another browsed row", [&] { return rowText("Other", false); },
+         bytes({"\x01Preset:", "\x02 Other", "\x03Hard Bass", "\x04"})},
+        {"long name", [&] { return rowText("Very Long Preset Name", false); },
+         bytes({"\x01Preset:", "\x02 Very Long Pres", "\x03Hard Bass", "\x04"})},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.mText(), c.mBytes) << c.mName;
+
     SBrowserRow row;
-    row.mPresetName = "Growl Bass";
-    row.mTypeLabel = "Hard Bass";
-    row.mFavorite = true;
-    EXPECT_EQ(mController->GetDisplayTextFor(row), "Preset:\n*Growl Bass\nHard Bass\nF ");
-    row.mPresetName = "Other";
-    row.mFavorite = false;
-    EXPECT_EQ(mController->GetDisplayTextFor(row), "Preset:\n Other\nHard Bass\n");
     EXPECT_EQ(mController->GetBrowsedItemLabel(row), "Preset");
 }
 } // namespace

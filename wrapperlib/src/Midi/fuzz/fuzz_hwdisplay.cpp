@@ -1,4 +1,4 @@
-#include "wrapperlib/src/Midi/DisplayText.h"
+#include "juceveloranlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
@@ -12,6 +12,7 @@
 namespace
 {
 using namespace Veloran::WrapperLib;
+using Veloran::JuceVeloranLib::ToDisplayText;
 
 constexpr ParamId kDisplayId = kInternalParamIdFlag | 1u;
 constexpr ParamId kParamId = 5;

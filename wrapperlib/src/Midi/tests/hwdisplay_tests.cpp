@@ -1,5 +1,5 @@
 #include "basictools/math/mapping/FormatFloat.h"
-#include "wrapperlib/src/Midi/DisplayText.h"
+#include "juceveloranlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/tests/MidiTestSupport.h"
 
@@ -9,6 +9,7 @@
 #include <limits>
 #include <thread>
 
+using namespace Veloran::JuceVeloranLib;
 using namespace Veloran::WrapperLib;
 using namespace Veloran::WrapperLib::Testing;
 

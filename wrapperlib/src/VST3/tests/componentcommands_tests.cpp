@@ -1,6 +1,6 @@
+#include "juceveloranlib/src/Midi/DisplayText.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
-#include "wrapperlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/NKS/NKSHostExtension.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -25,6 +25,7 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
+using JuceVeloranLib::BuildDisplayPayload;
 using Testing::InstrumentDescBuilder;
 
 // A component that keeps what it would send to hosts, displays and the

@@ -2,11 +2,11 @@
 // instrument in a real component with its preset browser.
 
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/Midi/DisplayText.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
-#include "wrapperlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
@@ -38,6 +38,7 @@ namespace Veloran::WrapperLib
 namespace
 {
 namespace fs = std::filesystem;
+using JuceVeloranLib::BuildDisplayPayload;
 using JuceVeloranLib::SoundStoreController;
 using JuceVeloranLib::StoreFolders;
 

@@ -1,8 +1,8 @@
-#include "wrapperlib/src/Midi/DisplayText.h"
+#include "juceveloranlib/src/Midi/DisplayText.h"
 
 #include <algorithm>
 
-namespace Veloran::WrapperLib
+namespace Veloran::JuceVeloranLib
 {
 namespace
 {
@@ -134,4 +134,4 @@ std::string FormatParameterDisplay(const ParameterDisplayEntry& entry, bool brac
     }
     return payload;
 }
-} // namespace Veloran::WrapperLib
+} // namespace Veloran::JuceVeloranLib

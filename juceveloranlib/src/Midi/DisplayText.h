@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace Veloran::WrapperLib
+namespace Veloran::JuceVeloranLib
 {
 // The text as a hardware display can show it: bytes below 80h stay, every
 // byte of 80h or more becomes '?', a whole UTF-8 character giving one '?'.
@@ -45,4 +45,4 @@ struct ParameterDisplayEntry
 // 0 adds no icon field.
 std::string FormatParameterDisplay(const ParameterDisplayEntry& entry, bool bracketName, bool bracketValue,
                                    std::uint8_t iconCode);
-} // namespace Veloran::WrapperLib
+} // namespace Veloran::JuceVeloranLib
