@@ -65,7 +65,7 @@ void NewSampleBrowserList::RefreshStyleFromDrawable()
     mStyle.mLeftMargin = mTextX * static_cast<float>(getWidth());
     // The drawable keeps its border relative to its width: this is its width in pixels now.
     const float border = mRelativeDone ? GetBorderThicknessPixels() : mBorderThickness * scale;
-    mStyle.mBorderWidth = mListBorder ? std::max(0.1f, border) : 0.0f;
+    mStyle.mBorderWidth = mBorder ? std::max(0.1f, border) : 0.0f;
     mStyle.mFontHeight = mStyle.mFont.getHeight();
     if (mOlderList)
     {
@@ -81,11 +81,7 @@ void NewSampleBrowserList::UpdateAfterChildrenLoading()
     mStyle.mHoverColour = mHoverColour;
     mStyle.mBorderColour = mBorderColour;
     mStyle.mBackgroundColour = mBackgroundColour;
-    mListBorder = mBorder;
     RefreshStyleFromDrawable();
-    // The list's own drawable shows no border or background: its rows do.
-    mBorder = false;
-    mBackgroundColour = juce::Colour(0x00000000u);
 }
 
 void NewSampleBrowserList::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
@@ -312,8 +308,16 @@ void NewSampleBrowserList::focusLost(juce::Component::FocusChangeType cause)
 void NewSampleBrowserList::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
 {
     auto* row = dynamic_cast<NewSampleBrowserItem*>(component);
-    if (row != nullptr && row->GetPath() != mSelectedName)
-        ItemClicked(row, false);
+    if (row == nullptr || row->GetPath() == mSelectedName)
+        return;
+    if (mOlderList && !row->GetPath().empty())
+        mAdditionalElementClick(row->GetPath() == mAdditionalElementName ? 1 : 0);
+    ItemClicked(row, false);
+}
+
+void NewSampleBrowserList::RegisterAdditionalElementClick()
+{
+    RegisterSignal("IsAdditionalElementClick", &mAdditionalElementClick);
 }
 
 void NewSampleBrowserList::OnRemoveRequested(NewSampleBrowserItem& row)

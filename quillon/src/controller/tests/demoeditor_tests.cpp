@@ -823,8 +823,8 @@ protected:
     fs::path mSamples;
 };
 
-// The header's Samples button opens the sample browser over the pages: it
-// shows the factory bank of the breath slot, a click on a sample loads it
+// The header's Samples button opens the sample browser over the pages: a
+// click on the breath bank shows its samples, a click on a sample loads it
 // into the slot (its path parameter and its record), and the button closes it.
 TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
 {
@@ -850,6 +850,15 @@ TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
             return texts;
         });
     };
+    // With no sample loaded yet no bank is chosen: a click on one shows its samples.
+    EXPECT_TRUE(rows().empty());
+    Veloran::JuceVeloranLib::NewSampleBrowserItem* bank =
+        OnMessageThread([&] { return browser.GetBankList()->FindItem("Breath"); });
+    ASSERT_NE(bank, nullptr);
+    OnMessageThread([&] {
+        browser.GetBankList()->ItemClicked(bank, false);
+        return 0;
+    });
     ASSERT_TRUE(WaitFor([&] { return rows() == std::vector<std::string>{"Breath Noise", "Soft Air"}; }));
     EXPECT_TRUE(MatchesGolden("demo_editor_samples"));
     const std::string soft = (mSamples / "Factory" / "Breath" / "Soft Air.wav").generic_string();

@@ -154,8 +154,8 @@ struct BrowserWindow
         static int builds = 0;
         const std::string file = "samples_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml";
         const std::string path =
-            ScratchFile(file, "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
-                                  std::to_string(height) + "\" bg-color=\"FF15171B\">" + components +
+            ScratchFile(file, "<rootnode>" + mHead + "<components x=\"0\" y=\"0\" w=\"" + std::to_string(width) +
+                                  "\" h=\"" + std::to_string(height) + "\" bg-color=\"FF15171B\">" + components +
                                   FilterPanelsTest::MessagePopupXml() + "</components><actions></actions></rootnode>");
         if (!builder.BuildUI(path))
             return false;
@@ -172,6 +172,12 @@ struct BrowserWindow
     {
         return FilterPanelsTest::EditorWindow::WaitFor(condition, limitMs);
     }
+    // Clicks the bank list's row and waits for the sample list to show that bank's samples.
+    bool OpenBank(JVL::NewSampleBrowser& browser, std::size_t row, const std::vector<std::string>& samples)
+    {
+        screen.Click(*browser.GetBankList()->GetItem(row), {20, 5});
+        return WaitFor([&] { return Rows(*browser.GetSampleList()) == samples; });
+    }
     std::vector<std::string> Rows(JVL::NewSampleBrowserList& list) const
     {
         std::vector<std::string> rows;
@@ -180,6 +186,8 @@ struct BrowserWindow
         return rows;
     }
 
+    // What the document holds before its components (predefined styles).
+    std::string mHead;
     MemoryGenerator generator;
     UI::ViewComp root;
     MemoryBuilder builder;
@@ -187,6 +195,21 @@ struct BrowserWindow
 };
 
 using Rows = std::vector<std::string>;
+
+// The test browser built over a samples folder of its own and shown.
+class ShownSampleBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+        window.Browser().Show();
+    }
+
+    Samples samples;
+    FolderSamplesManager manager{samples.mRoot.string()};
+    BrowserWindow window{manager};
+};
 
 // ---- The user folder index ----------------------------------------------------------------------------------
 
@@ -253,8 +276,9 @@ TEST(UserFolderIndex, ADamagedIndexGivesAClearErrorAndIsLeftAsItWas)
 
 // ---- The browser --------------------------------------------------------------------------------------------
 
-// Opened, the browser lists the factory banks and the default user bank it
-// made; a click on a bank shows its samples, a click on a sample writes its
+// Opened with no sample loaded, the browser lists the factory banks and the
+// default user bank it made, with no bank chosen and so no samples; a click
+// on a bank shows its samples, a click on a sample writes its
 // path into the slot's parameter and highlights it.
 TEST(NewSampleBrowserTest, AClickOnASampleWritesItsPathIntoTheSlotsParameter)
 {
@@ -268,7 +292,8 @@ TEST(NewSampleBrowserTest, AClickOnASampleWritesItsPathIntoTheSlotsParameter)
     ASSERT_NE(browser.GetBankList(), nullptr);
     EXPECT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads", "My Samples"}));
     EXPECT_TRUE(fs::is_directory(samples.mRoot / "User" / "My Samples"));
-    EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Air", "Reed"}));
+    EXPECT_EQ(browser.GetBankList()->GetSelectedName(), "");
+    EXPECT_EQ(window.Rows(*browser.GetSampleList()), Rows{});
 
     window.screen.Click(*browser.GetBankList()->GetItem(1), {20, 5});
     ASSERT_TRUE(window.WaitFor([&] { return window.Rows(*browser.GetSampleList()) == Rows{"Warm"}; }));
@@ -298,6 +323,7 @@ TEST(NewSampleBrowserTest, TheOlderBankListPutsItsAdditionalEntryFirstAndTellsIt
     browser.Show();
     JVL::NewSampleBankList& banks = *browser.GetBankList();
     EXPECT_EQ(window.Rows(banks), (Rows{"Synth", "Basic", "Pads", "My Samples"}));
+    ASSERT_TRUE(window.OpenBank(browser, 1, {"Air", "Reed"}));
     ASSERT_EQ(banks.GetSelectedName(), "Basic");
     auto clicks = RecordInts(banks, "IsAdditionalElementClick");
     window.screen.Click(*banks.GetItem(1), {20, 5});
@@ -410,7 +436,7 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShowsItsUserBanksInTheUserBankList)
     auto removed = RecordTexts(browser, "RemovedFolder");
     browser.Show();
     EXPECT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads"}));
-    EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Air", "Reed"}));
+    EXPECT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
 
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
     EXPECT_FALSE(browser.IsFolderView());
@@ -462,7 +488,7 @@ TEST(NewSampleBrowserTest, EnterInTheOlderSampleListClosesTheBrowser)
     browser.Show();
     ASSERT_TRUE(browser.isVisible());
     JVL::NewSampleList& samplesList = *browser.GetSampleList();
-    ASSERT_EQ(window.Rows(samplesList), (Rows{"Air", "Reed"}));
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     window.screen.Click(*samplesList.GetItem(1), {20, 5});
     ASSERT_TRUE(window.WaitFor([&] { return window.PathParam() == samples.Path("Factory/Basic/Reed.wav"); }))
         << window.PathParam();
@@ -507,14 +533,9 @@ TEST(NewSampleBrowserTest, EscapeHidesTheBrowserAndIsLeftToTheOthers)
 
 // A file imported while a factory bank is shown is copied into the default
 // user bank under a free name, never over another file, and loaded.
-TEST(NewSampleBrowserTest, AnImportedSampleIsCopiedIntoTheUserBankUnderAFreeName)
+TEST_F(ShownSampleBrowserTest, AnImportedSampleIsCopiedIntoTheUserBankUnderAFreeName)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     const std::string kick = (samples.mOutside / "kick.wav").string();
     const fs::path bank = samples.mRoot / "User" / "My Samples";
     for (const char* expected : {"kick.wav", "kick(1).wav", "kick(2).wav"})
@@ -538,16 +559,51 @@ TEST(NewSampleBrowserTest, AnImportedSampleIsCopiedIntoTheUserBankUnderAFreeName
     EXPECT_TRUE(fs::exists(samples.mRoot / "User" / "outside(1)" / "kick.wav"));
 }
 
+// An import that fails says so in the log: a bank folder that can't be
+// made, then the copy that can't be done, whatever the source is.
+TEST(NewSampleBrowserTest, AFailedImportLogsWhatCouldNotBeDone)
+{
+    struct Case
+    {
+        const char* mSource; // in the outside folder
+        bool mBankIsAFile;   // the user bank's folder is taken by a file
+        bool mCannotCreate;  // the bank folder can't be made
+    };
+    const std::vector<Case> cases = {{"kick.wav", true, true}, {"deeper", false, false}};
+    for (const Case& c : cases)
+    {
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+        JVL::NewSampleBrowser& browser = window.Browser();
+        browser.Show();
+        const fs::path bank = samples.mRoot / "User" / "My Samples";
+        if (c.mBankIsAFile)
+        {
+            fs::remove_all(bank);
+            WriteAll(bank, "not a folder");
+        }
+        const fs::path source = samples.mOutside / c.mSource;
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nsample debug\n");
+        CallSlot<void(const std::string&)>(browser, "AddSample", source.string());
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find("| error   | Cannot create directory " + bank.generic_string() + ": ") != std::string::npos,
+                  c.mCannotCreate)
+            << text;
+        EXPECT_NE(text.find("| error   | Cannot copy file " + source.string() + " to " +
+                            (bank / c.mSource).generic_string() + ": "),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(window.PathParam(), "") << c.mSource;
+    }
+}
+
 // Names that come from signals or rows never reach outside the samples
 // folder: a bank "..", a sample path of another folder, a too long path.
-TEST(NewSampleBrowserTest, NothingOutsideTheSamplesFolderIsDeletedOrLoaded)
+TEST_F(ShownSampleBrowserTest, NothingOutsideTheSamplesFolderIsDeletedOrLoaded)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     for (const std::string& bank : std::vector<std::string>{"..", "../Factory", "/", samples.mRoot.string()})
         browser.DeleteBank(bank);
     EXPECT_TRUE(fs::exists(samples.mRoot / "Factory" / "Basic" / "Air.wav"));
@@ -597,14 +653,9 @@ TEST(NewSampleBrowserTest, SteppingGoesAcrossBanksAndPassesOverEmptyOnes)
 // In the folder view a folder is added to the user folder index, not
 // copied; removing it takes it out of the index only. A damaged index is
 // reported and left as it was.
-TEST(NewSampleBrowserTest, TheFolderViewKeepsItsFoldersInTheUserFolderIndex)
+TEST_F(ShownSampleBrowserTest, TheFolderViewKeepsItsFoldersInTheUserFolderIndex)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     auto removed = RecordTexts(browser, "RemovedFolder");
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
     ASSERT_TRUE(browser.IsFolderView());
@@ -634,14 +685,9 @@ TEST(NewSampleBrowserTest, TheFolderViewKeepsItsFoldersInTheUserFolderIndex)
 
 // A user sample's remove button asks first: "Cancel" keeps the file, "Ok"
 // deletes it, tells its path and refills the list after the click.
-TEST(NewSampleBrowserTest, ARemovedSampleIsDeletedOnlyOnceTheQuestionIsAnswered)
+TEST_F(ShownSampleBrowserTest, ARemovedSampleIsDeletedOnlyOnceTheQuestionIsAnswered)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     auto removed = RecordTexts(browser, "RemovedSample");
     CallSlot<void(const std::string&)>(browser, "AddSample", (samples.mOutside / "kick.wav").string());
     const fs::path copy = samples.mRoot / "User" / "My Samples" / "kick.wav";
@@ -707,14 +753,10 @@ TEST(NewSampleBrowserItemTest, TheRemoveButtonRestsFaintUntilTheRowIsRecoloured)
 
 // A row draws the border its list declares, in pixels, whatever the width
 // the list and its rows are laid out at.
-TEST(NewSampleBrowserTest, RowsDrawTheListsBorderWidthAtEverySize)
+TEST_F(ShownSampleBrowserTest, RowsDrawTheListsBorderWidthAtEverySize)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     for (JVL::NewSampleBrowserList* list :
          std::initializer_list<JVL::NewSampleBrowserList*>{browser.GetBankList(), browser.GetSampleList()})
         for (const int times : {1, 2})
@@ -732,14 +774,10 @@ TEST(NewSampleBrowserTest, RowsDrawTheListsBorderWidthAtEverySize)
 
 // A list that grew or shrank to its rows keeps its font: laid out again at a
 // later resize, its rows keep the font they had.
-TEST(NewSampleBrowserTest, ARowsFontKeepsItsSizeWhenTheListIsLaidOutAgain)
+TEST_F(ShownSampleBrowserTest, ARowsFontKeepsItsSizeWhenTheListIsLaidOutAgain)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     for (JVL::NewSampleBrowserList* list :
          std::initializer_list<JVL::NewSampleBrowserList*>{browser.GetBankList(), browser.GetSampleList()})
     {
@@ -752,9 +790,9 @@ TEST(NewSampleBrowserTest, ARowsFontKeepsItsSizeWhenTheListIsLaidOutAgain)
 }
 
 // Shown with no bank to show, the older browser shows the bank of its
-// sample, the default factory bank when nothing is loaded, and says which
-// list it shows; its bank list then has the keyboard: Up and Down step
-// through the banks, not the samples.
+// sample: with the additional parameters the default factory bank when
+// nothing is loaded, else none; it says which list it shows. Its bank list
+// then has the keyboard: Up and Down step through the banks, not the samples.
 TEST(NewSampleBrowserTest, TheOlderBrowserShownGivesItsBankListTheArrows)
 {
     constexpr std::uint32_t kExtra = 3;
@@ -783,8 +821,15 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShownGivesItsBankListTheArrows)
         EXPECT_EQ(*switched, additional ? std::vector<int>{} : std::vector<int>{1});
         EXPECT_EQ(browser.GetViewedBank(), additional ? "Basic" : "");
         JVL::NewSampleBankList& banks = *browser.GetBankList();
-        ASSERT_EQ(banks.GetSelectedName(), "Basic");
+        ASSERT_EQ(banks.GetSelectedName(), additional ? "Basic" : "");
         ASSERT_TRUE(window.WaitFor([&] { return banks.hasKeyboardFocus(true); })) << additional;
+        // With none chosen, Down chooses the first bank.
+        if (!additional)
+        {
+            EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::downKey)));
+            EXPECT_EQ(browser.GetViewedBank(), "Basic");
+            EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Air", "Reed"}));
+        }
 
         EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::downKey)));
         EXPECT_EQ(browser.GetViewedBank(), "Pads");
@@ -890,6 +935,59 @@ TEST(NewSampleBrowserTest, AMissingFolderEmptiesTheListButNotTheOlderOne)
     }
 }
 
+// The older sample list takes its row height from its own element only,
+// the newer one also from its predefined style.
+TEST(NewSampleBrowserTest, OnlyTheNewerSampleListTakesItsRowHeightFromItsStyle)
+{
+    struct Case
+    {
+        const char* mElement;
+        int mRowHeight;
+    };
+    const std::vector<Case> cases = {{"newsamplelist", 50}, {"samplelist", 30}};
+    for (const Case& c : cases)
+    {
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        window.mHead = R"(<predefined-styles><predefined-style title="rows" item-height="50"/></predefined-styles>)";
+        const std::string xml =
+            R"(<zoomablecomponent title="Files Zoom" x="0" y="0" w="300" h="300" attached_comp="Files" zooming="0"><)" +
+            std::string(c.mElement) + R"( title="Files" predefined-style="rows" x="0" y="0" w="300" h="300")" + kFont +
+            "/></zoomablecomponent>";
+        ASSERT_TRUE(window.Build(xml, 300, 300)) << window.builder.GetLastError();
+        auto& list = dynamic_cast<JVL::NewSampleList&>(*window.builder.FindComponent("Files"));
+        list.SetFolder(samples.Path("Factory/Basic"), true, false, false);
+        ASSERT_EQ(list.GetItemCount(), 2u) << c.mElement;
+        EXPECT_EQ(list.GetItem(0)->getHeight(), c.mRowHeight) << c.mElement;
+    }
+}
+
+// Every older list, the sample list too, tells of a click on a row it
+// hasn't selected whether it chose the additional entry.
+TEST(NewSampleBrowserTest, EveryOlderListTellsAClickOnANewRow)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    std::string xml = OlderBrowserXml();
+    ASSERT_TRUE(
+        ReplaceFirst(xml, R"(<newsamplelist title="Samples_SampleList")", R"(<samplelist title="Samples_SampleList")"));
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    JVL::NewSampleList& list = *browser.GetSampleList();
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
+    auto clicks = RecordInts(list, "IsAdditionalElementClick");
+    window.screen.Click(*list.GetItem(1), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return list.GetSelectedName() == samples.Path("Factory/Basic/Reed.wav"); }));
+    window.screen.Click(*list.GetItem(0), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return list.GetSelectedName() == samples.Path("Factory/Basic/Air.wav"); }));
+    // A click on the selected row tells nothing.
+    window.screen.Click(*list.GetItem(0), {20, 5});
+    EXPECT_EQ(*clicks, (std::vector<int>{0, 0}));
+}
+
 // Shown again, a list scrolls its selected row towards the view, keeping
 // three rows of room to the edge.
 TEST(NewSampleBrowserTest, AListShownAgainScrollsItsSelectedRowWellIntoView)
@@ -920,15 +1018,11 @@ TEST(NewSampleBrowserTest, AListShownAgainScrollsItsSelectedRowWellIntoView)
 }
 
 // An empty cue clears the loaded sample's highlight as an empty name does.
-TEST(NewSampleBrowserTest, AnEmptyCueClearsTheSampleListsSelection)
+TEST_F(ShownSampleBrowserTest, AnEmptyCueClearsTheSampleListsSelection)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     JVL::NewSampleList& list = *browser.GetSampleList();
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     browser.LoadSample(samples.Path("Factory/Basic/Reed.wav"), false, 0);
     ASSERT_EQ(list.GetSelectedIndex(true), 1);
     list.SelectItemByName("", true);
@@ -1018,14 +1112,9 @@ TEST(NewSampleBrowserTest, SteppingBackWithNoBankSelectedStartsAtTheFirstBank)
 
 // A folder taken out of the folder view is forgotten by the browser even
 // when the index no longer held it.
-TEST(NewSampleBrowserTest, AFolderRemovedFromTheFolderViewIsForgottenEvenWhenTheIndexLostIt)
+TEST_F(ShownSampleBrowserTest, AFolderRemovedFromTheFolderViewIsForgottenEvenWhenTheIndexLostIt)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     auto removed = RecordTexts(browser, "RemovedFolder");
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
     const std::string outside = samples.mOutside.generic_string();
