@@ -317,9 +317,12 @@ void Vantrel_Parameters::StopPluginReports()
 AAX_Result Vantrel_Parameters::TimerWakeup()
 {
     // The main thread's timers (the VST 3 loader's hand-over of output values)
-    // are served here as that thread's message loop would serve them.
-    Vantrel::PlatformTimer::ServeThreadTimers();
-    return AAX_SUCCESS;
+    // are served here as that thread's message loop would serve them; the
+    // plug-in's code runs in them, so nothing it throws reaches the host.
+    return VantrelGuarded<AAX_Result>("Vantrel_Parameters::TimerWakeup", AAX_SUCCESS, [] {
+        Vantrel::PlatformTimer::ServeThreadTimers();
+        return AAX_SUCCESS;
+    });
 }
 
 AAX_Result Vantrel_Parameters::Uninitialize()

@@ -7,18 +7,18 @@ namespace Vantrel
 {
 namespace
 {
-// Every live timer, as a thread's message queue knows its timers. Never
-// destroyed: a timer may outlive static destruction in a host that unloads late.
+// Every live timer, as a thread's message queue knows its timers. Timers
+// belong to loaders, which are gone before the library is unloaded.
 std::recursive_mutex& RegistryMutex()
 {
-    static auto* mutex = new std::recursive_mutex;
-    return *mutex;
+    static std::recursive_mutex mutex;
+    return mutex;
 }
 
 std::vector<PlatformTimer*>& Registry()
 {
-    static auto* timers = new std::vector<PlatformTimer*>;
-    return *timers;
+    static std::vector<PlatformTimer*> timers;
+    return timers;
 }
 } // namespace
 
