@@ -53,6 +53,17 @@ std::unique_ptr<NewSampleBankList> NewSampleBankList::CreateOlder(const XmlTools
     return list;
 }
 
+void NewSampleBankList::UpdateAfterChildrenLoading()
+{
+    NewSampleBrowserList::UpdateAfterChildrenLoading();
+    // The older bank lists paint no border or background of their own: their rows do.
+    if (mOlderList)
+    {
+        mBorder = false;
+        mBackgroundColour = juce::Colour(0x00000000u);
+    }
+}
+
 std::vector<std::string> NewSampleBankList::ListBanks(const std::string& folder) const
 {
     std::vector<std::string> names;

@@ -40,6 +40,7 @@ public:
     std::string GetRemoveMessage(const std::string& path) const override;
     void ForgetItem(NewSampleBrowserItem& row) override;
     bool keyPressed(const juce::KeyPress& key) override;
+    void UpdateAfterChildrenLoading() override;
 
     // The item the user selected last, or none.
     NewSampleBrowserItem* GetLastSelectedItem() const { return mLastSelected; }

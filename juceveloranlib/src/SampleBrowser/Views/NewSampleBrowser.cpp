@@ -284,9 +284,9 @@ std::uint32_t NewSampleBrowser::GetCurrentPathParam()
 
 void NewSampleBrowser::SelectBankOfSample()
 {
-    // Until a sample is known its kind is the factory one, whose list is current at first.
+    // A sample of no known kind shows the user bank list, with no bank chosen.
     if (!mConfig.mAdditionalParams || !mLoadedKindPath.empty() || !mLoadedBank.empty())
-        ShowBank(mLoadedKindPath != KindPath(false), mLoadedBank);
+        ShowBank(mLoadedKindPath == KindPath(true), mLoadedBank);
     else
         ShowBank(true, mConfig.mDefaultBank);
 }
@@ -358,7 +358,8 @@ void NewSampleBrowser::RefreshLists(bool forceBanks, bool forceSamples, bool ref
     }
     if (mConfig.mSamplesFolder.empty())
         return;
-    const std::string bank = mViewedBank;
+    // The newer browser shows its default bank while none is viewed; the older one shows no bank then.
+    const std::string bank = mViewedBank.empty() && !mConfig.mOlderBrowser ? mConfig.mDefaultBank : mViewedBank;
     if (mCurrentBankList != nullptr)
     {
         mCurrentBankList->SetFolder(mConfig.mSamplesFolder, forceBanks, false, false);

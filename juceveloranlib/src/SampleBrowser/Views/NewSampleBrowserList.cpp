@@ -61,11 +61,16 @@ void NewSampleBrowserList::RefreshStyleFromDrawable()
 {
     const float scale = GetScaleFactor();
     mStyle.mFont = GetScaledFont();
+    // The drawable's font follows its height, but the list's height follows
+    // its rows: the rows take the font of the height its layout gives it.
+    if (mResizeFont && mLaidOutHeight > 0 && getHeight() > 0 && getHeight() != mLaidOutHeight)
+        mStyle.mFont.setHeight(mStyle.mFont.getHeight() * static_cast<float>(mLaidOutHeight) /
+                               static_cast<float>(getHeight()));
     // The drawable's text offset is a share of its width.
     mStyle.mLeftMargin = mTextX * static_cast<float>(getWidth());
     // The drawable keeps its border relative to its width: this is its width in pixels now.
     const float border = mRelativeDone ? GetBorderThicknessPixels() : mBorderThickness * scale;
-    mStyle.mBorderWidth = mBorder ? std::max(0.1f, border) : 0.0f;
+    mStyle.mBorderWidth = mListBorder ? std::max(0.1f, border) : 0.0f;
     mStyle.mFontHeight = mStyle.mFont.getHeight();
     if (mOlderList)
     {
@@ -81,6 +86,7 @@ void NewSampleBrowserList::UpdateAfterChildrenLoading()
     mStyle.mHoverColour = mHoverColour;
     mStyle.mBorderColour = mBorderColour;
     mStyle.mBackgroundColour = mBackgroundColour;
+    mListBorder = mBorder;
     RefreshStyleFromDrawable();
 }
 
@@ -100,6 +106,9 @@ void NewSampleBrowserList::UpdateChildrenBounds()
     SmartComponent::UpdateChildrenBounds();
     if (mUpdating)
         return;
+    // A height other than the one the rows gave the list is its layout's.
+    if (getHeight() != mRowsHeight)
+        mLaidOutHeight = getHeight();
     RefreshStyleFromDrawable();
     LayoutItems();
 }
@@ -148,11 +157,10 @@ void NewSampleBrowserList::Relayout()
 {
     mUpdating = true;
     const int height = LayoutItems();
-    // The drawable's font follows its height: it keeps its size while the
-    // list grows or shrinks to its rows.
-    const juce::Font font = GetScaledFont();
+    if (mLaidOutHeight <= 0)
+        mLaidOutHeight = getHeight();
+    mRowsHeight = height;
     setBounds(getX(), getY(), getWidth(), height);
-    SetFont(font);
     mUpdating = false;
 }
 

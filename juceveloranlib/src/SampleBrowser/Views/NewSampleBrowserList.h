@@ -96,6 +96,11 @@ protected:
     RowStyle mStyle;
     bool mUpdating = false;
     bool mSavedFocusFlag = false;
+    // Whether the list's element asks for a border; its rows draw it.
+    bool mListBorder = false;
+    // The height the list's layout gave it, and the one its rows gave it.
+    int mLaidOutHeight = 0;
+    int mRowsHeight = -1;
     // The older elements' lists: a folder that is gone keeps the rows.
     bool mOlderList = false;
     ZoomableComponent* mZoomableParent = nullptr;

@@ -823,8 +823,9 @@ protected:
     fs::path mSamples;
 };
 
-// The header's Samples button opens the sample browser over the pages: a
-// click on the breath bank shows its samples, a click on a sample loads it
+// The header's Samples button opens the sample browser over the pages: it
+// shows the factory bank of the breath slot, whose rows keep their font
+// while the user goes to another bank and back; a click on a sample loads it
 // into the slot (its path parameter and its record), and the button closes it.
 TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
 {
@@ -850,16 +851,23 @@ TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
             return texts;
         });
     };
-    // With no sample loaded yet no bank is chosen: a click on one shows its samples.
-    EXPECT_TRUE(rows().empty());
-    Veloran::JuceVeloranLib::NewSampleBrowserItem* bank =
-        OnMessageThread([&] { return browser.GetBankList()->FindItem("Breath"); });
-    ASSERT_NE(bank, nullptr);
-    OnMessageThread([&] {
-        browser.GetBankList()->ItemClicked(bank, false);
-        return 0;
-    });
-    ASSERT_TRUE(WaitFor([&] { return rows() == std::vector<std::string>{"Breath Noise", "Soft Air"}; }));
+    const std::vector<std::string> breath{"Breath Noise", "Soft Air"};
+    ASSERT_TRUE(WaitFor([&] { return rows() == breath; }));
+    const auto bankRow = [&](const char* name) {
+        return OnMessageThread([&] { return browser.GetBankList()->FindItem(name); });
+    };
+    const auto fontOf = [&](const char* name) {
+        return OnMessageThread([&] { return browser.GetBankList()->FindItem(name)->mFont.getHeight(); });
+    };
+    ASSERT_NE(bankRow("Breath"), nullptr);
+    ASSERT_NE(bankRow("My Samples"), nullptr);
+    const float font = fontOf("Breath");
+    pointer.Click(origin + centreOf(*bankRow("My Samples")));
+    ASSERT_TRUE(WaitFor([&] { return rows().empty(); }));
+    pointer.Click(origin + centreOf(*bankRow("Breath")));
+    ASSERT_TRUE(WaitFor([&] { return rows() == breath; }));
+    EXPECT_FLOAT_EQ(fontOf("Breath"), font);
+    EXPECT_FLOAT_EQ(fontOf("My Samples"), font);
     EXPECT_TRUE(MatchesGolden("demo_editor_samples"));
     const std::string soft = (mSamples / "Factory" / "Breath" / "Soft Air.wav").generic_string();
     pointer.Click(origin + OnMessageThread([&] { return centreOf(*browser.GetSampleList()->GetItem(1)); }));

@@ -277,7 +277,7 @@ TEST(UserFolderIndex, ADamagedIndexGivesAClearErrorAndIsLeftAsItWas)
 // ---- The browser --------------------------------------------------------------------------------------------
 
 // Opened with no sample loaded, the browser lists the factory banks and the
-// default user bank it made, with no bank chosen and so no samples; a click
+// default user bank it made, and shows the default bank's samples; a click
 // on a bank shows its samples, a click on a sample writes its
 // path into the slot's parameter and highlights it.
 TEST(NewSampleBrowserTest, AClickOnASampleWritesItsPathIntoTheSlotsParameter)
@@ -292,8 +292,8 @@ TEST(NewSampleBrowserTest, AClickOnASampleWritesItsPathIntoTheSlotsParameter)
     ASSERT_NE(browser.GetBankList(), nullptr);
     EXPECT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads", "My Samples"}));
     EXPECT_TRUE(fs::is_directory(samples.mRoot / "User" / "My Samples"));
-    EXPECT_EQ(browser.GetBankList()->GetSelectedName(), "");
-    EXPECT_EQ(window.Rows(*browser.GetSampleList()), Rows{});
+    EXPECT_EQ(browser.GetBankList()->GetSelectedName(), "Basic");
+    EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Air", "Reed"}));
 
     window.screen.Click(*browser.GetBankList()->GetItem(1), {20, 5});
     ASSERT_TRUE(window.WaitFor([&] { return window.Rows(*browser.GetSampleList()) == Rows{"Warm"}; }));
@@ -435,6 +435,8 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShowsItsUserBanksInTheUserBankList)
     auto switched = RecordInts(browser, "SwitchedToFactoryBankList");
     auto removed = RecordTexts(browser, "RemovedFolder");
     browser.Show();
+    // It opens on its user banks: the factory banks are a click away.
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
     EXPECT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads"}));
     EXPECT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
 
@@ -486,6 +488,8 @@ TEST(NewSampleBrowserTest, EnterInTheOlderSampleListClosesTheBrowser)
     ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
     browser.Show();
+    // It opens on its user banks: the factory banks are a click away.
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
     ASSERT_TRUE(browser.isVisible());
     JVL::NewSampleList& samplesList = *browser.GetSampleList();
     ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
@@ -772,8 +776,46 @@ TEST_F(ShownSampleBrowserTest, RowsDrawTheListsBorderWidthAtEverySize)
         }
 }
 
+// The rows draw the border of their list's element (the newer rows its
+// background too). The older bank lists paint neither themselves; the newer
+// lists keep their element's.
+TEST(NewSampleBrowserTest, OnlyTheOlderBankListsLeaveTheirBorderAndBackgroundToTheirRows)
+{
+    for (const bool older : {false, true})
+    {
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        std::string xml = older ? OlderBrowserXml() : BrowserXml();
+        for (const char* list : {"Samples_FactoryBankList", "Samples_UserBankList"})
+            if (older)
+                ASSERT_TRUE(ReplaceFirst(xml, std::string(R"(<newsamplebanklist title=")") + list + "\"",
+                                         std::string(R"(<samplebanklist title=")") + list + "\""));
+        ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+        JVL::NewSampleBrowser& browser = window.Browser();
+        browser.Show();
+        // The older browser opens on its user banks when no bank is known.
+        if (older)
+            CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
+        for (JVL::NewSampleBankList* list : {browser.GetBankList(), browser.GetFolderList()})
+        {
+            EXPECT_EQ(list->mBorder, !older) << list->GetName() << (older ? " (older)" : "");
+            EXPECT_EQ(list->mBackgroundColour, older ? juce::Colour(0x00000000u) : juce::Colour(0xFF262A31u))
+                << list->GetName() << (older ? " (older)" : "");
+        }
+        // A row that is not selected.
+        ASSERT_GT(browser.GetBankList()->GetItemCount(), 1u);
+        const JVL::NewSampleBrowserItem& row = *browser.GetBankList()->GetItem(1);
+        EXPECT_TRUE(row.mBorder);
+        // The older rows have a border but no background of their own.
+        if (!older)
+            EXPECT_EQ(row.mBackgroundColour, juce::Colour(0xFF262A31u));
+    }
+}
+
 // A list that grew or shrank to its rows keeps its font: laid out again at a
-// later resize, its rows keep the font they had.
+// later resize, or given its element's height back by its parent, its rows
+// keep the font they had, and a bank chosen then changes nothing of it.
 TEST_F(ShownSampleBrowserTest, ARowsFontKeepsItsSizeWhenTheListIsLaidOutAgain)
 {
     JVL::NewSampleBrowser& browser = window.Browser();
@@ -786,7 +828,15 @@ TEST_F(ShownSampleBrowserTest, ARowsFontKeepsItsSizeWhenTheListIsLaidOutAgain)
         ASSERT_GT(before, 0.0f);
         list->setSize(list->getWidth() + 10, list->getHeight());
         EXPECT_NEAR(list->GetItem(0)->mFont.getHeight(), before, 0.01f) << list->GetName();
+        // The element's height in the test's layout.
+        list->setSize(list->getWidth(), 250);
+        EXPECT_NEAR(list->GetItem(0)->mFont.getHeight(), before, 0.01f) << list->GetName();
     }
+    ASSERT_TRUE(window.OpenBank(browser, 1, {"Warm"}));
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
+    const float font = browser.GetSampleList()->GetItem(0)->mFont.getHeight();
+    for (std::size_t i = 0; i < browser.GetBankList()->GetItemCount(); ++i)
+        EXPECT_NEAR(browser.GetBankList()->GetItem(i)->mFont.getHeight(), font, 0.01f) << i;
 }
 
 // Shown with no bank to show, the older browser shows the bank of its
@@ -816,20 +866,29 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShownGivesItsBankListTheArrows)
         JVL::NewSampleBrowser& browser = window.Browser();
         auto switched = RecordInts(browser, "SwitchedToFactoryBankList");
         browser.Show();
-        // With no bank known the browser chose one as it is shown; with the
-        // additional parameters it is the default bank, chosen as it was built.
-        EXPECT_EQ(*switched, additional ? std::vector<int>{} : std::vector<int>{1});
+        // With no bank known the browser chose a list as it is shown: the user
+        // banks, none chosen; with the additional parameters it is the
+        // default factory bank, chosen as it was built.
+        EXPECT_EQ(*switched, additional ? std::vector<int>{} : std::vector<int>{0});
         EXPECT_EQ(browser.GetViewedBank(), additional ? "Basic" : "");
         JVL::NewSampleBankList& banks = *browser.GetBankList();
-        ASSERT_EQ(banks.GetSelectedName(), additional ? "Basic" : "");
-        ASSERT_TRUE(window.WaitFor([&] { return banks.hasKeyboardFocus(true); })) << additional;
-        // With none chosen, Down chooses the first bank.
         if (!additional)
         {
+            // With none chosen, Down chooses the first user bank; the
+            // factory list then shows its default bank.
+            JVL::NewSampleBankList& users = *browser.GetFolderList();
+            ASSERT_EQ(users.GetSelectedName(), "");
+            ASSERT_TRUE(window.WaitFor([&] { return users.hasKeyboardFocus(true); }));
+            EXPECT_EQ(window.Rows(*browser.GetSampleList()), Rows{});
             EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::downKey)));
+            EXPECT_EQ(browser.GetViewedBank(), "My Samples");
+            CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
             EXPECT_EQ(browser.GetViewedBank(), "Basic");
             EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Air", "Reed"}));
+            banks.TakeFocus();
         }
+        ASSERT_EQ(banks.GetSelectedName(), "Basic");
+        ASSERT_TRUE(window.WaitFor([&] { return banks.hasKeyboardFocus(true); })) << additional;
 
         EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::downKey)));
         EXPECT_EQ(browser.GetViewedBank(), "Pads");
@@ -976,6 +1035,8 @@ TEST(NewSampleBrowserTest, EveryOlderListTellsAClickOnANewRow)
     ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
     browser.Show();
+    // It opens on its user banks: the factory banks are a click away.
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
     JVL::NewSampleList& list = *browser.GetSampleList();
     ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     auto clicks = RecordInts(list, "IsAdditionalElementClick");
@@ -1075,6 +1136,8 @@ TEST(NewSampleBrowserTest, OnlyTheOlderBankListsProtectTheDefaultUserBank)
         ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
         JVL::NewSampleBrowser& browser = window.Browser();
         browser.Show();
+        // It opens on its user banks: the factory banks are a click away.
+        CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
         ASSERT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads"}));
         EXPECT_NE(browser.GetBankList()->GetItem(0)->GetLogo(), nullptr);
         EXPECT_EQ(browser.GetBankList()->GetItem(0)->GetLogo()->GetText(),
