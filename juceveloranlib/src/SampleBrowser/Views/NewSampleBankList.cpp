@@ -49,8 +49,19 @@ std::unique_ptr<NewSampleBankList> NewSampleBankList::CreateOlder(const XmlTools
     list->mOlderList = true;
     list->mAdditionalElementName =
         DeclarativeUI::GetAttributeOrDefault("additional-element-name", node, nullptr, "", context.mStringConstants);
-    list->RegisterSignal("IsAdditionalElementClick", &list->mAdditionalElementClick);
+    list->RegisterAdditionalElementClick();
     return list;
+}
+
+void NewSampleBankList::UpdateAfterChildrenLoading()
+{
+    NewSampleBrowserList::UpdateAfterChildrenLoading();
+    // The older bank lists paint no border or background of their own: their rows do.
+    if (mOlderList)
+    {
+        mBorder = false;
+        mBackgroundColour = juce::Colour(0x00000000u);
+    }
 }
 
 std::vector<std::string> NewSampleBankList::ListBanks(const std::string& folder) const
@@ -164,14 +175,6 @@ std::string NewSampleBankList::GetRemoveMessage(const std::string& path) const
     return "Are you sure you want to delete bank " + path + " ? All presets using " + mSampleType +
            "s coming from this bank will be affected.\nIf any " + mSampleType + "s of this bank were " +
            (mOlderList ? "used in" : "usedin") + " the current preset, they will be removed from their slots.";
-}
-
-void NewSampleBankList::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
-{
-    auto* row = dynamic_cast<NewSampleBrowserItem*>(component);
-    if (mOlderList && row != nullptr && row->GetPath() != mSelectedName && !row->GetPath().empty())
-        mAdditionalElementClick(row->GetPath() == mAdditionalElementName ? 1 : 0);
-    NewSampleBrowserList::OnClick(component, event);
 }
 
 void NewSampleBankList::ForgetItem(NewSampleBrowserItem& row)

@@ -2,8 +2,6 @@
 
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserList.h"
 
-#include <boost/signals2.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +40,7 @@ public:
     std::string GetRemoveMessage(const std::string& path) const override;
     void ForgetItem(NewSampleBrowserItem& row) override;
     bool keyPressed(const juce::KeyPress& key) override;
-    void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void UpdateAfterChildrenLoading() override;
 
     // The item the user selected last, or none.
     NewSampleBrowserItem* GetLastSelectedItem() const { return mLastSelected; }
@@ -55,12 +53,10 @@ public:
     // The older browser's lists: banks of one kind each, the factory banks
     // with the factory flag, the user banks without it (not the folder index).
     bool mBanksOfOneKind = false;
-    std::string mAdditionalElementName;
 
 private:
     std::vector<std::string> ListBanks(const std::string& folder) const;
 
     NewSampleBrowserItem* mLastSelected = nullptr;
-    boost::signals2::signal<void(int)> mAdditionalElementClick;
 };
 } // namespace Veloran::JuceVeloranLib

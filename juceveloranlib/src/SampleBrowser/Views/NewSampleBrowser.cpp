@@ -284,9 +284,9 @@ std::uint32_t NewSampleBrowser::GetCurrentPathParam()
 
 void NewSampleBrowser::SelectBankOfSample()
 {
-    // Until a sample is known its kind is the factory one, whose list is current at first.
+    // A sample of no known kind shows the user bank list, with no bank chosen.
     if (!mConfig.mAdditionalParams || !mLoadedKindPath.empty() || !mLoadedBank.empty())
-        ShowBank(mLoadedKindPath != KindPath(false), mLoadedBank);
+        ShowBank(mLoadedKindPath == KindPath(true), mLoadedBank);
     else
         ShowBank(true, mConfig.mDefaultBank);
 }
@@ -358,7 +358,8 @@ void NewSampleBrowser::RefreshLists(bool forceBanks, bool forceSamples, bool ref
     }
     if (mConfig.mSamplesFolder.empty())
         return;
-    const std::string bank = mViewedBank.empty() ? mConfig.mDefaultBank : mViewedBank;
+    // The newer browser shows its default bank while none is viewed; the older one shows no bank then.
+    const std::string bank = mViewedBank.empty() && !mConfig.mOlderBrowser ? mConfig.mDefaultBank : mViewedBank;
     if (mCurrentBankList != nullptr)
     {
         mCurrentBankList->SetFolder(mConfig.mSamplesFolder, forceBanks, false, false);
@@ -679,11 +680,6 @@ bool NewSampleBrowser::AddSample(const std::string& path, bool update, bool sele
         Refuse("SampleBrowser : sample root folder not defined.", "There is no samples folder.");
         return false;
     }
-    if (!IsRegularFile(path))
-    {
-        Refuse(path + " is not a valid sample file path.", "");
-        return false;
-    }
     if (mFolderView)
     {
         Refuse("Samples are imported into the banks, not into the folder view: " + path, "");
@@ -696,17 +692,26 @@ bool NewSampleBrowser::AddSample(const std::string& path, bool update, bool sele
         return false;
     const fs::path source(path);
     const fs::path folder(BankFolder(mViewedKindPath, bank));
-    fs::path target;
     try
     {
         fs::create_directories(folder);
+    }
+    catch (const fs::filesystem_error& failure)
+    {
+        // The copy below then says why nothing was imported.
+        VLOG("sample", kLogError, "Cannot create directory " + folder.generic_string() + ": " + failure.what());
+    }
+    fs::path target;
+    try
+    {
         target = FreeName(folder, source.stem().string(), source.extension().string());
         // Never over another file, even one that appeared meanwhile.
         fs::copy_file(source, target, fs::copy_options::none);
     }
     catch (const fs::filesystem_error& failure)
     {
-        Refuse("Cannot copy file " + path + " to " + target.generic_string() + ": " + failure.what(), "");
+        VLOG("sample", kLogError,
+             "Cannot copy file " + path + " to " + target.generic_string() + ": " + failure.what());
         return false;
     }
     if (select)

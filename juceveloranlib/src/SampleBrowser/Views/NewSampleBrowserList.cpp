@@ -61,6 +61,11 @@ void NewSampleBrowserList::RefreshStyleFromDrawable()
 {
     const float scale = GetScaleFactor();
     mStyle.mFont = GetScaledFont();
+    // The drawable's font follows its height, but the list's height follows
+    // its rows: the rows take the font of the height its layout gives it.
+    if (mResizeFont && mLaidOutHeight > 0 && getHeight() > 0 && getHeight() != mLaidOutHeight)
+        mStyle.mFont.setHeight(mStyle.mFont.getHeight() * static_cast<float>(mLaidOutHeight) /
+                               static_cast<float>(getHeight()));
     // The drawable's text offset is a share of its width.
     mStyle.mLeftMargin = mTextX * static_cast<float>(getWidth());
     // The drawable keeps its border relative to its width: this is its width in pixels now.
@@ -83,9 +88,6 @@ void NewSampleBrowserList::UpdateAfterChildrenLoading()
     mStyle.mBackgroundColour = mBackgroundColour;
     mListBorder = mBorder;
     RefreshStyleFromDrawable();
-    // The list's own drawable shows no border or background: its rows do.
-    mBorder = false;
-    mBackgroundColour = juce::Colour(0x00000000u);
 }
 
 void NewSampleBrowserList::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
@@ -104,6 +106,9 @@ void NewSampleBrowserList::UpdateChildrenBounds()
     SmartComponent::UpdateChildrenBounds();
     if (mUpdating)
         return;
+    // A height other than the one the rows gave the list is its layout's.
+    if (getHeight() != mRowsHeight)
+        mLaidOutHeight = getHeight();
     RefreshStyleFromDrawable();
     LayoutItems();
 }
@@ -152,11 +157,10 @@ void NewSampleBrowserList::Relayout()
 {
     mUpdating = true;
     const int height = LayoutItems();
-    // The drawable's font follows its height: it keeps its size while the
-    // list grows or shrinks to its rows.
-    const juce::Font font = GetScaledFont();
+    if (mLaidOutHeight <= 0)
+        mLaidOutHeight = getHeight();
+    mRowsHeight = height;
     setBounds(getX(), getY(), getWidth(), height);
-    SetFont(font);
     mUpdating = false;
 }
 
@@ -312,8 +316,16 @@ void NewSampleBrowserList::focusLost(juce::Component::FocusChangeType cause)
 void NewSampleBrowserList::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
 {
     auto* row = dynamic_cast<NewSampleBrowserItem*>(component);
-    if (row != nullptr && row->GetPath() != mSelectedName)
-        ItemClicked(row, false);
+    if (row == nullptr || row->GetPath() == mSelectedName)
+        return;
+    if (mOlderList && !row->GetPath().empty())
+        mAdditionalElementClick(row->GetPath() == mAdditionalElementName ? 1 : 0);
+    ItemClicked(row, false);
+}
+
+void NewSampleBrowserList::RegisterAdditionalElementClick()
+{
+    RegisterSignal("IsAdditionalElementClick", &mAdditionalElementClick);
 }
 
 void NewSampleBrowserList::OnRemoveRequested(NewSampleBrowserItem& row)

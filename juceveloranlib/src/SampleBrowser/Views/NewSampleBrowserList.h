@@ -6,6 +6,8 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserItem.h"
 
+#include <boost/signals2.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,8 +65,13 @@ public:
     // Set by the older browser, which names its banks and samples without
     // folder or extension: a name selects the rows of that name.
     bool mSelectsByName = false;
+    // The older lists' entry that stands for no bank; empty in the others.
+    std::string mAdditionalElementName;
 
 protected:
+    // The older lists tell whether a click on a new row chose the additional entry.
+    void RegisterAdditionalElementClick();
+
     // Adds a row at position (the end for -1), visible, listened to.
     NewSampleBrowserItem* AddRow(std::unique_ptr<NewSampleBrowserItem> row, std::int64_t position = -1);
     void DeleteRow(std::size_t index);
@@ -89,12 +96,16 @@ protected:
     RowStyle mStyle;
     bool mUpdating = false;
     bool mSavedFocusFlag = false;
-    // The list's own border, which its rows draw instead of it.
+    // Whether the list's element asks for a border; its rows draw it.
     bool mListBorder = false;
+    // The height the list's layout gave it, and the one its rows gave it.
+    int mLaidOutHeight = 0;
+    int mRowsHeight = -1;
     // The older elements' lists: a folder that is gone keeps the rows.
     bool mOlderList = false;
     ZoomableComponent* mZoomableParent = nullptr;
     MessagePopup* mMessagePopup = nullptr;
+    boost::signals2::signal<void(int)> mAdditionalElementClick;
 };
 
 // Paths in "/" form.

@@ -182,6 +182,10 @@ std::unique_ptr<NewSampleList> NewSampleList::CreateOlder(const XmlTools::Node* 
 {
     std::unique_ptr<NewSampleList> list = Create(node, name, context);
     list->mOlderList = true;
+    // The older element's row height is its own, never its style's.
+    list->mItemHeight =
+        DeclarativeUI::GetAttributeOrDefault<float>("item-height", node, nullptr, 30.0f, context.mNumericConstants);
+    list->RegisterAdditionalElementClick();
     return list;
 }
 

@@ -824,7 +824,8 @@ protected:
 };
 
 // The header's Samples button opens the sample browser over the pages: it
-// shows the factory bank of the breath slot, a click on a sample loads it
+// shows the factory bank of the breath slot, whose rows keep their font
+// while the user goes to another bank and back; a click on a sample loads it
 // into the slot (its path parameter and its record), and the button closes it.
 TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
 {
@@ -850,7 +851,23 @@ TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
             return texts;
         });
     };
-    ASSERT_TRUE(WaitFor([&] { return rows() == std::vector<std::string>{"Breath Noise", "Soft Air"}; }));
+    const std::vector<std::string> breath{"Breath Noise", "Soft Air"};
+    ASSERT_TRUE(WaitFor([&] { return rows() == breath; }));
+    const auto bankRow = [&](const char* name) {
+        return OnMessageThread([&] { return browser.GetBankList()->FindItem(name); });
+    };
+    const auto fontOf = [&](const char* name) {
+        return OnMessageThread([&] { return browser.GetBankList()->FindItem(name)->mFont.getHeight(); });
+    };
+    ASSERT_NE(bankRow("Breath"), nullptr);
+    ASSERT_NE(bankRow("My Samples"), nullptr);
+    const float font = fontOf("Breath");
+    pointer.Click(origin + centreOf(*bankRow("My Samples")));
+    ASSERT_TRUE(WaitFor([&] { return rows().empty(); }));
+    pointer.Click(origin + centreOf(*bankRow("Breath")));
+    ASSERT_TRUE(WaitFor([&] { return rows() == breath; }));
+    EXPECT_FLOAT_EQ(fontOf("Breath"), font);
+    EXPECT_FLOAT_EQ(fontOf("My Samples"), font);
     EXPECT_TRUE(MatchesGolden("demo_editor_samples"));
     const std::string soft = (mSamples / "Factory" / "Breath" / "Soft Air.wav").generic_string();
     pointer.Click(origin + OnMessageThread([&] { return centreOf(*browser.GetSampleList()->GetItem(1)); }));

@@ -91,6 +91,10 @@ TEST(GallerySamples, ThePagePicturesTheBrowserTheExplorerAndTheLoader)
     ASSERT_NE(browser, nullptr);
     browser->Show();
     ASSERT_NE(browser->GetSampleList(), nullptr);
+    // Nothing loaded, no bank known: it opens on its user banks, and the
+    // factory list, shown as its button does, shows the default bank.
+    ASSERT_EQ(browser->GetSampleList()->GetItemCount(), 0u);
+    browser->ViewFactoryBankList(1);
     ASSERT_EQ(browser->GetSampleList()->GetItemCount(), 2u);
     browser->LoadSample(browser->GetSampleList()->GetItem(1)->GetPath(), false, 0);
     EXPECT_EQ(browser->GetSampleList()->GetSelectedIndex(true), 1);

@@ -154,8 +154,8 @@ struct BrowserWindow
         static int builds = 0;
         const std::string file = "samples_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml";
         const std::string path =
-            ScratchFile(file, "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
-                                  std::to_string(height) + "\" bg-color=\"FF15171B\">" + components +
+            ScratchFile(file, "<rootnode>" + mHead + "<components x=\"0\" y=\"0\" w=\"" + std::to_string(width) +
+                                  "\" h=\"" + std::to_string(height) + "\" bg-color=\"FF15171B\">" + components +
                                   FilterPanelsTest::MessagePopupXml() + "</components><actions></actions></rootnode>");
         if (!builder.BuildUI(path))
             return false;
@@ -172,6 +172,12 @@ struct BrowserWindow
     {
         return FilterPanelsTest::EditorWindow::WaitFor(condition, limitMs);
     }
+    // Clicks the bank list's row and waits for the sample list to show that bank's samples.
+    bool OpenBank(JVL::NewSampleBrowser& browser, std::size_t row, const std::vector<std::string>& samples)
+    {
+        screen.Click(*browser.GetBankList()->GetItem(row), {20, 5});
+        return WaitFor([&] { return Rows(*browser.GetSampleList()) == samples; });
+    }
     std::vector<std::string> Rows(JVL::NewSampleBrowserList& list) const
     {
         std::vector<std::string> rows;
@@ -180,6 +186,8 @@ struct BrowserWindow
         return rows;
     }
 
+    // What the document holds before its components (predefined styles).
+    std::string mHead;
     MemoryGenerator generator;
     UI::ViewComp root;
     MemoryBuilder builder;
@@ -187,6 +195,21 @@ struct BrowserWindow
 };
 
 using Rows = std::vector<std::string>;
+
+// The test browser built over a samples folder of its own and shown.
+class ShownSampleBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+        window.Browser().Show();
+    }
+
+    Samples samples;
+    FolderSamplesManager manager{samples.mRoot.string()};
+    BrowserWindow window{manager};
+};
 
 // ---- The user folder index ----------------------------------------------------------------------------------
 
@@ -253,8 +276,9 @@ TEST(UserFolderIndex, ADamagedIndexGivesAClearErrorAndIsLeftAsItWas)
 
 // ---- The browser --------------------------------------------------------------------------------------------
 
-// Opened, the browser lists the factory banks and the default user bank it
-// made; a click on a bank shows its samples, a click on a sample writes its
+// Opened with no sample loaded, the browser lists the factory banks and the
+// default user bank it made, and shows the default bank's samples; a click
+// on a bank shows its samples, a click on a sample writes its
 // path into the slot's parameter and highlights it.
 TEST(NewSampleBrowserTest, AClickOnASampleWritesItsPathIntoTheSlotsParameter)
 {
@@ -268,6 +292,7 @@ TEST(NewSampleBrowserTest, AClickOnASampleWritesItsPathIntoTheSlotsParameter)
     ASSERT_NE(browser.GetBankList(), nullptr);
     EXPECT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads", "My Samples"}));
     EXPECT_TRUE(fs::is_directory(samples.mRoot / "User" / "My Samples"));
+    EXPECT_EQ(browser.GetBankList()->GetSelectedName(), "Basic");
     EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Air", "Reed"}));
 
     window.screen.Click(*browser.GetBankList()->GetItem(1), {20, 5});
@@ -298,6 +323,7 @@ TEST(NewSampleBrowserTest, TheOlderBankListPutsItsAdditionalEntryFirstAndTellsIt
     browser.Show();
     JVL::NewSampleBankList& banks = *browser.GetBankList();
     EXPECT_EQ(window.Rows(banks), (Rows{"Synth", "Basic", "Pads", "My Samples"}));
+    ASSERT_TRUE(window.OpenBank(browser, 1, {"Air", "Reed"}));
     ASSERT_EQ(banks.GetSelectedName(), "Basic");
     auto clicks = RecordInts(banks, "IsAdditionalElementClick");
     window.screen.Click(*banks.GetItem(1), {20, 5});
@@ -409,8 +435,10 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShowsItsUserBanksInTheUserBankList)
     auto switched = RecordInts(browser, "SwitchedToFactoryBankList");
     auto removed = RecordTexts(browser, "RemovedFolder");
     browser.Show();
+    // It opens on its user banks: the factory banks are a click away.
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
     EXPECT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads"}));
-    EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Air", "Reed"}));
+    EXPECT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
 
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
     EXPECT_FALSE(browser.IsFolderView());
@@ -460,9 +488,11 @@ TEST(NewSampleBrowserTest, EnterInTheOlderSampleListClosesTheBrowser)
     ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
     browser.Show();
+    // It opens on its user banks: the factory banks are a click away.
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
     ASSERT_TRUE(browser.isVisible());
     JVL::NewSampleList& samplesList = *browser.GetSampleList();
-    ASSERT_EQ(window.Rows(samplesList), (Rows{"Air", "Reed"}));
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     window.screen.Click(*samplesList.GetItem(1), {20, 5});
     ASSERT_TRUE(window.WaitFor([&] { return window.PathParam() == samples.Path("Factory/Basic/Reed.wav"); }))
         << window.PathParam();
@@ -507,14 +537,9 @@ TEST(NewSampleBrowserTest, EscapeHidesTheBrowserAndIsLeftToTheOthers)
 
 // A file imported while a factory bank is shown is copied into the default
 // user bank under a free name, never over another file, and loaded.
-TEST(NewSampleBrowserTest, AnImportedSampleIsCopiedIntoTheUserBankUnderAFreeName)
+TEST_F(ShownSampleBrowserTest, AnImportedSampleIsCopiedIntoTheUserBankUnderAFreeName)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     const std::string kick = (samples.mOutside / "kick.wav").string();
     const fs::path bank = samples.mRoot / "User" / "My Samples";
     for (const char* expected : {"kick.wav", "kick(1).wav", "kick(2).wav"})
@@ -538,16 +563,51 @@ TEST(NewSampleBrowserTest, AnImportedSampleIsCopiedIntoTheUserBankUnderAFreeName
     EXPECT_TRUE(fs::exists(samples.mRoot / "User" / "outside(1)" / "kick.wav"));
 }
 
+// An import that fails says so in the log: a bank folder that can't be
+// made, then the copy that can't be done, whatever the source is.
+TEST(NewSampleBrowserTest, AFailedImportLogsWhatCouldNotBeDone)
+{
+    struct Case
+    {
+        const char* mSource; // in the outside folder
+        bool mBankIsAFile;   // the user bank's folder is taken by a file
+        bool mCannotCreate;  // the bank folder can't be made
+    };
+    const std::vector<Case> cases = {{"kick.wav", true, true}, {"deeper", false, false}};
+    for (const Case& c : cases)
+    {
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+        JVL::NewSampleBrowser& browser = window.Browser();
+        browser.Show();
+        const fs::path bank = samples.mRoot / "User" / "My Samples";
+        if (c.mBankIsAFile)
+        {
+            fs::remove_all(bank);
+            WriteAll(bank, "not a folder");
+        }
+        const fs::path source = samples.mOutside / c.mSource;
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nsample debug\n");
+        CallSlot<void(const std::string&)>(browser, "AddSample", source.string());
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find("| error   | Cannot create directory " + bank.generic_string() + ": ") != std::string::npos,
+                  c.mCannotCreate)
+            << text;
+        EXPECT_NE(text.find("| error   | Cannot copy file " + source.string() + " to " +
+                            (bank / c.mSource).generic_string() + ": "),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(window.PathParam(), "") << c.mSource;
+    }
+}
+
 // Names that come from signals or rows never reach outside the samples
 // folder: a bank "..", a sample path of another folder, a too long path.
-TEST(NewSampleBrowserTest, NothingOutsideTheSamplesFolderIsDeletedOrLoaded)
+TEST_F(ShownSampleBrowserTest, NothingOutsideTheSamplesFolderIsDeletedOrLoaded)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     for (const std::string& bank : std::vector<std::string>{"..", "../Factory", "/", samples.mRoot.string()})
         browser.DeleteBank(bank);
     EXPECT_TRUE(fs::exists(samples.mRoot / "Factory" / "Basic" / "Air.wav"));
@@ -597,14 +657,9 @@ TEST(NewSampleBrowserTest, SteppingGoesAcrossBanksAndPassesOverEmptyOnes)
 // In the folder view a folder is added to the user folder index, not
 // copied; removing it takes it out of the index only. A damaged index is
 // reported and left as it was.
-TEST(NewSampleBrowserTest, TheFolderViewKeepsItsFoldersInTheUserFolderIndex)
+TEST_F(ShownSampleBrowserTest, TheFolderViewKeepsItsFoldersInTheUserFolderIndex)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     auto removed = RecordTexts(browser, "RemovedFolder");
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
     ASSERT_TRUE(browser.IsFolderView());
@@ -634,14 +689,9 @@ TEST(NewSampleBrowserTest, TheFolderViewKeepsItsFoldersInTheUserFolderIndex)
 
 // A user sample's remove button asks first: "Cancel" keeps the file, "Ok"
 // deletes it, tells its path and refills the list after the click.
-TEST(NewSampleBrowserTest, ARemovedSampleIsDeletedOnlyOnceTheQuestionIsAnswered)
+TEST_F(ShownSampleBrowserTest, ARemovedSampleIsDeletedOnlyOnceTheQuestionIsAnswered)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     auto removed = RecordTexts(browser, "RemovedSample");
     CallSlot<void(const std::string&)>(browser, "AddSample", (samples.mOutside / "kick.wav").string());
     const fs::path copy = samples.mRoot / "User" / "My Samples" / "kick.wav";
@@ -707,14 +757,10 @@ TEST(NewSampleBrowserItemTest, TheRemoveButtonRestsFaintUntilTheRowIsRecoloured)
 
 // A row draws the border its list declares, in pixels, whatever the width
 // the list and its rows are laid out at.
-TEST(NewSampleBrowserTest, RowsDrawTheListsBorderWidthAtEverySize)
+TEST_F(ShownSampleBrowserTest, RowsDrawTheListsBorderWidthAtEverySize)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     for (JVL::NewSampleBrowserList* list :
          std::initializer_list<JVL::NewSampleBrowserList*>{browser.GetBankList(), browser.GetSampleList()})
         for (const int times : {1, 2})
@@ -730,16 +776,50 @@ TEST(NewSampleBrowserTest, RowsDrawTheListsBorderWidthAtEverySize)
         }
 }
 
-// A list that grew or shrank to its rows keeps its font: laid out again at a
-// later resize, its rows keep the font they had.
-TEST(NewSampleBrowserTest, ARowsFontKeepsItsSizeWhenTheListIsLaidOutAgain)
+// The rows draw the border of their list's element (the newer rows its
+// background too). The older bank lists paint neither themselves; the newer
+// lists keep their element's.
+TEST(NewSampleBrowserTest, OnlyTheOlderBankListsLeaveTheirBorderAndBackgroundToTheirRows)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    for (const bool older : {false, true})
+    {
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        std::string xml = older ? OlderBrowserXml() : BrowserXml();
+        for (const char* list : {"Samples_FactoryBankList", "Samples_UserBankList"})
+            if (older)
+                ASSERT_TRUE(ReplaceFirst(xml, std::string(R"(<newsamplebanklist title=")") + list + "\"",
+                                         std::string(R"(<samplebanklist title=")") + list + "\""));
+        ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+        JVL::NewSampleBrowser& browser = window.Browser();
+        browser.Show();
+        // The older browser opens on its user banks when no bank is known.
+        if (older)
+            CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
+        for (JVL::NewSampleBankList* list : {browser.GetBankList(), browser.GetFolderList()})
+        {
+            EXPECT_EQ(list->mBorder, !older) << list->GetName() << (older ? " (older)" : "");
+            EXPECT_EQ(list->mBackgroundColour, older ? juce::Colour(0x00000000u) : juce::Colour(0xFF262A31u))
+                << list->GetName() << (older ? " (older)" : "");
+        }
+        // A row that is not selected.
+        ASSERT_GT(browser.GetBankList()->GetItemCount(), 1u);
+        const JVL::NewSampleBrowserItem& row = *browser.GetBankList()->GetItem(1);
+        EXPECT_TRUE(row.mBorder);
+        // The older rows have a border but no background of their own.
+        if (!older)
+            EXPECT_EQ(row.mBackgroundColour, juce::Colour(0xFF262A31u));
+    }
+}
+
+// A list that grew or shrank to its rows keeps its font: laid out again at a
+// later resize, or given its element's height back by its parent, its rows
+// keep the font they had, and a bank chosen then changes nothing of it.
+TEST_F(ShownSampleBrowserTest, ARowsFontKeepsItsSizeWhenTheListIsLaidOutAgain)
+{
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     for (JVL::NewSampleBrowserList* list :
          std::initializer_list<JVL::NewSampleBrowserList*>{browser.GetBankList(), browser.GetSampleList()})
     {
@@ -748,13 +828,21 @@ TEST(NewSampleBrowserTest, ARowsFontKeepsItsSizeWhenTheListIsLaidOutAgain)
         ASSERT_GT(before, 0.0f);
         list->setSize(list->getWidth() + 10, list->getHeight());
         EXPECT_NEAR(list->GetItem(0)->mFont.getHeight(), before, 0.01f) << list->GetName();
+        // The element's height in the test's layout.
+        list->setSize(list->getWidth(), 250);
+        EXPECT_NEAR(list->GetItem(0)->mFont.getHeight(), before, 0.01f) << list->GetName();
     }
+    ASSERT_TRUE(window.OpenBank(browser, 1, {"Warm"}));
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
+    const float font = browser.GetSampleList()->GetItem(0)->mFont.getHeight();
+    for (std::size_t i = 0; i < browser.GetBankList()->GetItemCount(); ++i)
+        EXPECT_NEAR(browser.GetBankList()->GetItem(i)->mFont.getHeight(), font, 0.01f) << i;
 }
 
 // Shown with no bank to show, the older browser shows the bank of its
-// sample, the default factory bank when nothing is loaded, and says which
-// list it shows; its bank list then has the keyboard: Up and Down step
-// through the banks, not the samples.
+// sample: with the additional parameters the default factory bank when
+// nothing is loaded, else none; it says which list it shows. Its bank list
+// then has the keyboard: Up and Down step through the banks, not the samples.
 TEST(NewSampleBrowserTest, TheOlderBrowserShownGivesItsBankListTheArrows)
 {
     constexpr std::uint32_t kExtra = 3;
@@ -778,11 +866,27 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShownGivesItsBankListTheArrows)
         JVL::NewSampleBrowser& browser = window.Browser();
         auto switched = RecordInts(browser, "SwitchedToFactoryBankList");
         browser.Show();
-        // With no bank known the browser chose one as it is shown; with the
-        // additional parameters it is the default bank, chosen as it was built.
-        EXPECT_EQ(*switched, additional ? std::vector<int>{} : std::vector<int>{1});
+        // With no bank known the browser chose a list as it is shown: the user
+        // banks, none chosen; with the additional parameters it is the
+        // default factory bank, chosen as it was built.
+        EXPECT_EQ(*switched, additional ? std::vector<int>{} : std::vector<int>{0});
         EXPECT_EQ(browser.GetViewedBank(), additional ? "Basic" : "");
         JVL::NewSampleBankList& banks = *browser.GetBankList();
+        if (!additional)
+        {
+            // With none chosen, Down chooses the first user bank; the
+            // factory list then shows its default bank.
+            JVL::NewSampleBankList& users = *browser.GetFolderList();
+            ASSERT_EQ(users.GetSelectedName(), "");
+            ASSERT_TRUE(window.WaitFor([&] { return users.hasKeyboardFocus(true); }));
+            EXPECT_EQ(window.Rows(*browser.GetSampleList()), Rows{});
+            EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::downKey)));
+            EXPECT_EQ(browser.GetViewedBank(), "My Samples");
+            CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
+            EXPECT_EQ(browser.GetViewedBank(), "Basic");
+            EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Air", "Reed"}));
+            banks.TakeFocus();
+        }
         ASSERT_EQ(banks.GetSelectedName(), "Basic");
         ASSERT_TRUE(window.WaitFor([&] { return banks.hasKeyboardFocus(true); })) << additional;
 
@@ -890,6 +994,61 @@ TEST(NewSampleBrowserTest, AMissingFolderEmptiesTheListButNotTheOlderOne)
     }
 }
 
+// The older sample list takes its row height from its own element only,
+// the newer one also from its predefined style.
+TEST(NewSampleBrowserTest, OnlyTheNewerSampleListTakesItsRowHeightFromItsStyle)
+{
+    struct Case
+    {
+        const char* mElement;
+        int mRowHeight;
+    };
+    const std::vector<Case> cases = {{"newsamplelist", 50}, {"samplelist", 30}};
+    for (const Case& c : cases)
+    {
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        window.mHead = R"(<predefined-styles><predefined-style title="rows" item-height="50"/></predefined-styles>)";
+        const std::string xml =
+            R"(<zoomablecomponent title="Files Zoom" x="0" y="0" w="300" h="300" attached_comp="Files" zooming="0"><)" +
+            std::string(c.mElement) + R"( title="Files" predefined-style="rows" x="0" y="0" w="300" h="300")" + kFont +
+            "/></zoomablecomponent>";
+        ASSERT_TRUE(window.Build(xml, 300, 300)) << window.builder.GetLastError();
+        auto& list = dynamic_cast<JVL::NewSampleList&>(*window.builder.FindComponent("Files"));
+        list.SetFolder(samples.Path("Factory/Basic"), true, false, false);
+        ASSERT_EQ(list.GetItemCount(), 2u) << c.mElement;
+        EXPECT_EQ(list.GetItem(0)->getHeight(), c.mRowHeight) << c.mElement;
+    }
+}
+
+// Every older list, the sample list too, tells of a click on a row it
+// hasn't selected whether it chose the additional entry.
+TEST(NewSampleBrowserTest, EveryOlderListTellsAClickOnANewRow)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    std::string xml = OlderBrowserXml();
+    ASSERT_TRUE(
+        ReplaceFirst(xml, R"(<newsamplelist title="Samples_SampleList")", R"(<samplelist title="Samples_SampleList")"));
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    // It opens on its user banks: the factory banks are a click away.
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
+    JVL::NewSampleList& list = *browser.GetSampleList();
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
+    auto clicks = RecordInts(list, "IsAdditionalElementClick");
+    window.screen.Click(*list.GetItem(1), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return list.GetSelectedName() == samples.Path("Factory/Basic/Reed.wav"); }));
+    window.screen.Click(*list.GetItem(0), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return list.GetSelectedName() == samples.Path("Factory/Basic/Air.wav"); }));
+    // A click on the selected row tells nothing.
+    window.screen.Click(*list.GetItem(0), {20, 5});
+    EXPECT_EQ(*clicks, (std::vector<int>{0, 0}));
+}
+
 // Shown again, a list scrolls its selected row towards the view, keeping
 // three rows of room to the edge.
 TEST(NewSampleBrowserTest, AListShownAgainScrollsItsSelectedRowWellIntoView)
@@ -920,15 +1079,11 @@ TEST(NewSampleBrowserTest, AListShownAgainScrollsItsSelectedRowWellIntoView)
 }
 
 // An empty cue clears the loaded sample's highlight as an empty name does.
-TEST(NewSampleBrowserTest, AnEmptyCueClearsTheSampleListsSelection)
+TEST_F(ShownSampleBrowserTest, AnEmptyCueClearsTheSampleListsSelection)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     JVL::NewSampleList& list = *browser.GetSampleList();
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     browser.LoadSample(samples.Path("Factory/Basic/Reed.wav"), false, 0);
     ASSERT_EQ(list.GetSelectedIndex(true), 1);
     list.SelectItemByName("", true);
@@ -981,6 +1136,8 @@ TEST(NewSampleBrowserTest, OnlyTheOlderBankListsProtectTheDefaultUserBank)
         ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
         JVL::NewSampleBrowser& browser = window.Browser();
         browser.Show();
+        // It opens on its user banks: the factory banks are a click away.
+        CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
         ASSERT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads"}));
         EXPECT_NE(browser.GetBankList()->GetItem(0)->GetLogo(), nullptr);
         EXPECT_EQ(browser.GetBankList()->GetItem(0)->GetLogo()->GetText(),
@@ -1018,14 +1175,9 @@ TEST(NewSampleBrowserTest, SteppingBackWithNoBankSelectedStartsAtTheFirstBank)
 
 // A folder taken out of the folder view is forgotten by the browser even
 // when the index no longer held it.
-TEST(NewSampleBrowserTest, AFolderRemovedFromTheFolderViewIsForgottenEvenWhenTheIndexLostIt)
+TEST_F(ShownSampleBrowserTest, AFolderRemovedFromTheFolderViewIsForgottenEvenWhenTheIndexLostIt)
 {
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     auto removed = RecordTexts(browser, "RemovedFolder");
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
     const std::string outside = samples.mOutside.generic_string();
