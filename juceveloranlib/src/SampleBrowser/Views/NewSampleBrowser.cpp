@@ -710,8 +710,12 @@ bool NewSampleBrowser::AddSample(const std::string& path, bool update, bool sele
     }
     catch (const fs::filesystem_error& failure)
     {
-        VLOG("sample", kLogError,
-             "Cannot copy file " + path + " to " + target.generic_string() + ": " + failure.what());
+        const std::string log = "Cannot copy file " + path + " to " + target.generic_string() + ": " + failure.what();
+        // The older element only logs it; the newer one tells the user too.
+        if (mConfig.mOlderBrowser)
+            VLOG("sample", kLogError, log);
+        else
+            Refuse(log, "");
         return false;
     }
     if (select)

@@ -564,7 +564,8 @@ TEST_F(ShownSampleBrowserTest, AnImportedSampleIsCopiedIntoTheUserBankUnderAFree
 }
 
 // An import that fails says so in the log: a bank folder that can't be
-// made, then the copy that can't be done, whatever the source is.
+// made, then the copy that can't be done, whatever the source is; the
+// newer browser also shows that the loading failed.
 TEST(NewSampleBrowserTest, AFailedImportLogsWhatCouldNotBeDone)
 {
     struct Case
@@ -600,6 +601,10 @@ TEST(NewSampleBrowserTest, AFailedImportLogsWhatCouldNotBeDone)
                   std::string::npos)
             << text;
         EXPECT_EQ(window.PathParam(), "") << c.mSource;
+        auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->isVisible()) << c.mSource;
+        EXPECT_EQ(popup->GetMessageComponent()->GetText(), "Failed to load sample.") << c.mSource;
     }
 }
 
