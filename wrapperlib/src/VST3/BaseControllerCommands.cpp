@@ -63,6 +63,15 @@ constexpr std::size_t kPreviousHeld = JuceVeloranLib::PresetBrowserController::k
 constexpr std::size_t kNextHeld = JuceVeloranLib::PresetBrowserController::kNextHeldButton;
 constexpr std::size_t kValidateHeld = JuceVeloranLib::PresetBrowserController::kValidateHeldButton;
 
+// A hardware button's state in the browser follows the button whatever
+// happens; then the browser may take the press or release over, and the
+// component does nothing more with it.
+bool BrowserTakesButton(PresetBrowserController& browser, std::size_t state, bool pressed)
+{
+    browser.GetHardwareButtons()[state] = pressed;
+    return browser.HandleHardwareButton(pressed);
+}
+
 // The item a value selects in a list of count items.
 std::size_t ListIndex(std::size_t count, float value)
 {
@@ -414,7 +423,8 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
             return true;
         const float x = ConvertControllerButton(id, v);
         PresetBrowserController& b = filledBrowser();
-        b.GetHardwareButtons()[kValidateHeld] = v > 0.0f;
+        if (BrowserTakesButton(b, kValidateHeld, v > 0.0f))
+            return true;
         if (x > 0.5f)
         {
             StartLongPress(true);
@@ -507,7 +517,8 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
         if (ShouldIgnoreControllerCommand(origin))
             return true;
         PresetBrowserController& b = browser();
-        b.GetHardwareButtons()[previous ? kPreviousHeld : kNextHeld] = v > 0.0f;
+        if (BrowserTakesButton(b, previous ? kPreviousHeld : kNextHeld, v > 0.0f))
+            return true;
         if (v == 0.0f)
             return true;
         stats(previous ? "Previous" : "Next");
@@ -561,6 +572,10 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
             return true;
         const std::int32_t tab = static_cast<std::int32_t>(id - *firstTab);
         PresetBrowserController& b = filledBrowser();
+        // The tab buttons' states go through the browser's own setter.
+        b.SetHardwareButtonState(tab, v > 0.0f);
+        if (b.HandleHardwareButton(v > 0.0f))
+            return true;
         if (v > 0.0f)
         {
             static const std::array<const char*, 3> kTabNames = {"Live", "Part 1", "Part 2"};
@@ -568,7 +583,6 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
             AnnounceForAccessibility("Select " + name);
             statsWith("Pressed", name);
         }
-        b.SetHardwareButtonState(tab, v > 0.0f);
         return true;
     }
     if (Is(id, vst(kReservedVstClearFilters)))

@@ -240,8 +240,7 @@ protected:
                   ("presetcontroller_" + std::to_string(device()) + "_" + std::to_string(device()));
         std::filesystem::create_directories(mFolder);
         mDatabasePath = (mFolder / "db.db3").string();
-        mController = std::make_unique<PresetBrowserController>(mDatabasePath, &mManager,
-                                                                std::vector<std::string>{"Corvane DORER"});
+        mController = MakeController(mDatabasePath, &mManager, {"Corvane DORER"});
         ASSERT_TRUE(Model().mDatabase.IsLoaded());
         mController->Init(false);
         Model().AddInstrumentSet({OwnInstrumentIndex, 26, 2, 60});
@@ -254,6 +253,14 @@ protected:
         mController.reset();
         std::error_code ignored;
         std::filesystem::remove_all(mFolder, ignored);
+    }
+
+    // A fixture that needs a controller of its own kind makes it here.
+    virtual std::unique_ptr<PresetBrowserController> MakeController(const std::string& databasePath,
+                                                                    IBrowserPresetManager* manager,
+                                                                    const std::vector<std::string>& instruments)
+    {
+        return std::make_unique<PresetBrowserController>(databasePath, manager, instruments);
     }
 
     PresetBrowserModel& Model() { return mController->GetModel(); }

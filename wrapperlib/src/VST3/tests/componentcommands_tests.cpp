@@ -609,10 +609,32 @@ public:
     }
 };
 
+// A browser whose hardware-button hook can take the buttons over.
+class ButtonTakingBrowser : public JuceVeloranLib::PresetBrowserController
+{
+public:
+    using PresetBrowserController::PresetBrowserController;
+    bool HandleHardwareButton(bool pressed) override
+    {
+        mAsked.push_back(pressed);
+        return mTakes;
+    }
+    bool mTakes = false;
+    std::vector<bool> mAsked;
+};
+
 // The commands over a real preset browser controller and its database.
 class BrowserCommandsTest : public JuceVeloranLib::Testing::ControllerTest
 {
 protected:
+    std::unique_ptr<JuceVeloranLib::PresetBrowserController> MakeController(
+        const std::string& databasePath, JuceVeloranLib::IBrowserPresetManager* manager,
+        const std::vector<std::string>& instruments) override
+    {
+        auto browser = std::make_unique<ButtonTakingBrowser>(databasePath, manager, instruments);
+        mButtons = browser.get();
+        return browser;
+    }
     void SetUp() override
     {
         ControllerTest::SetUp();
@@ -663,6 +685,7 @@ protected:
     JuceVeloranLib::Testing::FakeToolbar mToolbar;
     BrowsingComponent* mComponent = nullptr;
     JuceVeloranLib::PresetBrowserController* mBrowser = nullptr;
+    ButtonTakingBrowser* mButtons = nullptr;
     StatsPresetManager* mStats = nullptr;
     std::uint32_t mInstrument = 0;
 };
@@ -838,6 +861,48 @@ TEST_F(BrowserCommandsTest, ShowPresetOnDisplayShowsTheCurrentPreset)
                           BrowserModel().mResults.at(static_cast<std::size_t>(c.mSelected)).mId.mName),
                       std::string::npos);
     }
+}
+
+// The browser hears of each press and release once the button's state
+// follows it; when it takes the button over the component does nothing more.
+TEST_F(BrowserCommandsTest, TheBrowserMayTakeTheButtonsOver)
+{
+    const struct
+    {
+        const char* mCommand;
+        std::size_t mState;
+    } cases[] = {
+        {"Previous Preset", 0},      {"Next Preset", 1},          {"Validate Preset", 5},
+        {"ControllerTabSelect1", 4}, {"ControllerTabSelect2", 2}, {"ControllerTabSelect3", 3},
+    };
+    // A browsed row, which a release of "Validate Preset" would load.
+    Edit(5, "Browse Preset", 65.0f / 127.0f);
+    ASSERT_GE(BrowserModel().mSelectedRow, 0);
+    for (const bool takes : {true, false})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.mCommand) + (takes ? ", taken" : ", not taken"));
+            mButtons->mTakes = takes;
+            mButtons->mAsked.clear();
+            mStats->mStats.clear();
+            mComponent->mDisplays.clear();
+            mComponent->mAnnouncements.clear();
+            const std::int32_t current = BrowserModel().mCurrentIndex;
+            Edit(5, c.mCommand, 1.0f);
+            EXPECT_TRUE(mBrowser->GetHardwareButtons()[c.mState]);
+            Edit(5, c.mCommand, 0.0f);
+            EXPECT_FALSE(mBrowser->GetHardwareButtons()[c.mState]);
+            EXPECT_EQ(mButtons->mAsked, (std::vector<bool>{true, false}));
+            if (takes)
+            {
+                EXPECT_EQ(BrowserModel().mCurrentIndex, current);
+                EXPECT_TRUE(mStats->mStats.empty());
+                EXPECT_TRUE(mComponent->mDisplays.empty());
+                EXPECT_TRUE(mComponent->mAnnouncements.empty());
+            }
+            else
+                EXPECT_EQ(mStats->mStats.size(), 1u);
+        }
 }
 
 TEST_F(BrowserCommandsTest, ShiftEntersAndLeavesTheFilterFocus)
