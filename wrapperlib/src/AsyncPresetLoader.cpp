@@ -5,6 +5,7 @@
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
 #include "wrapperlib/src/IPresetManagerHost.h"
 
 #include <chrono>
@@ -364,9 +365,8 @@ bool AsyncPresetLoader::Load(PresetData& preset, const PresetToLoadInfo& request
     }
     if (!IsStillPending(request.mPresetPathToLoad))
         return false;
-    const bool ok = JuceVeloranLib::IPresetManager::LoadPresetThroughWrapper(
-        preset, static_cast<std::uint32_t>(std::max(request.mTargetPart, 0)), wrapper, mComponent->IsRestoringState(),
-        request.mTableSelector);
+    const bool ok = JuceVeloranLib::PresetLoader::LoadPreset(preset, request.mTargetPart, wrapper,
+                                                             mComponent->IsRestoringState(), request.mTableSelector);
     if (!ok)
         return false;
     return IsStillPending(request.mPresetPathToLoad);

@@ -427,7 +427,9 @@ public:
 
     // Applies a preset through the wrapper with the state-load filter while
     // the component restores its state, the preset-load filter otherwise;
-    // false (logged) for a preset without name or pack.
+    // false (logged) for a preset without name or pack. The loaders apply
+    // through PresetLoader::LoadPreset, which is this; the manager itself
+    // calls it here, as this folder sits below the browser's.
     static bool LoadPresetThroughWrapper(PresetData& preset, std::uint32_t part, IPresetParamWrapper& wrapper,
                                          bool stateRestoring, std::int32_t table);
     // False for a preset saved by a newer version of its instrument than the

@@ -1116,9 +1116,9 @@ PresetDatabasePopulationTask::StartResult PresetDatabasePopulationTask::Start(bo
     std::string previous = "1";
     std::uint64_t timestamp = 0;
     const int code = mModel.ExchangeUpdateStatus(previous, timestamp);
-    // Populating until this run or the other instance's ends, whichever way it started.
+    // Populating until this run ends; the owner's timer follows another
+    // instance's run through the status rows.
     mPopulating.store(true);
-    mWaitForDbUpdate.store(true);
     const std::uint64_t now = NowSeconds();
     const std::uint64_t elapsed = now > timestamp ? now - timestamp : timestamp - now;
     const bool recent = timestamp != 0 && elapsed < 10 && async;
@@ -1138,7 +1138,6 @@ PresetDatabasePopulationTask::StartResult PresetDatabasePopulationTask::Start(bo
     {
         PresetDatabasePopulator populator(mModel, mFlags, mOptions, mHost);
         mLastResult = populator.populateDatabase();
-        mWaitForDbUpdate.store(false);
         mPopulating.store(false);
         mFlags.mPopulationPending.store(false);
         return StartResult::RanSynchronously;
@@ -1178,7 +1177,6 @@ void PresetDatabasePopulationTask::RunTask()
         throw;
     }
     mTaskResult = result;
-    mWaitForDbUpdate.store(false);
     mFlags.mPopulationPending.store(false);
     mPopulating.store(false);
     if (mListener != nullptr)
@@ -1193,8 +1191,6 @@ bool PresetDatabasePopulationTask::TryCollect(std::chrono::milliseconds wait)
     if (mFuture.wait_for(wait) != std::future_status::ready)
         return false;
     mLastResult = mTaskResult;
-    // Our own population ended by resetting the counter.
-    mLastUpdateCounter = "0";
     mFuture.get();
     return true;
 }
@@ -1208,37 +1204,5 @@ void PresetDatabasePopulationTask::Wait()
         mFuture.wait();
     }
     TryCollect(std::chrono::milliseconds(0));
-}
-
-PresetDatabasePopulationTask::StatusPoll PresetDatabasePopulationTask::PollStatusRows()
-{
-    StatusPoll poll;
-    if (mFuture.valid())
-        return poll;
-    std::string counter;
-    std::uint64_t timestamp = 0;
-    const bool counterRead = mModel.GetStatus(kUpdateCounterStatusName, counter, timestamp) == 0;
-    const bool changed = counterRead && counter != mLastUpdateCounter;
-    bool finished = false;
-    if (mWaitForDbUpdate.load())
-    {
-        std::string update;
-        finished = mModel.GetStatus(kDbUpdateStatusName, update, timestamp) == 0 && update == "0";
-    }
-    if (changed || finished)
-    {
-        if (counterRead)
-            mLastUpdateCounter = counter;
-        if (finished)
-        {
-            mWaitForDbUpdate.store(false);
-            mPopulating.store(false);
-            // Editing may open its own transactions again.
-            mFlags.mPopulationPending.store(false);
-        }
-    }
-    poll.mCounterChanged = changed;
-    poll.mUpdateFinished = finished;
-    return poll;
 }
 } // namespace Veloran::JuceVeloranLib

@@ -243,15 +243,6 @@ public:
         OtherInstancePopulating,
     };
 
-    // What the owner's timer learns from the status rows.
-    struct StatusPoll
-    {
-        // "UpdateCounter" moved since the last poll (another instance wrote rows).
-        bool mCounterChanged = false;
-        // The population this instance waited for has ended ("DBUpdate" is "0").
-        bool mUpdateFinished = false;
-    };
-
     PresetDatabasePopulationTask(PresetBrowserModel& model, PopulationOptions options = {},
                                  IPopulationHost* host = nullptr, IPopulationListener* listener = nullptr);
     // Requests a stop and waits for the task; an exception it stored is dropped.
@@ -276,8 +267,6 @@ public:
         if (mFuture.valid())
             mFuture.wait();
     }
-    // Reads the status rows as the owner's timer does.
-    StatusPoll PollStatusRows();
 
     PopulationFlags& GetFlags() { return mFlags; }
     float GetProgress() const { return mFlags.mProgress.load(); }
@@ -294,8 +283,6 @@ private:
     IPopulationListener* mListener;
     PopulationFlags mFlags;
     std::atomic<bool> mPopulating{false};
-    std::atomic<bool> mWaitForDbUpdate{false};
-    std::string mLastUpdateCounter;
     bool mStarted = false;
     PopulationResult mLastResult;
     // Written by the worker before the future becomes ready.

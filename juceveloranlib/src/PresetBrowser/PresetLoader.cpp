@@ -1,13 +1,14 @@
 #include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
 
 #include "basictools/Log.h"
-#include "basictools/Timing.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetLogSupport.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -21,7 +22,6 @@ namespace
 {
 constexpr const char* kChannel = "preset";
 constexpr const char* kInitLocation = "Veloran::JuceVeloranLib::PresetLoader::InitPresetToLoad";
-constexpr const char* kLoadLocation = "Veloran::JuceVeloranLib::PresetLoader::LoadPreset";
 constexpr const char* kNoController = "The preset Browser Controller hasn't been created yet";
 
 bool IsPresetHost(std::int64_t instrument)
@@ -83,7 +83,7 @@ bool PresetLoader::Serve(const PresetToLoadInfo& request, std::int32_t& initResu
 }
 
 bool PresetLoader::LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request,
-                                  IPresetDataApplier* /*applier*/)
+                                  IPresetParamWrapper* /*wrapper*/)
 {
     return mHost.LoadPresetData(preset, request);
 }
@@ -233,21 +233,11 @@ bool PresetLoader::ApplyPresetToLoad(const PresetToLoadInfo& request, PresetData
     return result;
 }
 
-bool PresetLoader::LoadPreset(const PresetData& preset, std::int32_t slot, IPresetDataApplier& applier, bool applyFlag,
-                              std::int32_t loadMode)
+bool PresetLoader::LoadPreset(PresetData& preset, std::int32_t slot, IPresetParamWrapper& wrapper, bool stateRestoring,
+                              std::int32_t table)
 {
-    const PresetDataId& id = preset.mId;
-    if (id.mName.empty() || id.mPackName.empty())
-    {
-        VLOG(kChannel, kLogError, VELORAN_LOADER_LOCATION(kLoadLocation),
-             "can not load a preset that has no bank nor preset name : ", id.ToDebugString());
-        return false;
-    }
-    std::string name = "PresetLoader::LoadPreset " + id.ToDebugString();
-    for (const PresetDataId& child : preset.mChildren)
-        name += "\n Single - " + child.ToDebugString();
-    CTiming timing(name, 2, true);
-    return applier.ApplyPresetData(preset, slot, applyFlag, loadMode);
+    return IPresetManager::LoadPresetThroughWrapper(preset, static_cast<std::uint32_t>(std::max(slot, 0)), wrapper,
+                                                    stateRestoring, table);
 }
 
 bool PresetLoader::IsExcludedInstrument(const PresetData& preset) const

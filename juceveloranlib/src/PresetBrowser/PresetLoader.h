@@ -1,5 +1,6 @@
 #pragma once
 
+#include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
 
@@ -52,17 +53,6 @@ protected:
     ~IPresetLoaderHost() = default;
 };
 
-// Applies a preset to one slot; the apply mode travels with each call.
-class IPresetDataApplier
-{
-public:
-    virtual bool ApplyPresetData(const PresetData& preset, std::int32_t slot, bool flaggedApplyMode,
-                                 std::int32_t loadMode) = 0;
-
-protected:
-    ~IPresetDataApplier() = default;
-};
-
 class PresetLoader : public IPresetLoader
 {
 public:
@@ -81,7 +71,8 @@ public:
     // time: a loader with a worker serialises them.
     virtual std::int32_t Load(const PresetToLoadInfo& request);
     // Hands the prepared preset to the manager.
-    virtual bool LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request, IPresetDataApplier* applier);
+    virtual bool LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request,
+                                IPresetParamWrapper* wrapper);
     virtual void Stop() {}
 
     // 0 ready, 1 a whole-preset request names no existing file, 2 refused or
@@ -91,10 +82,12 @@ public:
     // load on a manager without browser controller.
     bool ApplyPresetToLoad(const PresetToLoadInfo& request, PresetData& preset);
 
-    // Applies a preset to a slot through the applier; refuses (and logs) a
-    // preset without preset or pack name.
-    static bool LoadPreset(const PresetData& preset, std::int32_t slot, IPresetDataApplier& applier, bool applyFlag,
-                           std::int32_t loadMode);
+    // Applies a preset to a slot through the wrapper, with the state-load
+    // filter while the component restores its state and the preset-load
+    // filter otherwise; refuses (and logs) a preset without preset or pack
+    // name.
+    static bool LoadPreset(PresetData& preset, std::int32_t slot, IPresetParamWrapper& wrapper, bool stateRestoring,
+                           std::int32_t table);
 
     bool IsExcludedInstrument(const PresetData& preset) const;
     void AddExcludedInstrument(std::int32_t instrument) { mExcludedInstruments.insert(instrument); }

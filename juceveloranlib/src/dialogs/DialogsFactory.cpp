@@ -2,7 +2,6 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/dialogs/DynaList.h"
-#include "juceveloranlib/src/dialogs/MessageBoard.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/dialogs/SCList.h"
 #include "juceveloranlib/src/dialogs/StatusBars.h"
@@ -55,7 +54,7 @@ const std::vector<WidgetFactoryRow>& GetDialogsFactoryRows()
     return rows;
 }
 
-std::vector<DeclarativeUI::SharedComponentRow> GetDialogsSharedComponentRows(MessageBoard* board)
+std::vector<DeclarativeUI::SharedComponentRow> GetDialogsSharedComponentRows()
 {
     return {
         {"text_tooltip",
@@ -71,11 +70,10 @@ std::vector<DeclarativeUI::SharedComponentRow> GetDialogsSharedComponentRows(Mes
              return parts;
          }},
         {"messagemanager",
-         [board](const XmlTools::Node* node, DeclarativeUI::UIBuilder& builder) {
+         [](const XmlTools::Node* node, DeclarativeUI::UIBuilder& builder) {
              SharedComponentParts parts;
              std::unique_ptr<MessageManager> manager =
                  MessageManager::Create(node, MessageManager::kComponentName, builder.GetBuildContext());
-             manager->ReadMessagesOf(board != nullptr ? board : &MessageBoard::GetShared());
              auto params = std::make_shared<ParamTooltipManager>(manager.get());
              auto text = std::make_shared<TextTooltipManager>(manager.get());
              text->SetParameterHelp(params.get());

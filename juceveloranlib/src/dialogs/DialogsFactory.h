@@ -7,15 +7,13 @@
 
 namespace Veloran::JuceVeloranLib
 {
-class MessageBoard;
 
 // "sclist", "dynalist", "statusbar", "progressbar" and "circularstatusbar".
 const std::vector<WidgetFactoryRow>& GetDialogsFactoryRows();
 
 // "text_tooltip" (a tooltip bubble and its text manager) and
-// "messagemanager" (the message manager with both tooltip managers, reading
-// the messages of board, the process's board by default).
-std::vector<DeclarativeUI::SharedComponentRow> GetDialogsSharedComponentRows(MessageBoard* board = nullptr);
+// "messagemanager" (the message manager with both tooltip managers).
+std::vector<DeclarativeUI::SharedComponentRow> GetDialogsSharedComponentRows();
 
 // Keys of the shared objects, for UIBuilder::GetSharedObject.
 constexpr const char* kTextTooltipsKey = "text_tooltip";

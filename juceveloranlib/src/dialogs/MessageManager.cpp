@@ -74,7 +74,6 @@ MessageManager::MessageManager(const std::string& name)
 
 MessageManager::~MessageManager()
 {
-    ReadMessagesOf(nullptr);
     stopTimer(0);
     stopTimer(kTimedNotificationTimer);
     if (mPopup != nullptr)
@@ -271,23 +270,6 @@ void MessageManager::PlacePopupFor(SmartComponent* component)
     popup.mFlipped = false;
     popup.mResetFlip = true;
     popup.Reposition();
-}
-
-void MessageManager::ReadMessagesOf(MessageBoard* board)
-{
-    if (mBoard != nullptr)
-        mBoard->Detach(this);
-    mBoard = board;
-    if (mBoard != nullptr)
-        mBoard->SetReader([this](const MessageBoard::Message& message) { ReadPosted(message); }, this);
-}
-
-void MessageManager::ReadPosted(const MessageBoard::Message& message)
-{
-    mHistory.push_back(message.mText);
-    while (mHistory.size() > kHistorySize)
-        mHistory.pop_front();
-    ShowNotificationNow(message.mText);
 }
 
 // ---- MessageManagerControlled -----------------------------------------------------------------------

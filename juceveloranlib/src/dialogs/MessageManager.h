@@ -4,7 +4,6 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
-#include "juceveloranlib/src/dialogs/MessageBoard.h"
 #include "juceveloranlib/src/widgetbases/TooltipComponent.h"
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 
@@ -12,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,16 +19,13 @@ namespace Veloran::JuceVeloranLib
 {
 // The editor's status and help area: a one-line notification placed in a
 // parent component and a bubble that lists parameter texts beside the
-// component under the pointer. The tooltip managers drive it, GUI XML sends
-// it texts through slots, and the messages of every subsystem reach it
-// through a message board. Message thread.
+// component under the pointer. The tooltip managers drive it and GUI XML
+// sends it texts through slots. Message thread.
 class MessageManager : public DeclarativeUI::SmartComponent, public juce::MultiTimer, public ITooltipMessageDisplay
 {
 public:
     // The name the builder requires of the message area.
     static constexpr const char* kComponentName = "Message Manager";
-    // Posted messages the manager remembers, newest last.
-    static constexpr std::size_t kHistorySize = 64;
 
     explicit MessageManager(const std::string& name);
     ~MessageManager() override;
@@ -51,12 +46,6 @@ public:
     virtual void ShowPopup(const std::vector<DeclarativeUI::ParamTooltipInfo>& entries);
     void HideAll();
     void PlacePopupFor(DeclarativeUI::SmartComponent* component);
-
-    // ---- Messages of the subsystems ----------------------------------------------------
-    // Reads the board's messages from now on (null: none); each is shown as
-    // the notification. A later manager on the same board takes it over.
-    void ReadMessagesOf(MessageBoard* board);
-    const std::deque<std::string>& GetMessageHistory() const { return mHistory; }
 
     // ---- What the tooltip managers ask -------------------------------------------------
     void SetNotificationText(const std::string& text) override { ShowNotification(text); }
@@ -95,14 +84,10 @@ protected:
     float DesiredFontHeight() const;
 
 private:
-    void ReadPosted(const MessageBoard::Message& message);
-
     float mRelativeFontSize = 0.0f;
     std::unique_ptr<DeclarativeUI::SmartComponent> mNotificationArea;
     std::unique_ptr<TooltipComponent> mPopup;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mParent;
-    MessageBoard* mBoard = nullptr;
-    std::deque<std::string> mHistory;
     std::string mTimedText;
 };
 

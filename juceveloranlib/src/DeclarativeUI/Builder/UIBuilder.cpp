@@ -13,6 +13,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 
 #include <algorithm>
@@ -101,6 +102,9 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
         return GetParamIdx(component, name, internal);
     };
     context.mHostNameTest = juce::JUCEApplicationBase::isStandaloneApp();
+    // Colour constants and colour attributes read as the widgets read theirs
+    // (standard colour names included).
+    context.mColourParser = ZColour::MakeColourParser();
     if (mMidiAssignmentManager != nullptr && !mMidiAssignmentManager->HasAssignmentTableSize(16, 130))
         VELORAN_BUILDER_THROW(
             "UIBuilder::UIBuilder",

@@ -773,9 +773,6 @@ TEST_F(PopulationTaskTest, FirstStartPopulatesOnTheWorkerThread)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 12);
     EXPECT_EQ(Status(kDbUpdateStatusName), "0");
     EXPECT_EQ(Status(kUpdateCounterStatusName), "0");
-    // Its own reset of the counter is no change of another instance.
-    const auto poll = task.PollStatusRows();
-    EXPECT_FALSE(poll.mCounterChanged);
 }
 
 TEST_F(PopulationTaskTest, StartDecisionFollowsTheStatusRow)
@@ -820,7 +817,7 @@ TEST_F(PopulationTaskTest, StartDecisionFollowsTheStatusRow)
     }
 }
 
-TEST_F(PopulationTaskTest, SecondInstanceWaitsAndNoticesTheFirstsChanges)
+TEST_F(PopulationTaskTest, SecondInstanceWaitsWhileTheFirstPopulates)
 {
     for (int i = 0; i < 40; ++i)
         WritePreset("User", "Gen", logtest::Numbered("Gen ", i));
@@ -837,24 +834,13 @@ TEST_F(PopulationTaskTest, SecondInstanceWaitsAndNoticesTheFirstsChanges)
     EXPECT_EQ(second.Start(true), PresetDatabasePopulationTask::StartResult::OtherInstancePopulating);
     EXPECT_TRUE(second.IsPopulating());
     EXPECT_FALSE(second.HasTask());
-    auto poll = second.PollStatusRows();
-    EXPECT_FALSE(poll.mUpdateFinished);
-    poll = second.PollStatusRows();
-    EXPECT_FALSE(poll.mCounterChanged);
     EXPECT_FALSE(first.TryCollect(std::chrono::milliseconds(1)));
-
-    // The first instance moves the counter: the second one sees it.
-    otherModel.SetStatus(kUpdateCounterStatusName, "41");
-    EXPECT_TRUE(second.PollStatusRows().mCounterChanged);
-    EXPECT_FALSE(second.PollStatusRows().mCounterChanged);
+    EXPECT_EQ(Status(kDbUpdateStatusName), "1");
 
     Release();
     first.Wait();
     EXPECT_TRUE(first.GetLastResult().mCompleted);
-    poll = second.PollStatusRows();
-    EXPECT_TRUE(poll.mUpdateFinished);
-    EXPECT_FALSE(second.IsPopulating());
-    EXPECT_FALSE(second.PollStatusRows().mUpdateFinished);
+    EXPECT_EQ(Status(kDbUpdateStatusName), "0");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 52);
     ExpectRowsComplete();
 }

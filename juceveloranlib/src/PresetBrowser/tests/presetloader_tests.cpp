@@ -22,21 +22,37 @@ namespace
 {
 using Testing::PresetLines;
 
-struct RecordingApplier : IPresetDataApplier
+// What the wrapper was asked to apply.
+struct Recorded
 {
-    bool ApplyPresetData(const PresetData& preset, std::int32_t slot, bool flagged, std::int32_t mode) override
-    {
-        mApplied.push_back(preset);
-        mSlots.push_back(slot);
-        mFlags.push_back(flagged);
-        mModes.push_back(mode);
-        return mResult;
-    }
     std::vector<PresetData> mApplied;
     std::vector<std::int32_t> mSlots;
+    // The state-load filter (else the preset-load one).
     std::vector<bool> mFlags;
     std::vector<std::int32_t> mModes;
     bool mResult = true;
+};
+
+struct RecordingWrapper : IPresetParamWrapper
+{
+    explicit RecordingWrapper(Recorded& recorded) : IPresetParamWrapper(nullptr), mRecorded(recorded) {}
+    bool ApplyPresetData(PresetData& preset, std::uint32_t part, std::int32_t table,
+                         const PresetParamFilter& filter) override
+    {
+        EXPECT_TRUE(filter == PresetParamFilter::StateLoad() || filter == PresetParamFilter::PresetLoad());
+        mRecorded.mApplied.push_back(preset);
+        mRecorded.mSlots.push_back(static_cast<std::int32_t>(part));
+        mRecorded.mFlags.push_back(filter == PresetParamFilter::StateLoad());
+        mRecorded.mModes.push_back(table);
+        return mRecorded.mResult;
+    }
+    void ApplyParamValue(const PresetData&, std::uint32_t, std::int32_t, std::int32_t) override {}
+    void ReadParamValue(PresetData&, std::uint32_t, std::int32_t) override {}
+    std::string GetParamDisplayName(std::uint32_t) override { return {}; }
+    std::string GetParamName(std::uint32_t) override { return {}; }
+    std::int32_t GetParamSingleId(std::uint32_t) override { return 0; }
+    void ListParamIds(std::vector<std::uint32_t>&, std::uint32_t, std::int32_t, const PresetParamFilter&) override {}
+    Recorded& mRecorded;
 };
 
 struct RecordingBrowser : IPresetLoaderBrowser
@@ -59,7 +75,9 @@ struct FakeHost : IPresetLoaderHost
     void PostSlotChanged(std::int32_t slot, std::int32_t part) override { mPosted.emplace_back(slot, part); }
     bool LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request) override
     {
-        if (!PresetLoader::LoadPreset(preset, request.mTargetPart, mApplier, false, request.mTableSelector))
+        RecordingWrapper wrapper(mApplier);
+        PresetData applied = preset;
+        if (!PresetLoader::LoadPreset(applied, request.mTargetPart, wrapper, false, request.mTableSelector))
             return false;
         mCurrent = preset;
         return true;
@@ -74,7 +92,7 @@ struct FakeHost : IPresetLoaderHost
     int mCancelled = 0;
     std::vector<std::pair<std::int32_t, std::int32_t>> mPosted;
     int mNotified = 0;
-    RecordingApplier mApplier;
+    Recorded mApplier;
     RecordingBrowser mBrowserObject;
     // A flag, not a pointer to the member: the host is copied between cases.
     bool mHasBrowser = true;
@@ -396,22 +414,25 @@ TEST_F(PresetLoaderTest, WithoutBrowserController)
 
 TEST_F(PresetLoaderTest, LoadPresetNeedsNameAndPack)
 {
-    RecordingApplier applier;
+    Recorded applier;
+    RecordingWrapper wrapper(applier);
     PresetData preset = presettest::MakeDemoInstrumentPreset("Named");
     preset.mId.mPackName.clear();
     {
         PresetLines lines;
-        EXPECT_FALSE(PresetLoader::LoadPreset(preset, 0, applier, true, 0));
+        EXPECT_FALSE(PresetLoader::LoadPreset(preset, 0, wrapper, true, 0));
         EXPECT_TRUE(applier.mApplied.empty());
         EXPECT_TRUE(lines.Has("error", "can not load a preset that has no bank nor preset name : " +
                                            preset.mId.ToDebugString()));
     }
     preset.mId.mPackName = "Pack";
-    EXPECT_TRUE(PresetLoader::LoadPreset(preset, 3, applier, true, 1));
+    EXPECT_TRUE(PresetLoader::LoadPreset(preset, 3, wrapper, true, 1));
     EXPECT_EQ(applier.mSlots, (std::vector<std::int32_t>{3}));
     EXPECT_EQ(applier.mFlags, (std::vector<bool>{true}));
+    EXPECT_EQ(applier.mModes, (std::vector<std::int32_t>{1}));
     applier.mResult = false;
-    EXPECT_FALSE(PresetLoader::LoadPreset(preset, 0, applier, false, 0));
+    EXPECT_FALSE(PresetLoader::LoadPreset(preset, 0, wrapper, false, 0));
+    EXPECT_EQ(applier.mFlags, (std::vector<bool>{true, false}));
 
     // ApplyPresetToLoad refuses an unnamed preset silently.
     PresetLoader loader(mHost);

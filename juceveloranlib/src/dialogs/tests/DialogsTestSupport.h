@@ -14,11 +14,10 @@ using namespace WidgetBasesTest;
 class DialogsBuilder : public Builder
 {
 public:
-    DialogsBuilder(UI::SmartComponent* root, MemoryGenerator& generator, JVL::MessageBoard* board)
-        : Builder(root, generator)
+    DialogsBuilder(UI::SmartComponent* root, MemoryGenerator& generator) : Builder(root, generator)
     {
         AddWidgetFactoryRows(JVL::GetDialogsFactoryRows());
-        AddSharedComponentRows(JVL::GetDialogsSharedComponentRows(board));
+        AddSharedComponentRows(JVL::GetDialogsSharedComponentRows());
     }
 };
 
@@ -26,9 +25,9 @@ public:
 // that may be put in a window on the desktop.
 struct DialogsGui
 {
-    DialogsGui(MemoryGenerator& generator, const std::string& shared, const std::string& components,
-               JVL::MessageBoard* board = nullptr, int width = 300, int height = 120)
-        : mRoot(std::make_unique<Root>()), mBuilder(mRoot.get(), generator, board)
+    DialogsGui(MemoryGenerator& generator, const std::string& shared, const std::string& components, int width = 300,
+               int height = 120)
+        : mRoot(std::make_unique<Root>()), mBuilder(mRoot.get(), generator)
     {
         mRoot->setSize(width, height);
         const std::string xml = "<rootnode><sharedcomponents>" + shared +

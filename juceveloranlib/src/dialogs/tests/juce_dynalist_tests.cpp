@@ -25,7 +25,7 @@ struct TemplateListFixture : testing::Test
                 attributes +
                 "><signals><connect src=\"Knob\" signal=\"TextChanged\" dest=\"Row\" slot=\"SetText\"/></signals>" +
                 kRow + "</dynalist>",
-            nullptr, 360, 260);
+            360, 260);
         ASSERT_TRUE(gui->mOk) << gui->mBuilder.GetLastError();
         list = dynamic_cast<DynaList*>(gui->Find("list"));
         ASSERT_NE(list, nullptr);

@@ -1,18 +1,13 @@
 // The message manager as the editor uses it: built from GUI XML, showing
-// the messages that subsystems post from any thread in their order, the
-// help of the component under the pointer, and the controlled form that
-// asks the engine to describe a parameter.
+// its notifications, the help of the component under the pointer, and the
+// controlled form that asks the engine to describe a parameter.
 
-#include "juceveloranlib/src/dialogs/MessageBoard.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/dialogs/tests/DialogsTestSupport.h"
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 using namespace DialogsTest;
-using JVL::MessageBoard;
 using JVL::MessageManager;
 using JVL::MessageManagerControlled;
 
@@ -24,93 +19,13 @@ MessageManager* ManagerOf(const DialogsGui& gui)
 {
     return dynamic_cast<MessageManager*>(gui.mBuilder.GetMessageManager());
 }
-
-// Runs the message loop until the manager has read count messages (a cap, not a timing margin).
-void PumpUntilRead(const MessageManager& manager, std::size_t count)
-{
-    Pump(20000, [&] { return manager.GetMessageHistory().size() >= count; });
-}
 } // namespace
 
-TEST(MessageBoard, MessagesFromSeveralThreadsArriveOnTheMessageThreadInTheirOrder)
-{
-    MessageBoard board;
-    std::vector<MessageBoard::Message> read;
-    bool onMessageThread = true;
-    board.SetReader([&](const MessageBoard::Message& message) {
-        onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
-        read.push_back(message);
-    });
-    constexpr int kThreads = 4;
-    constexpr int kEach = 200;
-    std::vector<std::thread> threads;
-    std::atomic<bool> go{false};
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            while (!go.load())
-                std::this_thread::yield();
-            for (int i = 0; i < kEach; ++i)
-                board.Post(std::to_string(t) + ":" + std::to_string(i));
-        });
-    go = true;
-    for (std::thread& thread : threads)
-        thread.join();
-    Pump(20000, [&] { return read.size() >= static_cast<std::size_t>(kThreads * kEach); });
-    ASSERT_EQ(read.size(), static_cast<std::size_t>(kThreads * kEach));
-    EXPECT_TRUE(onMessageThread);
-    std::vector<int> next(kThreads, 0);
-    for (std::size_t i = 0; i < read.size(); ++i)
-    {
-        if (i > 0)
-        {
-            EXPECT_EQ(read[i].mSequence, read[i - 1].mSequence + 1) << "delivered in the order of Post";
-        }
-        const auto colon = read[i].mText.find(':');
-        const int thread = std::stoi(read[i].mText.substr(0, colon));
-        EXPECT_EQ(std::stoi(read[i].mText.substr(colon + 1)), next[thread]++) << "each thread's own order";
-    }
-    EXPECT_EQ(board.GetDroppedCount(), 0u);
-}
-
-TEST(MessageBoard, MessagesWaitForAReaderAndOnlyTheNewestAreKept)
-{
-    MessageBoard board;
-    for (std::size_t i = 0; i < MessageBoard::kMaxWaiting + 10; ++i)
-        board.Post("m" + std::to_string(i));
-    std::vector<std::string> read;
-    board.SetReader([&](const MessageBoard::Message& message) { read.push_back(message.mText); });
-    EXPECT_TRUE(read.empty()) << "delivered from the message loop, not inside SetReader";
-    board.Deliver();
-    ASSERT_EQ(read.size(), MessageBoard::kMaxWaiting);
-    EXPECT_EQ(read.front(), "m10");
-    EXPECT_EQ(read.back(), "m" + std::to_string(MessageBoard::kMaxWaiting + 9));
-    EXPECT_EQ(board.GetDroppedCount(), 10u);
-}
-
-TEST(MessageBoard, AReaderThatDetachesLeavesTheRestWaitingInOrder)
-{
-    MessageBoard board;
-    for (const char* text : {"a", "b", "c"})
-        board.Post(text);
-    std::vector<std::string> read;
-    board.SetReader([&](const MessageBoard::Message& message) {
-        read.push_back(message.mText);
-        board.SetReader(nullptr);
-    });
-    board.Deliver();
-    EXPECT_EQ(read, std::vector<std::string>{"a"});
-    board.Post("d");
-    board.SetReader([&](const MessageBoard::Message& message) { read.push_back(message.mText); });
-    board.Deliver();
-    EXPECT_EQ(read, (std::vector<std::string>{"a", "b", "c", "d"}));
-}
-
-TEST(MessageManagerGui, PostedMessagesShowInTheNotificationAreaOfItsParent)
+TEST(MessageManagerGui, ANotificationShowsInTheNotificationAreaOfItsParent)
 {
     MemoryGenerator generator;
-    MessageBoard board;
     DialogsGui gui(generator, R"(<messagemanager parent="status" x="0" y="0" w="300" h="30" text-color="FFE8C547"/>)",
-                   kStatusLine, &board);
+                   kStatusLine);
     ASSERT_TRUE(gui.mOk) << gui.mBuilder.GetLastError();
     MessageManager* manager = ManagerOf(gui);
     ASSERT_NE(manager, nullptr);
@@ -119,14 +34,8 @@ TEST(MessageManagerGui, PostedMessagesShowInTheNotificationAreaOfItsParent)
     EXPECT_EQ(manager->GetNotificationArea().getParentComponent(), status);
     EXPECT_FALSE(manager->GetNotificationArea().isVisible());
 
-    std::thread loader([&] {
-        board.Post("Loading preset Warm Pad");
-        board.Post("Preset Warm Pad loaded");
-    });
-    loader.join();
-    PumpUntilRead(*manager, 2);
-    EXPECT_EQ(manager->GetMessageHistory(),
-              (std::deque<std::string>{"Loading preset Warm Pad", "Preset Warm Pad loaded"}));
+    manager->ShowNotificationNow("Loading preset Warm Pad");
+    manager->ShowNotificationNow("Preset Warm Pad loaded");
     EXPECT_TRUE(manager->GetNotificationArea().isVisible());
     EXPECT_EQ(manager->GetNotificationArea().GetText(), "Preset Warm Pad loaded");
     EXPECT_TRUE(MatchesGolden(Snapshot(*gui.mRoot), "message_manager"));
@@ -161,37 +70,12 @@ TEST(MessageManagerGui, ABackgroundColourShowsOnlyBehindANotification)
     EXPECT_EQ(Snapshot(*gui.mRoot).getPixelAt(296, 116), status) << "an emptied notification";
 }
 
-TEST(MessageManagerGui, TheManagerReadsTheProcessBoardByDefaultAndStopsWhenTheEditorCloses)
+TEST(MessageManagerGui, WithoutAParentTheManagerGoesToTheRootView)
 {
     MemoryGenerator generator;
-    {
-        DialogsGui gui(generator, R"(<messagemanager x="0" y="0" w="300" h="30"/>)", kStatusLine);
-        ASSERT_TRUE(gui.mOk) << gui.mBuilder.GetLastError();
-        EXPECT_TRUE(MessageBoard::GetShared().HasReader());
-        EXPECT_EQ(ManagerOf(gui)->GetAttachedParent(), gui.mRoot.get()) << "the root view without \"parent\"";
-    }
-    EXPECT_FALSE(MessageBoard::GetShared().HasReader());
-    // A message posted with the editor closed waits for the next one.
-    MessageBoard::GetShared().Post("Download finished");
-    DialogsGui again(generator, R"(<messagemanager x="0" y="0" w="300" h="30"/>)", kStatusLine);
-    ASSERT_TRUE(again.mOk);
-    PumpUntilRead(*ManagerOf(again), 1);
-    EXPECT_EQ(ManagerOf(again)->GetMessageHistory().back(), "Download finished");
-}
-
-TEST(MessageManagerGui, ASecondEditorTakesTheBoardAndTheFirstClosingLeavesIt)
-{
-    MemoryGenerator generator;
-    MessageBoard board;
-    auto first =
-        std::make_unique<DialogsGui>(generator, R"(<messagemanager x="0" y="0" w="300" h="30"/>)", kStatusLine, &board);
-    DialogsGui second(generator, R"(<messagemanager x="0" y="0" w="300" h="30"/>)", kStatusLine, &board);
-    ASSERT_TRUE(first->mOk && second.mOk);
-    first.reset();
-    EXPECT_TRUE(board.HasReader());
-    board.Post("Still shown");
-    board.Deliver();
-    EXPECT_EQ(ManagerOf(second)->GetMessageHistory().back(), "Still shown");
+    DialogsGui gui(generator, R"(<messagemanager x="0" y="0" w="300" h="30"/>)", kStatusLine);
+    ASSERT_TRUE(gui.mOk) << gui.mBuilder.GetLastError();
+    EXPECT_EQ(ManagerOf(gui)->GetAttachedParent(), gui.mRoot.get());
 }
 
 TEST(MessageManagerGui, NotificationTextsFollowTheParentWidthAndRepeatsChangeNothing)
@@ -400,8 +284,7 @@ TEST(MessageManagerGui, AControlledManagerNeedsTwoParameters)
 TEST(MessageManagerGui, ATimedTextGoesWhenItsTimeIsUpButNotALaterOne)
 {
     MemoryGenerator generator;
-    MessageBoard board;
-    DialogsGui gui(generator, R"(<messagemanager parent="status" x="0" y="0" w="300" h="30"/>)", kStatusLine, &board);
+    DialogsGui gui(generator, R"(<messagemanager parent="status" x="0" y="0" w="300" h="30"/>)", kStatusLine);
     ASSERT_TRUE(gui.mOk) << gui.mBuilder.GetLastError();
     MessageManager* manager = ManagerOf(gui);
     ASSERT_NE(manager, nullptr);

@@ -33,10 +33,9 @@ struct ListFixture : testing::Test
 {
     void Build(const std::string& attributes, const std::string& items)
     {
-        gui = std::make_unique<DialogsGui>(generator, "",
-                                           R"(<sclist title="L" x="10" y="10" w="200" h="200" )" + attributes + ">" +
-                                               items + "</sclist>",
-                                           nullptr, 240, 230);
+        gui = std::make_unique<DialogsGui>(
+            generator, "",
+            R"(<sclist title="L" x="10" y="10" w="200" h="200" )" + attributes + ">" + items + "</sclist>", 240, 230);
         ASSERT_TRUE(gui->mOk) << gui->mBuilder.GetLastError();
         list = dynamic_cast<SCList*>(gui->Find("L"));
         ASSERT_NE(list, nullptr);

@@ -23,7 +23,7 @@ struct BarsFixture : testing::Test
 {
     void Build(const std::string& components)
     {
-        gui = std::make_unique<DialogsGui>(generator, "", components, nullptr, 300, 120);
+        gui = std::make_unique<DialogsGui>(generator, "", components, 300, 120);
         ASSERT_TRUE(gui->mOk) << gui->mBuilder.GetLastError();
     }
     MemoryGenerator generator;

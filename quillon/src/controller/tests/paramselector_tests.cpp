@@ -130,7 +130,7 @@ protected:
 
 TEST_F(ParamSelectorTest, AChoiceMapsTheEntryAsOneUndoStepAndTheDashClearsIt)
 {
-    ASSERT_EQ(Build(Gui("param=\"Macro1\" mapping-index=\"0\" arrow-color=\"#FFFFFFFF\"")), "");
+    ASSERT_EQ(Build(Gui("param=\"Macro1\" mapping-index=\"0\" arrow-color=\"FFFFFFFF\"")), "");
     Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
     ASSERT_NE(undo, nullptr);
     const std::size_t before = undo->GetNbTransactions();
@@ -232,7 +232,7 @@ TEST_F(ParamSelectorTest, TheArrowSitsAtTheRightOnlyWithAnOpaqueColour)
         Selector().UpdateChildrenBounds();
         EXPECT_TRUE(Selector().GetArrowPath().isEmpty());
     });
-    ASSERT_EQ(Build(Gui("param=\"Macro1\" mapping-index=\"0\" arrow-color=\"#FFFFFFFF\"")), "");
+    ASSERT_EQ(Build(Gui("param=\"Macro1\" mapping-index=\"0\" arrow-color=\"FFFFFFFF\"")), "");
     PluginMessageLoop::GetInstance().RunLocked([this] {
         Selector().setSize(200, 30);
         Selector().UpdateChildrenBounds();

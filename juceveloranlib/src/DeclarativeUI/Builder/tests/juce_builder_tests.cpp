@@ -127,6 +127,22 @@ TEST(BuildWalk, SmallGuiTree)
         EXPECT_EQ(built.mBuilder.GetComponentTimes().count(kind), 1u) << kind;
 }
 
+// Colour constants are read as the widgets read colour attributes: standard
+// colour names too.
+TEST(BuildWalk, ColourConstantsTakeStandardColourNames)
+{
+    const std::string path = WriteFile(ScratchDir("colournames") + "gui.xml",
+                                       R"(<rootnode><constants><color name="LIGHT" value="white"/>
+        <color name="ALARM" value="red"/><color name="DEEP" value="0xFF102030"/></constants>
+        <components x="0" y="0" w="10" h="10"/></rootnode>)");
+    Built built;
+    ASSERT_TRUE(built.mBuilder.BuildUI(path)) << built.mBuilder.GetLastError();
+    const auto& colours = built.mBuilder.GetBuildContext().mColourConstants;
+    EXPECT_EQ(colours.at("LIGHT"), 0xFFFFFFFFu);
+    EXPECT_EQ(colours.at("ALARM"), 0xFFFF0000u);
+    EXPECT_EQ(colours.at("DEEP"), 0xFF102030u);
+}
+
 struct BuildErrorCase
 {
     const char* name;
