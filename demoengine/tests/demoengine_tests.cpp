@@ -930,7 +930,7 @@ TEST_F(DemoEngineParameters, TheDescriptionsLibraryLoadsAndBindsByName)
         const ProcessorDescriptor dorer = ProcessorDescriptors::GetInstance()->GetDescriptorByName("dorer");
         ASSERT_GE(dorer.mProcessorId, 0);
         PlugInLibraries libraries;
-        libraries.PrepareLibraries();
+        libraries.PrepareLibraries(ProcessorDescriptors::GetInstance()->GetDescriptors());
         ASSERT_TRUE(libraries.LoadPluginLibrary(dorer.mProcessorId));
         const ProcessorFactoryPair* factories = libraries.GetFactories(dorer.mProcessorId);
         ASSERT_NE(factories, nullptr);

@@ -77,7 +77,6 @@ public:
     // Executes one message now (the message thread's part of handleMessage).
     void Execute(const PostMessageToMessageQueue& message);
 
-    void SetComponent(BaseController* component) { mComponent = component; }
     BaseController* GetComponent() const { return mComponent; }
 
 private:

@@ -36,7 +36,6 @@ public:
     // not the oldest still lent.
     void Release(const std::uint8_t* data, std::uint64_t size);
 
-    bool Contains(const std::uint8_t* data) const { return data >= mData && data < mData + kPoolSize; }
     const std::uint8_t* GetData() const { return mData; }
     // The two positions, for tests and diagnostics.
     std::uint64_t GetWritePosition() const { return mWritePosition.load(std::memory_order_relaxed); }

@@ -141,11 +141,6 @@ void PlugInLibraries::PrepareLibraries(std::vector<ProcessorDescriptor> descript
         mLibraries.resize(mDescriptors.size());
 }
 
-void PlugInLibraries::PrepareLibraries()
-{
-    PrepareLibraries(CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptors());
-}
-
 bool PlugInLibraries::FindLibraryPath(const std::string& libraryText, std::string& outFullPath,
                                       std::string& outLookedUp)
 {

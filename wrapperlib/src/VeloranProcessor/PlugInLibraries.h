@@ -45,8 +45,6 @@ public:
 
     // Takes the processor list and sizes the library handles to it.
     void PrepareLibraries(std::vector<ProcessorDescriptor> descriptors);
-    // The same from the process-wide ProcessorDescriptors.
-    void PrepareLibraries();
 
     // Finds, loads and resolves the library of one processor; true when a
     // main factory is now held for that id.

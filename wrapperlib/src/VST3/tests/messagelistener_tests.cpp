@@ -170,7 +170,9 @@ TEST_F(MessageListenerTest, TimersAndNoComponent)
     mListener->timerCallback(Listener::kTimerKeyboardFocus);
     EXPECT_EQ(mComponent->mCalls, (Calls{"release", "like", "focus"}));
     EXPECT_TRUE(mComponent->IsLongPressConsumed());
-    mListener->SetComponent(nullptr);
+    // A listener without a component does nothing.
+    PluginMessageLoop::GetInstance().RunLocked([this] { mListener.reset(); });
+    mListener = std::make_unique<Listener>(nullptr);
     Run(Listener::kApplyHostState);
     mListener->timerCallback(Listener::kTimerReleaseSwitched);
     EXPECT_EQ(mComponent->mCalls.size(), 3u);
