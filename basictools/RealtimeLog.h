@@ -105,7 +105,6 @@ public:
     // Writes every queued line through the process's logger, then reports the
     // lines dropped since the last report (once). Not on a real-time thread.
     static std::size_t Drain();
-    static std::uint64_t DroppedCount() { return sDropped.load(std::memory_order_relaxed); }
 
 private:
     struct Slot

@@ -74,9 +74,6 @@ public:
     explicit portable_binary_oarchive(std::ostream& os, unsigned int flags = 0);
     explicit portable_binary_oarchive(std::streambuf& sb, unsigned int flags = 0);
 
-    // The byte-order flags (endian_big / endian_little) this archive writes with.
-    unsigned int portable_flags() const { return m_flags; }
-
 protected:
     unsigned int m_flags = 0;
 
@@ -137,9 +134,6 @@ class portable_binary_iarchive
 public:
     explicit portable_binary_iarchive(std::istream& is, unsigned int flags = 0);
     explicit portable_binary_iarchive(std::streambuf& sb, unsigned int flags = 0);
-
-    // The flags read from the stream header (endian_big / endian_little).
-    unsigned int portable_flags() const { return m_flags; }
 
     // Strings are read in pieces of this size, so a forged length costs no more memory
     // than the bytes that really arrive.

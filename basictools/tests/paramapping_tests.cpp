@@ -251,8 +251,8 @@ TEST(PotardMappingUtils, NumbersIgnoreTheLocale)
 
 TEST(ParamMapping, SemitonesAreAbsolute)
 {
-    ParamMapping mapping(0.0f, 100.0f, 0, 0.0f);
-    mapping.SetMapping(PotardMappingUtils::CreateMappingFromString("StToFreq(440,25)"));
+    ParamMapping mapping(PotardMappingUtils::CreateMappingFromString("StToFreq(440,25)"));
+    mapping.SetRange(0.0f, 100.0f);
     EXPECT_NEAR(mapping.NormalizedToMapped(1.0f), 1760.0f, 1e-3f);
     EXPECT_EQ(mapping.NormalizedToMapped(0.0f), 440.0f);
     EXPECT_NEAR(mapping.MappedToNormalized(880.0f), 0.5f, 1e-6f);

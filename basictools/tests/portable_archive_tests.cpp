@@ -121,7 +121,6 @@ TEST(PortableArchive, EmptyArchiveIsTheHeaderOnly)
     std::istringstream is(os.str());
     portable_binary_iarchive ia(is);
     EXPECT_EQ(ia.get_library_version(), boost::serialization::library_version_type(10));
-    EXPECT_EQ(ia.portable_flags(), 0u);
 }
 
 TEST(PortableArchive, IntegerFormGoldenBytes)
@@ -187,9 +186,6 @@ TEST(PortableArchive, ByteOrderFlags)
     // The flags byte 40 makes the reader take magnitudes most significant first.
     EXPECT_EQ(read<int32_t>(kHeader + bytes({0x40, 0x02, 0x01, 0x00})), 256);
     EXPECT_EQ(read<int32_t>(kHeader + bytes({0x00, 0x02, 0x01, 0x00})), 1);
-    std::istringstream is(kHeader + bytes({0x40}));
-    portable_binary_iarchive ia(is);
-    EXPECT_EQ(ia.portable_flags(), unsigned(archive::endian_big));
 }
 
 TEST(PortableArchive, BothByteOrdersAreRefusedBeforeWriting)

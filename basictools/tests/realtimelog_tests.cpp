@@ -51,13 +51,11 @@ TEST(RealtimeLog, AFullQueueDropsAndTheDrainSaysSoOnce)
     logtest::ConfiguredLog log(kConf);
     RealtimeLog::Drain();
     log.Clear();
-    const std::uint64_t before = RealtimeLog::DroppedCount();
     {
         const RealtimeLog::Scope realtime;
         for (std::size_t i = 0; i < RealtimeLog::kCapacity + 10; ++i)
             VLOG("process", kLogError, "line ", i);
     }
-    EXPECT_EQ(RealtimeLog::DroppedCount() - before, 10u);
     EXPECT_EQ(RealtimeLog::Drain(), RealtimeLog::kCapacity);
     EXPECT_EQ(Count(log.Text(), "line "), static_cast<int>(RealtimeLog::kCapacity));
     EXPECT_EQ(Count(log.Text(), "10 log lines of the audio thread were dropped"), 1);

@@ -95,12 +95,6 @@ void ParamMapping::CopyFrom(const ParamMapping& other)
     RefreshMapping();
 }
 
-void ParamMapping::SetMapping(const PotardMappingHolder& mapping)
-{
-    mHolder.CopyAlternative(mapping);
-    RefreshMapping();
-}
-
 void ParamMapping::RefreshMapping()
 {
     mMapping = mHolder.Get();

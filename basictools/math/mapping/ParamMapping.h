@@ -30,8 +30,6 @@ public:
     // Shown value to normalized position, always within 0..1.
     float MappedToNormalized(float value) const;
 
-    // Replaces the curve; the range, precisions and flip flag stay.
-    void SetMapping(const PotardMappingHolder& mapping);
     const PotardMappingHolder& GetHolder() const { return mHolder; }
     // Never null.
     const MappingTools::IPotardMapping* GetMapping() const { return mMapping; }

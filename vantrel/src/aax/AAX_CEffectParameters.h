@@ -48,7 +48,6 @@ public:
     AAX_Result TimerWakeup() override { return AAX_SUCCESS; }
 
     AAX_IController* Controller() const { return mController; }
-    AAX_ITransport* Transport() const { return mTransport; }
 
 protected:
     virtual AAX_Result EffectInit() { return AAX_SUCCESS; }

@@ -74,7 +74,6 @@ public:
 
     void Clear() { mCount = 0; }
     const Steinberg::Vst::Event& At(std::size_t index) const { return mEvents[index]; }
-    std::size_t Capacity() const { return mEvents.size(); }
 
 private:
     std::vector<Steinberg::Vst::Event> mEvents;

@@ -98,7 +98,6 @@ public:
     float GetPosition(std::int32_t marker) const { return mPositions[static_cast<std::size_t>(marker)]; }
     std::int32_t GetHovered() const { return mHovered; }
     float GetMinLoopWidth() const { return mMinLoopWidth; }
-    bool AreConstraintsOff() const { return mConstraintsOff; }
     bool UsesFullLoopShape() const { return mFullLoopShape; }
     const Triangle& GetShape(std::int32_t marker) const { return mShapes[static_cast<std::size_t>(marker)]; }
 

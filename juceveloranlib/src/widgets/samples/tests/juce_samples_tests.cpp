@@ -227,7 +227,6 @@ TEST_F(SampleViews, HostValuesAreConstrainedAndWrittenBackUnlessConstraintsAreOf
     UI::SignalSlotEntry entry;
     ASSERT_TRUE(markers.GetSlot("DeactivateConstraints", entry));
     boost::any_cast<std::function<void()>>(entry.mValue)();
-    EXPECT_TRUE(markers.AreConstraintsOff());
     generator.HostSets(kStart, 0.9f);
     EXPECT_FLOAT_EQ(markers.GetPosition(SampleMarker::kSampleStart), 0.9f) << "moved, unconstrained";
     EXPECT_FLOAT_EQ(generator.mParams[kStart].mValue, 0.9f) << "and not written back";
