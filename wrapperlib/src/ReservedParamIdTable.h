@@ -272,8 +272,6 @@ public:
     // null (then the current set is always read). Not owned.
     explicit ReservedParamIdTable(IParametersModifier* modifier = nullptr);
 
-    void SetParametersModifier(IParametersModifier* modifier) { mModifier = modifier; }
-
     // Fills the slot's rows of the set from the descriptions of the instrument:
     // slot * 1000000 + the parameter's index, or no value for a name the
     // instrument lacks. Instrument 0 empties the rows. A slot above 2 or a

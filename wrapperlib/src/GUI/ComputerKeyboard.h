@@ -59,7 +59,6 @@ public:
     bool IsEnabled() const { return mEnabled; }
     // Whether it checks the held keys against the machine's (only while one is held).
     bool IsWatchingKeys() const { return isTimerRunning(); }
-    void SetEnabled(bool enabled) { mEnabled = enabled; }
     int GetOctave() const { return mOctave; }
     const std::array<Key, 15>& GetKeys() const { return mKeys; }
     juce::Component& GetEditor() const { return mEditor; }

@@ -45,7 +45,4 @@ inline IPCErrorCode MakeIPCError(int32_t code)
     return IPCErrorCode(code);
 }
 
-// Name of a result code ("kIPCTimeout"), for logs and test output.
-const char* IPCErrorCodeName(int32_t code);
-
 } // namespace Veloran::IPC

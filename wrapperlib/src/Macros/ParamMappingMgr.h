@@ -265,7 +265,6 @@ public:
                                   MappingOutput& out) const;
     // Fixed links and the engine host's entry points.
     bool AddMapping(const ParamMappingEntry& entry);
-    bool RemoveMapping(ParamId macroId, ParamId targetId);
     void SetMappingBaseValue(ParamId targetId, float value);
     bool FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry) const;
     // Hardware part-select state as the audio side sees it.

@@ -786,20 +786,6 @@ bool ParamMappingMgr::AddMapping(const ParamMappingEntry& entry)
     return true;
 }
 
-bool ParamMappingMgr::RemoveMapping(ParamId macroId, ParamId targetId)
-{
-    const auto before = mFixedLinks.size();
-    mFixedLinks.erase(std::remove_if(mFixedLinks.begin(), mFixedLinks.end(),
-                                     [&](const ParamMappingEntry& link) {
-                                         return link.mMacroId == macroId && link.mTargetId == targetId;
-                                     }),
-                      mFixedLinks.end());
-    if (mFixedLinks.size() == before)
-        return false;
-    PublishEvaluation();
-    return true;
-}
-
 void ParamMappingMgr::SetMappingBaseValue(ParamId targetId, float value)
 {
     bool found = false;

@@ -167,25 +167,6 @@ void ParameterNotifier::Clear()
     mShutDown = true;
 }
 
-void ParameterNotifier::MovePendingToActive(std::uint32_t slot)
-{
-    if (slot >= kSlotCount)
-        return;
-    Table pending;
-    pending.swap(mPending[slot]);
-    for (auto& [id, list] : pending)
-    {
-        auto& active = mActive[slot][id];
-        for (Entry& entry : list)
-        {
-            if (entry.mAlive && *entry.mAlive)
-                active.push_back(std::move(entry));
-        }
-        if (active.empty())
-            mActive[slot].erase(id);
-    }
-}
-
 void ParameterNotifier::ClearSlotTable(std::uint32_t slot, bool pending)
 {
     if (slot >= kSlotCount)

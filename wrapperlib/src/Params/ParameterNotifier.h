@@ -52,8 +52,6 @@ public:
     void Revive() { mShutDown = false; }
     bool IsShutDown() const { return mShutDown; }
 
-    // Moves the slot's pending entries behind its active ones.
-    void MovePendingToActive(std::uint32_t slot);
     // Exchanges the slot's active and pending tables (a prepared set goes live
     // with its listeners, the former live one waits in the pending table).
     void SwapSlotTables(std::uint32_t slot)

@@ -48,7 +48,6 @@ public:
     Vst2MemorySource(const void* data, std::size_t size);
     bool Read(void* destination, std::size_t size) override;
     std::uint64_t Remaining() const override;
-    std::size_t Position() const { return mPosition; }
 
 private:
     const std::uint8_t* mData;

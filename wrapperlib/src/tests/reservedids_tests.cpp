@@ -357,10 +357,11 @@ TEST(ReservedParamIdTable, AlternateStateModeReadsTheSecondSetOnThatThreadOnly)
     EXPECT_FALSE(table.GetReservedInternalParamId(0, kReservedInternalCPU));
 
     // Without a component the current set is read.
-    table.SetParametersModifier(nullptr);
+    ReservedParamIdTable plain;
+    plain.FillSlot(instruments.mA, ReservedParamIdTable::kCurrentSet, 0);
+    plain.FillSlot(instruments.mB, ReservedParamIdTable::kSecondSet, 0);
     TestComponent::tAlternate = true;
-    EXPECT_EQ(table.GetGeneralParamId(0, kGeneralMono), 7u);
-    table.SetParametersModifier(&component);
+    EXPECT_EQ(plain.GetGeneralParamId(0, kGeneralMono), 7u);
     EXPECT_EQ(table.GetGeneralParamId(0, kGeneralMono), 1u);
     TestComponent::tAlternate = false;
 }

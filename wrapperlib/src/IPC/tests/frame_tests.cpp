@@ -143,7 +143,6 @@ TEST(IPCErrorCodeTest, ComparesByCode)
     EXPECT_TRUE(kIPCSuccessCode.mMessage.empty());
     EXPECT_EQ(IPCErrorCode(kIPCTimeout, "x"), IPCErrorCode(kIPCTimeout));
     EXPECT_NE(IPCErrorCode(kIPCBusy), kIPCSuccessCode);
-    EXPECT_STREQ(IPCErrorCodeName(kIPCBadMessage), "kIPCBadMessage");
 }
 
 } // namespace

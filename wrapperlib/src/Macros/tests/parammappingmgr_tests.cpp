@@ -121,8 +121,6 @@ TEST(ParamMappingMgrFixedLinks, FindAndBaseValues)
     EXPECT_EQ(found.mTargetId, 20u);
     ASSERT_TRUE(manager.FindMappingOfParam(ParamId{21}, found));
     EXPECT_EQ(found.mMacroId, 10u);
-    EXPECT_TRUE(manager.RemoveMapping(10, 20));
-    EXPECT_FALSE(manager.RemoveMapping(10, 20));
     EXPECT_FALSE(manager.AddMapping(Link(0xFFFFFFFFu, 20)));
 
     // A destination's base value moves what the macro adds to.
@@ -133,8 +131,9 @@ TEST(ParamMappingMgrFixedLinks, FindAndBaseValues)
         EXPECT_FLOAT_EQ(found.mMin, base);
         MappingOutput out;
         manager.ComputeMacroDestinations(10, 0.125f, EngineValueArrays{}, out);
-        ASSERT_EQ(out.mCount, 1u);
-        EXPECT_FLOAT_EQ(out.mValues[0].second, base + 0.125f);
+        ASSERT_EQ(out.mCount, 2u);
+        EXPECT_EQ(out.mValues[1].first, 21u);
+        EXPECT_FLOAT_EQ(out.mValues[1].second, base + 0.125f);
     }
 }
 

@@ -164,26 +164,33 @@ TEST_F(NotifierTest, DestroyedListenerLeavesEveryTable)
     EXPECT_EQ(mNotifier.GetNbListeners(slot1 + 1), 0u);
     EXPECT_EQ(mNotifier.GetNbPendingListeners(slot1 + 1), 0u);
     EXPECT_EQ(mNotifier.GetNbPendingListeners(slot2Vst), 0u);
-    mNotifier.MovePendingToActive(2);
+    mNotifier.SwapSlotTables(2);
     mNotifier.Notify(slot2Vst, ParamValue(1.0f), 2);
     mNotifier.Notify(kId, ParamValue(1.0f), 2);
     EXPECT_TRUE(mLog.empty());
 }
 
-TEST_F(NotifierTest, PendingListenersWaitUntilMovedBehindTheActiveOnes)
+TEST_F(NotifierTest, PendingListenersWaitUntilTheSlotsTablesAreExchanged)
 {
     const ParamId id = MakeParamId(1, 3, false);
+    const ParamId other = MakeParamId(2, 3, false);
     RecordingListener current("current", mLog);
     RecordingListener next("next", mLog);
     mNotifier.AddListener(id, &current);
     mNotifier.AddPendingListener(id, &next);
+    mNotifier.AddPendingListener(other, &next);
     mNotifier.Notify(id, ParamValue(0.5f), 2);
     EXPECT_EQ(Names(mLog), (std::vector<std::string>{"current"}));
     mLog.clear();
-    mNotifier.MovePendingToActive(1);
+    mNotifier.SwapSlotTables(1);
     mNotifier.Notify(id, ParamValue(0.5f), 2);
-    EXPECT_EQ(Names(mLog), (std::vector<std::string>{"current", "next"}));
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(id), 0u);
+    EXPECT_EQ(Names(mLog), (std::vector<std::string>{"next"}));
+    EXPECT_EQ(mNotifier.GetNbPendingListeners(id), 1u);
+    // Another slot's pending table stays where it was.
+    mLog.clear();
+    mNotifier.Notify(other, ParamValue(0.5f), 2);
+    EXPECT_TRUE(mLog.empty());
+    EXPECT_EQ(mNotifier.GetNbPendingListeners(other), 1u);
 }
 
 TEST_F(NotifierTest, RemovingPrefersTheActiveTable)
