@@ -125,7 +125,7 @@ void PresetInfoViewer::UpdateAfterChildrenLoading()
     {
         editor->AddListener(this);
         editor->SetEditing(true);
-        editor->mSelectAllOnFocusGained = false;
+        editor->mSelectAllOnOpen = false;
     }
     for (BrowserCombobox* selector : {mTypeSelector, mPackSelector})
     {

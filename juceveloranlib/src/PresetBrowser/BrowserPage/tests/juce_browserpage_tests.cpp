@@ -469,6 +469,27 @@ TEST_F(BrowserPageTest, TheViewerOfAClosedPageWaitsUntilThePageOpensAgain)
     EXPECT_EQ(viewer->GetCommentEditor()->GetStoredText(), "written while closed");
 }
 
+// Opening one of the viewer's editors leaves its text unselected and the
+// keyboard focus where it was: the click that opens it places the caret.
+TEST_F(BrowserPageTest, OpeningAnEditorOfTheViewerNeitherSelectsItsTextNorTakesTheFocus)
+{
+    ASSERT_TRUE(Build()) << Error();
+    JVL::PresetDataId identity = AddUserPreset("My Pad", "Mine");
+    identity.mComment = "a comment to select";
+    EditInViewer(identity);
+    for (JVL::TextBox* editor : {viewer->GetNameEditor(), viewer->GetDesignerEditor(), viewer->GetCommentEditor()})
+    {
+        SCOPED_TRACE(editor->getName().toStdString());
+        ASSERT_FALSE(editor->GetEditor().isEmpty());
+        editor->GetEditor().setHighlightedRegion({});
+        editor->SetActive(true);
+        EXPECT_TRUE(editor->mEditorOpen);
+        EXPECT_TRUE(editor->GetEditor().getHighlightedRegion().isEmpty());
+        EXPECT_FALSE(editor->GetEditor().hasKeyboardFocus(true));
+        editor->SetActive(false);
+    }
+}
+
 // A preset loaded from a playlist is that playlist's copy, found by its
 // row's file also once the browser has left playlist mode, not another
 // playlist's copy of the same bank and name.
