@@ -140,6 +140,12 @@ public:
     }
     virtual bool IsMidiAssignModeOn() { return false; }
     virtual std::string GetControllerName() const { return {}; }
+    // The component's answers to the manager's instrument hooks, and whether
+    // the preset info view leaves out the style and genre sets.
+    virtual bool InstrumentHookA() = 0;
+    virtual bool InstrumentHookB() = 0;
+    virtual bool InstrumentHookC() = 0;
+    virtual bool SkipsStyleAndGenreSets() = 0;
 
     // ---- named part values
 

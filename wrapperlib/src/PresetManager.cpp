@@ -737,9 +737,29 @@ void PresetManager::SetSlotFloatValue(const std::string& name, float value, bool
 
 // ---------------------------------------------------------------- forwards
 
+bool PresetManager::InstrumentHookA()
+{
+    return mComponent ? mComponent->InstrumentHookA() : IPresetManager::InstrumentHookA();
+}
+
+bool PresetManager::InstrumentHookB()
+{
+    return mComponent ? mComponent->InstrumentHookB() : IPresetManager::InstrumentHookB();
+}
+
+bool PresetManager::InstrumentHookC()
+{
+    return mComponent ? mComponent->InstrumentHookC() : IPresetManager::InstrumentHookC();
+}
+
 bool PresetManager::IsMidiAssignModeOn()
 {
     return mComponent && mComponent->IsMidiAssignModeOn();
+}
+
+bool PresetManager::SkipsStyleAndGenreSets()
+{
+    return mComponent && mComponent->SkipsStyleAndGenreSets();
 }
 
 std::string PresetManager::GetControllerName()

@@ -85,7 +85,11 @@ public:
     void MoveSlotStringValue(const std::string& name, std::string&& text, bool refresh, std::int32_t part) override;
     void SetSlotStringValue(const std::string& name, const std::string& text, bool refresh, std::int32_t part) override;
     void SetSlotFloatValue(const std::string& name, float value, bool refresh, std::int32_t part) override;
+    bool InstrumentHookA() override;
+    bool InstrumentHookB() override;
+    bool InstrumentHookC() override;
     bool IsMidiAssignModeOn() override;
+    bool SkipsStyleAndGenreSets() override;
     std::string GetControllerName() override;
     std::string GetParamNameFromDisplayName(const std::string& displayName) override;
     void CollectPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,

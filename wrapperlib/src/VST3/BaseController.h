@@ -1135,6 +1135,12 @@ public:
     void CancelPresetChange() override { CancelPresetChangeUndo(); }
     void SendTextToHardwareDisplay(const std::string& text) override;
     bool IsMidiAssignModeOn() override { return IsMidiLearnOn(); }
+    // This instrument takes every hook of the preset manager, and its preset
+    // info view shows the style and genre sets.
+    bool InstrumentHookA() override { return true; }
+    bool InstrumentHookB() override { return true; }
+    bool InstrumentHookC() override { return true; }
+    bool SkipsStyleAndGenreSets() override { return false; }
     // The device name of the maker's small keyboard controller.
     std::string GetControllerName() const override { return KeyboardControllerName; }
     // The macro manager's part and its macros (BaseControllerMapping.cpp).

@@ -41,5 +41,9 @@ public:
     virtual bool IsNamedParamSavedInPresetOnly(const std::string& name, float& outDefault,
                                                std::uint32_t instrument) = 0;
     virtual bool IsNamedParamResetOnLoad(const std::string& name, std::uint32_t instrument) = 0;
+    // The preset manager passes these on to the component.
+    virtual bool InstrumentHookA() = 0;
+    virtual bool InstrumentHookB() = 0;
+    virtual bool InstrumentHookC() = 0;
 };
 } // namespace Veloran::WrapperLib

@@ -247,8 +247,20 @@ public:
         return part >= 0 && part < 3 ? &mFloats[static_cast<std::size_t>(part)] : nullptr;
     }
     void RefreshPartValues(std::int32_t part) override { Record("RefreshPartValues " + std::to_string(part)); }
+    bool InstrumentHookA() override { return Answer("InstrumentHookA"); }
+    bool InstrumentHookB() override { return Answer("InstrumentHookB"); }
+    bool InstrumentHookC() override { return Answer("InstrumentHookC"); }
+    bool SkipsStyleAndGenreSets() override { return Answer("SkipsStyleAndGenreSets"); }
+    bool Answer(const std::string& question) const
+    {
+        const auto found = mAnswers.find(question);
+        return found != mAnswers.end() && found->second;
+    }
 
     PresetManager* mManager = nullptr;
+    // The answers of the questions the manager passes on, by operation.
+    std::map<std::string, bool> mAnswers{
+        {"InstrumentHookA", true}, {"InstrumentHookB", true}, {"InstrumentHookC", true}};
     std::atomic<bool> mCanSwitch{false};
     std::atomic<bool> mProcessingActive{true};
     std::atomic<bool> mRestoringState{false};

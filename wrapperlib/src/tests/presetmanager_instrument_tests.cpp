@@ -27,6 +27,7 @@ namespace
 using namespace Veloran;
 using namespace Veloran::WrapperLib;
 using namespace Veloran::WrapperLib::Testing;
+using JuceVeloranLib::IPresetManager;
 using JuceVeloranLib::PresetData;
 using JuceVeloranLib::PresetToLoadInfo;
 
@@ -555,6 +556,26 @@ TEST_F(InstrumentManagerTest, ForwardsToTheComponent)
     EXPECT_EQ(mComponent.Calls().back(), "LoadMacroSlot 2 4");
 }
 
+// The instrument hooks and whether the info view leaves out the style and
+// genre sets are the component's answers, whichever they are.
+TEST_F(InstrumentManagerTest, TheComponentAnswersTheQuestionsTheManagerPassesOn)
+{
+    using Ask = bool (IPresetManager::*)();
+    const std::vector<std::pair<std::string, Ask>> questions = {
+        {"InstrumentHookA", &IPresetManager::InstrumentHookA},
+        {"InstrumentHookB", &IPresetManager::InstrumentHookB},
+        {"InstrumentHookC", &IPresetManager::InstrumentHookC},
+        {"SkipsStyleAndGenreSets", &IPresetManager::SkipsStyleAndGenreSets},
+    };
+    IPresetManager& manager = *mManager;
+    for (const auto& [question, ask] : questions)
+        for (const bool answer : {false, true, false})
+        {
+            mComponent.mAnswers[question] = answer;
+            EXPECT_EQ((manager.*ask)(), answer) << question;
+        }
+}
+
 TEST(InstrumentManagerWithoutComponent, EverythingIsANoOp)
 {
     logtest::TempDir dir;
@@ -571,6 +592,8 @@ TEST(InstrumentManagerWithoutComponent, EverythingIsANoOp)
         EXPECT_EQ(manager.GetMapControllerTabParam(), 0.0f);
         EXPECT_EQ(manager.GetParamNameFromDisplayName("x"), "");
         EXPECT_EQ(manager.GetUndoSystem(), nullptr);
+        EXPECT_TRUE(manager.InstrumentHookA() && manager.InstrumentHookB() && manager.InstrumentHookC());
+        EXPECT_FALSE(manager.SkipsStyleAndGenreSets());
         nlohmann::json out;
         EXPECT_FALSE(manager.GetProductResources(out, 84));
         manager.SendSessionStats();

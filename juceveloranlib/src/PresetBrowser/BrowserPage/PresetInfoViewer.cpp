@@ -125,7 +125,7 @@ void PresetInfoViewer::UpdateAfterChildrenLoading()
     {
         editor->AddListener(this);
         editor->SetEditing(true);
-        editor->mSelectAllOnFocusGained = false;
+        editor->mSelectAllOnOpen = false;
     }
     for (BrowserCombobox* selector : {mTypeSelector, mPackSelector})
     {
@@ -191,8 +191,9 @@ void PresetInfoViewer::UpdateInfo()
     record.mIsFactory = identity.mFactory;
     record.mHideInBrowser = identity.mPlaylistPreset != 0;
     record.mCharacteristics = identity.mCharacteristics;
-    // The preset is found by pack and name; a playlist's copy by its row's file.
-    if (IBrowserPlaylists* playlists = mController.GetPlaylists(); playlists != nullptr && playlists->IsActive())
+    // The preset is found by pack and name; a playlist's copy by its row's file,
+    // which stays the loaded preset's after the browser has left playlist mode.
+    if (IBrowserPlaylists* playlists = mController.GetPlaylists(); playlists != nullptr)
         if (const std::string path = playlists->GetCurrentPresetPath();
             !path.empty() && playlists->GetCurrentPresetName() == identity.mName)
         {

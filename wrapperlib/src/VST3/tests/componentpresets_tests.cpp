@@ -286,6 +286,11 @@ TEST_F(ComponentPresetsTest, TheManagersRequestsReachTheComponent)
     ASSERT_NE(manager, nullptr);
     OnMessageThread([&] {
         EXPECT_EQ(manager->GetControllerName(), KeyboardControllerName);
+        // The instrument takes every hook and shows the style and genre sets.
+        EXPECT_TRUE(manager->InstrumentHookA());
+        EXPECT_TRUE(manager->InstrumentHookB());
+        EXPECT_TRUE(manager->InstrumentHookC());
+        EXPECT_FALSE(manager->SkipsStyleAndGenreSets());
         ParamMappingMgr* mapping = component->GetParamMappingMgr();
         ASSERT_NE(mapping, nullptr);
         // The macro manager answers: a macro past the instrument's refused,

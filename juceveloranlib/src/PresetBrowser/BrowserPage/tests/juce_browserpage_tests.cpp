@@ -469,6 +469,68 @@ TEST_F(BrowserPageTest, TheViewerOfAClosedPageWaitsUntilThePageOpensAgain)
     EXPECT_EQ(viewer->GetCommentEditor()->GetStoredText(), "written while closed");
 }
 
+// Opening one of the viewer's editors leaves its text unselected and the
+// keyboard focus where it was: the click that opens it places the caret.
+TEST_F(BrowserPageTest, OpeningAnEditorOfTheViewerNeitherSelectsItsTextNorTakesTheFocus)
+{
+    ASSERT_TRUE(Build()) << Error();
+    JVL::PresetDataId identity = AddUserPreset("My Pad", "Mine");
+    identity.mComment = "a comment to select";
+    EditInViewer(identity);
+    for (JVL::TextBox* editor : {viewer->GetNameEditor(), viewer->GetDesignerEditor(), viewer->GetCommentEditor()})
+    {
+        SCOPED_TRACE(editor->getName().toStdString());
+        ASSERT_FALSE(editor->GetEditor().isEmpty());
+        editor->GetEditor().setHighlightedRegion({});
+        editor->SetActive(true);
+        EXPECT_TRUE(editor->mEditorOpen);
+        EXPECT_TRUE(editor->GetEditor().getHighlightedRegion().isEmpty());
+        EXPECT_FALSE(editor->GetEditor().hasKeyboardFocus(true));
+        editor->SetActive(false);
+    }
+}
+
+// A preset loaded from a playlist is that playlist's copy, found by its
+// row's file also once the browser has left playlist mode, not another
+// playlist's copy of the same bank and name.
+TEST_F(BrowserPageTest, APlaylistPresetStillLoadedIsFoundByItsRowsFileAfterPlaylistModeEnds)
+{
+    ASSERT_TRUE(Build()) << Error();
+    auto* playlists = dynamic_cast<JVL::PlaylistController*>(Browser().GetPlaylists());
+    ASSERT_NE(playlists, nullptr);
+    playlisttest::RecordingMenu menu;
+    playlists->SetPlaylistsMenu(&menu);
+    const std::string factory = presetsRoot + "/" + playlisttest::kInstrument + "/Factory/Factory/Breathy Pad";
+    ASSERT_TRUE(fs::exists(factory));
+    for (std::string name : {"Live", "Rehearsal"})
+    {
+        std::string error;
+        ASSERT_TRUE(playlists->CreatePlaylist(name, error)) << error;
+        ASSERT_TRUE(playlists->CreateSong(name, "A", error)) << error;
+        playlists->AddPresetsToPlaylist({factory}, name);
+    }
+    playlists->SetCurrentPlaylist("Live");
+    ASSERT_TRUE(playlists->IsActive());
+    ASSERT_TRUE(playlists->LoadRow(1, false));
+    const std::string path = playlists->GetCurrentPresetPath();
+    ASSERT_FALSE(path.empty());
+    JVL::PresetData loaded;
+    ASSERT_TRUE(JVL::PresetData::ReadPresetFile(path, loaded, 0));
+    const std::string key = Value("SELECT key_id FROM Preset_Id WHERE file_path = ?", path);
+    ASSERT_FALSE(key.empty());
+    // Both copies are listed under the same bank and name.
+    ASSERT_EQ(Value("SELECT count(*) FROM Preset_Id WHERE name = ? AND hide_in_browser = 1", loaded.mId.mName), "2");
+
+    playlists->Deactivate();
+    ASSERT_FALSE(playlists->IsActive());
+    presets.SetEditedIdentity(loaded.mId, loaded.mId.mInstrumentIndex);
+    viewer->UpdateInfo();
+    EXPECT_EQ(viewer->GetRecord().mFilePath, path);
+    ASSERT_EQ(viewer->GetRecord().mKeyIds.size(), 1u);
+    EXPECT_EQ(viewer->GetRecord().mKeyIds.front(), key);
+    playlists->SetPlaylistsMenu(nullptr);
+}
+
 // Two selected rows: the viewer covers both, its name shows the count.
 TEST_F(BrowserPageTest, AMultipleSelectionShowsItsCountAndTheSharedFields)
 {
