@@ -279,14 +279,10 @@ void PresetBrowserController::ApplyTreeSelection(bool apply)
         return;
     }
     if (mCurrentNode == &mRootNode)
-        if (IBrowserNavigationView* view = NavigationView())
+        if (IBrowserNavigationView* view = NavigationView(); view != nullptr && !view->IsAllSoundsTabActive())
         {
-            IBrowseEntryView* all = view->FindEntryView("All Sounds Button");
-            if (all == nullptr || !all->IsSwitchedOn())
-            {
-                view->EmitSignal("OpenGuiPageLibrary");
-                view->EmitSignal("OpenGuiPageExplore");
-            }
+            view->EmitSignal("OpenGuiPageLibrary");
+            view->EmitSignal("OpenGuiPageExplore");
         }
     BrowsingNode* entry = mCurrentNode->HighlightedChild();
     if (apply)

@@ -125,16 +125,7 @@ void PresetBrowserController::NotifyPresetLoaded(std::int32_t slot)
         if (IBrowserLoadingManager* manager = LoadingManager())
             id.mInstrumentIndex = manager->GetCurrentInstrumentIndex();
         const std::string path = GetPresetFilePath(id, true);
-        const std::int32_t index = mModel.FindResultIndexOfPath(path);
-        if (path.empty())
-            mModel.ClearCurrentPreset();
-        else if (id.mInstrumentIndex != 0)
-        {
-            mModel.mCurrentPresetId = id;
-            mModel.mCurrentPresetPath = path;
-            mModel.mCurrentIndex = index;
-            mModel.mSelectedRow = -1;
-        }
+        mModel.SetCurrentPreset(id, path, mModel.FindResultIndexOfPath(path));
     }
     if (auto* toolbar = dynamic_cast<IToolbarLikeView*>(mToolbar))
         toolbar->UpdateFavoriteButton();

@@ -86,16 +86,16 @@ void PresetBrowserModel::AddInstruments(const std::vector<std::string>& instrume
     VLOG(kChannel, kLogNotice, "-> success");
 }
 
-void PresetBrowserModel::SetCurrentPreset(const PresetResultRow& row, const std::string& path, std::int32_t index)
+void PresetBrowserModel::SetCurrentPreset(const PresetDataId& identity, const std::string& path, std::int32_t index)
 {
     if (path.empty())
     {
         ClearCurrentPreset();
         return;
     }
-    if (row.mId.mInstrumentIndex == 0)
+    if (identity.mInstrumentIndex == 0)
         return;
-    mCurrentPresetId = row.mId;
+    mCurrentPresetId = identity;
     mCurrentPresetPath = path;
     mCurrentIndex = index;
     mSelectedRow = -1;

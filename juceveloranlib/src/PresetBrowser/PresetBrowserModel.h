@@ -94,7 +94,13 @@ public:
     void CreateTables();
     void AddInstruments(const std::vector<std::string>& instrumentNames);
 
-    void SetCurrentPreset(const PresetResultRow& row, const std::string& path, std::int32_t index);
+    // An empty path clears the current preset; an identity without
+    // instrument leaves it as it was.
+    void SetCurrentPreset(const PresetDataId& identity, const std::string& path, std::int32_t index);
+    void SetCurrentPreset(const PresetResultRow& row, const std::string& path, std::int32_t index)
+    {
+        SetCurrentPreset(row.mId, path, index);
+    }
     void ClearCurrentPreset();
     void ClearResults();
     SBrowserRow SelectRow(std::int32_t index);

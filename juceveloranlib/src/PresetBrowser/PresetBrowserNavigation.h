@@ -135,6 +135,8 @@ public:
     // Highlights the browse cursor's row.
     virtual void SetHighlightedRow(std::int32_t /*row*/, float /*remainder*/) {}
     virtual bool IsHomePageShowing() const { return false; }
+    // The all-sounds tab's button is shown and switched on.
+    virtual bool IsAllSoundsTabActive() const { return false; }
     // "OpenGuiPageLibrary", "OpenGuiPageExplore", "OpenGuiPageInstrument".
     virtual void EmitSignal(const std::string& /*signal*/) {}
     virtual std::int32_t GetSelectedResultCount() const { return 0; }

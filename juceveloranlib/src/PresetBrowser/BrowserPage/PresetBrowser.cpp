@@ -295,6 +295,9 @@ void PresetBrowser::UpdateAfterChildrenLoading()
             child->AddListener(this);
     if (mLikedButton != nullptr)
         mLikedButton->SetAccessibilityTexts("Liked presets", "Opens the liked presets tab", {}, false);
+    // The view from now until the page goes, shown or not: hardware browsing
+    // opens a closed page through the page's own signals.
+    mBinding->Attach();
     if (header != nullptr)
         for (std::size_t column = 0; column < 2 && column < header->GetColumns().size(); ++column)
             header->SetColumnTitleIndex(column, 0);
@@ -311,25 +314,6 @@ void PresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
     for (BrowserFilter filter : {BrowserFilter::Packs, BrowserFilter::Types, BrowserFilter::Characteristics,
                                  BrowserFilter::Variations, BrowserFilter::Designers})
         mController.SetFilterVisible(filter, 0);
-    mTop = root;
-    FollowVisibility();
-}
-
-void PresetBrowser::OnVisibilityChanged(bool showing)
-{
-    SmartComponent::OnVisibilityChanged(showing);
-    FollowVisibility();
-}
-
-void PresetBrowser::FollowVisibility()
-{
-    if (mBinding == nullptr || mTop == nullptr)
-        return;
-    const bool wasAttached = mBinding->IsAttached();
-    mBinding->FollowVisibility(*this, mTop);
-    // The views of the current preset skipped every change while the page was closed.
-    if (!wasAttached && mBinding->IsAttached())
-        DeclarativeUI::EmitSignal(mNewPresetToDisplay, std::string(), 0);
 }
 
 // ---- Events of the children ---------------------------------------------------------------------

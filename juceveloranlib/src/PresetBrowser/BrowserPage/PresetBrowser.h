@@ -1,6 +1,6 @@
 #pragma once
 // The preset browser page ("presetbrowser"): finds its children by name,
-// is the browser controller's view while it shows, and turns the clicks of
+// is the browser controller's view while it lives, and turns the clicks of
 // its mode buttons, filter buttons and slots into controller calls. The
 // result list's share (rows, selection, likes, sorting) is the results
 // binding's, which the page drives. Message thread.
@@ -51,7 +51,6 @@ public:
     // ---- SmartComponent --------------------------------------------------------------------
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
-    void OnVisibilityChanged(bool showing) override;
 
     // ---- ISmartComponentListener -----------------------------------------------------------
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
@@ -134,8 +133,6 @@ private:
     void EmitInt(const std::string& signal, int value);
     void EmitText(const std::string& signal, const std::string& text);
     void RegisterSignalsAndSlots();
-    // Attached while shown; an opened page tells its preset views to show the current preset.
-    void FollowVisibility();
     void Refresh();
     // The panels close; the search bar takes the focus (selectAll: with its text selected).
     void FocusSearchField(bool selectAll);
@@ -165,7 +162,6 @@ private:
     DeclarativeUI::SmartComponent* mCurrentTagTitle = nullptr;
     DeclarativeUI::SmartComponent* mGridFilterPanel = nullptr;
     DeclarativeUI::SmartComponent* mListFiltersContainer = nullptr;
-    juce::Component* mTop = nullptr;
     bool mNotifyingSelection = false;
 
     // Kept while the page lives: the browsing tree points at them.

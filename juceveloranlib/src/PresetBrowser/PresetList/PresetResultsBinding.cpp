@@ -54,7 +54,6 @@ void PresetResultsBinding::Attach()
 {
     if (IsAttached())
         return;
-    mController.SetBrowserOpen(true);
     try
     {
         mController.setBrowserComponent(mOwner);
@@ -68,6 +67,9 @@ void PresetResultsBinding::Attach()
         VLOG("gui", kLogWarning, "[PresetResultsBinding] ", error.what());
     }
     mController.ApplyResultListPreferences();
+    // Open once its preferences are applied: the first opening fills the panels.
+    mController.SetBrowserOpen(true);
+    // Lists the results and then shows the current preset among them.
     mController.RequestPresetList(true);
 }
 
@@ -158,13 +160,13 @@ void PresetResultsBinding::RevealCurrentPreset()
 {
     const PresetDataId identity = mController.GetCurrentPresetId();
     const std::string path = mController.GetPresetFilePath(identity, true);
-    const PresetResultRows& results = mController.GetModel().mResults;
     const std::int32_t index =
         identity.mPlaylistPreset == 0 && !path.empty() ? mController.GetModel().FindResultIndexOfPath(path) : -1;
     SelectResultIndex(index);
     mList.SetHighlightedRow(-1);
-    if (index != -1 && identity.mInstrumentIndex != 0)
-        mController.GetModel().SetCurrentPreset(results[static_cast<std::size_t>(index)], path, index);
+    // The manager's identity is the current preset; the row of its file gives only the index.
+    if (index != -1)
+        mController.GetModel().SetCurrentPreset(identity, path, index);
 }
 
 void PresetResultsBinding::SelectResultIndex(std::int32_t index)

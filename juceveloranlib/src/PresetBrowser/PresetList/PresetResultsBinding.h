@@ -13,9 +13,10 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// The browser page's share of the list and its header: while the list shows,
-// the owner (the "presetbrowser" page, or the binding itself for a GUI whose
-// list has no page around it) is the controller's browser view, with the
+// The browser page's share of the list and its header: while attached, the
+// owner (the "presetbrowser" page, from its loading until it goes, or the
+// binding itself while the list shows, for a GUI whose list has no page
+// around it) is the controller's browser view, with the
 // filter panels found by name below the root; the binding hands the
 // controller's results to the list, loads the clicked preset, stores likes
 // and applies the header's sorting and toggles. Message thread.
@@ -38,10 +39,11 @@ public:
     PresetsResultListHeader* GetHeader() const { return mHeader.getComponent(); }
     PresetsResultList& GetList() const { return mList; }
     DeclarativeUI::SmartComponent* GetRoot() const { return mRoot.getComponent(); }
-    // The list shows: the controller lists its results in it (without waiting
-    // for them where the controller has a worker).
+    // The owner becomes the controller's view: the controller lists its
+    // results in the list (without waiting for them where the controller has
+    // a worker).
     void Attach();
-    // The list no longer shows.
+    // The owner is no longer the controller's view.
     void Detach();
     // Attached while the component and its parents up to the top are visible
     // (the top itself shows with its window, later).

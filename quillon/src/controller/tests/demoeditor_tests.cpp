@@ -2122,7 +2122,9 @@ protected:
         ASSERT_TRUE(mPointer.IsOpen());
         mOrigin = mPointer.OriginOf(mWindow->Handle());
         Rest();
-        ASSERT_TRUE(ClickFor("Toolbar_Preset_Lib", [&] { return RowCount() > 0; })) << "the browser lists the presets";
+        ASSERT_TRUE(ClickFor("Toolbar_Preset_Lib", [&] {
+            return OnMessageThread([&] { return Find("Preset Browser").isShowing(); }) && RowCount() > 0;
+        })) << "the browser lists the presets";
         Rest();
     }
     Veloran::JuceVeloranLib::PresetsResultList& List()
@@ -2155,7 +2157,8 @@ protected:
 };
 
 // "Presets" opens the browser with the factory presets listed; a click on a
-// row loads that preset into the instrument, and "Presets" closes it again.
+// row loads that preset into the instrument, and "Presets" closes it again;
+// closed, the page stays the browser's view.
 TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSound)
 {
     OpenTheBrowser();
@@ -2177,7 +2180,40 @@ TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSo
     Rest();
     ASSERT_TRUE(ClickFor("Toolbar_Preset_Lib",
                          [&] { return OnMessageThread([&] { return !Find("Preset Browser").isVisible(); }); }));
-    EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetBrowserController()->GetBrowser(); }), nullptr);
+    EXPECT_TRUE(OnMessageThread([&] {
+        return dynamic_cast<Veloran::JuceVeloranLib::IPresetBrowserView*>(&Find("Preset Browser")) ==
+               mComponent->GetPresetBrowserController()->GetBrowser();
+    }));
+}
+
+// A hardware controller that starts browsing while the browser is closed
+// brings it up, as the "Presets" button would: the page asks for the
+// library and the GUI opens it.
+TEST_F(DemoBrowserTest, TheHardwaresBrowsingOpensTheClosedBrowser)
+{
+    namespace WL = Veloran::WrapperLib;
+    Open();
+    ASSERT_TRUE(mPointer.IsOpen());
+    Rest();
+    const auto shown = [&] { return OnMessageThread([&] { return Find("Preset Browser").isShowing(); }); };
+    const auto libraryOn = [&] {
+        return OnMessageThread([&] {
+            return dynamic_cast<Veloran::JuceVeloranLib::Button&>(Find("Toolbar_Preset_Lib")).GetToggleState();
+        });
+    };
+    ASSERT_FALSE(shown()) << "the browser starts closed";
+    ASSERT_FALSE(libraryOn());
+    const auto id = mComponent->GetReservedIds().GetReservedVstParamId(0, WL::kReservedVstActiveFilterCategory);
+    ASSERT_TRUE(id.has_value());
+    // As a learned controller presses and releases its browse button.
+    constexpr WL::ChangeSource kLearnedController = 5;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_TRUE(mComponent->performEdit(kLearnedController, *id, WL::ParamValue(1.0f)));
+        EXPECT_TRUE(mComponent->performEdit(kLearnedController, *id, WL::ParamValue(0.0f)));
+    });
+    EXPECT_TRUE(WaitFor(shown));
+    EXPECT_TRUE(libraryOn());
+    EXPECT_TRUE(OnMessageThread([&] { return mComponent->GetPresetBrowserController()->IsTreeBrowsing(); }));
 }
 
 // The browser page shows the clicked preset in its information viewer once

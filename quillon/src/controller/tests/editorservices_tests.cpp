@@ -1336,7 +1336,7 @@ TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSear
         EXPECT_TRUE(view.keyPressed(juce::KeyPress('f', juce::ModifierKeys(kCtrl), 'f')));
         EXPECT_FALSE(library->GetToggleState());
         EXPECT_FALSE(page->isVisible());
-        EXPECT_EQ(Browser().GetBrowser(), nullptr);
+        EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page)) << "closed, still the view";
     });
     EXPECT_EQ(view.removed(), kResultOk);
 }

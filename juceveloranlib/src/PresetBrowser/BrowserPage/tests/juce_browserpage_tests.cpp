@@ -352,7 +352,8 @@ struct BrowserPageTest : testing::Test
 };
 
 // The page, not the list, is the controller's view; it lists the results,
-// loads a clicked row through the binding and reports it; hidden, it lets go.
+// loads a clicked row through the binding and reports it; hidden, it stays
+// the view.
 TEST_F(BrowserPageTest, ThePageIsTheControllersViewAndAClickedRowLoadsAndIsReported)
 {
     ASSERT_TRUE(Build()) << Error();
@@ -378,9 +379,30 @@ TEST_F(BrowserPageTest, ThePageIsTheControllersViewAndAClickedRowLoadsAndIsRepor
     EXPECT_EQ(presets.mStats, std::vector<std::string>{"Preset/Clicked"});
 
     page->setVisible(false);
-    EXPECT_EQ(Browser().GetBrowser(), nullptr);
+    EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
     page->setVisible(true);
     EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
+}
+
+// The page's current preset is the manager's identity, found among the
+// rows by its file: fields of the row that differ do not replace it.
+TEST_F(BrowserPageTest, TheCurrentPresetIsTheManagersIdentityAtItsRow)
+{
+    ASSERT_TRUE(Build()) << Error();
+    const JVL::PresetResultRows& results = Browser().GetModel().mResults;
+    ASSERT_GE(results.size(), 3u);
+    JVL::PresetDataId current = results[2].mId;
+    current.mSoundDesigner = "Somebody Else";
+    current.mComment = "edited since the scan";
+    recorder.mCurrent = current;
+    EXPECT_TRUE(CallSlot<void()>(*page, "UpdateResultListToCurrentPreset"));
+    const JVL::PresetBrowserModel& model = Browser().GetModel();
+    EXPECT_EQ(model.mCurrentIndex, 2);
+    EXPECT_EQ(model.mCurrentPresetPath, results[2].filePath);
+    EXPECT_EQ(model.mCurrentPresetId.mName, current.mName);
+    EXPECT_EQ(model.mCurrentPresetId.mSoundDesigner, "Somebody Else");
+    EXPECT_EQ(model.mCurrentPresetId.mComment, "edited since the scan");
+    EXPECT_EQ(page->GetList()->GetSelection(), std::vector<std::int32_t>{2});
 }
 
 // Thousands of results: the list shows their count at once and only the
@@ -430,9 +452,9 @@ TEST_F(BrowserPageTest, TheViewerShowsTheEditedPresetAndKeepsAFactoryPresetReadO
               "You are not allowed to delete the selected presets");
 }
 
-// While the page is closed the viewer keeps what it shows, whichever of its
-// slots is called; the page opened again, the viewer shows the edited preset.
-TEST_F(BrowserPageTest, TheViewerOfAClosedPageWaitsUntilThePageOpensAgain)
+// A closed page is still the controller's view: each of the viewer's slots
+// shows the edited preset, and the page opened again shows it too.
+TEST_F(BrowserPageTest, TheViewerOfAClosedPageFollowsTheEditedPreset)
 {
     ASSERT_TRUE(Build()) << Error();
     const JVL::PresetDataId shown = Browser().GetModel().mResults[1].mId;
@@ -442,31 +464,34 @@ TEST_F(BrowserPageTest, TheViewerOfAClosedPageWaitsUntilThePageOpensAgain)
     ASSERT_EQ(viewer->GetCommentEditor()->GetStoredText(), shown.mComment);
 
     page->setVisible(false);
-    ASSERT_EQ(Browser().GetBrowser(), nullptr);
-    JVL::PresetDataId edited = shown;
-    edited.mSoundDesigner = "Nobody Yet";
-    edited.mComment = "written while closed";
-    presets.SetEditedIdentity(edited, edited.mInstrumentIndex);
-    const std::vector<std::pair<const char*, std::function<bool()>>> slots = {
-        {"UpdateInfo", [&] { return CallSlot<void()>(*viewer, "UpdateInfo"); }},
-        {"component-event",
-         [&] { return CallSlot<void(const std::string&, int)>(*viewer, "component-event", std::string(), 0); }},
-    };
-    for (const auto& [slot, call] : slots)
+    ASSERT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
+    struct Case
     {
+        const char* slot;
+        std::function<bool()> call;
+        const char* designer;
+    };
+    const std::vector<Case> slots = {
+        {"UpdateInfo", [&] { return CallSlot<void()>(*viewer, "UpdateInfo"); }, "Closed One"},
+        {"component-event",
+         [&] { return CallSlot<void(const std::string&, int)>(*viewer, "component-event", std::string(), 0); },
+         "Closed Two"},
+    };
+    for (const auto& [slot, call, designer] : slots)
+    {
+        JVL::PresetDataId edited = shown;
+        edited.mSoundDesigner = designer;
+        edited.mComment = std::string("written while closed, ") + designer;
+        presets.SetEditedIdentity(edited, edited.mInstrumentIndex);
         EXPECT_TRUE(call()) << slot;
-        EXPECT_EQ(viewer->GetDesignerEditor()->GetStoredText(), shown.mSoundDesigner) << slot;
-        EXPECT_EQ(viewer->GetCommentEditor()->GetStoredText(), shown.mComment) << slot;
+        EXPECT_EQ(viewer->GetDesignerEditor()->GetStoredText(), edited.mSoundDesigner) << slot;
+        EXPECT_EQ(viewer->GetCommentEditor()->GetStoredText(), edited.mComment) << slot;
     }
 
-    // As the GUI connects them.
-    Listen<void(const std::string&, int)>(*page, "NewPresetToDisplay", [&](const std::string& text, int value) {
-        CallSlot<void(const std::string&, int)>(*viewer, "component-event", text, value);
-    });
     page->setVisible(true);
     ASSERT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
-    EXPECT_EQ(viewer->GetDesignerEditor()->GetStoredText(), "Nobody Yet");
-    EXPECT_EQ(viewer->GetCommentEditor()->GetStoredText(), "written while closed");
+    EXPECT_EQ(viewer->GetDesignerEditor()->GetStoredText(), "Closed Two");
+    EXPECT_EQ(viewer->GetCommentEditor()->GetStoredText(), "written while closed, Closed Two");
 }
 
 // Opening one of the viewer's editors leaves its text unselected and the
@@ -1241,8 +1266,8 @@ std::string PageWithEntryButtons()
 // The hardware's tree browsing shows on the page's buttons: entering
 // "Types" clicks its button as a user would, once (a button already on is
 // not clicked again), and leaves it marked; the library page is opened
-// unless the all-sounds tab is on. Gone with the page, its buttons are no
-// longer the tree's.
+// unless the all-sounds tab is on and shown. Gone with the page, its buttons
+// are no longer the tree's.
 TEST_F(BrowserPageTest, TreeBrowsingClicksAndMarksThePagesEntryButtons)
 {
     ASSERT_TRUE(Build(kPopups + PageWithEntryButtons() + Viewer())) << Error();
@@ -1267,13 +1292,16 @@ TEST_F(BrowserPageTest, TreeBrowsingClicksAndMarksThePagesEntryButtons)
     {
         const char* what;
         bool allSoundsOn;
+        bool allSoundsShown;
         bool opensLibrary;
     };
-    for (const Case& c : {Case{"all sounds off", false, true}, Case{"all sounds on", true, false}})
+    for (const Case& c : {Case{"all sounds off", false, true, true}, Case{"all sounds on", true, true, false},
+                          Case{"all sounds on but hidden", true, false, true}})
     {
         Browser().StopBrowsing(false);
         types->SetToggleState(false);
         allSounds->SetToggleState(c.allSoundsOn);
+        allSounds->setVisible(c.allSoundsShown);
         libraryPages = 0;
         Browser().StartBrowsing();
         EXPECT_TRUE(types->GetToggleState()) << c.what;
@@ -1381,8 +1409,8 @@ TEST_F(BrowserPageTest, ThePagesChoicesEndTreeBrowsingAndCloseThePanels)
 
 // The header's toggles and third column are the user's: stored (unsaved)
 // in part slot 0's preferences as they change, shown again when the page
-// opens again.
-TEST_F(BrowserPageTest, TheHeaderTogglesAndTheThirdColumnComeBackWhenThePageOpensAgain)
+// is built again.
+TEST_F(BrowserPageTest, TheHeaderTogglesAndTheThirdColumnComeBackWhenThePageIsBuiltAgain)
 {
     ASSERT_TRUE(Build()) << Error();
     JVL::PresetsResultListHeader* header = page->GetHeader();
@@ -1411,14 +1439,16 @@ TEST_F(BrowserPageTest, TheHeaderTogglesAndTheThirdColumnComeBackWhenThePageOpen
     EXPECT_EQ(stored("Pref_presetbrowserresultlist_column2_type"), 1.0f);
     EXPECT_FALSE(recorder.mSavedAtOnce);
 
-    page->setVisible(false);
-    favorites.SetToggleState(false);
-    featured.SetToggleState(true);
-    header->SetColumnTitleIndex(2, 0);
-    page->setVisible(true);
+    // The editor opened again: a new page, whose header starts as built.
+    window->removeAllChildren();
+    root->ClearSmartChildren();
+    ASSERT_EQ(Browser().GetBrowser(), nullptr) << "a page that went is no longer the view";
+    ASSERT_TRUE(Build()) << Error();
     ASSERT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
-    EXPECT_TRUE(favorites.GetToggleState());
-    EXPECT_FALSE(featured.GetToggleState());
+    header = page->GetHeader();
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->GetFavoritesButton()->GetToggleState());
+    EXPECT_FALSE(header->GetFeaturedButton()->GetToggleState());
     EXPECT_EQ(header->GetThirdColumnTitleIndex(), 1);
     EXPECT_TRUE(Browser().GetModel().mFavoritesFirst);
     EXPECT_FALSE(Browser().GetModel().mFeaturedOrder);
