@@ -760,11 +760,29 @@ bool NewSampleBrowser::AddFolder(const std::string& path, bool update)
     if (!IsPlainName(name))
         return false;
     const fs::path user(SamplesFolderText() + "/" + KindPath(false));
-    fs::path bank = FreeName(user, name, "");
+    const fs::path bank = FreeName(user, name, "");
+    // The older browser logs what fails and goes on with the import; the
+    // newer one stops at a bank it can't make and tells the user.
     bool failed = false;
+    const auto fail = [&](const std::string& log) {
+        failed = true;
+        if (mConfig.mOlderBrowser)
+            VLOG("sample", kLogError, log);
+        else
+            Refuse(log, "");
+        return !mConfig.mOlderBrowser;
+    };
     try
     {
         fs::create_directories(bank);
+    }
+    catch (const fs::filesystem_error& failure)
+    {
+        if (fail("Cannot create directory " + bank.generic_string() + ": " + failure.what()))
+            return false;
+    }
+    try
+    {
         for (const fs::directory_entry& entry : fs::directory_iterator(source))
         {
             std::error_code statusError;
@@ -784,13 +802,13 @@ bool NewSampleBrowser::AddFolder(const std::string& path, bool update)
     }
     catch (const fs::filesystem_error& failure)
     {
-        Refuse("Cannot create directory " + bank.generic_string() + ": " + failure.what(), "");
-        return false;
+        if (fail("Cannot read directory " + source.generic_string() + ": " + failure.what()))
+            return false;
     }
     ShowBank(false, bank.filename().string());
     if (update)
         RefreshLists(true, true, true, false);
-    if (failed)
+    if (failed && !mConfig.mOlderBrowser)
         ShowLoadingFailed("Some files of the folder could not be copied.");
     return !failed;
 }

@@ -608,6 +608,49 @@ TEST(NewSampleBrowserTest, AFailedImportLogsWhatCouldNotBeDone)
     }
 }
 
+// A folder import whose bank can't be made: the older browser logs it, goes
+// on copying (each failed copy logged too) and shows the new bank; the
+// newer one stops there and shows that the loading failed.
+TEST(NewSampleBrowserTest, AFailedFolderImportStopsOnlyTheNewerBrowser)
+{
+    struct Case
+    {
+        bool mOlder;
+        bool mCopiesTried; // a "Cannot copy" line for each sample file
+        bool mPopup;
+        const char* mViewedBank;
+    };
+    for (const Case& c : {Case{true, true, false, "outside"}, Case{false, false, true, ""}})
+    {
+        Samples samples;
+        // The user banks' folder is taken by a file: no bank can be made in it.
+        WriteAll(samples.mRoot / "User", "not a folder");
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        ASSERT_TRUE(window.Build(c.mOlder ? OlderBrowserXml() : BrowserXml())) << window.builder.GetLastError();
+        JVL::NewSampleBrowser& browser = window.Browser();
+        browser.Show();
+        const std::string before = browser.GetViewedBank();
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nsample debug\n");
+        CallSlot<void(const std::string&)>(browser, "AddFolder", samples.mOutside.string());
+        const std::string text = log.Text();
+        const fs::path bank = samples.mRoot / "User" / "outside";
+        EXPECT_NE(text.find("| error   | Cannot create directory " + bank.generic_string() + ": "), std::string::npos)
+            << text;
+        for (const char* file : {"kick.wav", "snare.WAV"})
+            EXPECT_EQ(text.find("| error   | Cannot copy " + (samples.mOutside / file).string() + " to " +
+                                (bank / file).string() + ": ") != std::string::npos,
+                      c.mCopiesTried)
+                << file << (c.mOlder ? " (older)\n" : "\n") << text;
+        EXPECT_EQ(browser.GetViewedBank(), *c.mViewedBank != '\0' ? std::string(c.mViewedBank) : before);
+        auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->isVisible(), c.mPopup) << (c.mOlder ? "older" : "newer");
+        if (c.mPopup)
+            EXPECT_EQ(popup->GetMessageComponent()->GetText(), "Failed to load sample.");
+    }
+}
+
 // Names that come from signals or rows never reach outside the samples
 // folder: a bank "..", a sample path of another folder, a too long path.
 TEST_F(ShownSampleBrowserTest, NothingOutsideTheSamplesFolderIsDeletedOrLoaded)
