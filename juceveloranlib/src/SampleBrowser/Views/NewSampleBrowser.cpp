@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace Veloran::JuceVeloranLib
@@ -27,9 +28,12 @@ void ReadBrowserAttributes(const XmlTools::Node* node, DeclarativeUI::UIBuilderC
                            NewSampleBrowser::Config& config)
 {
     const auto& constants = context.mStringConstants;
+    // The older element takes its default sample and default user bank as written.
+    static const std::map<std::string, std::string> kAsWritten;
+    const auto& names = config.mOlderBrowser ? kAsWritten : constants;
     config.mDefaultBank = DeclarativeUI::GetRequiredAttribute("default-bank", node, nullptr, constants);
-    config.mDefaultSample = DeclarativeUI::GetRequiredAttribute("default-sample", node, nullptr, constants);
-    config.mDefaultUserBank = DeclarativeUI::GetRequiredAttribute("default-user-bank", node, nullptr, constants);
+    config.mDefaultSample = DeclarativeUI::GetRequiredAttribute("default-sample", node, nullptr, names);
+    config.mDefaultUserBank = DeclarativeUI::GetRequiredAttribute("default-user-bank", node, nullptr, names);
     config.mBankSubfolder = DeclarativeUI::GetAttributeOrDefault("bank-subfolder", node, nullptr, "", constants);
     if (context.mSamplesManager != nullptr)
         config.mSamplesFolder = context.mSamplesManager->GetSamplesFolder();

@@ -276,6 +276,37 @@ TEST(UserFolderIndex, ADamagedIndexGivesAClearErrorAndIsLeftAsItWas)
 
 // ---- The browser --------------------------------------------------------------------------------------------
 
+// The default bank and the bank sub-folder name GUI constants in both
+// elements; the default sample and the default user bank do only in the newer one.
+TEST(NewSampleBrowserTest, OnlyTheNewerBrowserReadsConstantsInItsDefaultSampleAndUserBank)
+{
+    struct Case
+    {
+        bool mOlder;
+        const char* mDefaultSample;
+        const char* mDefaultUserBank;
+    };
+    for (const Case& c : {Case{false, "Air", "Mine"}, Case{true, "%SAMPLE%", "%USER%"}})
+    {
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        window.mHead = R"(<constants><string name="%BANK%" value="Pads"/><string name="%SAMPLE%" value="Air"/>)"
+                       R"(<string name="%USER%" value="Mine"/><string name="%SUB%" value="Set"/></constants>)";
+        std::string xml = c.mOlder ? OlderBrowserXml() : BrowserXml();
+        ASSERT_TRUE(ReplaceFirst(xml, R"(default-bank="Basic" default-sample="" default-user-bank="My Samples")",
+                                 R"(default-bank="%BANK%" default-sample="%SAMPLE%" default-user-bank="%USER%")"
+                                 R"( bank-subfolder="%SUB%")"));
+        ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+        const JVL::NewSampleBrowser::Config& config = window.Browser().GetConfig();
+        const char* element = c.mOlder ? "older" : "newer";
+        EXPECT_EQ(config.mDefaultBank, "Pads") << element;
+        EXPECT_EQ(config.mBankSubfolder, "Set") << element;
+        EXPECT_EQ(config.mDefaultSample, c.mDefaultSample) << element;
+        EXPECT_EQ(config.mDefaultUserBank, c.mDefaultUserBank) << element;
+    }
+}
+
 // Opened with no sample loaded, the browser lists the factory banks and the
 // default user bank it made, and shows the default bank's samples; a click
 // on a bank shows its samples, a click on a sample writes its
