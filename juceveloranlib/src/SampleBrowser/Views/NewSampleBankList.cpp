@@ -64,6 +64,13 @@ void NewSampleBankList::UpdateAfterChildrenLoading()
     }
 }
 
+void NewSampleBankList::PaintBackground(juce::Graphics& g)
+{
+    // Nor a hover colour, an image or noise behind the rows.
+    if (!mOlderList)
+        NewSampleBrowserList::PaintBackground(g);
+}
+
 std::vector<std::string> NewSampleBankList::ListBanks(const std::string& folder) const
 {
     std::vector<std::string> names;

@@ -856,20 +856,29 @@ TEST_F(ShownSampleBrowserTest, RowsDrawTheListsBorderWidthAtEverySize)
 }
 
 // The rows draw the border of their list's element (the newer rows its
-// background too). The older bank lists paint neither themselves; the newer
-// lists keep their element's.
+// background too). The older bank lists paint nothing themselves, not even
+// a hover colour or an image between their rows; the newer lists keep their
+// element's.
 TEST(NewSampleBrowserTest, OnlyTheOlderBankListsLeaveTheirBorderAndBackgroundToTheirRows)
 {
     for (const bool older : {false, true})
     {
         Samples samples;
+        // The content's fonts and an image of the test's own.
+        const fs::path resources = fs::path(samples.mDir.Path()) / "resources";
+        fs::create_directories(resources);
+        fs::create_directory_symlink(GraphicsTest::ContentDir() + "fonts", resources / "fonts");
+        juce::Image green(juce::Image::ARGB, 8, 8, true);
+        green.clear(green.getBounds(), juce::Colour(0xFF00FF00u));
+        ASSERT_TRUE(PictureTesting::WritePng(green, juce::File((resources / "green.png").string())));
+        const GraphicsTest::ScopedResourcesFolder folder(resources.string() + "/");
         FolderSamplesManager manager(samples.mRoot.string());
         BrowserWindow window(manager);
         std::string xml = older ? OlderBrowserXml() : BrowserXml();
         for (const char* list : {"Samples_FactoryBankList", "Samples_UserBankList"})
-            if (older)
-                ASSERT_TRUE(ReplaceFirst(xml, std::string(R"(<newsamplebanklist title=")") + list + "\"",
-                                         std::string(R"(<samplebanklist title=")") + list + "\""));
+            ASSERT_TRUE(ReplaceFirst(xml, std::string(R"(<newsamplebanklist title=")") + list + "\"",
+                                     std::string(older ? "<samplebanklist" : "<newsamplebanklist") + " title=\"" +
+                                         list + R"(" hover-color="FFFF0000" bg-image="green.png")"));
         ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
         JVL::NewSampleBrowser& browser = window.Browser();
         browser.Show();
@@ -889,6 +898,27 @@ TEST(NewSampleBrowserTest, OnlyTheOlderBankListsLeaveTheirBorderAndBackgroundToT
         // The older rows have a border but no background of their own.
         if (!older)
             EXPECT_EQ(row.mBackgroundColour, juce::Colour(0xFF262A31u));
+
+        // The pointer between two rows and beside them.
+        JVL::NewSampleBankList& list = *browser.GetBankList();
+        list.mForcedHover = true;
+        const juce::Image painted = GraphicsTest::Snapshot(list);
+        const JVL::NewSampleBrowserItem& first = *list.GetItem(0);
+        const JVL::NewSampleBrowserItem& second = *list.GetItem(1);
+        ASSERT_LT(first.getBottom(), second.getY());
+        for (const juce::Point<int> at : {juce::Point<int>(10, first.getBottom()), juce::Point<int>(first.getRight() + 2, 5),
+                                          juce::Point<int>(10, list.getHeight() - 2)})
+            EXPECT_EQ(painted.getPixelAt(at.x, at.y).getAlpha(), older ? 0 : 255)
+                << at.toString() << (older ? " (older)" : "");
+        // The newer list draws its image over its hover colour.
+        if (!older)
+            EXPECT_EQ(painted.getPixelAt(10, first.getBottom()), juce::Colour(0xFF00FF00u));
+        // The rows themselves still paint (their border and text).
+        int rowPixels = 0;
+        for (int y = first.getY(); y < first.getBottom(); ++y)
+            for (int x = first.getX(); x < first.getRight(); ++x)
+                rowPixels += painted.getPixelAt(x, y).getAlpha() != 0 ? 1 : 0;
+        EXPECT_GT(rowPixels, 0) << (older ? "older" : "newer");
     }
 }
 
