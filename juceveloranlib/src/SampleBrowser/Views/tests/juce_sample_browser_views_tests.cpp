@@ -375,6 +375,51 @@ TEST(NewSampleBrowserTest, TheOlderBankListPutsItsAdditionalEntryFirstAndTellsIt
     EXPECT_NE(browser.GetFolderList()->GetRemoveMessage("Drums").find("were usedin the current"), std::string::npos);
 }
 
+// Up and Down in an older bank list highlight the bank they choose by its
+// name, also without an owner, and the row chosen becomes the selected
+// one, also when another row has its name.
+TEST(NewSampleBrowserTest, TheOlderBankListsArrowsSelectTheRowTheyChoose)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    std::string xml = BrowserXml();
+    ASSERT_TRUE(ReplaceFirst(xml, R"(<newsamplebanklist title="Samples_FactoryBankList")",
+                             R"(<samplebanklist additional-element-name="Basic" title="Samples_FactoryBankList")"));
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    JVL::NewSampleBankList& banks = *browser.GetBankList();
+    ASSERT_EQ(window.Rows(banks), (Rows{"Basic", "Basic", "Pads", "My Samples"}));
+    banks.ClearSelection();
+    banks.mOwner = nullptr;
+    struct Step
+    {
+        int mKey;
+        std::int64_t mIndex;
+        const char* mName;
+        std::vector<bool> mHighlighted;
+    };
+    const std::vector<Step> steps = {
+        {juce::KeyPress::downKey, 0, "Basic", {true, true, false, false}},
+        {juce::KeyPress::downKey, 1, "Basic", {true, true, false, false}},
+        {juce::KeyPress::downKey, 2, "Pads", {false, false, true, false}},
+        {juce::KeyPress::upKey, 1, "Basic", {true, true, false, false}},
+        {juce::KeyPress::upKey, 0, "Basic", {true, true, false, false}},
+        {juce::KeyPress::upKey, 0, "Basic", {true, true, false, false}},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        const Step& step = steps[i];
+        EXPECT_TRUE(banks.keyPressed(juce::KeyPress(step.mKey))) << i;
+        EXPECT_EQ(banks.GetSelectedIndex(true), step.mIndex) << i;
+        EXPECT_EQ(banks.GetSelectedName(), step.mName) << i;
+        for (std::size_t row = 0; row < step.mHighlighted.size(); ++row)
+            EXPECT_EQ(banks.GetItem(row)->mTextColour == juce::Colour(0xFF101216u), step.mHighlighted[row])
+                << "step " << i << ", row " << row;
+    }
+}
+
 // The older element binds its list as the slot selector, the slots' sample
 // paths and their additional parameters: it tells each slot's sample name
 // with the slot's index, and a slot whose additional parameter says
