@@ -519,10 +519,9 @@ void NewSampleBrowser::UpdateViewFromModel(std::uint32_t paramId)
             mLoadedKindPath = KindPath(true);
             mLoadedBank = mConfig.mDefaultBank;
         }
+        // An emptied cue leaves the cue as it was, so the loaded sample keeps its highlight.
         if (current)
             mCurrentSamplePath = mConfig.mDefaultSample;
-        else
-            mCueSamplePath.clear();
     }
     if (cue)
     {

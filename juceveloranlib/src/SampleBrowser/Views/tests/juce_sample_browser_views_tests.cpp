@@ -951,8 +951,9 @@ TEST(NewSampleBrowserTest, OnlyTheOlderBankListsLeaveTheirBorderAndBackgroundToT
         const JVL::NewSampleBrowserItem& first = *list.GetItem(0);
         const JVL::NewSampleBrowserItem& second = *list.GetItem(1);
         ASSERT_LT(first.getBottom(), second.getY());
-        for (const juce::Point<int> at : {juce::Point<int>(10, first.getBottom()), juce::Point<int>(first.getRight() + 2, 5),
-                                          juce::Point<int>(10, list.getHeight() - 2)})
+        for (const juce::Point<int> at :
+             {juce::Point<int>(10, first.getBottom()), juce::Point<int>(first.getRight() + 2, 5),
+              juce::Point<int>(10, list.getHeight() - 2)})
             EXPECT_EQ(painted.getPixelAt(at.x, at.y).getAlpha(), older ? 0 : 255)
                 << at.toString() << (older ? " (older)" : "");
         // The newer list draws its image over its hover colour.
@@ -1243,6 +1244,43 @@ TEST_F(ShownSampleBrowserTest, AnEmptyCueClearsTheSampleListsSelection)
     list.SelectItemByName("", true);
     EXPECT_EQ(list.GetSelectedName(), "");
     EXPECT_EQ(list.GetSelectedIndex(true), -1);
+}
+
+// Emptying the cue parameter leaves the cue as it was: the loaded sample
+// stays highlighted.
+TEST(NewSampleBrowserTest, AnEmptiedCueParameterKeepsTheLoadedSampleHighlighted)
+{
+    constexpr std::uint32_t kCueParam = 4;
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    window.generator.mParams[kCueParam] = MakeParam("Cue", 0.0f, 0.0f, 0, 260);
+    std::string xml = BrowserXml();
+    ASSERT_TRUE(ReplaceFirst(xml, R"( param="1">)",
+                             R"( param="1"><multiple_params param="1" title="sample-path"/>)"
+                             R"(<multiple_params param="4" title="cue-sample-path"/>)"));
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    ASSERT_EQ(browser.GetConfig().mCueParam, kCueParam);
+    browser.Show();
+    JVL::NewSampleList& list = *browser.GetSampleList();
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
+    const std::string reed = samples.Path("Factory/Basic/Reed.wav");
+    browser.LoadSample(reed, false, 0);
+    ASSERT_EQ(list.GetSelectedIndex(true), 1);
+    const auto setCue = [&](const std::string& path) {
+        std::vector<std::uint8_t>& data = window.generator.mParams[kCueParam].mData;
+        data.assign(path.begin(), path.end());
+        data.push_back(0);
+        window.generator.NotifyLive(kCueParam, nullptr);
+    };
+    setCue(samples.Path("Factory/Basic/Air.wav"));
+    EXPECT_EQ(list.GetSelectedIndex(false), 0);
+    EXPECT_EQ(list.GetSelectedIndex(true), 1);
+    setCue("");
+    EXPECT_EQ(list.GetSelectedIndex(true), 1);
+    EXPECT_EQ(list.GetSelectedName(), reed);
+    EXPECT_EQ(list.GetItem(1)->mTextColour, juce::Colour(0xFF101216u));
 }
 
 // The older browser knows its sample by name: one from outside the samples
