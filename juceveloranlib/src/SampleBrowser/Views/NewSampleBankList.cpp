@@ -64,6 +64,13 @@ void NewSampleBankList::UpdateAfterChildrenLoading()
     }
 }
 
+void NewSampleBankList::PaintBackground(juce::Graphics& g)
+{
+    // Nor a hover colour, an image or noise behind the rows.
+    if (!mOlderList)
+        NewSampleBrowserList::PaintBackground(g);
+}
+
 std::vector<std::string> NewSampleBankList::ListBanks(const std::string& folder) const
 {
     std::vector<std::string> names;
@@ -164,8 +171,12 @@ void NewSampleBankList::ItemClicked(NewSampleBrowserItem* row, bool)
     if (row == nullptr)
         return;
     mLastSelected = row;
+    const std::string bank = row->GetPath();
     if (mOwner != nullptr)
-        mOwner->OnBankSelected(row->GetPath(), mFactoryFlag && row->IsReadOnly() && row->GetPath() != mDefaultUserBank);
+        mOwner->OnBankSelected(bank, mFactoryFlag && row->IsReadOnly() && bank != mDefaultUserBank);
+    // The older list highlights the bank itself, with or without an owner.
+    if (mOlderList)
+        SelectItemByName(bank, false);
     ScrollTo(*row);
     TakeFocus();
 }
@@ -187,8 +198,12 @@ bool NewSampleBankList::keyPressed(const juce::KeyPress& key)
 {
     const auto count = static_cast<std::int64_t>(mRows.size());
     const auto choose = [&](std::int64_t target) {
-        if (target >= 0 && target < count)
-            ItemClicked(mRows[static_cast<std::size_t>(target)].get(), true);
+        if (target < 0 || target >= count)
+            return;
+        ItemClicked(mRows[static_cast<std::size_t>(target)].get(), true);
+        // The row chosen is the selected one, even among rows of one name.
+        if (mOlderList)
+            mSelectedIndex = target;
     };
     if (key.isKeyCode(juce::KeyPress::upKey))
     {

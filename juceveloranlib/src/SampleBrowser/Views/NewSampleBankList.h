@@ -41,6 +41,7 @@ public:
     void ForgetItem(NewSampleBrowserItem& row) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void UpdateAfterChildrenLoading() override;
+    void PaintBackground(juce::Graphics& g) override;
 
     // The item the user selected last, or none.
     NewSampleBrowserItem* GetLastSelectedItem() const { return mLastSelected; }

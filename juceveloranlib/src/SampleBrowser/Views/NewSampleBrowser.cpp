@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace Veloran::JuceVeloranLib
@@ -27,9 +28,12 @@ void ReadBrowserAttributes(const XmlTools::Node* node, DeclarativeUI::UIBuilderC
                            NewSampleBrowser::Config& config)
 {
     const auto& constants = context.mStringConstants;
+    // The older element takes its default sample and default user bank as written.
+    static const std::map<std::string, std::string> kAsWritten;
+    const auto& names = config.mOlderBrowser ? kAsWritten : constants;
     config.mDefaultBank = DeclarativeUI::GetRequiredAttribute("default-bank", node, nullptr, constants);
-    config.mDefaultSample = DeclarativeUI::GetRequiredAttribute("default-sample", node, nullptr, constants);
-    config.mDefaultUserBank = DeclarativeUI::GetRequiredAttribute("default-user-bank", node, nullptr, constants);
+    config.mDefaultSample = DeclarativeUI::GetRequiredAttribute("default-sample", node, nullptr, names);
+    config.mDefaultUserBank = DeclarativeUI::GetRequiredAttribute("default-user-bank", node, nullptr, names);
     config.mBankSubfolder = DeclarativeUI::GetAttributeOrDefault("bank-subfolder", node, nullptr, "", constants);
     if (context.mSamplesManager != nullptr)
         config.mSamplesFolder = context.mSamplesManager->GetSamplesFolder();
@@ -515,10 +519,9 @@ void NewSampleBrowser::UpdateViewFromModel(std::uint32_t paramId)
             mLoadedKindPath = KindPath(true);
             mLoadedBank = mConfig.mDefaultBank;
         }
+        // An emptied cue leaves the cue as it was, so the loaded sample keeps its highlight.
         if (current)
             mCurrentSamplePath = mConfig.mDefaultSample;
-        else
-            mCueSamplePath.clear();
     }
     if (cue)
     {
@@ -760,11 +763,29 @@ bool NewSampleBrowser::AddFolder(const std::string& path, bool update)
     if (!IsPlainName(name))
         return false;
     const fs::path user(SamplesFolderText() + "/" + KindPath(false));
-    fs::path bank = FreeName(user, name, "");
+    const fs::path bank = FreeName(user, name, "");
+    // The older browser logs what fails and goes on with the import; the
+    // newer one stops at a bank it can't make and tells the user.
     bool failed = false;
+    const auto fail = [&](const std::string& log) {
+        failed = true;
+        if (mConfig.mOlderBrowser)
+            VLOG("sample", kLogError, log);
+        else
+            Refuse(log, "");
+        return !mConfig.mOlderBrowser;
+    };
     try
     {
         fs::create_directories(bank);
+    }
+    catch (const fs::filesystem_error& failure)
+    {
+        if (fail("Cannot create directory " + bank.generic_string() + ": " + failure.what()))
+            return false;
+    }
+    try
+    {
         for (const fs::directory_entry& entry : fs::directory_iterator(source))
         {
             std::error_code statusError;
@@ -784,13 +805,13 @@ bool NewSampleBrowser::AddFolder(const std::string& path, bool update)
     }
     catch (const fs::filesystem_error& failure)
     {
-        Refuse("Cannot create directory " + bank.generic_string() + ": " + failure.what(), "");
-        return false;
+        if (fail("Cannot read directory " + source.generic_string() + ": " + failure.what()))
+            return false;
     }
     ShowBank(false, bank.filename().string());
     if (update)
         RefreshLists(true, true, true, false);
-    if (failed)
+    if (failed && !mConfig.mOlderBrowser)
         ShowLoadingFailed("Some files of the folder could not be copied.");
     return !failed;
 }

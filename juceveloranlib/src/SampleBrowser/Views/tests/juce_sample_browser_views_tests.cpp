@@ -276,6 +276,37 @@ TEST(UserFolderIndex, ADamagedIndexGivesAClearErrorAndIsLeftAsItWas)
 
 // ---- The browser --------------------------------------------------------------------------------------------
 
+// The default bank and the bank sub-folder name GUI constants in both
+// elements; the default sample and the default user bank do only in the newer one.
+TEST(NewSampleBrowserTest, OnlyTheNewerBrowserReadsConstantsInItsDefaultSampleAndUserBank)
+{
+    struct Case
+    {
+        bool mOlder;
+        const char* mDefaultSample;
+        const char* mDefaultUserBank;
+    };
+    for (const Case& c : {Case{false, "Air", "Mine"}, Case{true, "%SAMPLE%", "%USER%"}})
+    {
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        window.mHead = R"(<constants><string name="%BANK%" value="Pads"/><string name="%SAMPLE%" value="Air"/>)"
+                       R"(<string name="%USER%" value="Mine"/><string name="%SUB%" value="Set"/></constants>)";
+        std::string xml = c.mOlder ? OlderBrowserXml() : BrowserXml();
+        ASSERT_TRUE(ReplaceFirst(xml, R"(default-bank="Basic" default-sample="" default-user-bank="My Samples")",
+                                 R"(default-bank="%BANK%" default-sample="%SAMPLE%" default-user-bank="%USER%")"
+                                 R"( bank-subfolder="%SUB%")"));
+        ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+        const JVL::NewSampleBrowser::Config& config = window.Browser().GetConfig();
+        const char* element = c.mOlder ? "older" : "newer";
+        EXPECT_EQ(config.mDefaultBank, "Pads") << element;
+        EXPECT_EQ(config.mBankSubfolder, "Set") << element;
+        EXPECT_EQ(config.mDefaultSample, c.mDefaultSample) << element;
+        EXPECT_EQ(config.mDefaultUserBank, c.mDefaultUserBank) << element;
+    }
+}
+
 // Opened with no sample loaded, the browser lists the factory banks and the
 // default user bank it made, and shows the default bank's samples; a click
 // on a bank shows its samples, a click on a sample writes its
@@ -342,6 +373,51 @@ TEST(NewSampleBrowserTest, TheOlderBankListPutsItsAdditionalEntryFirstAndTellsIt
               "their slots.");
     ASSERT_NE(browser.GetFolderList(), nullptr);
     EXPECT_NE(browser.GetFolderList()->GetRemoveMessage("Drums").find("were usedin the current"), std::string::npos);
+}
+
+// Up and Down in an older bank list highlight the bank they choose by its
+// name, also without an owner, and the row chosen becomes the selected
+// one, also when another row has its name.
+TEST(NewSampleBrowserTest, TheOlderBankListsArrowsSelectTheRowTheyChoose)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    std::string xml = BrowserXml();
+    ASSERT_TRUE(ReplaceFirst(xml, R"(<newsamplebanklist title="Samples_FactoryBankList")",
+                             R"(<samplebanklist additional-element-name="Basic" title="Samples_FactoryBankList")"));
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    JVL::NewSampleBankList& banks = *browser.GetBankList();
+    ASSERT_EQ(window.Rows(banks), (Rows{"Basic", "Basic", "Pads", "My Samples"}));
+    banks.ClearSelection();
+    banks.mOwner = nullptr;
+    struct Step
+    {
+        int mKey;
+        std::int64_t mIndex;
+        const char* mName;
+        std::vector<bool> mHighlighted;
+    };
+    const std::vector<Step> steps = {
+        {juce::KeyPress::downKey, 0, "Basic", {true, true, false, false}},
+        {juce::KeyPress::downKey, 1, "Basic", {true, true, false, false}},
+        {juce::KeyPress::downKey, 2, "Pads", {false, false, true, false}},
+        {juce::KeyPress::upKey, 1, "Basic", {true, true, false, false}},
+        {juce::KeyPress::upKey, 0, "Basic", {true, true, false, false}},
+        {juce::KeyPress::upKey, 0, "Basic", {true, true, false, false}},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        const Step& step = steps[i];
+        EXPECT_TRUE(banks.keyPressed(juce::KeyPress(step.mKey))) << i;
+        EXPECT_EQ(banks.GetSelectedIndex(true), step.mIndex) << i;
+        EXPECT_EQ(banks.GetSelectedName(), step.mName) << i;
+        for (std::size_t row = 0; row < step.mHighlighted.size(); ++row)
+            EXPECT_EQ(banks.GetItem(row)->mTextColour == juce::Colour(0xFF101216u), step.mHighlighted[row])
+                << "step " << i << ", row " << row;
+    }
 }
 
 // The older element binds its list as the slot selector, the slots' sample
@@ -608,6 +684,49 @@ TEST(NewSampleBrowserTest, AFailedImportLogsWhatCouldNotBeDone)
     }
 }
 
+// A folder import whose bank can't be made: the older browser logs it, goes
+// on copying (each failed copy logged too) and shows the new bank; the
+// newer one stops there and shows that the loading failed.
+TEST(NewSampleBrowserTest, AFailedFolderImportStopsOnlyTheNewerBrowser)
+{
+    struct Case
+    {
+        bool mOlder;
+        bool mCopiesTried; // a "Cannot copy" line for each sample file
+        bool mPopup;
+        const char* mViewedBank;
+    };
+    for (const Case& c : {Case{true, true, false, "outside"}, Case{false, false, true, ""}})
+    {
+        Samples samples;
+        // The user banks' folder is taken by a file: no bank can be made in it.
+        WriteAll(samples.mRoot / "User", "not a folder");
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        ASSERT_TRUE(window.Build(c.mOlder ? OlderBrowserXml() : BrowserXml())) << window.builder.GetLastError();
+        JVL::NewSampleBrowser& browser = window.Browser();
+        browser.Show();
+        const std::string before = browser.GetViewedBank();
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nsample debug\n");
+        CallSlot<void(const std::string&)>(browser, "AddFolder", samples.mOutside.string());
+        const std::string text = log.Text();
+        const fs::path bank = samples.mRoot / "User" / "outside";
+        EXPECT_NE(text.find("| error   | Cannot create directory " + bank.generic_string() + ": "), std::string::npos)
+            << text;
+        for (const char* file : {"kick.wav", "snare.WAV"})
+            EXPECT_EQ(text.find("| error   | Cannot copy " + (samples.mOutside / file).string() + " to " +
+                                (bank / file).string() + ": ") != std::string::npos,
+                      c.mCopiesTried)
+                << file << (c.mOlder ? " (older)\n" : "\n") << text;
+        EXPECT_EQ(browser.GetViewedBank(), *c.mViewedBank != '\0' ? std::string(c.mViewedBank) : before);
+        auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->isVisible(), c.mPopup) << (c.mOlder ? "older" : "newer");
+        if (c.mPopup)
+            EXPECT_EQ(popup->GetMessageComponent()->GetText(), "Failed to load sample.");
+    }
+}
+
 // Names that come from signals or rows never reach outside the samples
 // folder: a bank "..", a sample path of another folder, a too long path.
 TEST_F(ShownSampleBrowserTest, NothingOutsideTheSamplesFolderIsDeletedOrLoaded)
@@ -782,20 +901,29 @@ TEST_F(ShownSampleBrowserTest, RowsDrawTheListsBorderWidthAtEverySize)
 }
 
 // The rows draw the border of their list's element (the newer rows its
-// background too). The older bank lists paint neither themselves; the newer
-// lists keep their element's.
+// background too). The older bank lists paint nothing themselves, not even
+// a hover colour or an image between their rows; the newer lists keep their
+// element's.
 TEST(NewSampleBrowserTest, OnlyTheOlderBankListsLeaveTheirBorderAndBackgroundToTheirRows)
 {
     for (const bool older : {false, true})
     {
         Samples samples;
+        // The content's fonts and an image of the test's own.
+        const fs::path resources = fs::path(samples.mDir.Path()) / "resources";
+        fs::create_directories(resources);
+        fs::create_directory_symlink(GraphicsTest::ContentDir() + "fonts", resources / "fonts");
+        juce::Image green(juce::Image::ARGB, 8, 8, true);
+        green.clear(green.getBounds(), juce::Colour(0xFF00FF00u));
+        ASSERT_TRUE(PictureTesting::WritePng(green, juce::File((resources / "green.png").string())));
+        const GraphicsTest::ScopedResourcesFolder folder(resources.string() + "/");
         FolderSamplesManager manager(samples.mRoot.string());
         BrowserWindow window(manager);
         std::string xml = older ? OlderBrowserXml() : BrowserXml();
         for (const char* list : {"Samples_FactoryBankList", "Samples_UserBankList"})
-            if (older)
-                ASSERT_TRUE(ReplaceFirst(xml, std::string(R"(<newsamplebanklist title=")") + list + "\"",
-                                         std::string(R"(<samplebanklist title=")") + list + "\""));
+            ASSERT_TRUE(ReplaceFirst(xml, std::string(R"(<newsamplebanklist title=")") + list + "\"",
+                                     std::string(older ? "<samplebanklist" : "<newsamplebanklist") + " title=\"" +
+                                         list + R"(" hover-color="FFFF0000" bg-image="green.png")"));
         ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
         JVL::NewSampleBrowser& browser = window.Browser();
         browser.Show();
@@ -815,6 +943,28 @@ TEST(NewSampleBrowserTest, OnlyTheOlderBankListsLeaveTheirBorderAndBackgroundToT
         // The older rows have a border but no background of their own.
         if (!older)
             EXPECT_EQ(row.mBackgroundColour, juce::Colour(0xFF262A31u));
+
+        // The pointer between two rows and beside them.
+        JVL::NewSampleBankList& list = *browser.GetBankList();
+        list.mForcedHover = true;
+        const juce::Image painted = GraphicsTest::Snapshot(list);
+        const JVL::NewSampleBrowserItem& first = *list.GetItem(0);
+        const JVL::NewSampleBrowserItem& second = *list.GetItem(1);
+        ASSERT_LT(first.getBottom(), second.getY());
+        for (const juce::Point<int> at :
+             {juce::Point<int>(10, first.getBottom()), juce::Point<int>(first.getRight() + 2, 5),
+              juce::Point<int>(10, list.getHeight() - 2)})
+            EXPECT_EQ(painted.getPixelAt(at.x, at.y).getAlpha(), older ? 0 : 255)
+                << at.toString() << (older ? " (older)" : "");
+        // The newer list draws its image over its hover colour.
+        if (!older)
+            EXPECT_EQ(painted.getPixelAt(10, first.getBottom()), juce::Colour(0xFF00FF00u));
+        // The rows themselves still paint (their border and text).
+        int rowPixels = 0;
+        for (int y = first.getY(); y < first.getBottom(); ++y)
+            for (int x = first.getX(); x < first.getRight(); ++x)
+                rowPixels += painted.getPixelAt(x, y).getAlpha() != 0 ? 1 : 0;
+        EXPECT_GT(rowPixels, 0) << (older ? "older" : "newer");
     }
 }
 
@@ -1094,6 +1244,43 @@ TEST_F(ShownSampleBrowserTest, AnEmptyCueClearsTheSampleListsSelection)
     list.SelectItemByName("", true);
     EXPECT_EQ(list.GetSelectedName(), "");
     EXPECT_EQ(list.GetSelectedIndex(true), -1);
+}
+
+// Emptying the cue parameter leaves the cue as it was: the loaded sample
+// stays highlighted.
+TEST(NewSampleBrowserTest, AnEmptiedCueParameterKeepsTheLoadedSampleHighlighted)
+{
+    constexpr std::uint32_t kCueParam = 4;
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    window.generator.mParams[kCueParam] = MakeParam("Cue", 0.0f, 0.0f, 0, 260);
+    std::string xml = BrowserXml();
+    ASSERT_TRUE(ReplaceFirst(xml, R"( param="1">)",
+                             R"( param="1"><multiple_params param="1" title="sample-path"/>)"
+                             R"(<multiple_params param="4" title="cue-sample-path"/>)"));
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    ASSERT_EQ(browser.GetConfig().mCueParam, kCueParam);
+    browser.Show();
+    JVL::NewSampleList& list = *browser.GetSampleList();
+    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
+    const std::string reed = samples.Path("Factory/Basic/Reed.wav");
+    browser.LoadSample(reed, false, 0);
+    ASSERT_EQ(list.GetSelectedIndex(true), 1);
+    const auto setCue = [&](const std::string& path) {
+        std::vector<std::uint8_t>& data = window.generator.mParams[kCueParam].mData;
+        data.assign(path.begin(), path.end());
+        data.push_back(0);
+        window.generator.NotifyLive(kCueParam, nullptr);
+    };
+    setCue(samples.Path("Factory/Basic/Air.wav"));
+    EXPECT_EQ(list.GetSelectedIndex(false), 0);
+    EXPECT_EQ(list.GetSelectedIndex(true), 1);
+    setCue("");
+    EXPECT_EQ(list.GetSelectedIndex(true), 1);
+    EXPECT_EQ(list.GetSelectedName(), reed);
+    EXPECT_EQ(list.GetItem(1)->mTextColour, juce::Colour(0xFF101216u));
 }
 
 // The older browser knows its sample by name: one from outside the samples
