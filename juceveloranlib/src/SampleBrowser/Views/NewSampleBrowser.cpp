@@ -690,9 +690,18 @@ bool NewSampleBrowser::AddSample(const std::string& path, bool update, bool sele
     }
     if (!ReadModeMarkerFiles().mSoundDesignMode && mViewedKindPath != KindPath(false))
         ShowBank(false, mConfig.mDefaultUserBank);
+    // A bank switched to above is shown whatever becomes of the copy.
+    const auto refreshed = [this, update](bool imported) {
+        if (update)
+            RefreshLists(false, true, true, false);
+        return imported;
+    };
     const std::string bank = mViewedBank.empty() ? mConfig.mDefaultUserBank : mViewedBank;
     if (!IsPlainName(bank))
-        return false;
+    {
+        VLOG("sample", kLogError, "Samples are imported into a bank of the samples folder, not into " + bank);
+        return refreshed(false);
+    }
     const fs::path source(path);
     const fs::path folder(BankFolder(mViewedKindPath, bank));
     try
@@ -719,13 +728,11 @@ bool NewSampleBrowser::AddSample(const std::string& path, bool update, bool sele
             VLOG("sample", kLogError, log);
         else
             Refuse(log, "");
-        return false;
+        return refreshed(false);
     }
     if (select)
         LoadSample(target.generic_string(), false, 0);
-    if (update)
-        RefreshLists(false, true, true, false);
-    return true;
+    return refreshed(true);
 }
 
 bool NewSampleBrowser::AddFolder(const std::string& path, bool update)

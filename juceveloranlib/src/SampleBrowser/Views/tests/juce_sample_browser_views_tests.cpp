@@ -677,6 +677,10 @@ TEST(NewSampleBrowserTest, AFailedImportLogsWhatCouldNotBeDone)
                   std::string::npos)
             << text;
         EXPECT_EQ(window.PathParam(), "") << c.mSource;
+        // The user bank it was to go into is shown all the same, not the
+        // factory bank of before.
+        EXPECT_EQ(browser.GetViewedBank(), "My Samples") << c.mSource;
+        EXPECT_EQ(window.Rows(*browser.GetSampleList()), Rows{}) << c.mSource;
         auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->isVisible()) << c.mSource;
