@@ -377,8 +377,10 @@ void NewSampleBrowser::RefreshLists(bool forceBanks, bool forceSamples, bool ref
     if (refreshSamples && mSampleList != nullptr)
     {
         mSampleList->mExplorerMode = mFolderView;
+        // An added folder is a whole path; a bank's bare name there would be
+        // a folder of the working directory, so the list then shows nothing.
         if (mFolderView)
-            mSampleList->SetFolder(bank, forceSamples, false, false);
+            mSampleList->SetFolder(fs::path(bank).is_absolute() ? bank : std::string(), forceSamples, false, false);
         else
             mSampleList->SetFolder(BankFolder(mViewedKindPath, bank), forceSamples, mViewedBankIsFactory,
                                    bank == mConfig.mDefaultBank && mViewedBankIsFactory &&

@@ -731,6 +731,23 @@ TEST(NewSampleBrowserTest, AFailedFolderImportStopsOnlyTheNewerBrowser)
     }
 }
 
+// The folder view with no added folder chosen lists nothing: never a folder
+// of the working directory named like a bank.
+TEST_F(ShownSampleBrowserTest, TheFolderViewWithNoFolderChosenListsNothing)
+{
+    JVL::NewSampleBrowser& browser = window.Browser();
+    const fs::path here = fs::current_path();
+    const fs::path work = samples.mOutside / "work";
+    for (const char* bank : {"Basic", "My Samples", "User Bank"})
+        WriteAll(work / bank / "stray.wav", "RIFF");
+    fs::current_path(work);
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
+    const Rows shown = window.Rows(*browser.GetSampleList());
+    fs::current_path(here);
+    ASSERT_TRUE(browser.IsFolderView());
+    EXPECT_EQ(shown, Rows{});
+}
+
 // Names that come from signals or rows never reach outside the samples
 // folder: a bank "..", a sample path of another folder, a too long path.
 TEST_F(ShownSampleBrowserTest, NothingOutsideTheSamplesFolderIsDeletedOrLoaded)
