@@ -71,10 +71,10 @@ void NewSampleBankList::PaintBackground(juce::Graphics& g)
         NewSampleBrowserList::PaintBackground(g);
 }
 
-std::vector<std::string> NewSampleBankList::ListBanks(const std::string& folder) const
+std::vector<std::string> NewSampleBankList::ListBanks(const std::string& folder, std::error_code& error) const
 {
     std::vector<std::string> names;
-    std::error_code error;
+    error.clear();
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     {
         std::error_code statusError;
@@ -110,7 +110,7 @@ void NewSampleBankList::Refresh(bool, bool)
     {
         std::vector<std::string> factoryBanks;
         if (fs::is_directory(factory, error))
-            factoryBanks = ListBanks(factory.string());
+            factoryBanks = ListBanks(factory.string(), error);
         if (!mAdditionalElementName.empty())
             factoryBanks.insert(factoryBanks.begin(), mAdditionalElementName);
         flags.mReadOnly = true;
@@ -134,8 +134,14 @@ void NewSampleBankList::Refresh(bool, bool)
         VLOG("sample", kLogError, "Failed to create sample default user bank directory: ", failure.what());
         return;
     }
+    const std::vector<std::string> userBanks = ListBanks(user.string(), error);
+    if (error)
+    {
+        VLOG("sample", kLogError, "Failed to create sample default user bank directory: ", error.message());
+        return;
+    }
     const std::size_t firstUser = mRows.size();
-    for (const std::string& name : ListBanks(user.string()))
+    for (const std::string& name : userBanks)
     {
         NewSampleBrowserItem::Flags userFlags = flags;
         // The older list protects its default user bank.

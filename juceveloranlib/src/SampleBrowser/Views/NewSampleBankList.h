@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib
@@ -56,7 +57,7 @@ public:
     bool mBanksOfOneKind = false;
 
 private:
-    std::vector<std::string> ListBanks(const std::string& folder) const;
+    std::vector<std::string> ListBanks(const std::string& folder, std::error_code& error) const;
 
     NewSampleBrowserItem* mLastSelected = nullptr;
 };
