@@ -358,7 +358,7 @@ void PresetBrowser::OnRowClicked(std::int32_t, std::int32_t clickType)
 {
     if (clickType == 0 || mPresetManager == nullptr)
         return;
-    mPresetManager->SendStatsEvent("Preset", "Clicked", mController.GetModel().mCurrentPresetId.ToJson(), 0);
+    mPresetManager->SendStatsEvent("Preset", "Clicked", mController.GetModel().mCurrentPresetId.ToJson(), 1);
 }
 
 // ---- The controller's view ----------------------------------------------------------------------

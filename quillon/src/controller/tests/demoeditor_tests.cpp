@@ -2216,6 +2216,33 @@ TEST_F(DemoBrowserTest, TheHardwaresBrowsingOpensTheClosedBrowser)
     EXPECT_TRUE(OnMessageThread([&] { return mComponent->GetPresetBrowserController()->IsTreeBrowsing(); }));
 }
 
+// A preset the hardware steps to brings the instrument's page back from the
+// open browser; the viewer's Delete asks first, and refuses factory presets.
+TEST_F(DemoBrowserTest, AHardwareStepClosesTheBrowserAndDeleteRefusesAFactoryPreset)
+{
+    OpenTheBrowser();
+    const auto shown = [&] { return OnMessageThread([&] { return Find("Preset Browser").isShowing(); }); };
+    const auto libraryOn = [&] {
+        return OnMessageThread([&] {
+            return dynamic_cast<Veloran::JuceVeloranLib::Button&>(Find("Toolbar_Preset_Lib")).GetToggleState();
+        });
+    };
+    ASSERT_TRUE(libraryOn());
+    const auto popupText = [&] {
+        return OnMessageThread([&] {
+            const juce::Component& popup = Find("MessagePopup");
+            return popup.isShowing() ? Find("MessagePopup Message").GetText() : std::string();
+        });
+    };
+    ASSERT_TRUE(ClickFor("Delete Preset Button", [&] { return !popupText().empty(); }));
+    EXPECT_EQ(popupText(), "You are not allowed to delete the selected presets");
+    ASSERT_TRUE(ClickFor("MessagePopup Buttons 1", [&] { return popupText().empty(); }));
+
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->GetPresetBrowserController()->StepPreset(1); });
+    EXPECT_TRUE(WaitFor([&] { return !shown(); }));
+    EXPECT_FALSE(libraryOn());
+}
+
 // The browser page shows the clicked preset in its information viewer once
 // the preset is loaded; the tags list sits beside the results.
 TEST_F(DemoBrowserTest, ARowClickedLoadsThePresetAndTheInformationViewerShowsItsName)

@@ -49,9 +49,9 @@ class PagePresetManager : public JVL::IPresetManager
 public:
     using JVL::IPresetManager::SendStatsEvent;
     void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json&,
-                        std::int32_t) override
+                        std::int32_t flag) override
     {
-        mStats.push_back(category + "/" + event);
+        mStats.push_back(category + "/" + event + "/" + std::to_string(flag));
     }
     bool SkipsStyleAndGenreSets() override { return mSkipStylesAndGenres; }
 
@@ -376,7 +376,7 @@ TEST_F(BrowserPageTest, ThePageIsTheControllersViewAndAClickedRowLoadsAndIsRepor
     EXPECT_EQ(recorder.mLoaded.back(), results[2].filePath);
     EXPECT_GE(shown, 1);
     EXPECT_GE(selections, 1);
-    EXPECT_EQ(presets.mStats, std::vector<std::string>{"Preset/Clicked"});
+    EXPECT_EQ(presets.mStats, std::vector<std::string>{"Preset/Clicked/1"});
 
     page->setVisible(false);
     EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
