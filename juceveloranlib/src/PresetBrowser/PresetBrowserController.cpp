@@ -333,12 +333,11 @@ void PresetBrowserController::SetFilterVisible(BrowserFilter filter, std::int32_
         target.mFilterVisible = false;
         return;
     }
-    const bool wasVisible = target.mFilterVisible;
     for (SmartFilledController* controller : controllers)
         controller->mFilterVisible = false;
     target.mFilterVisible = true;
-    if (!wasVisible)
-        UpdateSmartFilledMatchingNames();
+    // Opened again, the panel shows the counts of the results as they are now.
+    UpdateSmartFilledMatchingNames();
 }
 
 std::string PresetBrowserController::GetHiddenCondition(bool /*namesMode*/)

@@ -408,6 +408,14 @@ TEST_F(ResultFilterTest, OnlyTheShownFilterGetsItsMatchingNames)
     mController->GetTypesFilter()->SetMatchingNames({"marker"});
     Refilter();
     EXPECT_EQ(mController->GetTypesFilter()->GetMatchingNames(), std::set<std::string>{"marker"});
+
+    // Shown again, and shown once more while open: each time it counts anew.
+    for (int shown = 0; shown < 2; ++shown)
+    {
+        mController->SetFilterVisible(BrowserFilter::Types, 1);
+        EXPECT_EQ(mController->GetTypesFilter()->GetMatchingNames(), (std::set<std::string>{"Bass", "Pad"})) << shown;
+        mController->GetTypesFilter()->SetMatchingNames({"marker"});
+    }
 }
 
 TEST_F(ResultFilterTest, ActiveFiltersAndTheirCount)

@@ -2243,6 +2243,17 @@ TEST_F(DemoBrowserTest, AHardwareStepClosesTheBrowserAndDeleteRefusesAFactoryPre
     EXPECT_FALSE(libraryOn());
 }
 
+// The "Liked presets" button over the tags shows the liked presets.
+TEST_F(DemoBrowserTest, TheLikedButtonShowsTheLikedPresets)
+{
+    OpenTheBrowser();
+    auto* browser = mComponent->GetPresetBrowserController();
+    ASSERT_EQ(OnMessageThread([&] { return browser->GetBrowsingMode(); }), 0);
+    EXPECT_TRUE(ClickFor("Liked Sounds Button", [&] {
+        return OnMessageThread([&] { return browser->GetBrowsingMode(); }) == 1;
+    })) << OnMessageThread([&] { return browser->GetBrowsingMode(); });
+}
+
 // The browser page shows the clicked preset in its information viewer once
 // the preset is loaded; the tags list sits beside the results.
 TEST_F(DemoBrowserTest, ARowClickedLoadsThePresetAndTheInformationViewerShowsItsName)
@@ -2317,6 +2328,13 @@ TEST_F(DemoBrowserTest, CtrlFOpensTheBrowserAtItsSearchAndCtrlAltLAtTheLikedPres
     ASSERT_TRUE(WaitFor([&] {
         return OnMessageThread([&] { return bar->GetEditor().getText().toStdString(); }) == "growl";
     })) << OnMessageThread([&] { return bar->GetEditor().getText().toStdString(); });
+    // The search filters the results once its delay has passed.
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<std::string> names = Names();
+        return !names.empty() && std::all_of(names.begin(), names.end(), [](const std::string& name) {
+            return name.find("Growl") != std::string::npos;
+        });
+    })) << ::testing::PrintToString(Names());
     chord({kCtrl, kF});
     EXPECT_TRUE(WaitFor([&] {
         return OnMessageThread([&] { return bar->GetEditor().getHighlightedRegion() == juce::Range<int>(0, 5); });
