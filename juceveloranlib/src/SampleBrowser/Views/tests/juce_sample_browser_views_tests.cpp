@@ -338,6 +338,17 @@ TEST(NewSampleBrowserTest, AClickOnASampleWritesItsPathIntoTheSlotsParameter)
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(window.root), "samplebrowser"));
 }
 
+// The browser shown with the older bank list element, its additional entry named so.
+void ShowWithOlderBankList(BrowserWindow& window, const std::string& additional)
+{
+    std::string xml = BrowserXml();
+    ASSERT_TRUE(ReplaceFirst(xml, R"(<newsamplebanklist title="Samples_FactoryBankList")",
+                             "<samplebanklist additional-element-name=\"" + additional +
+                                 "\" title=\"Samples_FactoryBankList\""));
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    window.Browser().Show();
+}
+
 // The older bank list element puts its additional entry ahead of the
 // factory banks and tells a click on it from one on a bank; a click on the
 // selected row tells nothing. Its question reads as that list's own.
@@ -346,12 +357,8 @@ TEST(NewSampleBrowserTest, TheOlderBankListPutsItsAdditionalEntryFirstAndTellsIt
     Samples samples;
     FolderSamplesManager manager(samples.mRoot.string());
     BrowserWindow window(manager);
-    std::string xml = BrowserXml();
-    ASSERT_TRUE(ReplaceFirst(xml, R"(<newsamplebanklist title="Samples_FactoryBankList")",
-                             R"(<samplebanklist additional-element-name="Synth" title="Samples_FactoryBankList")"));
-    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    ASSERT_NO_FATAL_FAILURE(ShowWithOlderBankList(window, "Synth"));
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     JVL::NewSampleBankList& banks = *browser.GetBankList();
     EXPECT_EQ(window.Rows(banks), (Rows{"Synth", "Basic", "Pads", "My Samples"}));
     ASSERT_TRUE(window.OpenBank(browser, 1, {"Air", "Reed"}));
@@ -383,12 +390,8 @@ TEST(NewSampleBrowserTest, TheOlderBankListsArrowsSelectTheRowTheyChoose)
     Samples samples;
     FolderSamplesManager manager(samples.mRoot.string());
     BrowserWindow window(manager);
-    std::string xml = BrowserXml();
-    ASSERT_TRUE(ReplaceFirst(xml, R"(<newsamplebanklist title="Samples_FactoryBankList")",
-                             R"(<samplebanklist additional-element-name="Basic" title="Samples_FactoryBankList")"));
-    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    ASSERT_NO_FATAL_FAILURE(ShowWithOlderBankList(window, "Basic"));
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
     JVL::NewSampleBankList& banks = *browser.GetBankList();
     ASSERT_EQ(window.Rows(banks), (Rows{"Basic", "Basic", "Pads", "My Samples"}));
     banks.ClearSelection();
