@@ -554,6 +554,18 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShowsItsUserBanksInTheUserBankList)
     EXPECT_EQ(*names, (Rows{"kick"}));
 }
 
+// The older browser with the older sample list, shown on its factory banks
+// (it opens on its user banks: the factory banks are a click away).
+void ShowOlderBrowserOnItsFactoryBanks(BrowserWindow& window)
+{
+    std::string xml = OlderBrowserXml();
+    ASSERT_TRUE(
+        ReplaceFirst(xml, R"(<newsamplelist title="Samples_SampleList")", R"(<samplelist title="Samples_SampleList")"));
+    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    window.Browser().Show();
+    CallSlot<void(int)>(window.Browser(), "ViewFactoryBankList", 1);
+}
+
 // In the older sample list a click loads the sample and Enter closes the
 // browser with it; the slot keeps the sample the click chose.
 TEST(NewSampleBrowserTest, EnterInTheOlderSampleListClosesTheBrowser)
@@ -561,14 +573,8 @@ TEST(NewSampleBrowserTest, EnterInTheOlderSampleListClosesTheBrowser)
     Samples samples;
     FolderSamplesManager manager(samples.mRoot.string());
     BrowserWindow window(manager);
-    std::string xml = OlderBrowserXml();
-    ASSERT_TRUE(
-        ReplaceFirst(xml, R"(<newsamplelist title="Samples_SampleList")", R"(<samplelist title="Samples_SampleList")"));
-    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    ASSERT_NO_FATAL_FAILURE(ShowOlderBrowserOnItsFactoryBanks(window));
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
-    // It opens on its user banks: the factory banks are a click away.
-    CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
     ASSERT_TRUE(browser.isVisible());
     JVL::NewSampleList& samplesList = *browser.GetSampleList();
     ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
@@ -1208,14 +1214,8 @@ TEST(NewSampleBrowserTest, EveryOlderListTellsAClickOnANewRow)
     Samples samples;
     FolderSamplesManager manager(samples.mRoot.string());
     BrowserWindow window(manager);
-    std::string xml = OlderBrowserXml();
-    ASSERT_TRUE(
-        ReplaceFirst(xml, R"(<newsamplelist title="Samples_SampleList")", R"(<samplelist title="Samples_SampleList")"));
-    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+    ASSERT_NO_FATAL_FAILURE(ShowOlderBrowserOnItsFactoryBanks(window));
     JVL::NewSampleBrowser& browser = window.Browser();
-    browser.Show();
-    // It opens on its user banks: the factory banks are a click away.
-    CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
     JVL::NewSampleList& list = *browser.GetSampleList();
     ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     auto clicks = RecordInts(list, "IsAdditionalElementClick");
