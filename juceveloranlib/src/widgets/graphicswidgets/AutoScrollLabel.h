@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
@@ -36,19 +37,9 @@ public:
 
     // One timer tick: the text moves to the clock's place, then the clock moves on.
     void Tick();
-    bool IsScrolling() const { return isTimerRunning(); }
-
-    bool IsScrollNeeded() const { return mScrollNeeded; }
-    int GetTextWidthPixels() const { return mTextWidthPixels; }
-    int GetOffset() const { return mOffset; }
-    int GetMinOffset() const { return mMinOffset; }
-    float GetElapsed() const { return mElapsed; }
-    float GetScrollPeriod() const { return mScrollPeriod; }
-    float GetScrollDelay() const { return mScrollDelay; }
-    float GetScrollDuration() const { return mScrollDuration; }
-    int GetDirection() const { return mDirection; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override { Tick(); }
     void Measure();
     void SetOffset(int offset, bool always = false);

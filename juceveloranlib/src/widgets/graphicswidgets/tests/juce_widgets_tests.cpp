@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/widgets/graphicswidgets/AutoScrollLabel.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/HighlightOverlay.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/ZoomRuler.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/tests/Inside.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <limits>
@@ -14,6 +15,7 @@ using JVL::AutoScrollLabel;
 using JVL::HighlightOverlay;
 using JVL::MsegPresetBrowser;
 using JVL::ZoomRuler;
+using Veloran::Inside;
 
 namespace
 {
@@ -47,8 +49,8 @@ TEST(AutoScrollLabel, PeriodAndDelayOutsideTheirRangesKeepTheDefaults)
         ASSERT_TRUE(editor.Build(Label(c.mAttributes))) << editor.Error();
         auto* label = editor.Find<AutoScrollLabel>("Name");
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->GetScrollPeriod(), c.mPeriod) << c.mAttributes;
-        EXPECT_EQ(label->GetScrollDelay(), c.mDelay) << c.mAttributes;
+        EXPECT_EQ(Inside(*label).GetScrollPeriod(), c.mPeriod) << c.mAttributes;
+        EXPECT_EQ(Inside(*label).GetScrollDelay(), c.mDelay) << c.mAttributes;
     }
 }
 
@@ -59,9 +61,9 @@ TEST(AutoScrollLabel, ALabelWhoseTextFitsNeverStartsItsTimer)
         editor.Build(R"(<autoscroll-label title="Name" x="20" y="20" w="300" h="24" text="Short")" + kFont + "/>\n"))
         << editor.Error();
     auto* label = editor.Find<AutoScrollLabel>("Name");
-    EXPECT_FALSE(label->IsScrollNeeded());
+    EXPECT_FALSE(Inside(*label).IsScrollNeeded());
     editor.Move(*label, {10, 10});
-    EXPECT_FALSE(label->IsScrolling());
+    EXPECT_FALSE(Inside(*label).IsScrolling());
 }
 
 TEST(AutoScrollLabel, TextHundredPixelsTooWideWaitsTravelsPausesAndTurnsBack)
@@ -70,23 +72,23 @@ TEST(AutoScrollLabel, TextHundredPixelsTooWideWaitsTravelsPausesAndTurnsBack)
     ASSERT_TRUE(editor.Build(Label(""))) << editor.Error();
     auto* label = editor.Find<AutoScrollLabel>("Name");
     // Exactly 100 pixels too wide.
-    label->setSize(label->GetTextWidthPixels() - 100, label->getHeight());
-    ASSERT_TRUE(label->IsScrollNeeded());
+    label->setSize(Inside(*label).GetTextWidthPixels() - 100, label->getHeight());
+    ASSERT_TRUE(Inside(*label).IsScrollNeeded());
     editor.Move(*label, {10, 10});
-    ASSERT_TRUE(label->IsScrolling());
-    EXPECT_EQ(label->GetMinOffset(), -100);
-    EXPECT_EQ(label->GetScrollDuration(), 6000.0f);
+    ASSERT_TRUE(Inside(*label).IsScrolling());
+    EXPECT_EQ(Inside(*label).GetMinOffset(), -100);
+    EXPECT_EQ(Inside(*label).GetScrollDuration(), 6000.0f);
 
     // Each tick shows the clock's place, then moves the clock by 60 ms.
     std::vector<std::pair<float, int>> seen;
     float turnedAt = -1.0f;
     for (int tick = 0; tick < 200; ++tick)
     {
-        const float clock = label->GetElapsed();
+        const float clock = Inside(*label).GetElapsed();
         label->Tick();
-        seen.emplace_back(clock, label->GetOffset());
-        if (turnedAt < 0.0f && label->GetDirection() < 0)
-            turnedAt = label->GetElapsed();
+        seen.emplace_back(clock, Inside(*label).GetOffset());
+        if (turnedAt < 0.0f && Inside(*label).GetDirection() < 0)
+            turnedAt = Inside(*label).GetElapsed();
     }
     const auto offsetAt = [&](float clock) {
         for (const auto& [c, offset] : seen)
@@ -105,9 +107,9 @@ TEST(AutoScrollLabel, TextHundredPixelsTooWideWaitsTravelsPausesAndTurnsBack)
     EXPECT_EQ(offsetAt(8520.0f), -100);
 
     editor.Leave();
-    EXPECT_FALSE(label->IsScrolling());
-    EXPECT_EQ(label->GetOffset(), 0);
-    EXPECT_EQ(label->GetElapsed(), 0.0f);
+    EXPECT_FALSE(Inside(*label).IsScrolling());
+    EXPECT_EQ(Inside(*label).GetOffset(), 0);
+    EXPECT_EQ(Inside(*label).GetElapsed(), 0.0f);
 }
 
 TEST(AutoScrollLabel, MouseExitInTheMiddleShowsTheStartAtOnce)
@@ -118,10 +120,10 @@ TEST(AutoScrollLabel, MouseExitInTheMiddleShowsTheStartAtOnce)
     editor.Move(*label, {10, 10});
     for (int tick = 0; tick < 40; ++tick)
         label->Tick();
-    EXPECT_LT(label->GetOffset(), 0);
+    EXPECT_LT(Inside(*label).GetOffset(), 0);
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(*label), "autoscroll_label"));
     editor.Leave();
-    EXPECT_EQ(label->GetOffset(), 0);
+    EXPECT_EQ(Inside(*label).GetOffset(), 0);
     // A text that fits now, set while scrolled, still starts at the left.
     editor.Move(*label, {10, 10});
     for (int tick = 0; tick < 40; ++tick)
