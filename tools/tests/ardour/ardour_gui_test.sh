@@ -25,6 +25,8 @@ gui="$here/ardour_gui.sh"
 fail() {
   echo "FAIL: $*" >&2
   [ -f "${work:-}/ardour.log" ] && tail -40 "$work/ardour.log" >&2
+  # A picture of the screen is kept with its work folder, for a person to look.
+  compgen -G "${work:-/nonexistent}/*.png" >/dev/null && VELORAN_KEEP_WORK=1
   exit 1
 }
 if [ "${3:-}" = --runs ]; then
@@ -86,13 +88,19 @@ check "saved with the editor open"
 # entries (the types, the bank list), not only the result list. Asked for
 # with VELORAN_CHECK_BROWSER=1 (the CI's runs ask for it).
 if [ -n "${VELORAN_CHECK_BROWSER:-}" ]; then
-  origin=$(DISPLAY=$(cat "$work/display") xwininfo -tree -id "$editor" | awk '/"JUCE_BASE_VIEW"/ { print $NF; exit }')
-  [ -n "$origin" ] || fail "the plug-in's view is not in the editor's window"
-  view_x=$(echo "$origin" | cut -d+ -f2)
-  view_y=$(echo "$origin" | cut -d+ -f3)
+  # Where the view is on the screen, asked again while waiting: the window
+  # manager may still place the editor's window after it is mapped.
+  view_origin() {
+    local origin
+    origin=$(DISPLAY=$(cat "$work/display") xwininfo -tree -id "$editor" | awk '/"JUCE_BASE_VIEW"/ { print $NF; exit }')
+    [ -n "$origin" ] || fail "the plug-in's view is not in the editor's window"
+    view_x=$(echo "$origin" | cut -d+ -f2)
+    view_y=$(echo "$origin" | cut -d+ -f3)
+  }
+  view_origin
   # A click that reaches a view not drawn yet is lost on a loaded machine.
   deadline=$((SECONDS + 60))
-  until presets_drawn; do
+  until view_origin && presets_drawn; do
     if [ "$SECONDS" -ge "$deadline" ]; then
       DISPLAY=$(cat "$work/display") import -window root "$work/no-presets.png" 2>/dev/null || true
       fail "the plug-in's view shows no \"Presets\" button (the screen: $work/no-presets.png)"
