@@ -155,14 +155,6 @@ int TremontWaveDrawer::GetBaseX(int tab) const
     return found != mBaseX.end() ? found->second : 0;
 }
 
-UI::SmartComponent* TremontWaveDrawer::GetTab(int tab) const
-{
-    if (tab < 0 || tab >= mTabCount)
-        return nullptr;
-    const auto found = mTabs.find(KeyOf(tab));
-    return found != mTabs.end() ? found->second : nullptr;
-}
-
 float TremontWaveDrawer::ValueAt(const juce::MouseEvent& event) const
 {
     const float height = static_cast<float>(std::max(getHeight(), 1));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -40,12 +41,10 @@ public:
 
     // The tab nearest to a point of the component (pixels), by its lowered x.
     int FindTabAt(float x, float y) const;
-    bool IsDisabled() const { return mDisabled; }
     int GetBaseX(int tab) const;
-    DeclarativeUI::SmartComponent* GetTab(int tab) const;
-    int GetLockedTab() const { return mLockedTab; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void PositionTab(std::uint32_t key);
     int ChooseTab(const juce::MouseEvent& event);
     float ValueAt(const juce::MouseEvent& event) const;

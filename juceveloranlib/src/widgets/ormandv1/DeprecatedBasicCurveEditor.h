@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
 #include <deque>
@@ -66,7 +67,6 @@ public:
     int GetPointCount() const { return static_cast<int>(mPoints.size()); }
     DeprecatedBasicPoint& GetPoint(int index) { return *mPoints[static_cast<std::size_t>(index)]; }
     int GetPointSize() const;
-    const juce::Path& GetCurvePath() const { return mCurvePath; }
 
     bool mSeqXAxisConstraint;
     bool mFirstXAxisFixed;
@@ -87,6 +87,7 @@ protected:
     juce::Path mFillPath;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Renumber();
 };
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -78,14 +79,11 @@ public:
     static std::string LabelText(double value);
 
     const Band& GetBand(int band) const { return mBands[static_cast<std::size_t>(band - 1)]; }
-    int GetSelectedBand() const { return mSelected; }
     juce::Point<int> GetPinCentre(int band) const;
-    const juce::Path& GetCurvePath() const { return mCurvePath; }
     int GetPlotHeight() const { return getHeight() - mBottom - mTop; }
-    int GetLeftMargin() const { return mLeft; }
-    int GetTopMargin() const { return mTop; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ReadBands();
     void ComputeCoefficients();
     void RebuildCurve();

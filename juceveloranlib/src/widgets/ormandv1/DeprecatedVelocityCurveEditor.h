@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -48,8 +49,6 @@ public:
     void OnPointMouseUp(int index, const juce::MouseEvent& event) override;
     void UpdateViewFromModel(std::uint32_t paramId) override;
 
-    int GetMarkerLife(int marker) const { return mMarkerLife[static_cast<std::size_t>(marker)]; }
-    bool IsAnimating() const { return isTimerRunning(); }
     // One step of the fade, as the timer runs it.
     void timerCallback() override;
 
@@ -58,6 +57,7 @@ public:
     std::vector<std::uint32_t> mCurveParamIds;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     DeclarativeUI::IParameterController* ControllerOf(std::uint32_t id) const;
     void BeginGesture();
     void EndGesture();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -60,23 +61,13 @@ public:
     void UpdateChildrenBounds() override;
     void UpdateViewFromModel(std::uint32_t id) override;
 
-    // ---- Read by tests (message thread) ----
-    bool IsFading() const { return mFading; }
-    float GetFadeProgress() const { return mProgress; }
-    bool IsFadeTimerRunning() const { return isTimerRunning(); }
-    float GetMinFrequency() const { return mMinFrequency; }
-    float GetMaxFrequency() const { return mMaxFrequency; }
-    const HarmonicMath::Axis& GetAxis() const { return mAxis; }
-    const HarmonicMath::Window& GetWindow() const { return mWindow; }
-    int GetShownPartials() const { return mShown; }
-    juce::Colour GetBarColour() const { return mBarColour; }
-    juce::Colour GetSelectedBarColour() const { return mSelectedColour; }
     // The frame the next rendering draws (and the snapshot it takes).
     HarmonicMath::Frame BuildFrame();
     // Advances the fade by one tick, as the timer does.
     void StepFade() { timerCallback(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override;
     DeclarativeUI::IParameterController* Controller(Role role);
     float Mapped(Role role);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -44,15 +45,10 @@ public:
     void UpdateChildrenBounds() override;
     void UpdateViewFromModel(std::uint32_t id) override;
 
-    // ---- Read by tests (message thread) ----
-    const WaveTableMesh::Mesh& GetMesh() const { return mMesh; }
-    const WaveTableMesh::Layout& GetLayout() const { return mLayout; }
-    float GetPosition() const { return mPosition; }
-    bool IsMorphing() const { return mMorph; }
     WaveTableMath::WaveChoice GetHighlightedWave() const;
-    int GetMeshBuildCount() const { return mMeshBuilds; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t Id(std::size_t position) const { return mIds[position]; }
     float Normalised(std::size_t position) const;
     void BuildMesh();

@@ -322,13 +322,6 @@ void WaveTableViewer::Prepare()
     ++mRebuildCount;
 }
 
-std::vector<float> WaveTableViewer::GetCurveValues()
-{
-    std::lock_guard<std::recursive_mutex> lock(mLock);
-    Prepare();
-    return mValues;
-}
-
 void WaveTableViewer::RenderOpenGL()
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);

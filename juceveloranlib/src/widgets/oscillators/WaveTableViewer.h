@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -73,28 +74,8 @@ public:
     void UpdateChildrenBounds() override;
     void UpdateViewFromModel(std::uint32_t id) override;
 
-    // ---- Read by tests (message thread) ----
-    // The displayed curve's values, rebuilt first when due.
-    std::vector<float> GetCurveValues();
-    std::size_t GetWaveCount() const { return mWaveCount; }
-    std::size_t GetWidth() const { return mWidth; }
-    float GetPosition() const { return mPosition; }
-    bool IsMorphing() const { return mMorph; }
-    bool IsWaveDirty() const { return mWaveDirty; }
-    bool IsPhaseDirty() const { return mPhaseDirty; }
-    bool IsModulatorDirty() const { return mModulatorDirty; }
-    float GetModulatorRatio() const { return mModulatorRatio; }
-    float GetCarrierRatio() const { return mCarrierRatio; }
-    int GetModulatorShape() const { return mModulatorShape; }
-    int GetTuningMode() const { return mTuningMode; }
-    const WaveTableMath::PhaseSettings& GetPhaseSettings() const { return mPhase; }
-    const WaveTableMath::FoldSettings& GetFoldSettings() const { return mFold; }
-    std::uint32_t GetRoleId(Role role) const { return mRoleIds[role]; }
-    // Times the wavetable was read (or the default taken).
-    int GetLoadCount() const { return mLoadCount; }
-    int GetRebuildCount() const { return mRebuildCount; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     DeclarativeUI::IParameterController* Controller(Role role);
     float Normalised(Role role);
     float Mapped(Role role);

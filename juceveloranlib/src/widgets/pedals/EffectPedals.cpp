@@ -323,13 +323,4 @@ void EffectPedals::UpdateChildrenBounds()
         Refresh(kNoParam);
 }
 
-std::vector<UI::SmartComponent*> EffectPedals::GetShownCables() const
-{
-    std::vector<UI::SmartComponent*> shown;
-    for (SmartComponent* cable : mAllCables)
-        if (cable->isVisible())
-            shown.push_back(cable);
-    return shown;
-}
-
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -49,17 +50,12 @@ public:
 
     // Positions: the first pedal and the effect slots.
     int GetPositionCount() const;
-    const std::vector<int>& GetActivePositions() const { return mActive; }
-    const std::vector<DeclarativeUI::SmartComponent*>& GetPedals() const { return mPedals; }
-    const std::vector<DeclarativeUI::SmartComponent*>& GetEffects() const { return mEffects; }
     // The slot's value as an item index.
     std::int32_t SlotValue(int slot);
     int SlotWidthPixels() const;
-    // The cables the board made; missing pictures leave theirs unplaced.
-    std::vector<DeclarativeUI::SmartComponent*> GetShownCables() const;
-    std::size_t GetUnplacedCableCount() const { return mUnplaced.size(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Cables
     {
         DeclarativeUI::SmartComponent* mInput = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
 #include "juceveloranlib/src/widgets/sliders/features/ModulationManagerDest.h"
 
@@ -54,13 +55,12 @@ public:
     void PaintBackground(juce::Graphics& g) override;
     void FillValueTooltip(std::vector<DeclarativeUI::ParamTooltipInfo>& infos) override;
 
-    bool IsAssignMode() const { return mAssignMode; }
-    std::int32_t GetFeedbackState() const { return mFeedback; }
     bool IsAmountOn();
     // The image the background step draws now.
     juce::Image ShownImage() const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     IParameterController* Amount() const;
     IParameterController* FeedbackController() const;
     void ToggleAmount();

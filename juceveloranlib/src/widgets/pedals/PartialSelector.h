@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -77,17 +78,13 @@ public:
     void OnMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
     const PartialSelectorAttributes& GetAttributes() const { return mAttributes; }
-    // The last status reported for each item (-1 before the first report).
-    const std::vector<int>& GetStatuses() const { return mStatuses; }
-    bool IsBlinking() const { return isTimerRunning(); }
-    int GetBlinkPeriod() const { return getTimerInterval(); }
-    ComponentFlasher* GetFlasher() const { return mFlasher.get(); }
     // One blink step, for tests that do not wait for the timer.
     void StepBlink() { timerCallback(); }
     // The image file of item index with the suffix, in the image folder.
     std::string ImagePath(int index, const std::string& suffix) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     using IntIntSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_int_int>;
     using IntSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_int>;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -60,18 +61,11 @@ public:
     void Reset();
     void DisableSeq(int disabled);
 
-    // ---- Read by tests ----
-    int GetLength() const { return mLength; }
-    bool IsUsingLengthB() const { return mUseLengthB; }
-    int GetPlayingStep() const { return mPlayingStep; }
-    SeqBar* GetHandle() const { return mHandle.get(); }
-    const std::vector<SoftBar*>& GetSteps() const { return mSteps; }
-    const std::vector<Button*>& GetBackgrounds() const { return mBackgrounds; }
-
     juce::Colour mHandleColour{0x66FFFFFFu};
     bool mBarHandle = false;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Refresh();
     void MarkPlayingStep(int step);
     int StepIndexOf(const juce::Component* component) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -151,17 +152,12 @@ public:
     void Show() override;
 
     // ---- State read by tests and the variants --------------------------------------------
-    int GetRows() const { return mRows; }
-    int GetSteps() const { return mSteps; }
     float NoteValue(int row, int step) const { return At(mNotes, row, step); }
     float Param1(int row, int step) const { return At(mParam1, row, step); }
     float Param2(int row, int step) const { return At(mParam2, row, step); }
     float TrackLength(int row) const;
     float CurrentStep(int row) const;
-    int GetZone() const { return mZone; }
-    const std::vector<Cell>& GetSelection() const { return mSelection; }
     bool IsRunning() const { return mRunning; }
-    bool IsPolyrhythm() const { return mPolyrhythm; }
 
     boost::signals2::signal<void(int)> mCurrentEditedNoteOn;
     boost::signals2::signal<void(double)> mCurrentEditedLength;
@@ -249,5 +245,8 @@ protected:
     bool mLoading = false;
     juce::Point<int> mScreenAtDown;
     EnvelopeEdit mGesture;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -157,11 +157,6 @@ StepSequencer::~StepSequencer()
     EndTouched();
 }
 
-UI::SmartComponent* StepSequencer::GetStep(int i) const
-{
-    return i >= 0 && i < static_cast<int>(mSteps.size()) ? mSteps[static_cast<std::size_t>(i)].Component() : nullptr;
-}
-
 float StepSequencer::Normalised(std::uint32_t id)
 {
     if (id == kNoParam)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -79,12 +80,8 @@ public:
     void UpdateStepState();
     void LayoutSteps();
 
-    int GetTool() const { return mTool; }
-    int GetCurrentStep() const { return mCurrentStep; }
-    int GetLength() const { return mLength; }
-    DeclarativeUI::SmartComponent* GetStep(int i) const;
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // A step child: a composed slider or a knob / fader, reached through what
     // the sequencer needs of either.
     class Step

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/widgets/rolls/PianoRollWithFloatParams.h"
 
@@ -40,7 +41,6 @@ public:
     bool AdjustParam1(int row, int step, float delta) override { return PianoRoll::AdjustParam1(row, step, delta); }
 
     ISlider* GetSlider(int step, int voice) const { return mSliders[Slot(step, voice)]; }
-    const std::vector<std::pair<int, int>>& GetSelection() const { return mSelection; }
 
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseDown(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
@@ -48,6 +48,7 @@ public:
     void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     int IndexOf(const DeclarativeUI::SmartComponent* component) const;
     enum class Forward
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
@@ -33,10 +34,8 @@ public:
     float ClampNormalized(float position) override { return SnapPosition(position); }
     float SnapPosition(float position);
 
-    bool IsSnapOn() const { return mSnapOn; }
-    std::int32_t GetSnapRole() const { return mSnapRole; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::int32_t mSnapRole = -1;
     bool mSnapOn = false;
 };

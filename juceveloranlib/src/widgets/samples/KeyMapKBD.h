@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -36,9 +37,9 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
 
     int GetOctaveCount() const { return mSplit ? 3 : 6; }
-    int GetFirstOctave() const { return mFirstOctave; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t mId;
     bool mSplit = false;
     int mFirstOctave = 0;

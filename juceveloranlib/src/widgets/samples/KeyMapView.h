@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -28,10 +29,8 @@ public:
     void OnSampleChanged(std::int64_t slot) override;
     void PaintBackground(juce::Graphics& g) override;
 
-    bool IsSplit() const { return mSplit; }
-    const std::array<bool, 12>& GetFlags() const { return mFlags; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool mSplit = false;
     std::array<bool, 12> mFlags{};
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -78,13 +79,11 @@ public:
     // ---- Read by tests (rebuilt first when due) ----
     const std::array<std::vector<juce::Point<float>>, 2>& GetOutlines();
     const SampleSlotGeometry::SampleViewGeometry& GetGeometry();
-    const SampleSlotGeometry::SampleViewState& GetViewState() const { return mState; }
-    float GetGain() const { return mGain; }
-    int GetEditMode() const { return mEditMode; }
     // The loop's alpha byte as painted, 0 when no loop is drawn.
     juce::uint8 GetLoopAlpha() const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t RoleId(Role role) const { return mParamIds[role]; }
     bool IsBound(Role role);
     void ResetZoomToTrim();

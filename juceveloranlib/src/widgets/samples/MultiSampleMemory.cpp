@@ -163,22 +163,6 @@ std::shared_ptr<const MultiSampleMemory::SampleData> MultiSampleMemory::GetSampl
     return mSlots[static_cast<std::size_t>(slot)].mSample;
 }
 
-const std::string& MultiSampleMemory::GetSlotPath(std::int64_t slot) const
-{
-    static const std::string none;
-    if (static_cast<std::uint64_t>(slot) >= mSlots.size())
-        return none;
-    return mSlots[static_cast<std::size_t>(slot)].mPath;
-}
-
-bool MultiSampleMemory::IsLoading() const
-{
-    for (const Slot& slot : mSlots)
-        if (slot.mReader != nullptr && slot.mReader->IsReading())
-            return true;
-    return false;
-}
-
 void MultiSampleMemory::UpdateViewFromModel(std::uint32_t id)
 {
     std::size_t index = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/SharedComponentRow.h"
@@ -78,8 +79,6 @@ public:
     std::size_t GetSampleCount() const { return mSlots.size(); }
     // The slot's record (never null for a slot; null past the count).
     std::shared_ptr<const SampleData> GetSample(std::int64_t slot) const;
-    const std::string& GetSlotPath(std::int64_t slot) const;
-    bool IsLoading() const;
 
     // Reads one file (path, maximum and minimum milliseconds) into a record
     // on the sample worker; a subclass sets its own for its formats and calls
@@ -88,6 +87,7 @@ public:
     void SetSampleLoader(SampleLoader loader) { mLoader = std::move(loader); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Slot
     {
         std::uint32_t mParamId = 0;

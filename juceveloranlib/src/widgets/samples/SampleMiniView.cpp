@@ -157,18 +157,6 @@ void SampleMiniView::Refresh()
     }
 }
 
-const std::array<std::vector<juce::Point<float>>, 2>& SampleMiniView::GetOutlines()
-{
-    Refresh();
-    return mOutlines;
-}
-
-float SampleMiniView::GetGrainX()
-{
-    Refresh();
-    return mGrainX;
-}
-
 void SampleMiniView::RenderOpenGL()
 {
     Refresh();

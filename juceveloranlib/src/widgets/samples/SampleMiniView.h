@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -51,13 +52,8 @@ public:
     void RenderOpenGL() override;
     void PaintWithoutOpenGL(juce::Graphics& g) override;
 
-    // ---- Read by tests (rebuilt first when due; y upwards) ----
-    const std::array<std::vector<juce::Point<float>>, 2>& GetOutlines();
-    float GetGrainX();
-    float GetTrimStart() const { return mTrimStart; }
-    float GetGrainPosition() const { return mGrain; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t RoleId(Role role) const { return mParamIds[role]; }
     void Refresh();
     void Invalidate();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -72,9 +74,9 @@ public:
     void ReadWith(Loader load, Done done);
     // Drops the result of the read that runs, if any.
     void Cancel();
-    bool IsReading() const { return mState->mPending; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct State
     {
         std::uint64_t mGeneration = 0;

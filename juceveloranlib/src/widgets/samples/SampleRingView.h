@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -30,10 +31,8 @@ public:
     // The ring replaces the drawable's own background.
     void PaintBackground(juce::Graphics& g) override;
 
-    int GetFilledCount() const { return mFilledCount; }
-    const std::array<bool, kSlots>& GetFilled() const { return mFilled; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     int mFilledCount = 0;
     std::array<bool, kSlots> mFilled{};
 };

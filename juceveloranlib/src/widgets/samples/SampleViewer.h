@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -51,10 +52,9 @@ public:
 
     // The outlines, rebuilt now when due (y upwards from the bottom).
     const std::vector<std::vector<juce::Point<float>>>& GetOutlines();
-    // Whether the next drawing still tells the followers its window.
-    bool IsZoomDue() const { return mPendingZoom.IsDue(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void BuildWaveformPaths();
 
     float mHorizontalMargin = 0.0f;

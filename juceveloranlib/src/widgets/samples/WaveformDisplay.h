@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -41,9 +42,8 @@ public:
     // The value of a shape at x cycles (no shape: false).
     static bool ShapeValue(int shape, float x, bool centered, float& value);
 
-    int GetWaveShape() const { return mShape; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::map<std::uint32_t, std::string> mRoles;
     float mPhase = 0.0f;
     int mShape = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -27,10 +28,9 @@ public:
     void PaintBackground(juce::Graphics& g) override;
     void resized() override;
 
-    float GetDrive() const { return mDrive; }
-    float GetGap() const { return mGap; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mGap = 3.0f;
     float mDrive = 0.0f;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -31,10 +32,9 @@ public:
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded(SmartComponent* root) override;
 
-    std::size_t GetModuleCount() const { return mModules.size(); }
-    SmartComponent* GetModule(std::size_t index) const { return index < mModules.size() ? mModules[index] : nullptr; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     int ModuleIndex(std::size_t slot);
     bool IsShown(int module);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -35,12 +36,10 @@ public:
     void UpdateAfterChildrenLoading() override;
     void resized() override;
 
-    std::size_t GetSlotCount() const { return mSlotIds.size(); }
-    const std::vector<SmartComponent*>& GetPanels(std::size_t slot) const { return mPanels.at(slot); }
-    bool IsLoading() const { return mLoading; }
     void SetEmptyIndex(int index) { mEmptyIndex = index; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     int EffectIndex(std::size_t slot);
     bool IsHeld(int effect);
     void SlotChanged(std::size_t slot, std::uint32_t id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -30,14 +31,12 @@ public:
     void UpdateViewFromModel(std::uint32_t id) override;
     void UpdateAfterChildrenLoading() override;
 
-    bool IsMultiMode() const { return mMulti; }
     bool IsLit(int voice) const;
-    int GetCurrentVoice() const { return mCurrentVoice; }
-    bool IsOffTimerRunning() const { return isTimerRunning(); }
     // The off timer's tick, for tests that do not wait.
     void FireOffTimer() { timerCallback(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override;
     int IndicatorCount() const;
     void Light(int voice);

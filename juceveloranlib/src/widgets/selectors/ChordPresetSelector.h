@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <array>
@@ -38,9 +39,9 @@ public:
 
     void UpdateViewFromModel(std::uint32_t paramId) override;
 
-    const std::array<float, kNotes>& GetCustomChord() const { return mCustom; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // The slot (0 .. 25) of a bound parameter id, -1 for none.
     int SlotOf(std::uint32_t paramId) const;
     void SetNote(int note, float value);

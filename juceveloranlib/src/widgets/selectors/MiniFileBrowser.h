@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
@@ -102,8 +103,6 @@ public:
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
     bool CreateSignal(const std::string& name) override;
 
-    const std::string& GetCurrentFile() const { return mCurrentFile; }
-    const std::vector<Entry>& GetEntries() const { return mEntries; }
     // The file chooser pattern of the extensions ("*.xml;*.txt", "*" for none).
     std::string FilePattern() const;
 
@@ -122,6 +121,9 @@ protected:
     std::unique_ptr<TextSignal> mFileNameWithExtensionChanged;
     std::unique_ptr<TextSignal> mFilePathChanged;
     std::unique_ptr<TextSignal> mSaveFile;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // The browser bound to a "file-path" and a "file-name" data parameter

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -42,11 +43,9 @@ public:
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
-    bool GetNoteFlag(int note) const { return mFlags[static_cast<std::size_t>(note)]; }
-    int GetRootNote() const { return mRootNote; }
-    Button* GetNoteButton(int note) const { return mButtons[static_cast<std::size_t>(note)]; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     int NoteOf(const DeclarativeUI::SmartComponent* component) const;
     void ShowRootBorder(bool on);
     void WriteMask();

@@ -8,12 +8,14 @@
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/widgets/selectors/MiniFileBrowser.h"
 #include "juceveloranlib/src/widgets/selectors/Scales.h"
+#include "juceveloranlib/src/widgets/selectors/tests/Inside.h"
 
 #include <filesystem>
 #include <fstream>
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -67,9 +69,9 @@ TEST(GalleryBanks, TheScaleFollowsItsParametersAndTheBrowserItsFolder)
     auto& scale = page.Find<JVL::Scales>("Gallery Scale");
     page.mGenerator.HostSets(kMask, static_cast<float>(0b101010110101) / 4095.0f);
     page.mGenerator.HostSets(kRoot, 7.0f / 11.0f);
-    EXPECT_TRUE(scale.GetNoteButton(2)->GetToggleState());
-    EXPECT_FALSE(scale.GetNoteButton(1)->GetToggleState());
-    EXPECT_EQ(scale.GetRootNote(), 7);
+    EXPECT_TRUE(Inside(scale).GetNoteButton(2)->GetToggleState());
+    EXPECT_FALSE(Inside(scale).GetNoteButton(1)->GetToggleState());
+    EXPECT_EQ(Inside(scale).GetRootNote(), 7);
 
     ButtonsTest::MenuRecorder menus;
     auto& files = page.Find<JVL::MiniFileBrowser>("Gallery Files");

@@ -11,11 +11,13 @@
 #include "juceveloranlib/src/widgets/fxscreens/MultiBandCompScreen.h"
 #include "juceveloranlib/src/widgets/fxscreens/UnisonScreen.h"
 #include "juceveloranlib/src/widgets/rolls/GYXSequencer.h"
+#include "juceveloranlib/src/widgets/rolls/tests/Inside.h"
 
 #include <cmath>
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 namespace Kr = JVL::KrCommon;
 
 namespace
@@ -131,10 +133,10 @@ TEST(GalleryFXScreens, EveryScreenIsBuiltFromThePage)
     for (const char* name : {"Tolk", "Skarn", "Phaser", "Brenn", "Q47", "Formant", "Gate", "Dask8"})
         EXPECT_FALSE(page.Find<JVL::IFilterScreen>(name).GetCurvePoints().empty()) << name;
     auto& sequencer = page.Find<JVL::LumoraShared::GYXSequencer>("Seq");
-    EXPECT_EQ(sequencer.GetLength(), 10);
-    EXPECT_EQ(sequencer.GetPlayingStep(), 0) << "until the engine reports one";
+    EXPECT_EQ(Inside(sequencer).GetLength(), 10);
+    EXPECT_EQ(Inside(sequencer).GetPlayingStep(), 0) << "until the engine reports one";
     page.mGenerator.HostSets(39503, 2.5f / 16.0f);
-    EXPECT_EQ(sequencer.GetPlayingStep(), 2);
+    EXPECT_EQ(Inside(sequencer).GetPlayingStep(), 2);
 }
 
 TEST(GalleryFXScreens, Picture)

@@ -7,11 +7,13 @@
 #include "juceveloranlib/src/widgets/oscillators/HarmonicOscViewer.h"
 #include "juceveloranlib/src/widgets/oscillators/WaveTable3DViewer.h"
 #include "juceveloranlib/src/widgets/oscillators/WaveTableViewer.h"
+#include "juceveloranlib/src/widgets/oscillators/tests/Inside.h"
 
 #include <cmath>
 #include <cstring>
 
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -86,18 +88,18 @@ TEST(GalleryOscillators, Picture)
     auto* stack = dynamic_cast<JVL::WaveTable3DViewer*>(page.mBuilder.FindComponent("Wavetable waves"));
     auto* partials = dynamic_cast<JVL::HarmonicOscViewer*>(page.mBuilder.FindComponent("Harmonic partials"));
     ASSERT_TRUE(cycle != nullptr && stack != nullptr && partials != nullptr);
-    EXPECT_EQ(cycle->GetWaveCount(), 6u) << "the demo content's table";
-    EXPECT_EQ(stack->GetMesh().mWaves, 6u);
-    EXPECT_FLOAT_EQ(cycle->GetPosition(), 2.5f);
-    EXPECT_EQ(partials->GetShownPartials(), 96);
-    EXPECT_FALSE(partials->IsFading());
+    EXPECT_EQ(Inside(*cycle).GetWaveCount(), 6u) << "the demo content's table";
+    EXPECT_EQ(Inside(*stack).GetMesh().mWaves, 6u);
+    EXPECT_FLOAT_EQ(Inside(*cycle).GetPosition(), 2.5f);
+    EXPECT_EQ(Inside(*partials).GetShownPartials(), 96);
+    EXPECT_FALSE(Inside(*partials).IsFading());
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_oscillators"));
     // At half size the views take their new widths and rebuild for them.
-    const std::size_t fullWidth = cycle->GetWidth();
-    const int meshes = stack->GetMeshBuildCount();
+    const std::size_t fullWidth = Inside(*cycle).GetWidth();
+    const int meshes = Inside(*stack).GetMeshBuildCount();
     page.mBuilder.SetResolution("50%");
-    EXPECT_NEAR(static_cast<double>(cycle->GetWidth()), fullWidth / 2.0, 2.0);
-    EXPECT_GT(stack->GetMeshBuildCount(), meshes);
-    EXPECT_EQ(cycle->GetCurveValues().size(), cycle->GetWidth());
-    EXPECT_NEAR(partials->GetAxis().X(16000.0f), partials->getWidth() - 1.0f, 2.0f);
+    EXPECT_NEAR(static_cast<double>(Inside(*cycle).GetWidth()), fullWidth / 2.0, 2.0);
+    EXPECT_GT(Inside(*stack).GetMeshBuildCount(), meshes);
+    EXPECT_EQ(Inside(*cycle).GetCurveValues().size(), Inside(*cycle).GetWidth());
+    EXPECT_NEAR(Inside(*partials).GetAxis().X(16000.0f), partials->getWidth() - 1.0f, 2.0f);
 }

@@ -8,10 +8,12 @@
 #include "juceveloranlib/src/widgets/pedals/EffectPedals.h"
 #include "juceveloranlib/src/widgets/pedals/ModulableButton.h"
 #include "juceveloranlib/src/widgets/pedals/PartialSelector.h"
+#include "juceveloranlib/src/widgets/pedals/tests/Inside.h"
 #include "juceveloranlib/src/widgets/pedals/tests/PedalsTestImages.h"
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -107,7 +109,7 @@ TEST(GalleryPedals, TheViewsAnswerTheMouseAsTheEditorBuildsThem)
     ASSERT_TRUE(page.Show(juce::Rectangle<int>(10, 10, 640, 320)));
     auto* partials = page.Find<JVL::PartialSelector>("Gallery Partials");
     ASSERT_NE(partials, nullptr);
-    EXPECT_EQ(partials->GetStatuses()[1], JVL::PartialSelector::kStatusCurrent);
+    EXPECT_EQ(Inside(*partials).GetStatuses()[1], JVL::PartialSelector::kStatusCurrent);
     UI::SmartComponent* fifth = page.mBuilder.FindComponent("Gallery Partials_Item_5");
     page.Press(*fifth, {30, 14}, {30, 14});
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kCurrent].mValue, 5.0f / 6.0f) << "the fifth partial is edited";
@@ -134,7 +136,7 @@ TEST(GalleryPedals, Picture)
     // edited and the preset's selection of partial 4 stays shown.
     auto* partials = page.Find<JVL::PartialSelector>("Gallery Partials");
     ASSERT_NE(partials, nullptr);
-    EXPECT_EQ(partials->GetStatuses(), (std::vector<int>{0, 3, 0, 1, 0, 0}));
+    EXPECT_EQ(Inside(*partials).GetStatuses(), (std::vector<int>{0, 3, 0, 1, 0, 0}));
     for (const char* resolution : {"100%", "50%"})
     {
         page.mBuilder.SetResolution(resolution);
@@ -146,6 +148,6 @@ TEST(GalleryPedals, Picture)
     EXPECT_FLOAT_EQ(page.mBuilder.GetBuildContext().mScaleFactor, 0.5f);
     auto* board = page.Find<JVL::EffectPedals>("Gallery Board");
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->GetActivePositions(), (std::vector<int>{0, 1, 2, 4}))
+    EXPECT_EQ(Inside(*board).GetActivePositions(), (std::vector<int>{0, 1, 2, 4}))
         << "the board survives the resolution change";
 }

@@ -6,10 +6,12 @@
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/widgets/rolls/PianoRoll.h"
 #include "juceveloranlib/src/widgets/rolls/StepSequencer.h"
+#include "juceveloranlib/src/widgets/rolls/tests/Inside.h"
 
 #include <cstring>
 
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -77,8 +79,8 @@ TEST(GalleryRolls, TheViewsShowTheirParameters)
     EXPECT_FLOAT_EQ(roll->TrackLength(0), 15.0f);
     auto* sequencer = dynamic_cast<JVL::StepSequencer*>(page.mBuilder.FindComponent("Rolls Step Sequencer"));
     ASSERT_NE(sequencer, nullptr);
-    EXPECT_EQ(sequencer->GetLength(), 5);
-    EXPECT_EQ(sequencer->GetCurrentStep(), 3);
+    EXPECT_EQ(Inside(*sequencer).GetLength(), 5);
+    EXPECT_EQ(Inside(*sequencer).GetCurrentStep(), 3);
 }
 
 TEST(GalleryRolls, Picture)

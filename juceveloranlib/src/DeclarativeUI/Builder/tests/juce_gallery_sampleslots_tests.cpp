@@ -8,8 +8,10 @@
 #include "juceveloranlib/src/widgets/samples/SampleMiniView.h"
 #include "juceveloranlib/src/widgets/samples/SampleRingView.h"
 #include "juceveloranlib/src/widgets/samples/SampleSlotGeometry.h"
+#include "juceveloranlib/src/widgets/samples/tests/Inside.h"
 
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -63,7 +65,7 @@ TEST(GallerySampleSlots, Picture)
     auto* memory = dynamic_cast<JVL::MultiSampleMemory*>(page.mBuilder.GetMultiSampleMemories().at(0).get());
     ASSERT_NE(memory, nullptr);
     const auto loaded = [&] {
-        if (memory->IsLoading())
+        if (Inside(*memory).IsLoading())
             return false;
         for (int slot : {0, 2, 5})
             if (memory->GetSample(slot)->mFrames == 0)
@@ -71,10 +73,10 @@ TEST(GallerySampleSlots, Picture)
         return true;
     };
     ComponentsTest::Pump(10000, loaded);
-    ASSERT_TRUE(loaded()) << memory->GetSlotPath(0);
+    ASSERT_TRUE(loaded()) << Inside(*memory).GetSlotPath(0);
     auto* ring = dynamic_cast<JVL::LumoraShared::SampleRingView*>(page.mBuilder.FindComponent("Slot ring"));
     ASSERT_NE(ring, nullptr);
-    EXPECT_EQ(ring->GetFilledCount(), 3);
+    EXPECT_EQ(Inside(*ring).GetFilledCount(), 3);
     auto* view = dynamic_cast<JVL::LumoraShared::LumoraSampleView*>(page.mBuilder.FindComponent("Slot A view"));
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->GetOutlines()[0].empty()) << "the demo sample is shown";

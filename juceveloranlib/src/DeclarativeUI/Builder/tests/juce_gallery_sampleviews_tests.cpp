@@ -8,9 +8,11 @@
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SampleMarker.h"
 #include "juceveloranlib/src/widgets/samples/SampleWaveformViewer.h"
+#include "juceveloranlib/src/widgets/samples/tests/Inside.h"
 #include "juceveloranlib/src/widgets/samples/tests/SamplesTestSupport.h"
 
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -64,13 +66,13 @@ TEST(GallerySampleViews, Picture)
     auto* memory = dynamic_cast<JVL::MultiSampleMemory*>(page.mBuilder.GetMultiSampleMemories().at(0).get());
     ASSERT_NE(memory, nullptr);
     const auto loaded = [&] {
-        return viewer->HasSamples() && viewer->GetAnimationFactor() == 1.0f && !memory->IsLoading() &&
-               memory->GetSample(1)->mFrames == 30000;
+        return Inside(*viewer).HasSamples() && Inside(*viewer).GetAnimationFactor() == 1.0f &&
+               !Inside(*memory).IsLoading() && memory->GetSample(1)->mFrames == 30000;
     };
     ComponentsTest::Pump(10000, loaded);
     ASSERT_TRUE(loaded());
     auto* markers = dynamic_cast<JVL::SampleMarker*>(page.mBuilder.FindComponent("Sample file markers"));
     ASSERT_NE(markers, nullptr);
-    EXPECT_EQ(markers->GetMinLoopWidth(), 0.0f) << "no minimum width in frames: the sample length gives none";
+    EXPECT_EQ(Inside(*markers).GetMinLoopWidth(), 0.0f) << "no minimum width in frames: the sample length gives none";
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_sampleviews"));
 }

@@ -9,9 +9,11 @@
 #include "juceveloranlib/src/widgets/screens/ModuleManager.h"
 #include "juceveloranlib/src/widgets/screens/Stomps.h"
 #include "juceveloranlib/src/widgets/screens/VoiceModulator.h"
+#include "juceveloranlib/src/widgets/screens/tests/Inside.h"
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -54,17 +56,17 @@ TEST(GalleryScreens, EveryScreenIsBuiltFromThePage)
 {
     ScreensPage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
-    EXPECT_FLOAT_EQ(page.Find<JVL::DistortionScreen>("Drive").GetDrive(), 0.55f);
+    EXPECT_FLOAT_EQ(Inside(page.Find<JVL::DistortionScreen>("Drive")).GetDrive(), 0.55f);
     auto& stomps = page.Find<JVL::Stomps>("Stomps");
-    EXPECT_TRUE(stomps.GetPanels(0)[2]->isVisible()) << "the chorus in the first slot";
-    EXPECT_TRUE(stomps.GetPanels(1)[1]->isVisible()) << "the delay in the second";
+    EXPECT_TRUE(Inside(stomps).GetPanels(0)[2]->isVisible()) << "the chorus in the first slot";
+    EXPECT_TRUE(Inside(stomps).GetPanels(1)[1]->isVisible()) << "the delay in the second";
     EXPECT_EQ(page.Find<JVL::StompCable>("Stomp cable").mFromSlot, 1);
     auto& modules = page.Find<JVL::ModuleManager>("Modules");
-    EXPECT_FALSE(modules.GetModule(0)->isVisible());
-    EXPECT_EQ(modules.GetModule(1)->getX(), 0);
-    EXPECT_EQ(modules.GetModule(3)->getX(), 205);
+    EXPECT_FALSE(Inside(modules).GetModule(0)->isVisible());
+    EXPECT_EQ(Inside(modules).GetModule(1)->getX(), 0);
+    EXPECT_EQ(Inside(modules).GetModule(3)->getX(), 205);
     EXPECT_EQ(page.Find<JVL::StackableCableOutput>("Stack Out 1").mMaximum, 3);
-    EXPECT_TRUE(page.Find<JVL::VoiceModulator>("Voices").IsMultiMode());
+    EXPECT_TRUE(Inside(page.Find<JVL::VoiceModulator>("Voices")).IsMultiMode());
 }
 
 TEST(GalleryScreens, Picture)
@@ -83,7 +85,7 @@ TEST(GalleryScreens, Picture)
     {
         page.mBuilder.SetResolution(resolution);
         const float scale = resolution[0] == '1' ? 1.0f : 0.5f;
-        EXPECT_FLOAT_EQ(page.Find<JVL::DistortionScreen>("Drive").GetGap(), 3.0f * scale)
+        EXPECT_FLOAT_EQ(Inside(page.Find<JVL::DistortionScreen>("Drive")).GetGap(), 3.0f * scale)
             << "the cross and the curve follow the scale";
         // Two voices start; the picture is taken before their 300 ms end.
         page.mGenerator.HostSets(kFirstVoice + 2, 1.0f);

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/organ/OrganFactory.h"
 #include "juceveloranlib/src/widgets/organ/TremontWaveDrawer.h"
+#include "juceveloranlib/src/widgets/organ/tests/Inside.h"
 #include "juceveloranlib/src/widgets/organ/tests/OrganTestImages.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 using namespace ViewsTest;
 using JVL::TremontWaveDrawer;
+using Veloran::Inside;
 
 namespace
 {
@@ -121,7 +123,7 @@ struct WaveDrawer : testing::Test
     // The tab's x at the root, where the user sees it.
     int ScreenCentreX(int tab)
     {
-        UI::SmartComponent* t = Drawbars()->GetTab(tab);
+        UI::SmartComponent* t = Inside(*Drawbars()).GetTab(tab);
         return mRoot.getLocalArea(t, t->getLocalBounds()).getCentreX();
     }
 
@@ -141,23 +143,24 @@ TEST_F(WaveDrawer, TabsSlideWithTheirValuesAndScaleWithTheRow)
     ASSERT_TRUE(Build(Drawer(kTabs, kTabs))) << mBuilder.GetLastError();
     TremontWaveDrawer* drawer = Drawbars();
     ASSERT_NE(drawer, nullptr);
-    EXPECT_FALSE(drawer->IsDisabled());
+    EXPECT_FALSE(Inside(*drawer).IsDisabled());
     const int expected[kTabs] = {0, 49, 98, 147, 196, 245, 294, 343, 392};
     for (int k = 0; k < kTabs; ++k)
         EXPECT_EQ(drawer->GetBaseX(k), expected[k]) << k;
-    EXPECT_EQ(drawer->FindChild("DrawbarsSlider3", false), drawer->GetTab(2));
+    EXPECT_EQ(drawer->FindChild("DrawbarsSlider3", false), Inside(*drawer).GetTab(2));
     // Full at the top, empty at the bottom of the 80-pixel travel and 1.5 % to the right.
-    EXPECT_EQ(drawer->GetTab(0)->getBounds(), juce::Rectangle<int>(0, 0, kTabWidth, kTabHeight));
-    EXPECT_EQ(drawer->GetTab(1)->getBounds(), juce::Rectangle<int>(49, 80, kTabWidth, kTabHeight));
-    EXPECT_EQ(drawer->GetTab(2)->getBounds(), juce::Rectangle<int>(98, 40, kTabWidth, kTabHeight));
+    EXPECT_EQ(Inside(*drawer).GetTab(0)->getBounds(), juce::Rectangle<int>(0, 0, kTabWidth, kTabHeight));
+    EXPECT_EQ(Inside(*drawer).GetTab(1)->getBounds(), juce::Rectangle<int>(49, 80, kTabWidth, kTabHeight));
+    EXPECT_EQ(Inside(*drawer).GetTab(2)->getBounds(), juce::Rectangle<int>(98, 40, kTabWidth, kTabHeight));
     generator.HostSets(kFirst + 8, 0.25f);
-    EXPECT_EQ(drawer->GetTab(8)->getBounds(),
+    EXPECT_EQ(Inside(*drawer).GetTab(8)->getBounds(),
               juce::Rectangle<int>(static_cast<int>(1.01125f * 392), 60, kTabWidth, kTabHeight));
     // At half the width the same reference geometry is drawn at half scale.
     drawer->setSize(225, 100);
-    EXPECT_EQ(drawer->GetTab(1)->getBounds(), juce::Rectangle<int>(49, 80, kTabWidth, kTabHeight));
-    EXPECT_FLOAT_EQ(drawer->GetTab(1)->getTransform().mat00, 0.5f);
-    EXPECT_EQ(drawer->getLocalArea(drawer->GetTab(1), drawer->GetTab(1)->getLocalBounds()).getBottom(), 100);
+    EXPECT_EQ(Inside(*drawer).GetTab(1)->getBounds(), juce::Rectangle<int>(49, 80, kTabWidth, kTabHeight));
+    EXPECT_FLOAT_EQ(Inside(*drawer).GetTab(1)->getTransform().mat00, 0.5f);
+    EXPECT_EQ(drawer->getLocalArea(Inside(*drawer).GetTab(1), Inside(*drawer).GetTab(1)->getLocalBounds()).getBottom(),
+              100);
 }
 
 TEST_F(WaveDrawer, DrawingAcrossTheRowSetsEachTabUnderThePointerInOneGesture)
@@ -182,7 +185,7 @@ TEST_F(WaveDrawer, DrawingAcrossTheRowSetsEachTabUnderThePointerInOneGesture)
     for (int k = 6; k < kTabs; ++k)
         EXPECT_EQ(Value(k), 1.0f) << "untouched " << k;
     // The tabs followed their values.
-    EXPECT_EQ(Drawbars()->GetTab(4)->getY(), 80);
+    EXPECT_EQ(Inside(*Drawbars()).GetTab(4)->getY(), 80);
 }
 
 TEST_F(WaveDrawer, CtrlHoldsOneTabUntilItIsReleased)
@@ -195,9 +198,9 @@ TEST_F(WaveDrawer, CtrlHoldsOneTabUntilItIsReleased)
     Stroke({{third, 100}, {fourth, 150}}, ctrl);
     EXPECT_NEAR(Value(2), 0.25f, 1e-6f) << "the held tab took the whole stroke";
     EXPECT_EQ(Value(3), 1.0f);
-    EXPECT_EQ(Drawbars()->GetLockedTab(), 2);
+    EXPECT_EQ(Inside(*Drawbars()).GetLockedTab(), 2);
     Stroke({{fourth, 100}, {fourth, 150}});
-    EXPECT_EQ(Drawbars()->GetLockedTab(), -1);
+    EXPECT_EQ(Inside(*Drawbars()).GetLockedTab(), -1);
     EXPECT_NEAR(Value(3), 0.25f, 1e-6f) << "without Ctrl the tab under the pointer";
     EXPECT_NEAR(Value(2), 0.25f, 1e-6f);
 }
@@ -223,9 +226,9 @@ TEST_F(WaveDrawer, ARowWithMoreTabsThanParametersIsShownDisabled)
     ASSERT_TRUE(Build(Drawer(kTabs, kTabs - 1))) << mBuilder.GetLastError();
     TremontWaveDrawer* drawer = Drawbars();
     ASSERT_NE(drawer, nullptr);
-    EXPECT_TRUE(drawer->IsDisabled());
+    EXPECT_TRUE(Inside(*drawer).IsDisabled());
     for (int k = 0; k < kTabs; ++k)
-        EXPECT_EQ(drawer->GetTab(k)->getY(), 40) << "half way, whatever the value";
+        EXPECT_EQ(Inside(*drawer).GetTab(k)->getY(), 40) << "half way, whatever the value";
     Show();
     Calls();
     Stroke({{10, 190}, {200, 190}});

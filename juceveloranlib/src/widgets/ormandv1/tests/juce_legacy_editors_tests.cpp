@@ -7,12 +7,14 @@
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+#include "juceveloranlib/src/widgets/ormandv1/tests/Inside.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
 #include <cmath>
 #include <filesystem>
 
 using namespace FamilyTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::DeprecatedBasicCurveEditor;
 using Veloran::JuceVeloranLib::DeprecatedParamEQ;
 using Veloran::JuceVeloranLib::DeprecatedVelocityCurveEditor;
@@ -111,7 +113,7 @@ TEST_F(EqFixture, MappingsAndLabels)
              {12, "12"}, {1204.197, "1.2K"}, {-13.33, "-13.4"}, {20, "20"}, {20000, "20K"}, {-20, "-20"}})
         EXPECT_EQ(DeprecatedParamEQ::LabelText(label.mValue), label.mText) << label.mValue;
     // Dragging back maps every column into the parameter's range.
-    for (int x = eq->GetLeftMargin(); x < 280; x += 37)
+    for (int x = Inside(*eq).GetLeftMargin(); x < 280; x += 37)
     {
         const float normalized = eq->XToNormalized(1, static_cast<float>(x));
         EXPECT_GE(normalized, 0.0f);
@@ -123,15 +125,15 @@ TEST_F(EqFixture, AllGainsAtTheMiddleDrawAStraightLineAndAPeakReachesTwentyDb)
 {
     auto built = Build(Eq(""));
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
-    const juce::Rectangle<float> flat = eq->GetCurvePath().getBounds();
+    const juce::Rectangle<float> flat = Inside(*eq).GetCurvePath().getBounds();
     EXPECT_FLOAT_EQ(flat.getHeight(), 0.0f);
-    EXPECT_NEAR(flat.getY(), eq->GetTopMargin() + eq->GetPlotHeight() / 2.0f, 1.0f);
+    EXPECT_NEAR(flat.getY(), Inside(*eq).GetTopMargin() + eq->GetPlotHeight() / 2.0f, 1.0f);
     generator.HostSets(4, 1.0f);
     EXPECT_NEAR(eq->LevelAt(eq->BandFrequency(2)), 20.0, 0.5);
     // A quarter of the plot above the middle, while the pin sits at the top edge.
-    EXPECT_EQ(eq->GetPinCentre(2).y, eq->GetTopMargin());
-    EXPECT_LT(eq->GetCurvePath().getBounds().getY(),
-              eq->GetTopMargin() + eq->GetPlotHeight() / 2.0f - eq->GetPlotHeight() / 4.0f + 2.0f);
+    EXPECT_EQ(eq->GetPinCentre(2).y, Inside(*eq).GetTopMargin());
+    EXPECT_LT(Inside(*eq).GetCurvePath().getBounds().getY(),
+              Inside(*eq).GetTopMargin() + eq->GetPlotHeight() / 2.0f - eq->GetPlotHeight() / 4.0f + 2.0f);
 }
 
 TEST_F(EqFixture, ABandWithLimitsStaysBetweenThem)
@@ -166,7 +168,7 @@ TEST_F(EqFixture, DraggingAPinIsOneGestureOnItsParameters)
     // No other band moved.
     EXPECT_FLOAT_EQ(Value(3), 0.4f);
     EXPECT_FLOAT_EQ(Value(4), 0.5f);
-    EXPECT_EQ(eq->GetSelectedBand(), -1);
+    EXPECT_EQ(Inside(*eq).GetSelectedBand(), -1);
     // The pin follows the pointer.
     const juce::Point<int> moved = eq->GetPinCentre(1);
     EXPECT_NEAR(moved.x, pin.x + 40, 3);
@@ -189,7 +191,7 @@ TEST_F(EqFixture, APressSetsTheBandButIsNoDrag)
                            [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
     };
     EXPECT_EQ(dragged, 0);
-    EXPECT_EQ(eq->GetSelectedBand(), 2);
+    EXPECT_EQ(Inside(*eq).GetSelectedBand(), 2);
     for (const char* call : {"begin 3", "begin 4", "value 3 ", "value 4 "})
         EXPECT_TRUE(has(call)) << call;
     // A move with the button held is a drag again, and the release ends the gesture.
@@ -198,7 +200,7 @@ TEST_F(EqFixture, APressSetsTheBandButIsNoDrag)
     built->mMouse->Send(*eq, pin + juce::Point<int>(10, 0));
     juce::ModifierKeys::currentModifiers = {};
     EXPECT_TRUE(has("end 3"));
-    EXPECT_EQ(eq->GetSelectedBand(), -1);
+    EXPECT_EQ(Inside(*eq).GetSelectedBand(), -1);
 }
 
 // A disabled EQ, or one inside a disabled parent, hears no mouse at all: no
@@ -219,7 +221,7 @@ TEST_F(EqFixture, WhileDisabledTheMouseIsIgnoredEntirely)
         // The toolkit still delivers the mouse to a disabled component.
         built->mMouse->Drag(*eq, pin, pin + juce::Point<int>(20, 20));
         EXPECT_TRUE(generator.mCalls.empty()) << parentDisabled << testing::PrintToString(generator.mCalls);
-        EXPECT_EQ(eq->GetSelectedBand(), -1) << parentDisabled;
+        EXPECT_EQ(Inside(*eq).GetSelectedBand(), -1) << parentDisabled;
         EXPECT_EQ(ups, 0) << parentDisabled;
     }
 }
@@ -393,16 +395,16 @@ TEST_F(VelocityFixture, AVelocityMarkerFadesInTwentyTicks)
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
     built->Show();
     generator.HostSets(64, 0.5f);
-    EXPECT_EQ(editor->GetMarkerLife(64), DeprecatedVelocityCurveEditor::kMarkerLife);
-    EXPECT_TRUE(editor->IsAnimating());
+    EXPECT_EQ(Inside(*editor).GetMarkerLife(64), DeprecatedVelocityCurveEditor::kMarkerLife);
+    EXPECT_TRUE(Inside(*editor).IsAnimating());
     // Values of 0 and above 1 show nothing.
     generator.HostSets(10, 0.0f);
     generator.HostSets(11, 1.5f);
-    EXPECT_EQ(editor->GetMarkerLife(10), 0);
-    EXPECT_EQ(editor->GetMarkerLife(11), 0);
-    Pump(10000, [&] { return !editor->IsAnimating(); });
-    EXPECT_EQ(editor->GetMarkerLife(64), 0);
-    EXPECT_FALSE(editor->IsAnimating());
+    EXPECT_EQ(Inside(*editor).GetMarkerLife(10), 0);
+    EXPECT_EQ(Inside(*editor).GetMarkerLife(11), 0);
+    Pump(10000, [&] { return !Inside(*editor).IsAnimating(); });
+    EXPECT_EQ(Inside(*editor).GetMarkerLife(64), 0);
+    EXPECT_FALSE(Inside(*editor).IsAnimating());
 }
 
 // A marker reported while the editor is hidden, or one hidden mid-fade, still
@@ -413,16 +415,16 @@ TEST_F(VelocityFixture, AMarkerReportedWhileHiddenStillFades)
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
     ASSERT_FALSE(editor->isShowing());
     generator.HostSets(64, 0.5f);
-    EXPECT_EQ(editor->GetMarkerLife(64), DeprecatedVelocityCurveEditor::kMarkerLife);
-    EXPECT_TRUE(editor->IsAnimating());
+    EXPECT_EQ(Inside(*editor).GetMarkerLife(64), DeprecatedVelocityCurveEditor::kMarkerLife);
+    EXPECT_TRUE(Inside(*editor).IsAnimating());
     built->Show();
     generator.HostSets(65, 0.25f);
     built->mWindow->setVisible(false);
     ASSERT_FALSE(editor->isShowing());
-    Pump(10000, [&] { return !editor->IsAnimating(); });
-    EXPECT_EQ(editor->GetMarkerLife(64), 0);
-    EXPECT_EQ(editor->GetMarkerLife(65), 0);
-    EXPECT_FALSE(editor->IsAnimating());
+    Pump(10000, [&] { return !Inside(*editor).IsAnimating(); });
+    EXPECT_EQ(Inside(*editor).GetMarkerLife(64), 0);
+    EXPECT_EQ(Inside(*editor).GetMarkerLife(65), 0);
+    EXPECT_FALSE(Inside(*editor).IsAnimating());
 }
 
 // ---- Picture ---------------------------------------------------------------------------------------------------
@@ -486,7 +488,6 @@ struct Curve
     DeprecatedBasicCurveEditor mEditor;
 };
 } // namespace
-
 
 // Without a "bg-image" a point paints nothing of its own.
 TEST(BreakpointCurve, APointWithoutAnImageIsNotPainted)
@@ -554,7 +555,7 @@ TEST(BreakpointCurve, AGapCutsTheLineShortOfEveryPoint)
     for (const int gap : {0, 6})
     {
         Curve curve(false, false, gap);
-        const juce::Rectangle<float> line = curve.mEditor.GetCurvePath().getBounds();
+        const juce::Rectangle<float> line = Inside(curve.mEditor).GetCurvePath().getBounds();
         const juce::Point<int> first = curve.mEditor.GetPoint(0).getBounds().getCentre();
         if (gap == 0)
             EXPECT_FLOAT_EQ(line.getX(), static_cast<float>(first.x));

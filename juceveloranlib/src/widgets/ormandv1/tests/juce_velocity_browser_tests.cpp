@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/widgets/ormandv1/BrowsableVelocityEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+#include "juceveloranlib/src/widgets/ormandv1/tests/Inside.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <regex>
 
 using namespace FamilyTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::BrowsableVelocityEditor;
 using Veloran::JuceVeloranLib::DeprecatedVelocityCurveEditor;
 
@@ -105,8 +107,8 @@ TEST_F(Browser, AProfileLoadsIntoTheEditorAndBadOnesChangeNothing)
     ASSERT_TRUE(mBuilt->mOk) << mBuilt->mBuilder.GetLastError();
     ASSERT_NE(mBrowser, nullptr);
     ASSERT_NE(mEditor, nullptr);
-    ASSERT_EQ(mBrowser->GetProfiles().size(), 3u) << "factory .vel files only";
-    EXPECT_EQ(mBrowser->GetCurrentProfile(), "") << "nothing loaded: the Save As field starts empty";
+    ASSERT_EQ(Inside(*mBrowser).GetProfiles().size(), 3u) << "factory .vel files only";
+    EXPECT_EQ(Inside(*mBrowser).GetCurrentProfile(), "") << "nothing loaded: the Save As field starts empty";
     const auto before = Points();
     for (const char* bad : {"broken", "junk", "missing"})
     {
@@ -121,7 +123,7 @@ TEST_F(Browser, AProfileLoadsIntoTheEditorAndBadOnesChangeNothing)
     EXPECT_NEAR(points[2].second, 0.0f, 1e-6f) << "y -0.2 is clamped";
     EXPECT_NEAR(points[1].second, 0.3f, 0.02f);
     EXPECT_FALSE(mEditor->mModified);
-    EXPECT_EQ(mBrowser->GetCurrentProfile(), "soft");
+    EXPECT_EQ(Inside(*mBrowser).GetCurrentProfile(), "soft");
     EXPECT_EQ(mBrowser->GetCurrentIndex(), 2);
     EXPECT_NEAR(generator.mParams[kPoints].mValue, 3.0f / kPairs, 1e-6f) << "the count is written";
     const auto& calls = generator.mCalls;
@@ -138,8 +140,8 @@ TEST_F(Browser, SavingAndDeletingStayInTheUserFolder)
     ASSERT_TRUE(mBrowser->SaveProfile("mine")) << "the User folder is made";
     ASSERT_TRUE(fs::exists(mUserRoot / "User" / "mine.vel"));
     EXPECT_FALSE(fs::exists(mRoot / "User")) << "nothing is written in the installation";
-    ASSERT_EQ(mBrowser->GetProfiles().size(), 4u);
-    EXPECT_TRUE(mBrowser->GetProfiles().back().mUser);
+    ASSERT_EQ(Inside(*mBrowser).GetProfiles().size(), 4u);
+    EXPECT_TRUE(Inside(*mBrowser).GetProfiles().back().mUser);
     const auto saved = Points();
     ASSERT_TRUE(mBrowser->LoadProfile("soft", false, 2));
     ASSERT_TRUE(mBrowser->LoadProfile("mine", true, 3));
@@ -150,14 +152,14 @@ TEST_F(Browser, SavingAndDeletingStayInTheUserFolder)
     EXPECT_TRUE(fs::exists(mRoot / "Factory" / "soft.vel"));
     EXPECT_TRUE(mBrowser->DeleteUserProfile("mine"));
     EXPECT_FALSE(fs::exists(mUserRoot / "User" / "mine.vel"));
-    EXPECT_EQ(mBrowser->GetProfiles().size(), 3u);
+    EXPECT_EQ(Inside(*mBrowser).GetProfiles().size(), 3u);
 
     // A profile an earlier version saved in the installation: listed, loaded, kept.
     Write(mRoot / "User" / "old.vel",
           Profile(R"(<velocity-curve-point x="0" y="0.5"/><velocity-curve-point x="1" y="1"/>)"));
     mBrowser->RefreshProfileList();
-    ASSERT_EQ(mBrowser->GetProfiles().size(), 4u);
-    EXPECT_EQ(mBrowser->GetProfiles().back().mName, "old");
+    ASSERT_EQ(Inside(*mBrowser).GetProfiles().size(), 4u);
+    EXPECT_EQ(Inside(*mBrowser).GetProfiles().back().mName, "old");
     EXPECT_TRUE(mBrowser->LoadProfile("old", true, 3));
     EXPECT_FALSE(mBrowser->DeleteUserProfile("old"));
     EXPECT_TRUE(fs::exists(mRoot / "User" / "old.vel"));
@@ -209,11 +211,11 @@ TEST_F(Browser, TheListButtonsMenuLoadsAndDeletes)
     EXPECT_EQ(menus.mLines, (std::vector<std::string>{"# Velocity Curve Presets", "broken[custom 1]", "junk[custom 2]",
                                                       "soft[custom 3]", "mine[custom 4]", "--", "Save As[5]"}));
     menus.Answer(3);
-    EXPECT_EQ(mBrowser->GetCurrentProfile(), "soft");
+    EXPECT_EQ(Inside(*mBrowser).GetCurrentProfile(), "soft");
     // Opened again, the loaded profile is the current row until the curve is edited.
     mBuilt->mMouse->Click(*button, {20, 13});
     ASSERT_TRUE(menus.IsOpen());
-    const std::shared_ptr<JVL::VelocityCurvePopupMenu> menu = mBrowser->GetOpenMenu();
+    const std::shared_ptr<JVL::VelocityCurvePopupMenu> menu = Inside(*mBrowser).GetOpenMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->mItems.size(), 4u);
     JVL::VelocityCurvePopupItem& soft = *menu->mItems[2];
@@ -258,5 +260,5 @@ TEST_F(Browser, TheListButtonsMenuLoadsAndDeletes)
     EXPECT_FALSE(menu->mDeleteRequest);
     EXPECT_TRUE(menu->mItems[2]->IsCurrent());
     menus.Answer(0);
-    EXPECT_EQ(mBrowser->GetOpenMenu(), nullptr);
+    EXPECT_EQ(Inside(*mBrowser).GetOpenMenu(), nullptr);
 }

@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/widgets/oscillators/OscillatorsFactory.h"
 #include "juceveloranlib/src/widgets/oscillators/WaveTable3DViewer.h"
 #include "juceveloranlib/src/widgets/oscillators/WaveTableViewer.h"
+#include "juceveloranlib/src/widgets/oscillators/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ using namespace ViewsTest;
 using JVL::HarmonicOscViewer;
 using JVL::WaveTable3DViewer;
 using JVL::WaveTableViewer;
+using Veloran::Inside;
 namespace HM = JVL::HarmonicMath;
 namespace WT = JVL::WaveTableMath;
 
@@ -207,10 +209,10 @@ TEST_F(Oscillators, TheWavetableComesFromThePathOrTheDefaultAndOnlyAFailureIsRep
     ASSERT_NE(wave, nullptr);
     int failures = 0;
     Listen<void()>(*wave, "LoadingFailed", [&] { ++failures; });
-    EXPECT_EQ(wave->GetWaveCount(), 4u) << "the default table for the empty path";
-    EXPECT_EQ(wave->GetWidth(), 200u);
+    EXPECT_EQ(Inside(*wave).GetWaveCount(), 4u) << "the default table for the empty path";
+    EXPECT_EQ(Inside(*wave).GetWidth(), 200u);
     SetPath(kWt, kDemoTable);
-    EXPECT_EQ(wave->GetWaveCount(), 6u);
+    EXPECT_EQ(Inside(*wave).GetWaveCount(), 6u);
     EXPECT_EQ(failures, 0);
     const std::string folder = GraphicsTest::ScratchFolder();
     std::ofstream(folder + "words.wav") << "not audio";
@@ -220,14 +222,14 @@ TEST_F(Oscillators, TheWavetableComesFromThePathOrTheDefaultAndOnlyAFailureIsRep
     {
         const int before = failures;
         SetPath(kWt, bad);
-        EXPECT_EQ(wave->GetWaveCount(), 4u) << bad;
+        EXPECT_EQ(Inside(*wave).GetWaveCount(), 4u) << bad;
         EXPECT_EQ(failures, before + 1) << bad;
     }
     SetPath(kWt, "");
-    EXPECT_EQ(wave->GetWaveCount(), 4u);
-    const int loads = wave->GetLoadCount();
+    EXPECT_EQ(Inside(*wave).GetWaveCount(), 4u);
+    const int loads = Inside(*wave).GetLoadCount();
     SetPath(kWt, "");
-    EXPECT_EQ(wave->GetLoadCount(), loads) << "the same path is not read again";
+    EXPECT_EQ(Inside(*wave).GetLoadCount(), loads) << "the same path is not read again";
 }
 
 TEST_F(Oscillators, APathOfAllTwoHundredFiftySixBytesLoads)
@@ -245,8 +247,8 @@ TEST_F(Oscillators, APathOfAllTwoHundredFiftySixBytesLoads)
     ASSERT_TRUE(Build(WtXml() + Wt3dXml())) << mBuilder.GetLastError();
     SetPath(kWt, path);
     SetPath(kWt3d, path);
-    EXPECT_EQ(Find<WaveTableViewer>("Wave")->GetWaveCount(), 3u);
-    EXPECT_EQ(Find<WaveTable3DViewer>("Stack")->GetMesh().mWaves, 3u);
+    EXPECT_EQ(Inside(*Find<WaveTableViewer>("Wave")).GetWaveCount(), 3u);
+    EXPECT_EQ(Inside(*Find<WaveTable3DViewer>("Stack")).GetMesh().mWaves, 3u);
 }
 
 TEST_F(Oscillators, PositionAndMorphChooseTheWaveShown)
@@ -269,7 +271,7 @@ TEST_F(Oscillators, PositionAndMorphChooseTheWaveShown)
     {
         generator.HostSets(kWt + 8, c.morph);
         generator.HostSets(kWt + 7, c.shown);
-        const std::vector<float> values = wave->GetCurveValues();
+        const std::vector<float> values = Inside(*wave).GetCurveValues();
         ASSERT_EQ(values.size(), 200u);
         EXPECT_NEAR(values[100], c.level, 1e-4f) << c.shown << " morph " << c.morph;
     }
@@ -280,26 +282,26 @@ TEST_F(Oscillators, ChangesThatDrawNothingNewRebuildNothing)
     ASSERT_TRUE(Build(WtXml())) << mBuilder.GetLastError();
     auto* wave = Find<WaveTableViewer>("Wave");
     ASSERT_NE(wave, nullptr);
-    wave->GetCurveValues();
-    const int rebuilt = wave->GetRebuildCount();
+    Inside(*wave).GetCurveValues();
+    const int rebuilt = Inside(*wave).GetRebuildCount();
     // The dragged position, an unchanged fold and a modulator change without modulation depth.
     generator.HostSets(kWt + 6, 0.4f);
     generator.HostSets(kWt + 17, 0.0f);
-    EXPECT_FALSE(wave->IsWaveDirty());
+    EXPECT_FALSE(Inside(*wave).IsWaveDirty());
     generator.HostSets(kWt + 1, 0.35f);
-    EXPECT_EQ(wave->GetModulatorShape(), 3);
-    EXPECT_TRUE(wave->IsModulatorDirty());
-    EXPECT_FALSE(wave->IsPhaseDirty()) << "no depth: the modulator changes nothing drawn";
-    EXPECT_FALSE(wave->IsWaveDirty());
-    wave->GetCurveValues();
-    EXPECT_EQ(wave->GetRebuildCount(), rebuilt);
+    EXPECT_EQ(Inside(*wave).GetModulatorShape(), 3);
+    EXPECT_TRUE(Inside(*wave).IsModulatorDirty());
+    EXPECT_FALSE(Inside(*wave).IsPhaseDirty()) << "no depth: the modulator changes nothing drawn";
+    EXPECT_FALSE(Inside(*wave).IsWaveDirty());
+    Inside(*wave).GetCurveValues();
+    EXPECT_EQ(Inside(*wave).GetRebuildCount(), rebuilt);
     // With FM depth the same change redraws.
     generator.HostSets(kWt + 11, 0.5f);
-    EXPECT_TRUE(wave->IsWaveDirty());
-    const std::vector<float> modulated = wave->GetCurveValues();
-    EXPECT_EQ(wave->GetRebuildCount(), rebuilt + 1);
+    EXPECT_TRUE(Inside(*wave).IsWaveDirty());
+    const std::vector<float> modulated = Inside(*wave).GetCurveValues();
+    EXPECT_EQ(Inside(*wave).GetRebuildCount(), rebuilt + 1);
     generator.HostSets(kWt + 11, 0.0f);
-    EXPECT_NE(wave->GetCurveValues(), modulated);
+    EXPECT_NE(Inside(*wave).GetCurveValues(), modulated);
 }
 
 TEST_F(Oscillators, TuningFollowsTheModesAndTheCarrier)
@@ -310,23 +312,23 @@ TEST_F(Oscillators, TuningFollowsTheModesAndTheCarrier)
     ASSERT_NE(wave, nullptr);
     generator.HostSets(kWt + 2, 0.5f);
     generator.HostSets(kWt + 3, 48.5f / 73.0f); // +12 semitones
-    EXPECT_FLOAT_EQ(wave->GetModulatorRatio(), 2.0f) << "relative mode (1) ignores the carrier";
+    EXPECT_FLOAT_EQ(Inside(*wave).GetModulatorRatio(), 2.0f) << "relative mode (1) ignores the carrier";
     generator.HostSets(kWt + 9, 72.5f / 121.0f); // carrier +12
-    EXPECT_FLOAT_EQ(wave->GetCarrierRatio(), 2.0f);
-    EXPECT_FLOAT_EQ(wave->GetModulatorRatio(), 2.0f);
+    EXPECT_FLOAT_EQ(Inside(*wave).GetCarrierRatio(), 2.0f);
+    EXPECT_FLOAT_EQ(Inside(*wave).GetModulatorRatio(), 2.0f);
     generator.HostSets(kWt + 2, 0.1f); // mode 0: follows the carrier
-    EXPECT_EQ(wave->GetTuningMode(), 0);
-    EXPECT_FLOAT_EQ(wave->GetModulatorRatio(), 4.0f);
+    EXPECT_EQ(Inside(*wave).GetTuningMode(), 0);
+    EXPECT_FLOAT_EQ(Inside(*wave).GetModulatorRatio(), 4.0f);
     generator.HostSets(kWt + 4, 261.6256f / 2000.0f);
     generator.HostSets(kWt + 2, 0.9f); // mode 2: a fixed frequency against middle C
-    EXPECT_NEAR(wave->GetModulatorRatio(), 1.0f, 1e-4f);
+    EXPECT_NEAR(Inside(*wave).GetModulatorRatio(), 1.0f, 1e-4f);
     // Distortion targets: below 1/7 none.
     generator.HostSets(kWt + 16, 0.1f);
-    EXPECT_FALSE(wave->GetPhaseSettings().mDistortionTarget.has_value());
+    EXPECT_FALSE(Inside(*wave).GetPhaseSettings().mDistortionTarget.has_value());
     generator.HostSets(kWt + 16, 1.0f);
-    EXPECT_EQ(wave->GetPhaseSettings().mDistortionTarget, std::optional<std::size_t>(5));
+    EXPECT_EQ(Inside(*wave).GetPhaseSettings().mDistortionTarget, std::optional<std::size_t>(5));
     generator.HostSets(kWt + 19, 1.0f);
-    EXPECT_EQ(wave->GetFoldSettings().mShape, 2u);
+    EXPECT_EQ(Inside(*wave).GetFoldSettings().mShape, 2u);
 }
 
 TEST_F(Oscillators, DraggingUpMovesThePositionOver600PixelsAsOneGesture)
@@ -352,7 +354,7 @@ TEST_F(Oscillators, DraggingUpMovesThePositionOver600PixelsAsOneGesture)
     // The 3-D view: 600 pixels run through the whole range and the shown position stays the engine's.
     window.Drag(*stack, {100, 650}, {{100, 350}, {100, 50}});
     EXPECT_NEAR(generator.mParams[kWt3d + 1].mValue, 1.0f, 1e-4f);
-    EXPECT_EQ(stack->GetPosition(), 0.0f);
+    EXPECT_EQ(Inside(*stack).GetPosition(), 0.0f);
     calls = Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin " + std::to_string(kWt3d + 1)), 1);
     EXPECT_EQ(calls.back(), "end " + std::to_string(kWt3d + 1));
@@ -363,27 +365,27 @@ TEST_F(Oscillators, TheStackHighlightsTheShownWave)
     ASSERT_TRUE(Build(Wt3dXml())) << mBuilder.GetLastError();
     auto* stack = Find<WaveTable3DViewer>("Stack");
     ASSERT_NE(stack, nullptr);
-    EXPECT_EQ(stack->GetMesh().mWaves, 4u);
-    EXPECT_EQ(stack->GetMesh().mPoints, static_cast<std::size_t>(0.7f * 180.0f));
+    EXPECT_EQ(Inside(*stack).GetMesh().mWaves, 4u);
+    EXPECT_EQ(Inside(*stack).GetMesh().mPoints, static_cast<std::size_t>(0.7f * 180.0f));
     SetPath(kWt3d, WriteSteps(GraphicsTest::ScratchFolder() + "eight.wav", 8));
-    ASSERT_EQ(stack->GetMesh().mWaves, 8u);
+    ASSERT_EQ(Inside(*stack).GetMesh().mWaves, 8u);
     generator.HostSets(kWt3d + 2, 3.5f / 7.0f);
     EXPECT_EQ(stack->GetHighlightedWave().mFirst, 4u);
     EXPECT_FALSE(stack->GetHighlightedWave().Blends());
     generator.HostSets(kWt3d + 3, 1.0f);
-    EXPECT_TRUE(stack->IsMorphing());
+    EXPECT_TRUE(Inside(*stack).IsMorphing());
     const WT::WaveChoice blend = stack->GetHighlightedWave();
     EXPECT_EQ(blend.mFirst, 3u);
     EXPECT_EQ(blend.mSecond, 4u);
     EXPECT_FLOAT_EQ(blend.mSecondWeight, 0.5f);
     // One wave: no steps, the highlight on it.
     SetPath(kWt3d, WriteSteps(GraphicsTest::ScratchFolder() + "one.wav", 1));
-    EXPECT_EQ(stack->GetMesh().mXStep, 0.0f);
+    EXPECT_EQ(Inside(*stack).GetMesh().mXStep, 0.0f);
     EXPECT_EQ(stack->GetHighlightedWave().mFirst, 0u);
-    const int builds = stack->GetMeshBuildCount();
+    const int builds = Inside(*stack).GetMeshBuildCount();
     stack->setSize(300, 150);
-    EXPECT_EQ(stack->GetMeshBuildCount(), builds + 1);
-    EXPECT_EQ(stack->GetLayout().mMargin, 15);
+    EXPECT_EQ(Inside(*stack).GetMeshBuildCount(), builds + 1);
+    EXPECT_EQ(Inside(*stack).GetLayout().mMargin, 15);
 }
 
 TEST_F(Oscillators, TheSpectrumFadesOutOnSilenceAndComesBackAtOnce)
@@ -393,36 +395,36 @@ TEST_F(Oscillators, TheSpectrumFadesOutOnSilenceAndComesBackAtOnce)
     ASSERT_NE(harm, nullptr);
     Window window(mRoot);
     SetFeedback(Spectrum());
-    EXPECT_FALSE(harm->IsFading());
+    EXPECT_FALSE(Inside(*harm).IsFading());
     EXPECT_GT(harm->BuildFrame().mRects.size(), 64u);
     SetFeedback(std::vector<float>(HM::kPartialCount * 3, 0.0f));
-    EXPECT_TRUE(harm->IsFading());
-    EXPECT_TRUE(harm->IsFadeTimerRunning());
+    EXPECT_TRUE(Inside(*harm).IsFading());
+    EXPECT_TRUE(Inside(*harm).IsFadeTimerRunning());
     for (int tick = 0; tick < 10; ++tick)
         harm->StepFade();
-    EXPECT_NEAR(harm->GetFadeProgress(), 0.5f, 1e-5f);
+    EXPECT_NEAR(Inside(*harm).GetFadeProgress(), 0.5f, 1e-5f);
     const HM::Frame fading = harm->BuildFrame();
     ASSERT_GT(fading.mRects.size(), 64u) << "the last spectrum stays while it fades";
     EXPECT_NEAR(fading.mRects[1].mColour.getAlpha(), 128, 1) << "half way";
     SetFeedback(Spectrum());
-    EXPECT_FALSE(harm->IsFading());
-    EXPECT_EQ(harm->GetFadeProgress(), 0.0f);
-    EXPECT_FALSE(harm->IsFadeTimerRunning());
+    EXPECT_FALSE(Inside(*harm).IsFading());
+    EXPECT_EQ(Inside(*harm).GetFadeProgress(), 0.0f);
+    EXPECT_FALSE(Inside(*harm).IsFadeTimerRunning());
     // The timer itself runs the fade to its end and stops.
     SetFeedback(std::vector<float>(10, 0.0f));
-    EXPECT_TRUE(harm->IsFading()) << "a block of the wrong size fades too";
-    Pump(10000, [&] { return harm->GetFadeProgress() == 1.0f; });
-    EXPECT_EQ(harm->GetFadeProgress(), 1.0f);
-    EXPECT_FALSE(harm->IsFadeTimerRunning());
+    EXPECT_TRUE(Inside(*harm).IsFading()) << "a block of the wrong size fades too";
+    Pump(10000, [&] { return Inside(*harm).GetFadeProgress() == 1.0f; });
+    EXPECT_EQ(Inside(*harm).GetFadeProgress(), 1.0f);
+    EXPECT_FALSE(Inside(*harm).IsFadeTimerRunning());
     EXPECT_EQ(harm->BuildFrame().mRects.size(), 1u) << "a block of the wrong size draws the centre line only";
     // Hidden while it fades, the view stops its timer.
     SetFeedback(Spectrum());
     SetFeedback(std::vector<float>(HM::kPartialCount * 3, 0.0f));
-    ASSERT_TRUE(harm->IsFadeTimerRunning());
+    ASSERT_TRUE(Inside(*harm).IsFadeTimerRunning());
     harm->setVisible(false);
-    Pump(10000, [&] { return !harm->IsFadeTimerRunning(); });
-    EXPECT_FALSE(harm->IsFadeTimerRunning());
-    EXPECT_EQ(harm->GetFadeProgress(), 1.0f);
+    Pump(10000, [&] { return !Inside(*harm).IsFadeTimerRunning(); });
+    EXPECT_FALSE(Inside(*harm).IsFadeTimerRunning());
+    EXPECT_EQ(Inside(*harm).GetFadeProgress(), 1.0f);
 }
 
 TEST_F(Oscillators, TheHarmonicBandFollowsTheEffectModeAndTheCount)
@@ -436,23 +438,23 @@ TEST_F(Oscillators, TheHarmonicBandFollowsTheEffectModeAndTheCount)
         << mBuilder.GetLastError();
     auto* harm = Find<HarmonicOscViewer>("Harm");
     ASSERT_NE(harm, nullptr);
-    EXPECT_EQ(harm->GetMinFrequency(), 1.0f);
-    EXPECT_EQ(harm->GetMaxFrequency(), 22050.0f);
-    EXPECT_EQ(harm->GetBarColour(), juce::Colour(0xFF4080FFu));
-    EXPECT_EQ(harm->GetSelectedBarColour(), juce::Colour(0xFFFF8040u));
+    EXPECT_EQ(Inside(*harm).GetMinFrequency(), 1.0f);
+    EXPECT_EQ(Inside(*harm).GetMaxFrequency(), 22050.0f);
+    EXPECT_EQ(Inside(*harm).GetBarColour(), juce::Colour(0xFF4080FFu));
+    EXPECT_EQ(Inside(*harm).GetSelectedBarColour(), juce::Colour(0xFFFF8040u));
     generator.HostSets(kHarm + 2, 0.5f);
     generator.HostSets(kHarm + 9, 100.0f / 512.0f);
-    EXPECT_EQ(harm->GetShownPartials(), 32);
-    EXPECT_FLOAT_EQ(harm->GetWindow().mStart, 9.0f);
-    EXPECT_FLOAT_EQ(harm->GetWindow().mEnd, 9.0f);
+    EXPECT_EQ(Inside(*harm).GetShownPartials(), 32);
+    EXPECT_FLOAT_EQ(Inside(*harm).GetWindow().mStart, 9.0f);
+    EXPECT_FLOAT_EQ(Inside(*harm).GetWindow().mEnd, 9.0f);
     generator.HostSets(kHarm + 2, 0.0f); // the window: centre and size of their own
-    EXPECT_FLOAT_EQ(harm->GetWindow().mStart, -1.0f);
+    EXPECT_FLOAT_EQ(Inside(*harm).GetWindow().mStart, -1.0f);
     UI::SignalSlotEntry slot;
     ASSERT_TRUE(harm->GetSlot("SetBarColor", slot));
     boost::any_cast<std::function<void(const std::string&)>>(slot.mValue)("FF00FF00");
-    EXPECT_EQ(harm->GetBarColour(), juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(Inside(*harm).GetBarColour(), juce::Colour(0xFF00FF00u));
     boost::any_cast<std::function<void(const std::string&)>>(slot.mValue)("not a colour");
-    EXPECT_EQ(harm->GetBarColour(), juce::Colour(0x00FFFFFFu)) << "the forgiving reader's transparent white";
+    EXPECT_EQ(Inside(*harm).GetBarColour(), juce::Colour(0x00FFFFFFu)) << "the forgiving reader's transparent white";
     // Frequencies and amplitudes the engine should not send draw nothing wrong.
     std::vector<float> bad = Spectrum();
     bad[0] = std::nanf("");
@@ -505,9 +507,9 @@ TEST_F(Oscillators, BadNodesGiveClearErrors)
         << mBuilder.GetLastError();
     auto* wave = Find<WaveTableViewer>("Wave");
     ASSERT_NE(wave, nullptr);
-    EXPECT_EQ(wave->GetRoleId(WaveTableViewer::kShownPosition), kNone);
+    EXPECT_EQ(Inside(*wave).GetRoleId(WaveTableViewer::kShownPosition), kNone);
     generator.HostSets(38008, 0.7f);
-    EXPECT_EQ(wave->GetPosition(), 0.0f);
+    EXPECT_EQ(Inside(*wave).GetPosition(), 0.0f);
 }
 
 TEST_F(Oscillators, TinyViewsDrawADegenerateCurve)
@@ -517,15 +519,15 @@ TEST_F(Oscillators, TinyViewsDrawADegenerateCurve)
         << mBuilder.GetLastError();
     auto* wave = Find<WaveTableViewer>("Wave");
     ASSERT_NE(wave, nullptr);
-    EXPECT_EQ(wave->GetCurveValues().size(), 1u);
+    EXPECT_EQ(Inside(*wave).GetCurveValues().size(), 1u);
     generator.HostSets(kWt + 11, 1.0f);
     generator.HostSets(kWt + 14, 1.0f);
     generator.HostSets(kWt + 16, 1.0f);
-    for (float v : wave->GetCurveValues())
+    for (float v : Inside(*wave).GetCurveValues())
         EXPECT_TRUE(std::isfinite(v));
     wave->setSize(0, 0);
-    EXPECT_EQ(wave->GetCurveValues().size(), 1u) << "one column at least";
-    EXPECT_TRUE(Find<WaveTable3DViewer>("Stack")->GetMesh().mVertices.empty());
+    EXPECT_EQ(Inside(*wave).GetCurveValues().size(), 1u) << "one column at least";
+    EXPECT_TRUE(Inside(*Find<WaveTable3DViewer>("Stack")).GetMesh().mVertices.empty());
     auto* harm = Find<HarmonicOscViewer>("Harm");
     harm->setSize(1, 10);
     SetFeedback(Spectrum());

@@ -21,6 +21,7 @@
 #include "juceveloranlib/src/widgets/pedals/ModulableButton.h"
 #include "juceveloranlib/src/widgets/pedals/PartialSelector.h"
 #include "juceveloranlib/src/widgets/pedals/PedalsFactory.h"
+#include "juceveloranlib/src/widgets/pedals/tests/Inside.h"
 #include "juceveloranlib/src/widgets/pedals/tests/PedalsTestImages.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ using namespace ViewsTest;
 using JVL::EffectPedals;
 using JVL::ModulableButton;
 using JVL::PartialSelector;
+using Veloran::Inside;
 
 namespace
 {
@@ -262,7 +264,8 @@ TEST_F(Pedals, TheSelectionAndTheCurrentPartialFollowClicksAndTheirModifierKeys)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(Value(Selected(i)), c.selected[static_cast<std::size_t>(i)]) << c.item << " " << i;
         ExpectOneGesturePerParameter(calls);
-        EXPECT_EQ(selector->GetStatuses()[static_cast<std::size_t>(c.current)], PartialSelector::kStatusCurrent);
+        EXPECT_EQ(Inside(*selector).GetStatuses()[static_cast<std::size_t>(c.current)],
+                  PartialSelector::kStatusCurrent);
         EXPECT_EQ(mBuilder->FindComponent("Partials_Item_" + std::to_string(c.current + 1))->mBackgroundColour,
                   juce::Colour(0xFFE0A030u));
     }
@@ -286,20 +289,21 @@ TEST_F(Pedals, TheItemsFollowTheHostAndTheMouse)
     std::vector<std::pair<int, int>> reported;
     Listen<void(int, int)>(*selector, PartialSelector::kItemStatusSignal,
                            [&](int item, int status) { reported.emplace_back(item, status); });
-    EXPECT_EQ(selector->GetStatuses(), (std::vector<int>{0, 0, 0, 0})) << "a current value of 0 makes none current";
+    EXPECT_EQ(Inside(*selector).GetStatuses(), (std::vector<int>{0, 0, 0, 0}))
+        << "a current value of 0 makes none current";
     generator.HostSets(kCurrent, 0.5f); // item 1
     generator.HostSets(Selected(1), 1.0f);
-    EXPECT_EQ(selector->GetStatuses()[1], PartialSelector::kStatusCurrent) << "current wins over selected";
+    EXPECT_EQ(Inside(*selector).GetStatuses()[1], PartialSelector::kStatusCurrent) << "current wins over selected";
     generator.HostSets(kCurrent, 0.75f); // item 2: item 1 is selected again
-    EXPECT_EQ(selector->GetStatuses(), (std::vector<int>{0, 1, 3, 0}));
+    EXPECT_EQ(Inside(*selector).GetStatuses(), (std::vector<int>{0, 1, 3, 0}));
     EXPECT_NE(std::find(reported.begin(), reported.end(), std::make_pair(1, 1)), reported.end());
     // The mouse over item 3 and away again.
     UI::SmartComponent* item = mBuilder->FindComponent("Partials_Item_4");
     Send(*item, {10, 10}, {});
-    EXPECT_EQ(selector->GetStatuses()[3], PartialSelector::kStatusHovered);
+    EXPECT_EQ(Inside(*selector).GetStatuses()[3], PartialSelector::kStatusHovered);
     EXPECT_EQ(item->mBackgroundColour, juce::Colour(0xFF505A6Au));
     Send(mRoot, {390, 190}, {});
-    EXPECT_EQ(selector->GetStatuses()[3], PartialSelector::kStatusNormal);
+    EXPECT_EQ(Inside(*selector).GetStatuses()[3], PartialSelector::kStatusNormal);
     EXPECT_EQ(item->mBackgroundColour, juce::Colour(0xFF303848u));
 }
 
@@ -323,7 +327,7 @@ TEST_F(Pedals, OpeningTheEditorKeepsThePresetsSelection)
     const std::vector<int>& selection = selector->GetSelection();
     EXPECT_EQ(std::set<int>(selection.begin(), selection.end()), (std::set<int>{0, 2}));
     EXPECT_EQ(selector->GetLastActive(), 0);
-    EXPECT_EQ(selector->GetStatuses(), (std::vector<int>{3, 0, 1, 0}));
+    EXPECT_EQ(Inside(*selector).GetStatuses(), (std::vector<int>{3, 0, 1, 0}));
     // The next click starts from that selection: ctrl adds item 3 to it.
     Click(*mBuilder->FindComponent("Partials_Item_4"), kCtrl);
     EXPECT_EQ(Value(Selected(0)), 1.0f);
@@ -403,11 +407,11 @@ TEST_F(Pedals, AHugePartialCountStaysWithinTheItems)
     ASSERT_NE(selector, nullptr);
     Click(*mBuilder->FindComponent("Partials_Item_3"));
     EXPECT_EQ(Value(Selected(2)), 1.0f);
-    EXPECT_EQ(selector->GetStatuses()[2], PartialSelector::kStatusCurrent);
+    EXPECT_EQ(Inside(*selector).GetStatuses()[2], PartialSelector::kStatusCurrent);
     UI::SignalSlotEntry entry;
     ASSERT_TRUE(selector->GetSlot("PartialSelect_SendAllStatus", entry));
     boost::any_cast<std::function<void()>>(entry.mValue)();
-    EXPECT_EQ(selector->GetStatuses(), (std::vector<int>{0, 0, 3, 0}));
+    EXPECT_EQ(Inside(*selector).GetStatuses(), (std::vector<int>{0, 0, 3, 0}));
 }
 
 TEST_F(Pedals, ABlinkAlternatesTheLooksAndStopsItsTimer)
@@ -421,21 +425,21 @@ TEST_F(Pedals, ABlinkAlternatesTheLooksAndStopsItsTimer)
     ASSERT_TRUE(selector->GetSlot("PartialSelect_Blink", entry));
     const auto blink = boost::any_cast<std::function<void(int)>>(entry.mValue);
     blink(12); // no counter: nothing
-    EXPECT_FALSE(selector->IsBlinking());
+    EXPECT_FALSE(Inside(*selector).IsBlinking());
     blink(2);
     selector->BlinkActive(); // within the same tick: the running period stays
-    EXPECT_TRUE(selector->IsBlinking());
-    EXPECT_EQ(selector->GetBlinkPeriod(), 200);
+    EXPECT_TRUE(Inside(*selector).IsBlinking());
+    EXPECT_EQ(Inside(*selector).GetBlinkPeriod(), 200);
     UI::SmartComponent* item = mBuilder->FindComponent("Partials_Item_3");
     std::string looks;
-    while (selector->IsBlinking() && looks.size() < 10)
+    while (Inside(*selector).IsBlinking() && looks.size() < 10)
     {
         selector->StepBlink();
         const std::string path = item->GetImageEntryPath("bg-image");
         looks += path.substr(path.size() - 5, 1);
     }
     EXPECT_EQ(looks, "dadan") << "disabled, active, disabled, active, then its own look";
-    EXPECT_FALSE(selector->IsBlinking());
+    EXPECT_FALSE(Inside(*selector).IsBlinking());
 }
 
 TEST_F(Pedals, InAlphaModeTheItemsKeepTheirOwnColours)
@@ -463,13 +467,14 @@ TEST_F(Pedals, InFlashModeABlinkFlashesTheItem)
     ASSERT_TRUE(Build(Selector(R"(flash-partial="1")"))) << mBuilder->GetLastError();
     auto* selector = Find<PartialSelector>("Partials");
     ASSERT_NE(selector, nullptr);
-    ASSERT_NE(selector->GetFlasher(), nullptr);
+    ASSERT_NE(Inside(*selector).GetFlasher(), nullptr);
     for (int i = 1; i <= 4; ++i)
-        EXPECT_TRUE(selector->GetFlasher()->HasEntry(mBuilder->FindComponent("Partials_Item_" + std::to_string(i))));
+        EXPECT_TRUE(
+            Inside(*selector).GetFlasher()->HasEntry(mBuilder->FindComponent("Partials_Item_" + std::to_string(i))));
     selector->Blink(0);
     selector->StepBlink();
-    EXPECT_TRUE(selector->GetFlasher()->IsActive(mBuilder->FindComponent("Partials_Item_1")));
-    EXPECT_FALSE(selector->GetFlasher()->IsActive(mBuilder->FindComponent("Partials_Item_2")));
+    EXPECT_TRUE(Inside(*selector).GetFlasher()->IsActive(mBuilder->FindComponent("Partials_Item_1")));
+    EXPECT_FALSE(Inside(*selector).GetFlasher()->IsActive(mBuilder->FindComponent("Partials_Item_2")));
 }
 
 TEST_F(Pedals, BadSelectorAttributesGiveTheirErrors)
@@ -522,7 +527,7 @@ TEST_F(Pedals, TheCablesJoinTheActivePositions)
     ASSERT_TRUE(Build(Board())) << mBuilder->GetLastError();
     auto* board = Find<EffectPedals>("Board");
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->GetUnplacedCableCount(), 0u);
+    EXPECT_EQ(Inside(*board).GetUnplacedCableCount(), 0u);
     struct Case
     {
         int routing;
@@ -542,13 +547,13 @@ TEST_F(Pedals, TheCablesJoinTheActivePositions)
         generator.HostSets(kRouting + 1, static_cast<float>(c.first) / 2.0f);
         SetSlots(generator, c.slots);
         std::set<std::string> shown;
-        for (UI::SmartComponent* cable : board->GetShownCables())
+        for (UI::SmartComponent* cable : Inside(*board).GetShownCables())
             shown.insert(cable->GetName());
         EXPECT_EQ(shown, c.shown) << c.routing << " " << c.first;
     }
     // The routing swaps the output for the direct output of the same position.
     generator.HostSets(kRouting, 0.0f);
-    const std::vector<UI::SmartComponent*> shown = board->GetShownCables();
+    const std::vector<UI::SmartComponent*> shown = Inside(*board).GetShownCables();
     const auto out = std::find_if(shown.begin(), shown.end(),
                                   [](UI::SmartComponent* cable) { return cable->GetName() == "Out Cable 1"; });
     ASSERT_NE(out, shown.end());
@@ -565,12 +570,12 @@ TEST_F(Pedals, AnEffectStandsInOneSlotAndEmptySlotsShowEffectZero)
     generator.HostSets(Slot(1), 0.75f);
     EXPECT_EQ(board->SlotValue(2), 0) << "slot 2 gives effect 3 up";
     ExpectOneGesturePerParameter(Calls());
-    EXPECT_EQ(board->GetEffects()[0]->getX(), 80 * 4 + 10) << "effect 0 ends at the last empty slot";
-    EXPECT_TRUE(board->GetEffects()[3]->isVisible());
+    EXPECT_EQ(Inside(*board).GetEffects()[0]->getX(), 80 * 4 + 10) << "effect 0 ends at the last empty slot";
+    EXPECT_TRUE(Inside(*board).GetEffects()[3]->isVisible());
     // A value beyond the children shows nothing.
     generator.mParams[kRouting + 1].mItems = 6;
     generator.HostSets(kRouting + 1, 1.0f);
-    for (UI::SmartComponent* pedal : board->GetPedals())
+    for (UI::SmartComponent* pedal : Inside(*board).GetPedals())
         EXPECT_FALSE(pedal->isVisible());
 }
 
@@ -581,7 +586,7 @@ TEST_F(Pedals, ABoardWithoutPedalsShowsNoCables)
     auto* board = Find<EffectPedals>("Board");
     ASSERT_NE(board, nullptr);
     SetSlots(generator, {1, 0, 0, 0});
-    EXPECT_TRUE(board->GetShownCables().empty());
+    EXPECT_TRUE(Inside(*board).GetShownCables().empty());
 }
 
 // A child that is neither pedal nor effect is hidden and kept on top like them.
@@ -605,10 +610,10 @@ TEST_F(Pedals, ABoardWithMissingPicturesKeepsItsCablesAndWorks)
         << mBuilder->GetLastError();
     auto* board = Find<EffectPedals>("Board");
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->GetUnplacedCableCount(), 6u) << "one input per position and the bypass, kept by the board";
+    EXPECT_EQ(Inside(*board).GetUnplacedCableCount(), 6u) << "one input per position and the bypass, kept by the board";
     SetSlots(generator, {1, 0, 0, 0});
-    EXPECT_TRUE(board->GetShownCables().empty());
-    EXPECT_TRUE(board->GetEffects()[1]->isVisible());
+    EXPECT_TRUE(Inside(*board).GetShownCables().empty());
+    EXPECT_TRUE(Inside(*board).GetEffects()[1]->isVisible());
 }
 
 TEST_F(Pedals, BadBoardAttributesGiveTheirErrors)
@@ -774,7 +779,7 @@ TEST_F(Pedals, TheModulationManagerBindsTheButtonToTheFocusedSource)
     {
         modulation->FocusSrcOnDests(c.source, -1);
         EXPECT_EQ(button->GetParamIdFromIdx(1), c.bound) << c.source;
-        EXPECT_EQ(button->IsAssignMode(), c.assign) << c.source;
+        EXPECT_EQ(Inside(*button).IsAssignMode(), c.assign) << c.source;
         EXPECT_EQ(GraphicsTest::Snapshot(*button).getPixelAt(3, 3), c.shown) << c.source;
     }
     modulation->FocusSrcOnDests(1, -1);
@@ -807,7 +812,7 @@ TEST_F(Pedals, TheFeedbackDisablesTheButtonOutsideAssignMode)
     for (const Case& c : cases)
     {
         generator.HostSets(kOnOff + 2, static_cast<float>(c.state) / 3.0f);
-        EXPECT_EQ(button->GetFeedbackState(), c.state);
+        EXPECT_EQ(Inside(*button).GetFeedbackState(), c.state);
         EXPECT_EQ(button->isEnabled(), c.enabled) << c.state;
         if (c.image != nullptr)
         {

@@ -13,6 +13,7 @@
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/rolls/GYXSequencer.h"
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
+#include "juceveloranlib/src/widgets/rolls/tests/Inside.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 
 using namespace ViewsTest;
 using JVL::LumoraShared::GYXSequencer;
+using Veloran::Inside;
 
 namespace
 {
@@ -155,9 +157,9 @@ TEST_F(GYXSequencers, TheActiveStepsTheirColoursAndTheHandleFollowTheLength)
 {
     GYXSequencer* sequencer = Show();
     ASSERT_NE(sequencer, nullptr);
-    EXPECT_EQ(sequencer->GetLength(), 11);
-    const auto& steps = sequencer->GetSteps();
-    const auto& backgrounds = sequencer->GetBackgrounds();
+    EXPECT_EQ(Inside(*sequencer).GetLength(), 11);
+    const auto& steps = Inside(*sequencer).GetSteps();
+    const auto& backgrounds = Inside(*sequencer).GetBackgrounds();
     ASSERT_EQ(steps.size(), 16u);
     const juce::Colour dimmed(static_cast<std::uint8_t>(0x3C * 0.8333333f),
                               static_cast<std::uint8_t>(0x44 * 0.8333333f),
@@ -178,40 +180,40 @@ TEST_F(GYXSequencers, TheActiveStepsTheirColoursAndTheHandleFollowTheLength)
             EXPECT_EQ(shown, kBase) << i;
     }
     // The handle straddles the right edge of step 11.
-    ASSERT_NE(sequencer->GetHandle(), nullptr);
-    EXPECT_EQ(sequencer->GetHandle()->getBounds(), juce::Rectangle<int>(12 * kStepWidth - 8, 0, 16, 80));
-    EXPECT_TRUE(sequencer->GetHandle()->isVisible());
+    ASSERT_NE(Inside(*sequencer).GetHandle(), nullptr);
+    EXPECT_EQ(Inside(*sequencer).GetHandle()->getBounds(), juce::Rectangle<int>(12 * kStepWidth - 8, 0, 16, 80));
+    EXPECT_TRUE(Inside(*sequencer).GetHandle()->isVisible());
     // The selector switches to length B and back, nothing else.
     generator.HostSets(kSelector, 0.6f);
-    EXPECT_TRUE(sequencer->IsUsingLengthB());
-    EXPECT_EQ(sequencer->GetLength(), 5);
+    EXPECT_TRUE(Inside(*sequencer).IsUsingLengthB());
+    EXPECT_EQ(Inside(*sequencer).GetLength(), 5);
     EXPECT_FALSE(steps[6]->isVisible());
     generator.HostSets(kLengthA, 2.5f / 16.0f);
-    EXPECT_EQ(sequencer->GetLength(), 5) << "length A is not the one used";
+    EXPECT_EQ(Inside(*sequencer).GetLength(), 5) << "length A is not the one used";
     generator.HostSets(kSelector, 0.2f);
-    EXPECT_EQ(sequencer->GetLength(), 2);
+    EXPECT_EQ(Inside(*sequencer).GetLength(), 2);
 }
 
 TEST_F(GYXSequencers, ThePlayingStepLightsAndDisablingHidesEverything)
 {
     GYXSequencer* sequencer = Show();
     ASSERT_NE(sequencer, nullptr);
-    const auto& backgrounds = sequencer->GetBackgrounds();
+    const auto& backgrounds = Inside(*sequencer).GetBackgrounds();
     generator.HostSets(kPlaying, 3.5f / 16.0f);
-    EXPECT_EQ(sequencer->GetPlayingStep(), 3);
+    EXPECT_EQ(Inside(*sequencer).GetPlayingStep(), 3);
     EXPECT_TRUE(backgrounds[3]->GetToggleState());
     EXPECT_FALSE(backgrounds[0]->GetToggleState());
     UI::SignalSlotEntry slot;
     ASSERT_TRUE(sequencer->GetSlot("DisableSeq", slot));
     const auto disable = boost::any_cast<std::function<void(int)>>(slot.mValue);
     disable(1);
-    for (const auto* step : sequencer->GetSteps())
+    for (const auto* step : Inside(*sequencer).GetSteps())
         EXPECT_FALSE(step->isVisible());
-    EXPECT_FALSE(sequencer->GetHandle()->isVisible());
+    EXPECT_FALSE(Inside(*sequencer).GetHandle()->isVisible());
     EXPECT_FALSE(backgrounds[3]->GetToggleState());
     disable(0);
-    EXPECT_TRUE(sequencer->GetSteps()[11]->isVisible());
-    EXPECT_TRUE(sequencer->GetHandle()->isVisible());
+    EXPECT_TRUE(Inside(*sequencer).GetSteps()[11]->isVisible());
+    EXPECT_TRUE(Inside(*sequencer).GetHandle()->isVisible());
     EXPECT_TRUE(backgrounds[3]->GetToggleState());
     // Reset puts every step at its default.
     ASSERT_TRUE(sequencer->GetSlot("Reset", slot));
@@ -229,7 +231,7 @@ TEST_F(GYXSequencers, DragsMoveTheHandleAndPaintTheStepsAsOneGestureEach)
     Drag(*sequencer, {{12 * kStepWidth, 40}, {12 * kStepWidth - 20, 40}, {6 * kStepWidth + 1, 40}},
          juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     EXPECT_FLOAT_EQ(generator.mParams[kLengthA].mValue, 5.0f / 16.0f);
-    EXPECT_EQ(sequencer->GetLength(), 5);
+    EXPECT_EQ(Inside(*sequencer).GetLength(), 5);
     std::vector<std::string> calls = Calls();
     EXPECT_EQ(Count(calls, "begin 16100"), 1) << testing::PrintToString(calls);
     EXPECT_EQ(Count(calls, "end 16100"), 1);
@@ -356,7 +358,7 @@ TEST_F(GYXSequencers, ARightDragEditsItsStepAloneAndPutsThePointerOnItsValue)
     EXPECT_GT(generator.mParams[StepId(2)].mValue, 0.5f) << "its own relative drag";
     for (int i : {1, 3, 4})
         EXPECT_FLOAT_EQ(generator.mParams[StepId(i)].mValue, 0.5f) << i;
-    const juce::Rectangle<int> step = sequencer->GetSteps()[2]->getScreenBounds();
+    const juce::Rectangle<int> step = Inside(*sequencer).GetSteps()[2]->getScreenBounds();
     Pump(5000, [&] { return step.contains(juce::Desktop::getMousePosition()); });
     EXPECT_TRUE(step.contains(juce::Desktop::getMousePosition()))
         << juce::Desktop::getMousePosition().toString() << " " << step.toString();

@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/widgets/rolls/PianoRoll.h"
 #include "juceveloranlib/src/widgets/rolls/PianoRollWithFloatParams.h"
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
+#include "juceveloranlib/src/widgets/rolls/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+
+using Veloran::Inside;
 
 using namespace ViewsTest;
 using JVL::PianoRoll;
@@ -410,7 +413,7 @@ TEST_F(Rolls, TheTrackEndFollowsItsRowOnlyInPolyrhythm)
     PianoRoll* roll = BuildRoll("", params);
     ASSERT_NE(roll, nullptr);
     HostData(kPolyLength, {16, 16, 16, 16});
-    ASSERT_TRUE(roll->IsPolyrhythm());
+    ASSERT_TRUE(Inside(*roll).IsPolyrhythm());
     // Row 2's end from step 16 to step 12.
     Drag(*roll, {318, 50}, {238, 50});
     EXPECT_EQ(Stored(kPolyLength), (std::vector<float>{16, 16, 12, 16}));
@@ -448,11 +451,11 @@ TEST_F(Rolls, KeysDeleteAndSelectAll)
     EXPECT_FALSE(roll->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey))) << "nothing to delete";
     const juce::KeyPress selectAll('a', juce::ModifierKeys::ctrlModifier, 0);
     EXPECT_FALSE(roll->keyPressed(selectAll)) << "the key stays offered to others";
-    EXPECT_EQ(roll->GetSelection().size(), 2u);
+    EXPECT_EQ(Inside(*roll).GetSelection().size(), 2u);
     EXPECT_TRUE(roll->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
     EXPECT_FLOAT_EQ(StoredNote(0, 1), 0.0f);
     EXPECT_FLOAT_EQ(StoredNote(3, 8), 0.0f);
-    EXPECT_TRUE(roll->GetSelection().empty());
+    EXPECT_TRUE(Inside(*roll).GetSelection().empty());
 }
 
 TEST_F(Rolls, NoteNamesAndValuesFromBadGridsStayInside)

@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 #include "juceveloranlib/src/widgets/rolls/StepSequencer.h"
+#include "juceveloranlib/src/widgets/rolls/tests/Inside.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 using namespace ViewsTest;
 using JVL::StepSequencer;
+using Veloran::Inside;
 
 namespace
 {
@@ -71,7 +73,7 @@ std::string Sequencer(const std::string& attributes, const std::string& params =
 
 bool BindingFlag(const StepSequencer& sequencer, int i)
 {
-    const auto* view = dynamic_cast<const UI::IViewControlled*>(sequencer.GetStep(i));
+    const auto* view = dynamic_cast<const UI::IViewControlled*>(Inside(sequencer).GetStep(i));
     return view != nullptr && view->GetBindingFlag();
 }
 
@@ -225,7 +227,7 @@ TEST_F(Sequencers, TheToolsPaintTheSteps)
     // Erase puts the reset value; tools outside 0 .. 2 are ignored.
     sequencer->SelectCurrentTool(JVL::StepSequencer::kErase);
     sequencer->SelectCurrentTool(7);
-    EXPECT_EQ(sequencer->GetTool(), JVL::StepSequencer::kErase);
+    EXPECT_EQ(Inside(*sequencer).GetTool(), JVL::StepSequencer::kErase);
     Drag(*sequencer, {{219, 10}});
     EXPECT_FLOAT_EQ(Value(StepId(6)), 0.5f);
 }
@@ -238,8 +240,8 @@ TEST_P(StepKinds, TheSequencerPaintsAcrossThem)
 {
     StepSequencer* sequencer = BuildSequencer("", GetParam());
     ASSERT_NE(sequencer, nullptr);
-    ASSERT_NE(sequencer->GetStep(7), nullptr);
-    EXPECT_EQ(sequencer->GetStep(7)->GetName(), "Step 7");
+    ASSERT_NE(Inside(*sequencer).GetStep(7), nullptr);
+    EXPECT_EQ(Inside(*sequencer).GetStep(7)->GetName(), "Step 7");
     Calls();
     // Their own drags are off: the sequencer paints across them, one gesture each.
     Drag(*sequencer, {{15, 50}, {49, 75}, {83, 130}, {117, -40}});
@@ -248,9 +250,9 @@ TEST_P(StepKinds, TheSequencerPaintsAcrossThem)
     EXPECT_NEAR(Value(StepId(3)), 1.0f, 1e-6f);
     ExpectOneGestureEach(Calls(), {0, 1, 2, 3});
     generator.HostSets(kCurrentParam, 1.0f);
-    EXPECT_EQ(sequencer->GetStep(7)->mForegroundColour, juce::Colour(0xFFE0A030u));
+    EXPECT_EQ(Inside(*sequencer).GetStep(7)->mForegroundColour, juce::Colour(0xFFE0A030u));
     generator.HostSets(LinkId(1), 1.0f);
-    EXPECT_EQ(sequencer->GetStep(1)->getWidth(), 34);
+    EXPECT_EQ(Inside(*sequencer).GetStep(1)->getWidth(), 34);
     sequencer->EraseAll();
     EXPECT_FLOAT_EQ(Value(StepId(5)), 0.5f);
     ExpectOneGestureEach(Calls(), {0, 1, 2, 3, 4, 5, 6, 7});
@@ -275,7 +277,7 @@ TEST_F(Sequencers, ADragTellsThePressedStepOnceThatThePointerLeft)
     StepSequencer* sequencer = BuildSequencer();
     ASSERT_NE(sequencer, nullptr);
     ExitCounter counter;
-    sequencer->GetStep(0)->AddListener(&counter);
+    Inside(*sequencer).GetStep(0)->AddListener(&counter);
     // Within step 0, then across steps 1, 2 and 3.
     const std::vector<int> expected = {0, 0, 1, 1, 1};
     std::vector<int> exits;
@@ -312,20 +314,20 @@ TEST_F(Sequencers, LengthPlayheadLinksAndAccentsFollowTheirParameters)
     ASSERT_NE(sequencer, nullptr);
     // Length: round(u * (8 - 2) + 2); current step: min(trunc(8 v), 7).
     generator.HostSets(kLengthParam, 0.5f);
-    EXPECT_EQ(sequencer->GetLength(), 5);
+    EXPECT_EQ(Inside(*sequencer).GetLength(), 5);
     generator.HostSets(kCurrentParam, 3.5f / 8.0f);
-    EXPECT_EQ(sequencer->GetCurrentStep(), 3);
+    EXPECT_EQ(Inside(*sequencer).GetCurrentStep(), 3);
     generator.HostSets(kCurrentParam, 1.0f);
-    EXPECT_EQ(sequencer->GetCurrentStep(), 7);
-    EXPECT_EQ(sequencer->GetStep(7)->mForegroundColour, juce::Colour(0xFFE0A030u));
+    EXPECT_EQ(Inside(*sequencer).GetCurrentStep(), 7);
+    EXPECT_EQ(Inside(*sequencer).GetStep(7)->mForegroundColour, juce::Colour(0xFFE0A030u));
     generator.HostSets(AccentId(2), 1.0f);
-    EXPECT_EQ(sequencer->GetStep(2)->mForegroundColour, juce::Colour(0xFFE05050u));
-    EXPECT_EQ(sequencer->GetStep(1)->mForegroundColour, juce::Colour(0xFF4FA3E0u));
+    EXPECT_EQ(Inside(*sequencer).GetStep(2)->mForegroundColour, juce::Colour(0xFFE05050u));
+    EXPECT_EQ(Inside(*sequencer).GetStep(1)->mForegroundColour, juce::Colour(0xFF4FA3E0u));
     // A linked step reaches the next; unlinked, it takes its width back.
     generator.HostSets(LinkId(1), 1.0f);
-    EXPECT_EQ(sequencer->GetStep(1)->getWidth(), 34);
+    EXPECT_EQ(Inside(*sequencer).GetStep(1)->getWidth(), 34);
     generator.HostSets(LinkId(1), 0.0f);
-    EXPECT_EQ(sequencer->GetStep(1)->getWidth(), 30);
+    EXPECT_EQ(Inside(*sequencer).GetStep(1)->getWidth(), 30);
 }
 
 TEST_F(Sequencers, OnlyAGlowingAxisColoursBesideTheAxis)

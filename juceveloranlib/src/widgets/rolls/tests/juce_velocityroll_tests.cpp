@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 #include "juceveloranlib/src/widgets/rolls/VelocityRollWithFloatParams.h"
+#include "juceveloranlib/src/widgets/rolls/tests/Inside.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 using namespace ViewsTest;
 using JVL::PianoRollWithFloatParams;
 using JVL::VelocityRollWithFloatParams;
+using Veloran::Inside;
 
 namespace
 {
@@ -173,7 +175,7 @@ TEST_F(VelocityRolls, AClickSelectsOneNoteAndTheSlotAddsMore)
     JVL::ISlider& slider = *mRoll->GetSlider(2, 0);
     Drag(slider, {8, 20}, {8, 20});
     EXPECT_EQ(mEmitted, (std::vector<std::pair<int, int>>{{-1, -1}, {2, 0}}));
-    EXPECT_EQ(mRoll->GetSelection(), (std::vector<std::pair<int, int>>{{2, 0}}));
+    EXPECT_EQ(Inside(*mRoll).GetSelection(), (std::vector<std::pair<int, int>>{{2, 0}}));
     EXPECT_FLOAT_EQ(slider.GetAttribute("fader-border-thickness").ToDouble(), 2.0);
     mEmitted.clear();
     Drag(slider, {8, 20}, {8, 20});
@@ -181,9 +183,9 @@ TEST_F(VelocityRolls, AClickSelectsOneNoteAndTheSlotAddsMore)
     // The piano roll's notes come in through the slot; (-1, -1) clears them.
     mRoll->SetEditedNote(0, 0);
     mRoll->SetEditedNote(9, 0);
-    EXPECT_EQ(mRoll->GetSelection().size(), 2u);
+    EXPECT_EQ(Inside(*mRoll).GetSelection().size(), 2u);
     mRoll->SetEditedNote(-1, -1);
-    EXPECT_TRUE(mRoll->GetSelection().empty());
+    EXPECT_TRUE(Inside(*mRoll).GetSelection().empty());
     EXPECT_FLOAT_EQ(slider.GetAttribute("fader-border-thickness").ToDouble(), 0.0);
 }
 

@@ -18,11 +18,14 @@
 #include "juceveloranlib/src/widgets/samples/SampleRingView.h"
 #include "juceveloranlib/src/widgets/samples/SampleSlotGeometry.h"
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
+#include "juceveloranlib/src/widgets/samples/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+
+using Veloran::Inside;
 
 using namespace ViewsTest;
 using namespace SamplesTest;
@@ -433,7 +436,7 @@ struct SlotViews : testing::Test
         generator.mParams[id].mData.assign(name.begin(), name.end());
         generator.HostSets(id, 0.0f);
         const std::int64_t frames = AudioFor(name).mFrames;
-        Pump(10000, [&] { return !GetMemory().IsLoading() && GetMemory().GetSample(slot)->mFrames == frames; });
+        Pump(10000, [&] { return !Inside(GetMemory()).IsLoading() && GetMemory().GetSample(slot)->mFrames == frames; });
         ASSERT_EQ(GetMemory().GetSample(slot)->mFrames, frames) << name;
     }
     template <class T>
@@ -558,17 +561,17 @@ TEST_F(SlotViews, TheMiniViewFollowsItsSlotTrimAndGrain)
                       "</sampleminiview>"))
         << mBuilder.GetLastError();
     auto& mini = Find<LS::SampleMiniView>("Mini");
-    EXPECT_TRUE(mini.GetOutlines()[0].empty()) << "an empty slot";
+    EXPECT_TRUE(Inside(mini).GetOutlines()[0].empty()) << "an empty slot";
     Load(1, "sine");
-    EXPECT_TRUE(mini.GetOutlines()[0].empty()) << "another slot";
+    EXPECT_TRUE(Inside(mini).GetOutlines()[0].empty()) << "another slot";
     Load(2, "stereo");
-    ASSERT_EQ(mini.GetOutlines()[0].size(), 320u) << "160 columns from x = 40";
-    EXPECT_EQ(mini.GetOutlines()[1].size(), 320u) << "stereo";
-    const auto whole = mini.GetOutlines()[0];
+    ASSERT_EQ(Inside(mini).GetOutlines()[0].size(), 320u) << "160 columns from x = 40";
+    EXPECT_EQ(Inside(mini).GetOutlines()[1].size(), 320u) << "stereo";
+    const auto whole = Inside(mini).GetOutlines()[0];
 
     generator.HostSets(kTrimStart, 0.5f);
-    EXPECT_EQ(mini.GetTrimStart(), 0.5f);
-    EXPECT_NE(mini.GetOutlines()[0], whole) << "rebuilt for the trim range";
+    EXPECT_EQ(Inside(mini).GetTrimStart(), 0.5f);
+    EXPECT_NE(Inside(mini).GetOutlines()[0], whole) << "rebuilt for the trim range";
 
     Geometry::GrainFeedback grains;
     grains.mCount = 3;
@@ -576,8 +579,8 @@ TEST_F(SlotViews, TheMiniViewFollowsItsSlotTrimAndGrain)
     grains.mPositions = {0.9f, 0.75f, 0.6f};
     generator.mParams[kGrains].mData = Geometry::EncodeGrainFeedback(grains);
     generator.HostSets(kGrains, 0.0f);
-    EXPECT_EQ(mini.GetGrainPosition(), 0.75f) << "the first grain of the slot";
-    EXPECT_FLOAT_EQ(mini.GetGrainX(), 0.25f * 160.0f + 40.0f);
+    EXPECT_EQ(Inside(mini).GetGrainPosition(), 0.75f) << "the first grain of the slot";
+    EXPECT_FLOAT_EQ(Inside(mini).GetGrainX(), 0.25f * 160.0f + 40.0f);
 
     // A click toggles the button.
     Show();
@@ -620,7 +623,7 @@ TEST_F(SlotViews, TheSampleViewAnnouncesItsSampleAndZoom)
                                                "rate 4000.000000 44100.000000"};
     ASSERT_GE(heard.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 4), expected);
-    EXPECT_FLOAT_EQ(view.GetGain(), 2.0f) << "1 / the peak of 0.5";
+    EXPECT_FLOAT_EQ(Inside(view).GetGain(), 2.0f) << "1 / the peak of 0.5";
     ASSERT_EQ(view.GetOutlines()[0].size(), 1200u);
     float highest = 0.0f;
     for (const auto& point : view.GetOutlines()[0])
@@ -634,7 +637,7 @@ TEST_F(SlotViews, TheSampleViewAnnouncesItsSampleAndZoom)
     EXPECT_EQ(heard, std::vector<std::string>{"zoom 0.750000 0.250000"});
     EXPECT_FLOAT_EQ(view.GetGeometry().mTrim.getX(), 0.0f) << "zoomed onto the trim range";
     generator.HostSets(kEditMode, 0.5f);
-    EXPECT_EQ(view.GetEditMode(), 1);
+    EXPECT_EQ(Inside(view).GetEditMode(), 1);
     heard.clear();
     generator.HostSets(kTrimStart, 0.5f);
     EXPECT_TRUE(heard.empty()) << "edit mode 1 keeps the zoom";
@@ -644,8 +647,8 @@ TEST_F(SlotViews, TheSampleViewAnnouncesItsSampleAndZoom)
     UI::SignalSlotEntry entry;
     ASSERT_TRUE(view.GetSlot("NewZoom", entry));
     boost::any_cast<std::function<void(double, double)>>(entry.mValue)(0.5, 0.5);
-    EXPECT_EQ(view.GetViewState().mZoomStart, 0.5);
-    EXPECT_EQ(view.GetViewState().mZoomEnd, 1.0);
+    EXPECT_EQ(Inside(view).GetViewState().mZoomStart, 0.5);
+    EXPECT_EQ(Inside(view).GetViewState().mZoomEnd, 1.0);
 
     heard.clear();
     generator.mParams[kSlotPaths + 1].mData.clear();
@@ -724,17 +727,17 @@ TEST_F(SlotViews, TheRingAndTheKeyMapShowTheFilledSlots)
     for (int slot : {0, 2, 5})
         Load(slot, "sine");
     auto& ring = Find<LS::SampleRingView>("Ring");
-    EXPECT_EQ(ring.GetFilledCount(), 3);
-    EXPECT_EQ(ring.GetFilled(), (std::array<bool, 6>{true, false, true, false, false, true}));
+    EXPECT_EQ(Inside(ring).GetFilledCount(), 3);
+    EXPECT_EQ(Inside(ring).GetFilled(), (std::array<bool, 6>{true, false, true, false, false, true}));
     std::array<bool, 12> flags{};
     flags[0] = flags[2] = flags[5] = true;
-    EXPECT_EQ(Find<LS::KeyMapView>("Keys").GetFlags(), flags);
+    EXPECT_EQ(Inside(Find<LS::KeyMapView>("Keys")).GetFlags(), flags);
     flags = {};
     flags[0] = flags[2] = flags[8] = true;
-    EXPECT_EQ(Find<LS::KeyMapView>("Split").GetFlags(), flags) << "slot 5 on the top row";
+    EXPECT_EQ(Inside(Find<LS::KeyMapView>("Split")).GetFlags(), flags) << "slot 5 on the top row";
     generator.mParams[kSlotPaths + 2].mData.clear();
     generator.HostSets(kSlotPaths + 2, 0.0f);
-    EXPECT_EQ(ring.GetFilledCount(), 2) << "an emptied slot";
+    EXPECT_EQ(Inside(ring).GetFilledCount(), 2) << "an emptied slot";
 }
 
 TEST_F(SlotViews, TheKeyboardStepsByWholeOctaves)
@@ -743,9 +746,9 @@ TEST_F(SlotViews, TheKeyboardStepsByWholeOctaves)
     auto& keyboard = Find<LS::KeyMapKBD>("Kbd");
     EXPECT_EQ(keyboard.GetOctaveCount(), 6);
     generator.HostSets(kOctave, Geometry::DiscreteIndexToNormalized(3, 9));
-    EXPECT_EQ(keyboard.GetFirstOctave(), 1) << "C1 to C6";
+    EXPECT_EQ(Inside(keyboard).GetFirstOctave(), 1) << "C1 to C6";
     generator.HostSets(kOctave, Geometry::DiscreteIndexToNormalized(5, 9));
-    EXPECT_EQ(keyboard.GetFirstOctave(), -2);
+    EXPECT_EQ(Inside(keyboard).GetFirstOctave(), -2);
     Show();
     struct Case
     {
@@ -783,7 +786,7 @@ TEST_F(SlotViews, TheMarkerSnapsDraggedPositionsToZeroCrossingsWhileSnapIsOn)
     Load(0, "steps");
     auto& marks = Find<LS::GYXSampleMarker>("Marks");
     auto& unsnapped = Find<LS::GYXSampleMarker>("Plain");
-    EXPECT_EQ(unsnapped.GetSnapRole(), -1);
+    EXPECT_EQ(Inside(unsnapped).GetSnapRole(), -1);
     for (std::uint32_t id : {kMarkStart, kMarkEnd, kTrimStart, kTrimEnd})
         generator.HostSets(id, generator.mParams[id].mValue);
     Show();
@@ -791,12 +794,13 @@ TEST_F(SlotViews, TheMarkerSnapsDraggedPositionsToZeroCrossingsWhileSnapIsOn)
     Drag(marks, {0, 5}, {120, 5});
     EXPECT_NEAR(generator.mParams[kMarkStart].mValue, 0.2f, 0.003f);
     generator.HostSets(kSnap, 1.0f);
-    EXPECT_TRUE(marks.IsSnapOn());
+    EXPECT_TRUE(Inside(marks).IsSnapOn());
     Drag(marks, {120, 5}, {150, 5});
     EXPECT_FLOAT_EQ(generator.mParams[kMarkStart].mValue, 0.4995f) << "the crossing between frames 499 and 500";
     EXPECT_FLOAT_EQ(marks.SnapPosition(1.2f), 0.4995f);
     EXPECT_FLOAT_EQ(unsnapped.SnapPosition(1.2f), 1.0f) << "no snap parameter: limited only";
     EXPECT_FLOAT_EQ(unsnapped.SnapPosition(-0.1f), 0.0f);
     generator.HostSets(kTrimStart, 0.3f);
-    EXPECT_FLOAT_EQ(unsnapped.GetPosition(JVL::SampleMarker::kSampleStart), 0.3f) << "its parameters still arrive";
+    EXPECT_FLOAT_EQ(Inside(unsnapped).GetPosition(JVL::SampleMarker::kSampleStart), 0.3f)
+        << "its parameters still arrive";
 }

@@ -19,6 +19,7 @@
 #include "juceveloranlib/src/widgets/samples/SampleWaveformViewer.h"
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
 #include "juceveloranlib/src/widgets/samples/WaveformDisplay.h"
+#include "juceveloranlib/src/widgets/samples/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ using JVL::SampleMarker;
 using JVL::SampleViewer;
 using JVL::SampleWaveformViewer;
 using JVL::WaveformDisplay;
+using Veloran::Inside;
 
 namespace
 {
@@ -190,7 +192,7 @@ TEST_F(SampleViews, DraggedMarkersPushTheOthersAndKeepTheMinimumLoopWidth)
         auto& markers = dynamic_cast<SampleMarker&>(*own->FindComponent("Markers"));
         markers.SetSampleLength(100);
         markers.SetSampleLengthAndRate(1000.0, 100000.0); // 1 ms of 10 ms
-        EXPECT_FLOAT_EQ(markers.GetMinLoopWidth(), 0.1f) << c.what;
+        EXPECT_FLOAT_EQ(Inside(markers).GetMinLoopWidth(), 0.1f) << c.what;
         for (std::uint32_t id : {kStart, kEnd, kLoopStart, kLoopEnd})
             generator.HostSets(id, generator.mParams[id].mValue);
         SendMouse(mRoot, markers, {c.pressX, c.pressY}, {});
@@ -200,7 +202,7 @@ TEST_F(SampleViews, DraggedMarkersPushTheOthersAndKeepTheMinimumLoopWidth)
         const std::uint32_t ids[] = {kStart, kEnd, kLoopStart, kLoopEnd};
         for (int i = 0; i < 4; ++i)
         {
-            EXPECT_NEAR(markers.GetPosition(i), c.positions[static_cast<std::size_t>(i)], 0.003f)
+            EXPECT_NEAR(Inside(markers).GetPosition(i), c.positions[static_cast<std::size_t>(i)], 0.003f)
                 << c.what << " marker " << i;
             EXPECT_NEAR(generator.mParams[ids[i]].mValue, c.positions[static_cast<std::size_t>(i)], 0.003f)
                 << c.what << " parameter of marker " << i;
@@ -217,18 +219,18 @@ TEST_F(SampleViews, HostValuesAreConstrainedAndWrittenBackUnlessConstraintsAreOf
     markers.SetSampleLength(100);
     markers.SetSampleLengthAndRate(1000.0, 100000.0);
     generator.HostSets(kLoopStart, 0.95f);
-    EXPECT_FLOAT_EQ(markers.GetPosition(SampleMarker::kLoopStart), 0.65f) << "a loop width before the loop end";
+    EXPECT_FLOAT_EQ(Inside(markers).GetPosition(SampleMarker::kLoopStart), 0.65f) << "a loop width before the loop end";
     EXPECT_FLOAT_EQ(generator.mParams[kLoopStart].mValue, 0.65f);
     generator.HostSets(kEnd, 0.5f);
-    EXPECT_FLOAT_EQ(markers.GetPosition(SampleMarker::kLoopEnd), 0.5f) << "the end pulls the loop end in";
+    EXPECT_FLOAT_EQ(Inside(markers).GetPosition(SampleMarker::kLoopEnd), 0.5f) << "the end pulls the loop end in";
     EXPECT_FLOAT_EQ(generator.mParams[kLoopEnd].mValue, 0.5f);
-    EXPECT_FLOAT_EQ(markers.GetPosition(SampleMarker::kLoopStart), 0.5f);
+    EXPECT_FLOAT_EQ(Inside(markers).GetPosition(SampleMarker::kLoopStart), 0.5f);
 
     UI::SignalSlotEntry entry;
     ASSERT_TRUE(markers.GetSlot("DeactivateConstraints", entry));
     boost::any_cast<std::function<void()>>(entry.mValue)();
     generator.HostSets(kStart, 0.9f);
-    EXPECT_FLOAT_EQ(markers.GetPosition(SampleMarker::kSampleStart), 0.9f) << "moved, unconstrained";
+    EXPECT_FLOAT_EQ(Inside(markers).GetPosition(SampleMarker::kSampleStart), 0.9f) << "moved, unconstrained";
     EXPECT_FLOAT_EQ(generator.mParams[kStart].mValue, 0.9f) << "and not written back";
 }
 
@@ -269,7 +271,7 @@ TEST_F(SampleViews, ADoubleClickReturnsAMarkerToItsDefaultUnderTheConstraints)
     generator.mCalls.clear();
     markers.SetHovered(SampleMarker::kLoopEnd);
     markers.mouseDoubleClick(UI::SmartComponent::MakeSyntheticMouseEvent(&markers));
-    EXPECT_FLOAT_EQ(markers.GetPosition(SampleMarker::kLoopEnd), 0.35f) << "the loop start plus the loop width";
+    EXPECT_FLOAT_EQ(Inside(markers).GetPosition(SampleMarker::kLoopEnd), 0.35f) << "the loop start plus the loop width";
     EXPECT_FLOAT_EQ(generator.mParams[kLoopEnd].mValue, 0.35f);
 }
 
@@ -282,7 +284,7 @@ TEST_F(SampleViews, MinimumLoopWidthFromTheSampleLength)
     for (const auto& [frames, width] : cases)
     {
         markers.SetSampleLength(frames);
-        EXPECT_FLOAT_EQ(markers.GetMinLoopWidth(), width) << frames;
+        EXPECT_FLOAT_EQ(Inside(markers).GetMinLoopWidth(), width) << frames;
     }
     double length = -1.0, start = -1.0;
     Listen<void(double, double)>(markers, "OptimalZoom", [&](double l, double s) {
@@ -344,7 +346,7 @@ TEST_F(SampleViews, AFileIsReadOffTheMessageThreadAndDrawnFromItsCachedColumns)
     Listen<void(int)>(viewer, "SampleLength", [&](int f) { frames = f; });
     Listen<void(double, double)>(viewer, "SampleLengthAndSR", [&](double, double r) { rate = r; });
     SetPath(kPath, WriteSine(mFolder + "mono.wav", 44100, 1));
-    ASSERT_TRUE(WaitFor([&] { return viewer.HasSamples(); }));
+    ASSERT_TRUE(WaitFor([&] { return Inside(viewer).HasSamples(); }));
     EXPECT_EQ(frames, 44100);
     EXPECT_DOUBLE_EQ(rate, 44100.0);
     const JVL::WaveformDisplayData& data = viewer.GetDisplayData();
@@ -365,8 +367,8 @@ TEST_F(SampleViews, AStereoFileShowsItsSecondChannel)
         << mBuilder.GetLastError();
     auto& viewer = Find<SampleWaveformViewer>("Wave");
     SetPath(kPath, WriteSine(mFolder + "stereo.wav", 1000, 2));
-    ASSERT_TRUE(WaitFor([&] { return viewer.HasSamples(); }));
-    const auto& samples = viewer.GetSamples();
+    ASSERT_TRUE(WaitFor([&] { return Inside(viewer).HasSamples(); }));
+    const auto& samples = Inside(viewer).GetSamples();
     ASSERT_EQ(samples.size(), 1000u);
     EXPECT_NEAR(samples[250], 0.4f, 0.001f) << "the second channel: half the first, inverted";
 }
@@ -390,7 +392,8 @@ TEST_F(SampleViews, TheGlowIsDrawnInTheGlowColoursHueAlsoWhenUnset)
     for (std::size_t i = 0; i < std::size(cases); ++i)
     {
         auto& viewer = Find<SampleWaveformViewer>("Wave " + std::to_string(i));
-        ASSERT_TRUE(WaitFor([&] { return viewer.HasSamples() && viewer.GetAnimationFactor() == 1.0f; })) << i;
+        ASSERT_TRUE(WaitFor([&] { return Inside(viewer).HasSamples() && Inside(viewer).GetAnimationFactor() == 1.0f; }))
+            << i;
         const juce::Image picture = GraphicsTest::Snapshot(viewer);
         // The band reaches up to y 17; the glow 5 pixels further.
         EXPECT_EQ(picture.getPixelAt(200, 8), juce::Colour(0xFFFFFFFFu)) << cases[i].glow;
@@ -430,10 +433,10 @@ TEST_F(SampleViews, MissingDamagedAndNonAudioFilesLeaveTheViewEmpty)
     for (const std::string& path : cases)
     {
         SetPath(kPath, good);
-        ASSERT_TRUE(WaitFor([&] { return viewer.HasSamples(); })) << path;
+        ASSERT_TRUE(WaitFor([&] { return Inside(viewer).HasSamples(); })) << path;
         lengths = 0;
         SetPath(kPath, path);
-        ASSERT_TRUE(WaitFor([&] { return !viewer.HasSamples() && !viewer.IsReading(); })) << path;
+        ASSERT_TRUE(WaitFor([&] { return !Inside(viewer).HasSamples() && !Inside(viewer).IsReading(); })) << path;
         EXPECT_EQ(lengths, 0) << path << ": no length for a file that did not read";
         EXPECT_TRUE(viewer.GetDisplayData().IsEmpty()) << path;
         const juce::Image picture = GraphicsTest::Snapshot(mRoot);
@@ -465,7 +468,7 @@ TEST_F(SampleViews, AViewDestroyedWhileItsFileIsReadIsNeverTouched)
     auto& viewer = dynamic_cast<SampleWaveformViewer&>(*own->FindComponent("Wave"));
     ASSERT_TRUE(WaitFor([&] {
         std::lock_guard<std::mutex> guard(lock);
-        return started && viewer.IsReading();
+        return started && Inside(viewer).IsReading();
     }));
     const int finished = JVL::SampleReadPool::FinishedReads();
     // The views and the memory go while the worker holds the first read.
@@ -496,7 +499,7 @@ TEST_F(SampleViews, AnEmptyViewSaysSoAndAnswersAClick)
     SendMouse(mRoot, viewer, {20, 20}, {});
     EXPECT_EQ(clicks, 1);
     SetPath(kPath, WriteSine(mFolder + "a.wav", 500, 1));
-    ASSERT_TRUE(WaitFor([&] { return viewer.HasSamples(); }));
+    ASSERT_TRUE(WaitFor([&] { return Inside(viewer).HasSamples(); }));
     SendMouse(mRoot, viewer, {20, 20}, juce::ModifierKeys::leftButtonModifier);
     SendMouse(mRoot, viewer, {20, 20}, {});
     EXPECT_EQ(clicks, 1) << "a view with a file takes no click";
@@ -532,7 +535,7 @@ TEST_F(SampleViews, TheMemoryTellsTheListenersOfASlotAndKeepsItsSampleWhenAReadF
     {
         LoggedLines logged;
         SetPath(kSlot1, WriteText(mFolder + "text.wav"));
-        ASSERT_TRUE(WaitFor([&] { return !memory->IsLoading(); }));
+        ASSERT_TRUE(WaitFor([&] { return !Inside(*memory).IsLoading(); }));
         // With no "MessagePopup" to show it in, the failure is silent: only
         // the search for the popup is heard.
         bool searched = false;
@@ -545,7 +548,7 @@ TEST_F(SampleViews, TheMemoryTellsTheListenersOfASlotAndKeepsItsSampleWhenAReadF
         EXPECT_TRUE(searched);
     }
     EXPECT_EQ(memory->GetSample(0), before) << "a failed read keeps the sample";
-    EXPECT_EQ(memory->GetSlotPath(0), mFolder + "text.wav") << "but records the path";
+    EXPECT_EQ(Inside(*memory).GetSlotPath(0), mFolder + "text.wav") << "but records the path";
     EXPECT_EQ(one, 1) << "and tells nobody";
 
     int emptied = -1;
@@ -664,8 +667,8 @@ TEST_F(SampleViews, TheNextDrawingTellsTheFollowersTheWindowOnce)
         GraphicsTest::Snapshot(slot);
         return settle();
     };
-    EXPECT_TRUE(wave.IsZoomDue());
-    EXPECT_TRUE(slot.IsZoomDue());
+    EXPECT_TRUE(Inside(wave).IsZoomDue());
+    EXPECT_TRUE(Inside(slot).IsZoomDue());
     ASSERT_TRUE(draw());
     EXPECT_EQ(waveHeard, (std::vector<Window>{{1.0, 0.0}})) << "the first drawing of an empty view";
     EXPECT_EQ(slotHeard, (std::vector<Window>{{1.0, 0.0}}));
@@ -682,7 +685,7 @@ TEST_F(SampleViews, TheNextDrawingTellsTheFollowersTheWindowOnce)
     const std::string path = WriteSine(mFolder + "zoom.wav", 3000, 1);
     SetPath(kPath, path);
     SetPath(kSlot1, path);
-    ASSERT_TRUE(WaitFor([&] { return wave.HasSamples() && !slot.GetOutlines()[0].empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return Inside(wave).HasSamples() && !slot.GetOutlines()[0].empty(); }));
     EXPECT_EQ(waveHeard, (std::vector<Window>{{1.0, 0.0}, {1.0, 0.0}})) << "a new sample shows all of it at once";
     EXPECT_EQ(slotHeard, (std::vector<Window>{{1.0, 0.0}, {1.0, 0.0}}));
     wave.NewZoom(0.5, 0.25);
@@ -746,7 +749,7 @@ TEST_F(SampleViews, TheWaveformDisplayFollowsItsShapeAndPhase)
     for (const auto& [value, shape] : shapes)
     {
         generator.HostSets(kWave, value);
-        EXPECT_EQ(display.GetWaveShape(), shape) << value;
+        EXPECT_EQ(Inside(display).GetWaveShape(), shape) << value;
     }
     float v = 0.0f;
     ASSERT_TRUE(WaveformDisplay::ShapeValue(WaveformDisplay::kSine, 0.25f, true, v));
@@ -813,7 +816,7 @@ TEST_F(SampleViews, ThePictureOfTheFamily)
     auto& viewer = Find<SampleWaveformViewer>("Wave");
     SetPath(kPath, WriteSine(mFolder + "picture.wav", 44100, 1));
     SetPath(kSlot1, WriteSine(mFolder + "slot.wav", 22050, 2, 44100, 400.0, true));
-    ASSERT_TRUE(WaitFor([&] { return viewer.HasSamples() && viewer.GetAnimationFactor() == 1.0f; }));
+    ASSERT_TRUE(WaitFor([&] { return Inside(viewer).HasSamples() && Inside(viewer).GetAnimationFactor() == 1.0f; }));
     auto* memory = dynamic_cast<MultiSampleMemory*>(mBuilder.GetMultiSampleMemories().at(0).get());
     ASSERT_TRUE(WaitFor([&] { return memory->GetSample(0)->mFrames == 22050; }));
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "samples"));

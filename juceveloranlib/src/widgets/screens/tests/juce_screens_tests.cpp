@@ -17,6 +17,7 @@
 #include "juceveloranlib/src/widgets/screens/ScreensFactory.h"
 #include "juceveloranlib/src/widgets/screens/Stomps.h"
 #include "juceveloranlib/src/widgets/screens/VoiceModulator.h"
+#include "juceveloranlib/src/widgets/screens/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <limits>
 
 using namespace ViewsTest;
+using Veloran::Inside;
 namespace Geometry = JVL::ScreenGeometry;
 
 // ---- Arithmetic ------------------------------------------------------------------------------
@@ -248,12 +250,12 @@ TEST_F(Screens, TheDistortionScreenReadsItsDriveOnEveryChange)
         << mBuilder.GetLastError();
     auto* screen = Find<JVL::DistortionScreen>("Drive");
     ASSERT_NE(screen, nullptr);
-    EXPECT_FLOAT_EQ(screen->GetGap(), 3.0f);
+    EXPECT_FLOAT_EQ(Inside(*screen).GetGap(), 3.0f);
     generator.HostSets(1, 0.55f);
-    EXPECT_FLOAT_EQ(screen->GetDrive(), 0.55f);
+    EXPECT_FLOAT_EQ(Inside(*screen).GetDrive(), 0.55f);
     generator.mParams[1].mValue = 0.8f;
     screen->UpdateViewFromModel(999);
-    EXPECT_FLOAT_EQ(screen->GetDrive(), 0.8f) << "any id reads the bound parameter again";
+    EXPECT_FLOAT_EQ(Inside(*screen).GetDrive(), 0.8f) << "any id reads the bound parameter again";
 }
 
 TEST_F(Screens, TheReverbScreenFollowsItsTwoParametersAndClicksOnPress)
@@ -264,7 +266,7 @@ TEST_F(Screens, TheReverbScreenFollowsItsTwoParametersAndClicksOnPress)
     auto* screen = Find<JVL::ReverbScreen>("Room");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetColour(), juce::Colour(0xFF55C1FFu));
-    EXPECT_FLOAT_EQ(screen->GetFill(), 1.0f);
+    EXPECT_FLOAT_EQ(Inside(*screen).GetFill(), 1.0f);
     generator.HostSets(2, 0.75f);
     EXPECT_FLOAT_EQ(screen->GetSize(), 0.75f);
     Show();
@@ -294,16 +296,16 @@ TEST_F(Screens, StompPanelsFollowTheirSlotsAndAnEffectChosenTwiceSwaps)
     ASSERT_TRUE(Build(kStomps)) << mBuilder.GetLastError();
     auto* stomps = Find<JVL::Stomps>("Chain");
     ASSERT_NE(stomps, nullptr);
-    ASSERT_EQ(stomps->GetSlotCount(), 2u);
-    ASSERT_EQ(stomps->GetPanels(1).size(), 3u) << "Effect0 and Effect7 are no panels";
-    EXPECT_EQ(stomps->GetPanels(1)[1]->GetName(), "EffectDelay2");
-    EXPECT_EQ(stomps->GetPanels(1)[2]->GetName(), "EffectReverb2");
+    ASSERT_EQ(Inside(*stomps).GetSlotCount(), 2u);
+    ASSERT_EQ(Inside(*stomps).GetPanels(1).size(), 3u) << "Effect0 and Effect7 are no panels";
+    EXPECT_EQ(Inside(*stomps).GetPanels(1)[1]->GetName(), "EffectDelay2");
+    EXPECT_EQ(Inside(*stomps).GetPanels(1)[2]->GetName(), "EffectReverb2");
     EXPECT_EQ(Find<JVL::StompCable>("Chain cable")->mToSlot, 2);
     Show();
     const auto shown = [&] {
         std::vector<std::string> names;
         for (std::size_t slot = 0; slot < 2; ++slot)
-            for (UI::SmartComponent* panel : stomps->GetPanels(slot))
+            for (UI::SmartComponent* panel : Inside(*stomps).GetPanels(slot))
                 if (panel->isVisible())
                     names.push_back(panel->GetName());
         return names;
@@ -342,17 +344,17 @@ TEST_F(Screens, AfterAPresetLoadEmptySlotsTakeTheLowestFreeEffectWithItsDefaults
     stomps->setSize(stomps->getWidth() + 10, stomps->getHeight() + 10);
     EXPECT_FLOAT_EQ(Value(14), 0.7f) << "a resize resets nothing";
     EXPECT_TRUE(Calls().empty()) << "and writes nothing";
-    EXPECT_FALSE(stomps->IsLoading());
+    EXPECT_FALSE(Inside(*stomps).IsLoading());
 
     generator.HostSets(12, 1.0f);
-    EXPECT_TRUE(stomps->IsLoading());
+    EXPECT_TRUE(Inside(*stomps).IsLoading());
     // The preset empties the first slot and keeps the reverb in the second.
     generator.HostSets(10, 0.0f);
     generator.HostSets(10, 0.5f);
     EXPECT_FALSE(delayOn->mToggleState) << "no panel button is switched on during a load";
     generator.HostSets(10, 0.0f);
     generator.HostSets(13, 1.0f);
-    EXPECT_FALSE(stomps->IsLoading());
+    EXPECT_FALSE(Inside(*stomps).IsLoading());
     EXPECT_FLOAT_EQ(Value(10), 0.5f) << "the empty slot takes the delay, the lowest free effect";
     EXPECT_FLOAT_EQ(Value(11), 1.0f);
     EXPECT_FLOAT_EQ(Value(14), 0.25f) << "the delay placed gets its controls' defaults";
@@ -374,7 +376,7 @@ TEST_F(Screens, TheModuleManagerPlacesModulesInSlotColumnsOnceEach)
         << mBuilder.GetLastError();
     auto* manager = Find<JVL::ModuleManager>("Modules");
     ASSERT_NE(manager, nullptr);
-    ASSERT_EQ(manager->GetModuleCount(), 4u);
+    ASSERT_EQ(Inside(*manager).GetModuleCount(), 4u);
     std::vector<std::pair<int, int>> changes;
     UI::SignalSlotEntry entry;
     ASSERT_TRUE(manager->GetSignal("ModuleChanged", entry));
@@ -385,7 +387,7 @@ TEST_F(Screens, TheModuleManagerPlacesModulesInSlotColumnsOnceEach)
     const auto placed = [&] {
         std::vector<int> xs;
         for (std::size_t i = 0; i < 4; ++i)
-            xs.push_back(manager->GetModule(i)->isVisible() ? manager->GetModule(i)->getX() : -1);
+            xs.push_back(Inside(*manager).GetModule(i)->isVisible() ? Inside(*manager).GetModule(i)->getX() : -1);
         return xs;
     };
     EXPECT_EQ(placed(), (std::vector<int>{-1, 200, 100, -1}));
@@ -419,7 +421,7 @@ TEST_F(Screens, TheVoiceModulatorLightsVoicesAndTurnsThemOffLater)
         << mBuilder.GetLastError();
     auto* voices = Find<JVL::VoiceModulator>("Voices");
     ASSERT_NE(voices, nullptr);
-    ASSERT_TRUE(voices->IsMultiMode());
+    ASSERT_TRUE(Inside(*voices).IsMultiMode());
     generator.HostSets(32, 1.0f);
     EXPECT_FALSE(voices->IsLit(2)) << "nothing happens while hidden";
     Show();
@@ -429,14 +431,14 @@ TEST_F(Screens, TheVoiceModulatorLightsVoicesAndTurnsThemOffLater)
     EXPECT_EQ(Find<UI::SmartComponent>("Lamp2")->mForegroundColour, juce::Colour(0xFFFF0000u));
     generator.HostSets(32, 0.0f);
     EXPECT_TRUE(voices->IsLit(2)) << "the current voice stays lit";
-    EXPECT_TRUE(voices->IsOffTimerRunning());
+    EXPECT_TRUE(Inside(*voices).IsOffTimerRunning());
     voices->FireOffTimer();
     EXPECT_FALSE(voices->IsLit(2));
     EXPECT_EQ(Find<UI::SmartComponent>("Lamp2")->mForegroundColour, juce::Colour(0xFF404040u));
 
     generator.HostSets(31, 1.0f);
     generator.HostSets(32, 1.0f);
-    EXPECT_EQ(voices->GetCurrentVoice(), 2);
+    EXPECT_EQ(Inside(*voices).GetCurrentVoice(), 2);
     generator.HostSets(31, 0.0f);
     EXPECT_FALSE(voices->IsLit(1)) << "a lit voice that is not current goes off at once";
     EXPECT_TRUE(voices->IsLit(2));
@@ -457,7 +459,7 @@ TEST_F(Screens, ASingleModeVoiceModulatorLightsTheSelectedVoice)
         << mBuilder.GetLastError();
     auto* voices = Find<JVL::VoiceModulator>("Voices");
     ASSERT_NE(voices, nullptr);
-    EXPECT_FALSE(voices->IsMultiMode());
+    EXPECT_FALSE(Inside(*voices).IsMultiMode());
     Show();
     generator.HostSets(34, 0.5f);
     EXPECT_TRUE(voices->IsLit(2));

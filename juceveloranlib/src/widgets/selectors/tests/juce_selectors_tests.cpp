@@ -18,6 +18,7 @@
 #include "juceveloranlib/src/widgets/selectors/MiniFileBrowser.h"
 #include "juceveloranlib/src/widgets/selectors/Scales.h"
 #include "juceveloranlib/src/widgets/selectors/SelectorsFactory.h"
+#include "juceveloranlib/src/widgets/selectors/tests/Inside.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
@@ -26,6 +27,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+
+using Veloran::Inside;
 
 using namespace FilterPanelsTest;
 using JVL::ChordPresetSelector;
@@ -183,12 +186,12 @@ TEST_F(Selectors, TheNoteButtonsShowTheMaskWithCAlwaysIn)
         generator.HostSets(kMask, MaskValue(c.mask));
         std::string shown;
         for (int note = 0; note < Scales::kNotes; ++note)
-            shown += scale.GetNoteButton(note)->GetToggleState() ? 'x' : '.';
+            shown += Inside(scale).GetNoteButton(note)->GetToggleState() ? 'x' : '.';
         EXPECT_EQ(shown, c.on) << c.mask;
     }
     // Without a root note parameter each button keeps its own border.
     for (int note = 0; note < Scales::kNotes; ++note)
-        EXPECT_TRUE(scale.GetNoteButton(note)->mBorder) << note;
+        EXPECT_TRUE(Inside(scale).GetNoteButton(note)->mBorder) << note;
 }
 
 TEST_F(Selectors, AClickAndASweepWriteTheMaskOneGestureEach)
@@ -197,7 +200,7 @@ TEST_F(Selectors, AClickAndASweepWriteTheMaskOneGestureEach)
     auto& scale = Find<Scales>("Scale1");
     generator.HostSets(kMask, MaskValue(0b000010010001)); // C, E, G
     Calls();
-    JVL::Button& d = *scale.GetNoteButton(2);
+    JVL::Button& d = *Inside(scale).GetNoteButton(2);
     screen.Click(d, {14, 14});
     EXPECT_EQ(Calls(), (Texts{"begin 24001", ValueCall(kMask, MaskValue(0b000010010101)), "end 24001"}));
     EXPECT_TRUE(d.GetToggleState());
@@ -207,11 +210,11 @@ TEST_F(Selectors, AClickAndASweepWriteTheMaskOneGestureEach)
     screen.Press(d, {14, 14});
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
     for (int note : {3, 4, 5})
-        screen.Send(*scale.GetNoteButton(note), {14, 14}, left);
-    screen.Release(*scale.GetNoteButton(5), {14, 14});
-    EXPECT_TRUE(scale.GetNoteFlag(3));
-    EXPECT_TRUE(scale.GetNoteFlag(5));
-    EXPECT_TRUE(scale.GetNoteButton(5)->GetToggleState());
+        screen.Send(*Inside(scale).GetNoteButton(note), {14, 14}, left);
+    screen.Release(*Inside(scale).GetNoteButton(5), {14, 14});
+    EXPECT_TRUE(Inside(scale).GetNoteFlag(3));
+    EXPECT_TRUE(Inside(scale).GetNoteFlag(5));
+    EXPECT_TRUE(Inside(scale).GetNoteButton(5)->GetToggleState());
     EXPECT_TRUE(d.GetToggleState()) << "a release beside D leaves it on";
     EXPECT_EQ(generator.mParams[kMask].mValue, MaskValue(0b000010111101));
     const Texts calls = Calls();
@@ -227,9 +230,9 @@ TEST_F(Selectors, OnlyTheRootNoteShowsItsBorder)
     for (int root : {0, 4, 11})
     {
         generator.HostSets(kRoot, static_cast<float>(root) / 11.0f);
-        EXPECT_EQ(scale.GetRootNote(), root);
+        EXPECT_EQ(Inside(scale).GetRootNote(), root);
         for (int note = 0; note < Scales::kNotes; ++note)
-            EXPECT_EQ(scale.GetNoteButton(note)->mBorder, note == root) << root << " " << note;
+            EXPECT_EQ(Inside(scale).GetNoteButton(note)->mBorder, note == root) << root << " " << note;
     }
 }
 
@@ -389,9 +392,9 @@ TEST_F(ChordEditor, NotesAreFoundByTheirTitlesWhateverTheirIdsAndAMissingOneIsLe
     params.mParams[kFirstNote + 24].mValue = 1.0f;
     selector.UpdateViewFromModel(kFirstNote + 24);
     EXPECT_EQ(params.mParams[kChord].mValue, 1.0f);
-    EXPECT_EQ(selector.GetCustomChord()[24], 1.0f);
-    EXPECT_EQ(selector.GetCustomChord()[7], 1.0f);
-    EXPECT_EQ(selector.GetCustomChord()[12], 0.0f);
+    EXPECT_EQ(Inside(selector).GetCustomChord()[24], 1.0f);
+    EXPECT_EQ(Inside(selector).GetCustomChord()[7], 1.0f);
+    EXPECT_EQ(Inside(selector).GetCustomChord()[12], 0.0f);
 }
 
 TEST_F(ChordEditor, TooFewParametersIsAnError)
@@ -490,7 +493,7 @@ TEST_F(Browser, TheMenuListsTheFilesOfItsFoldersAndNothingOutside)
     // Upper-case extensions match; sub-folders and the link out are left out.
     EXPECT_EQ(Labels(Open()), (Texts{"f", "--", "..dots", "a", "alias", "b", "--", "Save as...", "Open..."}));
     Choose("b");
-    EXPECT_EQ(Files().GetCurrentFile(), In("Shapes/b.XML"));
+    EXPECT_EQ(Inside(Files()).GetCurrentFile(), In("Shapes/b.XML"));
     EXPECT_EQ(Files().GetText(), "b");
 
     BrowserWindow any;
@@ -571,7 +574,7 @@ TEST_F(Browser, SaveAsTakesOneSafeNameAndAnnouncesTheNewFile)
     screen.Click(*input.GetButton(0), {10, 10});
     EXPECT_TRUE(WaitFor([&] { return !input.isVisible(); }));
     EXPECT_EQ(*saves, Texts{In("Shapes/Warm Pad.xml")});
-    EXPECT_EQ(Files().GetCurrentFile(), In("Shapes/Warm Pad.xml"));
+    EXPECT_EQ(Inside(Files()).GetCurrentFile(), In("Shapes/Warm Pad.xml"));
     EXPECT_FALSE(fs::exists(In("Shapes/Warm Pad.xml"))) << "the listener writes it, not the browser";
 
     struct Case
@@ -610,7 +613,7 @@ TEST_F(Browser, DeleteAsksThenRemovesTheFileItWasOpenedFor)
     EXPECT_TRUE(WaitFor([&] { return !popup.isVisible(); }));
     EXPECT_FALSE(fs::exists(In("Shapes/a.xml")));
     EXPECT_TRUE(fs::exists(In("Shapes/b.XML")));
-    EXPECT_EQ(Files().GetCurrentFile(), "");
+    EXPECT_EQ(Inside(Files()).GetCurrentFile(), "");
     EXPECT_EQ(Files().GetText(), "No file");
     // A link out, reached by hand, is never removed.
     Files().RemoveFile(In("Shapes/escape.xml"));
@@ -635,7 +638,7 @@ TEST_F(Browser, OpenAsksForAFileWithTheExtensionsPattern)
     EXPECT_EQ(patterns, Texts{"Find a file *.xml;*.txt"});
     ASSERT_TRUE(answer);
     answer(In("outside.xml"));
-    EXPECT_EQ(Files().GetCurrentFile(), In("outside.xml"));
+    EXPECT_EQ(Inside(Files()).GetCurrentFile(), In("outside.xml"));
     const Texts labels = Labels(Open());
     EXPECT_EQ(std::count(labels.begin(), labels.end(), "Delete"), 0) << "a file found elsewhere is not deleted";
 }
@@ -667,11 +670,11 @@ TEST_F(Browser, TheBoundBrowserKeepsItsFileInItsParameters)
     std::copy(other.begin(), other.end(), data.begin());
     generator.mParams[kPath].mData = data;
     generator.HostSets(kPath, 0.0f);
-    EXPECT_EQ(files.GetCurrentFile(), other);
+    EXPECT_EQ(Inside(Files()).GetCurrentFile(), other);
 
     // A path that does not fit is refused whole, not cut into another file's name.
     files.SelectFile(In("Shapes/") + std::string(600, 'x') + ".xml");
-    EXPECT_EQ(files.GetCurrentFile(), other);
+    EXPECT_EQ(Inside(Files()).GetCurrentFile(), other);
 }
 
 namespace
@@ -708,7 +711,7 @@ TEST_F(Browser, ASamplePathFolderIsTheSamplesManagersFolder)
     SamplesFolder manager(samples.Path());
     builder.GetBuildContext().mSamplesManager = &manager;
     ASSERT_TRUE(BuildAll(Xml("", R"(<folder path="Loops" is-sample-path="1"/><folder path="Shapes"/>)"))) << Error();
-    EXPECT_EQ(Files().GetEntries().front().mText, samples / "Loops");
+    EXPECT_EQ(Inside(Files()).GetEntries().front().mText, samples / "Loops");
     EXPECT_EQ(Labels(Open()).front(), "beat");
     mMenus.Choose(0);
     builder.GetBuildContext().mSamplesManager = nullptr;

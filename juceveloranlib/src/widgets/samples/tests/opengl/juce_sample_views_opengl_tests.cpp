@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/widgets/samples/SampleViewer.h"
 #include "juceveloranlib/src/widgets/samples/SampleWaveformViewer.h"
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
+#include "juceveloranlib/src/widgets/samples/tests/Inside.h"
 #include "juceveloranlib/src/widgets/samples/tests/SamplesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <fstream>
 
 using namespace ViewsTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -92,7 +94,8 @@ TEST(SampleViewsOpenGL, FramesDrawTheCachedWaveforms)
     auto& slot = dynamic_cast<JVL::SampleViewer&>(*builder.FindComponent("Slot"));
     auto& markers = dynamic_cast<JVL::SampleMarker&>(*builder.FindComponent("Markers"));
     const auto loaded = [&] {
-        return viewer.HasSamples() && viewer.GetAnimationFactor() == 1.0f && !slot.GetOutlines()[0].empty();
+        return Inside(viewer).HasSamples() && Inside(viewer).GetAnimationFactor() == 1.0f &&
+               !slot.GetOutlines()[0].empty();
     };
     Pump(10000, loaded);
     ASSERT_TRUE(loaded());
@@ -171,7 +174,7 @@ TEST(SampleViewsOpenGL, FramesDrawTheSlotViews)
     generator.mParams[2].mData.assign(path.begin(), path.end());
     generator.HostSets(2, 0.0f);
     generator.HostSets(3, 0.5f);
-    const auto loaded = [&] { return !view.GetOutlines()[0].empty() && !mini.GetOutlines()[0].empty(); };
+    const auto loaded = [&] { return !view.GetOutlines()[0].empty() && !Inside(mini).GetOutlines()[0].empty(); };
     Pump(10000, loaded);
     ASSERT_TRUE(loaded());
 
