@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/CRefCountedSingleton.h"
+#include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 
 #include <array>
@@ -182,7 +183,6 @@ public:
     void RenameMeasure(size_t index, const std::string& name);
     size_t GetLongestNameLength() const;
 
-    bool IsEnabled() const { return mEnabled; }
     const char* GetUnitName() const;
     Stats GetStats(uint32_t buffer, size_t index) const;
     Bins GetBins(uint32_t buffer) const;
@@ -200,6 +200,7 @@ public:
     bool PrintHistogram(std::ostream& out, const Bins& bins, const std::string& measureName, bool ratio) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     friend class PerfLogger;
 
     struct StatRecord

@@ -62,7 +62,6 @@ public:
     void Resume() override {}
     P::Info_V5* GetInfoV5() override;
 
-    P::uint32 GetVersion() const { return mVersion; }
     const DemoSynth& GetSynth() const { return mSynth; }
     // A pre-processor shares the engine index space with the main processor,
     // so its parameter names must differ: they get this prefix.

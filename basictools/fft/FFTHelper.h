@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,7 +31,6 @@ public:
     void SetSize(uint64_t n);
     void Setup(uint64_t n) { SetSize(n); }
 
-    uint64_t GetSize() const { return mSize; }
     // log2 of the prepared transform length, -1 when nothing is prepared.
     int GetOrder() const { return mOrder; }
     // The prepared transform length (1 << order), 0 when nothing is prepared.
@@ -41,6 +42,7 @@ public:
     void ForwardRealToComplex(const float* input, float* output);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Release();
 
     uint64_t mSize = 0;

@@ -2,6 +2,7 @@
 #include "basictools/math/mapping/FormatFloat.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "basictools/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ struct Expected
     else if (auto* m = holder.GetIf<PiecewiseLinearPotardMapping>())
         first = m->GetValueAtThreeQuarters();
     else if (auto* m = holder.GetIf<InversePotardMapping>())
-        first = m->GetMin(), second = m->GetMax();
+        first = Inside(*m).GetMin(), second = Inside(*m).GetMax();
     else if (auto* m = holder.GetIf<SemiToneToFreqMapping>())
         first = m->GetReference(), second = m->GetSemitones();
     if (!std::isnan(expected.mFirst) && first != expected.mFirst)

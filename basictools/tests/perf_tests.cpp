@@ -1,4 +1,5 @@
 #include "basictools/PerfLogger.h"
+#include "basictools/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+using Veloran::Inside;
 using Veloran::PerfLogger;
 using Veloran::PerfLoggerConf;
 using Veloran::PerfProbe;
@@ -736,7 +738,7 @@ TEST(PerfLoggerLife, DisabledProbeRecordsNothingAndStartsNoPrinter)
         PerfLogger* logger = CSingleton<PerfLogger>::GetInstance();
         EXPECT_FALSE(logger->IsPrinterRunning());
         EXPECT_EQ(logger->GetProbeCount(), 1u);
-        EXPECT_FALSE(probe->IsEnabled());
+        EXPECT_FALSE(Inside(*probe).IsEnabled());
         probe->Record(0, 1000);
         EXPECT_EQ(probe->GetStats(logger->GetActiveBuffer(), 0).mCount, 0u);
     }
@@ -751,7 +753,7 @@ TEST(PerfLoggerLife, EnabledLoggerPrintsAndLastProbeTakesItAlong)
     PerfLogger::ProbePtr first = PerfLogger::Probe({"dsp"});
     PerfLogger* logger = CSingleton<PerfLogger>::GetInstance();
     EXPECT_TRUE(logger->IsPrinterRunning());
-    EXPECT_TRUE(first->IsEnabled());
+    EXPECT_TRUE(Inside(*first).IsEnabled());
     {
         PerfLogger::ProbePtr second = PerfLogger::Probe({"voices", "x"});
         EXPECT_EQ(CSingleton<PerfLogger>::GetInstance(), logger);

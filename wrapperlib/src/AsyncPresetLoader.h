@@ -63,7 +63,6 @@ public:
     std::int32_t GetPendingTableSelector() const;
     // Whether the work preset of a synchronous load has a name and a pack.
     bool IsWorkPresetNamed() const;
-    bool IsBusy() const { return mBusy.load(); }
     // No request waiting and none being processed.
     bool IsIdle() const;
     std::string GetLastLoadedPath() const;

@@ -44,7 +44,6 @@ public:
     // "<name> : <text before> > <text after>", or "<name> modified" for data.
     void UpdateName();
 
-    ParamId GetParamId() const { return mParamId; }
     const ParamValue& GetValueBefore() const { return mValueBefore; }
     const ParamValue& GetValueAfter() const { return mValueAfter; }
 

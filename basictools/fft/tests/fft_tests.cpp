@@ -1,4 +1,5 @@
 #include "basictools/fft/FFTHelper.h"
+#include "basictools/fft/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 using Veloran::FFTHelper;
+using Veloran::Inside;
 
 namespace
 {
@@ -53,7 +55,7 @@ TEST(FFTHelper, LengthThatIsNotAPowerOfTwoUsesThePowerBelow)
 {
     FFTHelper fft;
     fft.SetSize(1000);
-    EXPECT_EQ(fft.GetSize(), 1000u);
+    EXPECT_EQ(Inside(fft).GetSize(), 1000u);
     EXPECT_EQ(fft.GetOrder(), 9);
     EXPECT_EQ(fft.GetTransformLength(), 512u);
 }

@@ -5,6 +5,8 @@
 // range; absolute mappings give the final value. All conversions are single
 // precision, allocate nothing and never throw.
 
+#include "basictools/TestAccess.h"
+
 #include <vector>
 
 namespace Veloran::MappingTools
@@ -196,10 +198,9 @@ public:
     float ToNormalized(float value) const override;
     // Leaves the array as it is.
     void ToValueBlock(float* values, unsigned count) const override;
-    float GetMin() const { return mMin; }
-    float GetMax() const { return mMax; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mMin;
     float mInvMax;
     float mMax;

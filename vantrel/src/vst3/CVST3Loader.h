@@ -76,7 +76,6 @@ public:
     void MarkStateRestored() { mStateRestored.store(true, std::memory_order_release); }
     // AAX output channels given to the plug-in's main output buses.
     Steinberg::int32 GetMappedOutputChannels() const { return mMappedOutputChannels; }
-    std::int32_t GetParameterCount() const { return mParameterCount; }
 
     // IHostApplication
     Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;

@@ -8,6 +8,8 @@
 // runs (key releases do not reach the editor then), once their keys are up.
 // Message thread only.
 
+#include "basictools/TestAccess.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -56,7 +58,6 @@ public:
     ComputerKeyboard(BaseController& controller, juce::Component& editor);
     ~ComputerKeyboard() override;
 
-    bool IsEnabled() const { return mEnabled; }
     // Whether it checks the held keys against the machine's (only while one is held).
     bool IsWatchingKeys() const { return isTimerRunning(); }
     int GetOctave() const { return mOctave; }
@@ -73,6 +74,7 @@ public:
     void SetReaders(ScanCodeReader scanCodes, ModifierReader modifiers);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override;
     // The table key or octave key that went down with this press, or -1.
     int FindScanCode(const juce::KeyPress& key) const;

@@ -380,12 +380,6 @@ NamedPipeServer::~NamedPipeServer()
     }
 }
 
-std::string NamedPipeServer::GetLastError() const
-{
-    std::lock_guard<std::mutex> lock(mErrorMutex);
-    return mLastError;
-}
-
 bool NamedPipeServer::Start(MessageCallback callback)
 {
     if (IsRunning())

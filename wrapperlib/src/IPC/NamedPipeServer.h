@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/IPC/CallbackDispatcher.h"
 #include "wrapperlib/src/IPC/IPCFrame.h"
@@ -139,12 +140,11 @@ public:
     uint32_t GetConnectedSessionCount() override;
     void InjectMessage(const std::string& sourceName, const std::string& text) override;
 
-    // The reason of the last failed Start.
-    std::string GetLastError() const;
     // The user whose clients are accepted; the process's own by default (tests change it).
     void SetAcceptedUid(uid_t uid) { mAcceptedUid = uid; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Run();
     bool OpenListeningSocket(std::string& error);
     void CloseListeningSocket();

@@ -66,8 +66,6 @@ public:
         return true;
     }
     void Clear() { mCount = 0; }
-    std::size_t Size() const { return mCount; }
-    bool Empty() const { return mCount == 0; }
     bool Full() const { return mCount >= kMaxMappingEntries; }
     const MappingEntry& operator[](std::size_t i) const { return mEntries[i]; }
     MappingEntry& operator[](std::size_t i) { return mEntries[i]; }

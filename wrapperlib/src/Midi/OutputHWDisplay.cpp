@@ -64,12 +64,6 @@ std::string OutputHWDisplay::GetLongText() const
     return mLongText;
 }
 
-std::string OutputHWDisplay::GetValueText() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mValueText;
-}
-
 std::string OutputHWDisplay::GetLastName() const
 {
     std::lock_guard<std::mutex> lock(mMutex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 
@@ -54,7 +55,6 @@ public:
     // The initial value: stored without applying or notifying.
     void InitValue(ParamValue value);
 
-    const std::string& GetUnit() const { return mUnit; }
     const ItemList& GetItems() const { return *mItems; }
     // Set while a stored value may differ from the last notified one.
     bool IsChanged() const { return mChanged; }
@@ -63,6 +63,7 @@ public:
     ParameterNotifier& GetNotifier() const { return *mNotifier; }
 
 protected:
+    VELORAN_TESTS_LOOK_INSIDE;
     ParamValue mValue;
     std::string mParamName;
     std::string mUnit;

@@ -27,7 +27,6 @@ public:
     virtual void OnValueShown(const ParamValue& value);
 
     IParamManager& GetParamManager() const { return *mParamManager; }
-    ParamId GetParamId() const { return mParamId; }
     ChangeSource GetChangeSource() const { return mChangeSource; }
 
 protected:

@@ -63,7 +63,6 @@ public:
     Steinberg::Vst::ParamValue toNormalized(Steinberg::Vst::ParamValue plainValue) const override;
 
     void SetMapping(const ParamMapping& mapping) { mMapping = mapping; }
-    const ParamMapping& GetMapping() const { return mMapping; }
 
     // The units text the host sees for a descriptor unit.
     static std::string HostUnits(const std::string& unit);

@@ -129,27 +129,19 @@ std::size_t GetGuiInstanceCount()
 
 std::int32_t HostFamilyFromHostNumber(std::int32_t hostNumber)
 {
+    // The host categories group the detected host numbers.
+    if (IsAbletonLiveHost(hostNumber))
+        return 1;
+    if (IsCubaseHost(hostNumber))
+        return 4;
+    if (IsSonarHost(hostNumber))
+        return 5;
     switch (hostNumber)
     {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        return 1;
     case 7:
         return 2;
     case 15:
         return 3;
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-        return 4;
-    case 11:
-    case 12:
-        return 5;
     case 38:
         return 6;
     case 13:

@@ -3,6 +3,7 @@
 // The one object that the host sees as the plug-in: the VST 3 processor and
 // edit controller at once. It owns every other part of the plug-in.
 
+#include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
@@ -369,10 +370,6 @@ public:
     const std::string& GetInstrumentVersion() const { return mInstrumentVersion; }
     // The plug-in's own version, four numbers.
     static std::string GetVersionText();
-    std::size_t GetInternalParamCount(std::uint32_t slot) const
-    {
-        return slot < kSlotCount ? mSlotParams[slot].mInternal.size() : 0;
-    }
 
     // Main-table operations.
     virtual void OnInitializeEnd() {}
@@ -516,9 +513,7 @@ public:
     OutputMidiManager* GetOutputMidiManager() override { return mOutputMidi.get(); }
     ParamMappingMgr* GetParamMappingMgr() override { return mMappingMgr.get(); }
     OutputHWDisplay* GetHardwareDisplay() const { return mHWDisplay.get(); }
-    UndoSystem* GetUndoSystem() const { return mUndoSystem.get(); }
 
-    const std::string& GetHostName() const { return mHostName; }
     std::int32_t GetHostKind() const { return mHostKind; }
     const std::string& GetParamXmlPath() const { return mParamXML; }
     const std::string& GetActionsXmlPath() const { return mActionsXML; }
@@ -614,6 +609,7 @@ protected:
     void TerminatePresets();  // terminate: preferences saved, preset manager deleted
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     BaseParameter* FindBaseParameter(ParamId id);
     ParameterDescriptor* FindSlotDescriptor(ParamId id);
 
@@ -686,7 +682,6 @@ public:
     // How long a host thread that cannot hold the message thread waits for it
     // to apply the state it handed over.
     static void SetHostStateWaitForTests(std::chrono::milliseconds wait);
-    bool IsPresetLoading() const { return mPresetLoading.load(); }
     // The featured preset of a product (and bank) as a path relative to the
     // presets folder; empty when there is none. Paths that leave the folder
     // are never answered.
@@ -1402,7 +1397,6 @@ protected:
     // Macro and hardware mapping, parameter actions (BaseControllerMapping.cpp, BaseControllerActions.cpp).
 public:
     bool IsMacroSlotAssigned() override;
-    bool HasMacroMappedToInternalParam() override;
     std::int32_t GetMacroState() override;
     void SetMacroValue(std::int32_t macroIndex, float value) override;
     void LoadMacroSlot(std::int32_t macroIndex, float value) override;

@@ -411,11 +411,6 @@ bool BaseController::IsMacroSlotAssigned()
     }
 }
 
-bool BaseController::HasMacroMappedToInternalParam()
-{
-    return mMappingMgr != nullptr && mMappingMgr->HasMacroMappedToInternalParam();
-}
-
 std::int32_t BaseController::GetMacroState()
 {
     // 1 while the user attaches parameters to macros.

@@ -77,8 +77,6 @@ public:
     // Executes one message now (the message thread's part of handleMessage).
     void Execute(const PostMessageToMessageQueue& message);
 
-    BaseController* GetComponent() const { return mComponent; }
-
 private:
     void RefreshSlot(ChangeSource origin, std::uint32_t slot);
     void LoadMonoStereoDefaultPreset(const ParamValue& value);

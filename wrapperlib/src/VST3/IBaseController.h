@@ -21,8 +21,6 @@ public:
     virtual bool SetMonoFlags(bool monoInput, bool monoOutput) = 0;
     virtual bool GetInitialStateResult() = 0;
     virtual bool IsMacroSlotAssigned() = 0;
-    // A macro of the shown slot drives an internal parameter.
-    virtual bool HasMacroMappedToInternalParam() = 0;
     virtual std::int32_t GetMacroState() = 0;
     virtual void SetMacroValue(std::int32_t macroIndex, float value) = 0;
     virtual void LoadMacroSlot(std::int32_t macroIndex, float value) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/MultiThreadLoader.h"
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "basictools/xml_tools.h"
 #include "wrapperlib/src/Params/MappingAttributes.h"
@@ -130,7 +131,6 @@ public:
     ParsingContext& GetParsingContext() { return mParsingContext; }
     const ParsingContext& GetParsingContext() const { return mParsingContext; }
     const XmlTools::Node* GetRootNode() const { return mRootNode; }
-    const std::string& GetHostApplicationName() const { return mHostApplicationName; }
     const std::string& GetMainProcessorInstance() const { return mMainProcessorInstance; }
     bool GetOndineParams() const { return mOndineParams; }
     bool GetAllowAssignableInternalParam() const { return mAllowAssignableInternalParam; }
@@ -239,6 +239,9 @@ protected:
     bool mOndineParams = true;
     bool mAllowAssignableInternalParam = false;
     bool mMidiAssignableByDefault = true;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // Helper of one parameter walk: where parameters go and the section's flags.

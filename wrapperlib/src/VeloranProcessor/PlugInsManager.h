@@ -108,7 +108,6 @@ public:
         // Engine value count of a float parameter; 0 for data.
         std::int32_t mValueCount = 0;
 
-        bool IsData() const { return !mValue.IsFloat(); }
         // The bytes the audio side may write into a data request.
         std::uint32_t GetDataCapacity() const;
         // The last value read, sized (message thread).

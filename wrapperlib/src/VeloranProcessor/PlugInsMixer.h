@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/PerfLogger.h"
+#include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorInterface.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
@@ -150,7 +151,6 @@ public:
     // The identifier of slot 0's "CPU" parameter; -1 reports nothing.
     int32 mLoadParamId = -1;
 
-    float GetSampleRate() const { return mSampleRate; }
     std::optional<uint32> GetEngineBlockSize() const { return mEngineBlockSize; }
     uint32 GetRefreshPeriod() const { return mRefreshPeriod; }
     uint32 GetRefreshElapsed() const { return mRefreshElapsed; }
@@ -193,6 +193,7 @@ public:
     static bool Release(std::atomic<uint32>& word, uint32 expected);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // Row 2's record is written by the worker: each row on lines of its own.
     struct alignas(64) SlotRunner
     {

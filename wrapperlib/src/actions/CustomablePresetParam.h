@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
 #include <cstdint>
@@ -44,11 +45,11 @@ public:
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
     bool IsLocked() const { return mLocked; }
-    std::uint64_t GetNbItems() const { return mNbItems; }
     const std::vector<float>& GetCustomValues() const { return mCustomValues; }
     const Settings& GetSettings() const { return mSettings; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void HandleNotification(ParamId id, ChangeSource source);
     void ApplyPresetSet(ChangeSource source);
     std::uint64_t GetPresetIndex();

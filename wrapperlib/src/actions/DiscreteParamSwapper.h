@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
@@ -29,10 +30,10 @@ public:
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
-    std::int32_t GetCurrentIndex() const { return mCurrentIndex; }
     ChangeSource GetChangeSource() const { return mChangeSource; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Handle(ParamId id, const ParamValue& value);
 
     std::int32_t mCurrentIndex = 0;

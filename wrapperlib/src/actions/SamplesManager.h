@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
@@ -139,9 +140,9 @@ public:
 
     const FilePathIndexSet& GetIndexSet() const { return mIndexes; }
     ChangeSource GetChangeSource() const { return mChangeSource; }
-    bool IsBusy() const { return mBusy; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     int SamplePosition(ParamId id) const;
     int ProcessorPosition(ParamId id) const;
     bool SaveChain(int indexId);

@@ -33,6 +33,7 @@
 #include "quillon/src/controller/QuillonController.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "quillon/src/controller/tests/EditorTestSupport.h"
+#include "quillon/src/controller/tests/Inside.h"
 #include "tools/hostkit/EditorWindow.h"
 #include "tools/hostkit/Vst3Host.h"
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
@@ -91,6 +92,7 @@ bool WaitFor(Condition condition, int seconds = 20)
     return Veloran::Quillon::Testing::WaitFor(condition, seconds, kPollMs);
 }
 
+using Veloran::Inside;
 using Veloran::WrapperLib::ComputerKeyboard;
 using Veloran::WrapperLib::PluginEditor;
 using Veloran::WrapperLib::PluginMessageLoop;
@@ -859,7 +861,7 @@ TEST_F(ComputerKeyboardTest, LetterKeysPlayNotesByScanCodeAndRepeatsPlayNothingM
 {
     RidedBaseView& view = OpenView();
     UseStandIns(view);
-    ASSERT_TRUE(view.GetComputerKeyboard().IsEnabled()) << "the standalone application's keyboard";
+    ASSERT_TRUE(Inside(view.GetComputerKeyboard()).IsEnabled()) << "the standalone application's keyboard";
     auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
     EXPECT_TRUE(OnMessageThread([&] { return editor.GetBuilder()->GetBuildContext().mHostNameTest; }))
         << "the editor is built for the standalone application";
@@ -968,7 +970,7 @@ TEST_F(EditorServicesTest, InADawTheLettersAreNotNotes)
 {
     RidedBaseView& view = OpenView();
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        EXPECT_FALSE(view.GetComputerKeyboard().IsEnabled());
+        EXPECT_FALSE(Inside(view.GetComputerKeyboard()).IsEnabled());
         EXPECT_FALSE(view.keyPressed(juce::KeyPress('a', {}, 'a')));
     });
 }

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/IPC/IPCServer.h"
 #include "wrapperlib/src/IPC/NamedPipeClient.h"
 #include "wrapperlib/src/IPC/NamedPipeServer.h"
+#include "wrapperlib/src/IPC/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 
 using namespace Veloran::IPC;
 using namespace Veloran::IPC::Testing;
+using Veloran::Inside;
 
 namespace
 {
@@ -604,7 +606,7 @@ TEST_F(ServerFixture, SecondServerOfTheSameNameIsRefusedAndStaleSocketIsReplaced
     StartEcho();
     NamedPipeServer second("test");
     EXPECT_FALSE(second.Start([](std::shared_ptr<IMessageServer::Session>, const std::string&, bool) {}));
-    EXPECT_NE(second.GetLastError().find("another server"), std::string::npos);
+    EXPECT_NE(Inside(second).GetLastError().find("another server"), std::string::npos);
 
     // A socket file left by a server that died.
     mServer->Stop();
@@ -861,7 +863,7 @@ TEST_F(ClientFixture, FolderOpenToOthersIsRefusedByBothEnds)
     ASSERT_EQ(::chmod(mFolder.Path().c_str(), 0755), 0);
     NamedPipeServer server("test");
     EXPECT_FALSE(server.Start([](std::shared_ptr<IMessageServer::Session>, const std::string&, bool) {}));
-    EXPECT_NE(server.GetLastError().find("open to other users"), std::string::npos);
+    EXPECT_NE(Inside(server).GetLastError().find("open to other users"), std::string::npos);
     NamedPipeClient client("me", "test", nullptr, 1000, false);
     EXPECT_EQ(client.Connect().mCode, kIPCNotConnected);
     ASSERT_EQ(::chmod(mFolder.Path().c_str(), 0700), 0);

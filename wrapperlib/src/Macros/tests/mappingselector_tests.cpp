@@ -86,10 +86,10 @@ TEST(MappingEntryListModel, HoldsAtMost36)
     }
     EXPECT_TRUE(list.Full());
     EXPECT_FALSE(list.Append(entry));
-    EXPECT_EQ(list.Size(), kMaxMappingEntries);
+    EXPECT_EQ(static_cast<std::size_t>(list.end() - list.begin()), kMaxMappingEntries);
     EXPECT_EQ(list[35].mSourceId, 35);
     list.Clear();
-    EXPECT_TRUE(list.Empty());
+    EXPECT_EQ(list.begin(), list.end());
 }
 
 TEST(MappingEntryEvaluation, AmountAndDirectLinks)

@@ -1,6 +1,7 @@
 #include "basictools/math/mapping/FormatFloat.h"
 #include "juceveloranlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
+#include "wrapperlib/src/Midi/tests/Inside.h"
 #include "wrapperlib/src/Midi/tests/MidiTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -12,6 +13,7 @@
 using namespace Veloran::JuceVeloranLib;
 using namespace Veloran::WrapperLib;
 using namespace Veloran::WrapperLib::Testing;
+using Veloran::Inside;
 
 namespace
 {
@@ -412,7 +414,7 @@ TEST_F(HardwareDisplay, ParameterMoveSendsNameValueAndControllerLine)
     EXPECT_EQ(mDisplay->GetDisplayText(), payload);
     EXPECT_EQ(Take(), std::vector<Bytes>{DisplayMessage(payload)});
     EXPECT_EQ(mDisplay->GetLongText(), "Filter Cutoff 12.5 ms");
-    EXPECT_EQ(mDisplay->GetValueText(), "12.5 ms");
+    EXPECT_EQ(Inside(*mDisplay).GetValueText(), "12.5 ms");
     const auto edits = mHost.TakeEdits();
     ASSERT_EQ(edits.size(), 1u);
     EXPECT_EQ(edits[0].mSource, 2);
@@ -442,7 +444,7 @@ TEST_F(HardwareDisplay, ValueTexts)
     for (const auto& c : cases)
     {
         mDisplay->ShowParameter(c.mId, c.mX, 1);
-        EXPECT_EQ(mDisplay->GetValueText(), c.mValue) << c.mId << " " << c.mX;
+        EXPECT_EQ(Inside(*mDisplay).GetValueText(), c.mValue) << c.mId << " " << c.mX;
     }
     // A 21-character value: 16 characters for line 2, cut to 15 by the payload.
     mDisplay->ShowParameter(kWave, 1.0f, 1);
@@ -452,7 +454,7 @@ TEST_F(HardwareDisplay, ValueTexts)
     // An empty unit shows the number alone.
     mHost.mDescriptors[kCutoff].mUnit.clear();
     mDisplay->ShowParameter(kCutoff, 0.125f, 1);
-    EXPECT_EQ(mDisplay->GetValueText(), "12.5");
+    EXPECT_EQ(Inside(*mDisplay).GetValueText(), "12.5");
 }
 
 TEST_F(HardwareDisplay, LongAndUtf8Names)
@@ -511,7 +513,7 @@ TEST_F(HardwareDisplay, WhichParametersShow)
     // A single mappable parameter shows its mapping name and its target's value.
     mDisplay->ShowParameter(kMacro, 0.125f, 1);
     EXPECT_EQ(mDisplay->GetLastName(), "Macro 1 >");
-    EXPECT_EQ(mDisplay->GetValueText(), "12.5 ms");
+    EXPECT_EQ(Inside(*mDisplay).GetValueText(), "12.5 ms");
     mHost.mMultiBoth = true;
     mDisplay->ShowParameter(kMacro, 0.125f, 1);
     EXPECT_EQ(mDisplay->GetLastName(), "P1 Macro 1 >");
@@ -564,7 +566,7 @@ TEST_F(HardwareDisplay, EngineSuppliesTheValueTextThroughTooltipParameters)
     // Without "TOOLTIP_UPDATE" the value text is built here.
     mHost.mHasTooltip = false;
     mDisplay->ShowParameter(kEngineBound, 0.25f, 3);
-    EXPECT_EQ(mDisplay->GetValueText(), Veloran::FormatFloat(0.25f, -1));
+    EXPECT_EQ(Inside(*mDisplay).GetValueText(), Veloran::FormatFloat(0.25f, -1));
 }
 
 TEST_F(HardwareDisplay, TicksThenThePresetTextAfterTwoSeconds)

@@ -2,6 +2,7 @@
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+using Veloran::Inside;
 using namespace Veloran::WrapperLib;
 
 namespace
@@ -385,7 +387,7 @@ TEST(BaseParameterAccessors, NameDefaultAndItems)
     EXPECT_EQ(param.GetType(), 1);
     EXPECT_EQ(param.GetNbItems(), 3u);
     EXPECT_FLOAT_EQ(param.GetDefaultNormalized(), 0.3f);
-    EXPECT_EQ(param.GetUnit(), "dB");
+    EXPECT_EQ(Inside<BaseParameter>(param).GetUnit(), "dB");
     param.SetName("");
     EXPECT_EQ(param.GetName(), "");
     param.SetDefaultNormalized(0.8f);

@@ -2,6 +2,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/Params/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+using Veloran::Inside;
 using namespace Veloran::WrapperLib;
 using Steinberg::Vst::ParameterInfo;
 using Steinberg::Vst::String128;
@@ -157,12 +159,12 @@ TEST_F(VstParamTest, UnitsShownToTheHost)
         d.mUnit = c.mUnit;
         auto param = Make(d);
         EXPECT_EQ(HostText(param->getInfo().units), c.mShown);
-        EXPECT_EQ(param->GetUnit(), c.mUnit);
+        EXPECT_EQ(Inside<BaseParameter>(*param).GetUnit(), c.mUnit);
     }
     auto param = Make(Continuous(0, 1));
     param->SetUnit("ms-s");
     EXPECT_EQ(HostText(param->getInfo().units), u"ms");
-    EXPECT_EQ(param->GetUnit(), "ms-s");
+    EXPECT_EQ(Inside<BaseParameter>(*param).GetUnit(), "ms-s");
 }
 
 TEST_F(VstParamTest, TitlesAreUtf8AndLimitedTo127Units)

@@ -218,8 +218,8 @@ TEST(ComponentHelpers, HostFamilyCodes)
     {
         int mHost;
         int mFamily;
-    } cases[] = {{1, 1},  {4, 1},  {7, 2},  {15, 3},  {22, 4}, {27, 4}, {11, 5}, {12, 5}, {38, 6},
-                 {13, 7}, {18, 8}, {16, 9}, {21, 10}, {0, 0},  {10, 0}, {14, 0}, {28, 0}};
+    } cases[] = {{1, 1},  {4, 1},  {5, 0},  {7, 2},  {15, 3},  {22, 4}, {24, 4}, {27, 4}, {11, 5}, {12, 5},
+                 {38, 6}, {13, 7}, {18, 8}, {16, 9}, {21, 10}, {0, 0},  {10, 0}, {14, 0}, {28, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(HostFamilyFromHostNumber(c.mHost), c.mFamily) << c.mHost;
 }

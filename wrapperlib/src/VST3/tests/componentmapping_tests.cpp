@@ -713,7 +713,7 @@ TEST_F(ComponentMappingTest, TheMappingPagesReachThePresetBrowserAndEditPartsThr
         EXPECT_EQ(host.GetPresetPartInstrument(2), 0u) << "a part the preset does not have";
     });
     // The default macros drive host-visible parameters only.
-    EXPECT_FALSE(mComponent->HasMacroMappedToInternalParam());
+    EXPECT_FALSE(mMapping->HasMacroMappedToInternalParam());
 }
 
 // ---- The remote console through the component ------------------------------------------------

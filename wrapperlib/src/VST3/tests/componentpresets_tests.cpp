@@ -407,7 +407,7 @@ TEST_F(ComponentPresetsTest, PresetLoadedThroughTheManagerSetsTheParameters)
     EXPECT_EQ(manager->GetEditedIdentity().mName, preset.mId.mName);
     EXPECT_FALSE(manager->IsPresetLoading());
     EXPECT_FALSE(component->IsPresetLoadingMarkSet());
-    EXPECT_FALSE(component->IsPresetLoading());
+    EXPECT_FALSE(component->IsRestoringState());
 }
 
 namespace
@@ -805,7 +805,7 @@ TEST_F(ComponentPresetsTest, ReservedKeysAreConsumedAsTheStateSays)
         EXPECT_EQ(component->HasRestoredBrowserInfo(), c.mBrowserInfo) << c.mKeys.begin()->first;
         EXPECT_EQ(component->GetPresetBrowserController()->mBrowserInfoRestored, c.mBrowserInfo)
             << c.mKeys.begin()->first;
-        EXPECT_FALSE(component->IsPresetLoading());
+        EXPECT_FALSE(component->IsRestoringState());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 #include "wrapperlib/src/actions/SlotRecord.h"
@@ -196,7 +197,7 @@ TEST_F(SlotTest, SameInstrumentTwiceKeepsTheSetAndZeroEmptiesIt)
 
         ASSERT_TRUE(Create(0, false, 0));
         EXPECT_EQ(mComponent->getParameterCount(), 0);
-        EXPECT_EQ(mComponent->GetInternalParamCount(0), 0u);
+        EXPECT_EQ(Inside<BaseController>(*mComponent).GetInternalParamCount(0), 0u);
         EXPECT_EQ(mComponent->GetSlotInstrumentId(0), 0u);
         EXPECT_FALSE(mComponent->GetReservedIds().GetGeneralParamId(0, kGeneralSlotActive1).has_value());
     });
@@ -577,7 +578,7 @@ TEST_F(SlotTest, EmptyInstrumentClearsASecondarySlot)
     preferences.SetParamPref("Depth", 0.5f);
     mComponent->SetRefreshPending(2, true);
     PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->LoadSlotContent(2, 0); });
-    EXPECT_EQ(mComponent->GetInternalParamCount(2), 0u);
+    EXPECT_EQ(Inside<BaseController>(*mComponent).GetInternalParamCount(2), 0u);
     EXPECT_FALSE(mComponent->SlotHasContent(2));
     EXPECT_EQ(mComponent->FindCurrentParamInterface(2000000u), nullptr);
     EXPECT_FALSE(mComponent->GetReservedIds().GetGeneralParamId(2, kGeneralSlotActive1).has_value());
@@ -868,7 +869,7 @@ void RunSecondPartScenario()
     PluginMessageLoop::GetInstance().RunLocked([&] {
         component->LoadSlotContent(1, JuceVeloranLib::OwnInstrumentIndex);
         EXPECT_EQ(component->GetSlotInstrumentId(1), JuceVeloranLib::OwnInstrumentIndex);
-        EXPECT_EQ(component->GetInternalParamCount(1), component->GetInternalParamCount(0));
+        EXPECT_EQ(Inside(*component).GetInternalParamCount(1), Inside(*component).GetInternalParamCount(0));
         ASSERT_NE(plugins.GetPendingPlugin(1), nullptr);
         EXPECT_TRUE(plugins.GetPendingPlugin(1)->HasEngine());
         component->ApplyAlternateSet(1, 0);

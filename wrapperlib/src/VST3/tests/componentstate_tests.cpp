@@ -211,7 +211,7 @@ TEST_F(ComponentStateTest, RoundTripRestoresTheSavedValues)
     EXPECT_EQ(Snapshot(), expected);
     EXPECT_TRUE(mComponent->mHostStateReceived);
     EXPECT_TRUE(mComponent->GetStoredHostState().mId.mFromHostState);
-    EXPECT_FALSE(mComponent->IsPresetLoading());
+    EXPECT_FALSE(mComponent->IsRestoringState());
 }
 
 // The state is the preset manager's: without one none is written, and one
@@ -243,7 +243,7 @@ TEST_F(ComponentStateTest, WithoutAPresetManagerNoStateIsWrittenOrApplied)
     EXPECT_EQ(data.mFloatValues, copy.mFloatValues);
     EXPECT_TRUE(data.mId == copy.mId);
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_FALSE(mComponent->IsPresetLoading());
+    EXPECT_FALSE(mComponent->IsRestoringState());
 
     // A host state is still read and handed to the message thread.
     ASSERT_EQ(Restore(state), kResultOk);

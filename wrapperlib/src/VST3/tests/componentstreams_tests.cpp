@@ -10,6 +10,7 @@
 #include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <optional>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace Veloran::WrapperLib
 {
@@ -103,7 +106,7 @@ TEST_F(ComponentStreams, SetupProcessingGivesTheEnginesWhatTheHostSetUp)
 
     ProcessSetup refused{kRealtime, kSample64, 512, 96000.0};
     EXPECT_EQ(component->setupProcessing(refused), Steinberg::kResultFalse);
-    EXPECT_EQ(component->GetMixer()->GetSampleRate(), 96000.0f);
+    EXPECT_EQ(Inside(*component->GetMixer()).GetSampleRate(), 96000.0f);
     EXPECT_FLOAT_EQ(component->GetSlotMixControl().fastFadeStep, static_cast<float>(200.0 / 96000.0));
 }
 

@@ -1,4 +1,5 @@
 #include "wrapperlib/src/Params/GuiParamController.h"
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+using Veloran::Inside;
 using namespace Veloran::WrapperLib;
 using Veloran::WrapperLib::Testing::FakeComponent;
 using Veloran::WrapperLib::Testing::InstrumentDescBuilder;
@@ -366,5 +368,5 @@ TEST_F(FakeComponentTest, DisplayNameDefaultMappingAndUnit)
     EXPECT_DOUBLE_EQ(mComponent.FindVstParam(mVolume)->toPlain(0.5), 5.0);
     mComponent.SetParamUnit(mVolume, "s-ms");
     EXPECT_EQ(mComponent.GetParamDescriptor(mVolume).mUnit, "s-ms");
-    EXPECT_EQ(mComponent.FindParam(mVolume)->GetUnit(), "s-ms");
+    EXPECT_EQ(Inside(*mComponent.FindParam(mVolume)).GetUnit(), "s-ms");
 }

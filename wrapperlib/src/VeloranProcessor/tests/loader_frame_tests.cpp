@@ -3,6 +3,7 @@
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+using Veloran::Inside;
 using Veloran::WrapperLib::ContentLoader;
 using Veloran::WrapperLib::InstrumentParamDesc;
 using Veloran::WrapperLib::InstrumentParamDescArray;
@@ -253,7 +255,7 @@ TEST(LoaderFrame, ReadContentTurnsErrorsIntoFailureAndReadsAPathOnce)
     const std::string host = "Some Host";
     ContentLoader first(NewInstrumentId(), true, {});
     EXPECT_EQ(first.Load(path, const_cast<std::string*>(&host)), Veloran::kLoadFailed);
-    EXPECT_EQ(first.GetHostApplicationName(), host);
+    EXPECT_EQ(Inside(first).GetHostApplicationName(), host);
 
     // The same path is not read again in the process: the processor that the
     // file now declares is never registered.

@@ -852,7 +852,7 @@ TEST_F(PlugInsManagerBinding, FeedbackListsFollowTheEngineValues)
     ASSERT_EQ(front.mListB.size(), 1u);
     EXPECT_EQ(front.mListA[0].mParamIndex, kInternal | 1);
     EXPECT_EQ(front.mListA[0].mEngineIndex, kTable);
-    EXPECT_TRUE(front.mListA[0].IsData());
+    EXPECT_FALSE(front.mListA[0].mValue.IsFloat());
     EXPECT_EQ(front.mListA[0].mValueCount, 0);
     EXPECT_EQ(front.mListA[1].mParamIndex, 0u);
     EXPECT_EQ(front.mListA[1].mEngineIndex, kGain);
@@ -904,7 +904,7 @@ TEST_F(PlugInsManagerBinding, FeedbackDataNeverGrowsPastItsBlock)
     Plugin& slot0 = *manager.GetActivePlugin(0);
     ASSERT_TRUE(manager.CheckBinding(slot0, 1, Context()));
     const PlugInsManager::FeedbackRequest& request = manager.GetFrontFeedbackBuffer(0).mListA[0];
-    ASSERT_TRUE(request.IsData());
+    ASSERT_FALSE(request.mValue.IsFloat());
     EXPECT_EQ(request.GetDataCapacity(), ParamValue::kInlineCapacity);
     const std::uint8_t* storage = request.mValue.GetData();
     // The engine keeps up to 16 bytes and answers as many as it was offered.

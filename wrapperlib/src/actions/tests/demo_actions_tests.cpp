@@ -2,6 +2,7 @@
 // description, and every action it declares driven through parameter changes.
 
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/actions/EngineCache.h"
@@ -20,6 +21,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace Veloran::WrapperLib::Testing
 {
@@ -134,7 +137,7 @@ TEST_F(DemoActionsTest, MuteTypeRenamesTheAmountKnob)
     Set("Mute Amount", 0.9f);
     Set("Mute Type", Item(1, 4));
     EXPECT_EQ(amount->GetName(), "Cup Distance");
-    EXPECT_EQ(amount->GetUnit(), "mm");
+    EXPECT_EQ(Inside(*amount).GetUnit(), "mm");
     EXPECT_FLOAT_EQ(Value("Mute Amount"), 0.9f);
     Set("Mute Type", Item(3, 4));
     EXPECT_EQ(amount->GetName(), "Plunger Wah");

@@ -2,6 +2,7 @@
 #include "wrapperlib/src/actions/ParamForcer.h"
 #include "wrapperlib/src/actions/ProxyParam.h"
 #include "wrapperlib/src/actions/tests/ActLinkTestSupport.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace Veloran::WrapperLib::Testing
 {
@@ -194,7 +197,7 @@ TEST_F(ForcingTest, SwapperConnectsTheTargetToTheChosenProxy)
     auto action = DiscreteParamSwapper::Create(Creation(kSwapper));
     Set("T", 0.2f, 1); // silently
     Set("SEL", 0.5f);  // item 1
-    EXPECT_EQ(action->GetCurrentIndex(), 1);
+    EXPECT_EQ(Inside(*action).GetCurrentIndex(), 1);
     EXPECT_FLOAT_EQ(Get("X1"), 0.2f);
     EXPECT_FLOAT_EQ(Get("T"), 0.2f);
 
@@ -232,7 +235,7 @@ TEST_F(ForcingTest, SelectorPositionsPickItems)
     {
         SCOPED_TRACE(c.mPosition);
         action->ParamChangedNotification(Id("SEL"), ParamValue(c.mPosition), 13);
-        EXPECT_EQ(action->GetCurrentIndex(), c.mIndex);
+        EXPECT_EQ(Inside(*action).GetCurrentIndex(), c.mIndex);
     }
 }
 
@@ -263,7 +266,7 @@ TEST_F(ForcingTest, SwapperWritesNothingWhenTheTargetCantBeRead)
         <proxy_param title="X0"/><proxy_param title="X1"/><proxy_param title="X2"/></discrete_param_swapper>)"));
     Set("X1", 0.3f, 1);
     Set("SEL", 0.5f);
-    EXPECT_EQ(action->GetCurrentIndex(), 1);
+    EXPECT_EQ(Inside(*action).GetCurrentIndex(), 1);
     EXPECT_FLOAT_EQ(Get("X1"), 0.3f);
 }
 

@@ -1,6 +1,9 @@
 #include "basictools/math/mapping/PotardMapping.h"
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/actions/ParamInfoModifier.h"
 #include "wrapperlib/src/actions/tests/ResetActionsTestSupport.h"
+
+using Veloran::Inside;
 
 namespace Veloran::WrapperLib::Testing
 {
@@ -44,7 +47,7 @@ TEST_F(ParamInfoModifierTest, EachItemAppliesItsRecord)
     mComponent.ClearEditCalls();
     Edit("Shape", 0.0f);
     EXPECT_EQ(Knob().GetName(), "Cutoff");
-    EXPECT_EQ(Knob().GetUnit(), "Hz");
+    EXPECT_EQ(Inside(Knob()).GetUnit(), "Hz");
     EXPECT_FLOAT_EQ(KnobDescriptor().mMapping.GetMax(), 100.0f);
     EXPECT_FLOAT_EQ(Knob().GetDefaultNormalized(), 0.5f);
     auto calls = Performed();
@@ -57,7 +60,7 @@ TEST_F(ParamInfoModifierTest, EachItemAppliesItsRecord)
     mComponent.ClearEditCalls();
     Edit("Shape", 0.5f);
     EXPECT_EQ(Knob().GetName(), "Resonance");
-    EXPECT_EQ(Knob().GetUnit(), "Hz");
+    EXPECT_EQ(Inside(Knob()).GetUnit(), "Hz");
     EXPECT_FLOAT_EQ(Knob().GetDefaultNormalized(), 0.25f);
     EXPECT_EQ(Performed().size(), 1u);
 

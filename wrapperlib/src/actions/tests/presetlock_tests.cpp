@@ -1,5 +1,6 @@
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 #include "wrapperlib/src/actions/tests/LimitTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace Veloran::WrapperLib::Testing
 {
@@ -270,7 +273,7 @@ TEST_F(PresetActionTest, CustomFailedCreationLeavesNoListener)
 TEST_F(PresetActionTest, CustomPresetItemsWriteTheirSets)
 {
     auto custom = MakeCustom(kCustomXml);
-    EXPECT_EQ(custom->GetNbItems(), 4u);
+    EXPECT_EQ(Inside(*custom).GetNbItems(), 4u);
     struct Case
     {
         float preset;

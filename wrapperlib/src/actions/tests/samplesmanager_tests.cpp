@@ -8,6 +8,7 @@
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 #include "wrapperlib/src/actions/tests/ActionTestSupport.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 #include "wrapperlib/src/actions/tests/SamplesTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -19,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace Veloran::WrapperLib::Testing
 {
@@ -254,7 +257,7 @@ TEST_F(SamplesManagerTest, ApplySampleSendsThePathAndStoresTheRecord)
     EXPECT_EQ(ProcessorPath(), "");
     EXPECT_EQ(StoredRecord(), Record("Factory/x.wav", 0, 0));
     EXPECT_EQ(manager.ApplySample(Record("Factory/x.wav", 0, 0), mPathId, true, path), ISamplesManager::kInternalError);
-    EXPECT_FALSE(manager.IsBusy());
+    EXPECT_FALSE(Inside(manager).IsBusy());
 }
 
 TEST_F(SamplesManagerTest, ApplySampleRefusesAPathOf256Bytes)
@@ -312,7 +315,7 @@ TEST_F(SamplesManagerTest, SampleParameterChangeAppliesTheRecordAndTellsTheListe
     EXPECT_EQ(ProcessorPath(), file);
     // The manager's own writes started no handling of their own.
     EXPECT_EQ(listener.mCalls.size(), 1u);
-    EXPECT_FALSE(manager.IsBusy());
+    EXPECT_FALSE(Inside(manager).IsBusy());
     manager.RemoveListener(&listener);
 }
 
@@ -326,7 +329,7 @@ TEST_F(SamplesManagerTest, FailedApplyingLowersBusyAndKeepsTheEnginePath)
     SetData(mSampleId, JuceVeloranLib::SaveAudioSample(Record("User/k.wav", 5, 0)));
     ASSERT_EQ(listener.mCalls.size(), 1u);
     EXPECT_EQ(listener.mCalls[0].mResult, ISamplesManager::kIndexerNotFound);
-    EXPECT_FALSE(manager.IsBusy());
+    EXPECT_FALSE(Inside(manager).IsBusy());
     // A resolved record whose index chain can't be saved leaves the path as it was.
     const std::string absolute = SamplesFolderFixture::WriteText(mFolder.Root() / "abs.wav", "x");
     AudioSample noIndex(absolute); // names no index
@@ -334,7 +337,7 @@ TEST_F(SamplesManagerTest, FailedApplyingLowersBusyAndKeepsTheEnginePath)
     std::string path;
     EXPECT_EQ(manager.ApplySample(noIndex, mSampleId, true, path), ISamplesManager::kIndexerNotFound);
     EXPECT_EQ(ProcessorPath(), std::string("/kept.wav") + '\0');
-    EXPECT_FALSE(manager.IsBusy());
+    EXPECT_FALSE(Inside(manager).IsBusy());
     manager.RemoveListener(&listener);
 }
 
@@ -345,7 +348,7 @@ TEST_F(SamplesManagerTest, RelativeProcessorPathIsWrittenBackInFull)
     SetData(mPathId, std::string("Factory/x.wav") + '\0');
     EXPECT_EQ(StoredRecord(), Record("Factory/x.wav", 0, 0));
     EXPECT_EQ(ProcessorPath(), file + std::string(1, '\0'));
-    EXPECT_FALSE(manager.IsBusy());
+    EXPECT_FALSE(Inside(manager).IsBusy());
 
     // A relative path that climbs out is not followed.
     SamplesFolderFixture::WriteText(mFolder.Root() / "data" / "escape.wav", "x");
@@ -431,7 +434,7 @@ TEST_F(SamplesManagerTest, StorePackFolderIsAnExtraSamplesFolder)
     EXPECT_TRUE(manager.GetExtraSamplesFolder().empty());
     SetData(mSampleId, record);
     EXPECT_EQ(ProcessorPath(), "");
-    EXPECT_FALSE(manager.IsBusy());
+    EXPECT_FALSE(Inside(manager).IsBusy());
 }
 
 TEST_F(SamplesManagerTest, StorePackFolderComesBackAfterAPresetLoad)

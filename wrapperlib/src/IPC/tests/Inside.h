@@ -1,0 +1,22 @@
+#pragma once
+
+// What the tests read inside this folder's classes.
+
+#include "basictools/TestAccess.h"
+#include "wrapperlib/src/IPC/NamedPipeServer.h"
+
+#include <mutex>
+#include <string>
+
+template <>
+struct Veloran::TestAccess<Veloran::IPC::NamedPipeServer>
+{
+    Veloran::IPC::NamedPipeServer& o;
+
+    // The reason of the last failed Start.
+    std::string GetLastError() const
+    {
+        std::lock_guard<std::mutex> lock(o.mErrorMutex);
+        return o.mLastError;
+    }
+};
