@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/CableStyle.h"
 
 #include <cstdint>
@@ -52,7 +53,6 @@ public:
     void DragFreeEnd(double x, double y);
 
     CableStyle& GetComponent() { return *mStyle; }
-    const std::vector<CablePoint>& GetPoints() const { return mPoints; }
     void SetMousePressed(bool pressed) { mMousePressed = pressed; }
     // Every point starts without stiffness; tests give one to see the bending step.
     void SetBendingStiffness(double stiffness)
@@ -60,10 +60,9 @@ public:
         for (CablePoint& p : mPoints)
             p.mBendingStiffness = stiffness;
     }
-    // Steps run by the last Step.
-    int GetLastStepCount() const { return mLastStepCount; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void LinkPoints();
 
     std::unique_ptr<CableStyle> mStyle;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -82,15 +83,10 @@ public:
     // The undo system drags go through; by default the builder's preset manager's.
     void SetUndoSystem(IUndoSystem* undo) { mUndo = undo; }
 
-    // ---- Read by tests ----
-    const std::vector<std::unique_ptr<Cable>>& GetCables() const { return mCables; }
-    Cable& GetCurrentCable() { return *mCurrentCable; }
-    CableDragState GetDragState() const { return mDragState; }
-    const std::vector<CableSubMenu>& GetOutputSubMenus() const { return mOutputSubMenus; }
-    const CableParams& GetCableParams() const { return mCableParams; }
     std::int32_t GetItemIndex(std::size_t input);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void UpdateCable(std::size_t k);
     void Write(std::size_t input, std::int32_t item);
     std::int32_t InputPosition(const DeclarativeUI::SmartComponent* component) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -48,11 +49,9 @@ public:
 
     int GetPointCount() const { return static_cast<int>(mPoints.size()); }
     DraggablePoint& GetPoint(int index) const { return *mPoints[static_cast<std::size_t>(index)]; }
-    int GetMaxPoints() const { return mMaxPoints; }
     int GetPointSize() const { return mPointSize; }
     int GetReferenceHeight() const { return mReferenceHeight; }
     const Attributes& GetAttributes() const { return mAttributes; }
-    const juce::Path& GetCurvePath() const { return mCurvePath; }
 
     void PointDragged(DraggablePoint& point, int index, juce::Point<int> centre,
                       const juce::MouseEvent& event) override;
@@ -73,6 +72,7 @@ protected:
     int mMaxPoints = kDefaultMaxPoints;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Renumber();
 
     Attributes mAttributes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/curves/CurveSmallView.h"
 
 #include <vector>
@@ -34,11 +35,8 @@ public:
                                                                  DeclarativeUI::UIBuilderContext& context);
 
     void SetTool(int tool) { mTool = tool; }
-    int GetTool() const { return mTool; }
     void Undo();
     void Redo();
-    std::size_t GetUndoDepth() const { return mUndoStack.size(); }
-    std::size_t GetRedoDepth() const { return mRedoStack.size(); }
     // Curve space: x and y from -1 to 1, limited.
     juce::Point<float> ToCurve(juce::Point<float> pixel) const;
     // The index a curve-space x falls on.
@@ -57,6 +55,7 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ApplyTool(juce::Point<float> at);
     void DrawLine(std::vector<float>& values, float x1, float y1, float x2, float y2) const;
     void BuildPaths();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -53,14 +54,6 @@ public:
     void UpdateTrackingGradient();
     void UpdateTracking();
 
-    int GetPointCount() const { return mPointCount; }
-    int GetSteps() const { return mSteps; }
-    int GetAge(int index) const { return mAges[static_cast<std::size_t>(index)]; }
-    int GetDirection() const { return mDirection; }
-    bool IsActive() const { return mActive; }
-    const juce::Path& GetCurvePath() const { return mCurvePath; }
-    const std::vector<juce::Path>& GetRemanencePaths() const { return mRemanencePaths; }
-    const juce::Path& GetDotsPath() const { return mDotsPath; }
     // The curve data as the parameter holds it, or empty.
     std::vector<float> ReadCurve();
 
@@ -82,6 +75,7 @@ protected:
     juce::Path mDotsPath;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float ValueOf(std::uint32_t id);
 
     Roles mRoles;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -44,12 +45,12 @@ public:
     juce::Point<int> ValueToPixel(juce::Point<float> value) const;
     juce::Point<float> PixelToValue(juce::Point<float> pixel) const;
     juce::Point<float> GetPoint(int k) const { return mPoints[static_cast<std::size_t>(k - 1)]; }
-    int GetSelected() const { return mSelected; }
     bool IsHighlighted(int segment) const { return mHighlights[static_cast<std::size_t>(segment - 1)]; }
     // The first highlighted segment, 0 for none: the one drawn in the highlight colour.
     int DrawnHighlight() const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t Entry(int entry) const;
     float Read(int entry);
     void Write(int entry, float value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -39,13 +40,13 @@ public:
     juce::Point<float> ToCurve(juce::Point<float> pixel) const;
     juce::Point<int> ToPixel(float x, float y) const;
     juce::Point<int> HandlePixel(int handle) const;
-    int GetSelectedHandle() const { return mSelected; }
 
     juce::Colour mLineColour{0x00000000u};
     juce::Colour mArrowColour{0x00000000u};
     juce::Colour mBackground{0x00000000u};
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float Read(int index);
     void Write(int index, float value);
     void SetHandle(float x, float y);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/widgets/curves/BasicCurveEditor.h"
 
@@ -28,8 +29,6 @@ public:
     void UpdateViewFromModel(std::uint32_t id) override;
     // The count and every point, on a 128-value grid per axis.
     void SendToParameters();
-    int GetHit(int index) const { return mHits[static_cast<std::size_t>(index)]; }
-    bool IsFading() const { return isTimerRunning(); }
     // One timer period of the fading columns.
     void StepHits();
 
@@ -46,6 +45,7 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override { StepHits(); }
     float ValueOf(std::uint32_t id);
     void BeginGesture();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -142,15 +143,12 @@ public:
 
     // ---- State (read by tests and subclasses) -----------------------------------
     int GetCount() const { return mCount; }
-    int GetSelected() const { return mSelected; }
-    int GetMaxPoints() const { return mMaxPoints; }
     float GetX(int i) const { return mX[static_cast<std::size_t>(i)]; }
     float GetY(int i) const { return mY[static_cast<std::size_t>(i)]; }
     float GetTension(int i) const { return mTension[static_cast<std::size_t>(i)]; }
     DraggablePoint* GetPoint(int i) const;
     BendableSegment* GetSegment(int i) const;
     RandomnessMarker* GetMarker(int i) const;
-    const juce::Path& GetPath() const { return mPath; }
     float GetMaxTension() const { return mMaxTension; }
     bool SetsValueOnMouseUp() const { return mSetValueOnMouseUp; }
     float GetScale() const;
@@ -214,5 +212,8 @@ protected:
     // The name of the undo step that the next BeginUserEdit opens, after the component's name.
     std::string mUserEditName = kEditingEnvelope;
     static constexpr const char* kEditingEnvelope = " : Editing Envelope";
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 
 #include <array>
@@ -61,13 +62,10 @@ public:
     void PlacePin(int pin);
     void DragPin(int pin, int x);
 
-    int GetLoopStart() const { return mLoopStart; }
-    int GetLoopEnd() const { return mLoopEnd; }
-    bool IsLoopShown() const { return mLoopShown; }
-    LooperPin& GetPin(int pin) const { return *mPins[static_cast<std::size_t>(pin)]; }
     int mDraggedPin = -1;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void WriteIndex(std::uint32_t id, int index);
     int CentreOf(int i) const;
     int MaxLoopEnd() const { return mLoopOnLastPoint ? mCount - 1 : mCount - 2; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeEdit.h"
 #include "juceveloranlib/src/widgets/envelopes/IMultiPointEnvelopeEditor.h"
@@ -81,13 +82,12 @@ public:
 
     // ---- State read by tests ---------------------------------------------------------
     bool SendsToProcessor() const { return mSendToProcessor; }
-    int GetHits(int note) const { return mHits[static_cast<std::size_t>(note)]; }
-    int GetHitHeight(int note) const { return mHitHeights[static_cast<std::size_t>(note)]; }
 
     // The octave label at grid position k (note 12k): "C-2" .. "C8".
     static std::string OctaveLabel(int k) { return "C" + std::to_string(k - 2); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // The block's words, values that are no number as 0 (false then).
     static bool ReadRecord(const std::vector<std::uint8_t>& block, Record& record);
     // The nine one-pixel columns of a note's glow.

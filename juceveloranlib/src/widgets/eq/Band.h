@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 
@@ -63,11 +64,9 @@ public:
 
     void UpdateViewFromModel(std::uint32_t paramId) override;
 
-    int GetKind() const { return mKind; }
     int GetIndex() const { return mIndex; }
     double GetFrequency() const { return mFrequency; }
     double GetGain() const { return mGain; }
-    double GetQuality() const { return mQuality; }
     bool IsOn() const { return mOn; }
     bool HasRole(Role role) const { return mRoleIds[role] != kNoParam; }
     const std::vector<double>& GetMagnitudes() const { return mMagnitudes; }
@@ -75,6 +74,7 @@ public:
     double MagnitudeAt(double frequency) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float ReadRole(Role role);
     void WriteRole(Role role, float normalized);
     void Changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -62,15 +63,10 @@ public:
     double RowOfMagnitude(double magnitude) const;
     juce::Point<int> HandleCentre(int band) const;
 
-    std::size_t GetBandCount() const { return mBands.size(); }
     Band& GetBand(std::size_t band) const { return *mBands[band]; }
-    DraggablePoint& GetHandle(std::size_t band) const { return *mHandles[band]; }
-    const std::vector<double>& GetCurve() const { return mCurve; }
-    const std::vector<int>& GetMinorColumns() const { return mMinorColumns; }
-    const std::vector<int>& GetMajorColumns() const { return mMajorColumns; }
-    juce::Colour GetGridColour() const { return mGridColour; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     static constexpr std::int32_t kEditedBand = 0;
     bool HasEditedBand() const { return mParamIds[kEditedBand] != kNoParam; }
     void RebuildCurve();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -78,8 +79,6 @@ public:
 
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
-    // The "pin-image" picture as fetched once the children had loaded; null without one.
-    const juce::Image& GetPinImage() const { return mPinImage; }
     void PaintBackground(juce::Graphics& g) override;
     void UpdateViewFromModel(std::uint32_t paramId) override;
 
@@ -105,13 +104,12 @@ public:
 
     const Band& GetBand(int band) const { return mBands[static_cast<std::size_t>(band)]; }
     DraggablePoint& GetHandle(int band) const { return *mHandles[static_cast<std::size_t>(band)]; }
-    int GetSelectedBand() const { return mSelected; }
     bool HasSelection() const { return mIds.size() > kSelectionSlot; }
     const juce::Path& GetCurvePath() const { return mCurvePath; }
-    const juce::Path& GetAreaPath() const { return mAreaPath; }
     int GetPlotHeight() const { return getHeight() - kTop - kBottom; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t IdOf(std::size_t slot) const { return mIds[slot]; }
     float Read(std::size_t slot) const;
     // A write inside the current gesture, opened on the first write.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/SharedComponentRow.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
@@ -57,9 +58,9 @@ public:
 
     std::vector<Entry> mEntries;
     std::int32_t mCurrentIndex = -1;
-    juce::ColourSelector& GetPicker() { return mPicker; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool IsValidIndex() const;
     juce::Colour StoredColour(juce::Colour colour) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -51,11 +52,8 @@ public:
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
 
-    std::int32_t GetMode() const { return mMode; }
-    bool IsPulsing() const { return isTimerRunning(); }
     // One pulse tick, for tests that step the pulse by hand.
     void StepPulse() { timerCallback(); }
-    const juce::Colour& GetDimmedActiveDiscColour() const { return mDimmedActiveDisc; }
     // The disc's area, inside the component.
     juce::Rectangle<float> GetDiscBounds() const;
 
@@ -74,6 +72,7 @@ public:
     void SetActiveDiscColour(juce::Colour colour) { mDimmedActiveDisc = DimmedDisc(colour); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override;
 
     std::int64_t mIndex = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 #include "juceveloranlib/src/widgets/extras/OpenGLKnobGeometry.h"
 
@@ -30,10 +31,9 @@ public:
 
     // The look of the next frame, as the OpenGL thread will draw it.
     OpenGLKnobLook GetLook() const;
-    const juce::Colour& GetDiscColour() const { return mDisc; }
-    bool IsBipolar() const { return mBipolar; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // Message thread: the value, colours and learn state of the next frame.
     void RefreshLook();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -48,12 +49,12 @@ public:
     void OnResized(DeclarativeUI::SmartComponent*) override { repaint(); }
     void OnMoved(DeclarativeUI::SmartComponent*) override { repaint(); }
 
-    bool IsShadowVisible() const { return mShadowVisible; }
     // The shadow as painted at the current height: radius (at least 1), offset, alpha byte.
     juce::DropShadow GetShadow() const;
     static juce::uint8 AlphaByte(float alpha);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void UpdateShadowVisibility(DeclarativeUI::SmartComponent* child);
 
     Settings mSettings;

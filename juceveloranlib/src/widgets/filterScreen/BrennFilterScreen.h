@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
 
 namespace Veloran::JuceVeloranLib::LumoraShared
@@ -17,9 +18,9 @@ public:
 
     void ComputeResponse(const std::vector<float>& frequencies, std::vector<float>& out) override;
     void OnParameterChanged(std::uint32_t id, bool& dirty) override;
-    float GetDrive() const { return mDrive; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t mDriveId = kNone;
     float mDrive = 0.0f;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
 
 namespace Veloran::JuceVeloranLib
@@ -23,11 +24,9 @@ public:
     // Power response in dB at frequency f of a comb of frequency F and gain g.
     static float Response(float f, float frequency, float gain, bool feedForward);
 
-    float GetFrequency() const { return mFreqValue; }
-    float GetGain() const { return mGainValue; }
-    bool IsFeedForward() const { return mFeedForward; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t mFreqId = kNone;
     std::uint32_t mFreqControllerId = kNone;
     std::uint32_t mGainId = kNone;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
 
 namespace Veloran::JuceVeloranLib::LumoraShared
@@ -21,9 +22,9 @@ public:
     std::uint32_t GetCutoffParam() override { return mShiftControllerId; }
     std::uint32_t GetResonanceParam() override { return mQualityControllerId; }
 
-    float GetVowel() const { return mVowel; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t mShiftId = kNone;
     std::uint32_t mShiftControllerId = kNone;
     std::uint32_t mQualityId = kNone;

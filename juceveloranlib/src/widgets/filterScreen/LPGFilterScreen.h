@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
 
 namespace Veloran::JuceVeloranLib::LumoraShared
@@ -20,10 +21,9 @@ public:
     std::uint32_t GetCutoffParam() override { return kNone; }
     std::uint32_t GetResonanceParam() override { return mLevelControllerId; }
 
-    float GetCorner() const { return mCorner; }
-    float GetOffset() const { return mOffset; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t mModeId = kNone;
     std::uint32_t mLevelId = kNone;
     std::uint32_t mLevelControllerId = kNone;

@@ -347,14 +347,6 @@ void LfoShapeScreen::BuildWave()
     ++mBuildCount;
 }
 
-std::vector<float> LfoShapeScreen::GetWave()
-{
-    std::lock_guard<std::recursive_mutex> lock(mLock);
-    if (mGeometryDirty)
-        BuildWave();
-    return mWave;
-}
-
 bool LfoShapeScreen::GetDot(juce::Point<float>& at)
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);

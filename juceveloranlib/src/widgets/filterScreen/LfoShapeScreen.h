@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -75,23 +76,11 @@ public:
     void UpdateChildrenBounds() override;
     void UpdateViewFromModel(std::uint32_t id) override;
 
-    // ---- Read by tests (message thread) ----
-    // The displayed wave, rebuilt first when it is due.
-    std::vector<float> GetWave();
-    const std::vector<int>& GetWaveforms() const { return mWaveforms; }
-    float GetShapePosition() const { return mShapePosition; }
-    bool IsUnipolar() const { return mUnipolar; }
-    bool IsFadeCurveShown() const { return mFadeCurveShown; }
-    float GetSettingValue(int index) const { return mSettingValues.at(static_cast<std::size_t>(index)); }
-    bool IsGeometryDirty() const { return mGeometryDirty; }
-    int GetBuildCount() const { return mBuildCount; }
-    // Repaints asked for since creation.
-    int GetRepaintCount() const { return mRepaints; }
-    std::uint32_t GetRoleId(Role role) const { return mRoleIds[role]; }
     // The dot's place (x, y from the bottom); false when it is hidden.
     bool GetDot(juce::Point<float>& at);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     DeclarativeUI::IParameterController* FindController(std::uint32_t id) { return FindScreenController(*this, id); }
     float NormalizedValueOf(std::uint32_t id) { return ScreenNormalizedValueOf(*this, id); }
     void BuildWave();

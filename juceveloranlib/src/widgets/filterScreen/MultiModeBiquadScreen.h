@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
 
 #include <map>
@@ -31,12 +32,10 @@ public:
     static float Response(float w, int mode, int family, int slope, float q);
     float GetQ() const;
 
-    int GetMode() const { return mMode; }
-    int GetFamily() const { return mFamily; }
-    int GetSlope() const { return mSlope; }
     static const std::map<std::string, int>& ModeTable();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t mTypeId = kNone;
     std::uint32_t mFamilyId = kNone;
     std::uint32_t mSlopeId = kNone;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
 
 namespace Veloran::JuceVeloranLib::LumoraShared
@@ -16,9 +17,9 @@ public:
 
     void ComputeResponse(const std::vector<float>& frequencies, std::vector<float>& out) override;
     void OnParameterChanged(std::uint32_t id, bool& dirty) override;
-    int GetStages() const { return mStages; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t mOrderId = kNone;
     int mStages = 0;
 };

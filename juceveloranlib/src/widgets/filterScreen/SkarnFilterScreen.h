@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
 
 namespace Veloran::JuceVeloranLib::LumoraShared
@@ -19,10 +20,9 @@ public:
     void OnParameterChanged(std::uint32_t id, bool& dirty) override;
     std::uint32_t GetResonanceParam() override { return mMode == 2 || mMode == 3 ? mWidthControllerId : kNone; }
 
-    int GetMode() const { return mMode; }
-    float GetWidth() const { return mWidth; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t mModeId = kNone;
     std::uint32_t mWidthId = kNone;
     std::uint32_t mWidthControllerId = kNone;

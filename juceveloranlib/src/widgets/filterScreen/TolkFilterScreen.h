@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
 
 namespace Veloran::JuceVeloranLib::LumoraShared
@@ -17,10 +18,9 @@ public:
 
     void ComputeResponse(const std::vector<float>& frequencies, std::vector<float>& out) override;
     void OnParameterChanged(std::uint32_t id, bool& dirty) override;
-    bool IsBandPass() const { return mBandPass; }
-    float GetMorph() const { return mMorph; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t mModeId = kNone;
     bool mBandPass = false;
     float mMorph = 0.0f;

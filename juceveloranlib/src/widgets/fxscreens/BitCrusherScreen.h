@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
 
@@ -24,10 +25,9 @@ public:
     void DrawBackgroundGL(FXCanvas& canvas) override;
     void ReadAttributes(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context);
 
-    float GetBits() const { return mBits; }
-    float GetDownsampling() const { return mDownsampling; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mBits = 0.0f;
     float mDownsampling = 1.0f;
     ParamMapping mBitsMapping;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
 
 #include <memory>
@@ -21,9 +22,9 @@ public:
     void ComputeCurve() override;
     void DrawFill(FXCanvas& canvas) override;
 
-    float GetRatio() const { return mRatio; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mThreshold = 0.0f;
     float mRatio = 1.0f;
     bool mMakeUp = false;

@@ -49,13 +49,6 @@ void DelayScreen::ComputeCurve()
     mEchoes = FXCurves::DelayEchoes(mArea, static_cast<float>(getWidth()), mEchoCount, mBarWidth, mFeedback, mPingPong);
 }
 
-std::vector<FXCurves::Bar> DelayScreen::GetEchoes()
-{
-    GetCurvePoints();
-    std::lock_guard<std::recursive_mutex> lock(mLock);
-    return mEchoes;
-}
-
 void DelayScreen::DrawBackgroundGL(FXCanvas& canvas)
 {
     const float mid = mArea.Mid();

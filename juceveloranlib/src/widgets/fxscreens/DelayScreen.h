@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/fxscreens/EchoScreen.h"
 
 #include <memory>
@@ -25,10 +26,8 @@ public:
     void DrawForegroundGL(FXCanvas& canvas) override;
     std::uint32_t GetVerticalDragParamId() override { return IdAt(6); }
 
-    // The echoes, recomputed first when due.
-    std::vector<FXCurves::Bar> GetEchoes();
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mFeedback = 0.0f;
     float mBrightness = 0.0f;
     float mPingPong = 0.0f;

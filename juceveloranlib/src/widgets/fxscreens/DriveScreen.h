@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
 
 #include <memory>
@@ -22,9 +23,9 @@ public:
     void DrawFill(FXCanvas& canvas) override;
     void DrawBackgroundGL(FXCanvas& canvas) override;
 
-    float GetDrive() const { return mDrive; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mDrive = 0.0f;
 };
 } // namespace Veloran::JuceVeloranLib::KrCommon

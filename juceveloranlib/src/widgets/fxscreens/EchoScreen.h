@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
 
 namespace Veloran::JuceVeloranLib::KrCommon
@@ -14,7 +15,6 @@ public:
     void ComputeMargins(float width, float height) override;
     std::uint32_t GetHorizontalDragParamId() override { return IdAt(mSynced ? 3 : 2); }
 
-    float GetSteps() const { return mSteps; }
 
 protected:
     // The note values of the synced time's list (0 without one).
@@ -29,5 +29,8 @@ protected:
     bool mSynced = false;
     float mSteps = 10.0f;
     float mEchoCount = 2.0f;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib::KrCommon

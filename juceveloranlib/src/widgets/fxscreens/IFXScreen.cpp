@@ -188,13 +188,6 @@ FXCurves::Points IFXScreen::GetCurvePoints()
     return mPoints;
 }
 
-std::vector<float> IFXScreen::GetFillPolygon()
-{
-    std::lock_guard<std::recursive_mutex> lock(mLock);
-    ComputeIfDirty();
-    return mFillPolygon;
-}
-
 void IFXScreen::DrawCurveGL(FXCanvas& canvas)
 {
     canvas.TriangleStrip(mCurveStrip, Fg());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -62,14 +63,8 @@ public:
     // curve is recomputed first when it is due.
     void DrawInto(FXCanvas& canvas);
 
-    // ---- Read by tests (message thread) ----
-    bool IsDirty() const { return mDirty; }
-    int GetComputeCount() const { return mComputeCount.load(); }
-    FXCurves::Area GetArea() const { return mArea; }
-    const std::vector<std::uint32_t>& GetIds() const { return mIds; }
-    // The curve's points and fill outline, recomputed first when due.
+    // The curve's points, recomputed first when due.
     FXCurves::Points GetCurvePoints();
-    std::vector<float> GetFillPolygon();
 
 protected:
     // A screen of type T on the node's parameters, which must be count of them.
@@ -119,6 +114,7 @@ protected:
     std::recursive_mutex mLock;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ComputeIfDirty();
     void EndGestures();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
@@ -53,13 +54,10 @@ public:
     void FillValueTooltip(std::vector<DeclarativeUI::ParamTooltipInfo>& infos) override;
     void FillDescriptionTooltip(std::vector<DeclarativeUI::ParamTooltipInfo>& infos) override;
 
-    // ---- Read by tests ----
-    int GetHovered() const { return mHovered; }
-    // The handle of band b (0..2) and side s (0 below, 1 above); empty when hidden.
-    juce::Rectangle<float> GetHandle(int band, int side) const { return mHandles[Slot(band, side)]; }
     bool IsSideHidden(int band, int side);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     static std::size_t Slot(int band, int side) { return static_cast<std::size_t>(2 * band + side); }
     std::uint32_t RoleId(int role) const { return mParamIds[static_cast<std::size_t>(role)]; }
     int RoleOf(std::uint32_t id) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
 
 #include <memory>
@@ -21,10 +22,9 @@ public:
     void ComputeCurve() override;
     void DrawFill(FXCanvas& canvas) override;
 
-    float GetLength() const { return mLength; }
-    float GetFillStrength() const { return mFillStrength; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mShape = 0.0f;
     float mLength = 0.0f;
     float mFillStrength = 0.0f;

@@ -56,13 +56,6 @@ void UnisonScreen::ComputeCurve()
     mBarWidth = 3.0f * GetScaleFactor();
 }
 
-std::vector<FXCurves::Bar> UnisonScreen::GetBars()
-{
-    GetCurvePoints();
-    std::lock_guard<std::recursive_mutex> lock(mLock);
-    return mBars;
-}
-
 void UnisonScreen::DrawFill(FXCanvas&) {}
 
 void UnisonScreen::DrawForegroundGL(FXCanvas& canvas)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
 
 #include <memory>
@@ -22,11 +23,9 @@ public:
     void DrawFill(FXCanvas& canvas) override;
     void DrawForegroundGL(FXCanvas& canvas) override;
 
-    int GetVoices() const { return mVoices; }
-    // The bars, recomputed first when due.
-    std::vector<FXCurves::Bar> GetBars();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::vector<FXCurves::Bar> mBars;
     float mBarWidth = 2.0f;
     int mVoices = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
 
 #include <memory>
@@ -27,11 +28,9 @@ public:
     std::uint32_t GetHorizontalDragParamId() override { return IdAt(mMode ? 1 : 0); }
     std::uint32_t GetVerticalDragParamId() override { return IdAt(3); }
 
-    float GetRate() const { return mRate; }
-    float GetDepth() const { return mDepth; }
-    bool GetMode() const { return mMode; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mRate = 0.0f;
     float mDepth = 0.0f;
     bool mMode = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
 
 #include <memory>
@@ -22,9 +23,9 @@ public:
     void DrawFill(FXCanvas& canvas) override;
     void DrawBackgroundGL(FXCanvas& canvas) override;
 
-    float GetAmount() const { return mAmount; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mAmount = 0.0f;
     int mFoldType = 0;
 };

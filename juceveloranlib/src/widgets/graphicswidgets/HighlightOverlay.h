@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLRenderedSmartComponent.h"
 
@@ -47,10 +48,9 @@ public:
     // Cuts the holes out of the region (in the overlay's coordinates).
     virtual void CollectHighlightedAreas(juce::RectangleList<int>& region);
 
-    std::size_t GetComponentCount() const { return mComponents.size(); }
-    std::size_t GetContainerCount() const { return mContainers.size(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Container
     {
         IHighlightContainer* mContainer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/buttons/ComboboxView.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
@@ -45,13 +46,12 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void PaintBackground(juce::Graphics& g) override;
 
-    bool IsDeletable() const { return mDeletable; }
-    bool IsCurrent() const { return mCurrent; }
 
     juce::Font mIconFont;
     juce::Colour mHighlightedTextColour;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool IsHighlightedByMenu() const;
 
     bool mDeletable;
@@ -97,14 +97,12 @@ public:
     LocalPresetManager* GetManager() const;
     int GetCurrentIndex() const { return mCurrentIndex; }
     int GetTarget() const { return mTarget; }
-    // The context of the menu shown last (its entries), until the next opening.
-    const std::shared_ptr<LocalPresetMenuContext>& GetLastMenu() const { return mLastMenu; }
-    int GetSaveAsId() const { return mSaveAsId; }
 
 protected:
     void SetTarget(int target) { mTarget = target; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void BuildMenu(LocalPresetMenuContext& context);
     void AddPresetEntry(LocalPresetMenuContext& context, int id, const std::string& name, bool user,
                         std::string& folder);

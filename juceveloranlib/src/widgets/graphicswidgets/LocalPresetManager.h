@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -51,12 +52,12 @@ public:
         virtual ~GuiHandler() { mManager = nullptr; }
         // The name shown for a target changed.
         virtual void OnTargetPresetNameChanged(std::size_t /*target*/, const std::string& /*name*/) {}
-        LocalPresetManager* GetManager() const { return mManager; }
 
     protected:
         LocalPresetManager* mManager = nullptr;
 
     private:
+        VELORAN_TESTS_LOOK_INSIDE;
         friend class LocalPresetManager;
         std::shared_ptr<const void> mLifetime = std::make_shared<int>(0);
     };
@@ -128,8 +129,6 @@ public:
     // first save. Empty, or a path that would leave it: nothing can be saved.
     // Lists again.
     void SetUserFolder(const std::string& folder);
-    // Where saved presets go (ends with "/"); empty when they cannot be saved.
-    const std::string& GetUserPresetPath() const { return mUserPresetPath; }
     // Sample paths are stored relative to this folder (empty: stored empty).
     void SetSamplesRoot(const std::string& root) { mSamplesRoot = root; }
     void Refresh();
@@ -141,14 +140,10 @@ public:
     std::string GetPresetPathFromIdx(std::size_t presetIndex);
     void SetTargetPresetName(std::size_t target, const std::string& name);
     std::int32_t GetLastError() const { return mLastError; }
-    // What went wrong beyond the error's text (the file and the reason).
-    const std::string& GetLastErrorDetail() const { return mLastErrorDetail; }
 
     const std::vector<std::string>& GetFactoryPresets() const { return mFactoryPresets; }
     const std::vector<std::string>& GetUserPresets() const { return mUserPresets; }
     const std::vector<std::string>& GetTargetPresetNames() const { return mTargetPresetNames; }
-    std::size_t GetCurrentPreset() const { return mCurrentPreset; }
-    std::size_t GetCurrentTarget() const { return mCurrentTarget; }
 
     // Links a handler (the manager unlinks it when it goes).
     void AddHandler(GuiHandler* handler);
@@ -162,6 +157,7 @@ public:
     void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // A value read from a file, checked before anything is applied.
     struct Change
     {

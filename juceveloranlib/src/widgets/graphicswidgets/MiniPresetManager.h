@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
@@ -90,12 +91,9 @@ public:
     // The folder that sample paths are stored relative to (the samples
     // folder); empty: sample paths are saved and loaded as empty.
     void SetBaseFolder(const std::string& folder) { mBaseFolder = folder; }
-    const std::string& GetBaseFolder() const { return mBaseFolder; }
-    const std::string& GetCurrentPath() const { return mCurrentPath; }
-    // Why the last load or save failed.
-    const std::string& GetLastErrorDetail() const { return mLastErrorDetail; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // One change a load makes, checked before any is made.
     struct Change
     {

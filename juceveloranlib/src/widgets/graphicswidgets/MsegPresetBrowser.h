@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -43,15 +44,9 @@ public:
 
     void Layout();
 
-    std::size_t GetFirstVisible() const { return mFirstVisible; }
-    int GetTargetIndex() const { return mTargetIndex; }
-    std::size_t GetSlotCount() const { return mSlots.size(); }
-    std::size_t GetPresetButtonCount() const { return mPresetButtons.size(); }
-    DeclarativeUI::SmartComponent* GetPresetButton(std::size_t index) const { return mPresetButtons.at(index); }
-    DeclarativeUI::SmartComponent* GetScrollLeft() const { return mScrollLeft; }
-    DeclarativeUI::SmartComponent* GetScrollRight() const { return mScrollRight; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void LoadPreset(std::size_t index);
     void ForgetChildren();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
@@ -54,14 +55,12 @@ public:
     // The width of the widest label, as paint measures it.
     int LabelWidth() const;
 
-    double GetStart() const { return mStart; }
-    double GetEnd() const { return mEnd; }
-    float GetMaxValue() const { return mMaxValue; }
 
     // The step table of the ticks.
     static const std::vector<double>& StepTable();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Announce();
 
     double mStart = 0.0;

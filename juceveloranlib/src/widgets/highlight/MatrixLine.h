@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -54,12 +55,10 @@ public:
 
     // The column under x, -1 outside the row.
     int ColumnAt(int x) const;
-    std::uint32_t GetMask() const { return mMask; }
-    std::int32_t GetColumnCount() const { return mColumnCount; }
-    float GetColumnSpacing() const { return mColumnSpacing; }
     std::int32_t GetValue() const { return mValue; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::int32_t CurrentBits();
 
     std::uint32_t mParamId;
@@ -95,11 +94,9 @@ public:
     void OnMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseMove(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
-    bool IsMatrixHovered() const { return mHovered; }
-    std::int32_t GetDisplayedColumn() const { return mDisplayedColumn; }
-    std::int32_t GetDisplayedRowY() const { return mDisplayedRowY; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Relayout();
 
     std::int32_t mColumns;

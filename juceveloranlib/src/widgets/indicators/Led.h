@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -26,11 +27,11 @@ public:
     void UpdateViewFromModel(std::uint32_t id) override;
     void PaintBackground(juce::Graphics& g) override;
 
-    bool HasReceivedValue() const { return mValueReceived; }
     // The inner disc's alpha for a value.
     static juce::uint8 InnerAlpha(float value);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool mValueReceived = false;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -97,13 +97,6 @@ void ModStripNotifier::InitAfterAllGUILoaded(UI::SmartComponent* root)
     }
 }
 
-std::int32_t ModStripNotifier::GetDestinationParam(int destination)
-{
-    if (destination < 0 || static_cast<std::size_t>(destination) >= mRootChoice.subChoices.size())
-        return -1;
-    return GetSelectedChoice(mRootChoice.subChoices[static_cast<std::size_t>(destination)]).param;
-}
-
 std::uint32_t ModStripNotifier::GetParamId(std::size_t destination, const CurrentIndex& currentIndex) const
 {
     return ParamChoiceDestinations::Follow(mRootChoice, destination, currentIndex);

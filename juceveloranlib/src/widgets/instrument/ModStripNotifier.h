@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/Quillon/ModStripTarget.h"
@@ -49,17 +50,13 @@ public:
     void UpdateViewFromModel(std::uint32_t paramId) override;
     void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
 
-    int GetSourceCount() const { return mSources; }
-    int GetDestinationCount() const { return mDestinations; }
-    // The final parameter behind destination row d; -1 without a choice for it.
-    std::int32_t GetDestinationParam(int destination);
-
     // The destination choices, the selectors' steps read by the caller.
     std::size_t GetCount() const override { return mRootChoice.subChoices.size(); }
     std::uint32_t GetParamId(std::size_t destination, const CurrentIndex& currentIndex) const override;
     std::vector<std::uint32_t> GetSelectorIds() const override { return mSelectorIds; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     int mSources = 0;
     int mDestinations = 0;
     std::uint32_t mFirstAmount = 0;

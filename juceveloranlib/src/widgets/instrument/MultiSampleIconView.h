@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 
@@ -29,11 +30,11 @@ public:
     void UpdateViewFromModel(std::uint32_t paramId) override;
     void PaintBackground(juce::Graphics& g) override;
 
-    std::size_t GetIconCount() const { return mIcons.size(); }
     // The square of icon i's circle for the current size.
     juce::Rectangle<float> GetIconSquare(std::size_t index) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::vector<std::unique_ptr<juce::Drawable>> mIcons;
     float mMinPadding = 0.0f;
     float mMaxSize = 0.0f;

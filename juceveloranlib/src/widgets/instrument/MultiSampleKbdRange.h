@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 
@@ -44,17 +45,13 @@ public:
     void UpdateChildrenBounds() override;
     void PaintBackground(juce::Graphics& g) override;
 
-    int GetFirstNote() const { return mFirst; }
-    int GetLastNote() const { return mLast; }
-    int GetOffset() const { return mOffset; }
-    bool IsPressed(int note) const { return mPressed[static_cast<std::size_t>(note)]; }
-    const juce::Rectangle<float>& GetKeyBounds(int note) const { return mKeys[static_cast<std::size_t>(note)]; }
 
     juce::Colour mWhiteKeyColour{0xFFFFFFFFu};
     juce::Colour mBlackKeyColour{0xFF000000u};
     float mRangeBoxSize = 0.0f;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool Bound(Role role) const { return mParamIds[static_cast<std::size_t>(role)] != kNoParam; }
     void UpdateRange();
 

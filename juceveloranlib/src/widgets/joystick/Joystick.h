@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
@@ -64,12 +65,9 @@ public:
     // The first parameter's record, its text "X:<x>, Y:<y>" in the axes' mappings.
     void FillValueTooltip(std::vector<DeclarativeUI::ParamTooltipInfo>& infos) override;
 
-    std::int32_t GetFrameNumber() const { return mFrameNumber; }
-    std::int32_t GetNbImages() const { return mNbImages; }
-    bool IsRotated() const { return mRotate; }
-    const ParamMapping& GetMappingX() const { return mMappingX; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     DeclarativeUI::IParameterController* Axis(std::size_t index) const;
     float ValueOf(std::size_t index) const;
     bool IsLearning() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -64,10 +65,6 @@ public:
     void GenerateRandomPath();
     void SetRandomSeed(std::uint32_t seed) { mRandom.seed(seed); }
 
-    int GetPointCount() const { return mCount; }
-    int GetLastActive() const { return mLastActive; }
-    int GetEditedPoint() const { return mEdited; }
-    int GetFeedbackNext() const { return mFeedbackNext; }
     DraggablePoint* GetPoint(int index) const;
     int PointSize() const;
     // Where the feedback dot's centre is; false when no dot is drawn.
@@ -87,6 +84,7 @@ public:
     void UpdateViewFromModel(std::uint32_t id) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t IdAt(int position) const;
     std::uint32_t BlockId(Block block, int point) const { return IdAt(static_cast<int>(block) * mCount + point); }
     std::uint32_t SingleId(Single single) const { return IdAt(4 * mCount + static_cast<int>(single)); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -32,8 +33,6 @@ public:
     // Moves a point still at the centre off it, unless presets are being worked on.
     void InitCurrentXY();
     void SetPresetManager(IPresetManager* presets) { mPresets = presets; }
-    float GetXValue() const { return mX; }
-    float GetYValue() const { return mY; }
     // Height / reference height; 1 before the reference is known.
     float Scale() const;
 
@@ -48,6 +47,7 @@ public:
     void ResetAllParams(bool notify) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::vector<std::uint32_t> mIds;
     IPresetManager* mPresets = nullptr;
     float mX = 0.5f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -34,11 +35,7 @@ public:
                                                        const std::vector<std::uint32_t>& ids);
 
     void SetLockable(bool on);
-    bool IsLockable() const { return mLockable; }
     void PlacePin();
-    DeclarativeUI::SmartComponent* GetPin() const { return mPin; }
-    float GetXValue() const { return mX; }
-    float GetYValue() const { return mY; }
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
@@ -48,6 +45,7 @@ public:
     void UpdateViewFromModel(std::uint32_t id) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void SetFromMouse(juce::Point<int> position);
     float LockValue() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -51,9 +52,6 @@ public:
     void UpdatePosition(bool slide);
     // One step of the running slide (the timer's work).
     void StepSlide();
-    bool IsSliding() const { return mTimer != nullptr && mTimer->isTimerRunning(); }
-    float GetXValue() const { return mX; }
-    float GetYValue() const { return mY; }
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
@@ -65,6 +63,7 @@ public:
     void UpdateViewFromModel(std::uint32_t id) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     DeclarativeUI::SmartComponent* Parent();
 
     std::unique_ptr<XYParameterPinTimer> mTimer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/widgets/keyboards/ImageKeyboard.h"
@@ -86,15 +87,13 @@ public:
     void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnToggleStateChanged(DeclarativeUI::SmartComponent* component) override;
 
-    const std::map<std::uint32_t, KeyInfo>& GetKeys() const { return mKeys; }
     EightPositionsKeyboardKey* GetUpperKey(std::uint32_t note) const;
-    int GetTotalWidth() const { return mTotalWidth; }
-    float GetBlackScale() const { return mBlackScale; }
 
 protected:
     bool GlidesByPlace() const override { return true; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void FillMapKeysInfos(const std::string& folder);
     void CreateKeys();
     void LayoutKey(std::uint32_t note);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/widgets/keyboards/ImageKeyboard.h"
@@ -66,9 +67,6 @@ public:
     void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnToggleStateChanged(DeclarativeUI::SmartComponent* component) override;
 
-    const std::map<std::uint32_t, KeyInfo>& GetKeys() const { return mKeys; }
-    bool IsSplit() const { return mSplit; }
-    int GetXOffset() const { return mXOffset; }
     KeyboardKey* GetKey(std::uint32_t note) const;
 
 protected:
@@ -76,6 +74,7 @@ protected:
     bool GlidesByPlace() const override { return mSplit; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void FillMapKeysInfos(const std::string& folder);
     void CreateKeys();
     void RemoveKeyOffset();

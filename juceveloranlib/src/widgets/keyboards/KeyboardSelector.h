@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -88,23 +89,17 @@ public:
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
 
-    std::uint8_t GetFirst() const { return mFirst; }
-    std::uint8_t GetLast() const { return mLast; }
-    std::uint8_t GetLowFade() const { return mLowFade; }
-    std::uint8_t GetHighFade() const { return mHighFade; }
-    std::uint8_t GetRoot() const { return mRoot; }
-    int GetTarget() const { return mTarget; }
     bool IsNotePressed(int note) const
     {
         return note >= 0 && note < 128 && mPressedNotes[static_cast<std::size_t>(note)];
     }
-    juce::Rectangle<int> GetKeyBounds(int note) const { return mKeyRects.at(static_cast<std::size_t>(note)); }
     juce::Rectangle<int> GetRootMarkerBounds() const;
 
     boost::signals2::signal<void(int, int)> mActiveZoneDragged;
     boost::signals2::signal<void(int)> mRootNoteDragged;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool Bound(int role) const;
     float ValueOf(int role);
     static std::uint8_t NoteOf(float value);

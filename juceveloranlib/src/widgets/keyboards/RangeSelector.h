@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -41,11 +42,9 @@ public:
 
     // Handle 0 (start) or 1 (stop), in this component's pixels.
     float HandleX(int handle) const;
-    float GetGrabTolerance() const { return mGrabTolerance; }
-    bool IsGrabbed() const { return mGrabbed; }
-    std::uint32_t GetDraggedParam() const { return mDraggedParam; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float ValueOf(std::uint32_t id);
     void SetDraggedValue(float value);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -61,15 +62,10 @@ public:
     bool IsPlayable(int index) const;
     void SetStartNoteOffset(int offset);
 
-    int GetWhiteCount() const { return mWhiteCount; }
-    int GetBlackCount() const { return mBlackCount; }
-    int GetBlackKeyHeight() const { return mBlackKeyHeight; }
     bool IsKeyPressed(int key) const { return key >= 0 && key < static_cast<int>(mPressed.size()) && mPressed[key]; }
-    // The horizontal extent of key i (its display index); (0, 0) until laid out.
-    std::pair<int, int> GetKeyRange(int key) const { return mKeyRects.at(static_cast<std::size_t>(key)); }
-    juce::Rectangle<int> GetLastRepaint() const { return mLastRepaint; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     int NoteOfKey(int key) const { return mFirstMidiNote + mStartNoteOffset + key; }
     const char* KeyPicture(int key) const;
     juce::Rectangle<int> PictureSize(const char* entry) const;

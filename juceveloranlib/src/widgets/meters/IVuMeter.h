@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -49,12 +50,6 @@ public:
     // Milliseconds as 40 ms steps, truncated.
     static int StepsOf(double ms);
 
-    float GetTargetLevel() const { return mTarget; }
-    float GetDisplayedLevel() const { return mDisplayed; }
-    float GetPeakLevel() const { return mPeak; }
-    int GetReleaseSteps() const { return mReleaseSteps; }
-    int GetPeakHoldSteps() const { return mPeakHoldSteps; }
-    int GetPeakReleaseSteps() const { return mPeakReleaseSteps; }
     bool ShowsPeak() const { return mShowPeak; }
     // The meter steps by itself (release or peak configured).
     bool Animates() const { return mReleaseSteps > 0 || mShowPeak; }
@@ -80,5 +75,8 @@ protected:
     bool mShowPeak = false;
     float mRelativePeakCursorSize = 0.1f;
     bool mLoaded = false;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib

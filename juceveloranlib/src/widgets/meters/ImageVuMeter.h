@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/meters/IVuMeter.h"
 #include "juceveloranlib/src/widgets/meters/MeterImages.h"
 
@@ -24,9 +25,9 @@ public:
     void UpdatePeakIndex() override;
     void PaintBackground(juce::Graphics& g) override;
 
-    const MeterImages& GetImages() const { return mImages; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     MeterImages mImages;
     int mShownLevelFrame = 1;
     int mShownPeakSegment = -1;

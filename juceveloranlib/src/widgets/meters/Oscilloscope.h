@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -54,12 +55,6 @@ public:
     static float ReadZoom(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context, float fallback);
     void SetClock(Clock clock) { mClock = std::move(clock); }
     float GetSampleRate() const { return mSampleRate; }
-    int GetPeriodSamples() const { return mPeriodSamples; }
-    const std::vector<float>& GetDisplayValues() const { return mDisplayValues; }
-    std::size_t GetHistorySize() const { return mHistory.size(); }
-    int GetRedrawCount() const { return mRedrawCount; }
-    bool IsReading() const { return isTimerRunning(); }
-    bool IsLookingForStream() const { return mInitTimer.isTimerRunning(); }
 
 protected:
     // Called with the new display values after each resampling.
@@ -70,6 +65,7 @@ protected:
     float mVerticalGain = 1.0f;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     class InitTimer : public juce::Timer
     {
     public:

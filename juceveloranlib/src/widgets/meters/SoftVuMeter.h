@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/meters/IVuMeter.h"
 
 #include <memory>
@@ -39,10 +40,9 @@ public:
     std::vector<Band> ComputeBands(float level, float peak) const;
     // The cursor's colour at a peak position.
     juce::Colour PeakColour(float level, float peak) const;
-    const std::vector<ColourStep>& GetColourSteps() const { return mColourSteps; }
-    float GetClippingPosition() const { return mClippingPosition; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool IsClipping(float level, float peak) const;
     juce::Colour BaseColour(float level, float peak) const;
     juce::Rectangle<int> BarArea() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -36,14 +37,10 @@ public:
     // One 40 ms step.
     void UpdateLevels();
 
-    float GetDisplayedLevel() const { return mDisplayed; }
-    float GetPeakLevel() const { return mPeak; }
     bool ShowsPeak() const { return mShowPeak; }
-    int GetFallSteps() const { return mFallSteps; }
-    int GetPeakHoldSteps() const { return mPeakHoldSteps; }
-    int GetPeakCursorSize() const { return mPeakCursorSize; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float LevelOfParameter();
     void ReadLevel();
     void UpdatePeak();

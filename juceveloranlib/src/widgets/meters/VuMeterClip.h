@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -34,11 +35,9 @@ public:
     void timerCallback() override;
     void PaintBackground(juce::Graphics& g) override;
 
-    bool IsClipped() const { return mClipped; }
-    bool IsAutomaticReset() const { return mAutomaticReset; }
-    int GetResetTime() const { return mResetTime; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Reset();
 
     std::uint32_t mPeakId = kNoParam;
@@ -75,10 +74,9 @@ public:
     // The text of a level: "-inf", "CLIP" or 20 log10(v) with one decimal.
     static std::string FormatLevel(float value, bool withUnit);
 
-    bool IsAutomaticReset() const { return mAutomaticReset; }
-    int GetResetTime() const { return mResetTime; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::vector<std::uint32_t> mLevelIds;
     std::uint32_t mResetModeId = kNoParam;
     bool mAutomaticReset = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -29,10 +30,9 @@ public:
     void UpdateViewFromModel(std::uint32_t id) override;
     void PaintBackground(juce::Graphics& g) override;
 
-    // Angles in radians, newest first.
-    const std::deque<float>& GetHistory() const { return mHistory; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::deque<float> mHistory;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -29,15 +30,13 @@ public:
     void UpdateViewFromModel(std::uint32_t id) override;
     void PaintBackground(juce::Graphics& g) override;
 
-    bool IsMarkerShown() const { return mShown; }
-    int GetPressX() const { return mPressX; }
     // Where the marker's left edge is drawn now.
     int MarkerLeft();
-    bool IsHideTimerRunning() const { return isTimerRunning(); }
     // The hide timer's tick, for tests that do not wait a second.
     void FireHideTimer() { timerCallback(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override;
     float Value();
     int ImageWidth() const;

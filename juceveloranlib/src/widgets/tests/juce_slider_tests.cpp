@@ -10,12 +10,14 @@
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/widgets/tests/Inside.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 
 using namespace ViewsTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::DoubleSlider;
 using Veloran::JuceVeloranLib::HoverableSlider;
 using Veloran::JuceVeloranLib::Slider;
@@ -319,7 +321,7 @@ TEST_F(SliderFixture, UnderACommaLocaleNumbersAreReadWithAPoint)
     SliderAttributes attributes;
     attributes.mStyle = Slider::kDraggableText;
     auto text = Make(1, attributes);
-    juce::TextEditor* editor = text->GetTextEditor();
+    juce::TextEditor* editor = Inside(*text).GetTextEditor();
     ASSERT_NE(editor, nullptr);
     editor->setText("0.5");
     text->textEditorReturnKeyPressed(*editor);
@@ -595,26 +597,26 @@ TEST_F(SliderFixture, AutomaticResetRunsToTheDefault)
     generator.HostSets(1, 0.9f);
     Send({20, 20}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     Send({20, 20}, {});
-    ASSERT_TRUE(slider.GetTimerReset().isTimerRunning());
-    slider.GetTimerReset().stopTimer();
+    ASSERT_TRUE(Inside(slider).GetTimerReset().isTimerRunning());
+    Inside(slider).GetTimerReset().stopTimer();
     std::vector<float> steps;
     for (int i = 0; i < 10; ++i)
     {
-        slider.GetTimerReset().timerCallback();
+        Inside(slider).GetTimerReset().timerCallback();
         steps.push_back(Value(1));
     }
     EXPECT_NEAR(steps.front(), 0.86f, 1e-5f);
     EXPECT_NEAR(steps.back(), 0.5f, 1e-6f);
-    EXPECT_FALSE(slider.GetTimerReset().isTimerRunning());
+    EXPECT_FALSE(Inside(slider).GetTimerReset().isTimerRunning());
     // A press stops a running reset, so it cannot overwrite the drag.
     generator.HostSets(1, 0.9f);
     Send({20, 20}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     Send({20, 20}, {});
-    ASSERT_TRUE(slider.GetTimerReset().isTimerRunning());
+    ASSERT_TRUE(Inside(slider).GetTimerReset().isTimerRunning());
     Send({20, 20}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
-    EXPECT_FALSE(slider.GetTimerReset().isTimerRunning());
+    EXPECT_FALSE(Inside(slider).GetTimerReset().isTimerRunning());
     Send({20, 20}, {});
-    slider.GetTimerReset().stopTimer();
+    Inside(slider).GetTimerReset().stopTimer();
 }
 
 // ---- Hit test and pictures -------------------------------------------------------------------------------
@@ -702,7 +704,7 @@ TEST_F(SliderFixture, TypedValues)
 {
     auto text = FromXml(R"(<knob param="3" style="kDraggableText" type-value="1"/>)");
     Slider& slider = Show(std::move(text), 60, 24);
-    juce::TextEditor* editor = slider.GetTextEditor();
+    juce::TextEditor* editor = Inside(slider).GetTextEditor();
     ASSERT_NE(editor, nullptr);
     Send({30, 12}, {});
     for (int i = 0; i < 2; ++i)
@@ -765,7 +767,7 @@ TEST_F(SliderFixture, TheFocusedColoursOfTheEntry)
     {
         auto slider = FromXml(std::string(R"(<knob param="3" style="kDraggableText" )") + c.colours + "/>");
         slider->UpdateAfterChildrenLoading();
-        const juce::TextEditor& editor = *slider->GetTextEditor();
+        const juce::TextEditor& editor = *Inside(*slider).GetTextEditor();
         EXPECT_EQ(editor.findColour(juce::CaretComponent::caretColourId).getARGB(), c.caretAndBorder) << c.colours;
         EXPECT_EQ(editor.findColour(juce::TextEditor::highlightedTextColourId).getARGB(), c.highlightedText);
         EXPECT_EQ(editor.findColour(juce::TextEditor::focusedOutlineColourId).getARGB(), focusedOutline)
@@ -787,7 +789,7 @@ TEST_F(SliderFixture, TypedDiscreteValuesWithAnOffsetAndReversal)
     attributes.mStyle = Slider::kDraggableText;
     attributes.mDiscreteValueOffset = 1;
     auto slider = Make(4, attributes);
-    juce::TextEditor& editor = *slider->GetTextEditor();
+    juce::TextEditor& editor = *Inside(*slider).GetTextEditor();
     for (const auto& [typed, value] : std::vector<std::pair<const char*, float>>{
              {"1", 0.0f}, {"2", 1.0f / 3.0f}, {"9", 1.0f}, {"0", 0.0f}, {"4", 1.0f}})
     {
@@ -823,7 +825,7 @@ TEST_F(SliderFixture, AReversedDiscreteTextRoundTrips)
         Slider& slider = Show(Make(4, attributes), 60, 24);
         EXPECT_EQ(slider.GetText(), c.shown) << "the item under the position, without a unit";
         slider.ShowTextEditor(true);
-        juce::TextEditor& editor = *slider.GetTextEditor();
+        juce::TextEditor& editor = *Inside(slider).GetTextEditor();
         EXPECT_EQ(editor.getText().toStdString(), c.entry);
         slider.textEditorReturnKeyPressed(editor);
         EXPECT_NEAR(Value(4), 1.0f / 3.0f, 1e-6f) << "Return on the unchanged entry keeps the value";

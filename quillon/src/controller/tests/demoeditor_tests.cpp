@@ -33,7 +33,9 @@
 #include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
 #include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/SoftKeyboard.h"
+#include "juceveloranlib/src/widgets/keyboards/tests/Inside.h"
 #include "juceveloranlib/src/widgets/meters/Oscilloscope.h"
+#include "juceveloranlib/src/widgets/meters/tests/Inside.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "quillon/src/controller/QuillonController.h"
@@ -71,6 +73,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace
 {
@@ -2481,9 +2485,9 @@ protected:
     {
         return mOrigin + OnMessageThread([&] {
                    auto& keys = Keys();
-                   const auto [left, right] = keys.GetKeyRange(note - kFirstNote);
+                   const auto [left, right] = Inside(keys).GetKeyRange(note - kFirstNote);
                    const bool white = Veloran::JuceVeloranLib::IsWhiteNote(static_cast<std::uint32_t>(note));
-                   const int extent = white ? keys.getHeight() : keys.GetBlackKeyHeight();
+                   const int extent = white ? keys.getHeight() : Inside(keys).GetBlackKeyHeight();
                    const juce::Point<int> local((left + right) / 2, static_cast<int>(height * extent));
                    return keys.localPointToGlobal(local) - Root().getTopLevelComponent()->getScreenPosition();
                });
@@ -2599,7 +2603,7 @@ TEST_F(DemoKeyboardTest, TheScopeDrawsWhatTheEnginePlays)
         return OnMessageThread([&] {
             const auto& scope = dynamic_cast<Veloran::JuceVeloranLib::Oscilloscope&>(Find("Output Scope"));
             float peak = 0.0f;
-            for (const float v : scope.GetDisplayValues())
+            for (const float v : Inside(scope).GetDisplayValues())
                 peak = std::max(peak, std::fabs(v));
             return peak;
         });

@@ -27,6 +27,7 @@
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetManager.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/tests/Inside.h"
 #include "juceveloranlib/src/windows/AccessibilityLayersManager.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
@@ -74,6 +75,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace
 {
@@ -1580,17 +1583,17 @@ TEST_F(EditorServicesTest, TheGuisMiniPresetsComeBackThroughThePluginsController
         auto* samples = record != nullptr
                             ? dynamic_cast<Veloran::JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get())
                             : nullptr;
-        EXPECT_EQ(manager->GetBaseFolder(), samples != nullptr ? samples->GetSamplesFolder() : std::string());
+        EXPECT_EQ(Inside(*manager).GetBaseFolder(), samples != nullptr ? samples->GetSamplesFolder() : std::string());
 
         mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, level,
                                 Veloran::WrapperLib::ParamValue(0.25f));
         mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, pan,
                                 Veloran::WrapperLib::ParamValue(0.75f));
-        ASSERT_EQ(manager->SaveInternal(file.string()), 0) << manager->GetLastErrorDetail();
+        ASSERT_EQ(manager->SaveInternal(file.string()), 0) << Inside(*manager).GetLastErrorDetail();
         mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, level,
                                 Veloran::WrapperLib::ParamValue(0.9f));
         mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, pan, Veloran::WrapperLib::ParamValue(0.1f));
-        ASSERT_EQ(manager->LoadInternal(file.string()), 0) << manager->GetLastErrorDetail();
+        ASSERT_EQ(manager->LoadInternal(file.string()), 0) << Inside(*manager).GetLastErrorDetail();
     });
     EXPECT_NEAR(ParamValue(level), 0.25f, 1e-5f);
     EXPECT_NEAR(ParamValue(pan), 0.75f, 1e-5f);
@@ -1685,6 +1688,7 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
 
 namespace
 {
+using Veloran::Inside;
 using Veloran::WrapperLib::kReservedInternalGUIVisible;
 
 // The lines the logger writes meanwhile.

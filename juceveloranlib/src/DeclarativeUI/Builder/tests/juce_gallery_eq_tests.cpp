@@ -5,10 +5,12 @@
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/widgets/eq/MultiBandEQ.h"
 #include "juceveloranlib/src/widgets/eq/ParamEQEditor.h"
+#include "juceveloranlib/src/widgets/eq/tests/Inside.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -51,8 +53,8 @@ TEST(GalleryEqTest, PictureAndDrags)
     ASSERT_NE(paramEq, nullptr);
     ASSERT_NE(multi, nullptr);
     page.mBuilder.SetResolution("100%");
-    EXPECT_EQ(paramEq->GetSelectedBand(), 1);
-    EXPECT_TRUE(multi->GetHandle(1).IsSelected());
+    EXPECT_EQ(Inside(*paramEq).GetSelectedBand(), 1);
+    EXPECT_TRUE(Inside(*multi).GetHandle(1).IsSelected());
     ASSERT_TRUE(page.Show({10, 150, 640, 300}));
 
     // One drag on each editor moves its band's parameters.
@@ -63,7 +65,7 @@ TEST(GalleryEqTest, PictureAndDrags)
     mouse.Drag(handle, middle, middle + juce::Point<int>(-20, 30));
     EXPECT_LT(page.mGenerator.mParams[kParamEq + 11].mValue, frequency);
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kParamEq + 18].mValue, 0.75f);
-    auto& band = multi->GetHandle(2);
+    auto& band = Inside(*multi).GetHandle(2);
     const juce::Point<int> centre(band.getWidth() / 2, band.getHeight() / 2);
     mouse.Drag(band, centre, centre + juce::Point<int>(0, -20));
     EXPECT_GT(page.mGenerator.mParams[22131].mValue, 0.3f);
@@ -71,5 +73,5 @@ TEST(GalleryEqTest, PictureAndDrags)
 
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_eq"));
     page.mBuilder.SetResolution("50%");
-    EXPECT_EQ(multi->GetBandCount(), 4u) << "the bands survive the resolution change";
+    EXPECT_EQ(Inside(*multi).GetBandCount(), 4u) << "the bands survive the resolution change";
 }

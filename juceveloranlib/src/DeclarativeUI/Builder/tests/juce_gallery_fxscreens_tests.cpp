@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/widgets/fxscreens/FXScreenFactory.h"
 #include "juceveloranlib/src/widgets/fxscreens/MultiBandCompScreen.h"
 #include "juceveloranlib/src/widgets/fxscreens/UnisonScreen.h"
+#include "juceveloranlib/src/widgets/fxscreens/tests/Inside.h"
 #include "juceveloranlib/src/widgets/rolls/GYXSequencer.h"
 #include "juceveloranlib/src/widgets/rolls/tests/Inside.h"
 
@@ -126,10 +127,10 @@ TEST(GalleryFXScreens, EveryScreenIsBuiltFromThePage)
     for (const char* name : {"Reverb", "Stereo", "Crusher", "Distortion", "Drive", "Folder", "Compressor", "Delay",
                              "Pitch delay", "Chorus", "Flanger", "Unison"})
         EXPECT_NO_THROW(page.Find<Kr::IFXScreen>(name)) << name;
-    EXPECT_FLOAT_EQ(page.Find<Kr::CompressorScreen>("Compressor").GetRatio(), 1.0f + 7.0f * 0.4f);
-    EXPECT_FLOAT_EQ(page.Find<Kr::DelayScreen>("Delay").GetSteps(), 9.0f);
-    EXPECT_EQ(page.Find<Kr::UnisonScreen>("Unison").GetVoices(), 4);
-    EXPECT_FALSE(page.Find<Kr::MultiBandCompScreen>("Bands").GetHandle(1, 0).isEmpty());
+    EXPECT_FLOAT_EQ(Inside(page.Find<Kr::CompressorScreen>("Compressor")).GetRatio(), 1.0f + 7.0f * 0.4f);
+    EXPECT_FLOAT_EQ(Inside<Kr::EchoScreen>(page.Find<Kr::DelayScreen>("Delay")).GetSteps(), 9.0f);
+    EXPECT_EQ(Inside(page.Find<Kr::UnisonScreen>("Unison")).GetVoices(), 4);
+    EXPECT_FALSE(Inside(page.Find<Kr::MultiBandCompScreen>("Bands")).GetHandle(1, 0).isEmpty());
     for (const char* name : {"Tolk", "Skarn", "Phaser", "Brenn", "Q47", "Formant", "Gate", "Dask8"})
         EXPECT_FALSE(page.Find<JVL::IFilterScreen>(name).GetCurvePoints().empty()) << name;
     auto& sequencer = page.Find<JVL::LumoraShared::GYXSequencer>("Seq");
@@ -150,7 +151,7 @@ TEST(GalleryFXScreens, Picture)
     {
         page.mBuilder.SetResolution(resolution);
         const float scale = resolution[0] == '1' ? 1.0f : 0.5f;
-        EXPECT_FLOAT_EQ(reverb.GetArea().mWidth, 152.0f * scale * 0.84f) << "the margins follow the size";
+        EXPECT_FLOAT_EQ(Inside(reverb).GetArea().mWidth, 152.0f * scale * 0.84f) << "the margins follow the size";
         const juce::Image picture = GraphicsTest::Snapshot(page.mRoot);
         if (scale == 1.0f)
         {

@@ -4,6 +4,7 @@
 // events; the marks of a scale from its mapping; the elements' errors.
 
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/widgets/highlight/GraduationComponent.h"
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <fstream>
 #include <regex>
+
+using Veloran::Inside;
 
 using namespace BuilderTest;
 using namespace GalleryTest;
@@ -250,16 +253,16 @@ TEST(GalleryHighlight, Picture)
     auto* cutoffScale = page.Find<JVL::GraduationComponent>("Cutoff scale");
     ASSERT_NE(cutoffScale, nullptr);
     // The scale of a bound parameter takes its mapping.
-    EXPECT_FLOAT_EQ(cutoffScale->GetMarks().back().mValue, 12000.0f);
+    EXPECT_FLOAT_EQ(Inside(*cutoffScale).GetMarks().back().mValue, 12000.0f);
     ASSERT_TRUE(page.Show({20, 20, 900, 660}));
     // The tips in edit mode: the set tips show their Edit buttons.
     page.mGenerator.HostSets(kEdit, 1.0f);
-    EXPECT_TRUE(page.Find<HighlightContainer>("Cutoff bg")->GetEditButton()->isVisible());
-    EXPECT_FALSE(page.Find<HighlightContainer>("Drive bg")->GetEditButton()->isVisible());
+    EXPECT_TRUE(Inside(*page.Find<HighlightContainer>("Cutoff bg")).GetEditButton()->isVisible());
+    EXPECT_FALSE(Inside(*page.Find<HighlightContainer>("Drive bg")).GetEditButton()->isVisible());
     // The pointer over the routing matrix's third column and second row.
     auto* route = page.Find<MatrixLine>("Route 1");
     page.Move(*route, {2 * 57 + 14, 14});
-    EXPECT_EQ(page.Find<MatrixHighlight>("Routing")->GetDisplayedColumn(), 2);
+    EXPECT_EQ(Inside(*page.Find<MatrixHighlight>("Routing")).GetDisplayedColumn(), 2);
     juce::Desktop::setMousePosition({1, 1});
     page.Find<MatrixHighlight>("Routing")->mouseEnter(
         JVL::DeclarativeUI::SmartComponent::MakeSyntheticMouseEvent(page.Find<MatrixHighlight>("Routing")));
@@ -367,37 +370,37 @@ TEST(GalleryHighlight, EditButtonCreatesAndRemovesTheTip)
                       ->connect([&](int has) { sent.push_back(has); });
 
     // No tip: the Edit button shows only while the pointer is over the frame.
-    EXPECT_FALSE(drive->GetEditButton()->isVisible());
+    EXPECT_FALSE(Inside(*drive).GetEditButton()->isVisible());
     page.Move(*control, {50, 50});
-    EXPECT_TRUE(drive->IsContainerHovered());
-    ASSERT_TRUE(drive->GetEditButton()->isVisible());
+    EXPECT_TRUE(Inside(*drive).IsContainerHovered());
+    ASSERT_TRUE(Inside(*drive).GetEditButton()->isVisible());
     // Border mode: the button writes the whole travel in one gesture.
     std::size_t from = page.mGenerator.mCalls.size();
-    page.Click(*drive->GetEditButton(), {10, 10});
+    page.Click(*Inside(*drive).GetEditButton(), {10, 10});
     EXPECT_EQ(page.CallsSince(from), (std::vector<std::string>{"begin 32013", "data 32013 8", "end 32013"}));
     EXPECT_EQ(RegionOf(page.mGenerator.mParams[kDriveRegion].mData), std::make_pair(0.0f, 1.0f));
-    EXPECT_TRUE(drive->GetEditButton()->GetToggleState());
-    EXPECT_EQ(control->mBorderColour, drive->GetHighlightColour());
-    EXPECT_EQ(label->mTextColour, drive->GetHighlightColour());
+    EXPECT_TRUE(Inside(*drive).GetEditButton()->GetToggleState());
+    EXPECT_EQ(control->mBorderColour, Inside(*drive).GetHighlightColour());
+    EXPECT_EQ(label->mTextColour, Inside(*drive).GetHighlightColour());
     // Straight into the neighbour: the first frame is no longer hovered.
     page.Move(*page.Find<JVL::DeclarativeUI::SmartComponent>("Mix"), {50, 50});
-    EXPECT_FALSE(drive->IsContainerHovered());
+    EXPECT_FALSE(Inside(*drive).IsContainerHovered());
     // Off again: no tip, the border and the label back to their own colours.
     page.Move(*control, {50, 50});
-    page.Click(*drive->GetEditButton(), {10, 10});
+    page.Click(*Inside(*drive).GetEditButton(), {10, 10});
     EXPECT_EQ(RegionOf(page.mGenerator.mParams[kDriveRegion].mData), std::make_pair(-1.0f, -1.0f));
-    EXPECT_FALSE(drive->GetEditButton()->GetToggleState());
+    EXPECT_FALSE(Inside(*drive).GetEditButton()->GetToggleState());
     EXPECT_EQ(control->mBorderColour, juce::Colour(0x00FFFFFFu));
     EXPECT_EQ(sent, (std::vector<int>{1, 0}));
 
     // Knob mode: the knob makes its own default region around its value.
     page.Move(*page.Find<JVL::DeclarativeUI::SmartComponent>("Cutoff"), {50, 50});
-    page.Click(*cutoff->GetEditButton(), {10, 10}); // the set tip: off
+    page.Click(*Inside(*cutoff).GetEditButton(), {10, 10}); // the set tip: off
     page.Echo(kCutoffRegion);
     EXPECT_EQ(RegionOf(page.mGenerator.mParams[kCutoffRegion].mData), std::make_pair(-1.0f, -1.0f));
     EXPECT_FALSE(cutoff->HasHighlight());
     page.Move(*page.Find<JVL::DeclarativeUI::SmartComponent>("Cutoff"), {50, 50});
-    page.Click(*cutoff->GetEditButton(), {10, 10});
+    page.Click(*Inside(*cutoff).GetEditButton(), {10, 10});
     page.Echo(kCutoffRegion);
     const auto region = RegionOf(page.mGenerator.mParams[kCutoffRegion].mData);
     EXPECT_LE(region.first, 0.25f);
@@ -436,8 +439,8 @@ TEST(GalleryHighlight, MatrixCellsToggleTheirBits)
     auto* all = page.Find<MatrixLine>("Route 0");
     auto* upper = page.Find<MatrixLine>("Route 1");
     ASSERT_NE(all, nullptr);
-    EXPECT_EQ(upper->GetMask(), 0xF0u);
-    const float spacing = all->GetColumnSpacing();
+    EXPECT_EQ(Inside(*upper).GetMask(), 0xF0u);
+    const float spacing = Inside(*all).GetColumnSpacing();
     EXPECT_FLOAT_EQ(spacing, (416.0f - 28.0f) / 7.0f);
     const auto cell = [&](int column) { return juce::Point<int>(static_cast<int>(column * spacing) + 10, 14); };
     struct Case
@@ -463,9 +466,9 @@ TEST(GalleryHighlight, MatrixCellsToggleTheirBits)
     // The rows tell the matrix which column is under the pointer.
     auto* matrix = page.Find<MatrixHighlight>("Routing");
     page.Move(*page.Find<MatrixLine>("Route 3"), cell(6));
-    EXPECT_EQ(matrix->GetDisplayedColumn(), 6);
-    EXPECT_EQ(matrix->GetDisplayedRowY(), 112);
-    EXPECT_TRUE(matrix->IsMatrixHovered());
+    EXPECT_EQ(Inside(*matrix).GetDisplayedColumn(), 6);
+    EXPECT_EQ(Inside(*matrix).GetDisplayedRowY(), 112);
+    EXPECT_TRUE(Inside(*matrix).IsMatrixHovered());
 
     // A row of one cell has no spacing: every press lands on that cell.
     JVL::MatrixLineAttributes single;
@@ -473,7 +476,7 @@ TEST(GalleryHighlight, MatrixCellsToggleTheirBits)
     single.mMask = 1;
     MatrixLine line("Single", &page.mGenerator, kRoutes + 2, single);
     line.setBounds(0, 0, 40, 20);
-    EXPECT_FLOAT_EQ(line.GetColumnSpacing(), 0.0f);
+    EXPECT_FLOAT_EQ(Inside(line).GetColumnSpacing(), 0.0f);
     const std::size_t from = page.mGenerator.mCalls.size();
     line.mouseDown(JVL::DeclarativeUI::SmartComponent::MakeSyntheticMouseEvent(&line));
     EXPECT_EQ(page.CallsSince(from), (std::vector<std::string>{"begin 32032", "value 32032 8", "end 32032"}));

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/widgets/instrument/ModStripNotifier.h"
 #include "juceveloranlib/src/widgets/instrument/MultiSampleIconView.h"
 #include "juceveloranlib/src/widgets/instrument/MultiSampleKbdRange.h"
+#include "juceveloranlib/src/widgets/instrument/tests/Inside.h"
 #include "juceveloranlib/src/widgets/instrument/tests/InstrumentTestSupport.h"
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -146,10 +148,10 @@ TEST(GalleryInstrument, Picture)
     page.mGenerator.HostSets(kVoices, 0.0f);
     ASSERT_TRUE(page.Show());
     auto& icons = page.Find<Veloran::JuceVeloranLib::Quillon::MultiSampleIconView>("Sample Icons");
-    EXPECT_EQ(icons.GetIconCount(), 3u);
+    EXPECT_EQ(Inside(icons).GetIconCount(), 3u);
     EXPECT_FALSE(page.Find<UI::SmartComponent>("Unison Detune").isEnabled());
     auto& notifier = page.Find<Veloran::JuceVeloranLib::Quillon::ModStripNotifier>("Matrix Notifier");
-    EXPECT_EQ(notifier.GetDestinationParam(1), static_cast<std::int32_t>(kCutoffB));
+    EXPECT_EQ(Inside(notifier).GetDestinationParam(1), static_cast<std::int32_t>(kCutoffB));
     for (const char* resolution : {"100%", "50%"})
     {
         page.mBuilder.SetResolution(resolution);

@@ -9,9 +9,11 @@
 #include "juceveloranlib/src/widgets/extras/CopyIcon.h"
 #include "juceveloranlib/src/widgets/extras/OpenGLSlider.h"
 #include "juceveloranlib/src/widgets/extras/Shadower.h"
+#include "juceveloranlib/src/widgets/extras/tests/Inside.h"
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -66,11 +68,11 @@ TEST(GalleryKnobs, AClickOnAnIconPicksTheCopySourceAndTheOthersOfferThePaste)
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kSource].mValue, 0.5f) << "the second of five steps";
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kSource + 2].mValue, 1.0f);
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kSource + 1].mValue, 0.0f);
-    EXPECT_TRUE(page.Icon(2).IsPulsing()) << "the source confirms with a pulse";
+    EXPECT_TRUE(Inside(page.Icon(2)).IsPulsing()) << "the source confirms with a pulse";
     EXPECT_EQ(page.Icon(2).GetText(), "from");
     for (int i : {1, 3, 4})
     {
-        EXPECT_EQ(page.Icon(i).GetMode(), 1) << i;
+        EXPECT_EQ(Inside(page.Icon(i)).GetMode(), 1) << i;
         EXPECT_EQ(page.Icon(i).mTooltipText, "Paste here") << i;
         EXPECT_EQ(page.Icon(i).GetText(), "to") << i;
     }

@@ -9,10 +9,12 @@
 #include "juceveloranlib/src/widgets/keyboards/tests/KeyboardTestPictures.h"
 #include "juceveloranlib/src/widgets/meters/Oscilloscope.h"
 #include "juceveloranlib/src/widgets/meters/SoftVuMeter.h"
+#include "juceveloranlib/src/widgets/meters/tests/Inside.h"
 #include "juceveloranlib/src/widgets/meters/tests/MeterTestSupport.h"
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -98,12 +100,12 @@ TEST(GalleryMeters, TheMetersFollowTheirLevelsAndTheScopesTheirStream)
     ASSERT_NE(meter, nullptr);
     page.mGenerator.HostSets(14001, 0.1f);
     meter->UpdateLevels();
-    EXPECT_NEAR(meter->GetDisplayedLevel(), 0.5f, 1e-5f) << "-20 dB is half the bar";
+    EXPECT_NEAR(Inside<JVL::IVuMeter>(*meter).GetDisplayedLevel(), 0.5f, 1e-5f) << "-20 dB is half the bar";
 
     page.Show();
     page.FeedScopes();
     auto* scope = dynamic_cast<JVL::Oscilloscope*>(page.mBuilder.FindComponent("Scope"));
-    EXPECT_EQ(scope->GetPeriodSamples(), 200);
+    EXPECT_EQ(Inside(*scope).GetPeriodSamples(), 200);
 
     // The keyboards are built, each key bound inside the KeyboardNote block.
     auto* piano = dynamic_cast<JVL::Keyboard*>(page.mBuilder.FindComponent("Piano"));
@@ -154,7 +156,7 @@ TEST(GalleryMeters, NoTimerRunsOnceThePageLeavesTheScreen)
     const auto running = [&] {
         return std::count_if(timers.begin(), timers.end(), [](juce::Timer* t) { return t->isTimerRunning(); }) +
                std::count_if(scopes.begin(), scopes.end(),
-                             [](JVL::Oscilloscope* s) { return s->IsLookingForStream(); });
+                             [](JVL::Oscilloscope* s) { return Inside(*s).IsLookingForStream(); });
     };
     EXPECT_GT(running(), 0) << "the meters and scopes step while shown";
     page.mRoot.removeFromDesktop();

@@ -6,9 +6,11 @@
 #include "juceveloranlib/src/widgets/joystick/VocalFilterComponentXY.h"
 #include "juceveloranlib/src/widgets/joystick/XYPad.h"
 #include "juceveloranlib/src/widgets/joystick/XYParameterPin.h"
+#include "juceveloranlib/src/widgets/joystick/tests/Inside.h"
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -52,8 +54,8 @@ TEST(GalleryPads, Picture)
     auto* path = dynamic_cast<V::JoystickPath*>(page.mBuilder.FindComponent("Path"));
     ASSERT_NE(path, nullptr);
     ASSERT_TRUE(page.Show({0, 0, 640, 300}));
-    EXPECT_EQ(path->GetLastActive(), 4);
-    EXPECT_EQ(path->GetEditedPoint(), 2);
+    EXPECT_EQ(Inside(*path).GetLastActive(), 4);
+    EXPECT_EQ(Inside(*path).GetEditedPoint(), 2);
     for (const char* resolution : {"50%", "100%"})
         page.mBuilder.SetResolution(resolution);
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_pads"));

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/widgets/curves/BasicCurveEditor.h"
 #include "juceveloranlib/src/widgets/curves/CurveEditor.h"
 #include "juceveloranlib/src/widgets/curves/VelocityCurveEditor.h"
+#include "juceveloranlib/src/widgets/curves/tests/Inside.h"
 #include "juceveloranlib/src/widgets/rolls/VelocityRollWithFloatParams.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -129,7 +131,7 @@ TEST(GalleryVelocity, Picture)
         page.mGenerator.HostSets(kViewTracking, 100.0f - 1.0f + 0.02f * static_cast<float>(step));
     auto* editor = dynamic_cast<JVL::CurveEditor*>(page.mBuilder.FindComponent("Curve editor"));
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->GetSteps(), 8);
+    EXPECT_EQ(Inside<JVL::CurveSmallView>(*editor).GetSteps(), 8);
     auto* roll = dynamic_cast<JVL::VelocityRollWithFloatParams*>(page.mBuilder.FindComponent("Roll"));
     ASSERT_NE(roll, nullptr);
     roll->SetEditedNote(3, 0);

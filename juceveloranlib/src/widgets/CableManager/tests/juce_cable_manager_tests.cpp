@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/widgets/CableManager/CableJacks.h"
 #include "juceveloranlib/src/widgets/CableManager/CableManager.h"
 #include "juceveloranlib/src/widgets/CableManager/CablesFactory.h"
+#include "juceveloranlib/src/widgets/CableManager/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ using namespace ViewsTest;
 using JVL::CableInput;
 using JVL::CableManager;
 using JVL::CableOutput;
+using Veloran::Inside;
 
 namespace
 {
@@ -202,33 +204,33 @@ TEST_F(Bay, JacksAreBoundAndConnectionsShowCables)
     generator.mParams[2].mValue = 1.0f; // Noise
     ASSERT_TRUE(Build(kBay)) << mBuilder.GetLastError();
     ASSERT_NE(mBay, nullptr);
-    ASSERT_EQ(mBay->GetCables().size(), 2u);
-    EXPECT_EQ(mBay->GetCables()[0]->GetComponent().GetName(), "Cable Input 1");
-    EXPECT_FALSE(mBay->GetCables()[0]->GetComponent().isVisible()) << "item 0 is the none index";
-    EXPECT_TRUE(mBay->GetCables()[1]->GetComponent().isVisible());
-    EXPECT_EQ(mBay->GetCables()[1]->GetComponent().GetColourTable()[255],
+    ASSERT_EQ(Inside(*mBay).GetCables().size(), 2u);
+    EXPECT_EQ(Inside(*mBay).GetCables()[0]->GetComponent().GetName(), "Cable Input 1");
+    EXPECT_FALSE(Inside(*mBay).GetCables()[0]->GetComponent().isVisible()) << "item 0 is the none index";
+    EXPECT_TRUE(Inside(*mBay).GetCables()[1]->GetComponent().isVisible());
+    EXPECT_EQ(Inside(*mBay).GetCables()[1]->GetComponent().GetColourTable()[255],
               juce::Colour(0xFF55C1FFu).withMultipliedBrightness(2.0f).withMultipliedSaturation(0.5f).getARGB());
-    const auto& rope = mBay->GetCables()[1]->GetPoints();
+    const auto& rope = Inside(*Inside(*mBay).GetCables()[1]).GetPoints();
     EXPECT_EQ(rope.front().mX, 70.0);
     EXPECT_EQ(rope.front().mY, 160.0);
     EXPECT_EQ(rope.back().mX, 230.0);
     EXPECT_EQ(rope.back().mY, 30.0);
     generator.HostSets(1, 0.5f);
-    EXPECT_TRUE(mBay->GetCables()[0]->GetComponent().isVisible());
+    EXPECT_TRUE(Inside(*mBay).GetCables()[0]->GetComponent().isVisible());
     generator.HostSets(2, 0.0f);
-    EXPECT_FALSE(mBay->GetCables()[1]->GetComponent().isVisible());
-    EXPECT_EQ(mBay->GetCableParams().mGravity, 400.0);
-    EXPECT_FALSE(mBay->GetCableParams().mFingerActive);
-    EXPECT_EQ(mBay->GetOutputSubMenus().size(), 1u) << "a submenu without its title is skipped";
+    EXPECT_FALSE(Inside(*mBay).GetCables()[1]->GetComponent().isVisible());
+    EXPECT_EQ(Inside(*mBay).GetCableParams().mGravity, 400.0);
+    EXPECT_FALSE(Inside(*mBay).GetCableParams().mFingerActive);
+    EXPECT_EQ(Inside(*mBay).GetOutputSubMenus().size(), 1u) << "a submenu without its title is skipped";
 }
 
 TEST_F(Bay, CablesLieInFrontOfTheJacksAndTheDraggedOneInFrontOfAll)
 {
     ASSERT_TRUE(Build(kBay)) << mBuilder.GetLastError();
     ASSERT_NE(mBay, nullptr);
-    const int current = mBay->getIndexOfChildComponent(&mBay->GetCurrentCable().GetComponent());
+    const int current = mBay->getIndexOfChildComponent(&Inside(*mBay).GetCurrentCable().GetComponent());
     EXPECT_EQ(current, mBay->getNumChildComponents() - 1);
-    for (const auto& cable : mBay->GetCables())
+    for (const auto& cable : Inside(*mBay).GetCables())
     {
         const int index = mBay->getIndexOfChildComponent(&cable->GetComponent());
         EXPECT_LT(index, current);
@@ -256,8 +258,8 @@ TEST_F(Bay, DragsConnectMoveAndPullOutPlugsInOneUndoStepEach)
     EXPECT_EQ(mUndo.mBegun, 1);
     EXPECT_EQ(mUndo.mEnded, 1u);
     EXPECT_FALSE(mUndo.mOpen);
-    EXPECT_EQ(mBay->GetDragState(), JVL::kNoDrag);
-    EXPECT_FALSE(mBay->GetCurrentCable().GetComponent().isVisible());
+    EXPECT_EQ(Inside(*mBay).GetDragState(), JVL::kNoDrag);
+    EXPECT_FALSE(Inside(*mBay).GetCurrentCable().GetComponent().isVisible());
     // A connected plug moved to another input: pulled out of one, plugged into the other.
     generator.mCalls.clear();
     Drag(in1, in2.getBounds().getCentre());
@@ -334,7 +336,7 @@ TEST_F(Bay, TheJacksMenusConnectAndRemove)
     RightClick(in2);
     EXPECT_EQ(mMenus.back()[3], "12 Noise -");
     EXPECT_EQ(mMenus.back()[2], "11 Osc");
-    EXPECT_TRUE(mBay->GetOutputSubMenus()[0].enabled) << "submenu 1 is past the end";
+    EXPECT_TRUE(Inside(*mBay).GetOutputSubMenus()[0].enabled) << "submenu 1 is past the end";
 }
 
 TEST_F(Bay, TheTimerStepsTheCablesOnlyWhileTheBayShows)
@@ -345,16 +347,16 @@ TEST_F(Bay, TheTimerStepsTheCablesOnlyWhileTheBayShows)
     EXPECT_FALSE(mBay->isTimerRunning()) << "not on the screen";
     Show();
     EXPECT_TRUE(mBay->isTimerRunning());
-    const JVL::Cable& cable = *mBay->GetCables()[0];
-    const double before = cable.GetPoints()[20].mY;
+    const JVL::Cable& cable = *Inside(*mBay).GetCables()[0];
+    const double before = Inside(cable).GetPoints()[20].mY;
     // The clock is stepped by hand, and the tick is called by hand.
     mNow = 5000;
     mBay->timerCallback();
-    EXPECT_EQ(cable.GetLastStepCount(), 100);
-    EXPECT_GT(cable.GetPoints()[20].mY, before) << "the rope sags";
+    EXPECT_EQ(Inside(cable).GetLastStepCount(), 100);
+    EXPECT_GT(Inside(cable).GetPoints()[20].mY, before) << "the rope sags";
     mNow = 5025;
     mBay->timerCallback();
-    EXPECT_EQ(cable.GetLastStepCount(), 2);
+    EXPECT_EQ(Inside(cable).GetLastStepCount(), 2);
     mBay->setVisible(false);
     EXPECT_FALSE(mBay->isTimerRunning());
     mBay->setVisible(true);

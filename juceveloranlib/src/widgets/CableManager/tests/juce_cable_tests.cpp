@@ -5,12 +5,14 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/CableManager/Cable.h"
+#include "juceveloranlib/src/widgets/CableManager/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::Cable;
 using Veloran::JuceVeloranLib::CableParams;
 
@@ -26,7 +28,7 @@ TEST(CableRope, AResetRopeIsStraightAndAtRestThenSagsBetweenFixedEnds)
 {
     CableParams params;
     Cable cable("Cable Input 1", &params, At(0, 0), At(390, 0));
-    const auto& points = cable.GetPoints();
+    const auto& points = Inside(cable).GetPoints();
     ASSERT_EQ(points.size(), 40u);
     for (std::size_t i = 0; i < points.size(); ++i)
     {
@@ -39,13 +41,13 @@ TEST(CableRope, AResetRopeIsStraightAndAtRestThenSagsBetweenFixedEnds)
     }
     // The last step time starts at 0: the first call runs 100 steps.
     cable.Step(5000);
-    EXPECT_EQ(cable.GetLastStepCount(), 100);
+    EXPECT_EQ(Inside(cable).GetLastStepCount(), 100);
     for (std::size_t i = 15; i <= 25; ++i)
-        EXPECT_GT(cable.GetPoints()[i].mY, 0.0) << "sags downwards on screen at " << i;
-    EXPECT_EQ(cable.GetPoints().front().mX, 0.0);
-    EXPECT_EQ(cable.GetPoints().front().mY, 0.0);
-    EXPECT_EQ(cable.GetPoints().back().mX, 390.0);
-    EXPECT_EQ(cable.GetPoints().back().mY, 0.0);
+        EXPECT_GT(Inside(cable).GetPoints()[i].mY, 0.0) << "sags downwards on screen at " << i;
+    EXPECT_EQ(Inside(cable).GetPoints().front().mX, 0.0);
+    EXPECT_EQ(Inside(cable).GetPoints().front().mY, 0.0);
+    EXPECT_EQ(Inside(cable).GetPoints().back().mX, 390.0);
+    EXPECT_EQ(Inside(cable).GetPoints().back().mY, 0.0);
 }
 
 TEST(CableRope, EachStepBendsTheRopeBeforeItsForces)
@@ -58,14 +60,14 @@ TEST(CableRope, EachStepBendsTheRopeBeforeItsForces)
     loose.Step(5000);
     stiff.Step(5000);
     double apart = 0.0;
-    for (std::size_t i = 0; i < loose.GetPoints().size(); ++i)
+    for (std::size_t i = 0; i < Inside(loose).GetPoints().size(); ++i)
     {
-        EXPECT_TRUE(std::isfinite(stiff.GetPoints()[i].mY)) << i;
-        apart = std::max(apart, std::abs(stiff.GetPoints()[i].mY - loose.GetPoints()[i].mY));
+        EXPECT_TRUE(std::isfinite(Inside(stiff).GetPoints()[i].mY)) << i;
+        apart = std::max(apart, std::abs(Inside(stiff).GetPoints()[i].mY - Inside(loose).GetPoints()[i].mY));
     }
     EXPECT_GT(apart, 0.01);
-    EXPECT_EQ(stiff.GetPoints().front().mY, 0.0);
-    EXPECT_EQ(stiff.GetPoints().back().mY, 0.0);
+    EXPECT_EQ(Inside(stiff).GetPoints().front().mY, 0.0);
+    EXPECT_EQ(Inside(stiff).GetPoints().back().mY, 0.0);
 }
 
 TEST(CableRope, StepsFollowTheClockTenMillisecondsEach)
@@ -81,7 +83,7 @@ TEST(CableRope, StepsFollowTheClockTenMillisecondsEach)
     for (const Case& c : cases)
     {
         cable.Step(c.now);
-        EXPECT_EQ(cable.GetLastStepCount(), c.steps) << c.now;
+        EXPECT_EQ(Inside(cable).GetLastStepCount(), c.steps) << c.now;
     }
 }
 
@@ -96,7 +98,7 @@ TEST(CableRope, AnInactiveFingerFadesTheCableNearAStillMouse)
     cable.Step(now);
     EXPECT_FLOAT_EQ(cable.GetComponent().getAlpha(), 0.8f) << "full opacity drops to 0.8 at the first tick";
     // Resting near the middle: nothing for 300 ms, then 0.1 a tick down to 0.2.
-    const auto& middle = cable.GetPoints()[20];
+    const auto& middle = Inside(cable).GetPoints()[20];
     params.mFingerX = middle.mX;
     params.mFingerY = middle.mY - 5.0;
     std::vector<float> alphas;
@@ -104,8 +106,8 @@ TEST(CableRope, AnInactiveFingerFadesTheCableNearAStillMouse)
     {
         cable.Step(now + 25 * tick);
         alphas.push_back(cable.GetComponent().getAlpha());
-        params.mFingerX = cable.GetPoints()[20].mX;
-        params.mFingerY = cable.GetPoints()[20].mY - 5.0;
+        params.mFingerX = Inside(cable).GetPoints()[20].mX;
+        params.mFingerY = Inside(cable).GetPoints()[20].mY - 5.0;
     }
     now += 25 * 20;
     EXPECT_NEAR(alphas[10], 0.8f, 0.01f) << "at 275 ms";
@@ -136,7 +138,7 @@ TEST(CableRope, ElevenPointsMovedByAPixelRebuildThePathTenDoNot)
         const auto& drawn = cable.GetComponent().GetDrawnPoints();
         ASSERT_EQ(drawn[39], juce::Point<int>(390, 0)) << "the first path";
         // Move points without the simulation.
-        auto& points = const_cast<std::vector<Veloran::JuceVeloranLib::CablePoint>&>(cable.GetPoints());
+        auto& points = const_cast<std::vector<Veloran::JuceVeloranLib::CablePoint>&>(Inside(cable).GetPoints());
         for (int i = 0; i < moved; ++i)
             points[static_cast<std::size_t>(i + 5)].mY += 1.0;
         cable.RedrawIfMoved();
@@ -188,7 +190,7 @@ TEST(CableRope, DraggingTheFreeEndCarriesTheInnerPointsInProportion)
     CableParams params;
     Cable cable("Current Cable", &params, At(0, 0), At(39, 0));
     cable.DragFreeEnd(78.7, 39.9);
-    const auto& points = cable.GetPoints();
+    const auto& points = Inside(cable).GetPoints();
     EXPECT_DOUBLE_EQ(points.back().mX, 78.7);
     EXPECT_DOUBLE_EQ(points.back().mY, 39.9);
     EXPECT_DOUBLE_EQ(points.front().mX, 0.0);

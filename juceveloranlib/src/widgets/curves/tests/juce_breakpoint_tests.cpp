@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/widgets/curves/BasicCurveEditor.h"
 #include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
 #include "juceveloranlib/src/widgets/curves/VelocityCurveEditor.h"
+#include "juceveloranlib/src/widgets/curves/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 using namespace ViewsTest;
 using JVL::BasicCurveEditor;
 using JVL::VelocityCurveEditor;
+using Veloran::Inside;
 
 namespace
 {
@@ -207,7 +209,7 @@ TEST_F(Breakpoints, GapsAreCutAtTheEditorsScale)
     ASSERT_EQ(BuildError("basiccurveeditor", R"(gap-size="10")"), "built");
     // Built at height 100, shown at 200: each end of a segment loses 20 pixels.
     mEditor->setSize(200, 200);
-    const juce::Path& curve = mEditor->GetCurvePath();
+    const juce::Path& curve = Inside(*mEditor).GetCurvePath();
     juce::Path::Iterator it(curve);
     ASSERT_TRUE(it.next());
     const juce::Point<float> from(it.x1, it.y1);
@@ -223,7 +225,7 @@ TEST_F(Breakpoints, TheVelocityCurveShowsItsParametersAndWritesThemInOneGesture)
 {
     VelocityCurveEditor* editor = BuildVelocity();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->GetMaxPoints(), kPairs);
+    EXPECT_EQ(Inside<JVL::BasicCurveEditor>(*editor).GetMaxPoints(), kPairs);
     EXPECT_EQ(Centres(), (std::vector<juce::Point<int>>{{0, 90}, {100, 30}, {200, 10}}));
     generator.mCalls.clear();
     Drag(Centre(1), {113, 45});
@@ -260,21 +262,21 @@ TEST_F(Breakpoints, PlayedVelocitiesLightColumnsThatFade)
     VelocityCurveEditor* editor = BuildVelocity();
     ASSERT_NE(editor, nullptr);
     generator.HostSets(kFirstHit + 5, 0.0f);
-    EXPECT_EQ(editor->GetHit(5), 0) << "a report of 0 lights nothing";
-    EXPECT_FALSE(editor->IsFading());
+    EXPECT_EQ(Inside(*editor).GetHit(5), 0) << "a report of 0 lights nothing";
+    EXPECT_FALSE(Inside(*editor).IsFading());
     generator.HostSets(kFirstHit + 7, 1.0f);
-    EXPECT_EQ(editor->GetHit(7), VelocityCurveEditor::kFreshHit);
-    EXPECT_TRUE(editor->IsFading());
+    EXPECT_EQ(Inside(*editor).GetHit(7), VelocityCurveEditor::kFreshHit);
+    EXPECT_TRUE(Inside(*editor).IsFading());
     // Hidden and shown again, a lit column still fades: it never stays lit.
     editor->setVisible(false);
     editor->setVisible(true);
-    EXPECT_TRUE(editor->IsFading());
+    EXPECT_TRUE(Inside(*editor).IsFading());
     for (int step = 0; step < VelocityCurveEditor::kFreshHit - 1; ++step)
         editor->StepHits();
-    EXPECT_EQ(editor->GetHit(7), 1);
+    EXPECT_EQ(Inside(*editor).GetHit(7), 1);
     editor->StepHits();
-    EXPECT_EQ(editor->GetHit(7), 0);
-    EXPECT_FALSE(editor->IsFading()) << "the timer stops once every column is dark";
+    EXPECT_EQ(Inside(*editor).GetHit(7), 0);
+    EXPECT_FALSE(Inside(*editor).IsFading()) << "the timer stops once every column is dark";
 }
 
 TEST_F(Breakpoints, BadParameterListsNameTheEditor)

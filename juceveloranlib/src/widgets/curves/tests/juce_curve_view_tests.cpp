@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/curves/CurveEditor.h"
 #include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
+#include "juceveloranlib/src/widgets/curves/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 using namespace ViewsTest;
 using JVL::CurveEditor;
 using JVL::CurveSmallView;
+using Veloran::Inside;
 
 namespace
 {
@@ -132,10 +134,10 @@ TEST_F(CurveViews, QuantisationDrawsFlatRuns)
         EXPECT_EQ(CurveSmallView::StepsOf(c.quantization), c.steps) << c.quantization;
     ASSERT_EQ(BuildError("curve-small-view", Role(kCurve, "Curve") + Role(kQuantization, "Quantization")), "built");
     generator.HostSets(kQuantization, 3.0f / 7.0f);
-    ASSERT_EQ(mView->GetSteps(), 8);
+    ASSERT_EQ(Inside(*mView).GetSteps(), 8);
     // 48 values in 8 runs of 6: the path's y changes 7 times after its start.
     std::vector<float> ys;
-    for (juce::Path::Iterator it(mView->GetCurvePath()); it.next();)
+    for (juce::Path::Iterator it(Inside(*mView).GetCurvePath()); it.next();)
         ys.push_back(it.y1);
     int changes = 0;
     for (std::size_t i = 2; i < ys.size(); ++i)
@@ -154,18 +156,18 @@ TEST_F(CurveViews, ThePlayheadTrailFollowsTheTrackingValue)
               "built");
     generator.HostSets(kTracking, 100.0f - 1.0f); // forward at the start
     generator.HostSets(kTracking, 100.0f + 0.0f); // forward to the middle
-    EXPECT_EQ(mView->GetDirection(), 1);
-    EXPECT_EQ(mView->GetAge(10), 0) << "passed by the playhead";
-    EXPECT_GT(mView->GetAge(40), 0) << "not reached";
+    EXPECT_EQ(Inside(*mView).GetDirection(), 1);
+    EXPECT_EQ(Inside(*mView).GetAge(10), 0) << "passed by the playhead";
+    EXPECT_GT(Inside(*mView).GetAge(40), 0) << "not reached";
     // Positions outside the curve are held to it.
     generator.HostSets(kTracking, 100.0f + 50.0f);
-    EXPECT_EQ(mView->GetAge(kPoints - 1), 0);
+    EXPECT_EQ(Inside(*mView).GetAge(kPoints - 1), 0);
     // With "Active" at 0 only the trails are drawn: the playhead stands.
     generator.HostSets(kActive, 0.0f);
-    const int age = mView->GetAge(5);
+    const int age = Inside(*mView).GetAge(5);
     generator.HostSets(kTracking, 100.0f - 0.5f);
-    EXPECT_FALSE(mView->IsActive());
-    EXPECT_EQ(mView->GetAge(5), age);
+    EXPECT_FALSE(Inside(*mView).IsActive());
+    EXPECT_EQ(Inside(*mView).GetAge(5), age);
     // A track read at index 30 after 20 leaves a disc and a trail; a stray index is dropped.
     std::vector<float> tracks(32 * 4, 0.0f);
     tracks[0] = 30.0f;
@@ -173,9 +175,9 @@ TEST_F(CurveViews, ThePlayheadTrailFollowsTheTrackingValue)
     tracks[4] = 1e9f;
     generator.mParams[kRemanence].mData = Bytes(tracks);
     generator.HostSets(kRemanence, 0.0f);
-    EXPECT_FALSE(mView->GetDotsPath().isEmpty());
-    ASSERT_EQ(mView->GetRemanencePaths().size(), 4u);
-    EXPECT_FALSE(mView->GetRemanencePaths()[1].isEmpty());
+    EXPECT_FALSE(Inside(*mView).GetDotsPath().isEmpty());
+    ASSERT_EQ(Inside(*mView).GetRemanencePaths().size(), 4u);
+    EXPECT_FALSE(Inside(*mView).GetRemanencePaths()[1].isEmpty());
 }
 
 TEST_F(CurveViews, AnEditorsLookNeedsNumbers)
@@ -220,7 +222,7 @@ TEST_F(CurveViews, FreehandDrawingIsOneGestureAndUndoesAsOneStep)
     const std::vector<float> drawn = Curve();
     EXPECT_NEAR(drawn[kPoints / 2], -0.5f, 0.01f);
     EXPECT_EQ(drawn.front(), before.front());
-    EXPECT_EQ(editor->GetRedoDepth(), 0u) << "nothing to redo after an edit";
+    EXPECT_EQ(Inside(*editor).GetRedoDepth(), 0u) << "nothing to redo after an edit";
     editor->Redo();
     EXPECT_EQ(Curve(), drawn);
     editor->Undo();
@@ -244,9 +246,9 @@ TEST_F(CurveViews, TheLineToolWritesTheRangeAtRelease)
     // Exponential strokes follow one another.
     editor->SetTool(CurveEditor::kExponential);
     Drag({20, 50}, {100, 10});
-    EXPECT_EQ(editor->GetTool(), CurveEditor::kExponentialDrawn);
+    EXPECT_EQ(Inside(*editor).GetTool(), CurveEditor::kExponentialDrawn);
     Send({30, 50}, juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier));
-    EXPECT_EQ(editor->GetTool(), CurveEditor::kExponential);
+    EXPECT_EQ(Inside(*editor).GetTool(), CurveEditor::kExponential);
     Send({30, 50}, {});
 }
 
@@ -257,7 +259,7 @@ TEST_F(CurveViews, TheFlattenToolZeroesTheDraggedSpanAtRelease)
     ASSERT_NE(editor, nullptr);
     editor->SetTool(CurveEditor::kFlatten);
     generator.mCalls.clear();
-    const std::size_t undoDepth = editor->GetUndoDepth();
+    const std::size_t undoDepth = Inside(*editor).GetUndoDepth();
     // From x = -0.5 to x = 0.5 in two steps: each step adds to the one before.
     Drag({48, 40}, {144, 60});
     const float centre = (kPoints - 1) * 0.5f;
@@ -268,7 +270,7 @@ TEST_F(CurveViews, TheFlattenToolZeroesTheDraggedSpanAtRelease)
         EXPECT_FLOAT_EQ(flat[i], i >= first && i <= last ? 0.0f : 0.5f) << "index " << i;
     EXPECT_EQ(Count("begin " + std::to_string(kCurve)), 1);
     EXPECT_EQ(Count("end " + std::to_string(kCurve)), 1);
-    EXPECT_EQ(editor->GetUndoDepth(), undoDepth + 1);
+    EXPECT_EQ(Inside(*editor).GetUndoDepth(), undoDepth + 1);
     editor->Undo();
     EXPECT_EQ(Curve(), std::vector<float>(kPoints, 0.5f));
 }

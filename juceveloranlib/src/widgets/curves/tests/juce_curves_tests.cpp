@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/widgets/curves/EnvelopeEditor.h"
 #include "juceveloranlib/src/widgets/curves/EnvelopeMixer.h"
 #include "juceveloranlib/src/widgets/curves/ModulationCurve.h"
+#include "juceveloranlib/src/widgets/curves/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 
 using namespace ViewsTest;
 using JVL::ModulationCurve;
+using Veloran::Inside;
 
 namespace
 {
@@ -120,7 +122,7 @@ TEST_F(Curves, APressTakesTheNearestHandleWithinReach)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(mCurve->HitPoint(c.x, c.y) ? mCurve->GetSelectedHandle() : -1, c.handle) << c.what;
+        EXPECT_EQ(mCurve->HitPoint(c.x, c.y) ? Inside(*mCurve).GetSelectedHandle() : -1, c.handle) << c.what;
         mCurve->mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
                                          0.0f, 0.0f, mCurve, mCurve, juce::Time(), {}, juce::Time(), 1, false));
     }
@@ -128,7 +130,7 @@ TEST_F(Curves, APressTakesTheNearestHandleWithinReach)
     generator.HostSets(kControlX, 0.1f);
     generator.HostSets(kControlY, 0.2f);
     EXPECT_TRUE(mCurve->HitPoint(0.05f, 0.2f));
-    EXPECT_EQ(mCurve->GetSelectedHandle(), 1);
+    EXPECT_EQ(Inside(*mCurve).GetSelectedHandle(), 1);
 }
 
 TEST_F(Curves, ADragMovesItsHandleInOneGestureAndStaysInTheSquare)
@@ -149,7 +151,7 @@ TEST_F(Curves, ADragMovesItsHandleInOneGestureAndStaysInTheSquare)
     // The end handle dragged far above the top stays at 1.
     Drag(At(1.0f, 0.6f), {At(1.0f, 0.6f).x, -400});
     EXPECT_FLOAT_EQ(Value(kEnd), 1.0f);
-    EXPECT_EQ(mCurve->GetSelectedHandle(), -1);
+    EXPECT_EQ(Inside(*mCurve).GetSelectedHandle(), -1);
 }
 
 TEST_F(Curves, ACurveNeedsItsFourParameters)
@@ -266,7 +268,7 @@ TEST_F(Envelopes, DragsMoveOnePointInOneGestureAndStayInRange)
                     << c.what << testing::PrintToString(calls);
                 EXPECT_EQ(std::count(calls.begin(), calls.end(), "end " + std::to_string(EntryId(entry))), 1) << c.what;
             }
-        EXPECT_EQ(mEnvelope->GetSelected(), -1);
+        EXPECT_EQ(Inside(*mEnvelope).GetSelected(), -1);
     }
     // A press far from every point selects nothing, and its drag writes nothing.
     generator.mCalls.clear();

@@ -18,6 +18,7 @@
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
 #include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
 #include "juceveloranlib/src/widgets/envelopes/tests/EnvelopeTestSupport.h"
+#include "juceveloranlib/src/widgets/envelopes/tests/Inside.h"
 #include "juceveloranlib/src/widgets/visualisers/TimeRuler.h"
 #include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
 
@@ -32,6 +33,7 @@ using EnvelopeTest::Presets;
 using JVL::ADSREnvelope;
 using JVL::BasicMultiPointEnvelopEditor;
 using JVL::LoopableMultipointEnvelopEditor;
+using Veloran::Inside;
 
 namespace
 {
@@ -413,24 +415,24 @@ TEST_F(Envelopes, LoopPinsSnapToPointsAndKeepTheirOrder)
     ASSERT_NE(env, nullptr);
     Show();
     ASSERT_EQ(env->GetCount(), 4);
-    EXPECT_TRUE(env->IsLoopShown());
-    EXPECT_EQ(env->GetLoopStart(), 0);
-    EXPECT_EQ(env->GetLoopEnd(), 1);
-    EXPECT_TRUE(env->GetPin(0).isVisible());
+    EXPECT_TRUE(Inside(*env).IsLoopShown());
+    EXPECT_EQ(Inside(*env).GetLoopStart(), 0);
+    EXPECT_EQ(Inside(*env).GetLoopEnd(), 1);
+    EXPECT_TRUE(Inside(*env).GetPin(0).isVisible());
     // Point centres: 0, 160, 280, 400. The end pin to the nearest point of x 290: point 2.
-    LoopableMultipointEnvelopEditor::LooperPin& end = env->GetPin(1);
+    LoopableMultipointEnvelopEditor::LooperPin& end = Inside(*env).GetPin(1);
     const int half = end.getWidth() / 2;
-    Drag(end, {half, half}, {half + 290 - (env->GetPin(1).getX() + end.getWidth()), half});
-    EXPECT_EQ(env->GetLoopEnd(), 2);
+    Drag(end, {half, half}, {half + 290 - (Inside(*env).GetPin(1).getX() + end.getWidth()), half});
+    EXPECT_EQ(Inside(*env).GetLoopEnd(), 2);
     EXPECT_NEAR(Value(kLoopEnd), 2.0f / 3.0f, 1e-6f);
     // Never on the last point, never left of the start.
     Drag(end, {half, half}, {half + 500, half});
-    EXPECT_EQ(env->GetLoopEnd(), 2) << "the last point is not a loop end";
+    EXPECT_EQ(Inside(*env).GetLoopEnd(), 2) << "the last point is not a loop end";
     Drag(end, {half, half}, {half - 500, half});
-    EXPECT_EQ(env->GetLoopEnd(), 1) << "stops at loop start + 1";
-    LoopableMultipointEnvelopEditor::LooperPin& start = env->GetPin(0);
+    EXPECT_EQ(Inside(*env).GetLoopEnd(), 1) << "stops at loop start + 1";
+    LoopableMultipointEnvelopEditor::LooperPin& start = Inside(*env).GetPin(0);
     Drag(start, {half, half}, {half + 500, half});
-    EXPECT_EQ(env->GetLoopStart(), 0) << "stops at loop end - 1";
+    EXPECT_EQ(Inside(*env).GetLoopStart(), 0) << "stops at loop end - 1";
     EXPECT_NEAR(Value(kLoopStart), 0.0f, 1e-6f);
 
     // A point added before the loop end shifts it.
@@ -439,23 +441,23 @@ TEST_F(Envelopes, LoopPinsSnapToPointsAndKeepTheirOrder)
     ASSERT_EQ(env->GetCount(), 3);
     Drag(*env, {60, 100}, {60, 100});
     ASSERT_EQ(env->GetCount(), 4);
-    EXPECT_EQ(env->GetLoopEnd(), 2);
-    EXPECT_EQ(env->GetLoopStart(), 0);
+    EXPECT_EQ(Inside(*env).GetLoopEnd(), 2);
+    EXPECT_EQ(Inside(*env).GetLoopStart(), 0);
     EXPECT_NEAR(Value(kLoopEnd), 2.0f / 3.0f, 1e-6f);
     ExpectBalancedGestures(Calls());
     // Removing a point before the loop end shifts it back.
     Drag(*env->GetPoint(1), {16, 16}, {16, 16}, {}, juce::ModifierKeys::rightButtonModifier);
     ASSERT_EQ(env->GetCount(), 3);
-    EXPECT_EQ(env->GetLoopEnd(), 1);
-    EXPECT_EQ(env->GetLoopStart(), 0);
+    EXPECT_EQ(Inside(*env).GetLoopEnd(), 1);
+    EXPECT_EQ(Inside(*env).GetLoopStart(), 0);
     EXPECT_NEAR(Value(kLoopEnd), 1.0f / 3.0f, 1e-6f);
 
     // In sustain display a double click picks the sustain point; the pins go.
     generator.HostSets(kDisplay, 0.0f);
-    EXPECT_FALSE(env->IsLoopShown());
-    EXPECT_FALSE(env->GetPin(0).isVisible());
+    EXPECT_FALSE(Inside(*env).IsLoopShown());
+    EXPECT_FALSE(Inside(*env).GetPin(0).isVisible());
     DoubleClick(*env->GetPoint(1), {16, 16});
-    EXPECT_EQ(env->GetLoopEnd(), 1);
+    EXPECT_EQ(Inside(*env).GetLoopEnd(), 1);
     EXPECT_NEAR(Value(kLoopEnd), 1.0f / 3.0f, 1e-6f);
     EXPECT_TRUE(env->GetPoint(1)->DisplaysImage());
 }
@@ -507,7 +509,7 @@ TEST_F(Envelopes, SnappingPullsPointsOntoTheGridWithinTheMagnetism)
     auto* env = Find<BasicMultiPointEnvelopEditor>("Env");
     ASSERT_NE(env, nullptr);
     Show();
-    EXPECT_TRUE(env->IsSnapOn());
+    EXPECT_TRUE(Inside(*env).IsSnapOn());
     // Grid lines every 50 pixels; magnetism 0.2 of a step (10 pixels).
     struct Case
     {
@@ -546,7 +548,7 @@ TEST_F(Envelopes, TheOutlineIsCutToTheAreaBeingPainted)
     ASSERT_TRUE(Build(kEditor)) << mBuilder.GetLastError();
     auto* env = Find<BasicMultiPointEnvelopEditor>("Env");
     ASSERT_NE(env, nullptr);
-    const juce::Path& outline = env->GetPath();
+    const juce::Path& outline = Inside<JVL::IMultiPointEnvelopeEditor>(*env).GetPath();
     // From 5 pixels left of the area to 5 right of it, along the base line.
     EXPECT_EQ(outline.getBounds().getX(), -5.0f);
     EXPECT_EQ(outline.getBounds().getRight(), 405.0f);
@@ -559,7 +561,7 @@ TEST_F(Envelopes, TheOutlineIsCutToTheAreaBeingPainted)
     // An unchanged model leaves the outline as it is.
     const juce::Path before = outline;
     env->UpdatePath();
-    EXPECT_TRUE(env->GetPath() == before);
+    EXPECT_TRUE(Inside<JVL::IMultiPointEnvelopeEditor>(*env).GetPath() == before);
 }
 
 TEST_F(Envelopes, StatusChoosesTheEditedEditorOfAStack)

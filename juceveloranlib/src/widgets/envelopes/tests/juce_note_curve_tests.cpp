@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
 #include "juceveloranlib/src/widgets/envelopes/NoteCurveEditor.h"
 #include "juceveloranlib/src/widgets/envelopes/tests/EnvelopeTestSupport.h"
+#include "juceveloranlib/src/widgets/envelopes/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 using namespace ViewsTest;
 using JVL::NoteCurveEditor;
+using Veloran::Inside;
 
 namespace
 {
@@ -427,14 +429,14 @@ TEST_F(NoteCurve, PlayedNotesGlowAndFadeWithinTwentyTicks)
     {
         const int note = 60 + static_cast<int>(i);
         generator.HostSets(kFirstNote + static_cast<std::uint32_t>(note), cases[i].value);
-        EXPECT_EQ(editor->GetHits(note), cases[i].hits) << cases[i].value;
-        EXPECT_EQ(editor->GetHitHeight(note), cases[i].height) << cases[i].value;
+        EXPECT_EQ(Inside(*editor).GetHits(note), cases[i].hits) << cases[i].value;
+        EXPECT_EQ(Inside(*editor).GetHitHeight(note), cases[i].height) << cases[i].value;
     }
     EXPECT_TRUE(editor->isTimerRunning());
     for (int tick = 1; tick <= 20; ++tick)
     {
         editor->timerCallback();
-        EXPECT_EQ(editor->GetHits(60), 20 - tick);
+        EXPECT_EQ(Inside(*editor).GetHits(60), 20 - tick);
         EXPECT_EQ(editor->isTimerRunning(), tick < 20) << tick;
     }
 }

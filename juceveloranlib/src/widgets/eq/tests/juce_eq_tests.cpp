@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/widgets/eq/EqResponse.h"
 #include "juceveloranlib/src/widgets/eq/MultiBandEQ.h"
 #include "juceveloranlib/src/widgets/eq/ParamEQEditor.h"
+#include "juceveloranlib/src/widgets/eq/tests/Inside.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
@@ -20,6 +21,7 @@
 
 using namespace FamilyTest;
 namespace EqResponse = Veloran::JuceVeloranLib::EqResponse;
+using Veloran::Inside;
 using Veloran::ParamMapping;
 using Veloran::JuceVeloranLib::Band;
 using Veloran::JuceVeloranLib::DeprecatedParamEQ;
@@ -326,8 +328,8 @@ TEST_F(ParamEqFixture, ThePinImageIsFetchedOnceTheChildrenLoaded)
     const GraphicsTest::ScopedResourcesFolder resources(folder);
     auto built = Build(ParamEq(R"(pin-image="pin.png")"));
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
-    ASSERT_TRUE(eq->GetPinImage().isValid());
-    EXPECT_EQ(eq->GetPinImage().getBounds(), juce::Rectangle<int>(0, 0, 7, 9));
+    ASSERT_TRUE(Inside(*eq).GetPinImage().isValid());
+    EXPECT_EQ(Inside(*eq).GetPinImage().getBounds(), juce::Rectangle<int>(0, 0, 7, 9));
 }
 
 TEST_F(ParamEqFixture, TheResponseIsTheBandsFormulas)
@@ -340,7 +342,7 @@ TEST_F(ParamEqFixture, TheResponseIsTheBandsFormulas)
     const float flatY = eq->DbToY(0.0);
     EXPECT_NEAR(eq->GetCurvePath().getBounds().getHeight(), 0.0f, 1e-3f);
     EXPECT_NEAR(eq->GetCurvePath().getBounds().getY(), flatY, 1e-3f);
-    EXPECT_LE(eq->GetAreaPath().getBounds().getHeight(), std::abs(flatY - eq->GetPlotHeight() * 0.5f) + 1.0f);
+    EXPECT_LE(Inside(*eq).GetAreaPath().getBounds().getHeight(), std::abs(flatY - eq->GetPlotHeight() * 0.5f) + 1.0f);
 
     // The peak of band 2 alone at +20 dB reaches its gain at its centre.
     const std::vector<double> frequencies = {12.0, 150.0, 661.677, 2018.0, 5000.0, 15000.0};
@@ -480,7 +482,7 @@ TEST_F(ParamEqFixture, TheSelectionFollowsTheHost)
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
     generator.mCalls.clear();
     generator.HostSets(18, 0.75f);
-    EXPECT_EQ(eq->GetSelectedBand(), 3);
+    EXPECT_EQ(Inside(*eq).GetSelectedBand(), 3);
     EXPECT_TRUE(eq->GetHandle(3).IsSelected());
     EXPECT_FALSE(eq->GetHandle(0).IsSelected());
     EXPECT_TRUE(Written(generator.mCalls).empty()) << "a host change is not written back";
@@ -581,19 +583,19 @@ TEST_F(MultiEqFixture, AnEmptyEditorDrawsTheZeroLine)
 {
     auto built = Build(MultiEq("", false));
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
-    ASSERT_EQ(eq->GetCurve().size(), 400u);
-    for (const double row : eq->GetCurve())
+    ASSERT_EQ(Inside(*eq).GetCurve().size(), 400u);
+    for (const double row : Inside(*eq).GetCurve())
         EXPECT_DOUBLE_EQ(row, 100.0);
     // Decade lines at 100 Hz, 1 kHz and 10 kHz.
-    ASSERT_EQ(eq->GetMajorColumns().size(), 3u);
+    ASSERT_EQ(Inside(*eq).GetMajorColumns().size(), 3u);
     const std::vector<double> decades = {100.0, 1000.0, 10000.0};
     for (std::size_t i = 0; i < 3; ++i)
     {
-        const int column = eq->GetMajorColumns()[i];
+        const int column = Inside(*eq).GetMajorColumns()[i];
         EXPECT_GE(MultiBandEQ::ColumnFrequency(column, 400), decades[i]);
         EXPECT_LT(MultiBandEQ::ColumnFrequency(column - 1, 400), decades[i]);
     }
-    EXPECT_GT(eq->GetMinorColumns().size(), 20u);
+    EXPECT_GT(Inside(*eq).GetMinorColumns().size(), 20u);
 }
 
 TEST_F(MultiEqFixture, TheGridColourIsTheElementsOwnElseItsStyles)
@@ -623,7 +625,7 @@ TEST_F(MultiEqFixture, TheGridColourIsTheElementsOwnElseItsStyles)
         ASSERT_TRUE(builder.BuildUI(WriteGui(folder.Path(), gui), kProduct)) << builder.GetLastError();
         auto* built = dynamic_cast<MultiBandEQ*>(builder.FindComponent("multi"));
         ASSERT_NE(built, nullptr);
-        EXPECT_EQ(built->GetGridColour().getARGB(), c.mGrid) << c.mElement;
+        EXPECT_EQ(Inside(*built).GetGridColour().getARGB(), c.mGrid) << c.mElement;
         root.ClearSmartChildren();
     }
 }
@@ -632,12 +634,12 @@ TEST_F(MultiEqFixture, TheCurveIsTheProductOfTheBands)
 {
     auto built = Build(MultiEq(ThreeBands()));
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
-    ASSERT_EQ(eq->GetBandCount(), 3u);
+    ASSERT_EQ(Inside(*eq).GetBandCount(), 3u);
     // The peak at +12 dB (gain mapping -15 .. +15).
     generator.HostSets(11, 0.9f);
     Band& peak = eq->GetBand(1);
     EXPECT_NEAR(peak.GetGain(), 12.0, 1e-4);
-    EXPECT_NEAR(peak.GetQuality(), 1.05, 1e-4);
+    EXPECT_NEAR(Inside(peak).GetQuality(), 1.05, 1e-4);
     struct Point
     {
         const char* mName;
@@ -652,21 +654,21 @@ TEST_F(MultiEqFixture, TheCurveIsTheProductOfTheBands)
     for (const Point& p : points)
     {
         double product = 1.0;
-        for (std::size_t b = 0; b < eq->GetBandCount(); ++b)
+        for (std::size_t b = 0; b < Inside(*eq).GetBandCount(); ++b)
             product *= eq->GetBand(b).MagnitudeAt(p.mFrequency);
         EXPECT_NEAR(Db(product), p.mExpectedDb, 0.2) << p.mName;
     }
     // The drawn curve's highest row is the peak's gain, at the peak's column.
-    const auto& curve = eq->GetCurve();
+    const auto& curve = Inside(*eq).GetCurve();
     const auto top = std::min_element(curve.begin(), curve.end());
     EXPECT_NEAR(*top, eq->RowOfMagnitude(std::pow(10.0, 12.0 / 20.0)), 0.5);
     EXPECT_NEAR(static_cast<double>(top - curve.begin()), eq->HandleCentre(1).x, 2.0);
     // A band switched off leaves the curve and hides its handle.
     generator.HostSets(13, 0.0f);
-    EXPECT_FALSE(eq->GetHandle(1).isVisible());
+    EXPECT_FALSE(Inside(*eq).GetHandle(1).isVisible());
     EXPECT_NEAR(*std::min_element(curve.begin(), curve.end()), 100.0, 0.01);
     generator.HostSets(13, 1.0f);
-    EXPECT_TRUE(eq->GetHandle(1).isVisible());
+    EXPECT_TRUE(Inside(*eq).GetHandle(1).isVisible());
     // Values that are not numbers read as the bottom of the mapping.
     generator.HostSets(10, NAN);
     generator.HostSets(11, NAN);
@@ -683,7 +685,7 @@ TEST_F(MultiEqFixture, DragsAreOneGestureOnTheBand)
     built->Show();
     auto& mouse = *built->mMouse;
     // The handles move under the mouse: positions are the editor's.
-    JVL::DraggablePoint& handle = eq->GetHandle(1);
+    JVL::DraggablePoint& handle = Inside(*eq).GetHandle(1);
     const juce::Point<int> from = handle.GetCentre();
     const juce::Point<int> to = from + juce::Point<int>(50, -40);
     generator.mCalls.clear();
@@ -691,7 +693,7 @@ TEST_F(MultiEqFixture, DragsAreOneGestureOnTheBand)
     ExpectOneGesturePerParameter(generator.mCalls, {10, 11, kEdited});
     EXPECT_FLOAT_EQ(Value(kEdited), 0.5f) << "band 1 of 3";
     EXPECT_TRUE(handle.IsSelected());
-    EXPECT_FALSE(eq->GetHandle(0).IsSelected());
+    EXPECT_FALSE(Inside(*eq).GetHandle(0).IsSelected());
     const Band& band = eq->GetBand(1);
     EXPECT_NEAR(band.GetFrequency(), MultiBandEQ::ColumnFrequency(to.x, eq->getWidth()), 1e-3);
     EXPECT_NEAR(band.GetGain(), -15.0 + 30.0 * (1.0 - to.y / 200.0), 1e-4);
@@ -735,17 +737,17 @@ TEST_F(MultiEqFixture, FreqControlTakesTheDragsAndABandWithoutQKeepsItsQuality)
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
     built->Show();
     auto& mouse = *built->mMouse;
-    JVL::DraggablePoint& handle = eq->GetHandle(0);
+    JVL::DraggablePoint& handle = Inside(*eq).GetHandle(0);
     const float freq = Value(0);
     mouse.Drag(*eq, handle.GetCentre(), handle.GetCentre() + juce::Point<int>(70, 0));
     EXPECT_FLOAT_EQ(Value(0), freq) << "the curve's frequency stays";
     EXPECT_GT(Value(2), 0.0f) << "the control parameter took the drag";
     // No "Q": the right button changes nothing, the quality stays 0.7.
-    JVL::DraggablePoint& shelf = eq->GetHandle(2);
+    JVL::DraggablePoint& shelf = Inside(*eq).GetHandle(2);
     generator.mCalls.clear();
     mouse.Drag(*eq, shelf.GetCentre(), shelf.GetCentre() + juce::Point<int>(0, 60), Mouse::Right());
     EXPECT_EQ(Written(generator.mCalls), std::vector<std::uint32_t>{kEdited});
-    EXPECT_DOUBLE_EQ(eq->GetBand(2).GetQuality(), 0.7);
+    EXPECT_DOUBLE_EQ(Inside(eq->GetBand(2)).GetQuality(), 0.7);
 }
 
 TEST_F(MultiEqFixture, TheEditedBandFollowsTheHostAndThePointsColourSlotNeverThrows)
@@ -753,8 +755,8 @@ TEST_F(MultiEqFixture, TheEditedBandFollowsTheHostAndThePointsColourSlotNeverThr
     auto built = Build(MultiEq(ThreeBands()));
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
     generator.HostSets(kEdited, 1.0f);
-    EXPECT_TRUE(eq->GetHandle(2).IsSelected());
-    EXPECT_FALSE(eq->GetHandle(1).IsSelected());
+    EXPECT_TRUE(Inside(*eq).GetHandle(2).IsSelected());
+    EXPECT_FALSE(Inside(*eq).GetHandle(1).IsSelected());
     struct Case
     {
         const char* mText;
@@ -765,7 +767,7 @@ TEST_F(MultiEqFixture, TheEditedBandFollowsTheHostAndThePointsColourSlotNeverThr
                                            {"", juce::Colour(0x00FFFFFFu)}})
     {
         EXPECT_TRUE(CallSlot<void(const std::string&)>(*eq, "SetPointsColor", std::string(c.mText))) << c.mText;
-        for (std::size_t b = 0; b < eq->GetBandCount(); ++b)
-            EXPECT_EQ(eq->GetHandle(b).GetPointColour(), c.mColour) << c.mText;
+        for (std::size_t b = 0; b < Inside(*eq).GetBandCount(); ++b)
+            EXPECT_EQ(Inside(*eq).GetHandle(b).GetPointColour(), c.mColour) << c.mText;
     }
 }

@@ -20,6 +20,7 @@
 #include "juceveloranlib/src/widgets/extras/ExtrasFactory.h"
 #include "juceveloranlib/src/widgets/extras/OpenGLSlider.h"
 #include "juceveloranlib/src/widgets/extras/Shadower.h"
+#include "juceveloranlib/src/widgets/extras/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ using JVL::CopyIcon;
 using JVL::Glower;
 using JVL::OpenGLSlider;
 using JVL::Shadower;
+using Veloran::Inside;
 namespace Geometry = JVL::OpenGLKnobGeometry;
 
 namespace
@@ -211,9 +213,9 @@ TEST_F(Extras, TheKnobDrawsTheSnappedValueAndDragsInOneGesture)
     auto& knob = Find<OpenGLSlider>("Knob");
     auto& steps = Find<OpenGLSlider>("Steps");
     EXPECT_TRUE(knob.IsOpenGLRendered());
-    EXPECT_EQ(knob.GetDiscColour(), juce::Colour(0xFF40A0FFu));
-    EXPECT_FALSE(knob.IsBipolar());
-    EXPECT_TRUE(steps.IsBipolar()) << "an expression that is not 0";
+    EXPECT_EQ(Inside(knob).GetDiscColour(), juce::Colour(0xFF40A0FFu));
+    EXPECT_FALSE(Inside(knob).IsBipolar());
+    EXPECT_TRUE(Inside(steps).IsBipolar()) << "an expression that is not 0";
     EXPECT_FLOAT_EQ(steps.GetLook().mValue, 0.25f) << "0.3 of five steps shows step 1";
 
     const auto down = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
@@ -275,7 +277,7 @@ TEST_F(Extras, TheIconTakesOnlyItsOwnStatusAndColoursIt)
     auto& one = Find<CopyIcon>("One");
     auto& three = Find<CopyIcon>("Three");
     EXPECT_EQ(three.GetIndex(), 3);
-    EXPECT_EQ(three.GetDimmedActiveDiscColour(), juce::Colour(0xFF6262C4u));
+    EXPECT_EQ(Inside(three).GetDimmedActiveDiscColour(), juce::Colour(0xFF6262C4u));
     three.UpdateStatus(2, CopyIcon::kActive);
     one.UpdateStatus(2, CopyIcon::kActive);
     EXPECT_EQ(three.GetStatus(), CopyIcon::kActive);
@@ -355,10 +357,10 @@ TEST_F(Extras, APulseIsThreeRampsToTheActiveColoursAndBack)
     auto& one = Find<CopyIcon>("One");
     one.UpdateStatus(0, CopyIcon::kNormal);
     one.StartPulse();
-    EXPECT_TRUE(one.IsPulsing());
+    EXPECT_TRUE(Inside(one).IsPulsing());
     int ticks = 0;
     bool reachedActive = false;
-    while (one.IsPulsing() && ticks < 1000)
+    while (Inside(one).IsPulsing() && ticks < 1000)
     {
         one.StepPulse();
         ++ticks;
@@ -403,18 +405,18 @@ TEST_F(Extras, TheShadowFollowsTheHeightTheChildAndItsToggleState)
     Show();
     auto& shade = Find<Shadower>("Shade");
     auto& button = Find<JVL::Button>("Switch");
-    EXPECT_TRUE(shade.IsShadowVisible());
+    EXPECT_TRUE(Inside(shade).IsShadowVisible());
     Click(button);
     ASSERT_TRUE(button.GetToggleState());
-    EXPECT_FALSE(shade.IsShadowVisible()) << "mode 1: no shadow while the button is on";
+    EXPECT_FALSE(Inside(shade).IsShadowVisible()) << "mode 1: no shadow while the button is on";
     auto& other = Find<JVL::Button>("Other");
     Click(other);
     ASSERT_TRUE(other.GetToggleState());
-    EXPECT_TRUE(Find<Shadower>("Tiny").IsShadowVisible()) << "mode 2: the shadow while it is on";
+    EXPECT_TRUE(Inside(Find<Shadower>("Tiny")).IsShadowVisible()) << "mode 2: the shadow while it is on";
     Click(other);
-    EXPECT_FALSE(Find<Shadower>("Tiny").IsShadowVisible()) << "mode 2: none while it is off";
+    EXPECT_FALSE(Inside(Find<Shadower>("Tiny")).IsShadowVisible()) << "mode 2: none while it is off";
     Click(button);
-    EXPECT_TRUE(shade.IsShadowVisible());
+    EXPECT_TRUE(Inside(shade).IsShadowVisible());
     EXPECT_EQ(shade.GetShadow().radius, 4);
     shade.setSize(400, 200);
     EXPECT_EQ(shade.GetShadow().radius, 8) << "twice the load height, twice the radius";
@@ -423,7 +425,7 @@ TEST_F(Extras, TheShadowFollowsTheHeightTheChildAndItsToggleState)
     EXPECT_EQ(Find<Shadower>("Tiny").GetShadow().radius, 1) << "a radius that truncates to 0 paints as 1";
 
     button.setVisible(false);
-    EXPECT_FALSE(shade.IsShadowVisible()) << "hiding the child hides the shadow at once";
+    EXPECT_FALSE(Inside(shade).IsShadowVisible()) << "hiding the child hides the shadow at once";
 }
 
 TEST_F(Extras, TheGlowFollowsTheChildsRoundedCorners)
@@ -502,8 +504,8 @@ TEST_F(Selector, EveryChangeRewritesTheFileAndSignalsOnce)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->getName(), "Color Selector : MyColor");
-    EXPECT_EQ(window->GetPicker().getBounds().getWidth(), 400);
-    EXPECT_EQ(window->GetPicker().getBounds().getHeight(), 400) << "twice the window's height";
+    EXPECT_EQ(Inside(*window).GetPicker().getBounds().getWidth(), 400);
+    EXPECT_EQ(Inside(*window).GetPicker().getBounds().getHeight(), 400) << "twice the window's height";
     // The first entry's colour reaches the picker, and from it the file.
     ComponentsTest::Pump(5000, [&] { return ReadFile(File()) == "MyColor : ffff0000\n"; });
     EXPECT_EQ(ReadFile(File()), "MyColor : ffff0000\n");
@@ -514,12 +516,12 @@ TEST_F(Selector, EveryChangeRewritesTheFileAndSignalsOnce)
     const boost::signals2::scoped_connection connection = signal->connect([&] { ++signals; });
 
     // The picker reports its changes later, as a user's drag does.
-    window->GetPicker().setCurrentColour(juce::Colour(0x8000FF00u));
+    Inside(*window).GetPicker().setCurrentColour(juce::Colour(0x8000FF00u));
     ComponentsTest::Pump(5000, [&] { return signals == 1; });
     EXPECT_EQ(signals, 1);
     EXPECT_EQ(ReadFile(File()), "MyColor : 8000ff00\n") << "the default picker shows its alpha channel";
     window->mEntries.push_back({0x00000012u, "Second"});
-    window->GetPicker().setCurrentColour(juce::Colour(0xFF0000FFu));
+    Inside(*window).GetPicker().setCurrentColour(juce::Colour(0xFF0000FFu));
     ComponentsTest::Pump(5000, [&] { return signals == 2; });
     EXPECT_EQ(ReadFile(File()), "MyColor : ff0000ff\nSecond : 12\n") << "no leading zeros";
 
@@ -528,7 +530,7 @@ TEST_F(Selector, EveryChangeRewritesTheFileAndSignalsOnce)
     const auto opaque = JVL::ColorSelector::CreateShown(opaqueFile, juce::ColourSelector::showColourAtTop |
                                                                         juce::ColourSelector::showSliders |
                                                                         juce::ColourSelector::showColourspace);
-    opaque->GetPicker().setCurrentColour(juce::Colour(0x8000FF00u));
+    Inside(*opaque).GetPicker().setCurrentColour(juce::Colour(0x8000FF00u));
     ComponentsTest::Pump(5000, [&] { return ReadFile(opaqueFile) == "MyColor : ff00ff00\n"; });
     EXPECT_EQ(ReadFile(opaqueFile), "MyColor : ff00ff00\n") << "alpha 80 is stored as ff";
 }
@@ -552,7 +554,7 @@ TEST_F(Selector, AConnectionInTheGuiHearsItsColourChanges)
         ASSERT_NE(swatch, nullptr);
         ComponentsTest::Pump(5000, [&] { return !swatch->isVisible(); });
         swatch->setVisible(true);
-        fresh.Window()->GetPicker().setCurrentColour(juce::Colour(0xFF336699u));
+        Inside(*fresh.Window()).GetPicker().setCurrentColour(juce::Colour(0xFF336699u));
         ComponentsTest::Pump(5000, [&] { return !swatch->isVisible(); });
         EXPECT_FALSE(swatch->isVisible()) << source;
     }
@@ -571,7 +573,7 @@ TEST_F(Selector, EachStepOfADragInThePickerRewritesTheFileOnce)
         boost::any_cast<boost::signals2::signal<void()>*>(entry.mValue)->connect([&] { ++signals; });
     // The picker's colour area: its largest child.
     juce::Component* area = nullptr;
-    for (juce::Component* child : window->GetPicker().getChildren())
+    for (juce::Component* child : Inside(*window).GetPicker().getChildren())
         if (area == nullptr || child->getWidth() * child->getHeight() > area->getWidth() * area->getHeight())
             area = child;
     ASSERT_NE(area, nullptr);
@@ -623,14 +625,15 @@ TEST_F(Selector, BackspaceAndSpaceStepThroughTheEntriesCyclically)
         EXPECT_TRUE(press(step.key));
         EXPECT_EQ(window->getName(), juce::String("Color Selector : ") + step.shown);
     }
-    EXPECT_EQ(window->GetPicker().getCurrentColour(), juce::Colour(0xFFFF0000u)) << "the picker shows the entry";
+    EXPECT_EQ(Inside(*window).GetPicker().getCurrentColour(), juce::Colour(0xFFFF0000u))
+        << "the picker shows the entry";
 }
 
 TEST_F(Selector, ItsOwnerMayCloseItWhileItShowsAndAFileThatCannotBeWrittenStillSignals)
 {
     ASSERT_TRUE(Build("", "<color_selector/>")) << mBuilder.GetLastError();
     juce::Component::SafePointer<JVL::ColorSelector> first(Window());
-    first->GetPicker().setCurrentColour(juce::Colour(0xFF123456u));
+    Inside(*first).GetPicker().setCurrentColour(juce::Colour(0xFF123456u));
     // A second element replaces the first while its change is pending.
     ASSERT_TRUE(Build("", "<color_selector/>")) << mBuilder.GetLastError();
     EXPECT_EQ(first.getComponent(), nullptr) << "the first window is deleted";

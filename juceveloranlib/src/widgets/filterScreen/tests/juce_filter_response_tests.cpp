@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/SkarnFilterScreen.h"
 #include "juceveloranlib/src/widgets/filterScreen/TolkFilterScreen.h"
+#include "juceveloranlib/src/widgets/filterScreen/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <limits>
 
 using namespace ViewsTest;
+using Veloran::Inside;
 namespace Lumora = JVL::LumoraShared;
 namespace R = JVL::LumoraShared::FilterResponses;
 
@@ -211,33 +213,33 @@ TEST_F(FilterModels, EachScreenFollowsItsOwnParameters)
     for (const auto& c : tolkCases)
     {
         generator.HostSets(16, c.mMode);
-        EXPECT_EQ(tolk->IsBandPass(), c.mBandPass) << c.mMode;
-        EXPECT_NEAR(tolk->GetMorph(), c.mMorph, 1e-5f) << c.mMode;
+        EXPECT_EQ(Inside(*tolk).IsBandPass(), c.mBandPass) << c.mMode;
+        EXPECT_NEAR(Inside(*tolk).GetMorph(), c.mMorph, 1e-5f) << c.mMode;
     }
     // Phaser: order 0 has 2 stages, order 3 has 8.
-    EXPECT_EQ(phaser->GetStages(), 2);
+    EXPECT_EQ(Inside(*phaser).GetStages(), 2);
     generator.HostSets(8, 0.8f);
-    EXPECT_EQ(phaser->GetStages(), 8);
+    EXPECT_EQ(Inside(*phaser).GetStages(), 8);
     // Skarn: in modes 0 and 1 the width does not redraw, nor does a vertical drag edit it.
     skarn->GetCurvePoints();
-    const int builds = skarn->GetBuildCount();
+    const int builds = Inside<JVL::IFilterScreen>(*skarn).GetBuildCount();
     generator.HostSets(6, 0.9f);
-    EXPECT_EQ(skarn->GetBuildCount(), builds);
-    EXPECT_FALSE(skarn->IsGeometryDirty());
+    EXPECT_EQ(Inside<JVL::IFilterScreen>(*skarn).GetBuildCount(), builds);
+    EXPECT_FALSE(Inside<JVL::IFilterScreen>(*skarn).IsGeometryDirty());
     EXPECT_EQ(skarn->GetResonanceParam(), JVL::IFilterScreen::kNone);
     generator.HostSets(5, 0.5f); // mode 2
-    EXPECT_EQ(skarn->GetMode(), 2);
-    EXPECT_FLOAT_EQ(skarn->GetWidth(), 5.0f + 45.0f * 0.9f);
+    EXPECT_EQ(Inside(*skarn).GetMode(), 2);
+    EXPECT_FLOAT_EQ(Inside(*skarn).GetWidth(), 5.0f + 45.0f * 0.9f);
     EXPECT_EQ(skarn->GetResonanceParam(), 7u);
-    EXPECT_TRUE(skarn->IsGeometryDirty());
+    EXPECT_TRUE(Inside<JVL::IFilterScreen>(*skarn).IsGeometryDirty());
     // The gate: mode 2 now, level 1: corner and offset of b = 1; no horizontal drag.
-    EXPECT_NEAR(gate->GetCorner(), (17884.0f - 7844.0f) + 885.0f, 0.05f);
+    EXPECT_NEAR(Inside(*gate).GetCorner(), (17884.0f - 7844.0f) + 885.0f, 0.05f);
     EXPECT_EQ(gate->GetCutoffParam(), JVL::IFilterScreen::kNone);
     EXPECT_EQ(gate->GetResonanceParam(), 10u);
     // The formant's drags edit its own controls; vowel 0.875 x 4 = 3.5.
     EXPECT_EQ(formant->GetCutoffParam(), 14u);
     EXPECT_EQ(formant->GetResonanceParam(), 15u);
-    EXPECT_FLOAT_EQ(formant->GetVowel(), 3.5f);
+    EXPECT_FLOAT_EQ(Inside(*formant).GetVowel(), 3.5f);
     for (auto* screen : std::initializer_list<JVL::IFilterScreen*>{
              tolk, skarn, phaser, gate, formant, Find<Lumora::BrennFilterScreen>("Brenn"),
              Find<Lumora::Q47FilterScreen>("Q47"), Find<Lumora::Dask8FilterScreen>("Dask8")})

@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/widgets/filterScreen/LfoShapeScreen.h"
 #include "juceveloranlib/src/widgets/filterScreen/MultiModeBiquadScreen.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
+#include "juceveloranlib/src/widgets/filterScreen/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ using JVL::CombFilterScreen;
 using JVL::IFilterScreen;
 using JVL::LfoShapeScreen;
 using JVL::MultiModeBiquadScreen;
+using Veloran::Inside;
 
 namespace
 {
@@ -225,9 +227,10 @@ TEST_F(Screens, TheMultiModeResponseFollowsTheFormulaAtKnownFrequencies)
     ASSERT_TRUE(Build(MultiModeXml("slotModeOnly=\"1\""))) << mBuilder.GetLastError();
     auto* screen = Find<MultiModeBiquadScreen>("Multi");
     ASSERT_NE(screen, nullptr);
-    EXPECT_FLOAT_EQ(screen->GetCutoffValue(), 1000.0f) << "read through the cutoff's mapping at creation";
+    EXPECT_FLOAT_EQ(Inside<JVL::IFilterScreen>(*screen).GetCutoffValue(), 1000.0f)
+        << "read through the cutoff's mapping at creation";
     EXPECT_FLOAT_EQ(screen->GetQ(), 2.0f);
-    EXPECT_EQ(screen->GetMode(), 1) << "eLP12 before any mode is set";
+    EXPECT_EQ(Inside(*screen).GetMode(), 1) << "eLP12 before any mode is set";
     struct Case
     {
         const char* mode;
@@ -277,15 +280,15 @@ TEST_F(Screens, TheCurveIsPlacedOnTheDbAxisAndOutsideItTenPixelsAway)
         << mBuilder.GetLastError();
     auto* screen = Find<MultiModeBiquadScreen>("Multi");
     ASSERT_NE(screen, nullptr);
-    EXPECT_FLOAT_EQ(screen->GetDbAxis().GetMin(), -20.0f);
-    EXPECT_FLOAT_EQ(screen->GetDbAxis().GetMax(), 20.0f);
-    ASSERT_EQ(screen->GetSampleFrequencies().size(), 400u) << "two samples per pixel";
-    EXPECT_FLOAT_EQ(screen->GetSampleFrequencies().front(), 20.0f);
-    EXPECT_LT(screen->GetSampleFrequencies().back(), 20000.0f);
+    EXPECT_FLOAT_EQ(Inside<JVL::IFilterScreen>(*screen).GetDbAxis().GetMin(), -20.0f);
+    EXPECT_FLOAT_EQ(Inside<JVL::IFilterScreen>(*screen).GetDbAxis().GetMax(), 20.0f);
+    ASSERT_EQ(Inside<JVL::IFilterScreen>(*screen).GetSampleFrequencies().size(), 400u) << "two samples per pixel";
+    EXPECT_FLOAT_EQ(Inside<JVL::IFilterScreen>(*screen).GetSampleFrequencies().front(), 20.0f);
+    EXPECT_LT(Inside<JVL::IFilterScreen>(*screen).GetSampleFrequencies().back(), 20000.0f);
     const std::vector<juce::Point<float>> points = screen->GetCurvePoints();
     ASSERT_EQ(points.size(), 400u);
     std::vector<float> response(400, 0.0f);
-    screen->ComputeResponse(screen->GetSampleFrequencies(), response);
+    screen->ComputeResponse(Inside<JVL::IFilterScreen>(*screen).GetSampleFrequencies(), response);
     for (std::size_t i = 0; i < points.size(); i += 37)
     {
         const float r = response[i];
@@ -293,7 +296,7 @@ TEST_F(Screens, TheCurveIsPlacedOnTheDbAxisAndOutsideItTenPixelsAway)
         EXPECT_NEAR(points[i].y, expected, 1e-3f) << i;
     }
     // (W2, 0), (0, 0) and the first point close the fill.
-    const std::vector<float>& fill = screen->GetFillPolygon();
+    const std::vector<float>& fill = Inside<JVL::IFilterScreen>(*screen).GetFillPolygon();
     ASSERT_EQ(fill.size(), 2 * points.size() + 6);
     EXPECT_FLOAT_EQ(fill[fill.size() - 6], 400.0f);
     EXPECT_FLOAT_EQ(fill.back(), points.front().y);
@@ -304,8 +307,8 @@ TEST_F(Screens, EqualDbBoundsKeepTheDefaultAxis)
     ASSERT_TRUE(Build(MultiModeXml("dB-scale-min=\"10\" dB-scale-max=\"10\""))) << mBuilder.GetLastError();
     auto* screen = Find<MultiModeBiquadScreen>("Multi");
     ASSERT_NE(screen, nullptr);
-    EXPECT_FLOAT_EQ(screen->GetDbAxis().GetMin(), -80.0f);
-    EXPECT_FLOAT_EQ(screen->GetDbAxis().GetMax(), 60.0f);
+    EXPECT_FLOAT_EQ(Inside<JVL::IFilterScreen>(*screen).GetDbAxis().GetMin(), -80.0f);
+    EXPECT_FLOAT_EQ(Inside<JVL::IFilterScreen>(*screen).GetDbAxis().GetMax(), 60.0f);
 }
 
 TEST_F(Screens, TheCurveIsRebuiltOnlyWhenADrawnValueChanges)
@@ -314,8 +317,8 @@ TEST_F(Screens, TheCurveIsRebuiltOnlyWhenADrawnValueChanges)
     auto* screen = Find<MultiModeBiquadScreen>("Multi");
     ASSERT_NE(screen, nullptr);
     screen->GetCurvePoints();
-    const int built = screen->GetBuildCount();
-    EXPECT_FALSE(screen->IsGeometryDirty());
+    const int built = Inside<JVL::IFilterScreen>(*screen).GetBuildCount();
+    EXPECT_FALSE(Inside<JVL::IFilterScreen>(*screen).IsGeometryDirty());
     struct Case
     {
         std::uint32_t id;
@@ -335,13 +338,13 @@ TEST_F(Screens, TheCurveIsRebuiltOnlyWhenADrawnValueChanges)
     for (const Case& c : cases)
     {
         generator.HostSets(c.id, c.value);
-        EXPECT_EQ(screen->IsGeometryDirty(), c.redraws) << c.id << " " << c.value;
+        EXPECT_EQ(Inside<JVL::IFilterScreen>(*screen).IsGeometryDirty(), c.redraws) << c.id << " " << c.value;
         screen->GetCurvePoints();
         expected += c.redraws ? 1 : 0;
-        EXPECT_EQ(screen->GetBuildCount(), expected) << c.id;
+        EXPECT_EQ(Inside<JVL::IFilterScreen>(*screen).GetBuildCount(), expected) << c.id;
     }
-    EXPECT_EQ(screen->GetMode(), 5);
-    EXPECT_FLOAT_EQ(screen->GetCutoffValue(), 2000.0f);
+    EXPECT_EQ(Inside(*screen).GetMode(), 5);
+    EXPECT_FLOAT_EQ(Inside<JVL::IFilterScreen>(*screen).GetCutoffValue(), 2000.0f);
 }
 
 TEST_F(Screens, TheSetModeSlotActsOnlyWithSlotModeOnly)
@@ -360,16 +363,16 @@ TEST_F(Screens, TheSetModeSlotActsOnlyWithSlotModeOnly)
         boost::any_cast<std::function<void(const std::string&)>>(slot.mValue)(mode);
     };
     setMode(*plain, "eHP24");
-    EXPECT_EQ(plain->GetMode(), 1);
+    EXPECT_EQ(Inside(*plain).GetMode(), 1);
     setMode(*slotted, "eHP24");
-    EXPECT_EQ(slotted->GetMode(), 6);
-    EXPECT_EQ(slotted->GetFamily(), 1);
-    EXPECT_EQ(slotted->GetSlope(), 1);
+    EXPECT_EQ(Inside(*slotted).GetMode(), 6);
+    EXPECT_EQ(Inside(*slotted).GetFamily(), 1);
+    EXPECT_EQ(Inside(*slotted).GetSlope(), 1);
     generator.HostSets(5, 0.5f / 14.0f);
-    EXPECT_EQ(slotted->GetMode(), 6) << "the type parameter is ignored";
-    EXPECT_EQ(plain->GetMode(), 0);
+    EXPECT_EQ(Inside(*slotted).GetMode(), 6) << "the type parameter is ignored";
+    EXPECT_EQ(Inside(*plain).GetMode(), 0);
     setMode(*slotted, "eSomething") /* logged, ignored */;
-    EXPECT_EQ(slotted->GetMode(), 6);
+    EXPECT_EQ(Inside(*slotted).GetMode(), 6);
 }
 
 TEST_F(Screens, TheCombResponseFollowsTheFormula)
@@ -379,9 +382,9 @@ TEST_F(Screens, TheCombResponseFollowsTheFormula)
         << mBuilder.GetLastError();
     auto* comb = Find<CombFilterScreen>("Comb");
     ASSERT_NE(comb, nullptr);
-    EXPECT_FLOAT_EQ(comb->GetFrequency(), 1000.0f);
-    EXPECT_FLOAT_EQ(comb->GetGain(), 0.99f);
-    EXPECT_FALSE(comb->IsFeedForward());
+    EXPECT_FLOAT_EQ(Inside(*comb).GetFrequency(), 1000.0f);
+    EXPECT_FLOAT_EQ(Inside(*comb).GetGain(), 0.99f);
+    EXPECT_FALSE(Inside(*comb).IsFeedForward());
     struct Case
     {
         float feedForwardValue;
@@ -408,13 +411,13 @@ TEST_F(Screens, TheCombResponseFollowsTheFormula)
         comb->ComputeResponse({c.f}, out);
         EXPECT_NEAR(out[0], c.expected, 0.05f) << c.feedForwardValue << " " << c.gainValue << " " << c.f;
     }
-    const int built = comb->GetBuildCount();
+    const int built = Inside<JVL::IFilterScreen>(*comb).GetBuildCount();
     comb->GetCurvePoints();
     generator.HostSets(12, 0.1f);
     generator.HostSets(13, 0.1f);
-    EXPECT_FALSE(comb->IsGeometryDirty()) << "the controls' parameters do not redraw";
+    EXPECT_FALSE(Inside<JVL::IFilterScreen>(*comb).IsGeometryDirty()) << "the controls' parameters do not redraw";
     comb->GetCurvePoints();
-    EXPECT_EQ(comb->GetBuildCount(), built + 1);
+    EXPECT_EQ(Inside<JVL::IFilterScreen>(*comb).GetBuildCount(), built + 1);
 }
 
 TEST_F(Screens, DragsEditTheControlParametersAsOneGestureEach)
@@ -472,30 +475,30 @@ TEST_F(Screens, TheLfoWaveMorphsWarpsAndSmooths)
         << mBuilder.GetLastError();
     auto* lfo = Find<LfoShapeScreen>("Lfo");
     ASSERT_NE(lfo, nullptr);
-    ASSERT_EQ(lfo->GetWaveforms(),
+    ASSERT_EQ(Inside(*lfo).GetWaveforms(),
               (std::vector<int>{LfoShapeScreen::kSine, LfoShapeScreen::kTriangle, LfoShapeScreen::kSaw}));
     // Shape 0: a sine shifted by a quarter period, so it starts at 0 going up.
-    std::vector<float> wave = lfo->GetWave();
+    std::vector<float> wave = Inside(*lfo).GetWave();
     ASSERT_EQ(wave.size(), 100u);
     EXPECT_NEAR(wave[0], 0.0f, 1e-4f);
     EXPECT_GT(wave[5], wave[0]);
     EXPECT_NEAR(wave[25], 1.0f, 1e-3f);
     // Shape 1: the last waveform alone.
     generator.HostSets(20, 1.0f);
-    wave = lfo->GetWave();
-    EXPECT_FLOAT_EQ(lfo->GetShapePosition(), 2.0f);
+    wave = Inside(*lfo).GetWave();
+    EXPECT_FLOAT_EQ(Inside(*lfo).GetShapePosition(), 2.0f);
     for (int i : {0, 10, 50, 99})
         EXPECT_NEAR(wave[static_cast<std::size_t>(i)], 1.0f - 2.0f * static_cast<float>(i) / 100.0f, 1e-4f) << i;
     // Smooth acts only while the setting selects it.
     generator.HostSets(26, 0.5f); // KeyTrack
-    const int built = lfo->GetBuildCount();
-    lfo->GetWave();
+    const int built = Inside(*lfo).GetBuildCount();
+    Inside(*lfo).GetWave();
     generator.HostSets(27, 0.8f);
-    EXPECT_FALSE(lfo->IsGeometryDirty());
+    EXPECT_FALSE(Inside(*lfo).IsGeometryDirty());
     generator.HostSets(26, 0.0f); // Smooth
-    EXPECT_FLOAT_EQ(lfo->GetSettingValue(0), 0.8f);
-    const std::vector<float> smoothed = lfo->GetWave();
-    EXPECT_EQ(lfo->GetBuildCount(), built + 2);
+    EXPECT_FLOAT_EQ(Inside(*lfo).GetSettingValue(0), 0.8f);
+    const std::vector<float> smoothed = Inside(*lfo).GetWave();
+    EXPECT_EQ(Inside(*lfo).GetBuildCount(), built + 2);
     // One pole from 0: the first value moves only part of the way.
     const float c = std::exp(-1.0f / (0.8f * 100.0f));
     EXPECT_NEAR(smoothed[0], 1.0f * (1.0f - c), 1e-4f);
@@ -507,7 +510,7 @@ TEST_F(Screens, LfoChangesThatDrawNothingNeverRepaint)
         << mBuilder.GetLastError();
     auto* lfo = Find<LfoShapeScreen>("Lfo");
     ASSERT_NE(lfo, nullptr);
-    lfo->GetWave();
+    Inside(*lfo).GetWave();
     struct Case
     {
         std::uint32_t id;
@@ -526,13 +529,13 @@ TEST_F(Screens, LfoChangesThatDrawNothingNeverRepaint)
     };
     for (const Case& c : cases)
     {
-        const int repaints = lfo->GetRepaintCount();
+        const int repaints = Inside(*lfo).GetRepaintCount();
         generator.HostSets(c.id, c.value);
-        EXPECT_EQ(lfo->GetRepaintCount() > repaints, c.repaints) << c.id;
-        EXPECT_EQ(lfo->IsGeometryDirty(), c.rebuilds) << c.id;
-        lfo->GetWave();
+        EXPECT_EQ(Inside(*lfo).GetRepaintCount() > repaints, c.repaints) << c.id;
+        EXPECT_EQ(Inside(*lfo).IsGeometryDirty(), c.rebuilds) << c.id;
+        Inside(*lfo).GetWave();
     }
-    EXPECT_TRUE(lfo->IsUnipolar());
+    EXPECT_TRUE(Inside(*lfo).IsUnipolar());
     juce::Point<float> dot;
     EXPECT_TRUE(lfo->GetDot(dot));
     EXPECT_FLOAT_EQ(dot.x, 0.0f) << "phase feedback minus phase";
@@ -542,10 +545,10 @@ TEST_F(Screens, LfoChangesThatDrawNothingNeverRepaint)
     UI::SignalSlotEntry slot;
     ASSERT_TRUE(lfo->GetSlot("DisplayFadeCurve", slot));
     boost::any_cast<std::function<void()>>(slot.mValue)();
-    EXPECT_TRUE(lfo->IsFadeCurveShown());
+    EXPECT_TRUE(Inside(*lfo).IsFadeCurveShown());
     ASSERT_TRUE(lfo->GetSlot("HideFadeCurve", slot));
     boost::any_cast<std::function<void()>>(slot.mValue)();
-    EXPECT_FALSE(lfo->IsFadeCurveShown());
+    EXPECT_FALSE(Inside(*lfo).IsFadeCurveShown());
 }
 
 TEST_F(Screens, AnLfoDragMovesSymmetryEditOverItsRangeIn600Pixels)
@@ -775,18 +778,18 @@ TEST_F(Screens, EmptyScreensAndValuesOutsideTheRangeDrawNothingWrong)
     multi->UpdateChildrenBounds();
     lfo->setSize(0, 50);
     lfo->UpdateChildrenBounds();
-    EXPECT_TRUE(multi->GetSampleFrequencies().empty());
+    EXPECT_TRUE(Inside<JVL::IFilterScreen>(*multi).GetSampleFrequencies().empty());
     EXPECT_TRUE(multi->GetCurvePoints().empty());
-    EXPECT_EQ(multi->GetFillPolygon().size(), 6u) << "only the three closing points";
+    EXPECT_EQ(Inside<JVL::IFilterScreen>(*multi).GetFillPolygon().size(), 6u) << "only the three closing points";
     generator.HostSets(30, 0.5f);
     juce::Point<float> dot;
     EXPECT_FALSE(lfo->GetDot(dot)) << "no dot on an empty screen";
-    EXPECT_TRUE(lfo->GetWave().empty());
+    EXPECT_TRUE(Inside(*lfo).GetWave().empty());
     for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity(), -0.1f, 1.5f})
     {
         generator.HostSets(1, bad);
-        EXPECT_TRUE(std::isfinite(multi->GetCutoffValue())) << bad;
+        EXPECT_TRUE(std::isfinite(Inside<JVL::IFilterScreen>(*multi).GetCutoffValue())) << bad;
         generator.HostSets(20, bad);
-        EXPECT_TRUE(std::isfinite(lfo->GetShapePosition())) << bad;
+        EXPECT_TRUE(std::isfinite(Inside(*lfo).GetShapePosition())) << bad;
     }
 }

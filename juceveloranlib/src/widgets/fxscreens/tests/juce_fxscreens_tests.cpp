@@ -22,6 +22,7 @@
 #include "juceveloranlib/src/widgets/fxscreens/UnisonScreen.h"
 #include "juceveloranlib/src/widgets/fxscreens/Vosk6ChorusScreen.h"
 #include "juceveloranlib/src/widgets/fxscreens/WaveFolderScreen.h"
+#include "juceveloranlib/src/widgets/fxscreens/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include <limits>
 
 using namespace ViewsTest;
+using Veloran::Inside;
 namespace Kr = JVL::KrCommon;
 namespace Curves = JVL::KrCommon::FXCurves;
 
@@ -564,12 +566,12 @@ TEST_F(FXScreens, AttributesChooseMappingsThicknessAndFill)
                      "default-bitdepth-mapping=\"1\" default-downsample-mapping=\"1\" line-thickness=\"5\"", 0, 100)))
         << mBuilder.GetLastError();
     // The control parameters' mappings, or the defaults 16 .. 1.5 and 1 .. 80.
-    EXPECT_FLOAT_EQ(Find<Kr::BitCrusherScreen>("Own")->GetBits(), 1.0f);
-    EXPECT_FLOAT_EQ(Find<Kr::BitCrusherScreen>("Own")->GetDownsampling(), 10.0f);
-    EXPECT_FLOAT_EQ(Find<Kr::BitCrusherScreen>("Default")->GetBits(), 16.0f);
-    EXPECT_FLOAT_EQ(Find<Kr::BitCrusherScreen>("Default")->GetDownsampling(), 80.0f);
+    EXPECT_FLOAT_EQ(Inside(*Find<Kr::BitCrusherScreen>("Own")).GetBits(), 1.0f);
+    EXPECT_FLOAT_EQ(Inside(*Find<Kr::BitCrusherScreen>("Own")).GetDownsampling(), 10.0f);
+    EXPECT_FLOAT_EQ(Inside(*Find<Kr::BitCrusherScreen>("Default")).GetBits(), 16.0f);
+    EXPECT_FLOAT_EQ(Inside(*Find<Kr::BitCrusherScreen>("Default")).GetDownsampling(), 80.0f);
     generator.HostSets(1, 1.0f);
-    EXPECT_FLOAT_EQ(Find<Kr::BitCrusherScreen>("Default")->GetBits(), 1.5f);
+    EXPECT_FLOAT_EQ(Inside(*Find<Kr::BitCrusherScreen>("Default")).GetBits(), 1.5f);
     Recorder thin;
     Recorder thick;
     Find<Kr::BitCrusherScreen>("Own")->DrawInto(thin);
@@ -655,7 +657,7 @@ TEST_F(FXScreens, TheDelaysStepCountFollowsTheSyncedTimesFlag)
         EXPECT_EQ(BuildFresh(Screen("delayscreen", "Delay", {1, 2, 3, 4, 5, 6, 7, 8, 9}),
                              [&](MemoryBuilder& builder) {
                                  if (auto* delay = dynamic_cast<Kr::DelayScreen*>(builder.FindComponent("Delay")))
-                                     steps = delay->GetSteps();
+                                     steps = Inside<Kr::EchoScreen>(*delay).GetSteps();
                              }),
                   "built");
         EXPECT_FLOAT_EQ(steps, c.mSteps) << c.mItems << " items, flag " << int(c.mFlag);
@@ -674,30 +676,30 @@ TEST_F(FXScreens, CurvesAreRecomputedOnlyWhenDue)
     auto* chorus = Find<Kr::Vosk6ChorusScreen>("Chorus");
     auto* reverb = Find<Kr::ReverbScreen>("Reverb");
     ASSERT_TRUE(delay && chorus && reverb);
-    EXPECT_FLOAT_EQ(delay->GetSteps(), 5.0f) << "the synced list's items and one";
+    EXPECT_FLOAT_EQ(Inside<Kr::EchoScreen>(*delay).GetSteps(), 5.0f) << "the synced list's items and one";
     for (Kr::IFXScreen* screen : std::initializer_list<Kr::IFXScreen*>{delay, chorus, reverb})
     {
         screen->GetCurvePoints();
-        EXPECT_FALSE(screen->IsDirty());
+        EXPECT_FALSE(Inside(*screen).IsDirty());
     }
-    const int reverbComputes = reverb->GetComputeCount();
+    const int reverbComputes = Inside<Kr::IFXScreen>(*reverb).GetComputeCount();
     // A resize computes again, once.
     reverb->setSize(150, 100);
-    EXPECT_TRUE(reverb->IsDirty());
+    EXPECT_TRUE(Inside<Kr::IFXScreen>(*reverb).IsDirty());
     reverb->GetCurvePoints();
     reverb->GetCurvePoints();
-    EXPECT_EQ(reverb->GetComputeCount(), reverbComputes + 1);
+    EXPECT_EQ(Inside<Kr::IFXScreen>(*reverb).GetComputeCount(), reverbComputes + 1);
     // The decay control is not drawn; the fill strength is.
     generator.HostSets(16, 0.7f);
-    EXPECT_FALSE(reverb->IsDirty());
+    EXPECT_FALSE(Inside<Kr::IFXScreen>(*reverb).IsDirty());
     generator.HostSets(17, 0.7f);
-    EXPECT_TRUE(reverb->IsDirty());
-    EXPECT_FLOAT_EQ(reverb->GetFillStrength(), 0.7f);
+    EXPECT_TRUE(Inside<Kr::IFXScreen>(*reverb).IsDirty());
+    EXPECT_FLOAT_EQ(Inside(*reverb).GetFillStrength(), 0.7f);
     // The brightness of the echoes only repaints.
     generator.HostSets(8, 0.9f);
-    EXPECT_FALSE(delay->IsDirty());
+    EXPECT_FALSE(Inside<Kr::IFXScreen>(*delay).IsDirty());
     generator.HostSets(6, 0.5f);
-    EXPECT_TRUE(delay->IsDirty());
+    EXPECT_TRUE(Inside<Kr::IFXScreen>(*delay).IsDirty());
     // The chorus keeps its wave until its size changes.
     const auto wave = chorus->GetCurvePoints();
     generator.HostSets(13, 1.0f);
@@ -718,15 +720,15 @@ TEST_F(FXScreens, TheDrawingsFollowTheirValues)
     ASSERT_NE(delay, nullptr);
     // Free time 1 shows 2 echoes, 0 shows all ten.
     generator.HostSets(1, 1.0f);
-    EXPECT_EQ(delay->GetEchoes().size(), 2u);
+    EXPECT_EQ(Inside(*delay).GetEchoes().size(), 2u);
     generator.HostSets(1, 0.0f);
-    EXPECT_EQ(delay->GetEchoes().size(), 10u);
+    EXPECT_EQ(Inside(*delay).GetEchoes().size(), 10u);
     // Synced at S = 0: ten again; synced halfway: fewer.
     generator.HostSets(5, 1.0f);
     generator.HostSets(2, 0.0f);
-    EXPECT_EQ(delay->GetEchoes().size(), 10u);
+    EXPECT_EQ(Inside(*delay).GetEchoes().size(), 10u);
     generator.HostSets(2, 0.5f);
-    EXPECT_EQ(delay->GetEchoes().size(), 6u);
+    EXPECT_EQ(Inside(*delay).GetEchoes().size(), 6u);
     Recorder echoes;
     delay->DrawInto(echoes);
     EXPECT_EQ(echoes.Of("quads").size(), 6u);
@@ -752,13 +754,13 @@ TEST_F(FXScreens, TheDrawingsFollowTheirValues)
     // The mode switches to the synced rate.
     generator.HostSets(12, 0.25f);
     generator.HostSets(10, 0.5f);
-    EXPECT_TRUE(chorus->GetMode());
-    EXPECT_FLOAT_EQ(chorus->GetRate(), 0.25f);
+    EXPECT_TRUE(Inside(*chorus).GetMode());
+    EXPECT_FLOAT_EQ(Inside(*chorus).GetRate(), 0.25f);
     // One unison voice: three bars, the middle one full height.
     auto* unison = Find<Kr::UnisonScreen>("Unison");
     ASSERT_NE(unison, nullptr);
     generator.HostSets(10, 0.0f);
-    const auto bars = unison->GetBars();
+    const auto bars = Inside(*unison).GetBars();
     ASSERT_EQ(bars.size(), 3u);
     EXPECT_FLOAT_EQ(bars[1].mUpper, 100.0f - 8.0f);
 }
@@ -792,8 +794,8 @@ TEST_F(FXScreens, TheMultibandHandlesFollowTheBandsAndTheMode)
     auto* bands = Find<Kr::MultiBandCompScreen>("Bands");
     ASSERT_NE(bands, nullptr);
     // -30 dB on a scale of -65 .. 5: (1 - 35 / 70) * 200 - 8.
-    EXPECT_EQ(bands->GetHandle(0, 0), juce::Rectangle<float>(10.0f, 92.0f, 80.0f, 16.0f));
-    EXPECT_EQ(bands->GetHandle(1, 1), juce::Rectangle<float>(110.0f, 92.0f, 80.0f, 16.0f));
+    EXPECT_EQ(Inside(*bands).GetHandle(0, 0), juce::Rectangle<float>(10.0f, 92.0f, 80.0f, 16.0f));
+    EXPECT_EQ(Inside(*bands).GetHandle(1, 1), juce::Rectangle<float>(110.0f, 92.0f, 80.0f, 16.0f));
     const struct
     {
         float mLow, mHigh, mMode;
@@ -809,16 +811,16 @@ TEST_F(FXScreens, TheMultibandHandlesFollowTheBandsAndTheMode)
         generator.HostSets(112, c.mLow);
         generator.HostSets(113, c.mHigh);
         generator.HostSets(114, c.mMode);
-        EXPECT_EQ(!bands->GetHandle(0, 1).isEmpty(), c.mLowShown);
-        EXPECT_EQ(!bands->GetHandle(1, 0).isEmpty(), c.mBelowShown);
-        EXPECT_FLOAT_EQ(bands->GetHandle(1, 1).getX(), c.mMidLeft);
-        EXPECT_FLOAT_EQ(bands->GetHandle(1, 1).getWidth(), c.mMidWidth);
+        EXPECT_EQ(!Inside(*bands).GetHandle(0, 1).isEmpty(), c.mLowShown);
+        EXPECT_EQ(!Inside(*bands).GetHandle(1, 0).isEmpty(), c.mBelowShown);
+        EXPECT_FLOAT_EQ(Inside(*bands).GetHandle(1, 1).getX(), c.mMidLeft);
+        EXPECT_FLOAT_EQ(Inside(*bands).GetHandle(1, 1).getWidth(), c.mMidWidth);
     }
     // With the mode on, a below threshold moves nothing.
-    const juce::Rectangle<float> above = bands->GetHandle(1, 1);
+    const juce::Rectangle<float> above = Inside(*bands).GetHandle(1, 1);
     generator.HostSets(104, 0.9f);
-    EXPECT_TRUE(bands->GetHandle(1, 0).isEmpty());
-    EXPECT_EQ(bands->GetHandle(1, 1), above);
+    EXPECT_TRUE(Inside(*bands).GetHandle(1, 0).isEmpty());
+    EXPECT_EQ(Inside(*bands).GetHandle(1, 1), above);
 }
 
 TEST_F(FXScreens, MultibandDragsPushThePartnerAndDoubleClicksReset)
@@ -830,7 +832,7 @@ TEST_F(FXScreens, MultibandDragsPushThePartnerAndDoubleClicksReset)
     // Move over the low band's below handle (centre at y 100) and drag it up by 100 pixels: +0.5.
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
     Send(*bands, {50, 100}, {});
-    EXPECT_EQ(bands->GetHovered(), 0);
+    EXPECT_EQ(Inside(*bands).GetHovered(), 0);
     Calls();
     Drag(*bands, {50, 100}, {{50, 60}, {50, 0}});
     EXPECT_FLOAT_EQ(generator.mParams[100].mValue, 1.0f);
@@ -842,9 +844,9 @@ TEST_F(FXScreens, MultibandDragsPushThePartnerAndDoubleClicksReset)
     // Under a below handle: its ratio, 600 pixels for the range, 6000 with the right button.
     generator.HostSets(110, 0.6f);
     generator.HostSets(108, 0.1f);
-    const int under = static_cast<int>(bands->GetHandle(2, 0).getBottom()) + 20;
+    const int under = static_cast<int>(Inside(*bands).GetHandle(2, 0).getBottom()) + 20;
     Send(*bands, {250, under}, {});
-    EXPECT_EQ(bands->GetHovered(), 9);
+    EXPECT_EQ(Inside(*bands).GetHovered(), 9);
     generator.mParams[109].mValue = 0.5f;
     Drag(*bands, {250, under}, {{250, under - 60}});
     EXPECT_NEAR(generator.mParams[109].mValue, 0.6f, 1e-4f);
@@ -855,10 +857,10 @@ TEST_F(FXScreens, MultibandDragsPushThePartnerAndDoubleClicksReset)
     Pump(5000, [&] { return juce::Desktop::getMousePosition() == pressed; });
     EXPECT_EQ(juce::Desktop::getMousePosition(), pressed);
     // A double click on a handle resets it; elsewhere nothing.
-    Send(*bands, {250, static_cast<int>(bands->GetHandle(2, 1).getCentreY())}, {});
-    EXPECT_EQ(bands->GetHovered(), 10);
+    Send(*bands, {250, static_cast<int>(Inside(*bands).GetHandle(2, 1).getCentreY())}, {});
+    EXPECT_EQ(Inside(*bands).GetHovered(), 10);
     generator.mParams[110].mDefault = 0.3f;
-    const juce::Point<int> at(250, static_cast<int>(bands->GetHandle(2, 1).getCentreY()));
+    const juce::Point<int> at(250, static_cast<int>(Inside(*bands).GetHandle(2, 1).getCentreY()));
     Send(*bands, at, left);
     Send(*bands, at, {});
     Send(*bands, at, left);
@@ -866,7 +868,7 @@ TEST_F(FXScreens, MultibandDragsPushThePartnerAndDoubleClicksReset)
     EXPECT_FLOAT_EQ(generator.mParams[110].mValue, 0.3f);
     generator.HostSets(114, 1.0f); // mode on: no below handles
     Send(*bands, {150, 195}, {});
-    EXPECT_EQ(bands->GetHovered(), Kr::MultiBandCompScreen::kNoHandle);
+    EXPECT_EQ(Inside(*bands).GetHovered(), Kr::MultiBandCompScreen::kNoHandle);
     Calls();
     Send(*bands, {150, 195}, left);
     Send(*bands, {150, 195}, {});
@@ -927,7 +929,7 @@ TEST_F(FXScreens, OneOpenGLFrameDrawsEveryScreen)
         ASSERT_NE(screen, nullptr);
         EXPECT_FALSE(screen->HasOpenGLFailed()) << screen->GetName();
         EXPECT_TRUE(screen->IsDrawnWithOpenGL()) << screen->GetName();
-        EXPECT_FALSE(screen->IsDirty()) << "the frame computed " << screen->GetName();
+        EXPECT_FALSE(Inside(*screen).IsDirty()) << "the frame computed " << screen->GetName();
     }
     // The curve's colour shows where the first screen is.
     const juce::Image shown = CaptureWindow(mRoot);

@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetComboboxBrowser.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/tests/Inside.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/PopupButton.h"
@@ -25,6 +26,7 @@ using JVL::LocalPresetComboboxBrowser;
 using JVL::LocalPresetComboboxBrowserControlled;
 using JVL::LocalPresetManager;
 using JVL::LocalPresetPopupItem;
+using Veloran::Inside;
 namespace fs = std::filesystem;
 
 namespace
@@ -138,7 +140,7 @@ struct BrowserEditor : Editor
     float Value(std::uint32_t id) { return mGenerator.mParams[id].mValue; }
     LocalPresetPopupItem& Item(LocalPresetComboboxBrowser& browser, std::size_t i)
     {
-        return *browser.GetLastMenu()->mItems.at(i);
+        return *Inside(browser).GetLastMenu()->mItems.at(i);
     }
     // A press at x of an entry of the menu, as the menu hands it over.
     void PressItem(LocalPresetPopupItem& item, float x)
@@ -181,8 +183,8 @@ TEST(LocalPresetComboboxBrowser, TheMenuListsFactoryThenUserPresetsAndChoosingOn
               (std::vector<std::string>{"# Envelopes", "[custom 1]", "[custom 2]", "--", "[custom 3]", "[custom 4]",
                                         "[custom 5]", "--", "Save[6 disabled]", "Save As[7]", "--", "Init[8]"}));
     // Factory entries carry no delete mark, user entries do.
-    EXPECT_FALSE(editor.Item(*browser, 1).IsDeletable());
-    EXPECT_TRUE(editor.Item(*browser, 2).IsDeletable());
+    EXPECT_FALSE(Inside(editor.Item(*browser, 1)).IsDeletable());
+    EXPECT_TRUE(Inside(editor.Item(*browser, 2)).IsDeletable());
     EXPECT_EQ(editor.Item(*browser, 3).getName(), "Soft");
 
     editor.mPresets.mUndo.mCalls.clear();
@@ -196,7 +198,7 @@ TEST(LocalPresetComboboxBrowser, TheMenuListsFactoryThenUserPresetsAndChoosingOn
     // The current user preset can now be saved over.
     editor.Click(*browser);
     EXPECT_EQ(editor.menus.mLines.at(8), "Save[6]");
-    EXPECT_TRUE(editor.Item(*browser, 3).IsCurrent());
+    EXPECT_TRUE(Inside(editor.Item(*browser, 3)).IsCurrent());
     editor.menus.Answer(0);
     EXPECT_FLOAT_EQ(editor.Value(kAttack), 0.5f) << "a dismissed menu changes nothing";
 }
@@ -249,7 +251,7 @@ TEST(LocalPresetComboboxBrowser, SaveAsWritesAUserPresetAndSelectsIt)
     ASSERT_NE(browser, nullptr) << editor.Error();
     editor.mGenerator.HostSets(kAttack, 0.65f);
     editor.Click(*browser);
-    editor.menus.Answer(browser->GetSaveAsId());
+    editor.menus.Answer(Inside(*browser).GetSaveAsId());
     auto* popup = editor.Find<JVL::TextInputPopup>("TextInputPopup");
     ASSERT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Save As");
@@ -266,7 +268,7 @@ TEST(LocalPresetComboboxBrowser, SaveAsWritesAUserPresetAndSelectsIt)
 
     // The same name again: the error pop-up, the selection stays.
     editor.Click(*browser);
-    editor.menus.Answer(browser->GetSaveAsId());
+    editor.menus.Answer(Inside(*browser).GetSaveAsId());
     entry->SetEntryText("Swell");
     editor.ClickPopupButton(*popup, 0);
     ASSERT_TRUE(editor.Popup().isVisible());
@@ -297,7 +299,7 @@ TEST(LocalPresetComboboxBrowser, TheSlotsStepThroughThePresetsAndWrap)
         }
         editor.Call<void()>(*browser, c.mSlot);
         EXPECT_EQ(browser->GetCurrentIndex(), c.mIndex) << c.mSlot << " from " << c.mStart;
-        EXPECT_EQ(editor.manager->GetCurrentPreset(), static_cast<std::size_t>(c.mIndex));
+        EXPECT_EQ(Inside(*editor.manager).GetCurrentPreset(), static_cast<std::size_t>(c.mIndex));
     }
 }
 
@@ -327,8 +329,8 @@ TEST(LocalPresetComboboxBrowser, SubfoldersGetHeadersAndTheGlobalPresetKeepsItsM
     EXPECT_EQ(editor.menus.mLines, (std::vector<std::string>{"[custom 1]", "# Pads", "[custom 2]", "[custom 3]", "--",
                                                              "[custom 4]", "# Pads", "[custom 5]"}));
     EXPECT_EQ(editor.Item(*view, 1).getName(), "Cold");
-    EXPECT_FALSE(editor.Item(*view, 3).IsDeletable()) << "Global, with use-global";
-    EXPECT_TRUE(editor.Item(*view, 4).IsDeletable());
+    EXPECT_FALSE(Inside(editor.Item(*view, 3)).IsDeletable()) << "Global, with use-global";
+    EXPECT_TRUE(Inside(editor.Item(*view, 4)).IsDeletable());
     editor.menus.Answer(0);
 }
 
@@ -430,7 +432,7 @@ TEST(LocalPresetManager, ASaveKeepsToTheShownViewsAndPutsThePrioritaryParameterF
     LocalPresetManager* manager = editor.Action<LocalPresetManager>("Env Presets");
     ASSERT_NE(manager, nullptr);
     editor.Find("Attack View")->setVisible(false);
-    ASSERT_TRUE(manager->SavePreset("Half", 0, true)) << manager->GetLastErrorDetail();
+    ASSERT_TRUE(manager->SavePreset("Half", 0, true)) << Inside(*manager).GetLastErrorDetail();
     std::ifstream in(editor.UserFolder() / "Half.env", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     // The last view's parameter goes first: Release at 0, Attack (hidden) at 1.
@@ -458,7 +460,7 @@ TEST(LocalPresetManager, ARecursiveEntryTakesTheViewsInDeclarationOrder)
     ASSERT_EQ(editor.Find("Envelope")->getChildComponent(0), editor.Find("Release View"));
     LocalPresetManager* manager = editor.Action<LocalPresetManager>("Env Presets");
     ASSERT_NE(manager, nullptr);
-    ASSERT_TRUE(manager->SavePreset("Order", 0, true)) << manager->GetLastErrorDetail();
+    ASSERT_TRUE(manager->SavePreset("Order", 0, true)) << Inside(*manager).GetLastErrorDetail();
     std::ifstream in(editor.UserFolder() / "Order.env", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("id=\"0\" value=\"0.200000\""), std::string::npos) << text;
@@ -470,7 +472,7 @@ TEST(LocalPresetManager, SaveAllTargetsLoadsAndSavesEveryTargetAtOnce)
     BrowserEditor editor;
     LocalPresetComboboxBrowser* browser = editor.Make(kBrowser, "Env Browser", R"(save-all-targets="1")");
     ASSERT_NE(browser, nullptr) << editor.Error();
-    ASSERT_TRUE(editor.manager->SavePreset("All", 1, true)) << editor.manager->GetLastErrorDetail();
+    ASSERT_TRUE(editor.manager->SavePreset("All", 1, true)) << Inside(*editor.manager).GetLastErrorDetail();
     std::ifstream in(editor.UserFolder() / "All.env", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("<size nb-params=\"4\""), std::string::npos) << text;

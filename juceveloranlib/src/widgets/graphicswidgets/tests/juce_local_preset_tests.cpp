@@ -5,6 +5,7 @@
 
 #include "GraphicsWidgetsTestSupport.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/tests/Inside.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <clocale>
@@ -15,6 +16,7 @@
 
 using namespace GraphicsWidgetsTest;
 using JVL::LocalPresetManager;
+using Veloran::Inside;
 namespace fs = std::filesystem;
 
 namespace
@@ -232,7 +234,7 @@ TEST(LocalPresetManager, AnOlderVersionsUserPresetsInTheInstallationAreListedBes
         {
             const std::string& name = c.listed[j];
             const bool users = std::find(c.user.begin(), c.user.end(), name) != c.user.end();
-            ASSERT_TRUE(manager->LoadPreset(1 + j, 0)) << name << ": " << manager->GetLastErrorDetail();
+            ASSERT_TRUE(manager->LoadPreset(1 + j, 0)) << name << ": " << Inside(*manager).GetLastErrorDetail();
             EXPECT_FLOAT_EQ(editor.Value(kAttack1), users ? 0.77f : 0.11f) << name;
         }
     }
@@ -269,22 +271,22 @@ TEST(LocalPresetManager, SavesGoToTheUserFolderAndTheInstallationIsOnlyRead)
     ASSERT_NE(manager, nullptr) << editor.Error();
     EXPECT_EQ(Listing(resources), before) << "opening makes nothing in the installation";
     EXPECT_FALSE(fs::exists(editor.UserData())) << "nor in the user's folder";
-    EXPECT_EQ(manager->GetUserPresetPath(), editor.UserFolder().string() + "/");
+    EXPECT_EQ(Inside(*manager).GetUserPresetPath(), editor.UserFolder().string() + "/");
     EXPECT_EQ(manager->GetUserPresets(), std::vector<std::string>{"Old"});
 
     // "Save As".
-    ASSERT_TRUE(manager->SavePreset("Pluck", 0, true)) << manager->GetLastErrorDetail();
+    ASSERT_TRUE(manager->SavePreset("Pluck", 0, true)) << Inside(*manager).GetLastErrorDetail();
     EXPECT_TRUE(fs::is_regular_file(editor.UserFolder() / "Pluck.env"));
     EXPECT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Old", "Pluck"}));
     // An older version's name is taken for "Save As"; "Save" puts the user's own before it.
     EXPECT_FALSE(manager->SavePreset("Old", 0, true));
     EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kPresetAlreadyExists);
-    ASSERT_TRUE(manager->SavePreset("Old", 0, false)) << manager->GetLastErrorDetail();
+    ASSERT_TRUE(manager->SavePreset("Old", 0, false)) << Inside(*manager).GetLastErrorDetail();
     EXPECT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Old", "Pluck"}));
     EXPECT_EQ(manager->GetPresetPathFromIdx(1), (editor.UserFolder() / "Old.env").string());
 
     // Removing: the user's "Old" goes and the older one shows again; nothing of the installation goes.
-    ASSERT_TRUE(manager->RemovePreset(1)) << manager->GetLastErrorDetail();
+    ASSERT_TRUE(manager->RemovePreset(1)) << Inside(*manager).GetLastErrorDetail();
     EXPECT_EQ(manager->GetPresetPathFromIdx(1), (scratch.Folder() / "User" / "Old.env").string());
     EXPECT_FALSE(manager->RemovePreset(1));
     EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCannotWriteFile);
@@ -308,7 +310,8 @@ TEST(LocalPresetManager, APresetPathThatWouldLeaveTheUserFolderSavesNothing)
         LocalEditor editor;
         LocalPresetManager* manager = editor.Make(0, {}, path);
         ASSERT_NE(manager, nullptr) << editor.Error();
-        EXPECT_EQ(manager->GetUserPresetPath(), path == "." ? editor.UserData().string() + "/User/" : "") << path;
+        EXPECT_EQ(Inside(*manager).GetUserPresetPath(), path == "." ? editor.UserData().string() + "/User/" : "")
+            << path;
         EXPECT_EQ(manager->SavePreset("Mine", 0, false), path == ".") << path;
         EXPECT_FALSE(fs::exists(editor.mScratch / "Out" / "User" / "Mine.env")) << path;
     }
@@ -319,7 +322,7 @@ TEST(LocalPresetManager, APresetSavedFromOneTargetLoadsIntoTheOtherAsOneUndoable
     LocalEditor editor;
     LocalPresetManager* manager = editor.Make();
     ASSERT_NE(manager, nullptr) << editor.Error();
-    ASSERT_TRUE(manager->SavePreset("Pluck", 0, true)) << manager->GetLastErrorDetail();
+    ASSERT_TRUE(manager->SavePreset("Pluck", 0, true)) << Inside(*manager).GetLastErrorDetail();
     const fs::path file = editor.UserFolder() / "Pluck.env";
     const std::string text = Slurp(file);
     EXPECT_NE(text.find("<protection flag=\"User\""), std::string::npos) << text;
@@ -331,12 +334,12 @@ TEST(LocalPresetManager, APresetSavedFromOneTargetLoadsIntoTheOtherAsOneUndoable
     EXPECT_EQ(manager->GetTargetPresetNames()[0], "Pluck");
 
     editor.mPresets.mUndo.mCalls.clear();
-    ASSERT_TRUE(manager->LoadPreset(0, 1)) << manager->GetLastErrorDetail();
+    ASSERT_TRUE(manager->LoadPreset(0, 1)) << Inside(*manager).GetLastErrorDetail();
     EXPECT_FLOAT_EQ(editor.Value(kAttack2), 0.2f);
     EXPECT_FLOAT_EQ(editor.Value(kRelease2), 0.4f);
     EXPECT_EQ(editor.Data(kShape2), (std::vector<std::uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(editor.mPresets.mUndo.mCalls, (std::vector<std::string>{"begin 'Envelope Pluck' 0", "end 0"}));
-    EXPECT_EQ(manager->GetCurrentTarget(), 1u);
+    EXPECT_EQ(Inside(*manager).GetCurrentTarget(), 1u);
     EXPECT_EQ(manager->GetTargetPresetNames()[1], "Pluck");
 
     // The same name again: refused when asked, replaced otherwise.
@@ -363,7 +366,7 @@ TEST(LocalPresetManager, SavesUnderACommaLocaleWritePointsAndLoadAgain)
     editor.mGenerator.mParams[kRelease1].mItemTexts = {"Soft", "Mid", "Hard"};
     LocalPresetManager* manager = editor.Make(0, "verbose-save=\"1\"");
     ASSERT_NE(manager, nullptr) << editor.Error();
-    ASSERT_TRUE(manager->SavePreset("Comma", 0, true)) << manager->GetLastErrorDetail();
+    ASSERT_TRUE(manager->SavePreset("Comma", 0, true)) << Inside(*manager).GetLastErrorDetail();
     const std::string text = Slurp(editor.UserFolder() / "Comma.env");
     EXPECT_NE(text.find(R"(param-name="Attack 1" mapped-value="40.000000" id="0" value="0.200000")"), std::string::npos)
         << text;
@@ -371,7 +374,8 @@ TEST(LocalPresetManager, SavesUnderACommaLocaleWritePointsAndLoadAgain)
         << text;
     EXPECT_EQ(text.find("mapped-value", text.find("Shape 1")), std::string::npos) << "none for data: " << text;
 
-    ASSERT_TRUE(manager->LoadPreset(0, 1)) << manager->GetErrorMessage() << " " << manager->GetLastErrorDetail();
+    ASSERT_TRUE(manager->LoadPreset(0, 1))
+        << manager->GetErrorMessage() << " " << Inside(*manager).GetLastErrorDetail();
     EXPECT_FLOAT_EQ(editor.Value(kAttack2), 0.2f);
     EXPECT_FLOAT_EQ(editor.Value(kRelease2), 0.4f);
 }
@@ -404,12 +408,12 @@ TEST(LocalPresetManager, LoadPreviousStepsBackAndFailsForAnIndexBeyondTheLists)
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.name);
-        ASSERT_TRUE(manager->LoadPreset(step.loadFirst, 0)) << manager->GetLastErrorDetail();
+        ASSERT_TRUE(manager->LoadPreset(step.loadFirst, 0)) << Inside(*manager).GetLastErrorDetail();
         for (std::size_t i = 0; i < step.removeAfter; ++i)
             ASSERT_TRUE(manager->RemovePreset(manager->GetPresetCount() - 1));
         CallSlot<void()>(*manager, "LoadPrevious");
-        EXPECT_EQ(manager->GetCurrentPreset(), step.current);
-        EXPECT_EQ(manager->GetLastError(), step.error) << manager->GetLastErrorDetail();
+        EXPECT_EQ(Inside(*manager).GetCurrentPreset(), step.current);
+        EXPECT_EQ(manager->GetLastError(), step.error) << Inside(*manager).GetLastErrorDetail();
     }
 }
 
@@ -458,12 +462,14 @@ TEST(LocalPresetManager, ADamagedFileChangesNothingAndTheOthersStillLoad)
         manager->Refresh();
         ASSERT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Bad", "Good"}));
         EXPECT_FALSE(manager->LoadPreset(0, 0));
-        EXPECT_EQ(manager->GetLastError(), c.error) << manager->GetLastErrorDetail();
-        EXPECT_NE(manager->GetLastErrorDetail().find("Bad.env"), std::string::npos) << manager->GetLastErrorDetail();
+        EXPECT_EQ(manager->GetLastError(), c.error) << Inside(*manager).GetLastErrorDetail();
+        EXPECT_NE(Inside(*manager).GetLastErrorDetail().find("Bad.env"), std::string::npos)
+            << Inside(*manager).GetLastErrorDetail();
         EXPECT_FLOAT_EQ(editor.Value(kAttack1), 0.2f);
         EXPECT_FLOAT_EQ(editor.Value(kRelease1), 0.4f);
         EXPECT_EQ(editor.Data(kShape1), (std::vector<std::uint8_t>{1, 2, 3, 4}));
-        EXPECT_TRUE(manager->LoadPreset(1, 1)) << "the good preset still loads: " << manager->GetLastErrorDetail();
+        EXPECT_TRUE(manager->LoadPreset(1, 1))
+            << "the good preset still loads: " << Inside(*manager).GetLastErrorDetail();
         EXPECT_FLOAT_EQ(editor.Value(kAttack2), 0.9f);
         editor.mGenerator.mParams[kAttack2].mValue = 0.6f;
     }
@@ -545,7 +551,7 @@ TEST(LocalPresetManager, AShortFileResetsTheRestValuesOutOfRangeAreClampedAndStr
     Write(editor.UserFolder() / "Short.env",
           PresetFile("User", {"id=\"0\" value=\"7.0\"", "id=\"-1\" value=\"0.5\"", "id=\"99\" value=\"0.5\""}));
     manager->Refresh();
-    ASSERT_TRUE(manager->LoadPreset(0, 0)) << manager->GetLastErrorDetail();
+    ASSERT_TRUE(manager->LoadPreset(0, 0)) << Inside(*manager).GetLastErrorDetail();
     EXPECT_FLOAT_EQ(editor.Value(kAttack1), 1.0f) << "clamped to the normalised range";
     EXPECT_FLOAT_EQ(editor.Value(kRelease1), 0.3f) << "not in the file: its default";
     EXPECT_EQ(editor.Data(kShape1), (std::vector<std::uint8_t>{1, 2, 3, 4})) << "data keeps its bytes";
@@ -568,7 +574,7 @@ TEST(LocalPresetManager, AValueIsItsLeadingNumber)
         Write(editor.UserFolder() / "Value.env",
               PresetFile("User", {std::string("id=\"0\" value=\"") + c.mValue + "\""}));
         manager->Refresh();
-        ASSERT_TRUE(manager->LoadPreset(0, 0)) << c.mValue << ": " << manager->GetLastErrorDetail();
+        ASSERT_TRUE(manager->LoadPreset(0, 0)) << c.mValue << ": " << Inside(*manager).GetLastErrorDetail();
         EXPECT_FLOAT_EQ(editor.Value(kAttack1), c.mAttack) << c.mValue;
     }
 }
@@ -643,7 +649,7 @@ TEST(LocalPresetManager, FactoryPresetsCannotBeRemovedUserOnesCan)
         manager->Refresh();
         ASSERT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Broken", "Marked"}));
         EXPECT_FALSE(manager->RemovePreset(2));
-        EXPECT_EQ(manager->GetLastError(), c.error) << manager->GetLastErrorDetail();
+        EXPECT_EQ(manager->GetLastError(), c.error) << Inside(*manager).GetLastErrorDetail();
         EXPECT_TRUE(fs::exists(scratch.UserFolder() / "Broken.env"));
     }
 }
@@ -659,13 +665,13 @@ TEST(LocalPresetManager, TheMsegBrowserLoadsTheManagersPresetsIntoTheChosenEnvel
     ASSERT_NE(manager, nullptr) << editor.Error();
     auto* browser = editor.Find<JVL::MsegPresetBrowser>("Mseg");
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->GetManager(), manager);
+    EXPECT_EQ(Inside<JVL::LocalPresetManager::GuiHandler>(*browser).GetManager(), manager);
     // "Target" at index 2 chooses the second envelope (index minus one).
     editor.mGenerator.mParams[kTarget].mValue = 2.0f / 3.0f;
     browser->UpdateViewFromModel(kTarget);
-    ASSERT_EQ(browser->GetTargetIndex(), 1);
+    ASSERT_EQ(Inside(*browser).GetTargetIndex(), 1);
     editor.mPresets.mUndo.mCalls.clear();
-    editor.Click(*browser->GetPresetButton(1));
+    editor.Click(*Inside(*browser).GetPresetButton(1));
     EXPECT_EQ(editor.mPresets.mUndo.mCalls,
               (std::vector<std::string>{"begin 'MSEG Envelope : Preset Load' 0", "change ''", "end 1"}))
         << "the load is part of the browser's one step";
@@ -683,7 +689,7 @@ TEST(LocalPresetManager, NeitherSideCallsTheOtherAfterItWent)
         // A handler that goes first is forgotten by the manager.
         auto handler = std::make_unique<LocalPresetManager::GuiHandler>();
         manager->AddHandler(handler.get());
-        EXPECT_EQ(handler->GetManager(), manager);
+        EXPECT_EQ(Inside(*handler).GetManager(), manager);
     }
     // Name changes reach the remaining handler only (the browser).
     editor.mGenerator.mParams[kName1].mData = {'W', 'a', 'r', 'm'};
@@ -693,7 +699,7 @@ TEST(LocalPresetManager, NeitherSideCallsTheOtherAfterItWent)
     ASSERT_NE(browser, nullptr);
     // The builder goes with its actions: the browser then holds no manager.
     editor.mBuilder.reset();
-    EXPECT_EQ(browser->GetManager(), nullptr);
+    EXPECT_EQ(Inside<JVL::LocalPresetManager::GuiHandler>(*browser).GetManager(), nullptr);
 }
 
 // Every "handler" attribute links one handler: named twice, it is told twice.
@@ -710,7 +716,7 @@ TEST(LocalPresetManager, AHandlerNamedTwiceIsToldTwice)
     auto* names = editor.Find<RecordingPresetHandler>("Names");
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(names, nullptr);
-    EXPECT_EQ(names->GetManager(), manager);
+    EXPECT_EQ(Inside<JVL::LocalPresetManager::GuiHandler>(*names).GetManager(), manager);
     editor.mGenerator.mParams[kName1].mData = {'W', 'a', 'r', 'm'};
     manager->UpdateViewFromModel(kName1);
     EXPECT_EQ(names->mNames, (std::vector<std::string>{"0 Warm", "0 Warm"}));

@@ -4,6 +4,7 @@
 #include "GraphicsWidgetsTestSupport.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetFile.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/tests/Inside.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 using namespace GraphicsWidgetsTest;
 using JVL::MiniPresetManager;
+using Veloran::Inside;
 
 namespace
 {
@@ -98,7 +100,7 @@ TEST(MiniPresetManager, SavedValuesLoadBackAfterTheyChanged)
     auto& params = editor.mGenerator.mParams;
     params[kMode].mValue = 0.5f;
     const std::string file = editor.mFolder + "section.xml";
-    ASSERT_EQ(minis->SaveInternal(file), MiniPresetManager::kOk) << minis->GetLastErrorDetail();
+    ASSERT_EQ(minis->SaveInternal(file), MiniPresetManager::kOk) << Inside(*minis).GetLastErrorDetail();
     const std::string text = Slurp(file);
     // The writer ends the file with a line break of its own.
     EXPECT_EQ(text.substr(0, text.find_last_not_of('\n') + 1) + "\n",
@@ -119,7 +121,7 @@ TEST(MiniPresetManager, SavedValuesLoadBackAfterTheyChanged)
     UI::SignalSlotEntry entry;
     ASSERT_TRUE(minis->GetSlot("LoadPreset", entry));
     (*boost::any_cast<std::function<void(const std::string&)>>(&entry.mValue))(file);
-    EXPECT_EQ(minis->GetLastErrorDetail(), "");
+    EXPECT_EQ(Inside(*minis).GetLastErrorDetail(), "");
     EXPECT_FLOAT_EQ(params[kGain].mValue, 0.25f);
     EXPECT_FLOAT_EQ(params[kMode].mValue, 0.5f);
     EXPECT_EQ(params[kBlob].mData, (std::vector<std::uint8_t>{1, 2, 3, 4}));
@@ -196,8 +198,8 @@ TEST(MiniPresetManager, AMalformedFileChangesNothingAndSaysWhy)
         const std::string before = editor.State();
         minis->Load(file);
         EXPECT_EQ(editor.State(), before) << c.mName;
-        EXPECT_NE(minis->GetLastErrorDetail().find(c.mDetail), std::string::npos)
-            << c.mName << ": " << minis->GetLastErrorDetail();
+        EXPECT_NE(Inside(*minis).GetLastErrorDetail().find(c.mDetail), std::string::npos)
+            << c.mName << ": " << Inside(*minis).GetLastErrorDetail();
         EXPECT_EQ(editor.PopupMessage(), MiniPresetManager::ErrorMessage(c.mCode, file)) << c.mName;
     }
 }
@@ -230,7 +232,7 @@ TEST(MiniPresetManager, PathsThatAreNoAbsoluteFilePathsAreRefused)
     // A backslash path from a preset made elsewhere reads as the same file.
     std::string windows = good;
     std::replace(windows.begin(), windows.end(), '/', '\\');
-    EXPECT_EQ(minis->LoadInternal(windows), MiniPresetManager::kOk) << minis->GetLastErrorDetail();
+    EXPECT_EQ(minis->LoadInternal(windows), MiniPresetManager::kOk) << Inside(*minis).GetLastErrorDetail();
 }
 
 TEST(MiniPresetManager, ASaveThatFailsKeepsThePreviousFileWhole)
@@ -322,7 +324,7 @@ TEST(MiniPresetManager, TheLoadParameterLoadsUnlessAPresetIsLoading)
     editor.mPresets.mLoading = true;
     editor.mGenerator.HostSets(kPath, 0.0f);
     EXPECT_FLOAT_EQ(editor.mGenerator.mParams[kGain].mValue, 0.9f);
-    EXPECT_EQ(minis->GetCurrentPath(), file);
+    EXPECT_EQ(Inside(*minis).GetCurrentPath(), file);
     editor.mPresets.mLoading = false;
     editor.mGenerator.HostSets(kPath, 0.0f);
     EXPECT_FLOAT_EQ(editor.mGenerator.mParams[kGain].mValue, 0.25f);

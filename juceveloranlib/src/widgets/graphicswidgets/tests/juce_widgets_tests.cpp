@@ -171,7 +171,7 @@ TEST(HighlightOverlay, LeavesHolesWhereTheNamedComponentsShow)
     auto* overlay = editor.Find<HighlightOverlay>("Highlight Overlay");
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->IsOpenGLRendered()) << "drawn on the editor's OpenGL pass";
-    EXPECT_EQ(overlay->GetComponentCount(), 2u);
+    EXPECT_EQ(Inside(*overlay).GetComponentCount(), 2u);
     EXPECT_FALSE(Painted(*overlay, {50, 50}));
     EXPECT_FALSE(Painted(*overlay, {210, 130}));
     EXPECT_TRUE(Painted(*overlay, {10, 10}));
@@ -192,7 +192,7 @@ TEST(HighlightOverlay, ContainersCutAHoleOnlyWhileShowingAndHighlighting)
     editor.mRoot->addAndMakeVisible(*container);
     overlay->RegisterContainer(container.get());
     overlay->RegisterContainer(container.get());
-    EXPECT_EQ(overlay->GetContainerCount(), 1u);
+    EXPECT_EQ(Inside(*overlay).GetContainerCount(), 1u);
     EXPECT_TRUE(Painted(*overlay, {50, 50}));
     container->mHighlight = {0, 1};
     EXPECT_FALSE(Painted(*overlay, {50, 50}));
@@ -310,25 +310,25 @@ TEST(MsegPresetBrowser, ScrollsOneStepAtATimeAndStopsAtTheEnds)
     BrowserEditor editor;
     MsegPresetBrowser* browser = editor.Make(4, "");
     ASSERT_NE(browser, nullptr) << editor.Error();
-    EXPECT_EQ(browser->GetSlotCount(), 4u);
-    EXPECT_EQ(browser->GetPresetButtonCount(), 8u);
-    EXPECT_FALSE(browser->GetScrollLeft()->isEnabled());
-    EXPECT_TRUE(browser->GetScrollRight()->isEnabled());
-    EXPECT_TRUE(browser->GetPresetButton(0)->isVisible());
-    EXPECT_FALSE(browser->GetPresetButton(4)->isVisible());
-    EXPECT_EQ(browser->GetPresetButton(1)->getBounds(), juce::Rectangle<int>(118, 5, 70, 30));
+    EXPECT_EQ(Inside(*browser).GetSlotCount(), 4u);
+    EXPECT_EQ(Inside(*browser).GetPresetButtonCount(), 8u);
+    EXPECT_FALSE(Inside(*browser).GetScrollLeft()->isEnabled());
+    EXPECT_TRUE(Inside(*browser).GetScrollRight()->isEnabled());
+    EXPECT_TRUE(Inside(*browser).GetPresetButton(0)->isVisible());
+    EXPECT_FALSE(Inside(*browser).GetPresetButton(4)->isVisible());
+    EXPECT_EQ(Inside(*browser).GetPresetButton(1)->getBounds(), juce::Rectangle<int>(118, 5, 70, 30));
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(*browser), "mseg_preset_browser"));
     for (int i = 0; i < 4; ++i)
-        editor.Click(*browser->GetScrollRight());
-    EXPECT_EQ(browser->GetFirstVisible(), 4u);
-    EXPECT_FALSE(browser->GetScrollRight()->isEnabled());
-    EXPECT_TRUE(browser->GetScrollLeft()->isEnabled());
-    EXPECT_TRUE(browser->GetPresetButton(7)->isVisible());
-    EXPECT_FALSE(browser->GetPresetButton(3)->isVisible());
-    EXPECT_EQ(browser->GetPresetButton(4)->getBounds(), juce::Rectangle<int>(40, 5, 70, 30));
+        editor.Click(*Inside(*browser).GetScrollRight());
+    EXPECT_EQ(Inside(*browser).GetFirstVisible(), 4u);
+    EXPECT_FALSE(Inside(*browser).GetScrollRight()->isEnabled());
+    EXPECT_TRUE(Inside(*browser).GetScrollLeft()->isEnabled());
+    EXPECT_TRUE(Inside(*browser).GetPresetButton(7)->isVisible());
+    EXPECT_FALSE(Inside(*browser).GetPresetButton(3)->isVisible());
+    EXPECT_EQ(Inside(*browser).GetPresetButton(4)->getBounds(), juce::Rectangle<int>(40, 5, 70, 30));
     // A disabled button takes no click; the browser would not move anyway.
-    browser->OnClick(browser->GetScrollRight(), UI::SmartComponent::MakeSyntheticMouseEvent(browser));
-    EXPECT_EQ(browser->GetFirstVisible(), 4u);
+    browser->OnClick(Inside(*browser).GetScrollRight(), UI::SmartComponent::MakeSyntheticMouseEvent(browser));
+    EXPECT_EQ(Inside(*browser).GetFirstVisible(), 4u);
 }
 
 TEST(MsegPresetBrowser, LargerStepsAreClampedAtBothEnds)
@@ -338,11 +338,11 @@ TEST(MsegPresetBrowser, LargerStepsAreClampedAtBothEnds)
     ASSERT_NE(browser, nullptr) << editor.Error();
     const auto event = UI::SmartComponent::MakeSyntheticMouseEvent(browser);
     std::vector<std::size_t> seen;
-    for (UI::SmartComponent* button :
-         {browser->GetScrollRight(), browser->GetScrollRight(), browser->GetScrollLeft(), browser->GetScrollLeft()})
+    for (UI::SmartComponent* button : {Inside(*browser).GetScrollRight(), Inside(*browser).GetScrollRight(),
+                                       Inside(*browser).GetScrollLeft(), Inside(*browser).GetScrollLeft()})
     {
         browser->OnClick(button, event);
-        seen.push_back(browser->GetFirstVisible());
+        seen.push_back(Inside(*browser).GetFirstVisible());
     }
     EXPECT_EQ(seen, (std::vector<std::size_t>{3, 4, 1, 0}));
 }
@@ -372,7 +372,7 @@ TEST(MsegPresetBrowser, APresetClickLoadsIntoTheChosenEnvelopeAsOneUndoableStep)
         ASSERT_TRUE(browser->GetSignal("PresetLoaded", entry));
         auto* signal = boost::any_cast<boost::signals2::signal<void()>*>(entry.mValue);
         const boost::signals2::scoped_connection connection = signal->connect([&] { ++loaded; });
-        editor.Click(*browser->GetPresetButton(0));
+        editor.Click(*Inside(*browser).GetPresetButton(0));
         const std::vector<float> envelopes = editor.Envelopes();
         for (std::size_t i = 0; i < envelopes.size(); ++i)
             EXPECT_NEAR(envelopes[i], c.mEnvelopes[i], 1e-6f) << c.mAttributes << " envelope " << i;
@@ -395,7 +395,7 @@ TEST(MsegPresetBrowser, AFailedLoadShowsTheManagersErrorAndAHistoryReplayOutlive
         editor.mGenerator.mParams[1].mValue = 0.5f;
         MsegPresetBrowser* browser = editor.Make(4, "");
         ASSERT_NE(browser, nullptr) << editor.Error();
-        editor.Click(*browser->GetPresetButton(2));
+        editor.Click(*Inside(*browser).GetPresetButton(2));
         auto* popup = editor.Find<JVL::MessagePopup>("MessagePopup");
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->isVisible());
@@ -438,7 +438,7 @@ TEST(MsegPresetBrowser, PresetButtonsAfterAGapInTheNumbersAreNotFound)
     BrowserEditor editor(2);
     MsegPresetBrowser* browser = editor.Make(2, "", 4, "3");
     ASSERT_NE(browser, nullptr) << editor.Error();
-    EXPECT_EQ(browser->GetPresetButtonCount(), 2u);
+    EXPECT_EQ(Inside(*browser).GetPresetButtonCount(), 2u);
 }
 
 // ---- Zoom ruler ---------------------------------------------------------------------------------
@@ -494,29 +494,29 @@ TEST(ZoomRuler, DragsPanAndZoomWithinTheAxis)
     editor.Press(*ruler, {250, 20});
     editor.DragTo(*ruler, {250, 70});
     editor.Release(*ruler, {250, 70});
-    EXPECT_NEAR(ruler->GetStart(), 0.5 - 0.5 / 1.5, 1e-9);
-    EXPECT_NEAR(ruler->GetEnd(), 0.5 + 0.5 / 1.5, 1e-9);
+    EXPECT_NEAR(Inside(*ruler).GetStart(), 0.5 - 0.5 / 1.5, 1e-9);
+    EXPECT_NEAR(Inside(*ruler).GetEnd(), 0.5 + 0.5 / 1.5, 1e-9);
     ASSERT_FALSE(announced.empty());
     EXPECT_NEAR(announced.back().first, 1.0 / 1.5, 1e-9);
     // Far to the left: the range moves up and stops at the end exactly.
     editor.Press(*ruler, {400, 20});
     editor.DragTo(*ruler, {-4000, 21});
     editor.Release(*ruler, {-4000, 21});
-    EXPECT_EQ(ruler->GetEnd(), 1.0);
+    EXPECT_EQ(Inside(*ruler).GetEnd(), 1.0);
     // And back past the start.
     editor.Press(*ruler, {10, 20});
     editor.DragTo(*ruler, {9000, 21});
     editor.Release(*ruler, {9000, 21});
-    EXPECT_EQ(ruler->GetStart(), 0.0);
+    EXPECT_EQ(Inside(*ruler).GetStart(), 0.0);
     // Up by 100 pixels or more at once changes nothing.
-    const double end = ruler->GetEnd();
+    const double end = Inside(*ruler).GetEnd();
     ruler->Press(100, 200);
     ruler->DragTo(100, 100);
-    EXPECT_EQ(ruler->GetEnd(), end);
+    EXPECT_EQ(Inside(*ruler).GetEnd(), end);
     // A double click resets and tells.
     editor.DoubleClick(*ruler, {250, 20});
-    EXPECT_EQ(ruler->GetStart(), 0.0);
-    EXPECT_EQ(ruler->GetEnd(), 1.0);
+    EXPECT_EQ(Inside(*ruler).GetStart(), 0.0);
+    EXPECT_EQ(Inside(*ruler).GetEnd(), 1.0);
     EXPECT_EQ(announced.back(), std::make_pair(1.0, 0.0));
 }
 
@@ -536,8 +536,8 @@ TEST(ZoomRuler, TheRangeNeverGetsNarrowerThanTheZoomFactorAllows)
         ruler->Press(250, 0);
         for (int i = 0; i < 200; ++i)
             ruler->DragTo(250, (i + 1) * 90);
-        EXPECT_NEAR(ruler->GetEnd() - ruler->GetStart(), c.mNarrowest, 1e-9) << c.mAttributes;
-        EXPECT_NEAR((ruler->GetStart() + ruler->GetEnd()) / 2.0, 0.5, 1e-9) << c.mAttributes;
+        EXPECT_NEAR(Inside(*ruler).GetEnd() - Inside(*ruler).GetStart(), c.mNarrowest, 1e-9) << c.mAttributes;
+        EXPECT_NEAR((Inside(*ruler).GetStart() + Inside(*ruler).GetEnd()) / 2.0, 0.5, 1e-9) << c.mAttributes;
     }
 }
 
@@ -566,12 +566,12 @@ TEST(ZoomRuler, HostileSlotNumbersKeepTheRangeInsideTheAxis)
     for (const Case& c : cases)
     {
         CallSlot<void(double, double)>(*ruler, "NewZoom", c.mWidth, c.mStart);
-        EXPECT_DOUBLE_EQ(ruler->GetStart(), c.mExpectStart) << c.mWidth << " " << c.mStart;
-        EXPECT_DOUBLE_EQ(ruler->GetEnd(), c.mExpectEnd) << c.mWidth << " " << c.mStart;
+        EXPECT_DOUBLE_EQ(Inside(*ruler).GetStart(), c.mExpectStart) << c.mWidth << " " << c.mStart;
+        EXPECT_DOUBLE_EQ(Inside(*ruler).GetEnd(), c.mExpectEnd) << c.mWidth << " " << c.mStart;
         EXPECT_LE(ruler->ComputeTicks(40).size(), 10000u);
     }
     CallSlot<void(double)>(*ruler, "SetMaxValue", std::numeric_limits<double>::infinity());
-    EXPECT_EQ(ruler->GetMaxValue(), 10.0f);
+    EXPECT_EQ(Inside(*ruler).GetMaxValue(), 10.0f);
     CallSlot<void(int)>(*ruler, "SetMaxValueInt", 2000000000);
     EXPECT_LE(ruler->ComputeTicks(40).size(), 10000u);
     (void)GraphicsTest::Snapshot(*ruler);

@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/indicators/Led.h"
+#include "juceveloranlib/src/widgets/indicators/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 using namespace ViewsTest;
 using JVL::Led;
+using Veloran::Inside;
 
 namespace
 {
@@ -70,12 +72,12 @@ TEST_F(Leds, TheInnerDiscTakesTheValueAsAlphaOnceAValueArrived)
     const Case cases[] = {{0.0f, 0}, {0.5f, 128}, {2.0f, 255}, {-1.0f, 0}, {std::nanf(""), 0}};
     for (const Case& c : cases)
         EXPECT_EQ(Led::InnerAlpha(c.value), c.alpha) << c.value;
-    if (!led->HasReceivedValue())
+    if (!Inside(*led).HasReceivedValue())
     {
         EXPECT_EQ(CentreOf(*led).getAlpha(), 0) << "nothing before a value";
     }
     generator.HostSets(1, 0.0f);
-    EXPECT_TRUE(led->HasReceivedValue());
+    EXPECT_TRUE(Inside(*led).HasReceivedValue());
     EXPECT_EQ(CentreOf(*led), juce::Colour(0xFF202020u)) << "the outer disc only";
     generator.HostSets(1, 1.0f);
     EXPECT_EQ(CentreOf(*led), juce::Colour(0xFFFF4040u));

@@ -19,6 +19,7 @@
 #include "juceveloranlib/src/widgets/instrument/MultiSampleKbdRange.h"
 #include "juceveloranlib/src/widgets/instrument/ParamChooser.h"
 #include "juceveloranlib/src/widgets/instrument/UnisonDetuneEnabler.h"
+#include "juceveloranlib/src/widgets/instrument/tests/Inside.h"
 #include "juceveloranlib/src/widgets/instrument/tests/InstrumentTestSupport.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
 
@@ -32,6 +33,7 @@
 
 using namespace ButtonsTest;
 using namespace InstrumentTest;
+using Veloran::Inside;
 namespace Q = Veloran::JuceVeloranLib::Quillon;
 namespace fs = std::filesystem;
 
@@ -339,9 +341,9 @@ TEST_F(Instrument, TheRangeIsTheFirstPlayableRunShiftedByTheOffset)
         generator.mParams[kOffset].mValue = Step(c.offsetStep, 13);
         generator.mParams[kTuning].mValue = Step(c.tuning, 2);
         SetData(kPlayable, c.playable);
-        EXPECT_EQ(keys.GetOffset(), c.offset) << c.offsetStep << " " << c.tuning;
-        EXPECT_EQ(keys.GetFirstNote(), c.first) << c.offsetStep << " " << c.tuning;
-        EXPECT_EQ(keys.GetLastNote(), c.last) << c.offsetStep << " " << c.tuning;
+        EXPECT_EQ(Inside(keys).GetOffset(), c.offset) << c.offsetStep << " " << c.tuning;
+        EXPECT_EQ(Inside(keys).GetFirstNote(), c.first) << c.offsetStep << " " << c.tuning;
+        EXPECT_EQ(Inside(keys).GetLastNote(), c.last) << c.offsetStep << " " << c.tuning;
     }
 }
 
@@ -351,11 +353,11 @@ TEST_F(Instrument, PlayedNotesLightTheirKeys)
     auto& keys = Find<Q::MultiSampleKbdRange>("Keys");
     generator.HostSets(kFirstPressed + 60, 1.0f);
     generator.HostSets(kFirstPressed + 127, 0.5f);
-    EXPECT_TRUE(keys.IsPressed(60));
-    EXPECT_TRUE(keys.IsPressed(127));
-    EXPECT_FALSE(keys.IsPressed(61));
+    EXPECT_TRUE(Inside(keys).IsPressed(60));
+    EXPECT_TRUE(Inside(keys).IsPressed(127));
+    EXPECT_FALSE(Inside(keys).IsPressed(61));
     generator.HostSets(kFirstPressed + 60, 0.0f);
-    EXPECT_FALSE(keys.IsPressed(60));
+    EXPECT_FALSE(Inside(keys).IsPressed(60));
 }
 
 TEST_F(Instrument, WithoutNotePressedNoOtherParameterLightsAKey)
@@ -368,7 +370,7 @@ TEST_F(Instrument, WithoutNotePressedNoOtherParameterLightsAKey)
     generator.HostSets(kFirstPressed + 1, 1.0f);
     generator.HostSets(kVolume, 1.0f);
     for (int n = 0; n < 128; ++n)
-        EXPECT_FALSE(keys.IsPressed(n)) << n;
+        EXPECT_FALSE(Inside(keys).IsPressed(n)) << n;
 }
 
 TEST_F(Instrument, KeysFillTheStripBetweenItsMargins)
@@ -376,13 +378,13 @@ TEST_F(Instrument, KeysFillTheStripBetweenItsMargins)
     ASSERT_TRUE(Build(KbdRangeXml())) << Error();
     auto& keys = Find<Q::MultiSampleKbdRange>("Keys");
     // 753 / 75 = 10.04 per white key, 1 pixel apart; the last one ends at the width.
-    EXPECT_FLOAT_EQ(keys.GetKeyBounds(0).getWidth(), 9.04f);
-    EXPECT_NEAR(keys.GetKeyBounds(127).getRight(), 752.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(Inside(keys).GetKeyBounds(0).getWidth(), 9.04f);
+    EXPECT_NEAR(Inside(keys).GetKeyBounds(127).getRight(), 752.0f, 1e-3f);
     // A black key is centred on the gap between its white neighbours.
     for (const int black : {1, 3, 6, 8, 10, 61, 126})
     {
-        const auto& key = keys.GetKeyBounds(black);
-        const float gap = keys.GetKeyBounds(black - 1).getRight() + 0.5f;
+        const auto& key = Inside(keys).GetKeyBounds(black);
+        const float gap = Inside(keys).GetKeyBounds(black - 1).getRight() + 0.5f;
         EXPECT_NEAR(key.getCentreX(), gap, 1e-3f) << black;
         EXPECT_NEAR(key.getHeight(), 0.65f * 60.0f, 1e-3f);
     }
@@ -396,9 +398,9 @@ TEST_F(Instrument, TheRangeEdgeLinesHaveRoundedEnds)
                                   R"(bg-color="FF000000" white-key-color="FFFFFFFF")")))
         << Error();
     auto& keys = Find<Q::MultiSampleKbdRange>("Keys");
-    ASSERT_EQ(keys.GetFirstNote(), 127) << "no playable note: the range is the last key";
+    ASSERT_EQ(Inside(keys).GetFirstNote(), 127) << "no playable note: the range is the last key";
     const juce::Image image = keys.createComponentSnapshot(keys.getLocalBounds(), true, 1.0f);
-    const int edge = juce::roundToInt(keys.GetKeyBounds(127).getX());
+    const int edge = juce::roundToInt(Inside(keys).GetKeyBounds(127).getX());
     // t = 4: the line ends at 60 - 8 = 52; its cap reaches 54.
     const juce::Colour fg(0xFFE8A33Du);
     const auto near = [&fg](juce::Colour c) {
@@ -438,7 +440,7 @@ TEST_F(Instrument, IconsComeFromTheSamplesFolder)
           Case{(folder / "Missing.wav").string(), 0}, Case{"", 0}, Case{(folder / "Horn_C.wav").string(), 3}})
     {
         SetText(kSamplePath, c.path);
-        EXPECT_EQ(icons.GetIconCount(), c.count) << c.path;
+        EXPECT_EQ(Inside(icons).GetIconCount(), c.count) << c.path;
     }
     // Three icons in 300 x 100: 60 each, centred on evenly spaced points.
     SetText(kSamplePath, (folder / "Other.wav").string());
@@ -759,11 +761,11 @@ TEST_F(Notifier, TheChoosingSourcesStripFollowsTheDestinationChoices)
     auto& strip = Find<Q::ModStripView>("Strip11");
     auto& notifier = Find<Q::ModStripNotifier>("Notifier");
     EXPECT_EQ(strip.GetDestinationChooser(), &notifier);
-    EXPECT_EQ(notifier.GetSourceCount(), 12);
+    EXPECT_EQ(Inside(notifier).GetSourceCount(), 12);
     // Three rows of choices and the four layer part volumes.
-    EXPECT_EQ(notifier.GetDestinationCount(), 7);
-    EXPECT_EQ(notifier.GetDestinationParam(0), static_cast<std::int32_t>(kA));
-    EXPECT_EQ(notifier.GetDestinationParam(1), static_cast<std::int32_t>(kX));
+    EXPECT_EQ(Inside(notifier).GetDestinationCount(), 7);
+    EXPECT_EQ(Inside(notifier).GetDestinationParam(0), static_cast<std::int32_t>(kA));
+    EXPECT_EQ(Inside(notifier).GetDestinationParam(1), static_cast<std::int32_t>(kX));
     // Source 11's route to row 1 takes the view's first slot; its minimum edits the chosen parameter.
     generator.HostSets(kFirstAmount + 11 + 12, 0.6f);
     ASSERT_TRUE(strip.IsSlotFilled(0));
@@ -771,8 +773,8 @@ TEST_F(Notifier, TheChoosingSourcesStripFollowsTheDestinationChoices)
     EXPECT_EQ(strip.GetSlots()[0].mTitle->GetText(), "Inner");
     EXPECT_EQ(strip.GetSlots()[0].mMin->GetParamIdFromIdx(0), kX);
     generator.HostSets(kInner, 1.0f);
-    EXPECT_EQ(notifier.GetDestinationParam(1), static_cast<std::int32_t>(kY));
-    EXPECT_EQ(notifier.GetDestinationParam(3), -1);
+    EXPECT_EQ(Inside(notifier).GetDestinationParam(1), static_cast<std::int32_t>(kY));
+    EXPECT_EQ(Inside(notifier).GetDestinationParam(3), -1);
     // Placed again, the route follows the selector's new step.
     generator.HostSets(kFirstAmount + 11 + 12, 0.5f);
     EXPECT_FALSE(strip.IsSlotFilled(0));

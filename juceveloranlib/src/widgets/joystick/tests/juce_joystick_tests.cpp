@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/joystick/Joystick.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
+#include "juceveloranlib/src/widgets/joystick/tests/Inside.h"
 #include "juceveloranlib/src/widgets/joystick/tests/JoystickTestImages.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 
 using namespace ViewsTest;
 using JVL::Joystick;
+using Veloran::Inside;
 
 namespace
 {
@@ -99,8 +101,8 @@ TEST_F(Joysticks, TheFrameFollowsBothValuesOnTheGrid)
     ASSERT_TRUE(Build(kPad)) << mBuilder.GetLastError();
     Joystick* pad = Pad();
     ASSERT_NE(pad, nullptr);
-    EXPECT_EQ(pad->GetNbImages(), 25) << "from the name's _25";
-    EXPECT_EQ(pad->GetFrameNumber(), 13) << "the centre at creation";
+    EXPECT_EQ(Inside(*pad).GetNbImages(), 25) << "from the name's _25";
+    EXPECT_EQ(Inside(*pad).GetFrameNumber(), 13) << "the centre at creation";
     struct Case
     {
         float x;
@@ -113,7 +115,7 @@ TEST_F(Joysticks, TheFrameFollowsBothValuesOnTheGrid)
     {
         generator.HostSets(1, c.x);
         generator.HostSets(2, c.y);
-        EXPECT_EQ(pad->GetFrameNumber(), c.frame) << c.x << ", " << c.y;
+        EXPECT_EQ(Inside(*pad).GetFrameNumber(), c.frame) << c.x << ", " << c.y;
     }
 }
 
@@ -124,7 +126,7 @@ TEST_F(Joysticks, ARotatedGridTurnsBothTheFramesAndTheMovement)
         << mBuilder.GetLastError();
     Joystick* pad = Pad();
     ASSERT_NE(pad, nullptr);
-    EXPECT_TRUE(pad->IsRotated());
+    EXPECT_TRUE(Inside(*pad).IsRotated());
     EXPECT_EQ(pad->ComputeFrameNumber(0.5f, 0.5f), 13);
     // The corners of the square land on the edges of the diamond's grid.
     EXPECT_EQ(pad->ComputeFrameNumber(1.0f, 1.0f), 15);
@@ -172,7 +174,7 @@ TEST_F(Joysticks, DragsMoveBothParametersInOneGesture)
         EXPECT_EQ(calls.back(), "end 2");
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin 1"), 1);
     }
-    EXPECT_EQ(pad->GetFrameNumber(), 18) << "the frame followed the last drag: column 2, row 3";
+    EXPECT_EQ(Inside(*pad).GetFrameNumber(), 18) << "the frame followed the last drag: column 2, row 3";
     mRoot.removeFromDesktop();
 }
 
@@ -212,7 +214,7 @@ TEST_F(Joysticks, ADoubleClickCentresBothParameters)
     juce::ModifierKeys::currentModifiers = {};
     EXPECT_FLOAT_EQ(generator.mParams[1].mValue, 0.5f);
     EXPECT_FLOAT_EQ(generator.mParams[2].mValue, 0.5f);
-    EXPECT_EQ(pad->GetFrameNumber(), 13);
+    EXPECT_EQ(Inside(*pad).GetFrameNumber(), 13);
     mRoot.removeFromDesktop();
 }
 
@@ -228,7 +230,7 @@ TEST_F(Joysticks, TheValueTextsAreTheAxesInTheirMappings)
     generator.HostSets(2, 0.1f);
     EXPECT_EQ(pad->GetParamValueAsText(0), "25.0");
     EXPECT_EQ(pad->GetParamValueAsText(1), "-40.0");
-    EXPECT_EQ(pad->GetMappingX().GetFineTunePrecision(), 1);
+    EXPECT_EQ(Inside(*pad).GetMappingX().GetFineTunePrecision(), 1);
 }
 
 TEST_F(Joysticks, TheTooltipTellsBothAxesInTheirMappings)
@@ -303,7 +305,7 @@ TEST_F(Joysticks, TheFrameCountIsTheLeadingNumberAfterTheLastUnderscore)
     {
         auto* pad = dynamic_cast<Joystick*>(mBuilder.FindComponent("J" + std::to_string(i)));
         ASSERT_NE(pad, nullptr) << cases[i].stem;
-        EXPECT_EQ(pad->GetNbImages(), cases[i].frames) << cases[i].stem;
+        EXPECT_EQ(Inside(*pad).GetNbImages(), cases[i].frames) << cases[i].stem;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/widgets/joystick/VocalFilterComponentXY.h"
 #include "juceveloranlib/src/widgets/joystick/XYPad.h"
 #include "juceveloranlib/src/widgets/joystick/XYParameterPin.h"
+#include "juceveloranlib/src/widgets/joystick/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ using JVL::JoystickPath;
 using JVL::VocalFilterComponentXY;
 using JVL::XYPad;
 using JVL::XYParameterPin;
+using Veloran::Inside;
 
 namespace
 {
@@ -170,7 +172,7 @@ TEST_F(Pads, ADragOnThePadSetsBothValuesInOneGestureEach)
     ASSERT_TRUE(Build(PadXml())) << mBuilder.GetLastError();
     auto* pad = Find<XYPad>("Pad");
     ASSERT_NE(pad, nullptr);
-    ASSERT_NE(pad->GetPin(), nullptr);
+    ASSERT_NE(Inside(*pad).GetPin(), nullptr);
     Show();
     struct Case
     {
@@ -194,7 +196,7 @@ TEST_F(Pads, ADragOnThePadSetsBothValuesInOneGestureEach)
         Drag(*pad, {30, 30}, c.to);
         EXPECT_FLOAT_EQ(generator.mParams[kPadX].mValue, c.x) << c.to.x << "," << c.to.y;
         EXPECT_FLOAT_EQ(generator.mParams[kPadY].mValue, c.y) << c.to.x << "," << c.to.y;
-        EXPECT_EQ(pad->GetPin()->getPosition(), c.pin) << c.to.x << "," << c.to.y;
+        EXPECT_EQ(Inside(*pad).GetPin()->getPosition(), c.pin) << c.to.x << "," << c.to.y;
         const std::vector<std::string> calls = Calls();
         for (std::uint32_t id : {kPadX, kPadY})
         {
@@ -214,20 +216,20 @@ TEST_F(Pads, ALockablePadShowsItsPinOnlyWhileLocked)
     auto* pad = Find<XYPad>("Pad");
     ASSERT_NE(pad, nullptr);
     Show();
-    EXPECT_TRUE(pad->IsLockable());
-    EXPECT_FALSE(pad->GetPin()->isVisible()) << "lock off at the start";
+    EXPECT_TRUE(Inside(*pad).IsLockable());
+    EXPECT_FALSE(Inside(*pad).GetPin()->isVisible()) << "lock off at the start";
     Drag(*pad, {50, 50}, {150, 25});
-    EXPECT_FALSE(pad->GetPin()->isVisible()) << "hidden on release";
+    EXPECT_FALSE(Inside(*pad).GetPin()->isVisible()) << "hidden on release";
     pad->setSize(240, 120);
-    EXPECT_FALSE(pad->GetPin()->isVisible()) << "a new size keeps it hidden";
+    EXPECT_FALSE(Inside(*pad).GetPin()->isVisible()) << "a new size keeps it hidden";
     pad->setSize(200, 100);
     generator.HostSets(kLock, 1.0f);
-    EXPECT_TRUE(pad->GetPin()->isVisible());
-    EXPECT_EQ(pad->GetPin()->getPosition(), juce::Point<int>(135, 20)) << "at the stored point (0.75, 0.75)";
+    EXPECT_TRUE(Inside(*pad).GetPin()->isVisible());
+    EXPECT_EQ(Inside(*pad).GetPin()->getPosition(), juce::Point<int>(135, 20)) << "at the stored point (0.75, 0.75)";
     generator.HostSets(kLock, 0.0f);
-    EXPECT_FALSE(pad->GetPin()->isVisible());
+    EXPECT_FALSE(Inside(*pad).GetPin()->isVisible());
     pad->SetLockable(false);
-    EXPECT_TRUE(pad->GetPin()->isVisible()) << "unlockable: always shown";
+    EXPECT_TRUE(Inside(*pad).GetPin()->isVisible()) << "unlockable: always shown";
 }
 
 TEST_F(Pads, TheParameterPinFollowsTheMouseAndSlidesToChangesFromElsewhere)
@@ -242,11 +244,11 @@ TEST_F(Pads, TheParameterPinFollowsTheMouseAndSlidesToChangesFromElsewhere)
     pin->SetClock([&now] { return now; });
     Show();
     EXPECT_EQ(pin->getPosition(), juce::Point<int>(100, 50)) << "the first placement jumps";
-    EXPECT_FALSE(pin->IsSliding());
+    EXPECT_FALSE(Inside(*pin).IsSliding());
 
     Calls();
     Drag(*pin, {10, 10}, {60, -20});
-    EXPECT_FALSE(pin->IsSliding()) << "a drag never slides";
+    EXPECT_FALSE(Inside(*pin).IsSliding()) << "a drag never slides";
     EXPECT_EQ(pin->getPosition(), juce::Point<int>(150, 20));
     EXPECT_FLOAT_EQ(generator.mParams[kPadX].mValue, 0.75f);
     EXPECT_FLOAT_EQ(generator.mParams[kPadY].mValue, 0.8f);
@@ -256,10 +258,10 @@ TEST_F(Pads, TheParameterPinFollowsTheMouseAndSlidesToChangesFromElsewhere)
 
     generator.HostSets(kPadX, 0.0f);
     generator.HostSets(kPadY, 1.0f);
-    EXPECT_TRUE(pin->IsSliding());
+    EXPECT_TRUE(Inside(*pin).IsSliding());
     EXPECT_EQ(pin->getPosition(), juce::Point<int>(150, 20)) << "the slide starts where the pin is";
     int ticks = 0;
-    while (pin->IsSliding() && ticks < 100)
+    while (Inside(*pin).IsSliding() && ticks < 100)
     {
         now += XYParameterPin::kTickMs * 1000000LL;
         pin->StepSlide();
@@ -310,8 +312,8 @@ TEST_F(Pads, TheVocalFilterPointStaysInItsCircle)
     Show();
     Calls();
     Drag(*square, {100, 100}, {200, 200});
-    EXPECT_NEAR(square->GetXValue(), 0.854f, 1e-3f);
-    EXPECT_NEAR(square->GetYValue(), 0.854f, 1e-3f);
+    EXPECT_NEAR(Inside(*square).GetXValue(), 0.854f, 1e-3f);
+    EXPECT_NEAR(Inside(*square).GetYValue(), 0.854f, 1e-3f);
     EXPECT_NEAR(generator.mParams[kPadX].mValue, 0.854f, 1e-3f);
     EXPECT_NEAR(generator.mParams[kPadY].mValue, 0.146f, 1e-3f);
     const std::vector<std::string> calls = Calls();
@@ -335,9 +337,9 @@ TEST_F(Pads, TheVocalFilterPointStaysInItsCircle)
 
     square->setVisible(false);
     generator.HostSets(kPadX, 0.1f);
-    EXPECT_NEAR(square->GetXValue(), 0.854f, 1e-3f) << "hidden: no update";
+    EXPECT_NEAR(Inside(*square).GetXValue(), 0.854f, 1e-3f) << "hidden: no update";
     square->setVisible(true);
-    EXPECT_FLOAT_EQ(square->GetXValue(), 0.1f) << "shown again: both read";
+    EXPECT_FLOAT_EQ(Inside(*square).GetXValue(), 0.1f) << "shown again: both read";
     EXPECT_FLOAT_EQ(square->Scale(), 1.0f);
     square->setSize(400, 400);
     EXPECT_FLOAT_EQ(square->Scale(), 2.0f) << "the pin grows to 48 pixels";
@@ -351,7 +353,7 @@ TEST_F(Pads, InitCurrentXYMovesACentredPointOnce)
     auto* round = Find<VocalFilterComponentXY>("Round");
     ASSERT_NE(round, nullptr);
     round->InitCurrentXY();
-    EXPECT_FLOAT_EQ(round->GetXValue(), 0.6f);
+    EXPECT_FLOAT_EQ(Inside(*round).GetXValue(), 0.6f);
     EXPECT_FLOAT_EQ(generator.mParams[kPadX].mValue, 0.6f);
     EXPECT_FLOAT_EQ(generator.mParams[kPadY].mValue, 0.4f);
     generator.mParams[kPadX].mValue = 0.5f;
@@ -369,11 +371,11 @@ TEST_F(Pads, InitCurrentXYLeavesTheCentreWhilePresetsAreWorkedOn)
     ASSERT_NE(round, nullptr);
     const float before = generator.mParams[kPadX].mValue;
     ButtonsTest::CallSlot<void()>(*round, "initcurrentxy");
-    EXPECT_FLOAT_EQ(round->GetXValue(), 0.5f);
+    EXPECT_FLOAT_EQ(Inside(*round).GetXValue(), 0.5f);
     EXPECT_FLOAT_EQ(generator.mParams[kPadX].mValue, before);
     mPresets.mDesigning = false;
     ButtonsTest::CallSlot<void()>(*round, "initcurrentxy");
-    EXPECT_FLOAT_EQ(round->GetXValue(), 0.6f) << "played again: the point moves";
+    EXPECT_FLOAT_EQ(Inside(*round).GetXValue(), 0.6f) << "played again: the point moves";
 }
 
 TEST_F(Pads, ResettingTheVocalPadResetsItsBoundChildrenToo)
@@ -402,31 +404,31 @@ TEST_F(Pads, PathPointsAreAddedAndRemovedWithinTheirLimits)
     auto* path = Find<JoystickPath>("Path");
     ASSERT_NE(path, nullptr);
     Show();
-    EXPECT_EQ(path->GetLastActive(), 2) << "never below min-points - 1";
+    EXPECT_EQ(Inside(*path).GetLastActive(), 2) << "never below min-points - 1";
     EXPECT_TRUE(path->GetPoint(2)->isVisible());
     EXPECT_FALSE(path->GetPoint(3)->isVisible());
 
     Calls();
     // s = 80: a click at (250, 30) is beyond X = 1 and, inverted, Y = 1.
     Click(*path, {250, 30}, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_EQ(path->GetLastActive(), 3);
+    EXPECT_EQ(Inside(*path).GetLastActive(), 3);
     EXPECT_TRUE(path->GetPoint(3)->isVisible());
     EXPECT_FLOAT_EQ(generator.mParams[kPathX + 3].mValue, 1.0f);
     EXPECT_FLOAT_EQ(generator.mParams[kPathY + 3].mValue, 1.0f);
     EXPECT_FLOAT_EQ(generator.mParams[kLast].mValue, 1.0f);
-    EXPECT_EQ(path->GetEditedPoint(), 3);
+    EXPECT_EQ(Inside(*path).GetEditedPoint(), 3);
     EXPECT_FLOAT_EQ(generator.mParams[kEditedX].mValue, 1.0f) << "the edited values mirror the new point";
     std::vector<std::string> calls = Calls();
     EXPECT_EQ(Count(calls, "begin 25130"), 1);
     EXPECT_EQ(Count(calls, "end 25103"), 1);
 
     Click(*path, {100, 100}, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_EQ(path->GetLastActive(), 3) << "full: nothing is added";
+    EXPECT_EQ(Inside(*path).GetLastActive(), 3) << "full: nothing is added";
     for (int i = 0; i < 3; ++i)
         Click(*path, {20, 260}, juce::ModifierKeys::rightButtonModifier);
-    EXPECT_EQ(path->GetLastActive(), 2) << "the right button stops at min-points - 1";
+    EXPECT_EQ(Inside(*path).GetLastActive(), 2) << "the right button stops at min-points - 1";
     EXPECT_FALSE(path->GetPoint(3)->isVisible());
-    EXPECT_EQ(path->GetEditedPoint(), 2);
+    EXPECT_EQ(Inside(*path).GetEditedPoint(), 2);
 }
 
 TEST_F(Pads, ADraggedPathPointSnapsOntoTheFirstUnlessShiftIsHeld)
@@ -436,7 +438,7 @@ TEST_F(Pads, ADraggedPathPointSnapsOntoTheFirstUnlessShiftIsHeld)
     auto* path = Find<JoystickPath>("Path");
     ASSERT_NE(path, nullptr);
     Show();
-    ASSERT_EQ(path->GetLastActive(), 3);
+    ASSERT_EQ(Inside(*path).GetLastActive(), 3);
     // Point 0 is at (0.2, 0.2), point 3 right above it at (0.2, 0.8); 200 pixels span 0 .. 1.
     struct Case
     {
@@ -478,16 +480,16 @@ TEST_F(Pads, TheEditedPointAndTheFeedbackDotFollowTheirParameters)
     auto* path = Find<JoystickPath>("Path");
     ASSERT_NE(path, nullptr);
     Show();
-    ASSERT_EQ(path->GetLastActive(), 2);
+    ASSERT_EQ(Inside(*path).GetLastActive(), 2);
     generator.HostSets(kEdited, 1.0f);
     EXPECT_NEAR(generator.mParams[kEdited].mValue, 2.0f / 3.0f, 1e-6f) << "brought back to the last active point";
-    EXPECT_EQ(path->GetEditedPoint(), 2);
+    EXPECT_EQ(Inside(*path).GetEditedPoint(), 2);
     EXPECT_TRUE(path->GetPoint(2)->IsSelected());
     EXPECT_FLOAT_EQ(generator.mParams[kEditedX].mValue, generator.mParams[kPathX + 2].mValue);
 
     juce::Point<float> dot;
     generator.HostSets(kNext, 0.25f);
-    EXPECT_EQ(path->GetFeedbackNext(), 1);
+    EXPECT_EQ(Inside(*path).GetFeedbackNext(), 1);
     EXPECT_FALSE(path->FeedbackDotCentre(dot)) << "point 1 at position 0: no dot";
     generator.HostSets(kPosition, 0.5f);
     ASSERT_TRUE(path->FeedbackDotCentre(dot));
@@ -515,7 +517,7 @@ TEST_F(Pads, ResetAndRandomPathsWriteThePathParameters)
     auto* path = Find<JoystickPath>("Path");
     ASSERT_NE(path, nullptr);
     path->ResetPath();
-    EXPECT_EQ(path->GetLastActive(), 1);
+    EXPECT_EQ(Inside(*path).GetLastActive(), 1);
     for (int i = 0; i < kPoints; ++i)
         EXPECT_FLOAT_EQ(generator.mParams[kRate + static_cast<std::uint32_t>(i)].mValue, 0.25f) << i;
     const float first = generator.mParams[kPathX].mValue;
@@ -523,9 +525,9 @@ TEST_F(Pads, ResetAndRandomPathsWriteThePathParameters)
     {
         path->SetRandomSeed(seed);
         path->GenerateRandomPath();
-        EXPECT_GE(path->GetLastActive(), 1);
-        EXPECT_LE(path->GetLastActive(), kPoints - 1);
-        for (int i = 1; i <= path->GetLastActive(); ++i)
+        EXPECT_GE(Inside(*path).GetLastActive(), 1);
+        EXPECT_LE(Inside(*path).GetLastActive(), kPoints - 1);
+        for (int i = 1; i <= Inside(*path).GetLastActive(); ++i)
         {
             const float x = generator.mParams[kPathX + static_cast<std::uint32_t>(i)].mValue;
             EXPECT_TRUE(x >= 0.0f && x <= 1.0f) << x;
@@ -546,16 +548,16 @@ TEST_F(Pads, TheSlotsActByTheirNames)
     auto* round = Find<VocalFilterComponentXY>("Round");
     auto* path = Find<JoystickPath>("Path");
     ASSERT_TRUE(pad != nullptr && round != nullptr && path != nullptr);
-    EXPECT_FALSE(pad->GetPin()->isVisible());
+    EXPECT_FALSE(Inside(*pad).GetPin()->isVisible());
     ButtonsTest::CallSlot<void(int)>(*pad, "SetLockable", 0);
-    EXPECT_TRUE(pad->GetPin()->isVisible()) << "not lockable: shown whatever the lock";
+    EXPECT_TRUE(Inside(*pad).GetPin()->isVisible()) << "not lockable: shown whatever the lock";
     ButtonsTest::CallSlot<void()>(*round, "initcurrentxy");
     EXPECT_FLOAT_EQ(generator.mParams[25005].mValue, 0.6f);
     EXPECT_FLOAT_EQ(generator.mParams[25006].mValue, 0.4f);
     ButtonsTest::CallSlot<void()>(*path, "GenerateRandomPath");
-    EXPECT_GE(path->GetLastActive(), 1);
+    EXPECT_GE(Inside(*path).GetLastActive(), 1);
     ButtonsTest::CallSlot<void()>(*path, "ResetPath");
-    EXPECT_EQ(path->GetLastActive(), 1);
+    EXPECT_EQ(Inside(*path).GetLastActive(), 1);
 }
 
 TEST_F(Pads, APathOfOnePointHasNoRandomPoints)
@@ -569,7 +571,7 @@ TEST_F(Pads, APathOfOnePointHasNoRandomPoints)
     ASSERT_NE(path, nullptr);
     generator.mParams[kLast].mValue = 0.7f;
     path->GenerateRandomPath();
-    EXPECT_EQ(path->GetLastActive(), 0);
+    EXPECT_EQ(Inside(*path).GetLastActive(), 0);
     EXPECT_FLOAT_EQ(generator.mParams[kLast].mValue, 0.0f);
     EXPECT_FLOAT_EQ(generator.mParams[kPathX].mValue, kSquareX[0]) << "point 0 stays";
 }

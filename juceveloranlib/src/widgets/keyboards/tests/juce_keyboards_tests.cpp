@@ -17,6 +17,7 @@
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
 #include "juceveloranlib/src/widgets/keyboards/RangeSelector.h"
 #include "juceveloranlib/src/widgets/keyboards/SoftKeyboard.h"
+#include "juceveloranlib/src/widgets/keyboards/tests/Inside.h"
 #include "juceveloranlib/src/widgets/keyboards/tests/KeyboardTestPictures.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ using JVL::SoftKeyboard;
 using KeyboardTest::WriteEightPositions;
 using KeyboardTest::WriteOctave;
 using KeyboardTest::WritePicture;
+using Veloran::Inside;
 
 namespace
 {
@@ -183,17 +185,17 @@ TEST_F(Keyboards, TheSoftKeyboardDividesItsWidthAmongItsWhiteKeys)
     ASSERT_TRUE(Build(kSoft)) << mBuilder->GetLastError();
     SoftKeyboard* keys = Find<SoftKeyboard>("Keys");
     ASSERT_NE(keys, nullptr);
-    EXPECT_EQ(keys->GetWhiteCount(), 15);
-    EXPECT_EQ(keys->GetBlackCount(), 10);
-    EXPECT_EQ(keys->GetBlackKeyHeight(), 74);
+    EXPECT_EQ(Inside(*keys).GetWhiteCount(), 15);
+    EXPECT_EQ(Inside(*keys).GetBlackCount(), 10);
+    EXPECT_EQ(Inside(*keys).GetBlackKeyHeight(), 74);
     // White keys end one pixel (the margin) before the next; black keys sit
     // across the gap, C sharp 0.6 of its width left of D.
-    EXPECT_EQ(keys->GetKeyRange(0), std::make_pair(0, 23));
-    EXPECT_EQ(keys->GetKeyRange(2), std::make_pair(24, 47));
-    EXPECT_EQ(keys->GetKeyRange(1), std::make_pair(24 - 8, 24 - 8 + 14));
-    EXPECT_EQ(keys->GetKeyRange(3), std::make_pair(48 - 5, 48 - 5 + 14)) << "D sharp: 0.4 left of E";
-    EXPECT_EQ(keys->GetKeyRange(8), std::make_pair(120 - 7, 120 - 7 + 14)) << "G sharp: half left of A";
-    EXPECT_EQ(keys->GetKeyRange(24), std::make_pair(336, 359));
+    EXPECT_EQ(Inside(*keys).GetKeyRange(0), std::make_pair(0, 23));
+    EXPECT_EQ(Inside(*keys).GetKeyRange(2), std::make_pair(24, 47));
+    EXPECT_EQ(Inside(*keys).GetKeyRange(1), std::make_pair(24 - 8, 24 - 8 + 14));
+    EXPECT_EQ(Inside(*keys).GetKeyRange(3), std::make_pair(48 - 5, 48 - 5 + 14)) << "D sharp: 0.4 left of E";
+    EXPECT_EQ(Inside(*keys).GetKeyRange(8), std::make_pair(120 - 7, 120 - 7 + 14)) << "G sharp: half left of A";
+    EXPECT_EQ(Inside(*keys).GetKeyRange(24), std::make_pair(336, 359));
     struct Case
     {
         int x;
@@ -215,9 +217,9 @@ TEST_F(Keyboards, TheSoftKeyboardsIntegersAreReadByTheirLeadingDigits)
         << mBuilder->GetLastError();
     SoftKeyboard* keys = Find<SoftKeyboard>("Keys");
     ASSERT_NE(keys, nullptr);
-    EXPECT_EQ(keys->GetWhiteCount(), 15);
-    EXPECT_EQ(keys->GetBlackCount(), 10);
-    EXPECT_EQ(keys->GetKeyRange(0), std::make_pair(0, 23)) << "a margin of 1";
+    EXPECT_EQ(Inside(*keys).GetWhiteCount(), 15);
+    EXPECT_EQ(Inside(*keys).GetBlackCount(), 10);
+    EXPECT_EQ(Inside(*keys).GetKeyRange(0), std::make_pair(0, 23)) << "a margin of 1";
     Show();
     Writes();
     Gesture(*keys, {{5, 100}});
@@ -278,7 +280,7 @@ TEST_F(Keyboards, KeysLightWithTheirParametersWhoeverSetsThem)
     generator.mCalls.clear();
     generator.HostSets(kFirstKey + 51, 0.2f);
     EXPECT_TRUE(keys->IsKeyPressed(3));
-    EXPECT_EQ(keys->GetLastRepaint(), juce::Rectangle<int>(43, 0, 15, 120)) << "only the key's column";
+    EXPECT_EQ(Inside(*keys).GetLastRepaint(), juce::Rectangle<int>(43, 0, 15, 120)) << "only the key's column";
     generator.HostSets(kFirstKey + 51, 0.0f);
     EXPECT_FALSE(keys->IsKeyPressed(3));
     generator.HostSets(kFirstKey + 60, 1.0f);
@@ -478,13 +480,13 @@ TEST_F(RangeSelectors, APressNearAHandleTopGrabsIt)
     {
         Send(*range, c.at, {});
         Send(*range, c.at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
-        EXPECT_EQ(range->IsGrabbed(), c.grabbed) << c.at.toString();
+        EXPECT_EQ(Inside(*range).IsGrabbed(), c.grabbed) << c.at.toString();
         if (c.grabbed)
         {
-            EXPECT_EQ(range->GetDraggedParam(), c.param) << c.at.toString();
+            EXPECT_EQ(Inside(*range).GetDraggedParam(), c.param) << c.at.toString();
         }
         Send(*range, c.at, {});
-        EXPECT_FALSE(range->IsGrabbed());
+        EXPECT_FALSE(Inside(*range).IsGrabbed());
     }
     juce::ModifierKeys::currentModifiers = {};
 }
@@ -522,9 +524,9 @@ TEST_F(RangeSelectors, TheGrabToleranceGrowsWithTheWidth)
     ASSERT_TRUE(Build(kRange)) << mBuilder->GetLastError();
     auto* range = Find<JVL::RangeSelector>("Range");
     ASSERT_NE(range, nullptr);
-    EXPECT_FLOAT_EQ(range->GetGrabTolerance(), 10.0f);
+    EXPECT_FLOAT_EQ(Inside(*range).GetGrabTolerance(), 10.0f);
     range->setSize(642, 80);
-    EXPECT_FLOAT_EQ(range->GetGrabTolerance(), 20.0f);
+    EXPECT_FLOAT_EQ(Inside(*range).GetGrabTolerance(), 20.0f);
 }
 
 namespace
@@ -648,14 +650,14 @@ struct KeyboardSelectors : Keyboards
     // The middle of the part of a note's key that no black key covers.
     juce::Point<int> At(KeyboardSelector& zone, int note, int y = 70)
     {
-        const juce::Rectangle<int> key = zone.GetKeyBounds(note);
+        const juce::Rectangle<int> key = Inside(zone).GetKeyBounds(note);
         if (!JVL::IsWhiteNote(static_cast<std::uint32_t>(note)))
             return {key.getCentreX(), y};
         const auto black = [&](int n) {
-            return !JVL::IsWhiteNote(static_cast<std::uint32_t>(n)) && !zone.GetKeyBounds(n).isEmpty();
+            return !JVL::IsWhiteNote(static_cast<std::uint32_t>(n)) && !Inside(zone).GetKeyBounds(n).isEmpty();
         };
-        const int left = black(note - 1) ? zone.GetKeyBounds(note - 1).getRight() : key.getX();
-        const int right = black(note + 1) ? zone.GetKeyBounds(note + 1).getX() : key.getRight();
+        const int left = black(note - 1) ? Inside(zone).GetKeyBounds(note - 1).getRight() : key.getX();
+        const int right = black(note + 1) ? Inside(zone).GetKeyBounds(note + 1).getX() : key.getRight();
         return {(left + right) / 2, y};
     }
 };
@@ -736,35 +738,35 @@ TEST_F(KeyboardSelectors, TheZoneFollowsItsParametersAndKeepsItsOrder)
     ASSERT_TRUE(Build(Selector(R"(first-key="36" nb-keys="49")", kAllParams))) << mBuilder->GetLastError();
     KeyboardSelector* zone = Zone();
     ASSERT_NE(zone, nullptr);
-    EXPECT_EQ(zone->GetFirst(), 48);
-    EXPECT_EQ(zone->GetLast(), 60);
-    EXPECT_EQ(zone->GetRoot(), 55);
-    EXPECT_EQ(zone->GetLowFade(), 50);
-    EXPECT_EQ(zone->GetHighFade(), 57);
+    EXPECT_EQ(Inside(*zone).GetFirst(), 48);
+    EXPECT_EQ(Inside(*zone).GetLast(), 60);
+    EXPECT_EQ(Inside(*zone).GetRoot(), 55);
+    EXPECT_EQ(Inside(*zone).GetLowFade(), 50);
+    EXPECT_EQ(Inside(*zone).GetHighFade(), 57);
     generator.HostSets(11, 1.0f);
-    EXPECT_EQ(zone->GetLast(), 127) << "1.0 reads as note 127";
+    EXPECT_EQ(Inside(*zone).GetLast(), 127) << "1.0 reads as note 127";
     // The first note above the last pushes the last to it.
     generator.HostSets(11, NoteValue(60));
     generator.HostSets(10, NoteValue(70));
-    EXPECT_EQ(zone->GetFirst(), 70);
-    EXPECT_EQ(zone->GetLast(), 70);
+    EXPECT_EQ(Inside(*zone).GetFirst(), 70);
+    EXPECT_EQ(Inside(*zone).GetLast(), 70);
     EXPECT_FLOAT_EQ(generator.mParams[11].mValue, NoteValue(70));
     // Fades wider than the zone meet and stay inside it.
     generator.HostSets(13, NoteValue(100));
-    EXPECT_LE(zone->GetLowFade(), zone->GetHighFade());
-    EXPECT_GE(zone->GetLowFade(), zone->GetFirst());
-    EXPECT_LE(zone->GetHighFade(), zone->GetLast());
+    EXPECT_LE(Inside(*zone).GetLowFade(), Inside(*zone).GetHighFade());
+    EXPECT_GE(Inside(*zone).GetLowFade(), Inside(*zone).GetFirst());
+    EXPECT_LE(Inside(*zone).GetHighFade(), Inside(*zone).GetLast());
     zone->SetActiveZone(30, 40);
-    EXPECT_EQ(zone->GetFirst(), 30);
-    EXPECT_EQ(zone->GetLast(), 40);
+    EXPECT_EQ(Inside(*zone).GetFirst(), 30);
+    EXPECT_EQ(Inside(*zone).GetLast(), 40);
     EXPECT_FLOAT_EQ(generator.mParams[10].mValue, NoteValue(30));
     EXPECT_FLOAT_EQ(generator.mParams[11].mValue, NoteValue(40));
     // Unbound, an out-of-range note empties the zone.
     Rebuild();
     ASSERT_TRUE(Build(Selector(R"(first-key="36" nb-keys="49")", ""))) << mBuilder->GetLastError();
     Zone()->SetActiveZone(-1, -1);
-    EXPECT_EQ(Zone()->GetFirst(), 127);
-    EXPECT_EQ(Zone()->GetLast(), 0);
+    EXPECT_EQ(Inside(*Zone()).GetFirst(), 127);
+    EXPECT_EQ(Inside(*Zone()).GetLast(), 0);
 }
 
 TEST_F(KeyboardSelectors, DragsMoveTheZonesEdgesAndTheWholeZone)
@@ -778,7 +780,7 @@ TEST_F(KeyboardSelectors, DragsMoveTheZonesEdgesAndTheWholeZone)
     // Left of the zone: its first note follows the mouse.
     Gesture(*zone, {At(*zone, 43), At(*zone, 45), At(*zone, 41)});
     EXPECT_FLOAT_EQ(generator.mParams[10].mValue, NoteValue(41));
-    EXPECT_EQ(zone->GetFirst(), 41);
+    EXPECT_EQ(Inside(*zone).GetFirst(), 41);
     EXPECT_EQ(dragged.back(), std::make_pair(127, 0)) << "the release ends the drag";
     ASSERT_GE(dragged.size(), 3u);
     EXPECT_EQ(dragged[dragged.size() - 2], std::make_pair(41, 60));
@@ -786,8 +788,8 @@ TEST_F(KeyboardSelectors, DragsMoveTheZonesEdgesAndTheWholeZone)
     generator.HostSets(10, NoteValue(48));
     generator.HostSets(11, NoteValue(72));
     Gesture(*zone, {At(*zone, 60), At(*zone, 65)});
-    EXPECT_EQ(zone->GetFirst(), 53);
-    EXPECT_EQ(zone->GetLast(), 77);
+    EXPECT_EQ(Inside(*zone).GetFirst(), 53);
+    EXPECT_EQ(Inside(*zone).GetLast(), 77);
     Rebuild();
     ASSERT_TRUE(Build(Selector(R"(first-key="0" nb-keys="128")", kZoneParams))) << mBuilder->GetLastError();
     zone = Zone();
@@ -796,8 +798,8 @@ TEST_F(KeyboardSelectors, DragsMoveTheZonesEdgesAndTheWholeZone)
     generator.HostSets(10, NoteValue(100));
     generator.HostSets(11, NoteValue(120));
     Gesture(*zone, {At(*zone, 110), At(*zone, 120)});
-    EXPECT_EQ(zone->GetLast(), 127);
-    EXPECT_EQ(zone->GetFirst(), 107) << "the width kept";
+    EXPECT_EQ(Inside(*zone).GetLast(), 127);
+    EXPECT_EQ(Inside(*zone).GetFirst(), 107) << "the width kept";
 }
 
 TEST_F(KeyboardSelectors, APlayableKeyboardPressesOneNoteAtATime)
@@ -810,7 +812,8 @@ TEST_F(KeyboardSelectors, APlayableKeyboardPressesOneNoteAtATime)
     Show();
     generator.mCalls.clear();
     for (const int note : {59, 60, 61, 62, 63})
-        EXPECT_EQ(zone->GetNoteAt(static_cast<float>(At(*zone, note).x)), note) << zone->GetKeyBounds(note).toString();
+        EXPECT_EQ(zone->GetNoteAt(static_cast<float>(At(*zone, note).x)), note)
+            << Inside(*zone).GetKeyBounds(note).toString();
     Gesture(*zone, {At(*zone, 60), At(*zone, 62), {500, 70}});
     std::vector<std::string> writes;
     for (const std::string& call : generator.mCalls)
@@ -874,9 +877,9 @@ TEST_F(BitmapKeyboards, TheKeysArePlacedFromTheirPicturesNames)
     ASSERT_TRUE(Build(kBitmap)) << mBuilder->GetLastError();
     Keyboard* piano = Piano();
     ASSERT_NE(piano, nullptr);
-    EXPECT_EQ(piano->GetKeys().size(), 12u);
-    EXPECT_FALSE(piano->IsSplit());
-    EXPECT_EQ(piano->GetXOffset(), 100) << "the first key's left edge";
+    EXPECT_EQ(Inside(*piano).GetKeys().size(), 12u);
+    EXPECT_FALSE(Inside(*piano).IsSplit());
+    EXPECT_EQ(Inside(*piano).GetXOffset(), 100) << "the first key's left edge";
     EXPECT_EQ(Key(*piano, 60).getBounds(), juce::Rectangle<int>(0, 0, 20, 100));
     EXPECT_EQ(Key(*piano, 61).getBounds(), juce::Rectangle<int>(14, 0, 12, 100));
     EXPECT_EQ(Key(*piano, 71).getBounds(), juce::Rectangle<int>(120, 0, 20, 100));
@@ -1049,8 +1052,8 @@ TEST_F(EightPositionsKeyboards, EachKeyShowsThePictureOfItsAndItsNeighboursPosit
     ASSERT_TRUE(Build(kEight)) << mBuilder->GetLastError();
     EightPositionsKeyboard* eight = Eight();
     ASSERT_NE(eight, nullptr);
-    EXPECT_EQ(eight->GetKeys().size(), 3u);
-    EXPECT_EQ(eight->GetTotalWidth(), 40);
+    EXPECT_EQ(Inside(*eight).GetKeys().size(), 3u);
+    EXPECT_EQ(Inside(*eight).GetTotalWidth(), 40);
     EXPECT_EQ(Picture(60), "pos_1_x_0.png");
     struct Case
     {
@@ -1111,7 +1114,7 @@ TEST_F(EightPositionsKeyboards, APressPlaysWithTheVelocityOfTheOpaquePartOfABlac
     Writes();
     // 40 % down the black key: 0.4 / 0.8 of its playing height.
     Gesture(*eight, {{18, 40}});
-    EXPECT_FLOAT_EQ(eight->GetBlackScale(), 0.8f) << "measured at the first press on a black key";
+    EXPECT_FLOAT_EQ(Inside(*eight).GetBlackScale(), 0.8f) << "measured at the first press on a black key";
     EXPECT_EQ(Writes(), (std::vector<std::string>{"note 61 0.496063", "note 61 0"}));
     Gesture(*eight, {{5, 50}});
     EXPECT_EQ(Writes(), (std::vector<std::string>{"note 60 0.496063", "note 60 0"}));
@@ -1155,7 +1158,7 @@ TEST_F(EightPositionsKeyboards, TheBlackKeyHeightSetsTheBlackScale)
     ASSERT_TRUE(Build(R"(<eight-positions-keyboard title="Eight" x="10" y="10" w="40" h="200" param="160"
       img-path="eight" midi-first="60" nb-keys="3" black-key-height="120"/>)"))
         << mBuilder->GetLastError();
-    EXPECT_FLOAT_EQ(Eight()->GetBlackScale(), 0.6f);
+    EXPECT_FLOAT_EQ(Inside(*Eight()).GetBlackScale(), 0.6f);
 }
 
 TEST_F(EightPositionsKeyboards, ADiscreteParameterIsRefusedByTheKeysOwnConstructor)

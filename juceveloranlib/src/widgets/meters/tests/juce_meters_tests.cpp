@@ -19,6 +19,7 @@
 #include "juceveloranlib/src/widgets/meters/SoftVuMeter.h"
 #include "juceveloranlib/src/widgets/meters/VuMeter.h"
 #include "juceveloranlib/src/widgets/meters/VuMeterClip.h"
+#include "juceveloranlib/src/widgets/meters/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ using JVL::SoftVuMeter;
 using JVL::VuMeter;
 using JVL::VuMeterClip;
 using JVL::VuMeterPeakDisplay;
+using Veloran::Inside;
 
 namespace
 {
@@ -142,16 +144,16 @@ TEST_F(Meters, TheDefaultsReleaseOverTenStepsWithoutPeakAndTheTimerRuns)
         << mBuilder->GetLastError();
     SoftVuMeter* meter = Find<SoftVuMeter>("Meter");
     ASSERT_NE(meter, nullptr);
-    EXPECT_EQ(meter->GetReleaseSteps(), 10);
-    EXPECT_EQ(meter->GetPeakReleaseSteps(), 10);
+    EXPECT_EQ(Inside<JVL::IVuMeter>(*meter).GetReleaseSteps(), 10);
+    EXPECT_EQ(Inside<JVL::IVuMeter>(*meter).GetPeakReleaseSteps(), 10);
     EXPECT_FALSE(meter->ShowsPeak());
     EXPECT_TRUE(meter->isTimerRunning());
     // "ppm" by default: 0.1 is -20 dB, half the bar; 0.01 is 0.15.
     generator.HostSets(1, 0.1f);
     meter->UpdateLevels();
-    EXPECT_NEAR(meter->GetDisplayedLevel(), 0.5f, 1e-5f);
+    EXPECT_NEAR(Inside<JVL::IVuMeter>(*meter).GetDisplayedLevel(), 0.5f, 1e-5f);
     generator.HostSets(1, 0.01f);
-    EXPECT_NEAR(meter->GetTargetLevel(), 0.15f, 1e-5f);
+    EXPECT_NEAR(Inside<JVL::IVuMeter>(*meter).GetTargetLevel(), 0.15f, 1e-5f);
 }
 
 TEST_F(Meters, TheBarRisesAtOnceAndFallsOverTheReleaseSteps)
@@ -161,15 +163,16 @@ TEST_F(Meters, TheBarRisesAtOnceAndFallsOverTheReleaseSteps)
     ASSERT_NE(meter, nullptr);
     generator.HostSets(1, 1.0f);
     meter->UpdateLevels();
-    EXPECT_EQ(meter->GetDisplayedLevel(), 1.0f) << "a rise shows at once";
+    EXPECT_EQ(Inside<JVL::IVuMeter>(*meter).GetDisplayedLevel(), 1.0f) << "a rise shows at once";
     generator.HostSets(1, 0.0f);
     for (int step = 1; step <= 10; ++step)
     {
         meter->UpdateLevels();
-        EXPECT_NEAR(meter->GetDisplayedLevel(), 1.0f - 0.1f * static_cast<float>(step), 1e-5f) << step;
+        EXPECT_NEAR(Inside<JVL::IVuMeter>(*meter).GetDisplayedLevel(), 1.0f - 0.1f * static_cast<float>(step), 1e-5f)
+            << step;
     }
     meter->UpdateLevels();
-    EXPECT_EQ(meter->GetDisplayedLevel(), 0.0f);
+    EXPECT_EQ(Inside<JVL::IVuMeter>(*meter).GetDisplayedLevel(), 0.0f);
 
     // 30 ms is no step: no release, no timer, the bar follows the value.
     Rebuild();
@@ -178,11 +181,11 @@ TEST_F(Meters, TheBarRisesAtOnceAndFallsOverTheReleaseSteps)
         << mBuilder->GetLastError();
     SoftVuMeter* quick = Find<SoftVuMeter>("Quick");
     ASSERT_NE(quick, nullptr);
-    EXPECT_EQ(quick->GetReleaseSteps(), 0);
+    EXPECT_EQ(Inside<JVL::IVuMeter>(*quick).GetReleaseSteps(), 0);
     EXPECT_FALSE(quick->isTimerRunning());
     generator.HostSets(1, 0.7f);
     generator.HostSets(1, 0.3f);
-    EXPECT_FLOAT_EQ(quick->GetDisplayedLevel(), 0.3f) << "each change steps it once";
+    EXPECT_FLOAT_EQ(Inside<JVL::IVuMeter>(*quick).GetDisplayedLevel(), 0.3f) << "each change steps it once";
 }
 
 // An idle editor's meter costs nothing: once the bar and the peak show the
@@ -209,7 +212,7 @@ TEST_F(Meters, AtRestTheMeterStopsItsTimerUntilAValueMovesIt)
     EXPECT_FALSE(meter->isTimerRunning()) << "the same value again moves nothing";
 
     generator.HostSets(1, 0.8f);
-    EXPECT_EQ(meter->GetDisplayedLevel(), 0.8f) << "a rise shows at once";
+    EXPECT_EQ(Inside<JVL::IVuMeter>(*meter).GetDisplayedLevel(), 0.8f) << "a rise shows at once";
     generator.HostSets(1, 0.2f);
     EXPECT_TRUE(meter->isTimerRunning()) << "the bar and the peak fall towards the new value";
     // The bar falls 0.1 a step (the first done), the peak holds two steps,
@@ -217,8 +220,8 @@ TEST_F(Meters, AtRestTheMeterStopsItsTimerUntilAValueMovesIt)
     const int ticks = ticksToRest();
     EXPECT_GE(ticks, 4);
     EXPECT_LE(ticks, 7);
-    EXPECT_FLOAT_EQ(meter->GetDisplayedLevel(), 0.2f);
-    EXPECT_FLOAT_EQ(meter->GetPeakLevel(), 0.2f);
+    EXPECT_FLOAT_EQ(Inside<JVL::IVuMeter>(*meter).GetDisplayedLevel(), 0.2f);
+    EXPECT_FLOAT_EQ(Inside<JVL::IVuMeter>(*meter).GetPeakLevel(), 0.2f);
 
     // Hidden, the meter stops at its next step, and showing again starts it.
     generator.HostSets(1, 0.9f);
@@ -232,7 +235,7 @@ TEST_F(Meters, AtRestTheMeterStopsItsTimerUntilAValueMovesIt)
     meter->setVisible(true);
     EXPECT_TRUE(meter->isTimerRunning());
     ticksToRest();
-    EXPECT_FLOAT_EQ(meter->GetDisplayedLevel(), 0.1f);
+    EXPECT_FLOAT_EQ(Inside<JVL::IVuMeter>(*meter).GetDisplayedLevel(), 0.1f);
 }
 
 TEST_F(Meters, ThePeakHoldsThenFallsToTheLevel)
@@ -242,20 +245,20 @@ TEST_F(Meters, ThePeakHoldsThenFallsToTheLevel)
     SoftVuMeter* meter = Find<SoftVuMeter>("Meter");
     ASSERT_NE(meter, nullptr);
     ASSERT_TRUE(meter->ShowsPeak());
-    EXPECT_EQ(meter->GetPeakHoldSteps(), 5);
+    EXPECT_EQ(Inside<JVL::IVuMeter>(*meter).GetPeakHoldSteps(), 5);
     generator.HostSets(1, 0.8f);
     meter->UpdateLevels();
     generator.HostSets(1, 0.2f);
     for (int step = 0; step < 5; ++step)
     {
         meter->UpdateLevels();
-        EXPECT_FLOAT_EQ(meter->GetPeakLevel(), 0.8f) << "held, step " << step;
+        EXPECT_FLOAT_EQ(Inside<JVL::IVuMeter>(*meter).GetPeakLevel(), 0.8f) << "held, step " << step;
     }
     std::vector<float> falls;
     for (int step = 0; step < 8; ++step)
     {
         meter->UpdateLevels();
-        falls.push_back(meter->GetPeakLevel());
+        falls.push_back(Inside<JVL::IVuMeter>(*meter).GetPeakLevel());
     }
     const std::vector<float> expected = {0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.2f, 0.2f};
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -270,9 +273,9 @@ TEST_F(Meters, ThresholdsBecomePositionsByTheMapping)
       <softvumeter title="Param" x="20" y="0" w="10" h="100" param="2" vu-mapping="param">
         <optionnalcolor color="FFFFFF00" threshold="-20"/></softvumeter>)"))
         << mBuilder->GetLastError();
-    EXPECT_NEAR(Find<SoftVuMeter>("Ppm")->GetColourSteps().at(0).mPosition, 0.5f, 1e-5f);
-    EXPECT_NEAR(Find<SoftVuMeter>("Param")->GetColourSteps().at(0).mPosition, 40.0f / 66.0f, 1e-5f);
-    EXPECT_EQ(Find<SoftVuMeter>("Ppm")->GetClippingPosition(), 1.0f) << "no clipping colour";
+    EXPECT_NEAR(Inside(*Find<SoftVuMeter>("Ppm")).GetColourSteps().at(0).mPosition, 0.5f, 1e-5f);
+    EXPECT_NEAR(Inside(*Find<SoftVuMeter>("Param")).GetColourSteps().at(0).mPosition, 40.0f / 66.0f, 1e-5f);
+    EXPECT_EQ(Inside(*Find<SoftVuMeter>("Ppm")).GetClippingPosition(), 1.0f) << "no clipping colour";
 }
 
 TEST_F(Meters, TheBarIsCutIntoBandsAndClippingColoursThemAll)
@@ -322,10 +325,10 @@ TEST_F(Meters, AStripShowsTheFrameOfTheLevelAndItsLastFrameIsThePeak)
     EXPECT_TRUE(leds->ShowsPeak()) << "a hold time alone shows the peak";
     generator.HostSets(1, 0.55f);
     leds->UpdateLevels();
-    EXPECT_EQ(leds->GetImages().mLevelFrameIndex, 6);
+    EXPECT_EQ(Inside(*leds).GetImages().mLevelFrameIndex, 6);
     generator.HostSets(1, 1.0f);
     leds->UpdateLevels();
-    EXPECT_EQ(leds->GetImages().mPeakSegmentIndex, 8);
+    EXPECT_EQ(Inside(*leds).GetImages().mPeakSegmentIndex, 8);
     // Within the frame last shown nothing repaints; the next frame does.
     leds->NeedsRepaint(0.0f, 0.95f, false);
     EXPECT_FALSE(leds->NeedsRepaint(0.95f, 0.92f, false));
@@ -337,7 +340,7 @@ TEST_F(Meters, AStripShowsTheFrameOfTheLevelAndItsLastFrameIsThePeak)
     EXPECT_EQ(bar->GetImageEntryPath("peak-image"), bar->GetImageEntryPath("fg-image")) << "the peak is the bar itself";
 
     // Frames of 20, 20 and 30 overlapping by 2: 66 in all, the highest segment first.
-    const auto& segments = Find<ImageVuMeter>("Segments")->GetImages().mPeakSegments;
+    const auto& segments = Inside(*Find<ImageVuMeter>("Segments")).GetImages().mPeakSegments;
     ASSERT_EQ(segments.size(), 3u);
     const float offsets[] = {46.0f, 28.0f, 0.0f};
     const float sizes[] = {20.0f, 20.0f, 30.0f};
@@ -361,26 +364,26 @@ TEST_F(Meters, TheOlderMeterFallsBackToZeroAfterEachRise)
     ASSERT_TRUE(mBuilder->BuildUI(path)) << mBuilder->GetLastError();
     VuMeter* old = Find<VuMeter>("Old");
     ASSERT_NE(old, nullptr);
-    EXPECT_EQ(old->GetFallSteps(), 10);
+    EXPECT_EQ(Inside(*old).GetFallSteps(), 10);
     EXPECT_FALSE(old->ShowsPeak());
-    EXPECT_EQ(old->GetPeakCursorSize(), 3);
-    EXPECT_EQ(old->GetPeakHoldSteps(), 10);
-    EXPECT_EQ(Find<VuMeter>("Peaked")->GetPeakCursorSize(), 9);
-    EXPECT_EQ(Find<VuMeter>("Peaked")->GetPeakHoldSteps(), 20);
+    EXPECT_EQ(Inside(*old).GetPeakCursorSize(), 3);
+    EXPECT_EQ(Inside(*old).GetPeakHoldSteps(), 10);
+    EXPECT_EQ(Inside(*Find<VuMeter>("Peaked")).GetPeakCursorSize(), 9);
+    EXPECT_EQ(Inside(*Find<VuMeter>("Peaked")).GetPeakHoldSteps(), 20);
     generator.HostSets(1, 0.8f);
     for (int step = 0; step < 3; ++step)
     {
         old->UpdateLevels();
-        EXPECT_NEAR(old->GetDisplayedLevel(), 0.72f, 1e-5f) << "a held level shows less its fall step";
+        EXPECT_NEAR(Inside(*old).GetDisplayedLevel(), 0.72f, 1e-5f) << "a held level shows less its fall step";
     }
     generator.mParams[1].mValue = 0.0f;
     for (int step = 1; step <= 9; ++step)
     {
         old->UpdateLevels();
-        EXPECT_NEAR(old->GetDisplayedLevel(), 0.72f - 0.08f * static_cast<float>(step), 1e-5f) << step;
+        EXPECT_NEAR(Inside(*old).GetDisplayedLevel(), 0.72f - 0.08f * static_cast<float>(step), 1e-5f) << step;
     }
     old->UpdateLevels();
-    EXPECT_EQ(old->GetDisplayedLevel(), 0.0f);
+    EXPECT_EQ(Inside(*old).GetDisplayedLevel(), 0.0f);
 }
 
 TEST_F(Meters, TheClipLampLatchesAtFullScaleAndGoesOutAfterItsResetTime)
@@ -391,7 +394,7 @@ TEST_F(Meters, TheClipLampLatchesAtFullScaleAndGoesOutAfterItsResetTime)
         << mBuilder->GetLastError();
     VuMeterClip* lamp = Find<VuMeterClip>("Clip");
     ASSERT_NE(lamp, nullptr);
-    EXPECT_EQ(lamp->GetResetTime(), 500);
+    EXPECT_EQ(Inside(*lamp).GetResetTime(), 500);
     struct Case
     {
         float value;
@@ -401,31 +404,31 @@ TEST_F(Meters, TheClipLampLatchesAtFullScaleAndGoesOutAfterItsResetTime)
     {
         lamp->mouseDown(UI::SmartComponent::MakeSyntheticMouseEvent(lamp));
         generator.HostSets(1, c.value);
-        EXPECT_EQ(lamp->IsClipped(), c.lit) << c.value;
+        EXPECT_EQ(Inside(*lamp).IsClipped(), c.lit) << c.value;
         EXPECT_EQ(lamp->GetToggleState(), c.lit) << c.value;
     }
     EXPECT_FALSE(lamp->isTimerRunning()) << "lit while at full scale";
     generator.HostSets(1, 0.5f);
     EXPECT_TRUE(lamp->isTimerRunning());
     generator.HostSets(1, 0.4f);
-    EXPECT_TRUE(lamp->IsClipped());
-    Pump(20000, [&] { return !lamp->IsClipped(); });
-    EXPECT_FALSE(lamp->IsClipped()) << "out after its reset time";
+    EXPECT_TRUE(Inside(*lamp).IsClipped());
+    Pump(20000, [&] { return !Inside(*lamp).IsClipped(); });
+    EXPECT_FALSE(Inside(*lamp).IsClipped()) << "out after its reset time";
     EXPECT_FALSE(lamp->GetToggleState());
 
     // Reset mode 1: no automatic reset; only a click puts it out.
     generator.HostSets(3, 0.3f);
-    EXPECT_FALSE(lamp->IsAutomaticReset());
+    EXPECT_FALSE(Inside(*lamp).IsAutomaticReset());
     generator.HostSets(1, 1.0f);
     generator.HostSets(1, 0.2f);
     EXPECT_FALSE(lamp->isTimerRunning());
-    EXPECT_TRUE(lamp->IsClipped());
+    EXPECT_TRUE(Inside(*lamp).IsClipped());
     lamp->mouseDown(UI::SmartComponent::MakeSyntheticMouseEvent(lamp));
-    EXPECT_FALSE(lamp->IsClipped());
+    EXPECT_FALSE(Inside(*lamp).IsClipped());
     // Mode 2 is 1500 ms, automatic.
     generator.HostSets(3, 0.6f);
-    EXPECT_TRUE(lamp->IsAutomaticReset());
-    EXPECT_EQ(lamp->GetResetTime(), 1500);
+    EXPECT_TRUE(Inside(*lamp).IsAutomaticReset());
+    EXPECT_EQ(Inside(*lamp).GetResetTime(), 1500);
 }
 
 TEST_F(Meters, ThePeakTextShowsDecibelsSilenceAndClipping)
@@ -457,8 +460,8 @@ TEST_F(Meters, ThePeakTextShowsDecibelsSilenceAndClipping)
     EXPECT_EQ(peak->GetText(), "-6.0 dB\n") << "the largest current level";
     // Reset mode index 2: 1500 ms after a lower value it shows the largest level.
     generator.HostSets(3, 0.6f);
-    EXPECT_TRUE(peak->IsAutomaticReset());
-    EXPECT_EQ(peak->GetResetTime(), 1500);
+    EXPECT_TRUE(Inside(*peak).IsAutomaticReset());
+    EXPECT_EQ(Inside(*peak).GetResetTime(), 1500);
     generator.HostSets(4, 0.125f);
     EXPECT_TRUE(peak->isTimerRunning());
     Pump(20000, [&] { return peak->GetText() == "-12.0 dB\n"; });
@@ -472,10 +475,10 @@ TEST_F(Meters, ThePeakTextsResetTimeIsItsOwnLeadingDigits)
       <vumeterpeak title="C" x="0" y="40" w="80" h="20" param="1" reset-time="-5"/>
       <vumeterpeak title="D" x="0" y="60" w="80" h="20" param="1"/>)"))
         << mBuilder->GetLastError();
-    EXPECT_EQ(Find<VuMeterPeakDisplay>("A")->GetResetTime(), 750);
-    EXPECT_EQ(Find<VuMeterPeakDisplay>("B")->GetResetTime(), 2147483647);
-    EXPECT_EQ(Find<VuMeterPeakDisplay>("C")->GetResetTime(), 0);
-    EXPECT_EQ(Find<VuMeterPeakDisplay>("D")->GetResetTime(), 1500);
+    EXPECT_EQ(Inside(*Find<VuMeterPeakDisplay>("A")).GetResetTime(), 750);
+    EXPECT_EQ(Inside(*Find<VuMeterPeakDisplay>("B")).GetResetTime(), 2147483647);
+    EXPECT_EQ(Inside(*Find<VuMeterPeakDisplay>("C")).GetResetTime(), 0);
+    EXPECT_EQ(Inside(*Find<VuMeterPeakDisplay>("D")).GetResetTime(), 1500);
 }
 
 TEST(OscilloscopePeriod, IsACommonPeriodOfTheFrequenciesAtMost80Ms)
@@ -552,25 +555,25 @@ TEST_F(Meters, TheScopeReadsItsStreamByIdAndHoldsTheWaveStill)
     SetData(6, MeterTest::FrequenciesValue({440.0f}, 4));
     // An id that names no stream reads nothing.
     SetData(5, MeterTest::StreamValue(99));
-    EXPECT_FALSE(scope->IsReading());
+    EXPECT_FALSE(Inside(*scope).IsReading());
     SetData(5, MeterTest::StreamValue(7));
-    ASSERT_TRUE(scope->IsReading());
+    ASSERT_TRUE(Inside(*scope).IsReading());
     Show();
     scope->timerCallback(); // the frequencies' period, while showing
-    EXPECT_EQ(scope->GetPeriodSamples(), 100);
+    EXPECT_EQ(Inside(*scope).GetPeriodSamples(), 100);
     for (int tick = 0; tick < 4; ++tick)
     {
         stream.PushSine(440.0f, 0.8f, 882);
         now += 20'000'000;
         scope->timerCallback();
     }
-    ASSERT_GT(scope->GetRedrawCount(), 0);
-    const std::vector<float>& values = scope->GetDisplayValues();
+    ASSERT_GT(Inside(*scope).GetRedrawCount(), 0);
+    const std::vector<float>& values = Inside(*scope).GetDisplayValues();
     ASSERT_EQ(values.size(), 200u);
     // One period from a rising crossing of the middle: a sine across the width.
     for (std::size_t k = 0; k < values.size(); k += 25)
         EXPECT_NEAR(values[k], 0.8f * std::sin(2.0f * 3.1415927f * static_cast<float>(k) / 200.0f), 0.05f) << k;
-    EXPECT_LT(scope->GetHistorySize(), 882u * 3u) << "trimmed to what a frame needs";
+    EXPECT_LT(Inside(*scope).GetHistorySize(), 882u * 3u) << "trimmed to what a frame needs";
 
     // Silence is drawn once, then not again.
     const auto silentTicks = [&](int ticks) {
@@ -582,28 +585,28 @@ TEST_F(Meters, TheScopeReadsItsStreamByIdAndHoldsTheWaveStill)
         }
     };
     silentTicks(4);
-    const int drawn = scope->GetRedrawCount();
+    const int drawn = Inside(*scope).GetRedrawCount();
     silentTicks(3);
-    EXPECT_EQ(scope->GetRedrawCount(), drawn);
+    EXPECT_EQ(Inside(*scope).GetRedrawCount(), drawn);
     // A long pause reads no more than the ring holds.
     stream.PushSine(440.0f, 0.8f, 882);
     now += 10'000'000'000;
     scope->timerCallback();
-    EXPECT_GT(scope->GetRedrawCount(), drawn);
+    EXPECT_GT(Inside(*scope).GetRedrawCount(), drawn);
     // A stream with a rate no audio interface has keeps the rate the scope had.
     {
         MeterTest::TestStream broken(mStreams, 8, 1e7f);
         SetData(5, MeterTest::StreamValue(8));
-        EXPECT_TRUE(scope->IsReading());
+        EXPECT_TRUE(Inside(*scope).IsReading());
         EXPECT_EQ(scope->GetSampleRate(), 44100.0f);
-        EXPECT_EQ(scope->GetPeriodSamples(), 100);
+        EXPECT_EQ(Inside(*scope).GetPeriodSamples(), 100);
         SetData(5, MeterTest::StreamValue(7));
     }
     // The stream going stops the reading.
     mStreams.Remove(7);
     now += 20'000'000;
     scope->timerCallback();
-    EXPECT_FALSE(scope->IsReading());
+    EXPECT_FALSE(Inside(*scope).IsReading());
 }
 
 TEST_F(Meters, BadAttributesGiveClearErrors)

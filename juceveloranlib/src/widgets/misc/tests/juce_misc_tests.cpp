@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/widgets/misc/LiveClock.h"
 #include "juceveloranlib/src/widgets/misc/MiscFactory.h"
 #include "juceveloranlib/src/widgets/misc/Ribbon.h"
+#include "juceveloranlib/src/widgets/misc/tests/Inside.h"
 #include "juceveloranlib/src/widgets/misc/tests/MiscTestImages.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 using namespace ViewsTest;
 using JVL::LiveClock;
 using JVL::Ribbon;
+using Veloran::Inside;
 
 namespace
 {
@@ -118,7 +120,7 @@ TEST_F(Misc, TheRibbonMovesByTheSlideFromThePressAndSpringsBackInOneGesture)
     Show();
     Ribbon* ribbon = TheRibbon();
     ASSERT_NE(ribbon, nullptr);
-    EXPECT_FALSE(ribbon->IsMarkerShown()) << "no marker before a touch";
+    EXPECT_FALSE(Inside(*ribbon).IsMarkerShown()) << "no marker before a touch";
     Calls();
     // From the centre to the right edge: 0.5 + 100 / 400, then back to rest.
     Stroke(*ribbon, {100, 150, 200});
@@ -130,12 +132,12 @@ TEST_F(Misc, TheRibbonMovesByTheSlideFromThePressAndSpringsBackInOneGesture)
     const auto maxValue = std::find(calls.begin(), calls.end(), ValueCall(kBend, 0.75f));
     EXPECT_NE(maxValue, calls.end()) << testing::PrintToString(calls);
     EXPECT_EQ(generator.mParams[kBend].mValue, 0.5f) << "exactly at rest after the release";
-    EXPECT_TRUE(ribbon->IsMarkerShown()) << "the marker stays at the press point";
+    EXPECT_TRUE(Inside(*ribbon).IsMarkerShown()) << "the marker stays at the press point";
     EXPECT_EQ(ribbon->MarkerLeft(), static_cast<int>(100 - 20 * 100 / 200.0));
-    EXPECT_TRUE(ribbon->IsHideTimerRunning());
+    EXPECT_TRUE(Inside(*ribbon).IsHideTimerRunning());
     ribbon->FireHideTimer();
-    EXPECT_FALSE(ribbon->IsMarkerShown());
-    EXPECT_EQ(ribbon->GetPressX(), -1);
+    EXPECT_FALSE(Inside(*ribbon).IsMarkerShown());
+    EXPECT_EQ(Inside(*ribbon).GetPressX(), -1);
 }
 
 TEST_F(Misc, PressesNearTheEdgesSnapToThem)
@@ -155,7 +157,7 @@ TEST_F(Misc, PressesNearTheEdgesSnapToThem)
     for (const Case& c : cases)
     {
         Stroke(*ribbon, {c.press});
-        EXPECT_EQ(ribbon->GetPressX(), c.snapped) << c.press;
+        EXPECT_EQ(Inside(*ribbon).GetPressX(), c.snapped) << c.press;
         Calls();
         Stroke(*ribbon, {c.press, 0});
         const std::vector<std::string> calls = Calls();
@@ -171,8 +173,8 @@ TEST_F(Misc, TheMarkerFollowsTheHostAndHidesASecondAfterRest)
     Ribbon* ribbon = TheRibbon();
     ASSERT_NE(ribbon, nullptr);
     generator.HostSets(kBend, 1.0f);
-    EXPECT_TRUE(ribbon->IsMarkerShown());
-    EXPECT_FALSE(ribbon->IsHideTimerRunning());
+    EXPECT_TRUE(Inside(*ribbon).IsMarkerShown());
+    EXPECT_FALSE(Inside(*ribbon).IsHideTimerRunning());
     EXPECT_EQ(ribbon->MarkerLeft(), 200 - 20) << "the far end, less the marker";
     struct Case
     {
@@ -183,10 +185,10 @@ TEST_F(Misc, TheMarkerFollowsTheHostAndHidesASecondAfterRest)
     {
         generator.HostSets(kBend, 0.9f);
         generator.HostSets(kBend, c.value);
-        EXPECT_EQ(ribbon->IsHideTimerRunning(), c.hides) << c.value;
-        if (ribbon->IsHideTimerRunning())
+        EXPECT_EQ(Inside(*ribbon).IsHideTimerRunning(), c.hides) << c.value;
+        if (Inside(*ribbon).IsHideTimerRunning())
             ribbon->FireHideTimer();
-        EXPECT_EQ(ribbon->IsMarkerShown(), !c.hides) << c.value;
+        EXPECT_EQ(Inside(*ribbon).IsMarkerShown(), !c.hides) << c.value;
     }
 }
 
@@ -207,15 +209,16 @@ TEST_F(Misc, TheClockTrailStaysContinuousAcrossTwelve)
     {
         generator.HostSets(kPhase, c.from);
         generator.HostSets(kPhase, c.to);
-        ASSERT_GE(clock->GetHistory().size(), 2u);
-        EXPECT_NEAR(clock->GetHistory()[0], c.to * kTurn, 1e-4f) << c.from;
-        EXPECT_NEAR(clock->GetHistory()[1], c.older * kTurn, 1e-4f) << c.from;
+        ASSERT_GE(Inside(*clock).GetHistory().size(), 2u);
+        EXPECT_NEAR(Inside(*clock).GetHistory()[0], c.to * kTurn, 1e-4f) << c.from;
+        EXPECT_NEAR(Inside(*clock).GetHistory()[1], c.older * kTurn, 1e-4f) << c.from;
     }
     for (int i = 0; i < 20; ++i)
         generator.HostSets(kPhase, static_cast<float>(i % 10) / 10.0f);
-    EXPECT_EQ(clock->GetHistory().size(), LiveClock::kHistory);
-    for (std::size_t i = 1; i < clock->GetHistory().size(); ++i)
-        EXPECT_LT(clock->GetHistory()[i], clock->GetHistory()[i - 1]) << "older angles lie behind " << i;
+    EXPECT_EQ(Inside(*clock).GetHistory().size(), LiveClock::kHistory);
+    for (std::size_t i = 1; i < Inside(*clock).GetHistory().size(); ++i)
+        EXPECT_LT(Inside(*clock).GetHistory()[i], Inside(*clock).GetHistory()[i - 1])
+            << "older angles lie behind " << i;
 }
 
 TEST_F(Misc, BadAttributesAreClearErrors)
