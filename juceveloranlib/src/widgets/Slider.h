@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
@@ -144,7 +145,6 @@ public:
     const juce::Image& GetStripFrame(const std::string& drawableName, std::int32_t frame) const;
     juce::TextEditor* GetTextEditor() const { return mTextEditor.get(); }
     TimerReset& GetTimerReset() { return mTimerReset; }
-    const ParamMapping& GetMapping() const { return mMapping; }
 
     // Where a release puts the pointer, in screen coordinates. Tests replace
     // it: the pointer is shared by every program on the display.
@@ -223,5 +223,8 @@ protected:
     std::unique_ptr<ValueScaledSignal> mValueScaledChanged;
     std::unique_ptr<juce::TextEditor> mTextEditor;
     bool mModal = false;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib

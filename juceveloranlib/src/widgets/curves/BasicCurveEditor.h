@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -51,7 +52,6 @@ public:
     int GetMaxPoints() const { return mMaxPoints; }
     int GetPointSize() const { return mPointSize; }
     int GetReferenceHeight() const { return mReferenceHeight; }
-    const Attributes& GetAttributes() const { return mAttributes; }
     const juce::Path& GetCurvePath() const { return mCurvePath; }
 
     void PointDragged(DraggablePoint& point, int index, juce::Point<int> centre,
@@ -73,6 +73,7 @@ protected:
     int mMaxPoints = kDefaultMaxPoints;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Renumber();
 
     Attributes mAttributes;

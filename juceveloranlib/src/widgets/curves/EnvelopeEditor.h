@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -50,9 +51,9 @@ public:
     juce::Point<int> ToPixel(juce::Point<float> p) const;
     juce::Point<float> ToEnvelope(juce::Point<float> pixel) const;
     int GetSelected() const { return mSelected; }
-    const Attributes& GetAttributes() const { return mAttributes; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t Entry(int entry) const;
     float Read(int entry);
     void Write(int entry, float value);

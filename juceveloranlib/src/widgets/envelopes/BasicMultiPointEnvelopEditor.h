@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeEdit.h"
 #include "juceveloranlib/src/widgets/envelopes/IMultiPointEnvelopeEditor.h"
@@ -103,7 +104,6 @@ public:
     float Snap(float e) const;
 
     // ---- State read by tests --------------------------------------------------------
-    int GetStatus() const { return mStatus; }
     int GetGridX() const { return mGridX; }
     bool IsSnapOn() const { return mSnapOn; }
     bool IsLinkActive() const { return mLinkActive; }
@@ -173,6 +173,7 @@ protected:
     boost::signals2::signal<void(double)> mSendLastPtPosition;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // The parameters whose edit gesture the current user edit opened.
     EnvelopeEdit mEdit;
 };

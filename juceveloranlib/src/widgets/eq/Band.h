@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 
@@ -64,7 +65,6 @@ public:
     void UpdateViewFromModel(std::uint32_t paramId) override;
 
     int GetKind() const { return mKind; }
-    int GetIndex() const { return mIndex; }
     double GetFrequency() const { return mFrequency; }
     double GetGain() const { return mGain; }
     double GetQuality() const { return mQuality; }
@@ -75,6 +75,7 @@ public:
     double MagnitudeAt(double frequency) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float ReadRole(Role role);
     void WriteRole(Role role, float normalized);
     void Changed();

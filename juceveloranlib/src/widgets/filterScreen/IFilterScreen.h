@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
@@ -68,8 +69,6 @@ public:
     const ParamMapping& GetDbAxis() const { return mDbAxis; }
     bool IsGeometryDirty() const { return mGeometryDirty; }
     const std::vector<float>& GetSampleFrequencies() const { return mSampleFrequencies; }
-    // Builds the curve now when it is due; the points (x in samples, y in pixels from the bottom).
-    std::vector<juce::Point<float>> GetCurvePoints();
     const std::vector<float>& GetFillPolygon() const { return mFillPolygon; }
     // Rebuilds of the curve since creation.
     int GetBuildCount() const { return mBuildCount.load(); }
@@ -108,6 +107,7 @@ protected:
     std::recursive_mutex mLock;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void BuildGeometry();
     void EditBy(std::uint32_t id, int delta);
 

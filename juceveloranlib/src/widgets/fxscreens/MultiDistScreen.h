@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
 
 #include <memory>
@@ -22,10 +23,10 @@ public:
     void DrawFill(FXCanvas& canvas) override;
     void DrawBackgroundGL(FXCanvas& canvas) override;
 
-    std::int64_t GetType() const { return mType; }
     float GetGain() const { return mGain; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::int64_t mType = 1;
     float mDrive = 0.0f;
     float mGain = 1.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/buttons/ComboboxView.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
@@ -95,7 +96,6 @@ public:
     bool ConfirmDelete();
 
     LocalPresetManager* GetManager() const;
-    int GetCurrentIndex() const { return mCurrentIndex; }
     int GetTarget() const { return mTarget; }
     // The context of the menu shown last (its entries), until the next opening.
     const std::shared_ptr<LocalPresetMenuContext>& GetLastMenu() const { return mLastMenu; }
@@ -105,6 +105,7 @@ protected:
     void SetTarget(int target) { mTarget = target; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void BuildMenu(LocalPresetMenuContext& context);
     void AddPresetEntry(LocalPresetMenuContext& context, int id, const std::string& name, bool user,
                         std::string& folder);

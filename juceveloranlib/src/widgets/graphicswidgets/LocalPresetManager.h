@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -140,7 +141,6 @@ public:
     std::string GetPresetNameFromIdx(std::size_t presetIndex);
     std::string GetPresetPathFromIdx(std::size_t presetIndex);
     void SetTargetPresetName(std::size_t target, const std::string& name);
-    std::int32_t GetLastError() const { return mLastError; }
     // What went wrong beyond the error's text (the file and the reason).
     const std::string& GetLastErrorDetail() const { return mLastErrorDetail; }
 
@@ -162,6 +162,7 @@ public:
     void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // A value read from a file, checked before anything is applied.
     struct Change
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
@@ -58,13 +59,13 @@ public:
     void PaintBackground(juce::Graphics& g) override;
 
     const std::vector<GraduationMark>& GetMarks() const { return mMarks; }
-    const ParamMapping& GetMapping() const { return mMapping; }
     const GraduationSettings& GetSettings() const { return mSettings; }
 
     bool mDrawText = true;
     float mLineWidth = 8.0f;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ComputeMarks();
 
     ParamMapping mMapping;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -102,7 +103,6 @@ public:
     void PlaceEditButton(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
     bool IsContainerHovered() const { return mHovered; }
-    bool HasHighlight() const { return mHasHighlight; }
     Button* GetEditButton() const { return mEditButton; }
     DeclarativeUI::SmartComponent* GetLabel() const { return mLabel; }
     juce::Colour GetHighlightColour() const { return mHighlightColour; }
@@ -112,6 +112,7 @@ public:
     bool mHoverOnly = false;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float ValueOf(Role role);
     std::uint32_t RoleId(Role role) const { return mParamIds[static_cast<std::size_t>(role)]; }
     void WriteRegion(Region region);

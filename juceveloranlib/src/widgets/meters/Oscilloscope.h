@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -53,7 +54,6 @@ public:
     // The "zoom" text as the vertical gain (its leading number, 0 without one).
     static float ReadZoom(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context, float fallback);
     void SetClock(Clock clock) { mClock = std::move(clock); }
-    float GetSampleRate() const { return mSampleRate; }
     int GetPeriodSamples() const { return mPeriodSamples; }
     const std::vector<float>& GetDisplayValues() const { return mDisplayValues; }
     std::size_t GetHistorySize() const { return mHistory.size(); }
@@ -70,6 +70,7 @@ protected:
     float mVerticalGain = 1.0f;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     class InitTimer : public juce::Timer
     {
     public:

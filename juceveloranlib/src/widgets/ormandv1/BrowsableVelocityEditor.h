@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -102,7 +103,6 @@ public:
 
     const std::vector<VelocityProfiles::Profile>& GetProfiles() const { return mProfiles; }
     const std::string& GetCurrentProfile() const { return mCurrentName; }
-    int GetCurrentIndex() const { return mCurrentIndex; }
     DeprecatedVelocityCurveEditor* GetEditor() const { return mEditor; }
     // The menu while it is open, else none.
     std::shared_ptr<VelocityCurvePopupMenu> GetOpenMenu() const { return mOpenMenu.lock(); }
@@ -111,6 +111,7 @@ public:
     juce::Colour mBrowserHoverColour{0x00000000u};
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ShowSaveAs();
     void ShowMenu(const std::shared_ptr<VelocityCurvePopupMenu>& menu);
     void OnMenuResult(const std::shared_ptr<VelocityCurvePopupMenu>& menu, int result);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -76,7 +77,6 @@ public:
     void OnMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
-    const PartialSelectorAttributes& GetAttributes() const { return mAttributes; }
     // The last status reported for each item (-1 before the first report).
     const std::vector<int>& GetStatuses() const { return mStatuses; }
     bool IsBlinking() const { return isTimerRunning(); }
@@ -88,6 +88,7 @@ public:
     std::string ImagePath(int index, const std::string& suffix) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     using IntIntSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_int_int>;
     using IntSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_int>;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -160,7 +161,6 @@ public:
     float CurrentStep(int row) const;
     int GetZone() const { return mZone; }
     const std::vector<Cell>& GetSelection() const { return mSelection; }
-    bool IsRunning() const { return mRunning; }
     bool IsPolyrhythm() const { return mPolyrhythm; }
 
     boost::signals2::signal<void(int)> mCurrentEditedNoteOn;
@@ -249,5 +249,8 @@ protected:
     bool mLoading = false;
     juce::Point<int> mScreenAtDown;
     EnvelopeEdit mGesture;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -99,9 +100,9 @@ public:
     std::int32_t GetHovered() const { return mHovered; }
     float GetMinLoopWidth() const { return mMinLoopWidth; }
     bool UsesFullLoopShape() const { return mFullLoopShape; }
-    const Triangle& GetShape(std::int32_t marker) const { return mShapes[static_cast<std::size_t>(marker)]; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void DrawMarkers();
     void BuildMarkerShape(std::int32_t marker);
     std::uint32_t RoleParam(Role role) const;

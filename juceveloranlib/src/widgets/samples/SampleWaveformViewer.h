@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -57,7 +58,6 @@ public:
     // ---- State read by tests and the benchmark ----
     bool IsReading() const { return mReader.IsReading(); }
     bool HasSamples() const { return !mSamples.empty(); }
-    double GetSampleRate() const { return mSampleRate; }
     const std::vector<float>& GetSamples() const { return mSamples; }
     const WaveformDisplayData& GetDisplayData();
     int GetDisplayComputations() const { return mComputations; }
@@ -69,6 +69,7 @@ public:
     void SetSamples(std::vector<float> samples, double sampleRate);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback(int timerId) override;
     bool LoadFile(const std::string& path);
     void OnRead(const std::string& path, SampleReadResult result);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -26,11 +27,10 @@ public:
     void UpdateViewFromModel(std::uint32_t id) override;
     void PaintBackground(juce::Graphics& g) override;
 
-    float GetSize() const { return mSize; }
     float GetFill() const { return mFill; }
-    juce::Colour GetColour() const { return mColour; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float ValueAt(std::size_t index) const;
 
     float mSize = 0.0f;

@@ -10,12 +10,14 @@
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/widgets/tests/Inside.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 
 using namespace ViewsTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::DoubleSlider;
 using Veloran::JuceVeloranLib::HoverableSlider;
 using Veloran::JuceVeloranLib::Slider;
@@ -411,8 +413,8 @@ TEST_F(SliderFixture, AttributesRead)
     auto slider = std::make_unique<Slider>("slider", record, &generator, 1);
     EXPECT_FLOAT_EQ(slider->mInnerWidth, 1.0f);
     EXPECT_TRUE(slider->mUnboundedDrag) << "unbounded-drag is read but not used";
-    EXPECT_EQ(slider->GetMapping().GetPrecision(), 2);
-    EXPECT_EQ(slider->GetMapping().GetFineTunePrecision(), 2);
+    EXPECT_EQ(Inside(*slider).GetMapping().GetPrecision(), 2);
+    EXPECT_EQ(Inside(*slider).GetMapping().GetFineTunePrecision(), 2);
 }
 
 TEST_F(SliderFixture, AttributesFallBackOnThePredefinedStyle)

@@ -4,6 +4,7 @@
 // events; the marks of a scale from its mapping; the elements' errors.
 
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/widgets/highlight/GraduationComponent.h"
@@ -28,6 +29,7 @@ using JVL::HighlightContainer;
 using JVL::HighlightMenu;
 using JVL::MatrixHighlight;
 using JVL::MatrixLine;
+using Veloran::Inside;
 
 constexpr std::uint32_t kOn = 32000;
 constexpr std::uint32_t kEdit = 32001;
@@ -313,18 +315,18 @@ TEST(GalleryHighlight, MenuSwitchesTheTipsAndRemovesThemAfterConfirmation)
         EXPECT_FLOAT_EQ(page.mGenerator.mParams[kOn].mValue, step.mOn);
         EXPECT_FLOAT_EQ(page.mGenerator.mParams[kEdit].mValue, step.mEdit);
     }
-    EXPECT_TRUE(cutoff->HasHighlight() == false);
+    EXPECT_TRUE(Inside(*cutoff).HasHighlight() == false);
 
     // Hovering the preview button previews every tip; a click copies "on" into the preview.
     auto* preview = page.Find<JVL::DeclarativeUI::SmartComponent>("Preview tips");
     ASSERT_NE(preview, nullptr);
     page.Move(*preview, {10, 10});
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kHover].mValue, 1.0f);
-    EXPECT_TRUE(cutoff->HasHighlight());
+    EXPECT_TRUE(Inside(*cutoff).HasHighlight());
     EXPECT_EQ(cutoff->mBackgroundColour, cutoff->mHighlightedBackgroundColour);
     page.Move(page.mRoot, {890, 650});
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kHover].mValue, 0.0f);
-    EXPECT_FALSE(cutoff->HasHighlight());
+    EXPECT_FALSE(Inside(*cutoff).HasHighlight());
 
     // "Remove All": Cancel keeps the tips, Ok removes every one.
     auto* popup = page.Find<JVL::MessagePopup>("MessagePopup");
@@ -395,14 +397,14 @@ TEST(GalleryHighlight, EditButtonCreatesAndRemovesTheTip)
     page.Click(*cutoff->GetEditButton(), {10, 10}); // the set tip: off
     page.Echo(kCutoffRegion);
     EXPECT_EQ(RegionOf(page.mGenerator.mParams[kCutoffRegion].mData), std::make_pair(-1.0f, -1.0f));
-    EXPECT_FALSE(cutoff->HasHighlight());
+    EXPECT_FALSE(Inside(*cutoff).HasHighlight());
     page.Move(*page.Find<JVL::DeclarativeUI::SmartComponent>("Cutoff"), {50, 50});
     page.Click(*cutoff->GetEditButton(), {10, 10});
     page.Echo(kCutoffRegion);
     const auto region = RegionOf(page.mGenerator.mParams[kCutoffRegion].mData);
     EXPECT_LE(region.first, 0.25f);
     EXPECT_GE(region.second, 0.25f);
-    EXPECT_TRUE(cutoff->HasHighlight());
+    EXPECT_TRUE(Inside(*cutoff).HasHighlight());
 }
 
 TEST(GalleryHighlight, HoverOnlyTipsShowInEditModeOrPreview)

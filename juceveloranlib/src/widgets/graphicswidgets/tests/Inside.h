@@ -4,6 +4,10 @@
 
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/AutoScrollLabel.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetComboboxBrowser.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
+
+#include <cstdint>
 
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::AutoScrollLabel>
@@ -20,4 +24,20 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::AutoScrollLabel>
     float GetScrollDelay() const { return o.mScrollDelay; }
     float GetScrollDuration() const { return o.mScrollDuration; }
     int GetDirection() const { return o.mDirection; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::LocalPresetComboboxBrowser>
+{
+    Veloran::JuceVeloranLib::LocalPresetComboboxBrowser& o;
+
+    int GetCurrentIndex() const { return o.mCurrentIndex; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::LocalPresetManager>
+{
+    Veloran::JuceVeloranLib::LocalPresetManager& o;
+
+    std::int32_t GetLastError() const { return o.mLastError; }
 };

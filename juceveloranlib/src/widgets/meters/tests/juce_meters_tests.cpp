@@ -19,6 +19,7 @@
 #include "juceveloranlib/src/widgets/meters/SoftVuMeter.h"
 #include "juceveloranlib/src/widgets/meters/VuMeter.h"
 #include "juceveloranlib/src/widgets/meters/VuMeterClip.h"
+#include "juceveloranlib/src/widgets/meters/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ using JVL::SoftVuMeter;
 using JVL::VuMeter;
 using JVL::VuMeterClip;
 using JVL::VuMeterPeakDisplay;
+using Veloran::Inside;
 
 namespace
 {
@@ -595,7 +597,7 @@ TEST_F(Meters, TheScopeReadsItsStreamByIdAndHoldsTheWaveStill)
         MeterTest::TestStream broken(mStreams, 8, 1e7f);
         SetData(5, MeterTest::StreamValue(8));
         EXPECT_TRUE(scope->IsReading());
-        EXPECT_EQ(scope->GetSampleRate(), 44100.0f);
+        EXPECT_EQ(Inside(*scope).GetSampleRate(), 44100.0f);
         EXPECT_EQ(scope->GetPeriodSamples(), 100);
         SetData(5, MeterTest::StreamValue(7));
     }

@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/widgets/ormandv1/BrowsableVelocityEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+#include "juceveloranlib/src/widgets/ormandv1/tests/Inside.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <regex>
 
 using namespace FamilyTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::BrowsableVelocityEditor;
 using Veloran::JuceVeloranLib::DeprecatedVelocityCurveEditor;
 
@@ -122,7 +124,7 @@ TEST_F(Browser, AProfileLoadsIntoTheEditorAndBadOnesChangeNothing)
     EXPECT_NEAR(points[1].second, 0.3f, 0.02f);
     EXPECT_FALSE(mEditor->mModified);
     EXPECT_EQ(mBrowser->GetCurrentProfile(), "soft");
-    EXPECT_EQ(mBrowser->GetCurrentIndex(), 2);
+    EXPECT_EQ(Inside(*mBrowser).GetCurrentIndex(), 2);
     EXPECT_NEAR(generator.mParams[kPoints].mValue, 3.0f / kPairs, 1e-6f) << "the count is written";
     const auto& calls = generator.mCalls;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin " + std::to_string(kPoints)), 1);
