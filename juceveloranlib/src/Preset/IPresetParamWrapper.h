@@ -126,8 +126,6 @@ public:
     // Every identity of the preset gets its instrument's version text.
     void StampVersions(PresetData& preset);
 
-    IPresetManager* GetPresetManager() const { return mPresetManager; }
-
 protected:
     void SetFilter(const PresetParamFilter& filter);
 

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "juceveloranlib/src/Preset/InstrumentPartNames.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 
@@ -213,8 +214,8 @@ std::string PresetBrowserController::GetInstrumentNameOfPreset(const PresetDataI
 
 std::string PresetBrowserController::GetInstrumentNameOfIndex(std::int32_t index)
 {
-    // The list shows the short name; folders and rows keep the full one.
-    return index < 0 ? std::string() : GetInstrumentShortName(static_cast<std::uint32_t>(index));
+    // The list shows the browser's name; folders and rows keep the full one.
+    return index < 0 ? std::string() : GetInstrumentBrowserName(static_cast<std::uint32_t>(index));
 }
 
 bool PresetBrowserController::IsToolbarPopupShowing()

@@ -7,6 +7,7 @@
 // on a worker thread of its own, coordinated with other plug-in instances
 // through the "DBUpdate" and "UpdateCounter" status rows.
 
+#include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
@@ -204,7 +205,6 @@ public:
 
     // The canonical slash text of the presets root (no trailing slash).
     const std::string& GetPresetsRoot() const { return mRoot; }
-    PresetBrowserModel& GetModel() { return mModel; }
 
 private:
     bool ScanFile(const std::string& path, bool isRegularFile, KnownPresetFiles& known, PresetScanBatch& batch);
@@ -269,12 +269,12 @@ public:
     }
 
     PopulationFlags& GetFlags() { return mFlags; }
-    float GetProgress() const { return mFlags.mProgress.load(); }
     // A population of this instance runs or is awaited.
     bool IsPopulating() const { return mPopulating.load(); }
     const PopulationResult& GetLastResult() const { return mLastResult; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void RunTask();
 
     PresetBrowserModel& mModel;

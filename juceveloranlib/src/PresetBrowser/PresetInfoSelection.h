@@ -110,7 +110,6 @@ public:
     void LoadCharacteristicKeys();
 
     void SetPresetManager(IPresetManager* manager) { mPresetManager = manager; }
-    IPresetManager* GetPresetManager() const { return mPresetManager; }
 
     PresetInfoRecord mRecord;
     // Characteristic name -> key id text.

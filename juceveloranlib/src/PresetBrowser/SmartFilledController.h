@@ -2,6 +2,8 @@
 // The model side of one filter category of the preset browser: the names its
 // panels list, the selection, the names that still match the other filters,
 // the descriptions, and the SQL that fills these and restricts the search.
+#include "basictools/TestAccess.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -154,7 +156,6 @@ public:
     const std::set<std::string>& GetSelectedSet() const { return mSelectedNames; }
     const std::set<std::string>& GetMatchingNames() const { return mMatchingNames; }
     const std::map<std::string, std::string>& GetDescriptions() const { return mDescriptions; }
-    const std::string& GetDisplayName() const { return mDisplayName; }
     std::int32_t GetFocusedIndex() const { return mFocusedIndex; }
     bool IsEnabled() const { return mEnabled; }
     const std::vector<ISmartFilledView*>& GetComponents() const { return mComponents; }
@@ -195,6 +196,9 @@ protected:
     std::set<std::string> mSelectedNames;
     std::set<std::string> mMatchingNames;
     std::map<std::string, std::string> mDescriptions;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // The stable upper-case, signed-byte order of the filter lists.

@@ -37,7 +37,6 @@ public:
     bool CreateSignal(const std::string& name) override;
     bool CreateSlot(const std::string& name) override;
 
-    bool IsListening() const { return mListening; }
     bool IsRegistered() const { return mGlobalListener.mRegistered; }
 
 private:

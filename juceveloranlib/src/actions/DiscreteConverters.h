@@ -60,7 +60,6 @@ public:
     void ConvertAll();
     void ChangeChildValue(int index, const std::string* text, int value);
 
-    ConverterValueType GetType() const { return mType; }
     const std::vector<ConverterChild>& GetChildren() const { return mChildren; }
 
 protected:
@@ -112,7 +111,6 @@ public:
                                                              UI::UIBuilder& builder);
 
     bool ConnectOutput(UI::Slots& destination, const std::string& slotText) override;
-    int GetConstant() const { return mConstant; }
 
 private:
     int mConstant = -1;

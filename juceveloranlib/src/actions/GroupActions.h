@@ -56,7 +56,6 @@ public:
     void PasteDone();
     void SetSelection(std::uint64_t index);
     int GetMode() const { return mMode; }
-    std::uint64_t GetSelectedIndex() const { return mSelected; }
 
 private:
     void UpdateIcons();

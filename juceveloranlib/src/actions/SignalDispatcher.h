@@ -42,7 +42,6 @@ public:
 
     const std::string& GetFamily() const { return mFamily; }
     const std::vector<Target>& GetTargets() const { return mTargets; }
-    bool IsEnabled() const { return mEnabled; }
 
 private:
     template <UI::SignalSignature Code>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/TabbedGroupSetup.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
@@ -111,7 +112,6 @@ public:
 
     // trunc(n * v) clamped to 0 .. n - 1; 0 when n < 1.
     int GetParameterPage();
-    std::uint32_t GetParamId() const { return mParamId; }
     bool IsLoaded() const { return mLoaded; }
 
 protected:
@@ -147,11 +147,11 @@ public:
     void timerCallback() override;
 
     int GetStepCount() const { return mStepCount; }
-    int GetCurrentIndex() const { return mCurrent; }
     int GetTargetIndex() const { return mTarget; }
     bool IsBackwards() const { return mBackwards; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     UI::SmartComponent* SlidingComponentOf(int index) const { return FirstComponentOf(index); }
     // A page that can blur does, along the slide, by the slide's change of position.
     void SetMotionBlur(UI::SmartComponent* page, float delta) const;

@@ -935,11 +935,8 @@ void Button::PaintStateImage(juce::Graphics& g, const juce::Image& image)
             if (mHoverColour.getAlpha() > 0)
             {
                 g.setColour(mHoverColour);
-                bool anyOpaque = false;
-                for (int y = 0; y < image.getHeight() && !anyOpaque; ++y)
-                    for (int x = 0; x < image.getWidth() && !anyOpaque; ++x)
-                        anyOpaque = image.getPixelAt(x, y).getAlpha() > 0;
-                if (anyOpaque)
+                // An image without an opaque pixel has no shape to tint: the whole button takes the colour.
+                if (!IsImageFullyTransparent(image))
                     g.drawImage(image, area, juce::RectanglePlacement::stretchToFit, true);
                 else
                     g.fillRect(area);

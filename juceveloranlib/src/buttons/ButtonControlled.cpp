@@ -5,6 +5,7 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/buttons/ParameterClicks.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,23 +16,11 @@ namespace
 {
 constexpr const char* kAttributesLocation = "Veloran::JuceVeloranLib::ButtonControlled::SetButtonControlledAttributes";
 
-bool IsFullyTransparent(const juce::Image& image)
-{
-    if (!image.hasAlphaChannel())
-        return false;
-    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x)
-            if (pixels.getPixelColour(x, y).getAlpha() != 0)
-                return false;
-    return true;
-}
-
 // Fills the bounds, or the image's shape, with the overlay colour that the
 // MIDI-learn state just set; an image with no opaque pixel has no shape.
 void FillOverlay(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area)
 {
-    if (image.isValid() && !IsFullyTransparent(image))
+    if (!IsImageFullyTransparent(image))
         g.drawImage(image, area, juce::RectanglePlacement::stretchToFit, true);
     else
         g.fillRect(area);

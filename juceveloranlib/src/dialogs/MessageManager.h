@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -117,10 +118,10 @@ public:
     void SendRequest();
 
     std::int32_t GetDescribedParamId() const { return mDescribedParamId; }
-    const std::string& GetValueText() const { return mValueText; }
     const std::string& GetRawValueText() const { return mRawValueText; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::string ViewValueText() const;
     std::uint32_t AnswerParamId();
 

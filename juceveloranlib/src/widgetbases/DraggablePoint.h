@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -95,7 +96,6 @@ public:
     // The point's centre in its owner's pixels, integer halves of the size.
     juce::Point<int> GetCentre() const;
 
-    int GetIndex() const { return mIndex; }
     void SetIndex(int index) { mIndex = index; }
     const PointStyle& GetStyle() const { return mStyle; }
     void SetSelected(bool selected);
@@ -130,6 +130,7 @@ public:
     void UpdateChildrenBounds() override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override { StepAnimation(); }
     // The position clamped to 0 .. owner width and 0 .. owner height.
     juce::Point<int> Clamped(juce::Point<int> position) const;

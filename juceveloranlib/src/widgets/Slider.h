@@ -143,7 +143,6 @@ public:
     bool IsHorizontal() const { return mStyle >= kHorizontalFader && mStyle <= kHorizontalFaderAndBar; }
     // The frame of a strip drawable that shows a given frame number.
     const juce::Image& GetStripFrame(const std::string& drawableName, std::int32_t frame) const;
-    const ParamMapping& GetMapping() const { return mMapping; }
 
     // Where a release puts the pointer, in screen coordinates. Tests replace
     // it: the pointer is shared by every program on the display.

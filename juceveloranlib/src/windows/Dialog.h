@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
@@ -79,7 +80,6 @@ public:
     static constexpr int kNoResult = -1000;
     int GetModalResult() const { return mModalResult; }
     TempDialog* GetWindow() const { return mWindow.get(); }
-    juce::Label& GetDescription() { return mDescription; }
     juce::TextButton* GetActionButton(int index) const;
     juce::TextEditor* GetTextEditor(int index) const;
     int GetActionButtonCount() const { return static_cast<int>(mActionButtons.size()); }
@@ -142,6 +142,9 @@ protected:
     int mModalResult = kNoResult;
     ResultCallback mOnResult;
     std::unique_ptr<VoidSignal> mButtonClosePressedSignal;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // The ready-made question dialog: a description, optional name editors whose

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -22,7 +23,9 @@ class TopLevelPanel : public DeclarativeUI::SmartComponent
 public:
     using SmartComponent::SmartComponent;
     void paint(juce::Graphics& g) override;
-    const juce::Colour& GetOverlayColour() const { return mOpenGLOverlayColour; }
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // The base of every panel that opens over the editor and closes again

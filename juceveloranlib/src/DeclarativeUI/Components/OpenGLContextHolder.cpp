@@ -124,12 +124,6 @@ void OpenGLContextHolder::SetSwapInterval(int frames)
         mContext->triggerRepaint();
 }
 
-std::string OpenGLContextHolder::GetVersionText() const
-{
-    std::lock_guard<std::mutex> lock(mVersionMutex);
-    return mVersion.value_or(std::string());
-}
-
 void OpenGLContextHolder::newOpenGLContextCreated()
 {
     // The render thread, with the new context current, before any frame.

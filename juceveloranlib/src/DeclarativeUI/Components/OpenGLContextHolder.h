@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -55,13 +56,12 @@ public:
     bool HasContext() const { return mContext != nullptr; }
     // True once the message thread accepted the context.
     bool IsRendering() const { return mAccepted.load(std::memory_order_acquire); }
-    // The version text read on the render thread (message thread, after acceptance or refusal).
-    std::string GetVersionText() const;
     // OpenGL passes rendered since attaching.
     int GetFramesRendered() const { return mFrames.load(std::memory_order_acquire); }
     juce::OpenGLContext* GetContext() const { return mContext.get(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;

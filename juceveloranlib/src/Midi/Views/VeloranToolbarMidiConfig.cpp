@@ -30,27 +30,11 @@ void PutInt(std::uint8_t* at, std::int32_t value)
         at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
-std::int32_t GetInt(const std::uint8_t* at)
-{
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= static_cast<std::uint32_t>(at[i]) << (8 * i);
-    return static_cast<std::int32_t>(bits);
-}
-
 void PutFloat(std::uint8_t* at, float value)
 {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     PutInt(at, static_cast<std::int32_t>(bits));
-}
-
-float GetFloat(const std::uint8_t* at)
-{
-    const auto bits = static_cast<std::uint32_t>(GetInt(at));
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 template <class Kind>
@@ -77,20 +61,6 @@ std::array<std::uint8_t, MidiAssignmentChange::kSize> MidiAssignmentChange::Enco
     bytes[20] = mRelative ? 1 : 0;
     bytes[21] = mControllerConfig ? 1 : 0;
     return bytes;
-}
-
-bool MidiAssignmentChange::Decode(const std::uint8_t* bytes, std::size_t length, MidiAssignmentChange& out)
-{
-    if (bytes == nullptr || length != kSize)
-        return false;
-    out.mParamId = GetInt(bytes);
-    out.mController = GetInt(bytes + 4);
-    out.mChannel = GetInt(bytes + 8);
-    out.mMin = GetFloat(bytes + 12);
-    out.mMax = GetFloat(bytes + 16);
-    out.mRelative = bytes[20] != 0;
-    out.mControllerConfig = bytes[21] != 0;
-    return true;
 }
 
 VeloranToolbarMidiConfig::FileChooser& VeloranToolbarMidiConfig::GetFileChooser()

@@ -38,8 +38,6 @@ struct MidiAssignmentChange
     bool mControllerConfig = false;
 
     std::array<std::uint8_t, kSize> Encode() const;
-    // False for a value of another size.
-    static bool Decode(const std::uint8_t* bytes, std::size_t length, MidiAssignmentChange& out);
 };
 
 // The toolbar's MIDI configuration menu ("toolbar_midiconfig"): shows the

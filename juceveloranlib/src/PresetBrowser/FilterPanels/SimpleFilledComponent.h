@@ -2,6 +2,7 @@
 // The view base of every filter panel of the preset browser: a grid or a flow
 // of toggle elements showing names, with paging, titles, separators, keyboard
 // navigation and the signals and slots that GUI XML connects. Message thread.
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
@@ -122,7 +123,6 @@ public:
     }
     // The element's index, or -1 when the component is none of them.
     std::int64_t GetElementIndex(const juce::Component* component) const { return IndexOf(component); }
-    std::int64_t GetRowCount() const { return mRowCount; }
     std::size_t GetFocusedIndex() const { return mFocusedIndex; }
     const std::vector<std::pair<std::string, bool>>& GetChanges() const { return mChanges; }
     // The name of an element's title component.
@@ -251,6 +251,9 @@ protected:
     std::unique_ptr<IntSignal> mDisablePreviousSignal;
     std::unique_ptr<IntSignal> mDisableNextSignal;
     std::unique_ptr<IntSignal> mHideSeeAllSignal;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // Splits a text at commas, dropping empty parts.

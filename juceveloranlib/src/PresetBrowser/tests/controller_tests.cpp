@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/PresetBrowser/tests/FilterTestFakes.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ using Testing::ControllerTest;
 using Testing::FakeBrowserView;
 using Testing::FakeToolbar;
 using Testing::PresetRowInput;
+using Veloran::Inside;
 
 class ResultFilterTest : public ControllerTest
 {
@@ -501,12 +503,13 @@ TEST(RandomOrder, LikedModeKeepsFavouritesAhead)
 
 TEST_F(ControllerTest, InitialisesTheFiltersWithTheirSettings)
 {
-    EXPECT_EQ(mController->GetPacksFilter()->GetDisplayName(), "Banks");
-    EXPECT_EQ(mController->GetTypesFilter()->GetDisplayName(), "Types");
-    EXPECT_EQ(mController->GetCharacteristicsFilter()->GetDisplayName(), "Styles");
-    EXPECT_EQ(mController->GetVariationsFilter()->GetDisplayName(), "Instruments");
-    EXPECT_EQ(mController->GetDesignersFilter()->GetDisplayName(), "Sound Designers");
-    EXPECT_EQ(mController->GetSoundBanksController().GetDisplayName(), "Banks");
+    const auto displayName = [](const SmartFilledController& filter) { return Inside(filter).GetDisplayName(); };
+    EXPECT_EQ(displayName(*mController->GetPacksFilter()), "Banks");
+    EXPECT_EQ(displayName(*mController->GetTypesFilter()), "Types");
+    EXPECT_EQ(displayName(*mController->GetCharacteristicsFilter()), "Styles");
+    EXPECT_EQ(displayName(*mController->GetVariationsFilter()), "Instruments");
+    EXPECT_EQ(displayName(*mController->GetDesignersFilter()), "Sound Designers");
+    EXPECT_EQ(displayName(mController->GetSoundBanksController()), "Banks");
     const auto variations = InstrumentVariations.find(OwnInstrumentIndex);
     EXPECT_EQ(mController->IsVariationsFilterOffered(),
               variations != InstrumentVariations.end() && variations->second.visibleInBrowser);

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include <mutex>
 #include <set>
 #include <thread>
+
+using Veloran::Inside;
 
 namespace Veloran::JuceVeloranLib
 {
@@ -765,7 +768,7 @@ TEST_F(PopulationTaskTest, FirstStartPopulatesOnTheWorkerThread)
     EXPECT_FALSE(task.HasTask());
     EXPECT_FALSE(task.IsPopulating());
     EXPECT_FALSE(task.GetFlags().mPopulationPending.load());
-    EXPECT_FLOAT_EQ(task.GetProgress(), 1.0f);
+    EXPECT_FLOAT_EQ(Inside(task).GetProgress(), 1.0f);
     EXPECT_TRUE(task.GetLastResult().mCompleted);
     const auto finished = mHost->Finished();
     ASSERT_EQ(finished.size(), 1u);

@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
 #include "juceveloranlib/src/TutoEditor/ContentWindow.h"
+#include "juceveloranlib/src/TutoEditor/tests/Inside.h"
 #include "juceveloranlib/src/buttons/FileChooserRunner.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/windows/Dialog.h"
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 namespace JVL = Veloran::JuceVeloranLib;
 namespace TE = Veloran::JuceVeloranLib::TutoEditor;
 using Bar = TE::TutoEditorToolbar;
+using Veloran::Inside;
 
 constexpr const char* kIntro = R"(<rootnode>
 	<screen cond="next" title="Welcome">
@@ -306,7 +308,7 @@ TEST_F(TutoViewsTest, SaveIsHiddenUntilALoadAndANameTheListLostOpensTheFirstTuto
     EXPECT_TRUE(Toolbar().GetSaveButton().isShowing());
     ASSERT_EQ(mContent->GetStepItems().size(), 2u);
     EXPECT_EQ(mContent->GetStepItems()[0]->GetTitleLabel().getText(), "Welcome");
-    EXPECT_EQ(mContent->GetStepItems()[0]->GetStepLabel().getText(), "Step 1: ");
+    EXPECT_EQ(Inside(*mContent->GetStepItems()[0]).GetStepLabel().getText(), "Step 1: ");
     EXPECT_TRUE(mContent->GetStepItems()[0]->IsCurrent());
     EXPECT_FALSE(mContent->GetStepItems()[1]->IsCurrent());
 }
@@ -594,7 +596,7 @@ TEST_F(TutoViewsTest, TheConverterDialogRunsTheConverterWithTheTypedIdAsOneArgum
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->IsDialogOpen());
     EXPECT_EQ(dialog->GetTitle(), "Parse Tutorials from Google Docs");
-    EXPECT_TRUE(dialog->GetDescription().getText().startsWith("WARNING ! Parsing tutorials from Google Docs"));
+    EXPECT_TRUE(Inside(*dialog).GetDescription().getText().startsWith("WARNING ! Parsing tutorials from Google Docs"));
     ASSERT_NE(dialog->GetTextEditor(0), nullptr);
     EXPECT_EQ(dialog->GetTextEditor(0)->getText(), "Tuto ID");
     ASSERT_EQ(dialog->GetActionButtonCount(), 1);
@@ -602,7 +604,7 @@ TEST_F(TutoViewsTest, TheConverterDialogRunsTheConverterWithTheTypedIdAsOneArgum
 
     // No converter installed: the dialog says where it looked and stays open.
     PressParse(*dialog);
-    const juce::String missing = dialog->GetDescription().getText();
+    const juce::String missing = Inside(*dialog).GetDescription().getText();
     EXPECT_TRUE(missing.startsWith("The parser hasn't been found in : ")) << missing;
     EXPECT_TRUE(missing.endsWith("Veloran/parse_tuto/")) << missing;
     EXPECT_TRUE(dialog->IsDialogOpen()) << "the author can try again";
@@ -617,7 +619,7 @@ TEST_F(TutoViewsTest, TheConverterDialogRunsTheConverterWithTheTypedIdAsOneArgum
     EXPECT_EQ(logtest::ReadFile(converter + "/argv.txt"),
               "-id\na \"b\" c; rm\n-o\n" + output + "\n-token\n" + converter + "/token.json\n");
     EXPECT_TRUE(fs::exists(output + "Parsed.xml"));
-    EXPECT_EQ(dialog->GetDescription().getText(), "Tutorials successfully parsed");
+    EXPECT_EQ(Inside(*dialog).GetDescription().getText(), "Tutorials successfully parsed");
     EXPECT_EQ(mReloads, reloads + 1);
     ComponentsTest::Pump(2000, [dialog] { return !dialog->IsDialogOpen(); });
     EXPECT_FALSE(dialog->IsDialogOpen());
@@ -635,7 +637,7 @@ TEST_F(TutoViewsTest, AParsedFileTheRuntimeCannotReadIsShownAndTheDialogStays)
     mReloadFails = true;
     EXPECT_NO_THROW(PressParse(*dialog));
     EXPECT_TRUE(fs::exists(mRoot / "resources/gui_xml/tutorials/Parsed.xml"));
-    EXPECT_EQ(dialog->GetDescription().getText(), "set: Attribute (dest) required not defined");
+    EXPECT_EQ(Inside(*dialog).GetDescription().getText(), "set: Attribute (dest) required not defined");
     EXPECT_TRUE(dialog->IsDialogOpen());
 }
 

@@ -2,11 +2,13 @@
 // the database, loading rows, stepping through presets and songs, and MIDI
 // program changes.
 
+#include "juceveloranlib/src/UserPresets/tests/Inside.h"
 #include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
 
 #include <regex>
 
 using namespace playlisttest;
+using Veloran::Inside;
 
 namespace
 {
@@ -86,7 +88,7 @@ TEST_F(PlaylistTest, LoadRowTable)
     EXPECT_EQ(host.mChanges, std::vector<int>{0});
     EXPECT_EQ(host.mRowParameter, (std::vector<float>{2.0f, 2.0f, 6.0f}));
     EXPECT_TRUE(c.GetCurrentPresetUuid().empty());
-    EXPECT_FALSE(c.IsBusy());
+    EXPECT_FALSE(Inside(c).IsBusy());
 }
 
 TEST_F(PlaylistTest, LoadRowTellsTheViewsAndTheDisplay)

@@ -1,6 +1,7 @@
 #include "MotionTestSupport.h"
 #include "juceveloranlib/src/actions/Animation.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/widgetbases/Easing.h"
 
@@ -9,6 +10,7 @@
 namespace
 {
 using namespace MotionTest;
+using Veloran::Inside;
 
 // ---- Component flasher -------------------------------------------------------------------------------
 
@@ -508,7 +510,7 @@ TEST_F(AnimationTest, ClosingTheEditorMidRunLeavesNothingRunning)
     animation.timerCallback();
     editor.Call<void()>("anim", "TrigAnimation");
     editor.Call<void(int)>("anim", "SetReversed", 1);
-    EXPECT_EQ(animation.GetComponent(), nullptr);
+    EXPECT_EQ(Inside(animation).GetComponent(), nullptr);
     editor.mBuilder.reset();
     RunMessageLoop(120);
 }

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
 #include "juceveloranlib/src/actions/Positionner.h"
 #include "juceveloranlib/src/actions/TabbedGroup.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 
@@ -17,6 +18,7 @@
 
 using namespace ActionsTest;
 using Lines = std::vector<std::string>;
+using Veloran::Inside;
 
 namespace
 {
@@ -482,11 +484,11 @@ TEST(SlidingTabbedGroups, SlidesInStepsAndFinishesOnTheLastTick)
     EXPECT_FALSE(group->isTimerRunning());
     EXPECT_EQ(*finished, (Lines{"ChangeFinished()"}));
     EXPECT_EQ(Bounds(*editor.Component("P0")), "0,0,180,60");
-    EXPECT_EQ(group->GetCurrentIndex(), 0);
+    EXPECT_EQ(Inside(*group).GetCurrentIndex(), 0);
     editor.HostSets(7, 0.75f);
     EXPECT_TRUE(group->IsBackwards()); // 0 -> 3: one step back beats three forward
     editor.HostSets(7, 0.5f);          // retargeted while sliding
-    EXPECT_EQ(group->GetCurrentIndex(), 3);
+    EXPECT_EQ(Inside(*group).GetCurrentIndex(), 3);
     EXPECT_EQ(group->GetTargetIndex(), 2);
 }
 

@@ -456,6 +456,43 @@ TEST_F(ButtonFixture, AlphaHitTestOfTheStateImage)
     EXPECT_TRUE(button->hitTest(1, 1));
 }
 
+// Under the mouse the hover colour tints the state image's shape; an image
+// without an opaque pixel has no shape, so the whole button takes the colour
+// (over the hovered background, which takes it too).
+TEST_F(ButtonFixture, TheHoverColourTintsTheImageOrFillsAButtonWhoseImageIsFullyTransparent)
+{
+    const juce::Colour halfRed(0x80FF0000u);
+    struct Case
+    {
+        const char* what;
+        bool opaquePixel;
+        int cornerLayers;
+    };
+    const Case cases[] = {
+        {"no opaque pixel", false, 2},
+        {"one opaque pixel", true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        Button button("b", true);
+        button.setSize(20, 20);
+        button.mHoverColour = halfRed;
+        button.mForcedHover = true;
+        juce::Image image(juce::Image::ARGB, 20, 20, true);
+        if (c.opaquePixel)
+            image.setPixelAt(15, 15, juce::Colour(0xFF0000FFu));
+        juce::Image canvas(juce::Image::ARGB, 20, 20, true);
+        {
+            juce::Graphics g(canvas);
+            button.PaintStateImage(g, image);
+        }
+        // One layer of half red leaves alpha 128, two about 192.
+        const int alpha = canvas.getPixelAt(2, 2).getAlpha();
+        EXPECT_NEAR(alpha, c.cornerLayers == 2 ? 192 : 128, 12) << c.what;
+        EXPECT_GT(canvas.getPixelAt(2, 2).getRed(), 200) << c.what;
+    }
+}
+
 // ---- Bound buttons -------------------------------------------------------------------------------
 
 TEST_F(ButtonFixture, ABoundToggleWritesOneGesturePerClickAndFollowsTheHost)

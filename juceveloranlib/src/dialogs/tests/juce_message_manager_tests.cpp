@@ -4,12 +4,14 @@
 
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/dialogs/tests/DialogsTestSupport.h"
+#include "juceveloranlib/src/dialogs/tests/Inside.h"
 
 #include <vector>
 
 using namespace DialogsTest;
 using JVL::MessageManager;
 using JVL::MessageManagerControlled;
+using Veloran::Inside;
 
 namespace
 {
@@ -205,7 +207,7 @@ TEST_F(ControlledFixture, HoveringAsksTheEngineAndShowsItsAnswer)
     ASSERT_NO_FATAL_FAILURE(Build(R"(popup-active="0")"));
     gui->Hover(*gui->Find("tone"));
     EXPECT_EQ(manager->GetDescribedParamId(), 7);
-    EXPECT_EQ(manager->GetValueText(), MessageManagerControlled::kWaitingForEngine);
+    EXPECT_EQ(Inside(*manager).GetValueText(), MessageManagerControlled::kWaitingForEngine);
     EXPECT_TRUE(manager->isTimerRunning(MessageManagerControlled::kRequestTimer));
     EXPECT_EQ(manager->getTimerInterval(MessageManagerControlled::kRequestTimer), 20);
     // The request: the described id written to parameter 1, without notification.
@@ -216,11 +218,11 @@ TEST_F(ControlledFixture, HoveringAsksTheEngineAndShowsItsAnswer)
     manager->ShowNotification("other text");
     EXPECT_NE(Notification(), "other text");
     Answer("Bright");
-    EXPECT_EQ(manager->GetValueText(), "Bright");
+    EXPECT_EQ(Inside(*manager).GetValueText(), "Bright");
     EXPECT_EQ(Notification(), "Tone: Bright");
     // Binding the same parameter again keeps the answer.
     manager->SetController(dynamic_cast<UI::IViewControlled*>(gui->Find("tone")));
-    EXPECT_EQ(manager->GetValueText(), "Bright");
+    EXPECT_EQ(Inside(*manager).GetValueText(), "Bright");
     // Leaving unbinds and stops asking.
     gui->Leave();
     EXPECT_EQ(manager->GetDescribedParamId(), -1);
@@ -239,9 +241,9 @@ TEST_F(ControlledFixture, AnAnswerEndingInAtIsCompletedByTheNextNotification)
         ASSERT_NO_FATAL_FAILURE(Build(R"(popup-active="0")"));
         manager->SetController(dynamic_cast<UI::IViewControlled*>(gui->Find("tone")));
         Answer("Level@");
-        EXPECT_EQ(manager->GetValueText(), "Level@") << "incomplete: nothing shown yet";
+        EXPECT_EQ(Inside(*manager).GetValueText(), "Level@") << "incomplete: nothing shown yet";
         manager->ShowNotification(c.mNotification);
-        EXPECT_EQ(manager->GetValueText(), c.mDescription);
+        EXPECT_EQ(Inside(*manager).GetValueText(), c.mDescription);
         EXPECT_EQ(Notification(), c.mDescription);
     }
 }

@@ -51,7 +51,6 @@ public:
     DraggablePoint& GetPoint(int index) const { return *mPoints[static_cast<std::size_t>(index)]; }
     int GetPointSize() const { return mPointSize; }
     int GetReferenceHeight() const { return mReferenceHeight; }
-    const Attributes& GetAttributes() const { return mAttributes; }
 
     void PointDragged(DraggablePoint& point, int index, juce::Point<int> centre,
                       const juce::MouseEvent& event) override;

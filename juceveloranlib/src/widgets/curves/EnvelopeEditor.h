@@ -50,7 +50,6 @@ public:
     juce::Point<float> GetPoint(int k) const { return mPoints[static_cast<std::size_t>(k - 1)]; }
     juce::Point<int> ToPixel(juce::Point<float> p) const;
     juce::Point<float> ToEnvelope(juce::Point<float> pixel) const;
-    const Attributes& GetAttributes() const { return mAttributes; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -97,7 +98,6 @@ public:
     IScrollDraggedPoint* GetDraggablePoint(int index) override;
 
     // ---- State read by tests ----------------------------------------------------------
-    int GetStatus() const { return mStatus; }
     int GetIndex() const { return mIndex; }
     void SetIndex(int index) { mIndex = index; }
     DraggablePoint& GetPoint(int i) const { return *mPoints[static_cast<std::size_t>(i)]; }
@@ -106,6 +106,7 @@ public:
     juce::Path BuildLinePath(float& dotX) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float Normalized(int entry);
     ParamMapping MappingOf(int entry);
     float SegmentLength() const;

@@ -104,7 +104,6 @@ public:
     float Snap(float e) const;
 
     // ---- State read by tests --------------------------------------------------------
-    int GetStatus() const { return mStatus; }
     int GetGridX() const { return mGridX; }
     bool IsLinkActive() const { return mLinkActive; }
     std::uint32_t XParam(int i) const { return At(mXPositions, i); }

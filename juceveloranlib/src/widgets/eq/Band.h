@@ -64,7 +64,6 @@ public:
 
     void UpdateViewFromModel(std::uint32_t paramId) override;
 
-    int GetIndex() const { return mIndex; }
     double GetFrequency() const { return mFrequency; }
     double GetGain() const { return mGain; }
     bool IsOn() const { return mOn; }

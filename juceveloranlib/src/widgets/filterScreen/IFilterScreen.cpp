@@ -199,14 +199,6 @@ void IFilterScreen::BuildGeometry()
     mBuildCount.fetch_add(1);
 }
 
-std::vector<juce::Point<float>> IFilterScreen::GetCurvePoints()
-{
-    std::lock_guard<std::recursive_mutex> lock(mLock);
-    if (mGeometryDirty || mStrokeVertices.empty())
-        BuildGeometry();
-    return mPoints;
-}
-
 namespace
 {
 std::uint8_t FillAlpha(float alpha)

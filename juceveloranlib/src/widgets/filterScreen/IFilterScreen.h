@@ -64,8 +64,6 @@ public:
     // The frequency of a normalized position of the axis: three decades from 20 Hz.
     static float FrequencyAt(float position);
 
-    // Builds the curve now when it is due; the points (x in samples, y in pixels from the bottom).
-    std::vector<juce::Point<float>> GetCurvePoints();
 
 protected:
     // A screen of type T on the node's parameters, mapped, showing the engine's values from the start.

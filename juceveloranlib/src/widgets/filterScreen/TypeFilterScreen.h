@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
 
 namespace Veloran::JuceVeloranLib::LumoraShared
@@ -12,12 +13,12 @@ public:
                      const std::vector<std::uint32_t>& ids, const std::vector<std::string>& roles);
 
     void OnParameterChanged(std::uint32_t id, bool& dirty) override;
-    int GetType() const { return mType; }
 
 protected:
     int mType = 0;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t mTypeId = kNone;
 };
 } // namespace Veloran::JuceVeloranLib::LumoraShared

@@ -23,7 +23,6 @@ public:
     void DrawFill(FXCanvas& canvas) override;
     void DrawBackgroundGL(FXCanvas& canvas) override;
 
-    std::int64_t GetType() const { return mType; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -95,7 +95,6 @@ public:
     bool ConfirmDelete();
 
     LocalPresetManager* GetManager() const;
-    int GetCurrentIndex() const { return mCurrentIndex; }
     int GetTarget() const { return mTarget; }
 
 protected:

@@ -139,7 +139,6 @@ public:
     std::string GetPresetNameFromIdx(std::size_t presetIndex);
     std::string GetPresetPathFromIdx(std::size_t presetIndex);
     void SetTargetPresetName(std::size_t target, const std::string& name);
-    std::int32_t GetLastError() const { return mLastError; }
 
     const std::vector<std::string>& GetFactoryPresets() const { return mFactoryPresets; }
     const std::vector<std::string>& GetUserPresets() const { return mUserPresets; }

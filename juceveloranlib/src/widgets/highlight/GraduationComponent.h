@@ -58,7 +58,6 @@ public:
     void UpdateChildrenBounds() override;
     void PaintBackground(juce::Graphics& g) override;
 
-    const ParamMapping& GetMapping() const { return mMapping; }
 
     bool mDrawText = true;
     float mLineWidth = 8.0f;

@@ -102,7 +102,6 @@ public:
     void RemoveHighlight();
     void PlaceEditButton(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
-    bool HasHighlight() const { return mHasHighlight; }
 
     juce::Colour mHighlightColour{0xFFFFFF00u};
     juce::Colour mHighlightedBackgroundColour{0x90000000u};

@@ -101,7 +101,6 @@ public:
     // profiles are saved (never in the installation); empty: none are saved.
     void SetUserFolder(const std::string& folder);
 
-    int GetCurrentIndex() const { return mCurrentIndex; }
 
     juce::Colour mBrowserTextColour{0x00000000u};
     juce::Colour mBrowserHoverColour{0x00000000u};

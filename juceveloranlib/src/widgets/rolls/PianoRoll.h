@@ -157,7 +157,6 @@ public:
     float Param2(int row, int step) const { return At(mParam2, row, step); }
     float TrackLength(int row) const;
     float CurrentStep(int row) const;
-    bool IsRunning() const { return mRunning; }
 
     boost::signals2::signal<void(int)> mCurrentEditedNoteOn;
     boost::signals2::signal<void(double)> mCurrentEditedLength;

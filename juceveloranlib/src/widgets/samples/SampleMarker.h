@@ -97,7 +97,6 @@ public:
 
     // ---- State read by tests ----
     bool UsesFullLoopShape() const { return mFullLoopShape; }
-    const Triangle& GetShape(std::int32_t marker) const { return mShapes[static_cast<std::size_t>(marker)]; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -56,7 +56,6 @@ public:
     void PaintWaveform(juce::Graphics& g);
 
     // ---- State read by tests and the benchmark ----
-    double GetSampleRate() const { return mSampleRate; }
     const WaveformDisplayData& GetDisplayData();
     int GetDisplayComputations() const { return mComputations; }
     // Sets the samples as a read would (benchmark, tests).

@@ -27,8 +27,6 @@ public:
     void UpdateViewFromModel(std::uint32_t id) override;
     void PaintBackground(juce::Graphics& g) override;
 
-    float GetSize() const { return mSize; }
-    juce::Colour GetColour() const { return mColour; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -56,7 +57,6 @@ public:
     float GetMinDb() const { return mMinDb; }
     float GetMaxDb() const { return mMaxDb; }
     juce::Colour GetSpectrumColour(std::size_t stream) const { return mSpectrumColours[stream]; }
-    SpectrumDisplayMode GetDisplayMode() const { return mMode; }
     // The label column's font size.
     float GetLabelFontSize() const;
     // The plot position of a frequency (handles, columns).
@@ -143,5 +143,8 @@ protected:
     mutable std::mutex mFrameLock;
     juce::Rectangle<int> mLastFrameRepaint;
     Frame mFrame;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -17,7 +17,6 @@ struct SpectrumAttributes
     SpectrumAttributes(const XmlTools::Node* node, const std::string& name, DeclarativeUI::UIBuilderContext& context);
 
     const XmlTools::Attribute* Find(const std::string& attribute) const;
-    bool Has(const std::string& attribute) const { return Find(attribute) != nullptr; }
     bool Flag(const std::string& attribute, bool fallback) const;
     float Float(const std::string& attribute, float fallback) const;
     int Int(const std::string& attribute, int fallback) const;

@@ -12,4 +12,5 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Slider>
 
     juce::TextEditor* GetTextEditor() const { return o.mTextEditor.get(); }
     Veloran::JuceVeloranLib::TimerReset& GetTimerReset() const { return o.mTimerReset; }
+    const Veloran::ParamMapping& GetMapping() const { return o.mMapping; }
 };

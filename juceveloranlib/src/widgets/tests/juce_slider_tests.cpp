@@ -413,8 +413,8 @@ TEST_F(SliderFixture, AttributesRead)
     auto slider = std::make_unique<Slider>("slider", record, &generator, 1);
     EXPECT_FLOAT_EQ(slider->mInnerWidth, 1.0f);
     EXPECT_TRUE(slider->mUnboundedDrag) << "unbounded-drag is read but not used";
-    EXPECT_EQ(slider->GetMapping().GetPrecision(), 2);
-    EXPECT_EQ(slider->GetMapping().GetFineTunePrecision(), 2);
+    EXPECT_EQ(Inside(*slider).GetMapping().GetPrecision(), 2);
+    EXPECT_EQ(Inside(*slider).GetMapping().GetFineTunePrecision(), 2);
 }
 
 TEST_F(SliderFixture, AttributesFallBackOnThePredefinedStyle)

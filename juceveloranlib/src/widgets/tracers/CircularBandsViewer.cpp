@@ -185,12 +185,6 @@ void CircularBandsViewer::RebuildIfDirty()
     ++mRebuilds;
 }
 
-CircularBandsViewer::Shape CircularBandsViewer::GetShape()
-{
-    std::lock_guard<std::mutex> lock(mShared);
-    return mShape;
-}
-
 std::vector<float> CircularBandsViewer::GetValues()
 {
     std::lock_guard<std::mutex> lock(mShared);

@@ -29,11 +29,6 @@ Reader::Reader(const XmlTools::Node* node, const std::string& owner, UI::UIBuild
     : mNode(node), mStyle(UI::GetPredefinedStyle(node, context)), mOwner(owner), mContext(context)
 {}
 
-bool Reader::Has(const char* name) const
-{
-    return UI::FindAttribute(name, mNode, mStyle) != nullptr;
-}
-
 float Reader::Float(const char* name, float fallback, float maximum) const
 {
     const float value =

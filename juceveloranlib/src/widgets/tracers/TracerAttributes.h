@@ -19,7 +19,6 @@ struct Reader
 {
     Reader(const XmlTools::Node* node, const std::string& owner, DeclarativeUI::UIBuilderContext& context);
 
-    bool Has(const char* name) const;
     float Float(const char* name, float fallback, float maximum = std::numeric_limits<float>::max()) const;
     std::uint64_t Count(const char* name, std::uint64_t fallback) const;
     // "0" or "1", or a GUI constant standing for one of them.

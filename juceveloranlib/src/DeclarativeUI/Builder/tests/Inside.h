@@ -3,9 +3,17 @@
 // What the gallery tests read inside the widgets whose own tests live here.
 
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/DropPresetComponent.h"
+#include "juceveloranlib/src/Quillon/ModulationStrip.h"
+#include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
 #include "juceveloranlib/src/widgets/highlight/GraduationComponent.h"
 #include "juceveloranlib/src/widgets/highlight/HighlightContainer.h"
 #include "juceveloranlib/src/widgets/highlight/MatrixLine.h"
+#include "juceveloranlib/src/widgets/tracers/CircularBandsViewer.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
 
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::GraduationComponent>
@@ -25,6 +33,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::HighlightContainer>
     Veloran::JuceVeloranLib::Button* GetEditButton() const { return o.mEditButton; }
     Veloran::JuceVeloranLib::DeclarativeUI::SmartComponent* GetLabel() const { return o.mLabel; }
     juce::Colour GetHighlightColour() const { return o.mHighlightColour; }
+    bool HasHighlight() const { return o.mHasHighlight; }
 };
 
 template <>
@@ -45,4 +54,47 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::MatrixHighlight>
     bool IsMatrixHovered() const { return o.mHovered; }
     std::int32_t GetDisplayedColumn() const { return o.mDisplayedColumn; }
     std::int32_t GetDisplayedRowY() const { return o.mDisplayedRowY; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::Quillon::ModulationStrip>
+{
+    Veloran::JuceVeloranLib::Quillon::ModulationStrip& o;
+
+    Veloran::JuceVeloranLib::DeclarativeUI::SmartComponent* GetHelp() const { return o.mHelp.get(); }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DropPresetComponent>
+{
+    Veloran::JuceVeloranLib::DropPresetComponent& o;
+
+    std::int32_t GetSlot() const { return o.mSlot; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::CircularBandsViewer>
+{
+    Veloran::JuceVeloranLib::CircularBandsViewer& o;
+
+    // The shape as the last frame built it.
+    Veloran::JuceVeloranLib::CircularBandsViewer::Shape GetShape() const
+    {
+        std::lock_guard<std::mutex> lock(o.mShared);
+        return o.mShape;
+    }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::IFilterScreen>
+{
+    Veloran::JuceVeloranLib::IFilterScreen& o;
+
+    std::vector<juce::Point<float>> GetCurvePoints() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(o.mLock);
+        if (o.mGeometryDirty || o.mStrokeVertices.empty())
+            o.BuildGeometry();
+        return o.mPoints;
+    }
 };

@@ -4,6 +4,7 @@
 // page's picture.
 
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
 #include "juceveloranlib/src/widgets/fxscreens/CompressorScreen.h"
 #include "juceveloranlib/src/widgets/fxscreens/DelayScreen.h"
@@ -132,7 +133,7 @@ TEST(GalleryFXScreens, EveryScreenIsBuiltFromThePage)
     EXPECT_EQ(Inside(page.Find<Kr::UnisonScreen>("Unison")).GetVoices(), 4);
     EXPECT_FALSE(Inside(page.Find<Kr::MultiBandCompScreen>("Bands")).GetHandle(1, 0).isEmpty());
     for (const char* name : {"Tolk", "Skarn", "Phaser", "Brenn", "Q47", "Formant", "Gate", "Dask8"})
-        EXPECT_FALSE(page.Find<JVL::IFilterScreen>(name).GetCurvePoints().empty()) << name;
+        EXPECT_FALSE(Inside(page.Find<JVL::IFilterScreen>(name)).GetCurvePoints().empty()) << name;
     auto& sequencer = page.Find<JVL::LumoraShared::GYXSequencer>("Seq");
     EXPECT_EQ(Inside(sequencer).GetLength(), 10);
     EXPECT_EQ(Inside(sequencer).GetPlayingStep(), 0) << "until the engine reports one";

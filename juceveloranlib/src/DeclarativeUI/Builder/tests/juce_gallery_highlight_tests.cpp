@@ -31,6 +31,7 @@ using JVL::HighlightContainer;
 using JVL::HighlightMenu;
 using JVL::MatrixHighlight;
 using JVL::MatrixLine;
+using Veloran::Inside;
 
 constexpr std::uint32_t kOn = 32000;
 constexpr std::uint32_t kEdit = 32001;
@@ -316,18 +317,18 @@ TEST(GalleryHighlight, MenuSwitchesTheTipsAndRemovesThemAfterConfirmation)
         EXPECT_FLOAT_EQ(page.mGenerator.mParams[kOn].mValue, step.mOn);
         EXPECT_FLOAT_EQ(page.mGenerator.mParams[kEdit].mValue, step.mEdit);
     }
-    EXPECT_TRUE(cutoff->HasHighlight() == false);
+    EXPECT_TRUE(Inside(*cutoff).HasHighlight() == false);
 
     // Hovering the preview button previews every tip; a click copies "on" into the preview.
     auto* preview = page.Find<JVL::DeclarativeUI::SmartComponent>("Preview tips");
     ASSERT_NE(preview, nullptr);
     page.Move(*preview, {10, 10});
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kHover].mValue, 1.0f);
-    EXPECT_TRUE(cutoff->HasHighlight());
+    EXPECT_TRUE(Inside(*cutoff).HasHighlight());
     EXPECT_EQ(cutoff->mBackgroundColour, cutoff->mHighlightedBackgroundColour);
     page.Move(page.mRoot, {890, 650});
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kHover].mValue, 0.0f);
-    EXPECT_FALSE(cutoff->HasHighlight());
+    EXPECT_FALSE(Inside(*cutoff).HasHighlight());
 
     // "Remove All": Cancel keeps the tips, Ok removes every one.
     auto* popup = page.Find<JVL::MessagePopup>("MessagePopup");
@@ -398,14 +399,14 @@ TEST(GalleryHighlight, EditButtonCreatesAndRemovesTheTip)
     page.Click(*Inside(*cutoff).GetEditButton(), {10, 10}); // the set tip: off
     page.Echo(kCutoffRegion);
     EXPECT_EQ(RegionOf(page.mGenerator.mParams[kCutoffRegion].mData), std::make_pair(-1.0f, -1.0f));
-    EXPECT_FALSE(cutoff->HasHighlight());
+    EXPECT_FALSE(Inside(*cutoff).HasHighlight());
     page.Move(*page.Find<JVL::DeclarativeUI::SmartComponent>("Cutoff"), {50, 50});
     page.Click(*Inside(*cutoff).GetEditButton(), {10, 10});
     page.Echo(kCutoffRegion);
     const auto region = RegionOf(page.mGenerator.mParams[kCutoffRegion].mData);
     EXPECT_LE(region.first, 0.25f);
     EXPECT_GE(region.second, 0.25f);
-    EXPECT_TRUE(cutoff->HasHighlight());
+    EXPECT_TRUE(Inside(*cutoff).HasHighlight());
 }
 
 TEST(GalleryHighlight, HoverOnlyTipsShowInEditModeOrPreview)

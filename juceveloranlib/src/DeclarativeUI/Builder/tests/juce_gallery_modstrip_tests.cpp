@@ -7,6 +7,7 @@
 
 #include "GalleryTestSupport.h"
 #include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/Quillon/LayerPartsOrganizer.h"
 #include "juceveloranlib/src/Quillon/ModKnobBg.h"
 #include "juceveloranlib/src/Quillon/ModPropertiesComp.h"
@@ -34,6 +35,7 @@ namespace
 namespace JVL = Veloran::JuceVeloranLib;
 namespace Q = JVL::Quillon;
 using Order = Q::LayerPartsOrganizer::Order;
+using Veloran::Inside;
 
 constexpr std::uint32_t kOrder = 41000;
 constexpr std::uint32_t kFirstRouting = 41001;
@@ -492,9 +494,9 @@ TEST(GalleryModstripStrip, TheStripListsTheRoutesOfItsSourceAndFollowsThem)
     EXPECT_EQ(strip->GetPanel(1)->getX(), 8 + 260 + 8);
     // Outside a zoomable component the strip takes the width of its panels and its help text.
     const int end = 8 + 2 * (260 + 8);
-    EXPECT_EQ(strip->GetHelp()->getX(), end);
-    EXPECT_GT(strip->GetHelp()->getWidth(), 16);
-    EXPECT_EQ(strip->getWidth(), end + strip->GetHelp()->getWidth());
+    EXPECT_EQ(Inside(*strip).GetHelp()->getX(), end);
+    EXPECT_GT(Inside(*strip).GetHelp()->getWidth(), 16);
+    EXPECT_EQ(strip->getWidth(), end + Inside(*strip).GetHelp()->getWidth());
     EXPECT_EQ(strip->GetPanel(0)->GetTitle()->GetText(), "CUTOFF");
     EXPECT_EQ(strip->GetPanel(0)->GetAmountSlider()->GetParamIdFromIdx(0), Route(kAmounts, 0, 1));
     EXPECT_NE(strip->GetPanel(0)->GetRemapSlider(), nullptr);

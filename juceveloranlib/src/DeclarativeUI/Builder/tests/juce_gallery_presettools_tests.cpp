@@ -5,6 +5,7 @@
 
 #include "GalleryPresetsSupport.h"
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
@@ -15,6 +16,7 @@
 #include "juceveloranlib/src/buttons/Button.h"
 
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -59,7 +61,7 @@ TEST(GalleryPresetTools, BuildsTheToolsOverTheBrowserAndShowsThem)
     ASSERT_NE(drop, nullptr);
     ASSERT_NE(one, nullptr);
     ASSERT_NE(two, nullptr);
-    EXPECT_EQ(drop->GetSlot(), 1);
+    EXPECT_EQ(Inside(*drop).GetSlot(), 1);
     auto* search = dynamic_cast<JVL::SmartSearchBarPresetBrowser*>(page.mBuilder.FindComponent("Preset Search"));
     ASSERT_NE(search, nullptr);
 

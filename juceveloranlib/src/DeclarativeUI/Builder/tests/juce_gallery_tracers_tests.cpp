@@ -5,6 +5,7 @@
 // was given, and the page's picture.
 
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/widgets/meters/SampleStreamTable.h"
 #include "juceveloranlib/src/widgets/meters/tests/MeterTestSupport.h"
 #include "juceveloranlib/src/widgets/tracers/CircularBandsViewer.h"
@@ -16,6 +17,7 @@
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -158,7 +160,7 @@ TEST(GalleryTracers, EachTraceFollowsItsData)
     auto& blob = page.Find<JVL::CircularBandsViewer>("Band Blob");
     blob.CreateBufferedImage();
     const float mean = (0.9f + 0.3f + 0.5f + 1.0f + 0.2f + 0.4f) / 6.0f;
-    EXPECT_NEAR(blob.GetShape().mLevel, std::pow(mean - 1.0f, 3.0f) + 1.0f, 1e-5f);
+    EXPECT_NEAR(Inside(blob).GetShape().mLevel, std::pow(mean - 1.0f, 3.0f) + 1.0f, 1e-5f);
 }
 
 TEST(GalleryTracers, Picture)

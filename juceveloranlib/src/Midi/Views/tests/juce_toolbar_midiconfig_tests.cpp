@@ -7,6 +7,7 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
 #include "juceveloranlib/src/Midi/Views/VeloranToolbarMidiConfig.h"
+#include "juceveloranlib/src/Midi/Views/tests/Inside.h"
 #include "juceveloranlib/src/Midi/Widgets/tests/RecordingMidiManager.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
@@ -26,6 +27,7 @@ namespace
 {
 using namespace FamilyTest;
 using JVL::VeloranToolbarMidiConfig;
+using Veloran::Inside;
 
 constexpr std::uint32_t kChangeParam = 40;
 
@@ -192,7 +194,7 @@ struct ToolbarEditor
         for (const std::vector<std::uint8_t>& record : mRecords)
         {
             JVL::MidiAssignmentChange change;
-            EXPECT_TRUE(JVL::MidiAssignmentChange::Decode(record.data(), record.size(), change));
+            EXPECT_TRUE(Inside(change).Decode(record.data(), record.size()));
             ids.push_back(change.mParamId);
         }
         return ids;
@@ -229,11 +231,11 @@ TEST(MidiAssignmentChangeRecord, LittleEndianLayout)
     EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin() + 12, bytes.end())),
               (std::vector<std::uint8_t>{0, 0, 0x80, 0x3E, 0, 0, 0x80, 0x3F, 1, 0, 0, 0}));
     JVL::MidiAssignmentChange read;
-    EXPECT_TRUE(JVL::MidiAssignmentChange::Decode(bytes.data(), bytes.size(), read));
+    EXPECT_TRUE(Inside(read).Decode(bytes.data(), bytes.size()));
     EXPECT_EQ(read.mParamId, change.mParamId);
     EXPECT_EQ(read.mMin, 0.25f);
     EXPECT_TRUE(read.mRelative);
-    EXPECT_FALSE(JVL::MidiAssignmentChange::Decode(bytes.data(), 23, read)) << "a record is exactly 24 bytes";
+    EXPECT_FALSE(Inside(read).Decode(bytes.data(), 23)) << "a record is exactly 24 bytes";
 }
 
 TEST(ToolbarMidiConfig, MenuEntriesFollowTheCurrentConfiguration)
@@ -297,7 +299,7 @@ TEST(ToolbarMidiConfig, SwitchingPublishesTheAssignmentsOfTheNewConfiguration)
     EXPECT_EQ(editor.mGenerator.mCalls, std::vector<std::string>(4, "data " + std::to_string(kChangeParam) + " 24"));
     JVL::MidiAssignmentChange last;
     const std::vector<std::uint8_t>& data = editor.mGenerator.mParams[kChangeParam].mData;
-    ASSERT_TRUE(JVL::MidiAssignmentChange::Decode(data.data(), data.size(), last));
+    ASSERT_TRUE(Inside(last).Decode(data.data(), data.size()));
     EXPECT_EQ(last.mParamId, 6) << "controller 64 is published after controller 7";
     EXPECT_EQ(last.mController, 64);
     EXPECT_EQ(last.mChannel, 1);

@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledBank.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/Inside.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
@@ -19,6 +20,7 @@ using JVL::SimpleFilledComponent;
 using JVL::SmartSearchBar;
 using JVL::ZoomableComponent;
 using Names = std::vector<std::string>;
+using Veloran::Inside;
 
 namespace
 {
@@ -56,7 +58,7 @@ TEST_F(Editor, AGridOfThreeColumns)
     EXPECT_EQ(panel.GetElement(2)->getX(), 207);
     EXPECT_EQ(panel.GetElement(3)->getX(), 0);
     EXPECT_EQ(panel.GetElement(3)->getY(), 30);
-    EXPECT_EQ(panel.GetRowCount(), 2);
+    EXPECT_EQ(Inside(panel).GetRowCount(), 2);
 }
 
 TEST_F(Editor, ThePanelHeightFollowsItsRows)

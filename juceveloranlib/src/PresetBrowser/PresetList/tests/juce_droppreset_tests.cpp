@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/DropPresetComponent.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/tests/Inside.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 
@@ -16,6 +17,7 @@ namespace
 {
 using namespace ButtonsTest;
 using JVL::DropPresetComponent;
+using Veloran::Inside;
 
 // A source of dragged presets: the paths it holds are what is dragged.
 class FakeDragSource : public juce::Component, public JVL::IPresetDragSource
@@ -213,6 +215,6 @@ TEST_F(DropPreset, ASlotThatIsNotANumberStopsTheBuild)
     }
     mHead = R"(<constants><string name="VOICE_SLOT" value="3"/></constants>)";
     ASSERT_TRUE(Build(R"( slot="VOICE_SLOT")")) << mBuilder->GetLastError();
-    EXPECT_EQ(Drop().GetSlot(), 3);
+    EXPECT_EQ(Inside(Drop()).GetSlot(), 3);
 }
 } // namespace

@@ -51,6 +51,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::EnvelopeEditor>
     Veloran::JuceVeloranLib::EnvelopeEditor& o;
 
     int GetSelected() const { return o.mSelected; }
+    const Veloran::JuceVeloranLib::EnvelopeEditor::Attributes& GetAttributes() const { return o.mAttributes; }
 };
 
 template <>

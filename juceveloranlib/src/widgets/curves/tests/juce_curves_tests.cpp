@@ -293,8 +293,8 @@ TEST_F(Envelopes, AttributesAndTheirErrors)
 {
     EXPECT_NE(BuildEnvelope(R"(y5-locked="2")").find("Env"), std::string::npos);
     ASSERT_EQ(BuildEnvelope(R"(mouse-precision="0" mouse-precision-finetune="abc")"), "built");
-    EXPECT_EQ(mEnvelope->GetAttributes().mMousePrecision, -1) << "0 would divide by zero";
-    EXPECT_EQ(mEnvelope->GetAttributes().mFinePrecision, -5);
+    EXPECT_EQ(Inside(*mEnvelope).GetAttributes().mMousePrecision, -1) << "0 would divide by zero";
+    EXPECT_EQ(Inside(*mEnvelope).GetAttributes().mFinePrecision, -5);
 }
 
 TEST_F(Envelopes, ThePicture)

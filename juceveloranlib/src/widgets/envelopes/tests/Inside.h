@@ -3,6 +3,7 @@
 // What the tests read inside this folder's widgets.
 
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
 #include "juceveloranlib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "juceveloranlib/src/widgets/envelopes/IMultiPointEnvelopeEditor.h"
 #include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
@@ -47,4 +48,12 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::NoteCurveEditor>
 
     int GetHits(int note) const { return o.mHits[static_cast<std::size_t>(note)]; }
     int GetHitHeight(int note) const { return o.mHitHeights[static_cast<std::size_t>(note)]; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::ADSREnvelope>
+{
+    Veloran::JuceVeloranLib::ADSREnvelope& o;
+
+    int GetStatus() const { return o.mStatus; }
 };

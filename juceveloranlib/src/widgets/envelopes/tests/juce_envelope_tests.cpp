@@ -746,14 +746,14 @@ TEST_F(Adsr, TheStatusSlotPicksTheEnvelopeByItsIndex)
     ASSERT_TRUE(amp->GetSlot("adsrenvelope_status", entry));
     const auto slot = boost::any_cast<std::function<void(int, int)>>(entry.mValue);
     slot(0, 1);
-    EXPECT_EQ(amp->GetStatus(), 3) << "envelope 1 is another one";
+    EXPECT_EQ(Inside(*amp).GetStatus(), 3) << "envelope 1 is another one";
     slot(1, 1);
-    EXPECT_EQ(amp->GetStatus(), 1);
+    EXPECT_EQ(Inside(*amp).GetStatus(), 1);
     // The index is an attribute by name too: renumbered, the envelope answers to another editor.
     EXPECT_EQ(amp->GetAttribute("index").ToInt(), 2);
     amp->SetAttribute("index", JVL::AttributeValue(1));
     slot(0, 3);
-    EXPECT_EQ(amp->GetStatus(), 3);
+    EXPECT_EQ(Inside(*amp).GetStatus(), 3);
     EXPECT_TRUE(amp->GetAttribute("linear-time").ToBool());
 }
 

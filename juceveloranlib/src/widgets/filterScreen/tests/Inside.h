@@ -14,6 +14,9 @@
 #include "juceveloranlib/src/widgets/filterScreen/SkarnFilterScreen.h"
 #include "juceveloranlib/src/widgets/filterScreen/TolkFilterScreen.h"
 
+#include <mutex>
+#include <vector>
+
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::LumoraShared::BrennFilterScreen>
 {
@@ -52,6 +55,14 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::IFilterScreen>
     const std::vector<float>& GetFillPolygon() const { return o.mFillPolygon; }
     // Rebuilds of the curve since creation.
     int GetBuildCount() const { return o.mBuildCount.load(); }
+    // Builds the curve now when it is due; the points (x in samples, y in pixels from the bottom).
+    std::vector<juce::Point<float>> GetCurvePoints() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(o.mLock);
+        if (o.mGeometryDirty || o.mStrokeVertices.empty())
+            o.BuildGeometry();
+        return o.mPoints;
+    }
 };
 
 template <>

@@ -111,6 +111,12 @@ TEST(FilterResponses, FormantsAndGateCorners)
 
 namespace
 {
+// The curve's points, built now when due.
+std::vector<juce::Point<float>> CurvePoints(Veloran::JuceVeloranLib::IFilterScreen& screen)
+{
+    return Inside(screen).GetCurvePoints();
+}
+
 Veloran::ParamMapping Linear(float min, float max)
 {
     return Veloran::ParamMapping(min, max, Veloran::PotardMappingUtils::kMappingLinear, 1.0f);
@@ -221,7 +227,7 @@ TEST_F(FilterModels, EachScreenFollowsItsOwnParameters)
     generator.HostSets(8, 0.8f);
     EXPECT_EQ(Inside(*phaser).GetStages(), 8);
     // Skarn: in modes 0 and 1 the width does not redraw, nor does a vertical drag edit it.
-    skarn->GetCurvePoints();
+    CurvePoints(*skarn);
     const int builds = Inside<JVL::IFilterScreen>(*skarn).GetBuildCount();
     generator.HostSets(6, 0.9f);
     EXPECT_EQ(Inside<JVL::IFilterScreen>(*skarn).GetBuildCount(), builds);
@@ -244,7 +250,7 @@ TEST_F(FilterModels, EachScreenFollowsItsOwnParameters)
              tolk, skarn, phaser, gate, formant, Find<Lumora::BrennFilterScreen>("Brenn"),
              Find<Lumora::Q47FilterScreen>("Q47"), Find<Lumora::Dask8FilterScreen>("Dask8")})
     {
-        const auto points = screen->GetCurvePoints();
+        const auto points = CurvePoints(*screen);
         EXPECT_EQ(points.size(), 400u) << screen->GetName();
         for (const auto& p : points)
             EXPECT_TRUE(std::isfinite(p.y)) << screen->GetName();

@@ -32,6 +32,12 @@ using Veloran::Inside;
 
 namespace
 {
+// The curve's points, built now when due.
+std::vector<juce::Point<float>> CurvePoints(Veloran::JuceVeloranLib::IFilterScreen& screen)
+{
+    return Inside(screen).GetCurvePoints();
+}
+
 constexpr float kPi2 = 6.2831855f;
 
 // The glow's blur programs come from the content's shaders, as in the product.
@@ -285,7 +291,7 @@ TEST_F(Screens, TheCurveIsPlacedOnTheDbAxisAndOutsideItTenPixelsAway)
     ASSERT_EQ(Inside<JVL::IFilterScreen>(*screen).GetSampleFrequencies().size(), 400u) << "two samples per pixel";
     EXPECT_FLOAT_EQ(Inside<JVL::IFilterScreen>(*screen).GetSampleFrequencies().front(), 20.0f);
     EXPECT_LT(Inside<JVL::IFilterScreen>(*screen).GetSampleFrequencies().back(), 20000.0f);
-    const std::vector<juce::Point<float>> points = screen->GetCurvePoints();
+    const std::vector<juce::Point<float>> points = CurvePoints(*screen);
     ASSERT_EQ(points.size(), 400u);
     std::vector<float> response(400, 0.0f);
     screen->ComputeResponse(Inside<JVL::IFilterScreen>(*screen).GetSampleFrequencies(), response);
@@ -316,7 +322,7 @@ TEST_F(Screens, TheCurveIsRebuiltOnlyWhenADrawnValueChanges)
     ASSERT_TRUE(Build(MultiModeXml(""))) << mBuilder.GetLastError();
     auto* screen = Find<MultiModeBiquadScreen>("Multi");
     ASSERT_NE(screen, nullptr);
-    screen->GetCurvePoints();
+    CurvePoints(*screen);
     const int built = Inside<JVL::IFilterScreen>(*screen).GetBuildCount();
     EXPECT_FALSE(Inside<JVL::IFilterScreen>(*screen).IsGeometryDirty());
     struct Case
@@ -339,7 +345,7 @@ TEST_F(Screens, TheCurveIsRebuiltOnlyWhenADrawnValueChanges)
     {
         generator.HostSets(c.id, c.value);
         EXPECT_EQ(Inside<JVL::IFilterScreen>(*screen).IsGeometryDirty(), c.redraws) << c.id << " " << c.value;
-        screen->GetCurvePoints();
+        CurvePoints(*screen);
         expected += c.redraws ? 1 : 0;
         EXPECT_EQ(Inside<JVL::IFilterScreen>(*screen).GetBuildCount(), expected) << c.id;
     }
@@ -412,11 +418,11 @@ TEST_F(Screens, TheCombResponseFollowsTheFormula)
         EXPECT_NEAR(out[0], c.expected, 0.05f) << c.feedForwardValue << " " << c.gainValue << " " << c.f;
     }
     const int built = Inside<JVL::IFilterScreen>(*comb).GetBuildCount();
-    comb->GetCurvePoints();
+    CurvePoints(*comb);
     generator.HostSets(12, 0.1f);
     generator.HostSets(13, 0.1f);
     EXPECT_FALSE(Inside<JVL::IFilterScreen>(*comb).IsGeometryDirty()) << "the controls' parameters do not redraw";
-    comb->GetCurvePoints();
+    CurvePoints(*comb);
     EXPECT_EQ(Inside<JVL::IFilterScreen>(*comb).GetBuildCount(), built + 1);
 }
 
@@ -779,7 +785,7 @@ TEST_F(Screens, EmptyScreensAndValuesOutsideTheRangeDrawNothingWrong)
     lfo->setSize(0, 50);
     lfo->UpdateChildrenBounds();
     EXPECT_TRUE(Inside<JVL::IFilterScreen>(*multi).GetSampleFrequencies().empty());
-    EXPECT_TRUE(multi->GetCurvePoints().empty());
+    EXPECT_TRUE(CurvePoints(*multi).empty());
     EXPECT_EQ(Inside<JVL::IFilterScreen>(*multi).GetFillPolygon().size(), 6u) << "only the three closing points";
     generator.HostSets(30, 0.5f);
     juce::Point<float> dot;

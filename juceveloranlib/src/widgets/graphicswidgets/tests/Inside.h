@@ -11,6 +11,8 @@
 #include "juceveloranlib/src/widgets/graphicswidgets/MsegPresetBrowser.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/ZoomRuler.h"
 
+#include <cstdint>
+
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::AutoScrollLabel>
 {
@@ -45,6 +47,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::LocalPresetComboboxBrowser>
     // The context of the menu shown last (its entries), until the next opening.
     const std::shared_ptr<Veloran::JuceVeloranLib::LocalPresetMenuContext>& GetLastMenu() const { return o.mLastMenu; }
     int GetSaveAsId() const { return o.mSaveAsId; }
+    int GetCurrentIndex() const { return o.mCurrentIndex; }
 };
 
 template <>
@@ -58,6 +61,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::LocalPresetManager>
     const std::string& GetLastErrorDetail() const { return o.mLastErrorDetail; }
     std::size_t GetCurrentPreset() const { return o.mCurrentPreset; }
     std::size_t GetCurrentTarget() const { return o.mCurrentTarget; }
+    std::int32_t GetLastError() const { return o.mLastError; }
 };
 
 template <>

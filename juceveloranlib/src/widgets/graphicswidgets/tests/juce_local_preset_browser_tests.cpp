@@ -192,7 +192,7 @@ TEST(LocalPresetComboboxBrowser, TheMenuListsFactoryThenUserPresetsAndChoosingOn
     EXPECT_FLOAT_EQ(editor.Value(kAttack), 0.5f);
     EXPECT_FLOAT_EQ(editor.Value(kRelease), 0.8f);
     EXPECT_EQ(editor.mPresets.mUndo.mCalls, (std::vector<std::string>{"begin 'Load Soft' 0", "end 0"}));
-    EXPECT_EQ(browser->GetCurrentIndex(), 3);
+    EXPECT_EQ(Inside(*browser).GetCurrentIndex(), 3);
     EXPECT_EQ(browser->GetText(), "Soft");
 
     // The current user preset can now be saved over.
@@ -225,7 +225,7 @@ TEST(LocalPresetComboboxBrowser, APressOnTheDeleteMarkAsksBeforeTheFileGoes)
         if (!c.mAsks)
         {
             EXPECT_FALSE(editor.Popup().isVisible()) << c.mAtWidth;
-            EXPECT_EQ(browser->GetCurrentIndex(), 1) << "loaded";
+            EXPECT_EQ(Inside(*browser).GetCurrentIndex(), 1) << "loaded";
             continue;
         }
         ASSERT_TRUE(editor.Popup().isVisible());
@@ -263,7 +263,7 @@ TEST(LocalPresetComboboxBrowser, SaveAsWritesAUserPresetAndSelectsIt)
     entry->SetEntryText("Swell");
     editor.ClickPopupButton(*popup, 0);
     EXPECT_TRUE(fs::is_regular_file(editor.UserFolder() / "Swell.env"));
-    EXPECT_EQ(browser->GetCurrentIndex(), 1);
+    EXPECT_EQ(Inside(*browser).GetCurrentIndex(), 1);
     EXPECT_EQ(browser->GetText(), "Swell");
 
     // The same name again: the error pop-up, the selection stays.
@@ -274,7 +274,7 @@ TEST(LocalPresetComboboxBrowser, SaveAsWritesAUserPresetAndSelectsIt)
     ASSERT_TRUE(editor.Popup().isVisible());
     EXPECT_EQ(editor.Popup().GetTitleComponent()->GetText(), "Error");
     EXPECT_EQ(editor.Popup().GetMessageComponent()->GetText(), "Preset already existing. Please choose another name.");
-    EXPECT_EQ(browser->GetCurrentIndex(), 1);
+    EXPECT_EQ(Inside(*browser).GetCurrentIndex(), 1);
 }
 
 TEST(LocalPresetComboboxBrowser, TheSlotsStepThroughThePresetsAndWrap)
@@ -298,7 +298,7 @@ TEST(LocalPresetComboboxBrowser, TheSlotsStepThroughThePresetsAndWrap)
             editor.menus.Answer(c.mStart + 1);
         }
         editor.Call<void()>(*browser, c.mSlot);
-        EXPECT_EQ(browser->GetCurrentIndex(), c.mIndex) << c.mSlot << " from " << c.mStart;
+        EXPECT_EQ(Inside(*browser).GetCurrentIndex(), c.mIndex) << c.mSlot << " from " << c.mStart;
         EXPECT_EQ(Inside(*editor.manager).GetCurrentPreset(), static_cast<std::size_t>(c.mIndex));
     }
 }
@@ -310,7 +310,7 @@ TEST(LocalPresetComboboxBrowser, WithNoPresetsTheStepSlotsDoNothing)
     ASSERT_NE(browser, nullptr) << editor.Error();
     editor.Call<void()>(*browser, "SetNextItem");
     editor.Call<void()>(*browser, "SetPreviousItem");
-    EXPECT_EQ(browser->GetCurrentIndex(), -1);
+    EXPECT_EQ(Inside(*browser).GetCurrentIndex(), -1);
 }
 
 TEST(LocalPresetComboboxBrowser, SubfoldersGetHeadersAndTheGlobalPresetKeepsItsMark)

@@ -182,7 +182,7 @@ TEST(LocalPresetManager, ListsFactoryThenUserPresetsWithDefaultFirstAndOnlyItsEx
     EXPECT_EQ(manager->GetPresetCount(), 6u);
     EXPECT_EQ(manager->GetPresetName(3), "Another");
     EXPECT_EQ(manager->GetPresetNameFromIdx(6), "");
-    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kFileNotFound);
+    EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kFileNotFound);
     EXPECT_EQ(manager->GetErrorMessage(), "File not found.");
 }
 
@@ -280,7 +280,7 @@ TEST(LocalPresetManager, SavesGoToTheUserFolderAndTheInstallationIsOnlyRead)
     EXPECT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Old", "Pluck"}));
     // An older version's name is taken for "Save As"; "Save" puts the user's own before it.
     EXPECT_FALSE(manager->SavePreset("Old", 0, true));
-    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kPresetAlreadyExists);
+    EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kPresetAlreadyExists);
     ASSERT_TRUE(manager->SavePreset("Old", 0, false)) << Inside(*manager).GetLastErrorDetail();
     EXPECT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Old", "Pluck"}));
     EXPECT_EQ(manager->GetPresetPathFromIdx(1), (editor.UserFolder() / "Old.env").string());
@@ -289,16 +289,16 @@ TEST(LocalPresetManager, SavesGoToTheUserFolderAndTheInstallationIsOnlyRead)
     ASSERT_TRUE(manager->RemovePreset(1)) << Inside(*manager).GetLastErrorDetail();
     EXPECT_EQ(manager->GetPresetPathFromIdx(1), (scratch.Folder() / "User" / "Old.env").string());
     EXPECT_FALSE(manager->RemovePreset(1));
-    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCannotWriteFile);
+    EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kCannotWriteFile);
     EXPECT_FALSE(manager->RemovePreset(0)) << "a factory file without a flag";
-    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kFactoryRemovalForbidden);
+    EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kFactoryRemovalForbidden);
     EXPECT_EQ(Listing(resources), before);
 
     // Without a user data folder nothing can be saved, and nothing is made.
     fs::remove_all(editor.UserData());
     manager->SetUserFolder({});
     EXPECT_FALSE(manager->SavePreset("Pluck", 0, false));
-    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCannotCreateFile);
+    EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kCannotCreateFile);
     EXPECT_FALSE(fs::exists(editor.UserData()));
     EXPECT_EQ(Listing(resources), before);
 }
@@ -413,7 +413,7 @@ TEST(LocalPresetManager, LoadPreviousStepsBackAndFailsForAnIndexBeyondTheLists)
             ASSERT_TRUE(manager->RemovePreset(manager->GetPresetCount() - 1));
         CallSlot<void()>(*manager, "LoadPrevious");
         EXPECT_EQ(Inside(*manager).GetCurrentPreset(), step.current);
-        EXPECT_EQ(manager->GetLastError(), step.error) << Inside(*manager).GetLastErrorDetail();
+        EXPECT_EQ(Inside(*manager).GetLastError(), step.error) << Inside(*manager).GetLastErrorDetail();
     }
 }
 
@@ -426,11 +426,11 @@ TEST(LocalPresetManager, NamesThatWouldLeaveTheUserFolderAreRefused)
          std::vector<std::string>{"", ".", "..", "../escape", "Pads/Warm", "a\\b", std::string("nul\0x", 5)})
     {
         EXPECT_FALSE(manager->SavePreset(name, 0, false)) << name;
-        EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kInvalidFileName) << name;
+        EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kInvalidFileName) << name;
     }
     EXPECT_FALSE(fs::exists(editor.UserFolder().parent_path() / "escape.env"));
     EXPECT_FALSE(manager->SavePreset("Fine", 5, false)) << "no such target";
-    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCannotCreateFile);
+    EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kCannotCreateFile);
 }
 
 // Each damaged file is refused whole: no parameter moves, the error says
@@ -462,7 +462,7 @@ TEST(LocalPresetManager, ADamagedFileChangesNothingAndTheOthersStillLoad)
         manager->Refresh();
         ASSERT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Bad", "Good"}));
         EXPECT_FALSE(manager->LoadPreset(0, 0));
-        EXPECT_EQ(manager->GetLastError(), c.error) << Inside(*manager).GetLastErrorDetail();
+        EXPECT_EQ(Inside(*manager).GetLastError(), c.error) << Inside(*manager).GetLastErrorDetail();
         EXPECT_NE(Inside(*manager).GetLastErrorDetail().find("Bad.env"), std::string::npos)
             << Inside(*manager).GetLastErrorDetail();
         EXPECT_FLOAT_EQ(editor.Value(kAttack1), 0.2f);
@@ -476,7 +476,7 @@ TEST(LocalPresetManager, ADamagedFileChangesNothingAndTheOthersStillLoad)
     // A count that disagrees with the params is refused too.
     Write(editor.UserFolder() / "Bad.env", "<rootnode><size nb-params=\"3\"/><param value=\"0.5\"/></rootnode>");
     EXPECT_FALSE(manager->LoadPreset(0, 0));
-    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCorruptedFile);
+    EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kCorruptedFile);
     // A listed file removed behind the manager's back.
     fs::remove(editor.UserFolder() / "Bad.env");
     EXPECT_FALSE(manager->LoadPreset(0, 0));
@@ -495,7 +495,7 @@ TEST(LocalPresetManager, ErrorLinesNameTheirOperation)
     ASSERT_EQ(manager->GetUserPresets(), std::vector<std::string>{"Bad"});
     GraphicsTest::ChannelLog log("Local Preset Manager");
     EXPECT_FALSE(manager->LoadPreset(7, 0));
-    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kFileNotFound);
+    EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kFileNotFound);
     EXPECT_FALSE(manager->LoadPreset(0, 0));
     const std::string scope = " [ Veloran::JuceVeloranLib::LocalPresetManager::";
     EXPECT_EQ(log.Count(scope + "GetPresetPathFromIdx ]  Preset idx out of bounds."), 1);
@@ -530,7 +530,7 @@ TEST(LocalPresetManager, AnInvalidPresetLogsItsFixedTextAndTheFileApart)
         ASSERT_FALSE(path.empty());
         GraphicsTest::ChannelLog log("Local Preset Manager");
         EXPECT_FALSE(manager->LoadPreset(0, 0));
-        EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCorruptedFile);
+        EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kCorruptedFile);
         std::vector<std::string> lines;
         for (const logtest::LogLine& line : log.mLines)
         {
@@ -635,7 +635,7 @@ TEST(LocalPresetManager, FactoryPresetsCannotBeRemovedUserOnesCan)
     EXPECT_EQ(manager->GetFactoryPresets(), (std::vector<std::string>{"Locked", "Unmarked"}));
     EXPECT_EQ(manager->GetUserPresets(), std::vector<std::string>{"Marked"});
     EXPECT_FALSE(manager->RemovePreset(7));
-    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kFileNotFound);
+    EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kFileNotFound);
 
     // A file whose flag cannot be read stays.
     const std::vector<DamagedFile> cases = {
@@ -649,7 +649,7 @@ TEST(LocalPresetManager, FactoryPresetsCannotBeRemovedUserOnesCan)
         manager->Refresh();
         ASSERT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Broken", "Marked"}));
         EXPECT_FALSE(manager->RemovePreset(2));
-        EXPECT_EQ(manager->GetLastError(), c.error) << Inside(*manager).GetLastErrorDetail();
+        EXPECT_EQ(Inside(*manager).GetLastError(), c.error) << Inside(*manager).GetLastErrorDetail();
         EXPECT_TRUE(fs::exists(scratch.UserFolder() / "Broken.env"));
     }
 }

@@ -42,6 +42,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Oscilloscope>
     int GetRedrawCount() const { return o.mRedrawCount; }
     bool IsReading() const { return o.isTimerRunning(); }
     bool IsLookingForStream() const { return o.mInitTimer.isTimerRunning(); }
+    float GetSampleRate() const { return o.mSampleRate; }
 };
 
 template <>

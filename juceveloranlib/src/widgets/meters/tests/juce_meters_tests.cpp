@@ -598,7 +598,7 @@ TEST_F(Meters, TheScopeReadsItsStreamByIdAndHoldsTheWaveStill)
         MeterTest::TestStream broken(mStreams, 8, 1e7f);
         SetData(5, MeterTest::StreamValue(8));
         EXPECT_TRUE(Inside(*scope).IsReading());
-        EXPECT_EQ(scope->GetSampleRate(), 44100.0f);
+        EXPECT_EQ(Inside(*scope).GetSampleRate(), 44100.0f);
         EXPECT_EQ(Inside(*scope).GetPeriodSamples(), 100);
         SetData(5, MeterTest::StreamValue(7));
     }

@@ -17,6 +17,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::BrowsableVelocityEditor>
     const std::string& GetCurrentProfile() const { return o.mCurrentName; }
     // The menu while it is open, else none.
     std::shared_ptr<JuceVeloranLib::VelocityCurvePopupMenu> GetOpenMenu() const { return o.mOpenMenu.lock(); }
+    int GetCurrentIndex() const { return o.mCurrentIndex; }
 };
 
 template <>

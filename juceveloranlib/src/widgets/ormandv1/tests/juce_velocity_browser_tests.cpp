@@ -124,7 +124,7 @@ TEST_F(Browser, AProfileLoadsIntoTheEditorAndBadOnesChangeNothing)
     EXPECT_NEAR(points[1].second, 0.3f, 0.02f);
     EXPECT_FALSE(mEditor->mModified);
     EXPECT_EQ(Inside(*mBrowser).GetCurrentProfile(), "soft");
-    EXPECT_EQ(mBrowser->GetCurrentIndex(), 2);
+    EXPECT_EQ(Inside(*mBrowser).GetCurrentIndex(), 2);
     EXPECT_NEAR(generator.mParams[kPoints].mValue, 3.0f / kPairs, 1e-6f) << "the count is written";
     const auto& calls = generator.mCalls;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin " + std::to_string(kPoints)), 1);

@@ -36,6 +36,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::ReverbScreen>
     Veloran::JuceVeloranLib::ReverbScreen& o;
 
     float GetFill() const { return o.mFill; }
+    float GetSize() const { return o.mSize; }
+    juce::Colour GetColour() const { return o.mColour; }
 };
 
 template <>

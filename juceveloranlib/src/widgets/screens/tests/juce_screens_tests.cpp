@@ -265,10 +265,10 @@ TEST_F(Screens, TheReverbScreenFollowsItsTwoParametersAndClicksOnPress)
         << mBuilder.GetLastError();
     auto* screen = Find<JVL::ReverbScreen>("Room");
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->GetColour(), juce::Colour(0xFF55C1FFu));
+    EXPECT_EQ(Inside(*screen).GetColour(), juce::Colour(0xFF55C1FFu));
     EXPECT_FLOAT_EQ(Inside(*screen).GetFill(), 1.0f);
     generator.HostSets(2, 0.75f);
-    EXPECT_FLOAT_EQ(screen->GetSize(), 0.75f);
+    EXPECT_FLOAT_EQ(Inside(*screen).GetSize(), 0.75f);
     Show();
     ComponentsTest::RecordingListener listener;
     screen->AddListener(&listener);

@@ -22,6 +22,7 @@
 #include "juceveloranlib/src/widgets/shapes/MsegRegenDrawingFeature.h"
 #include "juceveloranlib/src/widgets/shapes/ShapeScreen.h"
 #include "juceveloranlib/src/widgets/shapes/ShapesFactory.h"
+#include "juceveloranlib/src/widgets/shapes/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ namespace Grain = JVL::GrainShapes;
 namespace Grid = JVL::MsegGrid;
 using Regen = JVL::MsegRegenDrawingFeature<JVL::BasicMultiPointEnvelopEditor>;
 using LoopableRegen = JVL::MsegRegenDrawingFeature<JVL::LoopableMultipointEnvelopEditor>;
+using Veloran::Inside;
 
 namespace
 {
@@ -626,7 +628,7 @@ TEST_F(Dispersion, ParameterCountsAndNames)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetLedCount(), 4u);
     EXPECT_EQ(panel->GetBlockCount(), 3u);
-    EXPECT_EQ(panel->GetSlider(3).getBounds(), juce::Rectangle<int>(590, 0, 70, 100));
+    EXPECT_EQ(Inside(*panel).GetSlider(3).getBounds(), juce::Rectangle<int>(590, 0, 70, 100));
     EXPECT_EQ(panel->GetSelection().getName(), "Disp_ParameterSelection");
     EXPECT_EQ(panel->GetImportButton().getBounds(), juce::Rectangle<int>(200, 120, 100, 70));
 
@@ -651,23 +653,23 @@ TEST_F(Dispersion, SlidersShowTheSelectedBlockAndADragWritesItInOneGesture)
     auto* panel = Find<JVL::DispersionPanel>("Disp");
     ASSERT_NE(panel, nullptr);
     Show();
-    EXPECT_FLOAT_EQ(panel->GetSlider(0).GetValue(), 0.1f);
-    EXPECT_EQ(panel->GetSlider(1).GetText(), "-0.250000");
+    EXPECT_FLOAT_EQ(Inside(*panel).GetSlider(0).GetValue(), 0.1f);
+    EXPECT_EQ(Inside(*panel).GetSlider(1).GetText(), "-0.250000");
     Calls();
     // Changing the selection reloads the sliders without writing any block.
     mGenerator.HostSets(kSelection, 0.5f);
-    EXPECT_FLOAT_EQ(panel->GetSlider(0).GetValue(), 0.2f);
+    EXPECT_FLOAT_EQ(Inside(*panel).GetSlider(0).GetValue(), 0.2f);
     EXPECT_EQ(Count(Calls(), "data "), 0);
     // So does a choice in the drop-down's menu of the three blocks.
     panel->GetSelection().OnMenuResult(3);
     EXPECT_EQ(panel->GetSelected(), 2);
-    EXPECT_FLOAT_EQ(panel->GetSlider(0).GetValue(), 0.3f);
+    EXPECT_FLOAT_EQ(Inside(*panel).GetSlider(0).GetValue(), 0.3f);
     panel->GetSelection().OnMenuResult(2);
-    EXPECT_FLOAT_EQ(panel->GetSlider(0).GetValue(), 0.2f);
+    EXPECT_FLOAT_EQ(Inside(*panel).GetSlider(0).GetValue(), 0.2f);
     EXPECT_EQ(Count(Calls(), "data "), 0);
 
     // 50 pixels up from 0.5 on voice 2 of the second block.
-    Drag(panel->GetSlider(2), {{35, 50}, {35, 30}, {35, 0}});
+    Drag(Inside(*panel).GetSlider(2), {{35, 50}, {35, 30}, {35, 0}});
     EXPECT_NEAR(Block(1)[2], 1.0f, 1e-5f);
     EXPECT_NEAR(Block(1)[0], 0.2f, 1e-6f);
     EXPECT_NEAR(Block(0)[2], 0.5f, 1e-6f) << "other blocks stay";
@@ -678,8 +680,8 @@ TEST_F(Dispersion, SlidersShowTheSelectedBlockAndADragWritesItInOneGesture)
     ExpectBalancedGestures(calls);
 
     // A double click sets the voice to 0 and writes the block once.
-    DoubleClick(panel->GetSlider(1), {35, 50});
-    EXPECT_FLOAT_EQ(panel->GetSlider(1).GetValue(), 0.0f);
+    DoubleClick(Inside(*panel).GetSlider(1), {35, 50});
+    EXPECT_FLOAT_EQ(Inside(*panel).GetSlider(1).GetValue(), 0.0f);
     EXPECT_FLOAT_EQ(Block(1)[1], 0.0f);
     calls = Calls();
     EXPECT_EQ(Count(calls, "data 202"), 1) << testing::PrintToString(calls);
@@ -754,7 +756,7 @@ TEST_F(Dispersion, ExportAndImportRestoreTheBlocks)
     chooser.Answer(path);
     EXPECT_EQ(Block(0), (std::vector<float>{0.1f, -0.25f, 0.5f, 0.0f}));
     EXPECT_EQ(Block(2), (std::vector<float>{0.3f, -0.25f, 0.5f, 0.0f}));
-    EXPECT_FLOAT_EQ(panel->GetSlider(0).GetValue(), 0.1f) << "the sliders show the imported block";
+    EXPECT_FLOAT_EQ(Inside(*panel).GetSlider(0).GetValue(), 0.1f) << "the sliders show the imported block";
 
     // Unknown names change nothing; a short line is padded and a long one cut to
     // the block's size; values that are no number are left out.

@@ -16,6 +16,7 @@
 #include "juceveloranlib/src/widgets/tracers/FeedbackTracer.h"
 #include "juceveloranlib/src/widgets/tracers/StreamFeedbackTracer.h"
 #include "juceveloranlib/src/widgets/tracers/TracersFactory.h"
+#include "juceveloranlib/src/widgets/tracers/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ using namespace ViewsTest;
 using JVL::CircularBandsViewer;
 using JVL::FeedbackTracer;
 using JVL::StreamFeedbackTracer;
+using Veloran::Inside;
 
 namespace
 {
@@ -478,7 +480,7 @@ TEST_F(Tracers, ABandChangeOnlyMarksTheShapeWhichTheNextFrameRebuildsOnce)
     blob.paintEntireComponent(g, true);
     EXPECT_EQ(blob.GetRebuildCount(), before + 1);
     EXPECT_EQ(blob.GetValues(), (std::vector<float>{1.0f, 0.0f, 1.0f, 0.0f}));
-    EXPECT_FLOAT_EQ(blob.GetShape().mLevel, 0.875f);
+    EXPECT_FLOAT_EQ(Inside(blob).GetShape().mLevel, 0.875f);
 }
 
 // ---- Stream feedback tracer ---------------------------------------------------------------------
@@ -548,7 +550,7 @@ TEST_F(Tracers, TheStreamTracerTakesWholeColumnsOfItsStreams)
     generator.mParams[kValue].mData = MeterTest::StreamValue(8);
     ASSERT_TRUE(Build(kStreamTracer)) << mBuilder->GetLastError();
     auto& tracer = Find<StreamFeedbackTracer>("Streams");
-    EXPECT_FLOAT_EQ(tracer.GetSampleRate(), 48000.0f);
+    EXPECT_FLOAT_EQ(Inside(tracer).GetSampleRate(), 48000.0f);
     ASSERT_EQ(tracer.GetStreams().size(), 2u);
     EXPECT_EQ(tracer.GetStreams()[0].mHistory.size(), 144000u);
     tracer.BuildFrame();
@@ -576,12 +578,12 @@ TEST_F(Tracers, AnUnconnectedStreamKeepsTheTracerPollingSlowly)
     auto& tracer = Find<StreamFeedbackTracer>("Streams");
     tracer.timerCallback();
     EXPECT_EQ(tracer.getTimerInterval(), StreamFeedbackTracer::kIdleMs);
-    EXPECT_FLOAT_EQ(tracer.GetSampleRate(), 0.0f);
+    EXPECT_FLOAT_EQ(Inside(tracer).GetSampleRate(), 0.0f);
     MeterTest::TestStream audio(mStreams, 7, 44100.0f);
     MeterTest::TestStream value(mStreams, 8, 44100.0f);
     tracer.timerCallback();
     EXPECT_EQ(tracer.getTimerInterval(), StreamFeedbackTracer::kPullMs) << "connected once the streams exist";
-    EXPECT_FLOAT_EQ(tracer.GetSampleRate(), 44100.0f);
+    EXPECT_FLOAT_EQ(Inside(tracer).GetSampleRate(), 44100.0f);
     mRoot.removeFromDesktop();
     Pump(2000, [&] { return !tracer.isTimerRunning(); });
     EXPECT_FALSE(tracer.isTimerRunning()) << "closed, the tracer's timer stops";

@@ -5,10 +5,12 @@
 #include "juceveloranlib/src/windows/AboutPanel.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 using namespace WindowsTest;
 using JVL::MessagePopup;
 using JVL::ZTopLevelComponent;
+using Veloran::Inside;
 
 namespace
 {
@@ -64,7 +66,7 @@ TEST(TopLevel, PlainOneOpensCentredWithoutDarkeningAndIgnoresClicksAndEscape)
     EXPECT_TRUE(top->IsOpen());
     EXPECT_EQ(top->getBounds(), juce::Rectangle<int>(150, 110, 100, 80));
     EXPECT_EQ(top->GetTransparentPanel().getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
-    EXPECT_EQ(top->GetTransparentPanel().GetOverlayColour(), juce::Colour(0x00FFFFFFu));
+    EXPECT_EQ(Inside(top->GetTransparentPanel()).GetOverlayColour(), juce::Colour(0x00FFFFFFu));
     EXPECT_EQ(editor.Focused(), top);
     editor.Click(top->GetTransparentPanel(), {5, 5});
     EXPECT_TRUE(top->IsOpen());
@@ -108,7 +110,7 @@ TEST(TopLevel, AttributesAsATable)
         EXPECT_EQ(top->GetBehaviourFlags(), c.flags) << c.attributes;
         EXPECT_EQ(top->GetDarkeningColour(), juce::Colour(c.darkening)) << c.attributes;
         top->Show();
-        EXPECT_EQ(top->GetTransparentPanel().GetOverlayColour(),
+        EXPECT_EQ(Inside(top->GetTransparentPanel()).GetOverlayColour(),
                   juce::Colour((c.flags & 8) != 0 ? c.darkening : 0x00FFFFFFu))
             << c.attributes;
     }
@@ -283,7 +285,7 @@ TEST(MessagePopup, FindsItsPartsAndResetsToOneOkButton)
     EXPECT_FALSE(popup->GetButton(1)->isVisible());
     EXPECT_FALSE(popup->GetButton(2)->isVisible());
     EXPECT_FALSE(popup->GetCheckbox()->isVisible());
-    EXPECT_EQ(popup->GetTransparentPanel().GetOverlayColour(), juce::Colour(0x80000000u));
+    EXPECT_EQ(Inside(popup->GetTransparentPanel()).GetOverlayColour(), juce::Colour(0x80000000u));
     editor.Click(*popup->GetButton(0));
     EXPECT_FALSE(popup->isVisible());
     EXPECT_FALSE(popup->GetTransparentPanel().isVisible());

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/windows/Dialog.h"
 #include "juceveloranlib/src/windows/OpenPanels.h"
 #include "juceveloranlib/src/windows/Window.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 #include <boost/any.hpp>
 #include <boost/signals2.hpp>
@@ -14,9 +15,16 @@ using namespace WindowsTest;
 using JVL::OkCancelDialog;
 using JVL::VeloranDialog;
 using JVL::ZWindow;
+using Veloran::Inside;
 
 namespace
 {
+// The description label of any dialog.
+juce::Label& Description(VeloranDialog& dialog)
+{
+    return Inside(dialog).GetDescription();
+}
+
 const std::string kPanelStart =
     R"(<smartcomponent title="Panel" x="0" y="0" w="400" h="300" bg-color="FF30343A">
   <button title="Behind" x="10" y="10" w="100" h="24" bg-color="FF5E5E62" text="Behind" font="Inter-Regular.ttf" fontsize="14"/>
@@ -160,7 +168,7 @@ TEST(Dialog, ButtonRowLayout)
     EXPECT_EQ(one.GetActionButton(0)->getBounds(), juce::Rectangle<int>(300, 123, 80, 22));
     one.SetDescription("", 20);
     one.AddTextEditor("name", "Name", "", 25, 10, [](VeloranDialog&) { return true; });
-    EXPECT_EQ(one.GetTextEditor(0)->getY(), one.GetDescription().getY() + 5);
+    EXPECT_EQ(one.GetTextEditor(0)->getY(), Description(one).getY() + 5);
 }
 
 TEST(Dialog, ModalRunEndsWithTheAcceptedButtonAndBlocksTheEditor)
@@ -361,7 +369,7 @@ TEST(OkCancelDialog, DefaultsFromXml)
     auto* dialog = editor.Find<OkCancelDialog>("Confirm");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetTitle(), "Delete");
-    EXPECT_EQ(dialog->GetDescription().getText(), "Delete the preset?");
+    EXPECT_EQ(Description(*dialog).getText(), "Delete the preset?");
     EXPECT_EQ(dialog->GetActionButton(0)->getButtonText(), "Don't show this again");
     EXPECT_FALSE(dialog->GetActionButton(0)->isVisible());
     EXPECT_EQ(dialog->GetCancelButton().getButtonText(), "Cancel");
@@ -402,9 +410,9 @@ TEST(OkCancelDialog, NameEditorValidatesOnReturnAndOk)
     editor.Click(dialog.GetOkButton());
     editor.Pump(20);
     EXPECT_TRUE(dialog.IsDialogOpen());
-    EXPECT_EQ(dialog.GetDescription().getText(), "Please use alphanumeric characters or any of ' _-.&(){}[]'");
+    EXPECT_EQ(Description(dialog).getText(), "Please use alphanumeric characters or any of ' _-.&(){}[]'");
     EXPECT_FALSE(dialog.GetOkButton().isEnabled());
-    EXPECT_EQ(dialog.GetDescription().findColour(juce::Label::textColourId), juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(Description(dialog).findColour(juce::Label::textColourId), juce::Colour(0xFFFF0000u));
     // Typing enables Ok again; the red description stays.
     name.setText("", true);
     editor.Focus(name);
@@ -413,7 +421,7 @@ TEST(OkCancelDialog, NameEditorValidatesOnReturnAndOk)
     editor.Key(juce::KeyPress(juce::KeyPress::returnKey));
     editor.Pump(20);
     EXPECT_TRUE(dialog.IsDialogOpen());
-    EXPECT_EQ(dialog.GetDescription().getText(), "A name cannot begin or end with a dot or a space");
+    EXPECT_EQ(Description(dialog).getText(), "A name cannot begin or end with a dot or a space");
     name.setText("", true);
     Type(editor, std::string(40, 'x'));
     EXPECT_EQ(name.getText().length(), 32);

@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLRenderedSmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/opengl/Inside.h"
 
 #include <atomic>
 #include <cmath>
@@ -14,6 +15,7 @@
 
 using namespace ComponentsTest;
 using namespace juce::gl;
+using Veloran::Inside;
 
 namespace
 {
@@ -282,7 +284,7 @@ TEST(OpenGLWindow, TheVersionIsReadOnTheRenderThreadAndHandedToTheMessageThread)
     GLWindow window(160, 100);
     ChannelLog log("gui");
     ASSERT_TRUE(window.Start()) << "no OpenGL context under Xvfb";
-    const std::string version = window.mHolder->GetVersionText();
+    const std::string version = Inside(*window.mHolder).GetVersionText();
     ASSERT_FALSE(version.empty());
     EXPECT_GE(version[0], '2');
     EXPECT_EQ(log.Count(std::string("Found OpenGl version : ") + version[0]), 1);

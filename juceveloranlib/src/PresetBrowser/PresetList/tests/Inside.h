@@ -1,0 +1,16 @@
+#pragma once
+
+// What the tests read inside this folder's classes.
+
+#include "basictools/TestAccess.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/DropPresetComponent.h"
+
+#include <cstdint>
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DropPresetComponent>
+{
+    Veloran::JuceVeloranLib::DropPresetComponent& o;
+
+    std::int32_t GetSlot() const { return o.mSlot; }
+};

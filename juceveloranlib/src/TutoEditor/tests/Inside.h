@@ -1,0 +1,23 @@
+#pragma once
+
+// What the tests read inside this folder's classes.
+
+#include "basictools/TestAccess.h"
+#include "juceveloranlib/src/TutoEditor/TutoStepItem.h"
+#include "juceveloranlib/src/windows/Dialog.h"
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::TutoEditor::TutoStepItem>
+{
+    Veloran::JuceVeloranLib::TutoEditor::TutoStepItem& o;
+
+    juce::Label& GetStepLabel() { return o.mStep; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::VeloranDialog>
+{
+    Veloran::JuceVeloranLib::VeloranDialog& o;
+
+    juce::Label& GetDescription() const { return o.mDescription; }
+};
