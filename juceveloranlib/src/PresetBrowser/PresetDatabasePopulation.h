@@ -7,6 +7,7 @@
 // on a worker thread of its own, coordinated with other plug-in instances
 // through the "DBUpdate" and "UpdateCounter" status rows.
 
+#include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
@@ -202,11 +203,10 @@ public:
                                      std::map<std::pair<std::string, std::string>, std::int32_t>& keys,
                                      bool useTransaction);
 
-    // The canonical slash text of the presets root (no trailing slash).
-    const std::string& GetPresetsRoot() const { return mRoot; }
     PresetBrowserModel& GetModel() { return mModel; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool ScanFile(const std::string& path, bool isRegularFile, KnownPresetFiles& known, PresetScanBatch& batch);
     // The lookup names a batch meets, in one transaction.
     void AddBatchNames(const PresetScanBatch& batch);

@@ -2,6 +2,8 @@
 // The model side of one filter category of the preset browser: the names its
 // panels list, the selection, the names that still match the other filters,
 // the descriptions, and the SQL that fills these and restricts the search.
+#include "basictools/TestAccess.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -152,8 +154,6 @@ public:
 
     const std::vector<std::string>& GetNames() const { return mNames; }
     const std::set<std::string>& GetSelectedSet() const { return mSelectedNames; }
-    const std::set<std::string>& GetMatchingNames() const { return mMatchingNames; }
-    const std::map<std::string, std::string>& GetDescriptions() const { return mDescriptions; }
     const std::string& GetDisplayName() const { return mDisplayName; }
     std::int32_t GetFocusedIndex() const { return mFocusedIndex; }
     bool IsEnabled() const { return mEnabled; }
@@ -165,6 +165,9 @@ public:
     // Plain flags the owner and the browser view write directly.
     bool mOffered = true;
     bool mFilterVisible = true;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 
 protected:
     // The walk of GetNextAvailableIndex over any list.

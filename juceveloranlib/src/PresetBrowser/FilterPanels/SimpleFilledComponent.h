@@ -2,6 +2,7 @@
 // The view base of every filter panel of the preset browser: a grid or a flow
 // of toggle elements showing names, with paging, titles, separators, keyboard
 // navigation and the signals and slots that GUI XML connects. Message thread.
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
@@ -115,7 +116,6 @@ public:
 
     // ---- Reading ------------------------------------------------------------------------------------
     std::size_t GetCount() const { return mCount; }
-    std::size_t GetElementCount() const { return mElements.size(); }
     EditableButton* GetElement(std::size_t index) const
     {
         return index < mElements.size() ? mElements[index].get() : nullptr;
@@ -123,7 +123,6 @@ public:
     // The element's index, or -1 when the component is none of them.
     std::int64_t GetElementIndex(const juce::Component* component) const { return IndexOf(component); }
     std::int64_t GetRowCount() const { return mRowCount; }
-    std::size_t GetFocusedIndex() const { return mFocusedIndex; }
     const std::vector<std::pair<std::string, bool>>& GetChanges() const { return mChanges; }
     // The name of an element's title component.
     std::string TitleName(const std::string& text) const { return GetName() + " title " + text; }
@@ -203,6 +202,9 @@ public:
     std::optional<std::int32_t> mHighlightedIndex;
     // The nearest zoomable ancestor, which scrolls to the highlighted element.
     juce::Component::SafePointer<ZoomableComponent> mZoomable;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 
 protected:
     void ConfigureElement(EditableButton& element);

@@ -4,6 +4,7 @@
 // Tinted while a preset is over it; when a drag starts anywhere it flashes
 // its drag colour and fades it out, to show that presets may be dropped
 // here. A drag-only area tells of drags and never takes a drop.
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -48,13 +49,12 @@ public:
     void FadeStep();
 
     std::int32_t GetSlot() const { return mSlot; }
-    bool IsFading() const { return isTimerRunning(); }
-    const juce::Colour& GetCurrentColour() const { return mCurrentColour; }
 
     juce::Colour mDragColour;
     juce::Colour mNormalColour;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override { FadeStep(); }
     void Tint(const juce::Colour& colour);
 

@@ -1,5 +1,6 @@
 // The pack lists in their listing modes, the search, the genre filters and
 // the conditions they hand to the store's queries.
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,10 @@ TEST_F(StoreFiltersTest, ListingModesAndDateOrder)
     EXPECT_EQ(Listed(Store().GetPromotionPacks()), (std::vector<std::string>{"Night's Bass", "Free Keys"}));
     EXPECT_EQ(Listed(Store().GetFreePacks()), (std::vector<std::string>{"Free Keys"}));
     // The name table covers every pack.
-    EXPECT_EQ(Store().GetFreePacks().GetPackProductIds().size(), 3u);
-    EXPECT_EQ(Store().GetFreePacks().GetPackProductIds().at("Night's Bass"), 2);
+    EXPECT_EQ(Veloran::Inside(static_cast<PacksController&>(Store().GetFreePacks())).GetPackProductIds().size(), 3u);
+    EXPECT_EQ(
+        Veloran::Inside(static_cast<PacksController&>(Store().GetFreePacks())).GetPackProductIds().at("Night's Bass"),
+        2);
     // Promotions are shown beside the collection.
     EXPECT_EQ(mPanel.Signals("ShowPromos").back(), "ShowPromos 1");
     EXPECT_EQ(mPanel.Signals("collection").back(), "collection 10");

@@ -12,15 +12,18 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
+#include "juceveloranlib/src/Midi/Views/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetInfoViewer.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/TagsController.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
@@ -1859,13 +1862,13 @@ protected:
     }
     int RowCount()
     {
-        return OnMessageThread([&] { return static_cast<int>(List().GetRows().size()); });
+        return OnMessageThread([&] { return static_cast<int>(Veloran::Inside(List()).GetRows().size()); });
     }
     // What the parameter's row shows, "channel/controller control"; empty without a row.
     std::string RowOf(ParamId id)
     {
         return OnMessageThread([&] {
-            for (const Veloran::JuceVeloranLib::MidiAssignmentRow& row : List().GetRows())
+            for (const Veloran::JuceVeloranLib::MidiAssignmentRow& row : Veloran::Inside(List()).GetRows())
                 if (row.mParamId == static_cast<std::int32_t>(id))
                     return row.GetText(0) + "/" +
                            (row.mControllerWidget != nullptr ? row.mControllerWidget->GetStoredText()
@@ -1878,7 +1881,7 @@ protected:
     int RowOfController(int controller)
     {
         return OnMessageThread([&] {
-            const auto& rows = List().GetRows();
+            const auto& rows = Veloran::Inside(List()).GetRows();
             for (std::size_t i = 0; i < rows.size(); ++i)
                 if (rows[i].mControllerNumber == controller && rows[i].mChannel == 0)
                     return static_cast<int>(i);
@@ -1924,7 +1927,7 @@ protected:
     juce::Point<int> MinCellPoint(int row)
     {
         return OnMessageThread([&] {
-            const auto& cell = *List().GetRows()[static_cast<std::size_t>(row)].mMinSlider;
+            const auto& cell = *Veloran::Inside(List()).GetRows()[static_cast<std::size_t>(row)].mMinSlider;
             return cell.getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
         });
     }
@@ -2020,11 +2023,13 @@ TEST_F(DemoMidiPageTest, ADragOnARowsMinimumCellRaisesItsRangesMinimum)
     ASSERT_TRUE(RowShows(row));
     const float before = StoredMin(1);
     ASSERT_LT(before, 0.5f);
-    const std::string shown = OnMessageThread([&] { return List().GetRows()[row].mMinSlider->GetText(); });
+    const std::string shown =
+        OnMessageThread([&] { return Veloran::Inside(List()).GetRows()[row].mMinSlider->GetText(); });
     DragUpFrom(MinCellPoint(row), 40);
     EXPECT_TRUE(WaitFor([&] { return std::abs(StoredMin(1) - (before + 0.4f)) < 0.02f; })) << StoredMin(1);
-    EXPECT_NEAR(OnMessageThread([&] { return List().GetRows()[row].mMinSlider->GetValue(); }), before + 0.4f, 0.02f);
-    EXPECT_NE(OnMessageThread([&] { return List().GetRows()[row].mMinSlider->GetText(); }), shown);
+    EXPECT_NEAR(OnMessageThread([&] { return Veloran::Inside(List()).GetRows()[row].mMinSlider->GetValue(); }),
+                before + 0.4f, 0.02f);
+    EXPECT_NE(OnMessageThread([&] { return Veloran::Inside(List()).GetRows()[row].mMinSlider->GetText(); }), shown);
     Rest();
 }
 
@@ -2047,7 +2052,8 @@ TEST_F(DemoMidiPageTest, AnAssignmentDeletedFromItsRowsMenuOrByKeyGoesAndItsCont
         ASSERT_NE(helper, kNoParamId);
         const int row = RowOfController(way.mController);
         ASSERT_GE(row, 0);
-        const auto id = static_cast<ParamId>(OnMessageThread([&] { return List().GetRows()[row].mParamId; }));
+        const auto id =
+            static_cast<ParamId>(OnMessageThread([&] { return Veloran::Inside(List()).GetRows()[row].mParamId; }));
         const int rows = RowCount();
         SendController(helper, Byte(30));
         ASSERT_TRUE(WaitFor([&] { return Near(id, Byte(30)); })) << "assigned, it moves " << Param(id);
@@ -2275,7 +2281,7 @@ TEST_F(DemoBrowserTest, ARowClickedLoadsThePresetAndTheInformationViewerShowsIts
     const auto shownName = [&] {
         return OnMessageThread([&] {
             auto& viewer = dynamic_cast<Veloran::JuceVeloranLib::PresetInfoViewer&>(Find("Preset Info Viewer"));
-            return viewer.GetNameEditor()->GetStoredText();
+            return Veloran::Inside(viewer).GetNameEditor()->GetStoredText();
         });
     };
     EXPECT_TRUE(WaitFor([&] { return shownName() == "Muted Lead"; })) << shownName();
@@ -2407,17 +2413,20 @@ TEST_F(DemoPresetSaveTest, SaveAsNamesTheSoundAndSavesItAsAUserPresetThatTheBrow
     mOrigin = mPointer.OriginOf(mWindow->Handle());
     PluginMessageLoop::GetInstance().RunLocked([&] { Find("Preset Browser").Show(); });
     ASSERT_TRUE(ClickFor("Save As Button", [&] { return PopupOpen(); })) << "Save As opens the pop-up";
-    ASSERT_TRUE(WaitFor([&] { return OnMessageThread([&] { return Popup().GetNameEditor()->EditorHasFocus(); }); }))
-        << "the name takes the focus, selected";
+    ASSERT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] { return Veloran::Inside(Popup()).GetNameEditor()->EditorHasFocus(); });
+    })) << "the name takes the focus, selected";
     PluginMessageLoop::GetInstance().RunLocked([&] {
         for (const char c : std::string("Night Drive"))
             Press(juce::KeyPress(0, juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
     });
-    const std::string bank = OnMessageThread([&] { return Popup().GetBankSelector()->GetComboText(); });
+    const std::string bank =
+        OnMessageThread([&] { return Veloran::Inside(Popup()).GetBankSelector()->GetComboText(); });
     EXPECT_EQ(bank, "User") << "a factory preset is saved into a user bank";
     // The author, then Return: the pop-up checks and saves.
-    ASSERT_TRUE(ClickFor("Save Author Name Editor",
-                         [&] { return OnMessageThread([&] { return Popup().GetAuthorEditor()->EditorHasFocus(); }); }));
+    ASSERT_TRUE(ClickFor("Save Author Name Editor", [&] {
+        return OnMessageThread([&] { return Veloran::Inside(Popup()).GetAuthorEditor()->EditorHasFocus(); });
+    }));
     PluginMessageLoop::GetInstance().RunLocked([&] {
         Press(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
         for (const char c : std::string("Demo User"))

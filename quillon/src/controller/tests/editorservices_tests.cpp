@@ -17,10 +17,13 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
@@ -1279,7 +1282,7 @@ TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSear
     ASSERT_NE(gui.find("title=\"searchbar\""), std::string::npos);
     ASSERT_NO_FATAL_FAILURE(OpenWithTheGuisToolbar());
     RidedBaseView& view = View();
-    JVL::Button* library = OnMessageThread([&] { return mToolbar->GetLibButton(); });
+    JVL::Button* library = OnMessageThread([&] { return Veloran::Inside(*mToolbar).GetLibButton(); });
     ASSERT_NE(library, nullptr);
     JVL::PresetBrowser* page = nullptr;
     JVL::SmartSearchBar* bar = nullptr;
@@ -1459,7 +1462,9 @@ TEST_F(BrowserShortcutsTest, TheGuisCtrlAltSSavesThroughTheSavePopupAndShiftAlwa
         PluginMessageLoop::GetInstance().RunLocked(
             [&] { EXPECT_TRUE(view.keyPressed(juce::KeyPress('s', juce::ModifierKeys(modifiers), 's'))); });
     };
-    const auto nameShown = [&] { return OnMessageThread([&] { return popup->GetNameEditor()->GetStoredText(); }); };
+    const auto nameShown = [&] {
+        return OnMessageThread([&] { return Veloran::Inside(*popup).GetNameEditor()->GetStoredText(); });
+    };
     const JVL::PresetDataId first = OnMessageThread([&] { return presets.GetEditedIdentity(); });
     ASSERT_TRUE(first.mFactory || first.mName.empty() || first.mPackName.empty())
         << "the demo starts on a sound that is not saved in place";
@@ -1470,7 +1475,7 @@ TEST_F(BrowserShortcutsTest, TheGuisCtrlAltSSavesThroughTheSavePopupAndShiftAlwa
     ASSERT_TRUE(popupOpen()) << "Ctrl+Alt+S opens the save pop-up";
     EXPECT_EQ(nameShown(), first.mName);
     // Again while it is open: what the user typed stays.
-    PluginMessageLoop::GetInstance().RunLocked([&] { popup->GetNameEditor()->SetText("Typed Name"); });
+    PluginMessageLoop::GetInstance().RunLocked([&] { Veloran::Inside(*popup).GetNameEditor()->SetText("Typed Name"); });
     press(kCtrl | kAlt | kShift);
     EXPECT_TRUE(popupOpen());
     EXPECT_EQ(nameShown(), "Typed Name") << "a second press refilled the pop-up";
@@ -2023,17 +2028,17 @@ TEST_F(SlotViewsTest, ASlotRebuildTellsTheSoundDesignWindowTheSlotThePartAndHowI
         EXPECT_EQ(Gui().GetSoundDesignWindow(), window);
         std::vector<std::int32_t> slots;
         window->mSlotEdited.connect([&slots](std::int32_t slot) { slots.push_back(slot); });
-        juce::Label& display = window->GetContent().GetPartNameDisplay();
+        juce::Label& display = Veloran::Inside(*window).GetContent().GetPartNameDisplay();
         ShownNames shown(display);
 
         // The product's own GUI has no slot toolbar: the view cannot be built.
         mComponent->RebuildSlotGui(1);
         EXPECT_EQ(slots, std::vector<std::int32_t>{1});
         EXPECT_EQ(shown.mNames, std::vector<std::string>{"Corvane DORER"});
-        EXPECT_EQ(window->GetEditedSlot(), 1);
-        EXPECT_EQ(window->GetPartName(), "");
+        EXPECT_EQ(Veloran::Inside(*window).GetEditedSlot(), 1);
+        EXPECT_EQ(Veloran::Inside(*window).GetPartName(), "");
         EXPECT_FALSE(display.isVisible());
-        EXPECT_EQ(window->GetBuildRecord(), (std::map<std::int32_t, bool>{{1, false}}));
+        EXPECT_EQ(Veloran::Inside(*window).GetBuildRecord(), (std::map<std::int32_t, bool>{{1, false}}));
         EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
 
         std::ofstream(ownGui, std::ios::trunc) << FileText(content / "SlotFixture_gui.xml");
@@ -2041,9 +2046,9 @@ TEST_F(SlotViewsTest, ASlotRebuildTellsTheSoundDesignWindowTheSlotThePartAndHowI
         EXPECT_NE(Gui().GetSlotBuilder(1), nullptr);
         EXPECT_EQ(slots, (std::vector<std::int32_t>{1, 1}));
         EXPECT_EQ(shown.mNames, (std::vector<std::string>{"Corvane DORER", "Corvane DORER"}));
-        EXPECT_EQ(window->GetPartName(), "");
+        EXPECT_EQ(Veloran::Inside(*window).GetPartName(), "");
         EXPECT_FALSE(display.isVisible());
-        EXPECT_EQ(window->GetBuildRecord(), (std::map<std::int32_t, bool>{{1, true}}));
+        EXPECT_EQ(Veloran::Inside(*window).GetBuildRecord(), (std::map<std::int32_t, bool>{{1, true}}));
     });
     EXPECT_TRUE(log.Has("Building gui failed for Corvane DORER"));
 }

@@ -4,6 +4,7 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Midi/DisplayText.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
@@ -901,11 +902,15 @@ TEST_F(ComponentLinks, TheStoresBrowserFollowsTheStoreThroughThePresetManager)
         SCOPED_TRACE(c.mCase);
         run([&] {
             c.mSetUp();
-            const std::string before = store->GetLastUpdateCounter();
+            const std::string before =
+                Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*store))
+                    .GetLastUpdateCounter();
             const std::string raised = std::to_string(++counter);
             ASSERT_EQ(store->GetModel().SetStatus(JuceVeloranLib::kUpdateCounterStatusName, raised), 0);
             store->timerCallback(0);
-            EXPECT_EQ(store->GetLastUpdateCounter(), c.mFollowed ? raised : before);
+            EXPECT_EQ(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*store))
+                          .GetLastUpdateCounter(),
+                      c.mFollowed ? raised : before);
         });
     }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+// What the tests read inside this folder's classes.
+
+#include "basictools/TestAccess.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/DropPresetComponent.h"
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DropPresetComponent>
+{
+    Veloran::JuceVeloranLib::DropPresetComponent& o;
+
+    bool IsFading() const { return o.isTimerRunning(); }
+    const juce::Colour& GetCurrentColour() const { return o.mCurrentColour; }
+};
