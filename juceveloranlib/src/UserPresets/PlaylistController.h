@@ -15,6 +15,7 @@
 // under the files lock that every editing operation also holds; the lists
 // of the controller are refreshed afterwards on the message thread.
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Json/PlaylistFile.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
 #include "juceveloranlib/src/UserPresets/BrowserUserFiles.h"
@@ -133,7 +134,6 @@ public:
     void SetProgramChangeSong(std::int32_t song) { mProgramChangeSong = song; }
     bool IsBusy() const { return mBusy; }
     const std::string& GetInstrumentName() const { return mInstrumentName; }
-    const std::string& GetInstrumentKey() const { return mInstrumentKey; }
 
     Preset GetCurrentPresetRow() const;
     Preset GetPresetOfRow(std::int32_t row) const;
@@ -266,6 +266,7 @@ public:
     bool LoadSongs(const std::string& name, std::vector<Song>& songs);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::vector<Preset> LoadSongPresets(const std::string& name, std::int32_t songKey);
     void ForEachView(const std::function<void(IView&)>& call);
     void SendStats(const std::string& event, const std::string& name);

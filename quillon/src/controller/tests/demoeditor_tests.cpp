@@ -1019,7 +1019,8 @@ TEST_F(DemoPresetsTest, TheBrowserPageKeepsItsLayoutThroughTheZoomSteps)
     const auto tagItems = [&] {
         return OnMessageThread([&] {
             auto& tags = dynamic_cast<Veloran::JuceVeloranLib::TagsListComponent&>(Find("Tags List"));
-            return tags.GetItemCount() == tags.GetTagsController().mTags.size() ? tags.GetItemCount() : 0;
+            return tags.GetItemCount() == Veloran::Inside(tags).GetTagsController().mTags.size() ? tags.GetItemCount()
+                                                                                                 : 0;
         });
     };
     ASSERT_TRUE(WaitFor([&] {
@@ -2313,9 +2314,9 @@ TEST_F(DemoBrowserTest, CtrlFOpensTheBrowserAtItsSearchAndCtrlAltLAtTheLikedPres
     ASSERT_NE(page, nullptr);
     auto* library = OnMessageThread([&] { return dynamic_cast<JVL::Button*>(&Find("Toolbar_Preset_Lib")); });
     ASSERT_NE(library, nullptr);
-    JVL::SmartSearchBar* bar = OnMessageThread([&] { return page->GetSearchBar(); });
+    JVL::SmartSearchBar* bar = OnMessageThread([&] { return Veloran::Inside(*page).GetSearchBar(); });
     ASSERT_NE(bar, nullptr) << "the page finds its search bar";
-    JVL::TagsListComponent* tags = OnMessageThread([&] { return page->GetTagsList(); });
+    JVL::TagsListComponent* tags = OnMessageThread([&] { return Veloran::Inside(*page).GetTagsList(); });
     ASSERT_NE(tags, nullptr);
     ASSERT_FALSE(OnMessageThread([&] { return page->isShowing(); })) << "the browser starts closed";
     auto* browser = mComponent->GetPresetBrowserController();
@@ -2353,10 +2354,11 @@ TEST_F(DemoBrowserTest, CtrlFOpensTheBrowserAtItsSearchAndCtrlAltLAtTheLikedPres
     EXPECT_TRUE(WaitFor([&] {
         return OnMessageThread([&] {
             return browser->GetBrowsingMode() == 1 &&
-                   tags->GetTagsController().mSelectedTag == JVL::TagsController::kLikedTag;
+                   Veloran::Inside(*tags).GetTagsController().mSelectedTag == JVL::TagsController::kLikedTag;
         });
     })) << "the liked presets, the tags list on \"Liked\"";
-    EXPECT_EQ(OnMessageThread([&] { return tags->GetTagsController().GetSelectedTagDisplayName(); }), "Liked");
+    EXPECT_EQ(OnMessageThread([&] { return Veloran::Inside(*tags).GetTagsController().GetSelectedTagDisplayName(); }),
+              "Liked");
     EXPECT_TRUE(OnMessageThread([&] { return page->isShowing() && library->GetToggleState(); }));
     // The liked view may clear the search; the chord is never typed into it.
     EXPECT_EQ(OnMessageThread([&] { return bar->GetEditor().getText().toStdString(); }).find("growll"),

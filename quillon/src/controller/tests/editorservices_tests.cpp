@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
@@ -1144,8 +1145,8 @@ protected:
     {
         page = GuiComponent<JVL::PresetBrowser>("Preset Browser");
         ASSERT_NE(page, nullptr);
-        bar = OnMessageThread([&] { return page->GetSearchBar(); });
-        tags = OnMessageThread([&] { return page->GetTagsList(); });
+        bar = OnMessageThread([&] { return Veloran::Inside(*page).GetSearchBar(); });
+        tags = OnMessageThread([&] { return Veloran::Inside(*page).GetTagsList(); });
         ASSERT_NE(bar, nullptr);
         ASSERT_NE(tags, nullptr);
     }
@@ -1313,11 +1314,11 @@ TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSear
         EXPECT_TRUE(view.keyPressed(juce::KeyPress('l', juce::ModifierKeys(kCtrl | kAlt), 'l')));
         EXPECT_TRUE(page->isShowing());
         EXPECT_EQ(Browser().GetBrowsingMode(), 1);
-        EXPECT_EQ(tags->GetTagsController().mSelectedTag, JVL::TagsController::kLikedTag);
+        EXPECT_EQ(Veloran::Inside(*tags).GetTagsController().mSelectedTag, JVL::TagsController::kLikedTag);
     });
     // Ctrl+Alt+1: the list's first tag; a digit past the last tag selects nothing.
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        JVL::TagsController& controller = tags->GetTagsController();
+        JVL::TagsController& controller = Veloran::Inside(*tags).GetTagsController();
         controller.mTags.insert(controller.mTags.begin(),
                                 JVL::TagEntry{"shortcut_tag", "Shortcut Tag", "FF3B82F6", true});
         tags->RebuildItems(true);
@@ -1414,12 +1415,13 @@ TEST_F(BrowserShortcutsTest, TheUsersKeysPressTheBrowsersButtonsAndOpenTheSavePo
     });
 
     // Ctrl+Alt+L: the tags button is clicked and the liked entry selected.
-    PluginMessageLoop::GetInstance().RunLocked([&] { tags->GetTagsController().mSelectedTag.clear(); });
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { Veloran::Inside(*tags).GetTagsController().mSelectedTag.clear(); });
     chord({kXCtrl, kXAlt}, kXL);
     EXPECT_TRUE(WaitFor([&] { return clicks() == 2; })) << "the tags button was not clicked";
     EXPECT_TRUE(WaitFor([&] {
         return OnMessageThread(
-            [&] { return tags->GetTagsController().mSelectedTag == JVL::TagsController::kLikedTag; });
+            [&] { return Veloran::Inside(*tags).GetTagsController().mSelectedTag == JVL::TagsController::kLikedTag; });
     }));
     EXPECT_EQ(OnMessageThread([&] { return Browser().GetBrowsingMode(); }), 1);
 

@@ -1155,7 +1155,8 @@ TEST_F(BrowserPageTest, TheTagsListSelectsTagsTheLikedEntryAndTogglesInEditMode)
     EXPECT_EQ(editTexts, std::vector<std::string>{"Done"});
     // The list is rebuilt after the slot: every tag is an item then.
     const auto rebuilt = [&] {
-        return tags->GetItemCount() > 0 && tags->GetItemCount() == tags->GetTagsController().mTags.size() &&
+        return tags->GetItemCount() > 0 &&
+               tags->GetItemCount() == Veloran::Inside(*tags).GetTagsController().mTags.size() &&
                tags->GetTagItem(0)->isShowing();
     };
     Pump(2000, rebuilt);
@@ -1166,8 +1167,9 @@ TEST_F(BrowserPageTest, TheTagsListSelectsTagsTheLikedEntryAndTogglesInEditMode)
     const bool wasShown = first->mTag.mShowInMenu;
     mouse->Click(*first, {first->getWidth() / 2, first->getHeight() / 2});
     EXPECT_NE(first->mTag.mShowInMenu, wasShown);
-    EXPECT_EQ(tags->GetTagsController().mTags.front().mShowInMenu, !wasShown);
-    EXPECT_TRUE(tags->GetTagsController().mSelectedTag.empty()) << "a click in edit mode does not select";
+    EXPECT_EQ(Veloran::Inside(*tags).GetTagsController().mTags.front().mShowInMenu, !wasShown);
+    EXPECT_TRUE(Veloran::Inside(*tags).GetTagsController().mSelectedTag.empty())
+        << "a click in edit mode does not select";
     EXPECT_TRUE(CallSlot<void()>(*tags, "ToggleEditMode"));
     EXPECT_EQ(editTexts.back(), "Edit");
     Pump(2000, [&] { return rebuilt() && tags->GetItemCount() < 7u; });
@@ -1183,9 +1185,9 @@ TEST_F(BrowserPageTest, TheTagsListSelectsTagsTheLikedEntryAndTogglesInEditMode)
     }
     JVL::Button* liked = page->GetLikedSoundsButton();
     ASSERT_NE(liked, nullptr);
-    EXPECT_EQ(tags->GetLikedButton(), liked);
+    EXPECT_EQ(Veloran::Inside(*tags).GetLikedButton(), liked);
     mouse->Click(*liked, {10, 10});
-    EXPECT_EQ(tags->GetTagsController().mSelectedTag, "Liked");
+    EXPECT_EQ(Veloran::Inside(*tags).GetTagsController().mSelectedTag, "Liked");
 }
 
 // The editor's shortcuts meet the page the controller holds: its
@@ -1218,10 +1220,11 @@ TEST_F(BrowserPageTest, TheShortcutsPressTheAllSoundsTabAndSelectInTheTagsList)
 
     ASSERT_TRUE(shortcuts->HasTagsList());
     shortcuts->SelectLikedTag();
-    EXPECT_EQ(tags->GetTagsController().mSelectedTag, JVL::TagsController::kLikedTag);
-    ASSERT_FALSE(tags->GetTagsController().mTags.empty());
+    EXPECT_EQ(Veloran::Inside(*tags).GetTagsController().mSelectedTag, JVL::TagsController::kLikedTag);
+    ASSERT_FALSE(Veloran::Inside(*tags).GetTagsController().mTags.empty());
     shortcuts->SelectTag(0);
-    EXPECT_EQ(tags->GetTagsController().mSelectedTag, tags->GetTagsController().mTags.front().mName);
+    EXPECT_EQ(Veloran::Inside(*tags).GetTagsController().mSelectedTag,
+              Veloran::Inside(*tags).GetTagsController().mTags.front().mName);
 }
 
 // The page's slots: the current tag's title, closing the panels, one open

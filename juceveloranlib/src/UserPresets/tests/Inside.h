@@ -1,0 +1,14 @@
+#pragma once
+
+// What the tests read inside this folder's classes.
+
+#include "basictools/TestAccess.h"
+#include "juceveloranlib/src/UserPresets/PlaylistController.h"
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::PlaylistController>
+{
+    Veloran::JuceVeloranLib::PlaylistController& o;
+
+    const std::string& GetInstrumentKey() const { return o.mInstrumentKey; }
+};
