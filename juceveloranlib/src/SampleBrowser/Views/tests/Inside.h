@@ -24,7 +24,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SampleFolderExplorer>
 
     // The open branch, folder names from the root down.
     const std::vector<std::string>& GetExpandedPaths() const { return o.mExpandedPaths; }
-    std::int64_t GetFocusedIndex() const { return o.mFocusedIndex; }
 };
 
 template <>
