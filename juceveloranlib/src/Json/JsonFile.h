@@ -5,6 +5,7 @@
 // replaces it.
 
 #include "basictools/Log.h"
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Json/UserFilesController.h"
 
 #include <boost/filesystem/path.hpp>
@@ -70,8 +71,6 @@ public:
     virtual bool UpdateDatabase() = 0;
 
     const std::string& GetName() const { return mName; }
-    const std::string& GetPath() const { return mPath; }
-    const nlohmann::json& GetDocument() const { return mDocument; }
     T& GetData() { return mData; }
     const T& GetData() const { return mData; }
 
@@ -81,6 +80,9 @@ protected:
     std::string mPath;
     nlohmann::json mDocument;
     T mData;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 namespace JsonFileDetail

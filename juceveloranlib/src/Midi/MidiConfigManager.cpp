@@ -373,15 +373,6 @@ void MidiConfigManager::ResetTakeoverRecords(std::int32_t controller, std::int32
     (*mTakeover[1])[key].Reset();
 }
 
-const MidiTakeoverRecord* MidiConfigManager::GetTakeoverRecord(std::int32_t path, std::int32_t controller,
-                                                               std::int32_t channel) const
-{
-    std::uint32_t key = 0;
-    if ((path != kEditPath && path != kAudioPath) || !MidiAssignmentConfig::GetKey(controller, channel, key))
-        return nullptr;
-    return &(*mTakeover[path])[key];
-}
-
 void MidiConfigManager::AddAssignmentListener(AssignmentListener listener)
 {
     mListeners.push_back(std::move(listener));

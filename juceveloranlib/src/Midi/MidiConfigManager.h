@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Midi/MidiAssignmentConfig.h"
 
 #include <array>
@@ -104,10 +105,6 @@ public:
         return mCurrentControllerConfig.load(std::memory_order_acquire);
     }
     const std::vector<std::unique_ptr<MidiAssignmentConfig>>& GetUserConfigs() const { return mUserConfigs; }
-    const std::vector<std::unique_ptr<MidiAssignmentConfig>>& GetControllerConfigs() const
-    {
-        return mControllerConfigs;
-    }
 
     // Parameter name -> identifier (-1 when unknown); may be empty.
     using ParamNameResolver = std::function<std::int32_t(const std::string&)>;
@@ -157,7 +154,6 @@ public:
     // Pick-up tables, by path.
     void ResetTakeoverTables();
     void ResetTakeoverRecords(std::int32_t controller, std::int32_t channel);
-    const MidiTakeoverRecord* GetTakeoverRecord(std::int32_t path, std::int32_t controller, std::int32_t channel) const;
 
     // The views that follow MIDI learn; not owned, each removes itself before it goes.
     class IListener
@@ -201,6 +197,7 @@ public:
     std::atomic<bool> mTakeoverTablesReset{false};
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     using TakeoverTable = std::array<MidiTakeoverRecord, MidiAssignmentConfig::kNbAssignableControllers>;
 
     std::vector<std::unique_ptr<MidiAssignmentConfig>> mUserConfigs;

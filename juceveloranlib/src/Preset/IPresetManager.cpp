@@ -284,12 +284,6 @@ std::string IPresetManager::GetModifiedMarker() const
     return IsModified() ? kModifiedMarker : "";
 }
 
-IPresetManager::SPresetState IPresetManager::GetPresetState() const
-{
-    std::lock_guard<std::mutex> lock(mStateMutex);
-    return mState;
-}
-
 PresetData IPresetManager::GetEditedPreset() const
 {
     std::lock_guard<std::mutex> lock(mStateMutex);

@@ -8,6 +8,7 @@
 // worker, the host's threads and the message thread (one lock for the edited
 // preset, its flags and the announced identity).
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/MessageThread.h"
@@ -210,7 +211,6 @@ public:
     virtual bool RemoveTemporaryPresetFolder() { return RemoveTempFolder(); }
     // Set while the undo history applies a preset change.
     virtual void SetLoadingFromUndo(bool loadingFromUndo) { mLoadingFromUndo = loadingFromUndo; }
-    virtual bool IsLoadingFromUndo() const { return mLoadingFromUndo; }
     // The browser's loader; null until the preset browser exists.
     virtual IPresetBrowserLoader* GetPresetBrowserController() const { return mBrowserController.get(); }
 
@@ -439,7 +439,6 @@ public:
 
     // ---- the edited preset, its flags and the announced identity (locked)
 
-    SPresetState GetPresetState() const;
     PresetData GetEditedPreset() const;
     PresetDataId GetEditedIdentity() const;
     bool IsModified() const;
@@ -494,6 +493,7 @@ protected:
     std::atomic<bool> mPresetLoaded{false};
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     friend class IPresetManagerMessageListener;
     void Unlink(IListener* listener);
 

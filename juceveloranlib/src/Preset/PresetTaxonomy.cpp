@@ -141,12 +141,6 @@ bool IsEffectRow(std::int32_t instrumentIndex)
     return instrumentIndex >= 0 && static_cast<std::size_t>(instrumentIndex) < kInstrumentCount &&
            InstrumentsTable[static_cast<std::size_t>(instrumentIndex)].category == InstrumentCategory::Effect;
 }
-
-const std::string* Find(const NameRenames& table, const std::string& key)
-{
-    const auto found = table.find(key);
-    return found == table.end() ? nullptr : &found->second;
-}
 } // namespace
 
 const CharacteristicCatalogue& GetCharacteristicsCatalogue(std::int32_t instrumentIndex)
@@ -183,36 +177,5 @@ bool IsFactoryBank(const std::string& bank)
     if (std::find(banks.begin(), banks.end(), bank) != banks.end())
         return true;
     return bank == InstrumentsTable[PresetHostInstrumentIndex].name + " Factory";
-}
-
-const std::string* FindTypeRename(const std::string& oldType)
-{
-    return Find(TypeRenames, oldType);
-}
-
-const std::string* FindSubtypeRename(const std::string& type, const std::string& oldSubtype)
-{
-    const auto renames = SubtypeRenames.find(type);
-    return renames == SubtypeRenames.end() ? nullptr : Find(renames->second, oldSubtype);
-}
-
-const std::string* FindCharacteristicRename(const std::string& oldName)
-{
-    return Find(CharacteristicRenames, oldName);
-}
-
-const NameRenames* FindSubtypeByCharacteristic(const std::string& oldType)
-{
-    if (oldType == "Bass")
-        return &BassSubtypeByCharacteristic;
-    if (oldType == "Lead")
-        return &LeadSubtypeByCharacteristic;
-    if (oldType == "Pad")
-        return &PadSubtypeByCharacteristic;
-    if (oldType == "SFX")
-        return &SfxSubtypeByCharacteristic;
-    if (oldType == "Strings")
-        return &StringsSubtypeByCharacteristic;
-    return nullptr;
 }
 } // namespace Veloran::JuceVeloranLib

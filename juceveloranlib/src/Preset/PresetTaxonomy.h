@@ -79,11 +79,4 @@ bool IsCharacteristicAllowed(const CharacteristicCatalogue& catalogue, const std
 // Whether the bank is a factory bank of this product: listed in its factory
 // banks, or the preset-host product's name followed by " Factory".
 bool IsFactoryBank(const std::string& bank);
-
-// Exact finds; nullptr when the table has nothing for the key.
-const std::string* FindTypeRename(const std::string& oldType);
-const std::string* FindSubtypeRename(const std::string& type, const std::string& oldSubtype);
-const std::string* FindCharacteristicRename(const std::string& oldName);
-// The subtype-by-characteristic table of an old type; nullptr for other types.
-const NameRenames* FindSubtypeByCharacteristic(const std::string& oldType);
 } // namespace Veloran::JuceVeloranLib

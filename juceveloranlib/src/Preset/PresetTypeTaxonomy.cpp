@@ -95,28 +95,6 @@ std::optional<std::string> FindTypeOfSubtype(const TypeSubtypeMap& taxonomy, con
     return std::nullopt;
 }
 
-bool IsKnownType(const TypeSubtypeMap& taxonomy, const std::string& type)
-{
-    return taxonomy.find(type) != taxonomy.end();
-}
-
-bool IsKnownType(std::uint32_t instrumentKey, const std::string& type)
-{
-    return IsKnownType(GetTypeTaxonomy(instrumentKey), type);
-}
-
-bool IsValidSubtype(const TypeSubtypeMap& taxonomy, const std::string& type, const std::string& subtype)
-{
-    const auto found = taxonomy.find(type);
-    return found != taxonomy.end() &&
-           std::find(found->second.begin(), found->second.end(), subtype) != found->second.end();
-}
-
-bool IsValidSubtype(std::uint32_t instrumentKey, const std::string& type, const std::string& subtype)
-{
-    return IsValidSubtype(GetTypeTaxonomy(instrumentKey), type, subtype);
-}
-
 std::vector<std::string> AppendBuiltInSubtypes(std::vector<std::string> used, const TypeSubtypeMap& taxonomy,
                                                const std::string& type)
 {

@@ -32,12 +32,6 @@ const TypeSubtypeMap& GetProductTypeTaxonomy();
 // The first type, walking the map in its byte order, whose list holds the
 // subtype exactly; none for an unlisted or empty subtype.
 std::optional<std::string> FindTypeOfSubtype(const TypeSubtypeMap& taxonomy, const std::string& subtype);
-// A key of the map (exact).
-bool IsKnownType(const TypeSubtypeMap& taxonomy, const std::string& type);
-bool IsKnownType(std::uint32_t instrumentKey, const std::string& type);
-// The type is known and its list holds the subtype (exact).
-bool IsValidSubtype(const TypeSubtypeMap& taxonomy, const std::string& type, const std::string& subtype);
-bool IsValidSubtype(std::uint32_t instrumentKey, const std::string& type, const std::string& subtype);
 
 // The subtypes offered for a type: `used` (the subtypes presets already use,
 // kept first and in their order), then each listed subtype of the type not

@@ -54,13 +54,6 @@ const std::unordered_map<std::int32_t, std::string> FixupMessages = {
     {12, "Reset invalid (invisible) macro on slot 0, keep existing macros on slot 1."},
 };
 
-const std::string& GetValidationMessage(std::int32_t code)
-{
-    static const std::string kNone;
-    const auto found = ValidationMessages.find(code);
-    return found == ValidationMessages.end() ? kNone : found->second;
-}
-
 const std::string* FindFixupMessage(std::int32_t code)
 {
     const auto found = FixupMessages.find(code);

@@ -14,8 +14,6 @@ extern const std::unordered_map<std::int32_t, std::string> ValidationMessages;
 // Validation code -> fix-up description, for the codes that have a fix-up.
 extern const std::unordered_map<std::int32_t, std::string> FixupMessages;
 
-// The message of a code; the empty text for a code without one (37 or out of range).
-const std::string& GetValidationMessage(std::int32_t code);
 // The fix-up description of a code, or nullptr when it has no fix-up.
 const std::string* FindFixupMessage(std::int32_t code);
 } // namespace Veloran::JuceVeloranLib

@@ -6,6 +6,7 @@
 // helpers for the statements that are still built as text.
 
 #include "basictools/DyLib.h"
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/PresetBrowser/SqliteApi.h"
 
 #include <boost/filesystem/path.hpp>
@@ -120,19 +121,13 @@ public:
     std::int32_t Changes();
 
     bool IsLoaded() const { return mIsLoaded; }
-    // Whether the main connection is open (the browser is usable when both hold).
-    bool IsOpen() const { return mMainConnection != nullptr; }
-    // Why the library is not loaded (empty when it is).
-    const std::string& GetLoadError() const { return mLoadError; }
-    const std::string& GetPath() const { return mPath; }
     std::int32_t GetBusyTimeoutMs() const { return mBusyTimeoutMs.load(); }
-    // Whether the library exports the optional sqlite3_exec_blob.
-    bool HasExecBlob() const { return static_cast<bool>(sqlite3_exec_blob); }
 
     // The thread id the connection map is keyed by (the kernel's thread id).
     static std::uint32_t CurrentThreadId();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     friend class ScopedTransaction;
     friend class Statement;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The six filter categories of the preset browser: packs, types, subtypes,
 // instrument variations, characteristics and sound designers.
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/PresetBrowser/SmartFilledController.h"
 
 #include <cstdint>
@@ -36,13 +37,13 @@ public:
     std::string GetItemImagePath(const std::string& name) override;
     void SetHomeComponent(ISmartFilledView* view);
 
-    const std::map<std::string, std::int32_t>& GetPackProductIds() const { return mPackProductIds; }
-    const std::string& GetIconsFolder() const { return mIconsFolder; }
-
 protected:
     std::vector<std::string> ProductPackNames() const;
     std::map<std::string, std::int32_t> mPackProductIds;
     std::string mIconsFolder;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 class FilterTypesController : public SmartFilledController
@@ -109,10 +110,10 @@ public:
     std::string BuildLinksSource() const;
 
     void AddTypeComponent(const TypeComponentEntry& entry);
-    const std::map<std::string, std::vector<std::string>>& GetNamesByType() const { return mNamesByType; }
     const std::vector<TypeComponentEntry>& GetTypeComponents() const { return mTypeComponents; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::vector<std::string> NamesForType(const std::string& typeName) const;
     std::vector<TypeComponentEntry> mTypeComponents;
     std::map<std::string, std::vector<std::string>> mNamesByType;
@@ -125,9 +126,9 @@ public:
     static constexpr std::int32_t kMinimumPresetCount = 15;
     void UpdateNames(const std::string& query) override;
     void SortNames(std::vector<std::string>& names) override;
-    const std::vector<std::pair<std::string, std::int32_t>>& GetPresetCounts() const { return mPresetCounts; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::vector<std::pair<std::string, std::int32_t>> mPresetCounts;
 };
 } // namespace Veloran::JuceVeloranLib

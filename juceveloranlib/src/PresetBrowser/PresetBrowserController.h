@@ -3,6 +3,7 @@
 // the filter categories and the active filter list, turns the search text,
 // the filter selections, the browsing mode and the sort order into the
 // result list, and answers the preset menus' name lists and lookups.
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
@@ -186,8 +187,6 @@ public:
     // The panels do not yet show the names of the newest request (the
     // result list may still wait for its keys after they do).
     bool ArePanelNamesPending() const { return mPendingNamesGeneration != 0; }
-    // Counts every run of the search, posted or not; the newest is the one applied.
-    std::uint64_t GetPresetListGeneration() const { return mListGeneration; }
     void filterPresetList(const std::string& text, std::int32_t mode, bool favoritesFirst, bool featuredOrder,
                           std::int32_t column, bool descending, std::int32_t column2, bool descending2);
     virtual void ClearAllFilters(bool also);
@@ -265,7 +264,6 @@ public:
     // Read access for the views and tests.
     PresetBrowserModel& GetModel() { return mModel; }
     ActiveFilterList& GetActiveFilters() { return mActiveFilters; }
-    PacksController& GetSoundBanksController() { return mSoundBanksController; }
     TagsController& GetTagsController() { return *mTagsController; }
     // Where posted work runs; null: none (the work runs at once).
     std::shared_ptr<IMessageThread> GetMessageThread() const;
@@ -273,7 +271,6 @@ public:
     const std::string& GetDatabasePath() const { return mDatabasePath; }
     IPresetBrowserView* GetBrowser() const { return mBrowser; }
     bool AreFilterCountsReady() const { return mFilterCountsReady; }
-    const std::array<bool, 6>& GetHardwareButtons() const { return mHardwareButtons; }
     bool IsEffectProduct() const { return mIsEffectProduct; }
     // The instrument whose presets the browser shows.
     std::int32_t GetInstrumentKey() const { return mInstrumentKey; }
@@ -384,11 +381,6 @@ public:
     // false: Init leaves the database as it is (a database made by a tool,
     // whose preset files do not exist); set before Init.
     void SetPopulateOnInit(bool populate) { mPopulateOnInit = populate; }
-    // The interval timer 0 was last started with; 0 when stopped.
-    std::int32_t GetTimerInterval() const { return mTimerInterval; }
-    // 0 to 1 while this instance populates.
-    float GetPopulationProgress() const;
-    bool IsPopulationRunning() const;
     // Blocks until a population this controller started has ended; timer 0
     // still collects it and shows its rows.
     void WaitForPopulation() const
@@ -397,7 +389,6 @@ public:
             mPopulation->WaitUntilEnded();
     }
     bool IsPopulating() const { return mPopulating; }
-    const std::string& GetLastUpdateCounter() const { return mLastUpdateCounter; }
 
     virtual void timerCallback(std::int32_t timerId);
     virtual std::int32_t SelectNextPreset(bool wrap);
@@ -449,7 +440,6 @@ public:
     BrowsingNode& GetRootNode() { return mRootNode; }
     BrowsingNode* GetCurrentNode() const { return mCurrentNode; }
     bool IsTreeBrowsing() const { return mTreeBrowsing; }
-    float GetStepRemainder() const { return mStepRemainder; }
     std::array<bool, 6>& GetControllerCapabilities() { return mControllerCapabilities; }
 
     // Preset loading and stepping.
@@ -615,6 +605,9 @@ private:
     // --- editing state
     IEditingHost* EditingHost() const;
     IEditingHost* mEditingHost = nullptr;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 
 public:
     // --- what the component's hardware controller commands reach

@@ -122,16 +122,6 @@ void PresetBrowserController::RestartTimer(std::int32_t intervalMs)
         mTimer->StartTimer(0, intervalMs);
 }
 
-float PresetBrowserController::GetPopulationProgress() const
-{
-    return mPopulationProgress.load();
-}
-
-bool PresetBrowserController::IsPopulationRunning() const
-{
-    return mPopulation && mPopulation->HasTask();
-}
-
 void PresetBrowserController::OnPopulationFinished(const PopulationResult& result)
 {
     // The worker's thread: only atomics here; timer 0 collects the rest.

@@ -203,10 +203,9 @@ public:
                                      std::map<std::pair<std::string, std::string>, std::int32_t>& keys,
                                      bool useTransaction);
 
-    // The canonical slash text of the presets root (no trailing slash).
-    const std::string& GetPresetsRoot() const { return mRoot; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool ScanFile(const std::string& path, bool isRegularFile, KnownPresetFiles& known, PresetScanBatch& batch);
     // The lookup names a batch meets, in one transaction.
     void AddBatchNames(const PresetScanBatch& batch);

@@ -268,10 +268,4 @@ PresetToLoadInfo PresetLoader::GetPendingRequest() const
     std::lock_guard<std::mutex> lock(mMutex);
     return mPresetToLoadInfo;
 }
-
-std::string PresetLoader::GetLastLoadedPath() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mLastLoadedPath;
-}
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
@@ -100,7 +101,6 @@ public:
     void ResetPendingRequest() override;
     PresetToLoadInfo GetPendingRequest() const override;
 
-    std::string GetLastLoadedPath() const;
     // The major version a preset's version text must not exceed for the
     // instrument (0 past the table).
     static std::int32_t GetCurrentMajorVersion(std::int32_t instrument);
@@ -115,6 +115,7 @@ protected:
     std::set<std::int32_t> mExcludedInstruments;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // Both steps of one request; initResult receives InitPresetToLoad's result.
     bool Serve(const PresetToLoadInfo& request, std::int32_t& initResult);
     void RunSlotTail(std::int32_t slot);

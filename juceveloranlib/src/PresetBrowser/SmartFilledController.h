@@ -154,8 +154,6 @@ public:
 
     const std::vector<std::string>& GetNames() const { return mNames; }
     const std::set<std::string>& GetSelectedSet() const { return mSelectedNames; }
-    const std::set<std::string>& GetMatchingNames() const { return mMatchingNames; }
-    const std::map<std::string, std::string>& GetDescriptions() const { return mDescriptions; }
     std::int32_t GetFocusedIndex() const { return mFocusedIndex; }
     bool IsEnabled() const { return mEnabled; }
     const std::vector<ISmartFilledView*>& GetComponents() const { return mComponents; }
@@ -166,6 +164,9 @@ public:
     // Plain flags the owner and the browser view write directly.
     bool mOffered = true;
     bool mFilterVisible = true;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 
 protected:
     // The walk of GetNextAvailableIndex over any list.

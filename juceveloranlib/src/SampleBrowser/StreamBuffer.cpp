@@ -12,13 +12,6 @@ StreamRing::StreamRing(std::uint64_t capacity)
     : mCapacity(std::max<std::uint64_t>(capacity, 1)), mBuffer(new float[static_cast<std::size_t>(mCapacity)]())
 {}
 
-std::uint64_t StreamRing::GetAvailable() const
-{
-    const std::uint64_t write = mWriteIndex.load(std::memory_order_acquire);
-    const std::uint64_t read = mReadIndex.load(std::memory_order_acquire);
-    return write >= read ? write - read : write + mCapacity - read;
-}
-
 std::size_t StreamRing::Push(const float* source, std::size_t count)
 {
     const std::uint64_t write = mWriteIndex.load(std::memory_order_relaxed);

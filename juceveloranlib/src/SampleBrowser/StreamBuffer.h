@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -16,15 +18,13 @@ public:
     StreamRing(const StreamRing&) = delete;
     StreamRing& operator=(const StreamRing&) = delete;
 
-    std::uint64_t GetCapacity() const { return mCapacity; }
-    std::uint64_t GetAvailable() const;
-
     // Producer side: copies as many samples as fit; returns the count written.
     std::size_t Push(const float* source, std::size_t count);
     // Consumer side: copies min(available, count) samples; returns the count read.
     std::size_t Pop(float* destination, std::size_t count);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::atomic<std::uint64_t> mWriteIndex{0};
     std::atomic<std::uint64_t> mReadIndex{0};
     std::uint64_t mCapacity = 0;

@@ -13,6 +13,7 @@
 // the message thread (RunOnMessageThread), so the task only reads files and
 // the database on its own.
 
+#include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/PresetCheckFindings.h"
@@ -227,17 +228,16 @@ public:
 
     PresetCheckReport& GetCheckReport() { return mCheckReport; }
     PresetCheckReport& GetSpellReport() { return mSpellReport; }
-    const std::vector<PresetDataId>& GetCollectedPresets() const { return mSelectedPresets; }
     std::vector<PresetDataId>& GetCollectedPresets() { return mSelectedPresets; }
     std::string GetSelectedPack() const;
     bool IsResultListMode() const;
     bool IsSameInstrument() const { return mSameInstrument; }
-    bool IsPresetHostPack() const { return mPresetHostPack; }
     EditOutcome GetEditOutcome() const;
     IPresetManager* GetPresetManager() const { return mPresetManager; }
     std::uint32_t GetInstrumentId() const { return mInstrumentId; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // The browser controller, or std::runtime_error kNoBrowserText.
     PresetBrowserController& Browser() const;
     bool IsCancelRequested() const { return mTaskState == kTaskCancelRequested; }

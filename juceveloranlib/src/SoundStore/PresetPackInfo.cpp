@@ -174,13 +174,6 @@ bool ParseIssueDate(const std::string& text, boost::gregorian::date& date)
     }
 }
 
-std::string HashToText(std::uint64_t hash, bool computed)
-{
-    if (!computed)
-        return "0";
-    return std::to_string(static_cast<std::int64_t>(hash));
-}
-
 std::uint64_t ComputePackContentHash(const PresetPackInfo& pack)
 {
     Fnv1a hash;

@@ -69,8 +69,6 @@ std::vector<std::pair<std::int32_t, std::string>> ParentsFromText(const std::str
 std::string IssueDateToText(const boost::gregorian::date& date);
 // Year-month-day as Boost.Date_Time reads it; false (date unchanged) when the text is no date.
 bool ParseIssueDate(const std::string& text, boost::gregorian::date& date);
-// The content hash as the store tables hold it: signed 64-bit decimal, 0 when not computed.
-std::string HashToText(std::uint64_t hash, bool computed);
 // A 64-bit hash over every field of the record that the companion gives (not
 // the status, not the "new" mark), so that a changed offer rewrites the pack.
 std::uint64_t ComputePackContentHash(const PresetPackInfo& pack);

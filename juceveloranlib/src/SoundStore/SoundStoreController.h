@@ -70,7 +70,6 @@ public:
     }
     bool mPanelInitialised = false;
 
-    const StoreFolders& GetFolders() const { return mFolders; }
 
     // --- the store panel
     void SetStoreOpened(bool shown);
@@ -114,13 +113,11 @@ public:
     void SetPackDownloading(std::int32_t productId, bool downloading);
     bool IsPackDownloading(std::int32_t productId) const;
     void EnsureTemporaryFolder();
-    const std::string& GetTemporaryFolder() const { return mTemporaryFolder; }
     // The download folder of a pack; empty for a name that is not one plain
     // path component or without a temporary folder.
     std::string GetPackDownloadFolder(const std::string& packName) const;
     // The current pack's download folder (the samples manager looks there).
     std::string GetCurrentPackDownloadFolder() const;
-    const std::deque<std::int32_t>& GetInstallQueue() const { return mInstallQueue; }
     // The condition of the presets result lists may show: in store mode also
     // the presets of downloaded packs, which the database marks hidden.
     std::string GetHiddenCondition(bool namesMode) override;
@@ -133,8 +130,6 @@ public:
     void SetPackStatus(std::int32_t productId, std::int32_t status);
     std::int32_t GetStoreState() const { return mStoreState; }
     const PresetPackInfo& GetCurrentPackInfo() const { return mCurrentPackInfo; }
-    std::int32_t GetPackStatus(std::int32_t productId) const;
-    bool IsInstallWhenReady() const { return mInstallWhenReady; }
 
     // --- timers, stepping and small queries
     void timerCallback(std::int32_t timerId) override;
@@ -175,19 +170,15 @@ public:
     void SetRefreshPending(bool pending) { mRefreshPending = pending; }
 
     // The lists and filters, for the views and the tests.
-    PurchasablePacksController& GetPromotionPacks() { return mPromotionPacks; }
     PurchasablePacksController& GetAllPacks() { return mAllPacks; }
-    PurchasablePacksController& GetLibraryPacks() { return mLibraryPacks; }
-    PurchasablePacksController& GetFreePacks() { return mFreePacks; }
     FilterGenresController& GetGenresFilter() { return mGenresFilter; }
     FilterSubgenresController& GetSubgenresFilter() { return mSubgenresFilter; }
-    PurchasablePacksController* GetCurrentPackList() const { return mCurrentPackList; }
-    std::int32_t GetInstrumentId() const { return mInstrumentKey; }
 
 protected:
     void OnBrowsingModeChanged() override { mStoreOpened = false; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ResetStoreView();
     // The first pack list that lists the name selects it, with notification.
     void SelectInFirstPackList(const std::string& packName);

@@ -82,12 +82,6 @@ void SoundStoreController::SetPackStatus(std::int32_t productId, std::int32_t st
         list->SetPackStatus(name, status);
 }
 
-std::int32_t SoundStoreController::GetPackStatus(std::int32_t productId) const
-{
-    const auto found = mPackStatuses.find(productId);
-    return found != mPackStatuses.end() ? found->second : kPackStatusNone;
-}
-
 void SoundStoreController::AdvanceCurrentPack()
 {
     for (int pass = 0; pass < kMaxAdvancePasses; ++pass)

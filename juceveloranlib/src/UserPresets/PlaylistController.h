@@ -132,7 +132,6 @@ public:
     const std::string& GetCurrentPresetUuid() const { return mCurrentPresetUuid; }
     std::int32_t GetProgramChangeSong() const { return mProgramChangeSong; }
     void SetProgramChangeSong(std::int32_t song) { mProgramChangeSong = song; }
-    const std::string& GetInstrumentKey() const { return mInstrumentKey; }
 
     Preset GetCurrentPresetRow() const;
     Preset GetPresetOfRow(std::int32_t row) const;

@@ -719,7 +719,7 @@ public:
         mLoadingFromUndo = loading;
         mEvents.push_back(loading ? "undo-flag on" : "undo-flag off");
     }
-    bool IsLoadingFromUndo() const override { return mLoadingFromUndo; }
+    bool IsLoadingFromUndo() const { return mLoadingFromUndo; }
     IPresetBrowserLoader* GetPresetBrowserController() const override
     {
         return mHasBrowser ? const_cast<FakePresetManager*>(this) : nullptr;

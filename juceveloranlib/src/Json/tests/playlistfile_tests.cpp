@@ -1,5 +1,6 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/Json/PlaylistFile.h"
+#include "juceveloranlib/src/Json/tests/Inside.h"
 #include "juceveloranlib/src/Json/tests/UserFilesTestSupport.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
@@ -12,6 +13,7 @@ using namespace Veloran::JuceVeloranLib;
 using logtest::ConfiguredLog;
 using logtest::ReadFile;
 using logtest::WriteFile;
+using Veloran::Inside;
 
 namespace
 {
@@ -359,7 +361,7 @@ TEST_F(PlaylistFileTest, PlaylistIsRenamedAndDuplicated)
         EXPECT_EQ(entry.path, "/Corvane DORER/Playlists/Show 'n' Tell/One/" + entry.uuid + "/Pad");
         EXPECT_FALSE(mController->GetPresetKeyId(mRoot + entry.path).empty());
         ASSERT_TRUE(playlist.Save(false));
-        EXPECT_EQ(playlist.GetPath(), FilePath("Show 'n' Tell"));
+        EXPECT_EQ(Inside(playlist).GetPath(), FilePath("Show 'n' Tell"));
     }
     PlaylistFile renamed("Show 'n' Tell", kInstrument, mController.get());
     EXPECT_EQ(renamed.GetData().songs.size(), 2u);

@@ -1,5 +1,6 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/Json/TagFile.h"
+#include "juceveloranlib/src/Json/tests/Inside.h"
 #include "juceveloranlib/src/Json/tests/UserFilesTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
 
@@ -9,6 +10,7 @@ using namespace Veloran::JuceVeloranLib;
 using logtest::ConfiguredLog;
 using logtest::ReadFile;
 using logtest::WriteFile;
+using Veloran::Inside;
 
 namespace
 {
@@ -87,7 +89,7 @@ TEST_F(TagFileTest, InvalidFileIsLoggedAndMissingFileIsNot)
     ConfiguredLog log(kLogConf);
     TagFile tag("Red", mController.get());
     EXPECT_NE(log.Text().find("[INVALID JSON] The json file is not valid " + TagPath("Red")), std::string::npos);
-    EXPECT_TRUE(tag.GetDocument().is_object());
+    EXPECT_TRUE(Inside(tag).GetDocument().is_object());
 }
 
 TEST_F(TagFileTest, NumbersOfOtherJsonTypesAreAccepted)

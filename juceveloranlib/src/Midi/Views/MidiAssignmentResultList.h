@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -118,11 +119,10 @@ public:
     // The listener calls above already tell every change of the bound parameter.
     void UpdateViewFromModel(std::uint32_t) override {}
 
-    const std::vector<MidiAssignmentRow>& GetRows() const { return mRows; }
-    bool HasPendingUpdate() const { return mPendingUpdate.has_value(); }
     void DeleteSelectedRows();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct PendingUpdate
     {
         std::int32_t mRowIndex = -1;

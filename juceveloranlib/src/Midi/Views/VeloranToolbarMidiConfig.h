@@ -106,8 +106,6 @@ public:
     // The export's configuration name: the file name without its last extension.
     static std::string ExportNameOf(const std::string& path);
 
-    TextBox* GetNameEditor() const { return mSaveNameEditor; }
-
 private:
     void OpenSavePopup(const std::string& title, const std::string& label, bool discard, std::function<void()> pending);
     void CloseSavePopup(bool runSave, bool runPending);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
 #include <cstdint>
@@ -54,14 +55,13 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
     // The menu's answer: r 1..16 moves to channel r - 1, 0 (dismissed) nothing.
     void OnChannelChosen(int result);
-    // The menu shown by the last click, while it is open.
-    bool IsMenuOpen() const { return mMenuOpen; }
 
 protected:
     // Shows the menu at the cell without waiting; done gets the answer.
     virtual void ShowChannelMenu(juce::PopupMenu& menu, std::function<void(int)> done);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool mMenuOpen = false;
     juce::WeakReference<MidiAssignementChannel>::Master masterReference;
     friend class juce::WeakReference<MidiAssignementChannel>;

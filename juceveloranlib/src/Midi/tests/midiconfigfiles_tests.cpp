@@ -1,6 +1,7 @@
 #include "basictools/CException.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/MidiConfigFiles.h"
+#include "juceveloranlib/src/Midi/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 
 using namespace Veloran::JuceVeloranLib;
+using Veloran::Inside;
 
 namespace
 {
@@ -107,7 +109,7 @@ void ExpectSameConfig(const MidiAssignmentConfig& a, const MidiAssignmentConfig&
 
 const MidiAssignmentConfig* Find(const MidiConfigManager& manager, const std::string& name, bool controller = false)
 {
-    const auto& list = controller ? manager.GetControllerConfigs() : manager.GetUserConfigs();
+    const auto& list = controller ? Inside(manager).GetControllerConfigs() : manager.GetUserConfigs();
     const std::int32_t index = MidiConfigManager::FindMIDIConfigIndex(name, list);
     return index < 0 ? nullptr : list[static_cast<std::size_t>(index)].get();
 }

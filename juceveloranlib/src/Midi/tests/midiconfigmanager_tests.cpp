@@ -1,6 +1,7 @@
 #include "basictools/RealtimeLog.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
+#include "juceveloranlib/src/Midi/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <thread>
 
 using namespace Veloran::JuceVeloranLib;
+using Veloran::Inside;
 
 namespace
 {
@@ -307,13 +309,13 @@ TEST(MidiConfigManagerTest, CaughtRecordResetsWhenParameterMovedElsewhere)
     MidiConfigManager manager;
     float value = 0.5f;
     ASSERT_TRUE(manager.ApplyTakeover(0, 20, 2, 0.5f, 1, value));
-    EXPECT_EQ(manager.GetTakeoverRecord(0, 20, 2)->mCaught.load(), 1);
+    EXPECT_EQ(Inside(manager).GetTakeoverRecord(0, 20, 2)->mCaught.load(), 1);
     value = 0.9f; // changed by the editor
     EXPECT_FALSE(manager.ApplyTakeover(0, 20, 2, 0.2f, 1, value));
     EXPECT_EQ(value, 0.9f);
-    EXPECT_EQ(manager.GetTakeoverRecord(0, 20, 2)->mCaught.load(), 0);
+    EXPECT_EQ(Inside(manager).GetTakeoverRecord(0, 20, 2)->mCaught.load(), 0);
     // The controller table is separate.
-    EXPECT_EQ(manager.GetTakeoverRecord(1, 20, 2)->mLastControllerValue.load(), -1.0f);
+    EXPECT_EQ(Inside(manager).GetTakeoverRecord(1, 20, 2)->mLastControllerValue.load(), -1.0f);
 }
 
 TEST(MidiConfigManagerTest, ModeFiveUsesTheManagersMode)
@@ -343,8 +345,8 @@ TEST(MidiConfigManagerTest, SetMIDICCAssigned)
     manager.ApplyTakeover(1, 1, 0, 0.5f, 1, value);
     ASSERT_TRUE(manager.SetMIDICCAssigned(5, 1, 0));
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(manager.GetTakeoverRecord(0, 1, 0)->mCaught.load(), 0);
-    EXPECT_EQ(manager.GetTakeoverRecord(1, 1, 0)->mCaught.load(), 0);
+    EXPECT_EQ(Inside(manager).GetTakeoverRecord(0, 1, 0)->mCaught.load(), 0);
+    EXPECT_EQ(Inside(manager).GetTakeoverRecord(1, 1, 0)->mCaught.load(), 0);
     const MidiAssignment assignment = manager.GetCurrentConfig()->GetAssignment(1, 0);
     EXPECT_EQ(assignment.mParamId, 5);
     EXPECT_FALSE(assignment.mRelative);
@@ -408,11 +410,11 @@ TEST(MidiConfigManagerTest, TakeoverOutsideTheTablesIsRefused)
     EXPECT_FALSE(manager.ApplyTakeover(0, 0, 16, 0.9f, 1, value));
     EXPECT_FALSE(manager.ApplyTakeover(2, 0, 0, 0.9f, 1, value));
     EXPECT_EQ(value, 0.4f);
-    EXPECT_EQ(manager.GetTakeoverRecord(0, -1, 0), nullptr);
+    EXPECT_EQ(Inside(manager).GetTakeoverRecord(0, -1, 0), nullptr);
 
     // A negative controller never reaches another key (-1 on channel 1 would be key 129).
     EXPECT_FALSE(manager.ApplyTakeover(0, -1, 1, 0.9f, 1, value));
-    EXPECT_EQ(manager.GetTakeoverRecord(0, 129, 0)->mLastControllerValue.load(), -1.0f);
+    EXPECT_EQ(Inside(manager).GetTakeoverRecord(0, 129, 0)->mLastControllerValue.load(), -1.0f);
     const struct
     {
         std::int32_t mController, mChannel, mIndex;
@@ -491,9 +493,9 @@ TEST(MidiConfigManagerTest, SelectingAnotherConfigResetsTakeover)
     float value = 0.5f;
     ASSERT_TRUE(manager.ApplyTakeover(1, 3, 0, 0.5f, 1, value));
     EXPECT_TRUE(manager.SetCurrentMIDIConfig("A")); // already current: no reset
-    EXPECT_EQ(manager.GetTakeoverRecord(1, 3, 0)->mCaught.load(), 1);
+    EXPECT_EQ(Inside(manager).GetTakeoverRecord(1, 3, 0)->mCaught.load(), 1);
     EXPECT_TRUE(manager.SetCurrentMIDIConfig("B"));
-    EXPECT_EQ(manager.GetTakeoverRecord(1, 3, 0)->mCaught.load(), 0);
+    EXPECT_EQ(Inside(manager).GetTakeoverRecord(1, 3, 0)->mCaught.load(), 0);
     EXPECT_FALSE(manager.SetCurrentControllerMIDIConfig("Nothing"));
     EXPECT_EQ(manager.GetCurrentControllerConfig(), nullptr);
 }
@@ -509,14 +511,14 @@ TEST(MidiConfigManagerTest, LearningAControllerResetsItsTakeover)
     ASSERT_TRUE(manager.ApplyTakeover(1, 4, 0, 0.5f, 1, value));
     ASSERT_TRUE(manager.SetMIDICCAssigned(7, 3, 0));
     for (std::int32_t path : {0, 1})
-        EXPECT_EQ(manager.GetTakeoverRecord(path, 3, 0)->mCaught.load(), 0) << path;
-    EXPECT_EQ(manager.GetTakeoverRecord(1, 4, 0)->mCaught.load(), 1);
+        EXPECT_EQ(Inside(manager).GetTakeoverRecord(path, 3, 0)->mCaught.load(), 0) << path;
+    EXPECT_EQ(Inside(manager).GetTakeoverRecord(1, 4, 0)->mCaught.load(), 1);
 
     for (std::int32_t path : {0, 1})
         ASSERT_TRUE(manager.ApplyTakeover(path, 3, 0, 0.5f, 1, value));
     ASSERT_TRUE(manager.SetMIDICCAssigned(7, -1, -1));
     for (std::int32_t path : {0, 1})
-        EXPECT_EQ(manager.GetTakeoverRecord(path, 3, 0)->mCaught.load(), 0) << path;
+        EXPECT_EQ(Inside(manager).GetTakeoverRecord(path, 3, 0)->mCaught.load(), 0) << path;
 }
 
 // MIDI learn edits a working copy: the list changes only when it is stored,

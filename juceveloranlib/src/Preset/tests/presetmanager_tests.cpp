@@ -6,6 +6,7 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/tests/Inside.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
 #include "juceveloranlib/src/Preset/tests/QueueMessageThread.h"
 
@@ -26,6 +27,7 @@ namespace
 using namespace Veloran::JuceVeloranLib;
 
 using Testing::QueueMessageThread;
+using Veloran::Inside;
 
 class RecordingListener : public IPresetManager::IListener
 {
@@ -810,7 +812,7 @@ TEST_F(PresetManagerTest, FlagsKeptForClients)
     EXPECT_EQ(mManager.GetEditedIdentity().mComment, "");
     EXPECT_EQ(mManager.GetPresetsRoot(), "./");
     mManager.SetLoadingFromUndo(true);
-    EXPECT_TRUE(mManager.IsLoadingFromUndo());
+    EXPECT_TRUE(Inside(static_cast<IPresetManager&>(mManager)).IsLoadingFromUndo());
 }
 
 // A worker loads and marks parts while the message thread edits, reads and
@@ -828,7 +830,7 @@ TEST_F(PresetManagerTest, WorkerAndMessageThreadShareTheEditedPreset)
             mManager.OnPresetLoaded(loaded, static_cast<std::uint32_t>(i % 3));
             mManager.MarkEditedPresetModified(i % 3);
             mManager.OnParameterEdited(0, i % 3, 0);
-            (void)mManager.GetPresetState();
+            (void)Inside(static_cast<IPresetManager&>(mManager)).GetPresetState();
         }
         done = true;
     });

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,9 +21,32 @@ std::size_t CountOf(const CharacteristicCatalogue& catalogue, const std::string&
     return list == catalogue.end() ? 0 : list->second.size();
 }
 
-std::string Lookup(const std::string* found)
+// A rename table's answer for the key, "<none>" when it has nothing for it.
+std::string Lookup(const NameRenames& table, const std::string& key)
 {
-    return found == nullptr ? std::string("<none>") : *found;
+    const auto found = table.find(key);
+    return found == table.end() ? std::string("<none>") : found->second;
+}
+
+std::string LookupSubtype(const std::string& type, const std::string& subtype)
+{
+    const auto renames = SubtypeRenames.find(type);
+    return renames == SubtypeRenames.end() ? std::string("<none>") : Lookup(renames->second, subtype);
+}
+
+// A type is known when it is a key of the instrument's map; a subtype is valid
+// when the known type's list holds it.
+bool KnownType(std::uint32_t instrument, const std::string& type)
+{
+    return GetTypeTaxonomy(instrument).count(type) != 0;
+}
+
+bool ValidSubtype(std::uint32_t instrument, const std::string& type, const std::string& subtype)
+{
+    const TypeSubtypeMap& taxonomy = GetTypeTaxonomy(instrument);
+    const auto found = taxonomy.find(type);
+    return found != taxonomy.end() &&
+           std::find(found->second.begin(), found->second.end(), subtype) != found->second.end();
 }
 
 // The first effect row and the first plain instrument row of the product table.
@@ -167,7 +191,7 @@ TEST(PresetTaxonomy, TypeAndSubtypeRenames)
         {"Drums", "<none>"},     {"percussive", "<none>"}, {"", "<none>"},
     };
     for (const auto& [from, to] : types)
-        EXPECT_EQ(Lookup(FindTypeRename(from)), to) << from;
+        EXPECT_EQ(Lookup(TypeRenames, from), to) << from;
 
     EXPECT_EQ(SubtypeRenames.size(), 2u);
     struct SubtypeCase
@@ -192,7 +216,7 @@ TEST(PresetTaxonomy, TypeAndSubtypeRenames)
         {"Keys", "Grand Piano", "<none>"},
     };
     for (const SubtypeCase& c : subtypes)
-        EXPECT_EQ(Lookup(FindSubtypeRename(c.type, c.from)), c.to) << c.type << " / " << c.from;
+        EXPECT_EQ(LookupSubtype(c.type, c.from), c.to) << c.type << " / " << c.from;
     // Lookups never insert.
     EXPECT_EQ(SubtypeRenames.size(), 2u);
 }
@@ -220,19 +244,12 @@ TEST(PresetTaxonomy, CharacteristicRenames)
         {"Acoustic", "<none>"},
     };
     for (const auto& [from, to] : cases)
-        EXPECT_EQ(Lookup(FindCharacteristicRename(from)), to) << from;
+        EXPECT_EQ(Lookup(CharacteristicRenames, from), to) << from;
 }
 
 TEST(PresetTaxonomy, SubtypeByCharacteristic)
 {
-    EXPECT_EQ(FindSubtypeByCharacteristic("Bass"), &BassSubtypeByCharacteristic);
-    EXPECT_EQ(FindSubtypeByCharacteristic("Lead"), &LeadSubtypeByCharacteristic);
-    EXPECT_EQ(FindSubtypeByCharacteristic("Pad"), &PadSubtypeByCharacteristic);
-    EXPECT_EQ(FindSubtypeByCharacteristic("SFX"), &SfxSubtypeByCharacteristic);
-    EXPECT_EQ(FindSubtypeByCharacteristic("Strings"), &StringsSubtypeByCharacteristic);
-    EXPECT_EQ(FindSubtypeByCharacteristic("Sound Effects"), nullptr);
-    EXPECT_EQ(FindSubtypeByCharacteristic("bass"), nullptr);
-
+    // Which legacy type reads which table is the upgrade's (PresetUpgradeTest.TaxonomyOfLegacyTypes).
     EXPECT_EQ(BassSubtypeByCharacteristic.size(), 6u);
     EXPECT_EQ(LeadSubtypeByCharacteristic.size(), 10u);
     EXPECT_EQ(PadSubtypeByCharacteristic.size(), 14u);
@@ -275,7 +292,7 @@ TEST(PresetTaxonomy, ReadFromManyThreads)
         threads.emplace_back([t, &hits] {
             for (int i = 0; i < 1000; ++i)
                 if (IsCharacteristicAllowed(GetCharacteristicsCatalogue(84), "Genres", "Lofi") &&
-                    FindSubtypeRename("Piano", "Grand Piano") != nullptr)
+                    SubtypeRenames.at("Piano").count("Grand Piano") != 0)
                     ++hits[static_cast<std::size_t>(t)];
         });
     for (std::thread& thread : threads)
@@ -352,7 +369,7 @@ TEST(PresetTypeTaxonomy, SpellingsAreExact)
     for (const char* subtype : {"High pass", "Low pass", "Multi-tap Delay", "Ping-Pong Delay", "Unison/Spread",
                                 "M/S EQ", "M/S Delay", "Cabinet & Speaker"})
         EXPECT_NE(FindTypeOfSubtype(kEffectTypesSubtypes, subtype), std::nullopt) << subtype;
-    EXPECT_TRUE(IsKnownType(kInstrumentTypesSubtypes, "Dorer & Winds"));
+    EXPECT_EQ(kInstrumentTypesSubtypes.count("Dorer & Winds"), 1u);
 }
 
 TEST(PresetTypeTaxonomy, TypeOfSubtype)
@@ -396,19 +413,19 @@ TEST(PresetTypeTaxonomy, KnownTypesAndValidSubtypes)
     const std::uint32_t effect = EffectRow();
     for (const std::uint32_t instrument : {84u, effect})
     {
-        EXPECT_TRUE(IsKnownType(instrument, "Template"));
-        EXPECT_TRUE(IsKnownType(instrument, "Custom"));
-        EXPECT_FALSE(IsValidSubtype(instrument, "Template", "Template"));
-        EXPECT_FALSE(IsValidSubtype(instrument, "Custom", ""));
-        EXPECT_FALSE(IsKnownType(instrument, "custom"));
-        EXPECT_FALSE(IsKnownType(instrument, ""));
+        EXPECT_TRUE(KnownType(instrument, "Template"));
+        EXPECT_TRUE(KnownType(instrument, "Custom"));
+        EXPECT_FALSE(ValidSubtype(instrument, "Template", "Template"));
+        EXPECT_FALSE(ValidSubtype(instrument, "Custom", ""));
+        EXPECT_FALSE(KnownType(instrument, "custom"));
+        EXPECT_FALSE(KnownType(instrument, ""));
     }
-    EXPECT_TRUE(IsValidSubtype(effect, "Filter", "High pass"));
-    EXPECT_FALSE(IsValidSubtype(effect, "Filter", "high pass"));
-    EXPECT_TRUE(IsValidSubtype(effect, "Other", "Template"));
-    EXPECT_FALSE(IsKnownType(84, "Filter"));
-    EXPECT_FALSE(IsValidSubtype(84, "Synth Lead", "Solo Lead")); // an old type name
-    EXPECT_TRUE(IsValidSubtype(84, "Lead", "Solo Lead"));
+    EXPECT_TRUE(ValidSubtype(effect, "Filter", "High pass"));
+    EXPECT_FALSE(ValidSubtype(effect, "Filter", "high pass"));
+    EXPECT_TRUE(ValidSubtype(effect, "Other", "Template"));
+    EXPECT_FALSE(KnownType(84, "Filter"));
+    EXPECT_FALSE(ValidSubtype(84, "Synth Lead", "Solo Lead")); // an old type name
+    EXPECT_TRUE(ValidSubtype(84, "Lead", "Solo Lead"));
 }
 
 TEST(PresetTypeTaxonomy, OfferedSubtypes)
@@ -441,7 +458,7 @@ TEST(PresetTypeTaxonomy, ReadFromManyThreads)
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t, effect, &hits] {
             for (int i = 0; i < 1000; ++i)
-                if (TypeOf(effect, "Doubler") == "Delay" && IsValidSubtype(84u, "Pad", "Choir"))
+                if (TypeOf(effect, "Doubler") == "Delay" && ValidSubtype(84u, "Pad", "Choir"))
                     ++hits[static_cast<std::size_t>(t)];
         });
     for (std::thread& thread : threads)

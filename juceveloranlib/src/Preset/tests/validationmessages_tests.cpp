@@ -11,9 +11,9 @@ TEST(PresetValidationMessages, EveryCodeButThirtySevenHasAMessage)
     EXPECT_EQ(ValidationMessages.size(), 42u);
     for (std::int32_t code = 0; code <= 42; ++code)
         EXPECT_EQ(ValidationMessages.count(code), code == 37 ? 0u : 1u) << code;
-    EXPECT_EQ(GetValidationMessage(37), "");
-    EXPECT_EQ(GetValidationMessage(43), "");
-    EXPECT_EQ(GetValidationMessage(-1), "");
+    EXPECT_EQ(ValidationMessages.count(37), 0u);
+    EXPECT_EQ(ValidationMessages.count(43), 0u);
+    EXPECT_EQ(ValidationMessages.count(-1), 0u);
 }
 
 TEST(PresetValidationMessages, TextsAreExact)
@@ -31,9 +31,9 @@ TEST(PresetValidationMessages, TextsAreExact)
         {42, "Missing or Invalid instrument version"},
     };
     for (const auto& [code, text] : cases)
-        EXPECT_EQ(GetValidationMessage(code), text) << code;
+        EXPECT_EQ(ValidationMessages.at(code), text) << code;
     // The trailing blank of message 0 is part of it.
-    EXPECT_EQ(GetValidationMessage(0).back(), ' ');
+    EXPECT_EQ(ValidationMessages.at(0).back(), ' ');
 }
 
 TEST(PresetValidationMessages, FixUps)

@@ -4,6 +4,7 @@
 // its mode buttons, filter buttons and slots into controller calls. The
 // result list's share (rows, selection, likes, sorting) is the results
 // binding's, which the page drives. Message thread.
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -120,13 +121,11 @@ public:
 
     PresetsResultList* GetList() const { return mList; }
     PresetsResultListHeader* GetHeader() const;
-    SmartSearchBar* GetSearchBar() const { return mSearchBar; }
-    TagsListComponent* GetTagsList() const { return mTagsList; }
     Button* GetLikedSoundsButton() const { return mLikedButton; }
     PresetResultsBinding* GetBinding() const { return mBinding.get(); }
-    PresetBrowserController& GetController() const { return mController; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Emit(const std::string& signal);
     // "ResultListSelectionChanged", with the page's own slot held back.
     void EmitSelectionChanged();

@@ -4,6 +4,7 @@
 // type, pack and characteristics, edited in place where the preset may be
 // changed, saved through the browser controller, and deleted after a
 // confirmation. Message thread.
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -68,18 +69,10 @@ public:
     void AddOrRemoveCharacteristicsView(const std::string& name, bool add);
     void AddOrRemoveCharacteristicsSet(const std::string& name, bool add);
 
-    const PresetInfoRecord& GetRecord() const { return mSelection.mRecord; }
-    bool IsEditMode() const { return mEditMode; }
-    TextBox* GetNameEditor() const { return mNameEditor; }
-    TextBox* GetDesignerEditor() const { return mDesignerEditor; }
-    TextBox* GetCommentEditor() const { return mCommentEditor; }
-    BrowserCombobox* GetTypeSelector() const { return mTypeSelector; }
-    BrowserCombobox* GetPackSelector() const { return mPackSelector; }
-    SmartFilledComponent* GetCharacteristicsView() const { return mCharacteristics; }
-
     bool mEditableCharacteristics = true;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // Writes the selection's characteristic links through the controller.
     class ControllerLinker : public IPresetCharacteristicsLinker
     {

@@ -4,6 +4,7 @@
 // that lists every tag with its switch of the tag menus, renaming through
 // the text-input pop-up, and tagging by dropping presets on a tag. The tag
 // state is the browser controller's tags controller. Message thread.
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 #include "juceveloranlib/src/PresetBrowser/TagsController.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
@@ -81,8 +82,6 @@ public:
     void itemDragExit(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
 
-    TagsController& GetTagsController() const { return mTags; }
-    Button* GetLikedButton() const { return mLikedButton.getComponent(); }
     TagDetailComponent* GetTagItem(std::int32_t index) const;
 
     int mTagIconX = 0;
@@ -91,6 +90,7 @@ public:
     juce::Colour mItemColour{0u};
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void PostRebuild(bool recreate, bool focusList);
     void ClearDropHover();
 

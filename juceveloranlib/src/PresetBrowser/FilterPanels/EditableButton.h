@@ -1,6 +1,7 @@
 #pragma once
 // The element button of the filter panels: a toggle whose text may be
 // shortened for display, edited in place and carry a small delete button.
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -49,11 +50,8 @@ public:
 
     void AddDeleteButton(const std::string& glyph);
     void RemoveDeleteButton();
-    Button* GetDeleteButton() const { return mDeleteButton.get(); }
     void StopEditing();
     void SetEditable(bool editable);
-    bool IsEditable() const { return mEditable; }
-    bool IsEditing() const { return mTextEditor != nullptr && mTextEditor->isVisible(); }
     TextBox* GetTextEditor() const { return mTextEditor.get(); }
     void SetInputRestrictions(std::int32_t maxLength, const std::string& allowed);
     void SetNbCharBeforeEllipsize(std::int32_t count);
@@ -70,6 +68,9 @@ public:
     void textEditorReturnKeyPressed(juce::TextEditor& editor) override;
     void textEditorEscapeKeyPressed(juce::TextEditor& editor) override;
     void textEditorFocusLost(juce::TextEditor& editor) override;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 
 protected:
     void CreateEditor();

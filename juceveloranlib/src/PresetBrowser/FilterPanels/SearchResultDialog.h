@@ -3,6 +3,7 @@
 // component "SearchResultDialog"): per filter category a row of the type,
 // subtype, style and bank names that contain the typed letters. Arrow keys
 // move between them; the search bar applies the chosen one.
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -56,11 +57,8 @@ public:
     std::int32_t SelectedRow() const;
     void ClearSelection();
 
-    // The shown suggestions, in order; each is a registered child of its row, which owns it.
-    const std::vector<SearchResultComponent*>& GetItems() const { return mItems; }
     SearchResultComponent* GetItem(std::int32_t index) const;
     std::int32_t GetSelectedIndex() const { return mSelectionActive ? mSelectedIndex : -1; }
-    DeclarativeUI::SmartComponent* GetZone(std::size_t category) const { return mZones[category]; }
 
     SmartSearchBarPresetBrowser* mSearchBar = nullptr;
     juce::Colour mItemBackgroundColour;
@@ -76,6 +74,7 @@ public:
     int mItemMaxHeight = 80;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void FocusSelected();
     void DeleteItems();
     bool IsActiveFilter(const SearchResultComponent& item) const;

@@ -116,14 +116,12 @@ public:
 
     // ---- Reading ------------------------------------------------------------------------------------
     std::size_t GetCount() const { return mCount; }
-    std::size_t GetElementCount() const { return mElements.size(); }
     EditableButton* GetElement(std::size_t index) const
     {
         return index < mElements.size() ? mElements[index].get() : nullptr;
     }
     // The element's index, or -1 when the component is none of them.
     std::int64_t GetElementIndex(const juce::Component* component) const { return IndexOf(component); }
-    std::size_t GetFocusedIndex() const { return mFocusedIndex; }
     const std::vector<std::pair<std::string, bool>>& GetChanges() const { return mChanges; }
     // The name of an element's title component.
     std::string TitleName(const std::string& text) const { return GetName() + " title " + text; }
@@ -203,6 +201,9 @@ public:
     std::optional<std::int32_t> mHighlightedIndex;
     // The nearest zoomable ancestor, which scrolls to the highlighted element.
     juce::Component::SafePointer<ZoomableComponent> mZoomable;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 
 protected:
     void ConfigureElement(EditableButton& element);

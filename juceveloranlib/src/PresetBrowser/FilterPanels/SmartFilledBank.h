@@ -2,6 +2,7 @@
 // The bank lists of the preset browser: filter panels whose entries are the
 // database's banks, with a right-click menu on a user bank that deletes,
 // renames or exports it. Message thread only.
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,9 +45,9 @@ public:
 
     // The list's filter controller's browser, when it has one.
     PresetBrowserController* GetBrowserController() const;
-    const std::string& GetPendingBankName() const { return mPendingBankName; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::unique_ptr<juce::Drawable> Icon(juce::juce_wchar glyph) const;
     void ShowMessage(const std::string& title, const std::string& message);
 
@@ -72,9 +73,9 @@ public:
     {
         return mBankMenu.CreateSignal(name) || Base::CreateSignal(name);
     }
-    BankMenu& GetBankMenu() { return mBankMenu; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     BankMenu mBankMenu{*this};
 };
 

@@ -28,22 +28,6 @@ SmartFilledTypes::SmartFilledTypes(const std::string& name, const FilledComponen
                       "select a filter or Escape to end filter browsing.";
 }
 
-DeclarativeUI::SmartComponent* SmartFilledTypes::FindSubtypeContainer(const std::string& type) const
-{
-    for (std::size_t i = 0; i < GetElementCount(); ++i)
-        if (DeclarativeUI::SmartComponent* container = GetElement(i)->FindChild(ContainerName(type), false))
-            return container;
-    return nullptr;
-}
-
-SmartFilledComponent* SmartFilledTypes::FindSubtypePanel(const std::string& type) const
-{
-    DeclarativeUI::SmartComponent* container = FindSubtypeContainer(type);
-    return container != nullptr
-               ? dynamic_cast<SmartFilledComponent*>(container->FindChild(SubtypePanelName(type), false))
-               : nullptr;
-}
-
 void SmartFilledTypes::OnElementUpdated(EditableButton& element, const std::string& type, bool, bool matching)
 {
     DeclarativeUI::SmartComponent* title = element.FindChild(TitleName(type), false);

@@ -19,9 +19,6 @@ public:
 
     std::string ContainerName(const std::string& type) const { return GetName() + " subtypes filter zoomable " + type; }
     std::string SubtypePanelName(const std::string& type) const { return GetName() + " subtypes filter " + type; }
-    // The scrolling container of a type's subtype panel, or null.
-    DeclarativeUI::SmartComponent* FindSubtypeContainer(const std::string& type) const;
-    SmartFilledComponent* FindSubtypePanel(const std::string& type) const;
 
     std::int32_t mSubtypePanelHeight = 350;
     std::int32_t mSubtypePanelWidth = 750;

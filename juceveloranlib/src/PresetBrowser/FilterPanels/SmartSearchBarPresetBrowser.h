@@ -3,6 +3,7 @@
 // search bar that reports its text after the quiet delay, and that turns the
 // typed text into filter suggestions in the "SearchResultDialog" under it.
 // Return or a click on a suggestion adds that filter and clears the text.
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SearchResultDialog.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 
@@ -50,9 +51,8 @@ public:
     void ApplyFilterItem(const SearchResultComponent& item);
     std::string GetActiveFiltersText() const;
 
-    SearchResultDialog* GetDialog() const { return mDialog; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Validate();
     void EmitValidated();
 

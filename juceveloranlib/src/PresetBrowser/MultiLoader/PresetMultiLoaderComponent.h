@@ -3,6 +3,7 @@
 // loader per part; parts holding presets of the same name form a group that
 // loads, renames and steps together. Every change goes through the preset
 // manager; assignments and renames are undoable. Message thread only.
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -90,10 +91,8 @@ public:
     void ShowAssignMenu(std::int32_t voice);
     PresetDataId GetVoicePresetId(std::int32_t voice) const;
 
-    const std::vector<MultiLoaderVoice>& GetVoices() const { return mVoices; }
-    std::int32_t GetCurrentGroup() const { return mCurrentGroup; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     using IntIntSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_int_int>;
 
     PresetDataId SlotPreset(const PresetData& edited) const;

@@ -48,8 +48,6 @@ public:
     // One step of the hint fade (the timer's).
     void FadeStep();
 
-    bool IsFading() const { return isTimerRunning(); }
-    const juce::Colour& GetCurrentColour() const { return mCurrentColour; }
 
     juce::Colour mDragColour;
     juce::Colour mNormalColour;

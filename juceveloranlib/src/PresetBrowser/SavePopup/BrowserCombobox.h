@@ -3,6 +3,7 @@
 // are offered in a flat menu (the text box stays free for a new bank); types
 // as submenus of their subtypes, each ending in " + New" for a subtype typed
 // by the user. Message thread.
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -61,7 +62,6 @@ public:
     // The text box's committed text.
     std::string GetComboText() const;
     TextBox* GetTextBox() const { return mTextBox; }
-    Button* GetButton() const { return mButton; }
     DeclarativeUI::SmartComponent* GetComboTextBox() const override;
 
     // ---- Component -------------------------------------------------------------------
@@ -88,6 +88,7 @@ public:
     bool mFixedButtonWidth = false;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void OnEditingChanged(bool accepted);
     void OnMenuChosen(int id, bool onTextBox, const std::vector<std::int32_t>& totals);
     void ApplyEnablement(bool enabled);

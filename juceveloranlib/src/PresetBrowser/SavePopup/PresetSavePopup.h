@@ -3,6 +3,7 @@
 // name, author, bank, type (as a subtype), comment and characteristics. It
 // validates the fields, asks before anything is overwritten, and hands the
 // identity to its listener, which writes the preset. Message thread.
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/EditedPresetSaver.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
@@ -52,23 +53,16 @@ public:
 
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnTextReturnKey(DeclarativeUI::SmartComponent* component) override;
-    bool IsSavePopupVisible() const override { return IsOpen(); }
     void OpenSavePopup(const PresetDataId& identity, SavePopupListener* listener, std::int32_t part) override
     {
         Open(identity, listener, part);
     }
     void ShowSavePopup() override { Show(); }
 
-    TextBox* GetNameEditor() const { return mNameEditor; }
-    TextBox* GetAuthorEditor() const { return mAuthorEditor; }
-    TextBox* GetCommentEditor() const { return mCommentEditor; }
-    BrowserCombobox* GetBankSelector() const { return mBankSelector; }
-    BrowserCombobox* GetTypeSelector() const { return mTypeSelector; }
-    const PresetDataId& GetOpenedIdentity() const { return mOpened; }
-
     bool mEditableCharacteristics = true;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override;
     void SaveConfirmed();
 

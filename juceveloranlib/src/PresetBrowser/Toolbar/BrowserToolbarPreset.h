@@ -4,6 +4,7 @@
 // load, the liked switch and the preset menu. The toolbar of slot 0 is the
 // main one: it registers with the browser controller and drives it; a part
 // toolbar shows its part and passes its loads on. Message thread only.
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -52,7 +53,6 @@ class IToolbarSavePopup
 {
 public:
     virtual ~IToolbarSavePopup() = default;
-    virtual bool IsSavePopupVisible() const = 0;
     // Fills it for the identity; the listener writes what the user confirms.
     // part: 0 for a whole preset, 1 + the part's index for a part of a multi.
     virtual void OpenSavePopup(const PresetDataId& identity, SavePopupListener* listener, std::int32_t part) = 0;
@@ -220,7 +220,6 @@ public:
     virtual void OpenSoundDesignWindow();
     virtual void OpenTutorialEditorWindow();
     SoundDesignManager::SoundDesignerWindow* GetSoundDesignWindow() const { return mSoundDesignWindow.get(); }
-    TutoEditor::TutoEditorWindow* GetTutorialEditorWindow() const { return mTutoEditorWindow.get(); }
 
     // ---- export and import -------------------------------------------------------
     void ExportPreset();
@@ -233,7 +232,6 @@ public:
     std::string WithExtension(const std::string& path) const;
     // The local time as "%Y%m%d_%Hh%M".
     static std::string GetDateStamp(std::time_t when);
-    const juce::File& GetLastFolder() const { return mLastFolder; }
 
     void LoadNextPreset();
     void LoadPreviousPreset();
@@ -248,14 +246,11 @@ public:
     void OnPresetLoadFinished();
     void OnPresetNameChanged(const PresetDataId& identity, std::int32_t part, std::int32_t index);
 
-    // What a test or the editor reads.
-    Button* GetPresetButton() const { return mPresetButton; }
-    // The optional library button: only the editor's shortcuts press it.
-    Button* GetLibButton() const { return mLibButton; }
-    const std::string& GetPendingPresetPath() const { return mPendingPresetPath; }
-    const BrowserToolbarSettings& GetSettings() const { return mSettings; }
     bool IsMainToolbar() const { return mSettings.mSlotIndex == 0; }
     void SetBuilder(DeclarativeUI::UIBuilder* builder) { mBuilder = builder; }
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 
 protected:
     PresetBrowserController& Browser() const;

@@ -2,6 +2,7 @@
 // The toolbar whose preset button narrows the browser's results to all
 // presets, one bank or one type, and may offer to delete the shown preset
 // ("simple_browser_toolbar_preset").
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
 
 #include <string>
@@ -23,9 +24,9 @@ public:
     // The menu's answer for the banks and types the menu was built from.
     void OnFilterMenuResult(std::int32_t result, const std::vector<std::string>& banks,
                             const std::vector<std::string>& types);
-    std::int32_t GetFilterMode() const { return mFilterMode; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ConfirmDeletion();
 
     // 0 all presets, 1 one bank, 2 one type: the last choice made here.

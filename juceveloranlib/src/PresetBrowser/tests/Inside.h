@@ -3,7 +3,11 @@
 // What the tests read inside this folder's classes.
 
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/PresetBrowser/Database.h"
+#include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
+#include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
 #include "juceveloranlib/src/PresetBrowser/SmartFilledController.h"
 
 #include <string>
@@ -14,6 +18,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SmartFilledController>
     Veloran::JuceVeloranLib::SmartFilledController& o;
 
     const std::string& GetDisplayName() const { return o.mDisplayName; }
+    const std::set<std::string>& GetMatchingNames() const { return o.mMatchingNames; }
+    const std::map<std::string, std::string>& GetDescriptions() const { return o.mDescriptions; }
 };
 
 template <>
@@ -22,4 +28,80 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetDatabasePopulationTask
     Veloran::JuceVeloranLib::PresetDatabasePopulationTask& o;
 
     float GetProgress() const { return o.mFlags.mProgress.load(); }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::Database>
+{
+    Veloran::JuceVeloranLib::Database& o;
+
+    // Whether the main connection is open.
+    bool IsOpen() const { return o.mMainConnection != nullptr; }
+    // Why the library is not loaded (empty when it is).
+    const std::string& GetLoadError() const { return o.mLoadError; }
+    // Whether the library exports the optional sqlite3_exec_blob.
+    bool HasExecBlob() const { return static_cast<bool>(o.sqlite3_exec_blob); }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::PacksController>
+{
+    Veloran::JuceVeloranLib::PacksController& o;
+
+    const std::map<std::string, std::int32_t>& GetPackProductIds() const { return o.mPackProductIds; }
+    const std::string& GetIconsFolder() const { return o.mIconsFolder; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::FilterCharacteristicsController>
+{
+    Veloran::JuceVeloranLib::FilterCharacteristicsController& o;
+
+    const std::map<std::string, std::vector<std::string>>& GetNamesByType() const { return o.mNamesByType; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::FilterDesignersController>
+{
+    Veloran::JuceVeloranLib::FilterDesignersController& o;
+
+    const std::vector<std::pair<std::string, std::int32_t>>& GetPresetCounts() const { return o.mPresetCounts; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetBrowserController>
+{
+    Veloran::JuceVeloranLib::PresetBrowserController& o;
+
+    // Counts every run of the search, posted or not; the newest is the one applied.
+    std::uint64_t GetPresetListGeneration() const { return o.mListGeneration; }
+    Veloran::JuceVeloranLib::PacksController& GetSoundBanksController() { return o.mSoundBanksController; }
+    // The interval timer 0 was last started with; 0 when stopped.
+    std::int32_t GetTimerInterval() const { return o.mTimerInterval; }
+    const std::string& GetLastUpdateCounter() const { return o.mLastUpdateCounter; }
+    float GetStepRemainder() const { return o.mStepRemainder; }
+    // 0 to 1 while this instance populates.
+    float GetPopulationProgress() const { return o.mPopulationProgress.load(); }
+    bool IsPopulationRunning() const { return o.mPopulation && o.mPopulation->HasTask(); }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetDatabasePopulator>
+{
+    Veloran::JuceVeloranLib::PresetDatabasePopulator& o;
+
+    // The canonical slash text of the presets root (no trailing slash).
+    const std::string& GetPresetsRoot() const { return o.mRoot; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetLoader>
+{
+    Veloran::JuceVeloranLib::PresetLoader& o;
+
+    std::string GetLastLoadedPath() const
+    {
+        std::lock_guard<std::mutex> lock(o.mMutex);
+        return o.mLastLoadedPath;
+    }
 };

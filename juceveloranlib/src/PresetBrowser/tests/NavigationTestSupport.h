@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -279,12 +280,13 @@ protected:
     // Ticks timer 0 until the population was collected (bounded).
     void TickUntilPopulated(PresetBrowserController& controller)
     {
-        for (int i = 0; i < 20000 && (controller.IsPopulationRunning() || controller.IsPopulating()); ++i)
+        for (int i = 0; i < 20000 && (Veloran::Inside(controller).IsPopulationRunning() || controller.IsPopulating());
+             ++i)
         {
             controller.timerCallback(0);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ASSERT_FALSE(controller.IsPopulationRunning());
+        ASSERT_FALSE(Veloran::Inside(controller).IsPopulationRunning());
     }
 
     std::vector<std::string> ResultNames(PresetBrowserController& controller)

@@ -5,6 +5,7 @@
 // leaves no worker behind.
 #include "juceveloranlib/src/Preset/tests/QueueMessageThread.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -169,8 +170,14 @@ TEST_F(AsyncSearchTest, AClickPostsTheSearchAndTheViewsHearItAsTheSynchronousSea
     ASSERT_GT(synchronous.size(), ofClick.size());
     EXPECT_EQ(std::vector<std::string>(synchronous.begin(), synchronous.begin() + ofClick.size()), ofClick);
     EXPECT_EQ(mEvents.back(), "rows:Beta Lead;");
-    EXPECT_EQ(mController->GetPacksFilter()->GetMatchingNames(), std::set<std::string>{"Pack A"});
-    EXPECT_EQ(mController->GetDesignersFilter()->GetMatchingNames(), std::set<std::string>{"Designer B"});
+    EXPECT_EQ(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetPacksFilter()))
+            .GetMatchingNames(),
+        std::set<std::string>{"Pack A"});
+    EXPECT_EQ(Veloran::Inside(
+                  static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetDesignersFilter()))
+                  .GetMatchingNames(),
+              std::set<std::string>{"Designer B"});
     EXPECT_EQ(mView->mRevealCount, reveals + 1);
 }
 

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,10 @@ TEST_F(GeneratedControllerTest, FilterClicksMatchDirectCounts)
                               "Types_V2 t ON t.key_id = pi.type_v2 WHERE " +
                                   Visible() + " AND t.name = " + SqlText(type),
                               CollectFirstColumnCallback, &packs);
-    EXPECT_EQ(mController->GetPacksFilter()->GetMatchingNames(), std::set<std::string>(packs.begin(), packs.end()));
+    EXPECT_EQ(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetPacksFilter()))
+            .GetMatchingNames(),
+        std::set<std::string>(packs.begin(), packs.end()));
 
     types.ClearSelection(false);
     auto& characteristics = *mController->GetCharacteristicsFilter();
@@ -443,9 +447,18 @@ TEST_F(GeneratedControllerTest, PanelsWithoutConditionOfTheirOwnRunNoQuery)
         EXPECT_EQ(matching("SELECT DISTINCT p.name AS packname"), click.packsQuery ? 1 : 0);
         EXPECT_EQ(matching("SELECT DISTINCT sd.name"), click.designersQuery ? 1 : 0);
         EXPECT_EQ(matching("SELECT DISTINCT t.name"), click.typesQuery ? 1 : 0);
-        EXPECT_FALSE(mController->GetTypesFilter()->GetMatchingNames().empty());
-        EXPECT_FALSE(mController->GetPacksFilter()->GetMatchingNames().empty());
-        EXPECT_FALSE(mController->GetDesignersFilter()->GetMatchingNames().empty());
+        EXPECT_FALSE(Veloran::Inside(
+                         static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
+                         .GetMatchingNames()
+                         .empty());
+        EXPECT_FALSE(Veloran::Inside(
+                         static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetPacksFilter()))
+                         .GetMatchingNames()
+                         .empty());
+        EXPECT_FALSE(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(
+                                         *mController->GetDesignersFilter()))
+                         .GetMatchingNames()
+                         .empty());
     }
 }
 
@@ -835,12 +848,24 @@ protected:
             rows.results.push_back(row.presetKey);
             rows.shownRows.push_back(Shows(row));
         }
-        rows.packs = mController->GetPacksFilter()->GetMatchingNames();
-        rows.types = mController->GetTypesFilter()->GetMatchingNames();
-        rows.subtypes = mController->GetSubtypesFilter()->GetMatchingNames();
-        rows.characteristics = mController->GetCharacteristicsFilter()->GetMatchingNames();
-        rows.variations = mController->GetVariationsFilter()->GetMatchingNames();
-        rows.designers = mController->GetDesignersFilter()->GetMatchingNames();
+        rows.packs = Veloran::Inside(
+                         static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetPacksFilter()))
+                         .GetMatchingNames();
+        rows.types = Veloran::Inside(
+                         static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
+                         .GetMatchingNames();
+        rows.subtypes = Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(
+                                            *mController->GetSubtypesFilter()))
+                            .GetMatchingNames();
+        rows.characteristics = Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(
+                                                   *mController->GetCharacteristicsFilter()))
+                                   .GetMatchingNames();
+        rows.variations = Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(
+                                              *mController->GetVariationsFilter()))
+                              .GetMatchingNames();
+        rows.designers = Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(
+                                             *mController->GetDesignersFilter()))
+                             .GetMatchingNames();
         return rows;
     }
 
@@ -940,7 +965,7 @@ protected:
         mController->UpdateSmartFilledControllers(false);
         OrderedRows shown;
         const auto& filter = *mController->GetCharacteristicsFilter();
-        for (const auto& [type, characteristics] : filter.GetNamesByType())
+        for (const auto& [type, characteristics] : Veloran::Inside(filter).GetNamesByType())
             for (const std::string& name : characteristics)
                 shown.emplace_back(name, type);
         // The panels' lists are per type; the names list keeps the query's order.

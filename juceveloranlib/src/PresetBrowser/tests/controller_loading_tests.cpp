@@ -2,6 +2,7 @@
 // the preset manager base, following the manager after loads, and stepping
 // through the results of the demo presets.
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/NavigationTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/tests/PresetLogLines.h"
 
@@ -247,10 +248,10 @@ TEST_F(ControllerLoadingTest, EncoderFractionsAccumulate)
     Model().mSelectedRow = 5;
     mController->BrowseResults({0, 0.3f});
     EXPECT_EQ(Model().mSelectedRow, 5);
-    EXPECT_FLOAT_EQ(mController->GetStepRemainder(), 0.3f);
+    EXPECT_FLOAT_EQ(Veloran::Inside(*mController).GetStepRemainder(), 0.3f);
     mController->BrowseResults({0, 0.3f});
     EXPECT_EQ(Model().mSelectedRow, 6);
-    EXPECT_NEAR(mController->GetStepRemainder(), -0.4f, 1e-6);
+    EXPECT_NEAR(Veloran::Inside(*mController).GetStepRemainder(), -0.4f, 1e-6);
     mController->BrowseResults({0, -0.3f});
     mController->BrowseResults({0, -0.3f});
     EXPECT_EQ(Model().mSelectedRow, 5);

@@ -330,7 +330,7 @@ TEST_F(ResultFilterTest, ClearAllFilters)
     auto view = FakeBrowserView::WithAllPanels();
     mController->setBrowserComponent(view.get());
     mController->GetTypesFilter()->SetSelection({"Bass"}, false);
-    mController->GetSoundBanksController().SetSelection({"Pack A"}, false);
+    Veloran::Inside(*mController).GetSoundBanksController().SetSelection({"Pack A"}, false);
     mController->SetSearchText("alpha");
     Refilter();
     const std::vector<std::string> rows = ResultNames();
@@ -340,12 +340,13 @@ TEST_F(ResultFilterTest, ClearAllFilters)
     mController->ClearAllFilters(false);
     EXPECT_TRUE(Model().mSearchText.empty());
     EXPECT_TRUE(mController->GetTypesFilter()->GetSelectedSet().empty());
-    EXPECT_EQ(mController->GetSoundBanksController().GetSelectedSet(), std::set<std::string>{"Pack A"});
+    EXPECT_EQ(Veloran::Inside(*mController).GetSoundBanksController().GetSelectedSet(),
+              std::set<std::string>{"Pack A"});
     EXPECT_EQ(ResultNames(), rows);
     EXPECT_EQ(view->mSignals, (std::vector<std::string>{"clearsearch", "bank0", "select-1"}));
 
     mController->ClearAllFilters(true);
-    EXPECT_TRUE(mController->GetSoundBanksController().GetSelectedSet().empty());
+    EXPECT_TRUE(Veloran::Inside(*mController).GetSoundBanksController().GetSelectedSet().empty());
     EXPECT_EQ(ResultSet().size(), 4u);
 }
 
@@ -377,12 +378,26 @@ TEST_F(ResultFilterTest, MatchingNamesFollowTheOtherFilters)
     Refilter();
     // Packs and designers of the Lead presets; the types themselves are
     // not restricted by their own selection.
-    EXPECT_EQ(mController->GetPacksFilter()->GetMatchingNames(), std::set<std::string>{"Pack A"});
-    EXPECT_EQ(mController->GetDesignersFilter()->GetMatchingNames(), std::set<std::string>{"Designer B"});
-    EXPECT_EQ(mController->GetTypesFilter()->GetMatchingNames(), (std::set<std::string>{"Bass", "Lead", "Pad"}));
-    EXPECT_EQ(mController->GetCharacteristicsFilter()->GetMatchingNames(), std::set<std::string>{"Dark"});
-    EXPECT_EQ(mController->GetSubtypesFilter()->GetMatchingNames(),
-              (std::set<std::string>{"Choir", "Classic Lead", "Hard Bass", "Sub Bass"}));
+    EXPECT_EQ(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetPacksFilter()))
+            .GetMatchingNames(),
+        std::set<std::string>{"Pack A"});
+    EXPECT_EQ(Veloran::Inside(
+                  static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetDesignersFilter()))
+                  .GetMatchingNames(),
+              std::set<std::string>{"Designer B"});
+    EXPECT_EQ(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
+            .GetMatchingNames(),
+        (std::set<std::string>{"Bass", "Lead", "Pad"}));
+    EXPECT_EQ(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(
+                                  *mController->GetCharacteristicsFilter()))
+                  .GetMatchingNames(),
+              std::set<std::string>{"Dark"});
+    EXPECT_EQ(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetSubtypesFilter()))
+            .GetMatchingNames(),
+        (std::set<std::string>{"Choir", "Classic Lead", "Hard Bass", "Sub Bass"}));
 
     // Types and subtypes of the presets in the selected pack; a preset
     // without a subtype row adds its type only.
@@ -391,8 +406,14 @@ TEST_F(ResultFilterTest, MatchingNamesFollowTheOtherFilters)
     mController->GetTypesFilter()->ClearSelection(false);
     mController->GetPacksFilter()->SetSelection({"Pack B"}, false);
     Refilter();
-    EXPECT_EQ(mController->GetTypesFilter()->GetMatchingNames(), (std::set<std::string>{"Bass", "Keys", "Pad"}));
-    EXPECT_EQ(mController->GetSubtypesFilter()->GetMatchingNames(), (std::set<std::string>{"Choir", "Hard Bass"}));
+    EXPECT_EQ(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
+            .GetMatchingNames(),
+        (std::set<std::string>{"Bass", "Keys", "Pad"}));
+    EXPECT_EQ(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetSubtypesFilter()))
+            .GetMatchingNames(),
+        (std::set<std::string>{"Choir", "Hard Bass"}));
 }
 
 TEST_F(ResultFilterTest, OnlyTheShownFilterGetsItsMatchingNames)
@@ -403,19 +424,32 @@ TEST_F(ResultFilterTest, OnlyTheShownFilterGetsItsMatchingNames)
     mController->GetTypesFilter()->SetMatchingNames({"marker"});
     mController->GetPacksFilter()->SetSelection({"Pack B"}, false);
     Refilter();
-    EXPECT_EQ(mController->GetPacksFilter()->GetMatchingNames(), std::set<std::string>{"marker"});
-    EXPECT_EQ(mController->GetTypesFilter()->GetMatchingNames(), (std::set<std::string>{"Bass", "Pad"}));
+    EXPECT_EQ(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetPacksFilter()))
+            .GetMatchingNames(),
+        std::set<std::string>{"marker"});
+    EXPECT_EQ(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
+            .GetMatchingNames(),
+        (std::set<std::string>{"Bass", "Pad"}));
 
     mController->SetFilterVisible(BrowserFilter::Types, 0);
     mController->GetTypesFilter()->SetMatchingNames({"marker"});
     Refilter();
-    EXPECT_EQ(mController->GetTypesFilter()->GetMatchingNames(), std::set<std::string>{"marker"});
+    EXPECT_EQ(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
+            .GetMatchingNames(),
+        std::set<std::string>{"marker"});
 
     // Shown again, and shown once more while open: each time it counts anew.
     for (int shown = 0; shown < 2; ++shown)
     {
         mController->SetFilterVisible(BrowserFilter::Types, 1);
-        EXPECT_EQ(mController->GetTypesFilter()->GetMatchingNames(), (std::set<std::string>{"Bass", "Pad"})) << shown;
+        EXPECT_EQ(Veloran::Inside(
+                      static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
+                      .GetMatchingNames(),
+                  (std::set<std::string>{"Bass", "Pad"}))
+            << shown;
         mController->GetTypesFilter()->SetMatchingNames({"marker"});
     }
 }
@@ -443,7 +477,7 @@ TEST_F(ResultFilterTest, PanelNamesFollowTheBrowsingMode)
     mController->SetBrowserOpen(true);
     EXPECT_EQ(mController->GetPacksFilter()->GetNames(), std::vector<std::string>{"Pack B"});
     EXPECT_EQ(mController->GetTypesFilter()->GetNames(), (std::vector<std::string>{"Bass", "Pad"}));
-    EXPECT_EQ(mController->GetSoundBanksController().GetNames(), std::vector<std::string>{"Pack B"});
+    EXPECT_EQ(Veloran::Inside(*mController).GetSoundBanksController().GetNames(), std::vector<std::string>{"Pack B"});
 
     // In tag mode the panels' names are not restricted to the tag.
     Model().mBrowsingMode = 2;
@@ -509,7 +543,7 @@ TEST_F(ControllerTest, InitialisesTheFiltersWithTheirSettings)
     EXPECT_EQ(displayName(*mController->GetCharacteristicsFilter()), "Styles");
     EXPECT_EQ(displayName(*mController->GetVariationsFilter()), "Instruments");
     EXPECT_EQ(displayName(*mController->GetDesignersFilter()), "Sound Designers");
-    EXPECT_EQ(displayName(mController->GetSoundBanksController()), "Banks");
+    EXPECT_EQ(displayName(Veloran::Inside(*mController).GetSoundBanksController()), "Banks");
     const auto variations = InstrumentVariations.find(OwnInstrumentIndex);
     EXPECT_EQ(mController->IsVariationsFilterOffered(),
               variations != InstrumentVariations.end() && variations->second.visibleInBrowser);
@@ -568,7 +602,8 @@ TEST_F(ControllerTest, WiringAttachesEveryPanelFound)
     EXPECT_EQ(view->Panel("Grid Packs Filter")->mController, mController->GetPacksFilter());
     EXPECT_TRUE(view->Panel("Grid Packs Filter")->mSelectedOnly);
     EXPECT_EQ(view->Panel("List Subtypes Filter")->mController, mController->GetSubtypesFilter());
-    EXPECT_EQ(view->Panel("Browser Sound Banks Filter")->mController, &mController->GetSoundBanksController());
+    EXPECT_EQ(view->Panel("Browser Sound Banks Filter")->mController,
+              &Veloran::Inside(*mController).GetSoundBanksController());
     EXPECT_EQ(view->Panel("Grid Characteristics Genres Filter")->mController, mController->GetCharacteristicsFilter());
     EXPECT_FALSE(view->Panel("Grid Characteristics Genres Filter")->mSelectedOnly);
     EXPECT_EQ(mController->GetCharacteristicsFilter()->GetTypeComponents().size(), 3u);

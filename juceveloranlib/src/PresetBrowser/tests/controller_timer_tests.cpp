@@ -1,6 +1,7 @@
 // The controller's timer 0 and its population: synchronous and asynchronous
 // start-up over a copy of the demo presets, a controller destroyed while its
 // population runs, other instances seen through the status rows.
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/NavigationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,9 +87,9 @@ TEST_F(ControllerTimerTest, SynchronousInitPopulatesAndStartsNoTimer)
     Database& database = mController->GetDatabase();
     EXPECT_EQ(CountRows(database, "SELECT COUNT(*) FROM Preset_Id"), 12);
     EXPECT_TRUE(mTimer.mCalls.empty());
-    EXPECT_EQ(mController->GetTimerInterval(), 0);
+    EXPECT_EQ(Veloran::Inside(*mController).GetTimerInterval(), 0);
     EXPECT_FALSE(mController->IsPopulating());
-    EXPECT_FALSE(mController->IsPopulationRunning());
+    EXPECT_FALSE(Veloran::Inside(*mController).IsPopulationRunning());
     std::string update;
     std::uint64_t timestamp = 0;
     ASSERT_EQ(mController->GetModel().GetStatus(kDbUpdateStatusName, update, timestamp), 0);
@@ -101,11 +102,11 @@ TEST_F(ControllerTimerTest, AsynchronousInitIsCollectedByTheTimer)
     ASSERT_FALSE(mTimer.mCalls.empty());
     EXPECT_EQ(mTimer.mCalls.front(), "start0=1000");
     TickUntilPopulated(*mController);
-    EXPECT_EQ(mController->GetTimerInterval(), 5000);
+    EXPECT_EQ(Veloran::Inside(*mController).GetTimerInterval(), 5000);
     EXPECT_EQ(mTimer.mCalls.back(), "start0=5000");
     EXPECT_EQ(mManager.mDatabaseUpdates, 1);
     EXPECT_FALSE(mController->IsPopulating());
-    EXPECT_GT(mController->GetPopulationProgress(), 0.0f);
+    EXPECT_GT(Veloran::Inside(*mController).GetPopulationProgress(), 0.0f);
     EXPECT_EQ(CountRows(mController->GetDatabase(), "SELECT COUNT(*) FROM Preset_Id"), 12);
     // The collection refreshed the results of the populated database.
     EXPECT_EQ(mController->GetModel().mResults.size(), 12u);
@@ -128,7 +129,8 @@ TEST_F(ControllerTimerTest, DestroyedWhilePopulatingWaitsAndLeavesAConsistentDat
         controller.SetTimer(&mTimer);
         controller.SetPopulationOptions(Options());
         controller.Init(true);
-        ASSERT_TRUE(controller.IsPopulationRunning());
+        ASSERT_TRUE(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(controller))
+                        .IsPopulationRunning());
         for (int i = 0; i < 20000 && progressCalls.load() == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_GT(progressCalls.load(), 0);
@@ -179,7 +181,8 @@ TEST_F(ControllerTimerTest, AnotherInstancePopulatingIsFollowedThroughTheStatusR
     auto second = MakeCounting(true);
     EXPECT_EQ(mTimer.mCalls.back(), "start0=500");
     EXPECT_TRUE(second->IsPopulating());
-    EXPECT_FALSE(second->IsPopulationRunning());
+    EXPECT_FALSE(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*second)).IsPopulationRunning());
     const int updates = mManager.mDatabaseUpdates;
 
     second->timerCallback(0);
@@ -201,7 +204,8 @@ TEST_F(ControllerTimerTest, SynchronousStartWaitingForAnotherInstanceCountsAsPop
     auto second = MakeCounting(false);
     EXPECT_EQ(mTimer.mCalls.back(), "start0=500");
     EXPECT_TRUE(second->IsPopulating());
-    EXPECT_FALSE(second->IsPopulationRunning());
+    EXPECT_FALSE(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*second)).IsPopulationRunning());
     second->timerCallback(0);
     EXPECT_TRUE(second->IsPopulating());
 
@@ -262,7 +266,8 @@ TEST_F(ControllerTimerTest, InstanceStartedRightAfterAnotherFinishedNotifiesItsM
     auto second = MakeCounting(true);
     EXPECT_EQ(mTimer.mCalls.back(), "start0=500");
     EXPECT_FALSE(second->IsPopulating());
-    EXPECT_FALSE(second->IsPopulationRunning());
+    EXPECT_FALSE(
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*second)).IsPopulationRunning());
     const int updates = mManager.mDatabaseUpdates;
 
     second->timerCallback(0);
@@ -276,11 +281,15 @@ TEST_F(ControllerTimerTest, RaisedUpdateCounterRefreshesThePanelsOnce)
     auto controller = MakeCounting(false);
     controller->timerCallback(0);
     const int refreshes = controller->mRefreshes;
-    const std::string before = controller->GetLastUpdateCounter();
+    const std::string before =
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*controller))
+            .GetLastUpdateCounter();
 
     ASSERT_EQ(controller->GetModel().SetStatus(kUpdateCounterStatusName, "77"), 0);
     controller->timerCallback(0);
-    EXPECT_EQ(controller->GetLastUpdateCounter(), "77");
+    EXPECT_EQ(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*controller))
+                  .GetLastUpdateCounter(),
+              "77");
     EXPECT_EQ(controller->mRefreshes, refreshes + 1);
     controller->timerCallback(0);
     EXPECT_EQ(controller->mRefreshes, refreshes + 1);
@@ -290,17 +299,23 @@ TEST_F(ControllerTimerTest, RaisedUpdateCounterRefreshesThePanelsOnce)
     mManager.mStoreShown = true;
     ASSERT_EQ(controller->GetModel().SetStatus(kUpdateCounterStatusName, "78"), 0);
     controller->timerCallback(0);
-    EXPECT_EQ(controller->GetLastUpdateCounter(), "77");
+    EXPECT_EQ(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*controller))
+                  .GetLastUpdateCounter(),
+              "77");
     mManager.mStoreShown = false;
     controller->timerCallback(0);
-    EXPECT_EQ(controller->GetLastUpdateCounter(), "78");
+    EXPECT_EQ(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*controller))
+                  .GetLastUpdateCounter(),
+              "78");
 
     // Timers other than 0 are ignored.
     const std::size_t calls = mTimer.mCalls.size();
     ASSERT_EQ(controller->GetModel().SetStatus(kUpdateCounterStatusName, "79"), 0);
     controller->timerCallback(1);
     EXPECT_EQ(mTimer.mCalls.size(), calls);
-    EXPECT_EQ(controller->GetLastUpdateCounter(), "78");
+    EXPECT_EQ(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*controller))
+                  .GetLastUpdateCounter(),
+              "78");
 }
 
 TEST_F(ControllerTimerTest, ExceptionsInTheTimerAreSwallowed)
@@ -311,7 +326,9 @@ TEST_F(ControllerTimerTest, ExceptionsInTheTimerAreSwallowed)
         controller->mThrow = kind;
         ASSERT_EQ(controller->GetModel().SetStatus(kUpdateCounterStatusName, std::to_string(100 + kind)), 0);
         EXPECT_NO_THROW(controller->timerCallback(0));
-        EXPECT_EQ(controller->GetTimerInterval(), 5000);
+        EXPECT_EQ(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*controller))
+                      .GetTimerInterval(),
+                  5000);
     }
 }
 

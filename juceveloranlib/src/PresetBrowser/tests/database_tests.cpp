@@ -4,6 +4,7 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ using namespace Veloran::JuceVeloranLib;
 namespace Schema = Veloran::JuceVeloranLib::PresetDatabaseSchema;
 using logtest::ConfiguredLog;
 using logtest::TempDir;
+using Veloran::Inside;
 
 namespace
 {
@@ -492,7 +494,7 @@ TEST_F(DatabaseTest, NewFileGetsTheWholeSchema)
 {
     ASSERT_FALSE(boost::filesystem::exists(DbPath()));
     Database db(DbPath());
-    ASSERT_TRUE(db.IsLoaded()) << db.GetLoadError();
+    ASSERT_TRUE(db.IsLoaded()) << Inside(db).GetLoadError();
     EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Created);
     ExpectCurrentSchema(db);
     EXPECT_EQ(OurTables(db).size(), 32u);
@@ -794,8 +796,8 @@ TEST_F(DatabaseTest, MissingLibraryDisablesTheDatabase)
         LibraryNameGuard name(c.library);
         Database db(DbPath());
         EXPECT_FALSE(db.IsLoaded());
-        EXPECT_FALSE(db.IsOpen());
-        EXPECT_TRUE(Contains(db.GetLoadError(), c.logged)) << db.GetLoadError();
+        EXPECT_FALSE(Inside(db).IsOpen());
+        EXPECT_TRUE(Contains(Inside(db).GetLoadError(), c.logged)) << Inside(db).GetLoadError();
         EXPECT_TRUE(Contains(log.Text(), c.logged)) << log.Text();
         EXPECT_TRUE(Contains(log.Text(), "| database    | error   | ")) << log.Text();
         EXPECT_EQ(db.execute("SELECT 1", nullptr, nullptr), Sqlite::kNotLoaded);
@@ -824,10 +826,10 @@ TEST_F(DatabaseTest, DebianLibraryLoadsWithoutTheOptionalFunction)
 {
     Database db(DbPath(), Database::kDefaultLibraryName);
     ASSERT_TRUE(db.IsLoaded());
-    EXPECT_TRUE(db.IsOpen());
+    EXPECT_TRUE(Inside(db).IsOpen());
     EXPECT_EQ(db.GetBusyTimeoutMs(), 1000);
-    EXPECT_TRUE(db.GetLoadError().empty());
-    EXPECT_FALSE(db.HasExecBlob());
+    EXPECT_TRUE(Inside(db).GetLoadError().empty());
+    EXPECT_FALSE(Inside(db).HasExecBlob());
     EXPECT_TRUE(static_cast<bool>(db.sqlite3_wal_checkpoint_v2));
     EXPECT_EQ(db.ExecuteInt("SELECT 6 * 7"), 42);
     EXPECT_NE(db.sqlite3_threadsafe(), 0);
@@ -839,7 +841,7 @@ TEST_F(DatabaseTest, ConnectionThatCannotOpenFailsEveryStatement)
     const std::string path = mDir / "missing-folder/db.db3";
     Database db(path);
     ASSERT_TRUE(db.IsLoaded());
-    EXPECT_FALSE(db.IsOpen());
+    EXPECT_FALSE(Inside(db).IsOpen());
     EXPECT_EQ(db.GetConnection(), nullptr);
     EXPECT_TRUE(Contains(log.Text(),
                          "| error   | Failed to open/create database : " + path + " : unable to open database file\n"))

@@ -2,6 +2,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/FilterTestFakes.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
 
 #include <set>
@@ -155,7 +156,9 @@ TEST_F(FilterTest, DescriptionsOfTheCategoryOnlyWithHostileNames)
     EXPECT_EQ("Low", mTypes.GetDescription("Bass"));
     EXPECT_EQ("quoted", mTypes.GetDescription(kHostile[1]));
     EXPECT_EQ("", mTypes.GetDescription("Pad"));
-    EXPECT_EQ(2u, mTypes.GetDescriptions().size());
+    EXPECT_EQ(
+        2u,
+        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(mTypes)).GetDescriptions().size());
     EXPECT_EQ("other", mPacks.GetDescription("Bass"));
 }
 
@@ -487,8 +490,8 @@ TEST_F(FilterTest, DesignersNeedFifteenPresets)
         " WHERE t.name = 'Pad' OR sd.name != 'Fifteen'", "sd", "", "");
     mDesigners.UpdateNames(query);
     EXPECT_EQ((Names{"Twenty", "Fifteen"}), mDesigners.GetNames());
-    ASSERT_EQ(3u, mDesigners.GetPresetCounts().size());
-    EXPECT_EQ(std::make_pair(std::string("Twenty"), 20), mDesigners.GetPresetCounts()[0]);
+    ASSERT_EQ(3u, Veloran::Inside(mDesigners).GetPresetCounts().size());
+    EXPECT_EQ(std::make_pair(std::string("Twenty"), 20), Veloran::Inside(mDesigners).GetPresetCounts()[0]);
     Names names{"Unknown", "Fourteen", "Fifteen", "Twenty"};
     mDesigners.SortNames(names);
     EXPECT_EQ((Names{"Twenty", "Fifteen", "Unknown"}), names);
@@ -573,7 +576,8 @@ TEST_F(FilterTest, PacksFactoryFirstThenFactoryThenUser)
     EXPECT_EQ((Names{"Factory", "Alpha", "beta", kHostile[2], "Alpha user", "zeta user"}), mPacks.GetNames());
     EXPECT_EQ(mPacks.GetNames(), list.mFilled);
     EXPECT_GE(list.mColourCount, 1);
-    EXPECT_EQ((std::map<std::string, std::int32_t>{{"beta", 42}, {kHostile[2], 7}}), mPacks.GetPackProductIds());
+    EXPECT_EQ((std::map<std::string, std::int32_t>{{"beta", 42}, {kHostile[2], 7}}),
+              Veloran::Inside(mPacks).GetPackProductIds());
     mPacks.SetHomeComponent(&home);
     EXPECT_EQ((Names{kHostile[2], "beta"}), home.mFilled);
 
@@ -866,7 +870,7 @@ TEST_F(FilterTest, PackIconsAreCopiedOnlyForPlainNames)
     mPacks.AttachComponent(&noFolder);
     mPacks.AttachComponent(&panel);
     mPacks.UpdateNames(mPacks.BuildNamesQuery(" JOIN Packs p ON pi.pack = p.key_id ", kWhere, "p", "", ""));
-    ASSERT_EQ(icons.string(), mPacks.GetIconsFolder());
+    ASSERT_EQ(icons.string(), Veloran::Inside(mPacks).GetIconsFolder());
     EXPECT_EQ((images / "Store Pack.png").string(), mPacks.GetItemImagePath("Store Pack"));
     EXPECT_EQ("", mPacks.GetItemImagePath("../escape"));
     EXPECT_FALSE(fs::exists(mFolder / "escape.png"));

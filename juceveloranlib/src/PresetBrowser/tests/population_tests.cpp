@@ -453,7 +453,8 @@ TEST_F(PopulationTest, PackFilterIgnoresCaseAndHiddenRowsAreHidden)
     PresetDatabasePopulator populator(*mModel, mFlags, Options(), mHost.get());
     KnownPresetFiles known;
     populator.LoadKnownPresetFiles(known, kAllInstrumentsKey);
-    EXPECT_TRUE(populator.processPresetsFiles(populator.GetPresetsRoot() + "/Corvane DORER", known, "factory", true));
+    EXPECT_TRUE(populator.processPresetsFiles(Veloran::Inside(populator).GetPresetsRoot() + "/Corvane DORER", known,
+                                              "factory", true));
     // The four shipped presets of the "Factory" pack and the user one.
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 5);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 1"), 5);
@@ -912,7 +913,7 @@ TEST_F(PopulationTaskTest, ADatabaseThatCannotBeOpenedRefusesToStartAndDoesNotCr
         logtest::ConfiguredLog quiet(kLogConf);
         model = std::make_unique<PresetBrowserModel>(mDir / "blocked/db.db3", std::vector<std::string>{kOwn});
     }
-    ASSERT_FALSE(model->mDatabase.IsOpen());
+    ASSERT_FALSE(Inside(model->mDatabase).IsOpen());
     std::string value = "1";
     std::uint64_t timestamp = 0;
     logtest::ConfiguredLog log(kLogConf);

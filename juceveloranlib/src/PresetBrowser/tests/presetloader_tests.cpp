@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/PresetLogLines.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +170,7 @@ TEST_F(PresetLoaderTest, LoadsADemoPresetSynchronously)
     EXPECT_EQ(mHost.mCancelled, 0);
     EXPECT_EQ(mHost.mBrowserObject.mOpened, (std::vector<std::string>{path}));
     EXPECT_EQ(mHost.mBrowserObject.mLoadedHooks, (std::vector<bool>{false}));
-    EXPECT_EQ(loader.GetLastLoadedPath(), path);
+    EXPECT_EQ(Veloran::Inside(loader).GetLastLoadedPath(), path);
     EXPECT_FALSE(mHost.mModified);
     EXPECT_EQ(mHost.mNotified, 0);
     EXPECT_EQ(loader.GetPendingRequest().mPresetPathToLoad, path);
@@ -229,7 +230,7 @@ TEST_F(PresetLoaderTest, MissingAndCorruptFilesChangeNothing)
         EXPECT_EQ(loader.Load(Request(c.path)), c.result) << c.path;
         ExpectNothingChanged(c.path);
         EXPECT_TRUE(mHost.mBrowserObject.mOpened.empty()) << c.path;
-        EXPECT_TRUE(loader.GetLastLoadedPath().empty());
+        EXPECT_TRUE(Veloran::Inside(loader).GetLastLoadedPath().empty());
         if (c.result == PresetLoader::kRefused)
         {
             EXPECT_TRUE(lines.Has("error", "Cannot read the preset file " + c.path)) << c.path;
@@ -387,7 +388,7 @@ TEST_F(PresetLoaderTest, SlotRequestPlacesThePresetInTheSlot)
     EXPECT_EQ(mHost.mPosted.size(), 1u);
     EXPECT_EQ(mHost.mBrowserObject.mLoadedHooks, (std::vector<bool>{true}));
     EXPECT_TRUE(mHost.mBrowserObject.mOpened.empty());
-    EXPECT_TRUE(loader.GetLastLoadedPath().empty());
+    EXPECT_TRUE(Veloran::Inside(loader).GetLastLoadedPath().empty());
 }
 
 TEST_F(PresetLoaderTest, WithoutBrowserController)
@@ -451,7 +452,7 @@ TEST_F(PresetLoaderTest, RequestReadWhileAnotherThreadLoads)
         {
             const PresetToLoadInfo pending = loader.GetPendingRequest();
             EXPECT_TRUE(pending.mPresetPathToLoad.empty() || pending.mPresetPathToLoad == path);
-            const std::string last = loader.GetLastLoadedPath();
+            const std::string last = Veloran::Inside(loader).GetLastLoadedPath();
             EXPECT_TRUE(last.empty() || last == path);
         }
     });

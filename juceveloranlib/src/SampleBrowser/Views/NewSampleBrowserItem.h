@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
@@ -83,8 +84,6 @@ public:
     // The row's text and glyph colour; the remove button follows it, resting at alpha 178 (179 for the older rows).
     void SetRowTextColour(const juce::Colour& colour);
     void SetRowHoverColour(const juce::Colour& colour);
-    Button* GetRemoveButton() const { return mRemove.get(); }
-    DeclarativeUI::SmartComponent* GetLogo() const { return mLogo.get(); }
 
     void UpdateChildrenBounds() override;
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
@@ -94,6 +93,7 @@ public:
     void focusLost(juce::Component::FocusChangeType cause) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::unique_ptr<DeclarativeUI::SmartComponent> MakeGlyph(const std::string& suffix, juce::juce_wchar glyph);
     void ApplyTextArea();
     void ApplyTextColour(const juce::Colour& colour, std::uint8_t removeRestingAlpha);

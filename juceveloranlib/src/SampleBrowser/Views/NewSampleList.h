@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserList.h"
 
 #include <cstdint>
@@ -86,15 +87,13 @@ public:
     void ItemClicked(NewSampleBrowserItem* row, bool activate) override;
     bool keyPressed(const juce::KeyPress& key) override;
 
-    // The open branch, folder names from the root down.
-    const std::vector<std::string>& GetExpandedPaths() const { return mExpandedPaths; }
-    std::int64_t GetFocusedIndex() const { return mFocusedIndex; }
     // Whether path lies inside the shown folder once links are resolved.
     bool IsInsideRoot(const std::string& path) const;
 
     double mFolderItemOffsetX = 20.0;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void InsertFolderItems(const std::string& folder, std::size_t position, std::int64_t depth, bool readOnly);
     void RestoreExpandedFolders();
     void SetExpandedPath(const std::string& rowPath);

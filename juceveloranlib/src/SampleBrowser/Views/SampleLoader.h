@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/SoundFile.h"
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -35,8 +36,6 @@ public:
     void SamplesManagerReplaced(ISamplesManager* manager) override;
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
 
-    const std::string& GetStatusText() const { return mStatusText; }
-
     std::uint64_t mMaxDuration = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t mMinDuration = 0;
     bool mShowMessagePopup = true;
@@ -50,6 +49,7 @@ protected:
     boost::signals2::signal<void()> mSampleLoaded;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     SoundFile mSoundFile;
 };
 

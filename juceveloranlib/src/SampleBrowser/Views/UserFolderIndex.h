@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <string>
 #include <vector>
 
@@ -15,7 +17,6 @@ public:
 
     explicit UserFolderIndex(std::string samplesFolder);
 
-    const std::string& GetFilePath() const { return mFilePath; }
     // The entries in file order; on a damaged file, what was read before the
     // damage, and outError tells.
     std::vector<std::string> Read(std::string* outError = nullptr) const;
@@ -25,6 +26,7 @@ public:
     bool Remove(const std::string& folder, std::string* outError = nullptr) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::string mFilePath;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/SampleBrowser/NameUtils.h"
 #include "juceveloranlib/src/SampleBrowser/StreamBuffer.h"
+#include "juceveloranlib/src/SampleBrowser/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST(StreamBuffer, RingSizedToTheRate)
 
     buffer.SetSampleRate(48000.0f);
     ASSERT_NE(buffer.mRing, nullptr);
-    EXPECT_EQ(buffer.mRing->GetCapacity(), 9601u);
+    EXPECT_EQ(Veloran::Inside(*buffer.mRing).GetCapacity(), 9601u);
     EXPECT_EQ(buffer.mSampleRate, 48000.0f);
     EXPECT_EQ(buffer.mLock, 0);
 
@@ -97,11 +98,11 @@ TEST(StreamBuffer, RingSizedToTheRate)
     const StreamRing* ring = buffer.mRing.get();
     buffer.SetSampleRate(48000.0f);
     EXPECT_EQ(buffer.mRing.get(), ring);
-    EXPECT_EQ(buffer.mRing->GetAvailable(), 3u);
+    EXPECT_EQ(Veloran::Inside(*buffer.mRing).GetAvailable(), 3u);
 
     buffer.SetSampleRate(44100.0f);
-    EXPECT_EQ(buffer.mRing->GetCapacity(), 8821u);
-    EXPECT_EQ(buffer.mRing->GetAvailable(), 0u);
+    EXPECT_EQ(Veloran::Inside(*buffer.mRing).GetCapacity(), 8821u);
+    EXPECT_EQ(Veloran::Inside(*buffer.mRing).GetAvailable(), 0u);
     EXPECT_EQ(buffer.mLock, 0);
 }
 
@@ -120,7 +121,7 @@ TEST(StreamBuffer, RatesThatAreNotPositiveNumbers)
     buffer.SetSampleRate(1000.0f);
     EXPECT_THROW(buffer.SetSampleRate(1e30f), std::length_error);
     EXPECT_EQ(buffer.mSampleRate, 1000.0f);
-    EXPECT_EQ(buffer.mRing->GetCapacity(), 201u);
+    EXPECT_EQ(Veloran::Inside(*buffer.mRing).GetCapacity(), 201u);
     EXPECT_EQ(buffer.mLock, 0);
 }
 
@@ -139,10 +140,10 @@ TEST(StreamRing, WrapsAroundAndKeepsOrder)
     // One slot stays free: four of the six fit.
     const std::vector<float> second = {4.f, 5.f, 6.f, 7.f, 8.f, 9.f};
     EXPECT_EQ(ring.Push(second.data(), second.size()), 3u);
-    EXPECT_EQ(ring.GetAvailable(), 4u);
+    EXPECT_EQ(Veloran::Inside(ring).GetAvailable(), 4u);
     EXPECT_EQ(ring.Pop(out.data(), out.size()), 4u);
     EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + 4), (std::vector<float>{3.f, 4.f, 5.f, 6.f}));
-    EXPECT_EQ(ring.GetAvailable(), 0u);
+    EXPECT_EQ(Veloran::Inside(ring).GetAvailable(), 0u);
 }
 
 TEST(StreamBuffer, MovableForTheHostsVectors)
@@ -150,7 +151,7 @@ TEST(StreamBuffer, MovableForTheHostsVectors)
     std::vector<StreamBuffer> buffers(2);
     buffers[0].SetSampleRate(100.0f);
     buffers.resize(5);
-    EXPECT_EQ(buffers[0].mRing->GetCapacity(), 21u);
+    EXPECT_EQ(Veloran::Inside(*buffers[0].mRing).GetCapacity(), 21u);
     EXPECT_EQ(buffers[4].mRing, nullptr);
     EXPECT_EQ(buffers[4].mSampleRate, 0.0f);
     buffers.resize(1);
@@ -177,6 +178,6 @@ TEST(StreamBuffer, ReadersAndRateChangesShareTheFlag)
         buffer.SetSampleRate(i % 2 == 0 ? 2000.0f : 3000.0f);
     stop = true;
     reader.join();
-    EXPECT_EQ(buffer.mRing->GetCapacity(), 601u);
+    EXPECT_EQ(Veloran::Inside(*buffer.mRing).GetCapacity(), 601u);
     EXPECT_EQ(buffer.mLock, 0);
 }

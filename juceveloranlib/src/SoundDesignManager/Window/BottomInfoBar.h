@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/SoundDesignManager/ControllerSoundDesigner.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SDLookAndFeel.h"
 
@@ -41,12 +42,10 @@ public:
     void timerCallback() override;
 
     juce::String GetText() const { return mLabel.getText(); }
-    juce::Colour GetMessageColour() const { return mColour; }
-    float GetFade() const { return mFade; }
     bool IsHelpShown() const { return mHelpOverlay; }
-    juce::TextButton& GetCancelButton() { return mCancel; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Layout(bool withCancel);
 
     SDLookAndFeel mLookAndFeel;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/SoundDesignManager/ControllerSoundDesigner.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SDLookAndFeel.h"
@@ -33,15 +34,12 @@ public:
     void UpdateDesignerText();
     int GetWantedHeight() const;
 
-    const std::map<std::string, int>& GetTypeCounts() const { return mTypes; }
-    const std::map<std::string, int>& GetDesignerCounts() const { return mDesigners; }
-    juce::String GetTypeText() const { return mTypeLabel.getText(); }
-    juce::String GetDesignerText() const { return mDesignerLabel.getText(); }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     ControllerSoundDesigner& mController;
     std::map<std::string, int> mTypes;
     juce::Label mTypeLabel;
@@ -70,9 +68,9 @@ public:
     std::vector<PresetDataId>* GetItems() const;
     InfoFeatured* GetPanel() const { return mPanel; }
     ControllerSoundDesigner& GetController() const { return mController; }
-    bool IsMarkerShown() const { return mMarker; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void DragFeedback(const SourceDetails& details);
 
     bool mDragStart = true;
@@ -98,9 +96,9 @@ public:
     void OpenSelected(bool withMessages);
 
     std::vector<PresetDataId>& GetItems() { return mItems; }
-    DraggableListBox& GetList() { return mList; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     DraggableListBox& mList;
     std::vector<PresetDataId>& mItems;
     int mRows = 0;
@@ -127,9 +125,9 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
     void buttonClicked(juce::Button* button) override;
-    juce::TextButton& GetRemoveButton() { return mRemove; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     SDLookAndFeel mLookAndFeel;
     DraggableListBox& mList;
     DraggableListBoxModel& mModel;

@@ -229,11 +229,6 @@ void SoundDesignerWindow::SetPartName(const std::string& name)
         display.toFront(false);
 }
 
-std::string SoundDesignerWindow::GetPartName() const
-{
-    return mContent.GetPartNameDisplay().getText().toStdString();
-}
-
 void SoundDesignerWindow::SetSlotBuilt(std::int32_t slot, bool built)
 {
     mBuildRecord[slot] = built;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/SoundDesignManager/ControllerSoundDesigner.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/BottomInfoBar.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/MenuComboBox.h"
@@ -50,10 +51,10 @@ public:
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* comboBox) override;
 
-    ComboBoxSoundDesigner& GetPackSelector() { return mPackSelector; }
     juce::TextButton& GetButton() { return mButton; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     SDLookAndFeel mButtonLookAndFeel;
     ZLookAndFeel mComboLookAndFeel;
     ControllerSoundDesigner& mController;
@@ -88,16 +89,15 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    ControllerSoundDesigner& GetController() { return mController; }
     ToolbarSoundDesigner& GetToolbar() { return mToolbar; }
     Tab& GetTabs() { return mTabs; }
     BottomInfoBar& GetStatusBar() { return mStatusBar; }
     // The name of the part whose view the instrument rebuilds, over the
     // toolbar's strip; shown only while it holds a name.
     juce::Label& GetPartNameDisplay() { return mPartName; }
-    const juce::Label& GetPartNameDisplay() const { return mPartName; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     juce::Colour mBackground{0xFF1b1b20u};
     ControllerSoundDesigner mController;
     ToolbarSoundDesigner mToolbar;
@@ -117,7 +117,6 @@ public:
     void closeButtonPressed() override;
 
     std::function<void()> mCloseCallback;
-    ContentWindow& GetContent() { return mContent; }
 
     // The bounds the window opens with in a display area of the given size.
     static juce::Rectangle<int> OpeningBounds(int width, int height);
@@ -126,14 +125,10 @@ public:
 
     // Carries the slot (1 or 2) whose view is rebuilt.
     boost::signals2::signal<void(std::int32_t)> mSlotEdited;
-    // The last slot the signal carried; -1 before any.
-    std::int32_t GetEditedSlot() const { return mEditedSlot; }
     // The part-name display (empty hides it).
     void SetPartName(const std::string& name);
-    std::string GetPartName() const;
     // Whether each slot's view could be built at its last rebuild attempt.
     void SetSlotBuilt(std::int32_t slot, bool built);
-    const std::map<std::int32_t, bool>& GetBuildRecord() const { return mBuildRecord; }
 
     enum RepaintedViews : std::int32_t
     {
@@ -146,6 +141,7 @@ public:
     std::int32_t RefreshAfterRebuild(std::int32_t slot, bool failed);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     ContentWindow mContent;
     std::map<std::int32_t, bool> mBuildRecord;
     std::int32_t mEditedSlot = -1;

@@ -56,15 +56,6 @@ TabExport::~TabExport()
     setLookAndFeel(nullptr);
 }
 
-juce::TextButton& TabExport::GetButton(const juce::String& text)
-{
-    for (juce::TextButton* button :
-         {&mYaml, &mInApp, &mCsv, &mComments, &mSpell, &mImportFactory, &mImportDefault, &mSelectFolder})
-        if (button->getButtonText() == text)
-            return *button;
-    return mYaml;
-}
-
 void TabExport::ImportAsFactory()
 {
     const std::vector<std::string>& packs =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/SoundDesignManager/ControllerSoundDesigner.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SDLookAndFeel.h"
 
@@ -30,10 +31,9 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    juce::TextButton& GetButton(const juce::String& text);
-    juce::Label& GetFolderLabel() { return mFolder; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ImportAsFactory();
 
     SDLookAndFeel mLookAndFeel;

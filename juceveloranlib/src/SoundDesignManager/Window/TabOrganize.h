@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/SoundDesignManager/ControllerSoundDesigner.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/DraggableListBox.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SDLookAndFeel.h"
@@ -34,15 +35,10 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    std::vector<PresetDataId>& GetItems() { return mItems; }
-    DraggableListBox& GetList() { return mList; }
     InfoFeatured& GetPanel() { return mPanel; }
-    juce::TextEditor& GetNameEditor() { return mName; }
-    juce::TextButton& GetImportButton() { return mImport; }
-    juce::TextButton& GetExportButton() { return mExport; }
-    juce::TextButton& GetInfosButton() { return mInfos; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     SDLookAndFeel mLookAndFeel;
     ControllerSoundDesigner& mController;
     InfoFeatured mPanel;
@@ -72,11 +68,9 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    FeaturedPresetList& GetFeatured() { return mFeatured; }
-    FeaturedPresetList& GetCandidate() { return mCandidate; }
-    DraggableListBox& GetSource() { return mSource; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void handleAsyncUpdate() override;
 
     ControllerSoundDesigner& mController;

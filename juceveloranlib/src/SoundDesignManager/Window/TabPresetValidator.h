@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/SoundDesignManager/ControllerSoundDesigner.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SDLookAndFeel.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/ValidationGroups.h"
@@ -32,7 +33,6 @@ public:
     void ModelChanged(std::int32_t currentTab) override;
     // Rebuilds both lists at once.
     void Rebuild();
-    bool IsRebuildPending() const { return isUpdatePending(); }
 
     void buttonClicked(juce::Button* button) override;
     void paint(juce::Graphics& g) override;
@@ -42,14 +42,9 @@ public:
     // Writes the results to the file (through a temporary file); false when it cannot.
     bool ExportResults(const std::string& path);
 
-    PresetValidatorContainer& GetErrors() { return mErrorsContainer; }
-    PresetValidatorContainer& GetWarnings() { return mWarningsContainer; }
-    juce::TextButton& GetExportButton() { return mExport; }
-    juce::GroupComponent& GetErrorsFrame() { return mErrorsFrame; }
-    juce::GroupComponent& GetWarningsFrame() { return mWarningsFrame; }
-    ControllerSoundDesigner& GetController() { return mController; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void handleAsyncUpdate() override;
     void Fill(PresetValidatorContainer& container, const PresetCheckReport& report);
     void PlaceList(juce::GroupComponent& frame, juce::Viewport& viewport, PresetValidatorContainer& container,

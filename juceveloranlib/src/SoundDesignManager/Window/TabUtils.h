@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/SoundDesignManager/ControllerSoundDesigner.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/MenuComboBox.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SDLookAndFeel.h"
@@ -36,17 +37,9 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    juce::TextEditor& GetAffixEditor() { return mAffix; }
-    juce::ComboBox& GetAddCombo() { return mAdd; }
-    juce::TextButton& GetAffixButton() { return mAffixOk; }
-    juce::TextButton& GetCheckButton() { return mCheck; }
-    TypeaheadEditor& GetParameterField() { return mParameter; }
-    juce::ComboBox& GetOperatorCombo() { return mOperator; }
-    juce::TextEditor& GetValueEditor() { return mValue; }
-    juce::TextButton& GetGetButton() { return mGet; }
-    juce::TextButton& GetToVariationButton() { return mToVariation; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void StartGet();
     void ResetResultList();
 

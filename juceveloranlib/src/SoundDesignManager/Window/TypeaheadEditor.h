@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/SoundDesignManager/ControllerSoundDesigner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,9 +33,9 @@ public:
     void resized() override;
 
     juce::ListBox& GetList() { return mList; }
-    const std::vector<std::string>& GetItems() const { return mItems; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::function<void(const std::string&)> mCallback;
     juce::ListBox mList;
     std::vector<std::string> mItems;
@@ -73,11 +74,9 @@ public:
     void ClosePopup();
 
     juce::TextEditor& GetEditor() { return mEditor; }
-    TypeaheadPopupMenu* GetPopup() const { return mPopup.get(); }
-    const std::vector<std::string>& GetCandidates() const { return mCandidates; }
-    const std::vector<std::string>& GetSuggestions() const { return mSuggestions; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Choose(const std::string& name);
 
     std::vector<std::string> mSuggestions;

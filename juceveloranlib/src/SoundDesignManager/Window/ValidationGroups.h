@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/PresetBrowser/PresetCheckFindings.h"
 #include "juceveloranlib/src/SoundDesignManager/ControllerSoundDesigner.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SDLookAndFeel.h"
@@ -43,10 +44,9 @@ public:
     void resized() override;
     void buttonClicked(juce::Button* button) override;
 
-    juce::Label& GetLabel() { return mLabel; }
-    juce::TextButton& GetFixButton() { return mFix; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     SDLookAndFeel mLookAndFeel;
     PresetCheckFinding mFinding;
     GroupPresetToValidate& mGroup;
@@ -92,15 +92,9 @@ public:
     void Fix(PresetCheckFinding finding);
     void FixAll();
 
-    std::int32_t GetCode() const { return mCode; }
-    bool IsRepairable() const { return mRepairable != 0; }
-    const std::string& GetHelpText() const { return mHelpText; }
-    juce::String GetHeaderText() const { return mHeader.getText(); }
-    juce::TextButton& GetFixAllButton() { return mFixAll; }
-    juce::ToggleButton& GetToggle() { return mToggle; }
-    juce::ListBox& GetList() { return mList; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ToggleList();
 
     SDLookAndFeel mLookAndFeel;

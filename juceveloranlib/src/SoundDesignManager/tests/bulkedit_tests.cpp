@@ -1,6 +1,7 @@
 // Bulk edits of a pack: each operation's change, and runs that fail or are
 // cancelled half-way leave every preset either old or new, never half-written,
 // with the outcome naming the presets rewritten and those not saved.
+#include "juceveloranlib/src/SoundDesignManager/tests/Inside.h"
 #include "juceveloranlib/src/SoundDesignManager/tests/PackTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -202,7 +203,7 @@ TEST_F(BulkEditTest, CheckSameInstrument)
 {
     mDesigner->CheckSameInstrument();
     EXPECT_TRUE(mDesigner->IsSameInstrument());
-    EXPECT_FALSE(mDesigner->IsPresetHostPack());
+    EXPECT_FALSE(Veloran::Inside(*mDesigner).IsPresetHostPack());
 
     PresetData other = MakeValidPreset("Zulu Pad", "Warm Pack");
     Write(other);

@@ -1,5 +1,6 @@
 // Parameter search over a generated pack, and one parameter set in every preset.
 #include "juceveloranlib/src/SoundDesignManager/ExportFormats.h"
+#include "juceveloranlib/src/SoundDesignManager/tests/Inside.h"
 #include "juceveloranlib/src/SoundDesignManager/tests/PackTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -124,12 +125,12 @@ TEST_F(ParameterSearchTest, NoMatchLeavesTheResultList)
 TEST_F(ParameterSearchTest, HostPacksSearchThePartParameter)
 {
     mDesigner->CheckSameInstrument();
-    ASSERT_FALSE(mDesigner->IsPresetHostPack());
+    ASSERT_FALSE(Veloran::Inside(*mDesigner).IsPresetHostPack());
     RunAndWait([this] { mDesigner->ConvertPackToMulti(); });
     ControllerSoundDesigner host(&mManager, PresetHostInstrumentIndex);
     ASSERT_TRUE(host.SelectPack("Generated"));
     host.CheckSameInstrument();
-    ASSERT_TRUE(host.IsPresetHostPack());
+    ASSERT_TRUE(Veloran::Inside(host).IsPresetHostPack());
     host.FilterPresetsByParameter("Cutoff", kEqual, 0.5f);
     EXPECT_EQ(host.GetStatus().mText, "4 presets match. See the result list");
     EXPECT_TRUE(Exists(mExport + "/_Slot1_Cutoff.csv"));

@@ -4,6 +4,7 @@
 // baseline, description, instruments and preset count, its install button
 // and the progress of its download, as the store controller pushes them.
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -51,10 +52,8 @@ public:
     void UpdateActionButton(std::int32_t packStatus) override;
     IStoreStatusBar* GetStatusBar() override;
 
-    const StoreFonts& GetStoreFonts() const { return mStoreFonts; }
-    const StoreColours& GetStoreColours() const { return mStoreColours; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // The page's progress bar as the controller drives it.
     class StatusBarLink : public IStoreStatusBar
     {

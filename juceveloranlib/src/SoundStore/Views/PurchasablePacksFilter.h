@@ -5,6 +5,7 @@
 // busy, download, downloaded, progress). Clicks on the controls become store
 // actions; the store pushes each pack's status, download and progress.
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/SoundStore/PresetPackInfo.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreViews.h"
@@ -86,16 +87,12 @@ public:
     // folder; empty when neither is there.
     static std::string GetPackIconPath(const PresetPackInfo& pack);
 
-    // The item at that place of the list; null past the items.
-    EditableButton* GetItem(std::size_t index) const
-    {
-        return index < mElements.size() ? mElements[index].get() : nullptr;
-    }
 
     juce::Colour mNotificationColour{0u};
     bool mPresetCountAsBaseline = false;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     EditableButton* FindItem(const std::string& packName) const;
     static DeclarativeUI::SmartComponent* ItemChild(const EditableButton& item, const std::string& suffix);
     std::int32_t ProductIdOf(const std::string& packName);

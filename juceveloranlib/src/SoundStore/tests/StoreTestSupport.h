@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/PresetBrowser/tests/NavigationTestSupport.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
+#include "juceveloranlib/src/SoundStore/tests/Inside.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -308,7 +309,7 @@ protected:
 
     fs::path DownloadFolder(const std::string& pack) const
     {
-        return fs::path(mController->GetTemporaryFolder()) / pack;
+        return fs::path(Veloran::Inside(*mController).GetTemporaryFolder()) / pack;
     }
 
     // What the companion puts into a pack's download folder for a component:

@@ -1,6 +1,7 @@
 // Downloads of packs that are not the current one, the install queue, failed
 // and cancelled downloads, and installations that must leave the user's
 // folders whole when they fail.
+#include "juceveloranlib/src/SoundStore/tests/Inside.h"
 #include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
         DeliverOnRequest();
     }
 
-    const StoreFolders& Folders() { return Store().GetFolders(); }
+    const StoreFolders& Folders() { return Veloran::Inside(Store()).GetFolders(); }
     fs::path InstalledPreset(const std::string& pack, const std::string& name)
     {
         return fs::path(Folders().mPresets) / kStoreInstrument / "Factory" / pack / (pack + " " + name);
@@ -63,7 +64,7 @@ TEST_F(StoreDownloadTest, AnotherPackIsDownloadedInTwoPartsAndInstalledFromTheQu
     CompletePending();
     CompletePending();
     EXPECT_EQ(mHost.Components(), (std::vector<std::string>{"presets", "samples"}));
-    EXPECT_EQ(Store().GetInstallQueue(), (std::deque<std::int32_t>{2}));
+    EXPECT_EQ(Veloran::Inside(Store()).GetInstallQueue(), (std::deque<std::int32_t>{2}));
     EXPECT_TRUE(Store().IsStoreTimerRunning(SoundStoreController::kInstallQueueTimer));
     // The pack's presets are known, kept from the browser until installed.
     EXPECT_EQ(RowsBelow(DownloadFolder("Bravo").generic_string()), 2);
@@ -73,7 +74,7 @@ TEST_F(StoreDownloadTest, AnotherPackIsDownloadedInTwoPartsAndInstalledFromTheQu
     Store().ForgetStoreViews();
     Fire(SoundStoreController::kInstallQueueTimer);
     EXPECT_TRUE(Store().IsPackInstalled("Bravo"));
-    EXPECT_TRUE(Store().GetInstallQueue().empty());
+    EXPECT_TRUE(Veloran::Inside(Store()).GetInstallQueue().empty());
     EXPECT_FALSE(Store().IsStoreTimerRunning(SoundStoreController::kInstallQueueTimer));
     EXPECT_TRUE(fs::is_regular_file(InstalledPreset("Bravo", "One")));
     EXPECT_EQ(ReadFile(fs::path(Folders().mSamples) / kStoreInstrument / "Bravo" / "kick.wav"), "RIFF kick");
@@ -82,7 +83,7 @@ TEST_F(StoreDownloadTest, AnotherPackIsDownloadedInTwoPartsAndInstalledFromTheQu
     // The rows now name the installed files, shown in the browser.
     EXPECT_EQ(RowsBelow(DownloadFolder("Bravo").generic_string()), 0);
     EXPECT_EQ(RowsBelow(Folders().mPresets), 2);
-    EXPECT_EQ(Store().GetPackStatus(2), kPackStatusInstalled);
+    EXPECT_EQ(Veloran::Inside(Store()).GetPackStatus(2), kPackStatusInstalled);
     EXPECT_EQ(mHost.mStats.back(), "Store|Install Pack|\"Bravo\"|1");
     // The current pack stays where it was.
     EXPECT_EQ(Store().GetStoreState(), kStoreContentReady);
@@ -104,7 +105,7 @@ TEST_F(StoreDownloadTest, PacksCompletedMeanwhileAreInstalledOnePerTickInTheirOr
     ASSERT_EQ(mDelivered.size(), 2u);
     std::swap(mDelivered[0], mDelivered[1]);
     CompletePending();
-    EXPECT_EQ(Store().GetInstallQueue(), (std::deque<std::int32_t>{2, 3}));
+    EXPECT_EQ(Veloran::Inside(Store()).GetInstallQueue(), (std::deque<std::int32_t>{2, 3}));
 
     Fire(SoundStoreController::kInstallQueueTimer);
     EXPECT_TRUE(Store().IsPackInstalled("Bravo"));
@@ -132,7 +133,7 @@ TEST_F(StoreDownloadTest, AFailedOrCancelledDownloadLeavesNothingBehind)
         EXPECT_FALSE(fs::exists(DownloadFolder("Alpha")));
         EXPECT_FALSE(Store().IsPackInstalled("Alpha"));
         EXPECT_FALSE(Store().IsPackDownloading(1));
-        EXPECT_EQ(RowsBelow(Store().GetTemporaryFolder()), 0);
+        EXPECT_EQ(RowsBelow(Veloran::Inside(Store()).GetTemporaryFolder()), 0);
         EXPECT_TRUE(FilesBelow(Folders().mPresets).count("Alpha.json") == 0);
         EXPECT_FALSE(fs::exists(fs::path(Folders().mSamples) / kStoreInstrument / "Alpha"));
         Store().GetAllPacks().ClearSelection(true);
@@ -148,7 +149,7 @@ TEST_F(StoreDownloadTest, NoticesOfDownloadsNotAskedForAreLeftAlone)
     WriteDownload(DownloadFolder("Charlie").generic_string(), "Charlie", "");
     Store().OnPackDownloadDone(3, true, "");
     Store().OnPackDownloadDone(0, true, "");
-    EXPECT_TRUE(Store().GetInstallQueue().empty());
+    EXPECT_TRUE(Veloran::Inside(Store()).GetInstallQueue().empty());
     EXPECT_FALSE(Store().IsPackInstalled("Charlie"));
     EXPECT_TRUE(mHost.mRequests.empty());
 }
@@ -173,7 +174,8 @@ TEST_F(StoreDownloadTest, InstallationIsAllOrNothing)
     EXPECT_FALSE(Store().InstallPackFiles("Bravo"));
     std::set<std::string> after = FilesBelow(mRoot);
     for (auto it = after.begin(); it != after.end();)
-        it = it->find("/" + fs::path(Store().GetTemporaryFolder()).filename().string() + "/") != std::string::npos
+        it = it->find("/" + fs::path(Veloran::Inside(Store()).GetTemporaryFolder()).filename().string() + "/") !=
+                     std::string::npos
                  ? after.erase(it)
                  : std::next(it);
     EXPECT_EQ(after, before);
@@ -356,7 +358,7 @@ TEST_F(StoreDownloadTest, ThePackDescriptorSaysWhetherADownloadIsAPreview)
 
 TEST_F(StoreDownloadTest, TheTemporaryFolderIsMadeAgainAndRemovedWithTheStore)
 {
-    const std::string temporary = Store().GetTemporaryFolder();
+    const std::string temporary = Veloran::Inside(Store()).GetTemporaryFolder();
     ASSERT_FALSE(temporary.empty());
     EXPECT_EQ(fs::path(temporary).parent_path(), mRoot / "tmp");
     const std::string name = fs::path(temporary).filename().string();
@@ -400,7 +402,7 @@ TEST_F(StoreDownloadTest, ARefusedRequestForAnotherPackIsRetriedForThatPackAndTh
     // Refused again: no more attempts, and nothing stays marked downloading.
     EXPECT_FALSE(Store().IsStoreTimerRunning(SoundStoreController::kDownloadRetryTimer));
     EXPECT_FALSE(Store().IsPackDownloading(2));
-    EXPECT_EQ(Store().GetPackStatus(2), kPackStatusInstall);
+    EXPECT_EQ(Veloran::Inside(Store()).GetPackStatus(2), kPackStatusInstall);
     EXPECT_EQ(Store().GetStoreState(), kStoreContentReady);
 
     // The user asks again and the companion takes it.

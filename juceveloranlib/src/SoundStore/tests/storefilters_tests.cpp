@@ -1,5 +1,7 @@
 // The pack lists in their listing modes, the search, the genre filters and
 // the conditions they hand to the store's queries.
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
+#include "juceveloranlib/src/SoundStore/tests/Inside.h"
 #include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +47,20 @@ protected:
 TEST_F(StoreFiltersTest, ListingModesAndDateOrder)
 {
     EXPECT_EQ(Listed(Store().GetAllPacks()), (std::vector<std::string>{"Night's Bass", "Studio Pads", "Free Keys"}));
-    EXPECT_EQ(Listed(Store().GetLibraryPacks()), Listed(Store().GetAllPacks()));
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetLibraryPacks()), Listed(Store().GetAllPacks()));
     // Free now, discounted or priced below the base price.
-    EXPECT_EQ(Listed(Store().GetPromotionPacks()), (std::vector<std::string>{"Night's Bass", "Free Keys"}));
-    EXPECT_EQ(Listed(Store().GetFreePacks()), (std::vector<std::string>{"Free Keys"}));
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetPromotionPacks()),
+              (std::vector<std::string>{"Night's Bass", "Free Keys"}));
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetFreePacks()), (std::vector<std::string>{"Free Keys"}));
     // The name table covers every pack.
-    EXPECT_EQ(Store().GetFreePacks().GetPackProductIds().size(), 3u);
-    EXPECT_EQ(Store().GetFreePacks().GetPackProductIds().at("Night's Bass"), 2);
+    EXPECT_EQ(Veloran::Inside(static_cast<PacksController&>(Veloran::Inside(Store()).GetFreePacks()))
+                  .GetPackProductIds()
+                  .size(),
+              3u);
+    EXPECT_EQ(Veloran::Inside(static_cast<PacksController&>(Veloran::Inside(Store()).GetFreePacks()))
+                  .GetPackProductIds()
+                  .at("Night's Bass"),
+              2);
     // Promotions are shown beside the collection.
     EXPECT_EQ(mPanel.Signals("ShowPromos").back(), "ShowPromos 1");
     EXPECT_EQ(mPanel.Signals("collection").back(), "collection 10");
@@ -64,7 +73,7 @@ TEST_F(StoreFiltersTest, SearchRanksByNameFirstAndBindsTheText)
     Store().SetBankFilterText("NI GHT");
     Store().RefreshPackLists();
     EXPECT_EQ(Listed(Store().GetAllPacks()), (std::vector<std::string>{"Night's Bass", "Studio Pads"}));
-    EXPECT_EQ(Listed(Store().GetFreePacks()), (std::vector<std::string>{}));
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetFreePacks()), (std::vector<std::string>{}));
     EXPECT_EQ(mPanel.Signals("collection").back(), "collection 11");
     EXPECT_EQ(mPanel.Signals("ShowPromos").back(), "ShowPromos 0");
 
@@ -86,9 +95,9 @@ TEST_F(StoreFiltersTest, GenreSelectionNarrowsThePackLists)
 {
     Store().GetGenresFilter().SetSelection({"Electronic"}, true);
     EXPECT_EQ(Listed(Store().GetAllPacks()), (std::vector<std::string>{"Night's Bass", "Studio Pads"}));
-    EXPECT_EQ(Listed(Store().GetPromotionPacks()), (std::vector<std::string>{"Night's Bass"}));
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetPromotionPacks()), (std::vector<std::string>{"Night's Bass"}));
     // The library and free lists are not narrowed by genre.
-    EXPECT_EQ(Listed(Store().GetFreePacks()), (std::vector<std::string>{"Free Keys"}));
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetFreePacks()), (std::vector<std::string>{"Free Keys"}));
     EXPECT_EQ(mPanel.Signals("collection").back(), "collection 11");
 
     // A sub-genre alone stands for its genre.
@@ -107,11 +116,11 @@ TEST_F(StoreFiltersTest, RemovingAStoreFilterRecordDeselectsItsName)
     EXPECT_EQ(Listed(Store().GetAllPacks()).size(), 3u);
 
     // A pack of the lists; a name no filter holds changes nothing.
-    Store().GetFreePacks().SetSelection({"Free Keys"}, false);
+    Veloran::Inside(Store()).GetFreePacks().SetSelection({"Free Keys"}, false);
     ActiveFilter(kFilterStore, "Nothing Selected", &Store(), &Store()).RunUndo();
-    EXPECT_EQ(Store().GetFreePacks().GetSelectedNames(), (std::vector<std::string>{"Free Keys"}));
+    EXPECT_EQ(Veloran::Inside(Store()).GetFreePacks().GetSelectedNames(), (std::vector<std::string>{"Free Keys"}));
     ActiveFilter(kFilterStore, "Free Keys", &Store(), &Store()).RunUndo();
-    EXPECT_TRUE(Store().GetFreePacks().GetSelectedSet().empty());
+    EXPECT_TRUE(Veloran::Inside(Store()).GetFreePacks().GetSelectedSet().empty());
 
     // The store's preset list selects the row of a name.
     Store().SelectStoreRow("Warm Pad");
@@ -173,7 +182,8 @@ TEST_F(StoreFiltersTest, ApplyingAStoreRecordFiltersTheStoreByItsName)
         EXPECT_EQ(Store().GetAllPacks().GetSelectedNames(), c.mPack);
         EXPECT_EQ(Store().GetCurrentPackInfo().mName, c.mPack.empty() ? "" : c.mPack.front());
         for (PurchasablePacksController* other :
-             {&Store().GetPromotionPacks(), &Store().GetLibraryPacks(), &Store().GetFreePacks()})
+             {&Veloran::Inside(Store()).GetPromotionPacks(), &Veloran::Inside(Store()).GetLibraryPacks(),
+              &Veloran::Inside(Store()).GetFreePacks()})
             EXPECT_TRUE(other->GetSelectedSet().empty());
         EXPECT_EQ(Listed(Store().GetAllPacks()), c.mListed);
         EXPECT_EQ(mPanel.Signals("search cleared").size(), 1u);

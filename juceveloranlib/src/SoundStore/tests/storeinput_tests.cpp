@@ -162,7 +162,5 @@ TEST(StorePackTexts, ParentsAndIssueDates)
         EXPECT_EQ(kept, boost::gregorian::date(2020, 5, 5)) << bad;
     }
     EXPECT_EQ(IssueDateToText(boost::gregorian::date(boost::gregorian::not_a_date_time)), "not-a-date-time");
-    EXPECT_EQ(HashToText(0x8000000000000000ull, true), "-9223372036854775808");
-    EXPECT_EQ(HashToText(5, false), "0");
 }
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 // The current pack's states: a table of what is on disk, what happens, and
 // where the pack comes to rest, with what the store asked the companion for.
+#include "juceveloranlib/src/SoundStore/tests/Inside.h"
 #include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST_P(StoreStateTest, EventsAndStates)
         break;
     case Event::InstallAskedWhileDownloading:
         Store().InstallCurrentPack();
-        EXPECT_TRUE(Store().IsInstallWhenReady());
+        EXPECT_TRUE(Veloran::Inside(Store()).IsInstallWhenReady());
         CompletePending();
         CompletePending();
         break;
@@ -125,12 +126,12 @@ TEST_P(StoreStateTest, EventsAndStates)
 
     EXPECT_EQ(Store().GetStoreState(), c.mState);
     EXPECT_EQ(mHost.Components(), c.mComponents);
-    EXPECT_EQ(Store().GetPackStatus(12), c.mStatus);
+    EXPECT_EQ(Veloran::Inside(Store()).GetPackStatus(12), c.mStatus);
     EXPECT_EQ(Store().IsPackInstalled(kPack), c.mInstalled);
     if (c.mState == kStoreInstalled)
     {
         EXPECT_FALSE(fs::exists(fs::path(download) / "Presets"));
-        EXPECT_FALSE(Store().IsInstallWhenReady());
+        EXPECT_FALSE(Veloran::Inside(Store()).IsInstallWhenReady());
     }
 }
 
@@ -204,9 +205,9 @@ TEST_F(StoreTest, TheCurrentPackSelectedInAnotherListKeepsItsStateAndStartsItsPa
     const auto stats = mHost.mStats.size();
     const auto pages = mPanel.Signals("reset page").size();
 
-    Store().GetLibraryPacks().SetSelection({kPack}, true);
+    Veloran::Inside(Store()).GetLibraryPacks().SetSelection({kPack}, true);
     EXPECT_TRUE(Store().GetAllPacks().GetSelectedSet().empty());
-    EXPECT_EQ(Store().GetCurrentPackList(), &Store().GetLibraryPacks());
+    EXPECT_EQ(Veloran::Inside(Store()).GetCurrentPackList(), &Veloran::Inside(Store()).GetLibraryPacks());
     EXPECT_EQ(Store().GetStoreState(), kStoreDownloading);
     EXPECT_EQ(Store().GetCurrentPackInfo().mProductId, 12);
     // No second "Selected" event, no second request, the page shown again.

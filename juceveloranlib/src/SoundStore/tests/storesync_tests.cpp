@@ -120,6 +120,12 @@ TEST_F(StoreSyncTest, TextFormsOfTheStoredValues)
     Model().mDatabase.execute("UPDATE Purchasable_Packs SET baseline = 'Kept'", nullptr, nullptr);
     ASSERT_TRUE(Store().SyncPurchasablePacks({pack}));
     EXPECT_EQ(Column(7, "baseline"), "Kept");
+
+    // Exactly 2^63 is the smallest stored value.
+    PresetPackInfo edge = MakePack(8, "Edge");
+    edge.mContentHash = 0x8000000000000000ull;
+    ASSERT_TRUE(Store().SyncPurchasablePacks({pack, edge}));
+    EXPECT_EQ(Column(8, "hash"), "-9223372036854775808");
 }
 
 TEST_F(StoreSyncTest, GenresWithoutSubgenresAddNothingAndKnownSubgenresKeepTheirGenre)

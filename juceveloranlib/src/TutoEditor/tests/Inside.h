@@ -5,6 +5,7 @@
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/TutoEditor/TutoStepItem.h"
 #include "juceveloranlib/src/windows/Dialog.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::TutoEditor::TutoStepItem>
@@ -12,12 +13,4 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::TutoEditor::TutoStepItem>
     Veloran::JuceVeloranLib::TutoEditor::TutoStepItem& o;
 
     juce::Label& GetStepLabel() { return o.mStep; }
-};
-
-template <>
-struct Veloran::TestAccess<Veloran::JuceVeloranLib::VeloranDialog>
-{
-    Veloran::JuceVeloranLib::VeloranDialog& o;
-
-    juce::Label& GetDescription() const { return o.mDescription; }
 };

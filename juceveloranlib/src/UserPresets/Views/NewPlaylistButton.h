@@ -3,6 +3,7 @@
 // The button that creates a playlist ("newplaylistbutton") from a name the
 // user types, filled with the presets dropped on it or chosen in the browser.
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/PopupsHelper.h"
@@ -45,9 +46,9 @@ public:
     void itemDragMove(const SourceDetails& details) override;
     void itemDragExit(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
-    bool IsDragOver() const { return mDragOver; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void HideText();
     void ShowHoverText();
 

@@ -5,6 +5,7 @@
 // rows are selected, renamed, copied, pasted, duplicated and deleted through
 // the mouse, the keys and the row menu.
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
@@ -88,8 +89,6 @@ public:
     std::string GetDraggedPresetPath() override;
     std::vector<PresetData> GetDraggedPresetsData() override;
     std::int32_t GetNbDraggedPresets() override;
-    const std::string& GetDragSourcePlaylist() const { return mSourcePlaylist; }
-    std::int32_t GetHighlight() const { return mHighlight; }
 
     bool IsItemSelected(std::int32_t index) const override;
     void OpenItem(std::int32_t index);
@@ -103,7 +102,6 @@ public:
     void OnMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
-    std::int32_t GetSelectionKind() const { return mKind; }
     void Rebuild();
     void ConfirmDeletion();
     void Copy();
@@ -114,6 +112,7 @@ public:
     void SavePlaylistAs();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     static std::int32_t KindOf(const Button* item);
     void ShowRowMenu(Button& item);
     void ShowPlaylistMenu();

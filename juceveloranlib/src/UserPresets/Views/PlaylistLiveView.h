@@ -5,6 +5,7 @@
 // ("liveplaylistcomponent"). It publishes the names of the shown song and
 // the current preset, and the preset's comment, as text signals.
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -106,10 +107,9 @@ public:
 
     void SelectSong(std::int32_t song);
     void PreviousPreset();
-    std::int32_t GetShownSong() const { return mShownSong; }
-    const std::vector<std::unique_ptr<PlaylistLiveItem>>& GetSongItems() const { return mSongItems; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Rebuild();
     void StopListeningToPresets();
     void ShowPlaylistMenu();

@@ -4,6 +4,7 @@
 // playlist, its menu renames, duplicates, deletes or exports one; the
 // playlist controller refreshes it through IPlaylistsMenu.
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/UserPresets/IPlaylistHost.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -64,12 +65,9 @@ public:
     void itemDragMove(const SourceDetails& details) override;
     void itemDragExit(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
-    // The playlist under a preset drag (-1: none) and the one its rest opened.
-    std::int32_t GetHover() const { return mHover; }
     void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     // Where a dragged playlist goes: behind the item answered, -1 first, -2 nowhere.
     std::int32_t InsertionIndexAt(juce::Point<int> at) const;
-    std::int32_t GetOpened() const { return mOpened; }
     bool IsItemSelected(std::int32_t index) const override;
     void OpenItem(std::int32_t index);
     // The remote console's choice: the playlist at the index becomes the
@@ -87,6 +85,7 @@ public:
     void ExportPlaylist(const std::string& name);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ShowItemMenu(PlaylistDetailComponent& item);
     void timerCallback() override;
     std::int32_t ItemIndexAt(juce::Point<int> at) const;

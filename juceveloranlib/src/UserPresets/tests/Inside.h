@@ -11,4 +11,5 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PlaylistController>
     Veloran::JuceVeloranLib::PlaylistController& o;
 
     bool IsBusy() const { return o.mBusy; }
+    const std::string& GetInstrumentKey() const { return o.mInstrumentKey; }
 };

@@ -3,6 +3,7 @@
 // that arrive as bundles.
 
 #include "juceveloranlib/src/Json/PlaylistFile.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
 #include "juceveloranlib/src/UserPresets/PlaylistLegacyImporter.h"
 #include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
@@ -424,13 +425,13 @@ TEST_F(LegacyTest, MigrationOnThePopulationThreadWhileTheMessageThreadEdits)
         mine.push_back(name);
         host->RunPosted();
     }
-    for (int i = 0; i < 60000 && browser.IsPopulationRunning(); ++i)
+    for (int i = 0; i < 60000 && Veloran::Inside(browser).IsPopulationRunning(); ++i)
     {
         browser.timerCallback(0);
         host->RunPosted();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_FALSE(browser.IsPopulationRunning());
+    ASSERT_FALSE(Veloran::Inside(browser).IsPopulationRunning());
     host->RunPosted();
     std::vector<std::string> names = playlists.GetPlaylistNames();
     std::sort(names.begin(), names.end());

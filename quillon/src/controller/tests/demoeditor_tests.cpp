@@ -12,15 +12,18 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
+#include "juceveloranlib/src/Midi/Views/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetInfoViewer.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/TagsController.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
@@ -1020,7 +1023,8 @@ TEST_F(DemoPresetsTest, TheBrowserPageKeepsItsLayoutThroughTheZoomSteps)
     const auto tagItems = [&] {
         return OnMessageThread([&] {
             auto& tags = dynamic_cast<Veloran::JuceVeloranLib::TagsListComponent&>(Find("Tags List"));
-            return tags.GetItemCount() == tags.GetTagsController().mTags.size() ? tags.GetItemCount() : 0;
+            return tags.GetItemCount() == Veloran::Inside(tags).GetTagsController().mTags.size() ? tags.GetItemCount()
+                                                                                                 : 0;
         });
     };
     ASSERT_TRUE(WaitFor([&] {
@@ -1863,13 +1867,13 @@ protected:
     }
     int RowCount()
     {
-        return OnMessageThread([&] { return static_cast<int>(List().GetRows().size()); });
+        return OnMessageThread([&] { return static_cast<int>(Veloran::Inside(List()).GetRows().size()); });
     }
     // What the parameter's row shows, "channel/controller control"; empty without a row.
     std::string RowOf(ParamId id)
     {
         return OnMessageThread([&] {
-            for (const Veloran::JuceVeloranLib::MidiAssignmentRow& row : List().GetRows())
+            for (const Veloran::JuceVeloranLib::MidiAssignmentRow& row : Veloran::Inside(List()).GetRows())
                 if (row.mParamId == static_cast<std::int32_t>(id))
                     return row.GetText(0) + "/" +
                            (row.mControllerWidget != nullptr ? row.mControllerWidget->GetStoredText()
@@ -1882,7 +1886,7 @@ protected:
     int RowOfController(int controller)
     {
         return OnMessageThread([&] {
-            const auto& rows = List().GetRows();
+            const auto& rows = Veloran::Inside(List()).GetRows();
             for (std::size_t i = 0; i < rows.size(); ++i)
                 if (rows[i].mControllerNumber == controller && rows[i].mChannel == 0)
                     return static_cast<int>(i);
@@ -1928,7 +1932,7 @@ protected:
     juce::Point<int> MinCellPoint(int row)
     {
         return OnMessageThread([&] {
-            const auto& cell = *List().GetRows()[static_cast<std::size_t>(row)].mMinSlider;
+            const auto& cell = *Veloran::Inside(List()).GetRows()[static_cast<std::size_t>(row)].mMinSlider;
             return cell.getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
         });
     }
@@ -2024,11 +2028,13 @@ TEST_F(DemoMidiPageTest, ADragOnARowsMinimumCellRaisesItsRangesMinimum)
     ASSERT_TRUE(RowShows(row));
     const float before = StoredMin(1);
     ASSERT_LT(before, 0.5f);
-    const std::string shown = OnMessageThread([&] { return List().GetRows()[row].mMinSlider->GetText(); });
+    const std::string shown =
+        OnMessageThread([&] { return Veloran::Inside(List()).GetRows()[row].mMinSlider->GetText(); });
     DragUpFrom(MinCellPoint(row), 40);
     EXPECT_TRUE(WaitFor([&] { return std::abs(StoredMin(1) - (before + 0.4f)) < 0.02f; })) << StoredMin(1);
-    EXPECT_NEAR(OnMessageThread([&] { return List().GetRows()[row].mMinSlider->GetValue(); }), before + 0.4f, 0.02f);
-    EXPECT_NE(OnMessageThread([&] { return List().GetRows()[row].mMinSlider->GetText(); }), shown);
+    EXPECT_NEAR(OnMessageThread([&] { return Veloran::Inside(List()).GetRows()[row].mMinSlider->GetValue(); }),
+                before + 0.4f, 0.02f);
+    EXPECT_NE(OnMessageThread([&] { return Veloran::Inside(List()).GetRows()[row].mMinSlider->GetText(); }), shown);
     Rest();
 }
 
@@ -2051,7 +2057,8 @@ TEST_F(DemoMidiPageTest, AnAssignmentDeletedFromItsRowsMenuOrByKeyGoesAndItsCont
         ASSERT_NE(helper, kNoParamId);
         const int row = RowOfController(way.mController);
         ASSERT_GE(row, 0);
-        const auto id = static_cast<ParamId>(OnMessageThread([&] { return List().GetRows()[row].mParamId; }));
+        const auto id =
+            static_cast<ParamId>(OnMessageThread([&] { return Veloran::Inside(List()).GetRows()[row].mParamId; }));
         const int rows = RowCount();
         SendController(helper, Byte(30));
         ASSERT_TRUE(WaitFor([&] { return Near(id, Byte(30)); })) << "assigned, it moves " << Param(id);
@@ -2279,7 +2286,7 @@ TEST_F(DemoBrowserTest, ARowClickedLoadsThePresetAndTheInformationViewerShowsIts
     const auto shownName = [&] {
         return OnMessageThread([&] {
             auto& viewer = dynamic_cast<Veloran::JuceVeloranLib::PresetInfoViewer&>(Find("Preset Info Viewer"));
-            return viewer.GetNameEditor()->GetStoredText();
+            return Veloran::Inside(viewer).GetNameEditor()->GetStoredText();
         });
     };
     EXPECT_TRUE(WaitFor([&] { return shownName() == "Muted Lead"; })) << shownName();
@@ -2311,9 +2318,9 @@ TEST_F(DemoBrowserTest, CtrlFOpensTheBrowserAtItsSearchAndCtrlAltLAtTheLikedPres
     ASSERT_NE(page, nullptr);
     auto* library = OnMessageThread([&] { return dynamic_cast<JVL::Button*>(&Find("Toolbar_Preset_Lib")); });
     ASSERT_NE(library, nullptr);
-    JVL::SmartSearchBar* bar = OnMessageThread([&] { return page->GetSearchBar(); });
+    JVL::SmartSearchBar* bar = OnMessageThread([&] { return Veloran::Inside(*page).GetSearchBar(); });
     ASSERT_NE(bar, nullptr) << "the page finds its search bar";
-    JVL::TagsListComponent* tags = OnMessageThread([&] { return page->GetTagsList(); });
+    JVL::TagsListComponent* tags = OnMessageThread([&] { return Veloran::Inside(*page).GetTagsList(); });
     ASSERT_NE(tags, nullptr);
     ASSERT_FALSE(OnMessageThread([&] { return page->isShowing(); })) << "the browser starts closed";
     auto* browser = mComponent->GetPresetBrowserController();
@@ -2351,10 +2358,11 @@ TEST_F(DemoBrowserTest, CtrlFOpensTheBrowserAtItsSearchAndCtrlAltLAtTheLikedPres
     EXPECT_TRUE(WaitFor([&] {
         return OnMessageThread([&] {
             return browser->GetBrowsingMode() == 1 &&
-                   tags->GetTagsController().mSelectedTag == JVL::TagsController::kLikedTag;
+                   Veloran::Inside(*tags).GetTagsController().mSelectedTag == JVL::TagsController::kLikedTag;
         });
     })) << "the liked presets, the tags list on \"Liked\"";
-    EXPECT_EQ(OnMessageThread([&] { return tags->GetTagsController().GetSelectedTagDisplayName(); }), "Liked");
+    EXPECT_EQ(OnMessageThread([&] { return Veloran::Inside(*tags).GetTagsController().GetSelectedTagDisplayName(); }),
+              "Liked");
     EXPECT_TRUE(OnMessageThread([&] { return page->isShowing() && library->GetToggleState(); }));
     // The liked view may clear the search; the chord is never typed into it.
     EXPECT_EQ(OnMessageThread([&] { return bar->GetEditor().getText().toStdString(); }).find("growll"),
@@ -2411,17 +2419,20 @@ TEST_F(DemoPresetSaveTest, SaveAsNamesTheSoundAndSavesItAsAUserPresetThatTheBrow
     mOrigin = mPointer.OriginOf(mWindow->Handle());
     PluginMessageLoop::GetInstance().RunLocked([&] { Find("Preset Browser").Show(); });
     ASSERT_TRUE(ClickFor("Save As Button", [&] { return PopupOpen(); })) << "Save As opens the pop-up";
-    ASSERT_TRUE(WaitFor([&] { return OnMessageThread([&] { return Popup().GetNameEditor()->EditorHasFocus(); }); }))
-        << "the name takes the focus, selected";
+    ASSERT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] { return Veloran::Inside(Popup()).GetNameEditor()->EditorHasFocus(); });
+    })) << "the name takes the focus, selected";
     PluginMessageLoop::GetInstance().RunLocked([&] {
         for (const char c : std::string("Night Drive"))
             Press(juce::KeyPress(0, juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
     });
-    const std::string bank = OnMessageThread([&] { return Popup().GetBankSelector()->GetComboText(); });
+    const std::string bank =
+        OnMessageThread([&] { return Veloran::Inside(Popup()).GetBankSelector()->GetComboText(); });
     EXPECT_EQ(bank, "User") << "a factory preset is saved into a user bank";
     // The author, then Return: the pop-up checks and saves.
-    ASSERT_TRUE(ClickFor("Save Author Name Editor",
-                         [&] { return OnMessageThread([&] { return Popup().GetAuthorEditor()->EditorHasFocus(); }); }));
+    ASSERT_TRUE(ClickFor("Save Author Name Editor", [&] {
+        return OnMessageThread([&] { return Veloran::Inside(Popup()).GetAuthorEditor()->EditorHasFocus(); });
+    }));
     PluginMessageLoop::GetInstance().RunLocked([&] {
         Press(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
         for (const char c : std::string("Demo User"))

@@ -14,13 +14,17 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
@@ -1146,8 +1150,8 @@ protected:
     {
         page = GuiComponent<JVL::PresetBrowser>("Preset Browser");
         ASSERT_NE(page, nullptr);
-        bar = OnMessageThread([&] { return page->GetSearchBar(); });
-        tags = OnMessageThread([&] { return page->GetTagsList(); });
+        bar = OnMessageThread([&] { return Veloran::Inside(*page).GetSearchBar(); });
+        tags = OnMessageThread([&] { return Veloran::Inside(*page).GetTagsList(); });
         ASSERT_NE(bar, nullptr);
         ASSERT_NE(tags, nullptr);
     }
@@ -1284,7 +1288,7 @@ TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSear
     ASSERT_NE(gui.find("title=\"searchbar\""), std::string::npos);
     ASSERT_NO_FATAL_FAILURE(OpenWithTheGuisToolbar());
     RidedBaseView& view = View();
-    JVL::Button* library = OnMessageThread([&] { return mToolbar->GetLibButton(); });
+    JVL::Button* library = OnMessageThread([&] { return Veloran::Inside(*mToolbar).GetLibButton(); });
     ASSERT_NE(library, nullptr);
     JVL::PresetBrowser* page = nullptr;
     JVL::SmartSearchBar* bar = nullptr;
@@ -1315,11 +1319,11 @@ TEST_F(BrowserShortcutsTest, TheGuisToolbarOpensTheBrowserAndItsPageTakesTheSear
         EXPECT_TRUE(view.keyPressed(juce::KeyPress('l', juce::ModifierKeys(kCtrl | kAlt), 'l')));
         EXPECT_TRUE(page->isShowing());
         EXPECT_EQ(Browser().GetBrowsingMode(), 1);
-        EXPECT_EQ(tags->GetTagsController().mSelectedTag, JVL::TagsController::kLikedTag);
+        EXPECT_EQ(Veloran::Inside(*tags).GetTagsController().mSelectedTag, JVL::TagsController::kLikedTag);
     });
     // Ctrl+Alt+1: the list's first tag; a digit past the last tag selects nothing.
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        JVL::TagsController& controller = tags->GetTagsController();
+        JVL::TagsController& controller = Veloran::Inside(*tags).GetTagsController();
         controller.mTags.insert(controller.mTags.begin(),
                                 JVL::TagEntry{"shortcut_tag", "Shortcut Tag", "FF3B82F6", true});
         tags->RebuildItems(true);
@@ -1416,12 +1420,13 @@ TEST_F(BrowserShortcutsTest, TheUsersKeysPressTheBrowsersButtonsAndOpenTheSavePo
     });
 
     // Ctrl+Alt+L: the tags button is clicked and the liked entry selected.
-    PluginMessageLoop::GetInstance().RunLocked([&] { tags->GetTagsController().mSelectedTag.clear(); });
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { Veloran::Inside(*tags).GetTagsController().mSelectedTag.clear(); });
     chord({kXCtrl, kXAlt}, kXL);
     EXPECT_TRUE(WaitFor([&] { return clicks() == 2; })) << "the tags button was not clicked";
     EXPECT_TRUE(WaitFor([&] {
         return OnMessageThread(
-            [&] { return tags->GetTagsController().mSelectedTag == JVL::TagsController::kLikedTag; });
+            [&] { return Veloran::Inside(*tags).GetTagsController().mSelectedTag == JVL::TagsController::kLikedTag; });
     }));
     EXPECT_EQ(OnMessageThread([&] { return Browser().GetBrowsingMode(); }), 1);
 
@@ -1464,7 +1469,9 @@ TEST_F(BrowserShortcutsTest, TheGuisCtrlAltSSavesThroughTheSavePopupAndShiftAlwa
         PluginMessageLoop::GetInstance().RunLocked(
             [&] { EXPECT_TRUE(view.keyPressed(juce::KeyPress('s', juce::ModifierKeys(modifiers), 's'))); });
     };
-    const auto nameShown = [&] { return OnMessageThread([&] { return popup->GetNameEditor()->GetStoredText(); }); };
+    const auto nameShown = [&] {
+        return OnMessageThread([&] { return Veloran::Inside(*popup).GetNameEditor()->GetStoredText(); });
+    };
     const JVL::PresetDataId first = OnMessageThread([&] { return presets.GetEditedIdentity(); });
     ASSERT_TRUE(first.mFactory || first.mName.empty() || first.mPackName.empty())
         << "the demo starts on a sound that is not saved in place";
@@ -1475,7 +1482,7 @@ TEST_F(BrowserShortcutsTest, TheGuisCtrlAltSSavesThroughTheSavePopupAndShiftAlwa
     ASSERT_TRUE(popupOpen()) << "Ctrl+Alt+S opens the save pop-up";
     EXPECT_EQ(nameShown(), first.mName);
     // Again while it is open: what the user typed stays.
-    PluginMessageLoop::GetInstance().RunLocked([&] { popup->GetNameEditor()->SetText("Typed Name"); });
+    PluginMessageLoop::GetInstance().RunLocked([&] { Veloran::Inside(*popup).GetNameEditor()->SetText("Typed Name"); });
     press(kCtrl | kAlt | kShift);
     EXPECT_TRUE(popupOpen());
     EXPECT_EQ(nameShown(), "Typed Name") << "a second press refilled the pop-up";
@@ -2029,17 +2036,17 @@ TEST_F(SlotViewsTest, ASlotRebuildTellsTheSoundDesignWindowTheSlotThePartAndHowI
         EXPECT_EQ(Gui().GetSoundDesignWindow(), window);
         std::vector<std::int32_t> slots;
         window->mSlotEdited.connect([&slots](std::int32_t slot) { slots.push_back(slot); });
-        juce::Label& display = window->GetContent().GetPartNameDisplay();
+        juce::Label& display = Veloran::Inside(*window).GetContent().GetPartNameDisplay();
         ShownNames shown(display);
 
         // The product's own GUI has no slot toolbar: the view cannot be built.
         mComponent->RebuildSlotGui(1);
         EXPECT_EQ(slots, std::vector<std::int32_t>{1});
         EXPECT_EQ(shown.mNames, std::vector<std::string>{"Corvane DORER"});
-        EXPECT_EQ(window->GetEditedSlot(), 1);
-        EXPECT_EQ(window->GetPartName(), "");
+        EXPECT_EQ(Veloran::Inside(*window).GetEditedSlot(), 1);
+        EXPECT_EQ(Veloran::Inside(*window).GetPartName(), "");
         EXPECT_FALSE(display.isVisible());
-        EXPECT_EQ(window->GetBuildRecord(), (std::map<std::int32_t, bool>{{1, false}}));
+        EXPECT_EQ(Veloran::Inside(*window).GetBuildRecord(), (std::map<std::int32_t, bool>{{1, false}}));
         EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
 
         std::ofstream(ownGui, std::ios::trunc) << FileText(content / "SlotFixture_gui.xml");
@@ -2047,9 +2054,9 @@ TEST_F(SlotViewsTest, ASlotRebuildTellsTheSoundDesignWindowTheSlotThePartAndHowI
         EXPECT_NE(Gui().GetSlotBuilder(1), nullptr);
         EXPECT_EQ(slots, (std::vector<std::int32_t>{1, 1}));
         EXPECT_EQ(shown.mNames, (std::vector<std::string>{"Corvane DORER", "Corvane DORER"}));
-        EXPECT_EQ(window->GetPartName(), "");
+        EXPECT_EQ(Veloran::Inside(*window).GetPartName(), "");
         EXPECT_FALSE(display.isVisible());
-        EXPECT_EQ(window->GetBuildRecord(), (std::map<std::int32_t, bool>{{1, true}}));
+        EXPECT_EQ(Veloran::Inside(*window).GetBuildRecord(), (std::map<std::int32_t, bool>{{1, true}}));
     });
     EXPECT_TRUE(log.Has("Building gui failed for Corvane DORER"));
 }

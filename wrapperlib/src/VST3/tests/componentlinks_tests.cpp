@@ -4,7 +4,9 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Midi/DisplayText.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
+#include "juceveloranlib/src/SoundStore/tests/Inside.h"
 #include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -310,12 +312,12 @@ TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
     std::ofstream(download / "Samples" / "Corvane DORER" / "Night Pads" / "air.wav") << "RIFF";
     PluginMessageLoop::GetInstance().RunLocked([&] { link.OnDownloadFinished(12, true, "samples"); });
     EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreContentReady);
-    EXPECT_EQ(store->GetPackStatus(12), JuceVeloranLib::kPackStatusInstall);
+    EXPECT_EQ(Veloran::Inside(*store).GetPackStatus(12), JuceVeloranLib::kPackStatusInstall);
 
     // Installed into the user's folders, the descriptor last.
     PluginMessageLoop::GetInstance().RunLocked([&] { store->OnCurrentPackAction(); });
     EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreInstalled);
-    const StoreFolders& folders = store->GetFolders();
+    const StoreFolders& folders = Veloran::Inside(*store).GetFolders();
     EXPECT_TRUE(fs::exists(fs::path(folders.mPresets) / "Night Pads.json"));
     EXPECT_TRUE(fs::exists(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads" / "Night Pads One"));
     EXPECT_TRUE(fs::exists(fs::path(folders.mSamples) / "Corvane DORER" / "Night Pads" / "air.wav"));
@@ -411,7 +413,7 @@ TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
         store->OnCurrentPackAction();
     });
     EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreInstalled);
-    const StoreFolders& folders = store->GetFolders();
+    const StoreFolders& folders = Veloran::Inside(*store).GetFolders();
     EXPECT_TRUE(fs::exists(fs::path(folders.mPresets) / "Night Pads.json"));
     EXPECT_TRUE(fs::exists(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads" / "Night Pads One"));
     EXPECT_TRUE(fs::exists(fs::path(folders.mSamples) / "Corvane DORER" / "Night Pads" / "air.wav"));
@@ -427,7 +429,7 @@ TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
     EXPECT_EQ(std::count(all.begin(), all.end(), "download"), 3);
     PluginMessageLoop::GetInstance().RunLocked([&] {
         EXPECT_FALSE(store->IsPackDownloading(13));
-        EXPECT_FALSE(fs::exists(fs::path(store->GetTemporaryFolder()) / "Dust Keys"));
+        EXPECT_FALSE(fs::exists(fs::path(Veloran::Inside(*store).GetTemporaryFolder()) / "Dust Keys"));
         store->SetPackInfoViewer(nullptr);
     });
 
@@ -901,11 +903,15 @@ TEST_F(ComponentLinks, TheStoresBrowserFollowsTheStoreThroughThePresetManager)
         SCOPED_TRACE(c.mCase);
         run([&] {
             c.mSetUp();
-            const std::string before = store->GetLastUpdateCounter();
+            const std::string before =
+                Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*store))
+                    .GetLastUpdateCounter();
             const std::string raised = std::to_string(++counter);
             ASSERT_EQ(store->GetModel().SetStatus(JuceVeloranLib::kUpdateCounterStatusName, raised), 0);
             store->timerCallback(0);
-            EXPECT_EQ(store->GetLastUpdateCounter(), c.mFollowed ? raised : before);
+            EXPECT_EQ(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*store))
+                          .GetLastUpdateCounter(),
+                      c.mFollowed ? raised : before);
         });
     }
 

@@ -1,6 +1,7 @@
 #include "basictools/Log.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
+#include "juceveloranlib/src/Midi/tests/Inside.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -547,11 +548,12 @@ TEST_F(MidiControllerTest, TheEditPathKeepsItsOwnPickUpStates)
         Edit(volume, 0.5f);
         EXPECT_EQ(Host(Helper(2, 20), 0.2), kResultOk);
         EXPECT_FLOAT_EQ(Value(volume), 0.5f) << surface;
-        EXPECT_FLOAT_EQ(mComponent->Midi().GetTakeoverRecord(Manager::kEditPath, 20, 2)->mLastControllerValue.load(),
-                        0.2f)
+        EXPECT_FLOAT_EQ(
+            Inside(mComponent->Midi()).GetTakeoverRecord(Manager::kEditPath, 20, 2)->mLastControllerValue.load(), 0.2f)
             << surface;
-        EXPECT_FLOAT_EQ(mComponent->Midi().GetTakeoverRecord(Manager::kAudioPath, 20, 2)->mLastControllerValue.load(),
-                        -1.0f)
+        EXPECT_FLOAT_EQ(
+            Inside(mComponent->Midi()).GetTakeoverRecord(Manager::kAudioPath, 20, 2)->mLastControllerValue.load(),
+            -1.0f)
             << surface;
         // Crossing the parameter catches it.
         EXPECT_EQ(Host(Helper(2, 20), 0.6), kResultOk);

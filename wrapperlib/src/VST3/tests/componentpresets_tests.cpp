@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/Macros/IParamMappingHost.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -382,9 +383,10 @@ TEST_F(ComponentPresetsTest, BrowserResultsAreRefreshedUnlessTheListIsOnScreen)
             browser->setBrowserComponent(view.get());
             if (list != nullptr)
                 view->mResultList = std::unique_ptr<JuceVeloranLib::Testing::FakeResultView>(list.release());
-            const std::uint64_t before = browser->GetPresetListGeneration();
+            const std::uint64_t before = Veloran::Inside(*browser).GetPresetListGeneration();
             component->RefreshBrowserResults();
-            EXPECT_EQ(browser->GetPresetListGeneration() != before, c.mRefreshed) << static_cast<int>(c.mList);
+            EXPECT_EQ(Veloran::Inside(*browser).GetPresetListGeneration() != before, c.mRefreshed)
+                << static_cast<int>(c.mList);
             browser->ForgetViews();
         });
 }

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
+#include "juceveloranlib/src/SoundStore/tests/Inside.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/IEditorHost.h"
@@ -218,7 +219,7 @@ TEST_F(StoreLink, PackNamesThatWouldLeaveTheStoreFoldersAreRefused)
     EXPECT_EQ(mStore->GetPackDownloadFolder("../outside"), "");
     mStore->InstallPack(3, "../outside");
     EXPECT_FALSE(fs::exists(fs::path(mDir.Path()) / "outside"));
-    EXPECT_FALSE(fs::exists(fs::path(mStore->GetTemporaryFolder()).parent_path() / "outside"));
+    EXPECT_FALSE(fs::exists(fs::path(Veloran::Inside(*mStore).GetTemporaryFolder()).parent_path() / "outside"));
 }
 
 TEST_F(StoreLink, ProductWithoutStoreAsksNothing)

@@ -4,6 +4,7 @@
 #include "basictools/testing/AllocationCounter.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
+#include "juceveloranlib/src/Midi/tests/Inside.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
@@ -654,11 +655,11 @@ TEST_F(ProcessDataManagerParamsTest, TheAudioPathKeepsItsOwnPickUpStates)
         changes.Add(Helper(0, 21), {{0, 0.1}});
         EXPECT_TRUE(Block(&changes));
         EXPECT_TRUE(Packets().empty()) << hardware;
-        EXPECT_FLOAT_EQ(mController.mMidi->GetTakeoverRecord(Manager::kAudioPath, 21, 0)->mLastControllerValue.load(),
-                        0.1f)
+        EXPECT_FLOAT_EQ(
+            Inside(*mController.mMidi).GetTakeoverRecord(Manager::kAudioPath, 21, 0)->mLastControllerValue.load(), 0.1f)
             << hardware;
-        EXPECT_FLOAT_EQ(mController.mMidi->GetTakeoverRecord(Manager::kEditPath, 21, 0)->mLastControllerValue.load(),
-                        -1.0f)
+        EXPECT_FLOAT_EQ(
+            Inside(*mController.mMidi).GetTakeoverRecord(Manager::kEditPath, 21, 0)->mLastControllerValue.load(), -1.0f)
             << hardware;
     }
 }

@@ -2,6 +2,7 @@
 #include "basictools/DyLib.h"
 #include "basictools/testing/AllocationCounter.h"
 #include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/SampleBrowser/tests/Inside.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
@@ -970,7 +971,7 @@ TEST_F(ProcessDataManagerTest, FeedbackStreamsAreSizedAndFilled)
     ASSERT_EQ(mManager->GetFeedbackStreamCount(0), 2u);
     ASSERT_NE(mManager->GetFeedbackStream(0, 1), nullptr);
     EXPECT_EQ(mManager->GetFeedbackStream(0, 2), nullptr);
-    EXPECT_EQ(mManager->GetFeedbackStream(0, 1)->mRing->GetCapacity(), 201u);
+    EXPECT_EQ(Veloran::Inside(*mManager->GetFeedbackStream(0, 1)->mRing).GetCapacity(), 201u);
 
     std::vector<float> first(Veloran::Processor::kFeedbackStreamSamples, 0.25f);
     std::vector<float> second(Veloran::Processor::kFeedbackStreamSamples, -0.5f);
@@ -993,7 +994,7 @@ TEST_F(ProcessDataManagerTest, FeedbackStreamsAreSizedAndFilled)
     streamCount = 2;
     mManager->ResizeFeedbackStreams(0, 1, 1000.0f);
     ASSERT_TRUE(RunBlock(0));
-    EXPECT_EQ(mManager->GetFeedbackStream(0, 0)->mRing->GetAvailable(), 0u);
+    EXPECT_EQ(Veloran::Inside(*mManager->GetFeedbackStream(0, 0)->mRing).GetAvailable(), 0u);
 }
 
 TEST_F(ProcessDataManagerTest, TheEditorReadsAFeedbackStreamByItsId)

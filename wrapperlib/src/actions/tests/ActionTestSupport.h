@@ -40,7 +40,6 @@ public:
     bool WriteTemporaryPreset(std::string&, const JuceVeloranLib::PresetData&) override { return false; }
     bool RemoveTemporaryPresetFolder() override { return false; }
     void SetLoadingFromUndo(bool loading) override { mLoadingFromUndo = loading; }
-    bool IsLoadingFromUndo() const override { return mLoadingFromUndo; }
     JuceVeloranLib::IPresetBrowserLoader* GetPresetBrowserController() const override { return nullptr; }
 
     // Tells every listener, in registration order, that a preset was loaded.

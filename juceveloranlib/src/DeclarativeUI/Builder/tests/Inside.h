@@ -3,13 +3,17 @@
 // What the gallery tests read inside the widgets whose own tests live here.
 
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/PresetBrowser/MultiLoader/PresetMultiLoaderComponent.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/DropPresetComponent.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/tests/Inside.h"
 #include "juceveloranlib/src/Quillon/ModulationStrip.h"
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
+#include "juceveloranlib/src/widgets/filterScreen/tests/Inside.h"
 #include "juceveloranlib/src/widgets/highlight/GraduationComponent.h"
 #include "juceveloranlib/src/widgets/highlight/HighlightContainer.h"
 #include "juceveloranlib/src/widgets/highlight/MatrixLine.h"
 #include "juceveloranlib/src/widgets/tracers/CircularBandsViewer.h"
+#include "juceveloranlib/src/widgets/tracers/tests/Inside.h"
 
 #include <cstdint>
 #include <mutex>
@@ -65,36 +69,10 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Quillon::ModulationStrip>
 };
 
 template <>
-struct Veloran::TestAccess<Veloran::JuceVeloranLib::DropPresetComponent>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetMultiLoaderComponent>
 {
-    Veloran::JuceVeloranLib::DropPresetComponent& o;
+    Veloran::JuceVeloranLib::PresetMultiLoaderComponent& o;
 
-    std::int32_t GetSlot() const { return o.mSlot; }
-};
-
-template <>
-struct Veloran::TestAccess<Veloran::JuceVeloranLib::CircularBandsViewer>
-{
-    Veloran::JuceVeloranLib::CircularBandsViewer& o;
-
-    // The shape as the last frame built it.
-    Veloran::JuceVeloranLib::CircularBandsViewer::Shape GetShape() const
-    {
-        std::lock_guard<std::mutex> lock(o.mShared);
-        return o.mShape;
-    }
-};
-
-template <>
-struct Veloran::TestAccess<Veloran::JuceVeloranLib::IFilterScreen>
-{
-    Veloran::JuceVeloranLib::IFilterScreen& o;
-
-    std::vector<juce::Point<float>> GetCurvePoints() const
-    {
-        std::lock_guard<std::recursive_mutex> lock(o.mLock);
-        if (o.mGeometryDirty || o.mStrokeVertices.empty())
-            o.BuildGeometry();
-        return o.mPoints;
-    }
+    const std::vector<Veloran::JuceVeloranLib::MultiLoaderVoice>& GetVoices() const { return o.mVoices; }
+    std::int32_t GetCurrentGroup() const { return o.mCurrentGroup; }
 };

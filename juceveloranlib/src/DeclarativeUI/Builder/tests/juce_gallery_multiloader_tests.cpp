@@ -5,11 +5,13 @@
 
 #include "GalleryPresetsSupport.h"
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/MultiLoader/PresetMultiLoaderComponent.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/PresetLoaderComponent.h"
 #include "juceveloranlib/src/actions/tests/ActionsTestSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -17,6 +19,7 @@
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -179,7 +182,7 @@ TEST(GalleryMultiLoaderTest, GroupsThePartsByNameAndShowsThem)
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     ASSERT_NE(page.mLoader, nullptr);
     EXPECT_EQ(page.Groups(), (std::vector<std::string>{"1", "2", "1", "3"}));
-    EXPECT_EQ(page.mLoader->GetCurrentGroup(), 0);
+    EXPECT_EQ(Inside(*page.mLoader).GetCurrentGroup(), 0);
     EXPECT_EQ(page.mBuilder.FindComponent("Group Name")->GetText(), "Breathy Pad");
     EXPECT_EQ(page.mBuilder.FindComponent("Group Id")->GetText(), "1");
     EXPECT_EQ(page.Loader(3).GetText(), "Night Session");
@@ -364,7 +367,7 @@ TEST(GalleryMultiLoaderTest, GroupNavigationSkipsGroupsWhoseSingleIsOff)
     const auto ids = ButtonsTest::RecordTexts(*page.mLoader, "CurrentGroupChanged_Id");
     // No single is on: no group may be made current, the state is sent again.
     ButtonsTest::CallSlot<void(const std::string&)>(*page.mLoader, "EditNextGroup", std::string());
-    EXPECT_EQ(page.mLoader->GetCurrentGroup(), 0);
+    EXPECT_EQ(Inside(*page.mLoader).GetCurrentGroup(), 0);
     for (int voice = 0; voice < 4; ++voice)
         page.Click(page.Part<JVL::Button>("PresetMultiLoader_Button_Single", voice));
     ASSERT_TRUE(page.Part<JVL::Button>("PresetMultiLoader_Button_Single", 3).GetToggleState());
@@ -442,7 +445,7 @@ TEST(GalleryMultiLoaderTest, SaveWritesTheVoiceAsASinglePreset)
     page.Click(page.Part("PresetMultiLoader_Button_save", 1));
     auto* popup = dynamic_cast<JVL::PresetSavePopup*>(page.mBuilder.FindComponent("PresetSavePopup"));
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->GetOpenedIdentity().mName, "Growl Bass");
+    EXPECT_EQ(Inside(*popup).GetOpenedIdentity().mName, "Growl Bass");
 
     // Without a pack nothing is saved.
     JVL::PresetDataId identity = page.Listed("Growl Bass");
@@ -548,16 +551,18 @@ TEST(GalleryMultiLoaderTest, AMovedVoiceKeepsOneGroupSuffixWhateverItsDigits)
     ASSERT_TRUE(builder.BuildUI(dir / "wide.xml", kLegacyProduct)) << builder.GetLastError();
     auto* loader = dynamic_cast<JVL::PresetMultiLoaderComponent*>(builder.FindComponent("Wide Loader"));
     ASSERT_NE(loader, nullptr);
-    const auto group = [&](int voice) { return loader->GetVoices().at(static_cast<std::size_t>(voice)).mGroup; };
+    const auto group = [&](int voice) {
+        return Inside(*loader).GetVoices().at(static_cast<std::size_t>(voice)).mGroup;
+    };
     ASSERT_EQ(group(11), 0);
 
     loader->AssignVoiceToGroup(11, 10);
     loader->AssignVoiceToGroup(10, 10);
     EXPECT_EQ(group(10), 10);
-    EXPECT_EQ(loader->GetVoices()[10].mPreset.mName, names[0] + " (10)");
+    EXPECT_EQ(Inside(*loader).GetVoices()[10].mPreset.mName, names[0] + " (10)");
     loader->AssignVoiceToGroup(11, 11);
     EXPECT_EQ(group(11), 11);
-    EXPECT_EQ(loader->GetVoices()[11].mPreset.mName, names[0] + " (11)");
+    EXPECT_EQ(Inside(*loader).GetVoices()[11].mPreset.mName, names[0] + " (11)");
     EXPECT_EQ(page.PartNames()[11], names[0] + " (11)");
     // Outside the voices: nothing happens and nothing is recorded.
     const std::size_t recorded = page.mManager.mUndo.mCalls.size();

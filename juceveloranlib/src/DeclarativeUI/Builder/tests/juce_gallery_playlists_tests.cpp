@@ -13,6 +13,7 @@
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistComponent.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistsMenu.h"
+#include "juceveloranlib/src/UserPresets/Views/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
@@ -250,11 +251,11 @@ TEST_F(GalleryPlaylists, AResultRowDraggedOntoThePlaylistGoesWhereItIsDropped)
     const juce::Point<int> at(40, bright.getY() + 3 * bright.getHeight() / 4);
     page.DragResultTo(mouse, "Punchy Stab", panel, at);
     page.RestUntil(mouse, panel.localPointToGlobal(at),
-                   [&] { return panel.GetHighlight() == 0 && panel.GetDraggingLine().isVisible(); });
-    EXPECT_EQ(panel.GetHighlight(), 0) << "song A takes it; pointer at " << juce::Desktop::getMousePosition().toString()
-                                       << ", panel at " << panel.getScreenBounds().toString() << ", dragging "
-                                       << page.mRoot.isDragAndDropActive() << ", window at "
-                                       << page.mScreen.mWindow->getScreenPosition().toString();
+                   [&] { return Veloran::Inside(panel).GetHighlight() == 0 && panel.GetDraggingLine().isVisible(); });
+    EXPECT_EQ(Veloran::Inside(panel).GetHighlight(), 0)
+        << "song A takes it; pointer at " << juce::Desktop::getMousePosition().toString() << ", panel at "
+        << panel.getScreenBounds().toString() << ", dragging " << page.mRoot.isDragAndDropActive() << ", window at "
+        << page.mScreen.mWindow->getScreenPosition().toString();
     EXPECT_TRUE(panel.GetDraggingLine().isVisible());
     page.Drop(mouse);
     EXPECT_EQ(page.Song("Live", 0),
@@ -299,7 +300,7 @@ TEST_F(GalleryPlaylists, AResultRowRestingAtThePlaylistsBottomEdgeScrollsItsRows
     EXPECT_EQ(panel.InsertionIndexAt(panel.getLocalPoint(&view, bottom)),
               static_cast<std::int32_t>(panel.GetItemCount()) - 1);
     EXPECT_EQ(panel.GetDraggingLine().getBottom(), panel.getHeight());
-    EXPECT_EQ(panel.GetHighlight(), 5) << "song C takes it";
+    EXPECT_EQ(Veloran::Inside(panel).GetHighlight(), 5) << "song C takes it";
 
     mouse.Button(false);
     ComponentsTest::Pump(5000, [&] { return !page.mRoot.isDragAndDropActive() && panel.GetItemCount() == 15u; });
@@ -318,8 +319,8 @@ TEST_F(GalleryPlaylists, AResultRowDroppedOnAPlaylistOfTheMenuJoinsItsLastSongAn
     JVL::Button& rehearsal = *menu.GetItem(1);
     const juce::Point<int> at = menu.getLocalPoint(&rehearsal, rehearsal.getLocalBounds().getCentre());
     page.DragResultTo(mouse, "Night Session", menu, at);
-    page.RestUntil(mouse, menu.localPointToGlobal(at), [&] { return menu.GetHover() == 1; });
-    EXPECT_EQ(menu.GetHover(), 1);
+    page.RestUntil(mouse, menu.localPointToGlobal(at), [&] { return Veloran::Inside(menu).GetHover() == 1; });
+    EXPECT_EQ(Veloran::Inside(menu).GetHover(), 1);
     page.Drop(mouse);
     EXPECT_EQ(page.Song("Rehearsal", 0), (std::vector<std::string>{"Breathy Pad", "Night Session"}));
     EXPECT_EQ(page.mPlaylists->GetCurrentPlaylist(), "Live") << "a quick drop opens nothing";

@@ -8,11 +8,13 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/DropPresetComponent.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/PresetLoaderComponent.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/SimpleBrowserToolbarPreset.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 
 using namespace GalleryTest;
@@ -73,14 +75,15 @@ TEST(GalleryPresetTools, BuildsTheToolsOverTheBrowserAndShowsThem)
         state.mModified = true;
     });
     page.mManager.NotifyCurrentPresetChanged();
-    EXPECT_EQ(toolbar->GetPresetButton()->GetText(), page.Result(5).mId.mName + "*");
+    EXPECT_EQ(Inside(static_cast<JVL::BrowserToolbarPreset&>(*toolbar)).GetPresetButton()->GetText(),
+              page.Result(5).mId.mName + "*");
     one->SetCurrentPreset(page.Result(2).mId, false);
     two->SetCurrentPreset(page.Result(7).mId, false);
     page.mBuilder.SetResolution("100%");
     // Typed letters open the suggestions once the quiet delay is over.
     search->GetEditor().setText("st", true);
-    ComponentsTest::Pump(20000, [&] { return search->GetDialog()->IsShown(); });
-    ASSERT_TRUE(search->GetDialog()->IsShown());
+    ComponentsTest::Pump(20000, [&] { return Inside(*search).GetDialog()->IsShown(); });
+    ASSERT_TRUE(Inside(*search).GetDialog()->IsShown());
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_presettools"));
 }
 } // namespace

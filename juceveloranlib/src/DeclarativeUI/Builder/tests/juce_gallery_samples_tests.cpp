@@ -7,11 +7,13 @@
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
+#include "juceveloranlib/src/SampleBrowser/Views/tests/Inside.h"
 
 #include <filesystem>
 #include <fstream>
 
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -104,7 +106,7 @@ TEST(GallerySamples, ThePagePicturesTheBrowserTheExplorerAndTheLoader)
     explorer->SetFolder(page.mSamples.mFolder + "/Factory", true, true, false);
     ASSERT_EQ(explorer->GetItemCount(), 2u);
     explorer->ItemClicked(explorer->GetItem(1), false);
-    EXPECT_EQ(explorer->GetExpandedPaths(), std::vector<std::string>{"Keys"});
+    EXPECT_EQ(Veloran::Inside(*explorer).GetExpandedPaths(), std::vector<std::string>{"Keys"});
 
     auto* loader = dynamic_cast<JVL::SampleLoader*>(page.mBuilder.FindComponent("Loader"));
     ASSERT_NE(loader, nullptr);

@@ -3,6 +3,7 @@
 // What the tests read inside this folder's classes.
 
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
 #include "juceveloranlib/src/Midi/Views/VeloranToolbarMidiConfig.h"
 
 #include <cstddef>
@@ -45,4 +46,13 @@ private:
         std::memcpy(&value, &bits, sizeof value);
         return value;
     }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::MidiAssignmentResultList>
+{
+    Veloran::JuceVeloranLib::MidiAssignmentResultList& o;
+
+    const std::vector<Veloran::JuceVeloranLib::MidiAssignmentRow>& GetRows() const { return o.mRows; }
+    bool HasPendingUpdate() const { return o.mPendingUpdate.has_value(); }
 };

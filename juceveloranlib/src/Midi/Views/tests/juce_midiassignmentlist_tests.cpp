@@ -6,6 +6,7 @@
 
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
 #include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
+#include "juceveloranlib/src/Midi/Views/tests/Inside.h"
 #include "juceveloranlib/src/Midi/Widgets/tests/RecordingMidiManager.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
@@ -26,6 +27,7 @@ using JVL::MidiAssignmentResultList;
 using JVL::MidiAssignmentResultListHeader;
 using ResultListTest::StyleAttributes;
 using ResultListTest::TimedMouse;
+using Veloran::Inside;
 
 // The component's side: learning selection and relative mode reach the
 // listeners as the plug-in's component sends them.
@@ -183,13 +185,13 @@ TEST_F(MidiListFixture, RowsAreListedByChannelThenController)
     EXPECT_EQ(Column(0), (std::vector<std::string>{"2", "3"}));
     EXPECT_EQ(Column(1), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(Column(2), (std::vector<std::string>{"Level", "Cutoff"}));
-    const JVL::MidiAssignmentRow& first = list->GetRows()[0];
+    const JVL::MidiAssignmentRow& first = Inside(*list).GetRows()[0];
     EXPECT_EQ(first.mControllerWidget->GetStoredText(), "64");
     EXPECT_EQ(first.mMinSlider->getName(), "Param_6_Min_Slider");
     EXPECT_EQ(first.mChannelWidget->getName(), "Channel_Selector_6");
     // The cells lie in their columns of the row.
     const int h = list->GetRowHeightPixels();
-    EXPECT_EQ(list->GetRows()[1].mMaxSlider->getBounds(),
+    EXPECT_EQ(Inside(*list).GetRows()[1].mMaxSlider->getBounds(),
               juce::Rectangle<int>(list->GetColumns()[4].mX + 2, h, list->GetColumns()[4].mWidth - 4, h - 1));
     EXPECT_THROW(static_cast<const JVL::ISRows&>(*list).GetText(0, 5), Veloran::CException);
     auto* header = dynamic_cast<MidiAssignmentResultListHeader*>(builder->FindComponent("MidiHead"));
@@ -208,16 +210,16 @@ TEST_F(MidiListFixture, AnUnchangedConfigurationKeepsTheRowsAndAChangeRebuildsTh
     manager.MidiConfigManager::SetMIDICCAssigned(5, 7, 2);
     manager.MidiConfigManager::SetMIDICCAssigned(6, 64, 1);
     ASSERT_TRUE(Build()) << builder->GetLastError();
-    const JVL::MidiAssignmentCCCell* cell = list->GetRows()[0].mControllerWidget.get();
+    const JVL::MidiAssignmentCCCell* cell = Inside(*list).GetRows()[0].mControllerWidget.get();
     list->OnMIDIConfigChanged();
-    ASSERT_EQ(list->GetRows().size(), 2u);
-    EXPECT_EQ(list->GetRows()[0].mControllerWidget.get(), cell) << "the same cells";
+    ASSERT_EQ(Inside(*list).GetRows().size(), 2u);
+    EXPECT_EQ(Inside(*list).GetRows()[0].mControllerWidget.get(), cell) << "the same cells";
     EXPECT_EQ(Column(2), (std::vector<std::string>{"Level", "Cutoff"}));
 
     manager.MidiConfigManager::SetMIDICCAssigned(7, 3, 0);
     list->OnMIDIConfigChanged();
     EXPECT_EQ(Column(2), (std::vector<std::string>{"Drive", "Level", "Cutoff"}));
-    EXPECT_EQ(list->GetRows()[1].mControllerWidget->GetStoredText(), "64");
+    EXPECT_EQ(Inside(*list).GetRows()[1].mControllerWidget->GetStoredText(), "64");
 }
 
 TEST_F(MidiListFixture, ASecondClickOnTheLearningRowEndsLearning)
@@ -255,9 +257,9 @@ TEST_F(MidiListFixture, AssignFromListOffersTheLearnableParameters)
     EXPECT_EQ(Column(2), (std::vector<std::string>{"Cutoff", "Level"}));
     // Learning a controller gives the waiting row its key in place.
     manager.SetMIDICCAssigned(6, 20, 3, false, true);
-    Pump(2000, [this] { return !list->HasPendingUpdate(); });
+    Pump(2000, [this] { return !Inside(*list).HasPendingUpdate(); });
     EXPECT_EQ(Column(0), (std::vector<std::string>{"1", "4"}));
-    EXPECT_EQ(list->GetRows()[1].mControllerWidget->GetStoredText(), "20");
+    EXPECT_EQ(Inside(*list).GetRows()[1].mControllerWidget->GetStoredText(), "20");
 }
 
 TEST_F(MidiListFixture, TheContextMenuSwitchesDeletesAndReassigns)
@@ -268,7 +270,7 @@ TEST_F(MidiListFixture, TheContextMenuSwitchesDeletesAndReassigns)
     ClickRow(0, 0, true);
     EXPECT_EQ(menus.mLines,
               (std::vector<std::string>{"Absolute[1 ticked]", "Relative[2]", "Delete[3]", "Change Parameter[4]"}));
-    EXPECT_EQ(menus.mTargets.back(), list->GetRows()[0].mMinSlider.get());
+    EXPECT_EQ(menus.mTargets.back(), Inside(*list).GetRows()[0].mMinSlider.get());
     menus.Choose(2);
     EXPECT_TRUE(manager.GetCurrentMIDIConfig(false).GetAssignment(7, 0).mRelative);
     ClickRow(0, 0, true);
@@ -277,7 +279,7 @@ TEST_F(MidiListFixture, TheContextMenuSwitchesDeletesAndReassigns)
     EXPECT_EQ(menus.mLines, (std::vector<std::string>{"Cutoff[1]", "Level[2]", "Drive[3]"}));
     menus.Choose(3);
     EXPECT_EQ(manager.ParamAt(7, 0), 7);
-    Pump(2000, [this] { return !list->HasPendingUpdate(); });
+    Pump(2000, [this] { return !Inside(*list).HasPendingUpdate(); });
     EXPECT_EQ(Column(2), (std::vector<std::string>{"Drive", "Level"}));
     ClickRow(1, 0, true);
     menus.Choose(3);
@@ -296,8 +298,8 @@ TEST_F(MidiListFixture, TheContextMenuOfARowWithoutCellsOpensAtThePointer)
     manager.SetSelectedParamForMidiLearn(7);
     manager.SetMIDICCAssigned(6, -1, 0, false, true);
     ASSERT_EQ(Column(2), (std::vector<std::string>{"Cutoff", "Level", "Drive"}));
-    ASSERT_EQ(list->GetRows()[1].mMinSlider, nullptr);
-    ASSERT_EQ(list->GetRows()[2].mMinSlider, nullptr);
+    ASSERT_EQ(Inside(*list).GetRows()[1].mMinSlider, nullptr);
+    ASSERT_EQ(Inside(*list).GetRows()[2].mMinSlider, nullptr);
     const int h = list->GetRowHeightPixels();
     for (const int row : {2, 1})
     {
@@ -310,7 +312,7 @@ TEST_F(MidiListFixture, TheContextMenuOfARowWithoutCellsOpensAtThePointer)
         menus.Choose(0);
     }
     ClickRow(0, 0, true);
-    EXPECT_EQ(menus.mAreas.back(), list->GetRows()[0].mMinSlider->getScreenBounds());
+    EXPECT_EQ(menus.mAreas.back(), Inside(*list).GetRows()[0].mMinSlider->getScreenBounds());
     menus.Choose(0);
 }
 
@@ -329,11 +331,11 @@ TEST_F(MidiListFixture, TheListIsBoundToTheAssignmentChangedParameter)
     EXPECT_EQ(bound.mController->mMidiAssignable, &bound.mMidiAssignable);
     EXPECT_FALSE(bound.mMidiAssignable.mIsAssignable);
 
-    const JVL::MidiAssignmentCCCell* cell = list->GetRows()[0].mControllerWidget.get();
+    const JVL::MidiAssignmentCCCell* cell = Inside(*list).GetRows()[0].mControllerWidget.get();
     generator.HostSets(kAssignmentChangedParam, 1.0f);
     EXPECT_EQ(Column(2), (std::vector<std::string>{"Cutoff"}));
-    EXPECT_EQ(list->GetRows()[0].mControllerWidget.get(), cell);
-    EXPECT_FALSE(list->HasPendingUpdate());
+    EXPECT_EQ(Inside(*list).GetRows()[0].mControllerWidget.get(), cell);
+    EXPECT_FALSE(Inside(*list).HasPendingUpdate());
 }
 
 TEST_F(MidiListFixture, DeleteRemovesExactlyTheSelectedAssignments)
@@ -361,18 +363,18 @@ TEST_F(MidiListFixture, ANewControllerNumberMovesTheAssignmentInPlace)
     manager.MidiConfigManager::SetMIDICCAssigned(6, 2, 0);
     manager.MidiConfigManager::SetMIDIAssignmentRange(0.25f, 0.75f, 1, 0);
     ASSERT_TRUE(Build()) << builder->GetLastError();
-    JVL::MidiAssignmentCCCell& cell = *list->GetRows()[0].mControllerWidget;
+    JVL::MidiAssignmentCCCell& cell = *Inside(*list).GetRows()[0].mControllerWidget;
     cell.SetActive(true);
     cell.GetEditor().setText("40", true);
     cell.GetEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     Pump(2000, [&] { return manager.ParamAt(40, 0) == 5; });
     EXPECT_EQ(manager.ParamAt(1, 0), -1);
     EXPECT_NEAR(manager.GetCurrentMIDIConfig(false).GetAssignment(40, 0).GetMin(), 0.25f, 0.01f);
-    Pump(2000, [this] { return !list->HasPendingUpdate(); });
+    Pump(2000, [this] { return !Inside(*list).HasPendingUpdate(); });
     ASSERT_EQ(list->GetNbRows(), 2);
-    EXPECT_EQ(list->GetRows()[0].mParamId, 5);
-    EXPECT_EQ(list->GetRows()[0].mControllerWidget->GetStoredText(), "40");
-    EXPECT_NEAR(list->GetRows()[0].mMinSlider->GetValue(), 0.25f, 0.01f);
+    EXPECT_EQ(Inside(*list).GetRows()[0].mParamId, 5);
+    EXPECT_EQ(Inside(*list).GetRows()[0].mControllerWidget->GetStoredText(), "40");
+    EXPECT_NEAR(Inside(*list).GetRows()[0].mMinSlider->GetValue(), 0.25f, 0.01f);
 }
 
 TEST_F(MidiListFixture, HidingEndsLearningAndDropsRowsWithoutController)
@@ -395,8 +397,8 @@ TEST_F(MidiListFixture, RangeChangesReachTheSliders)
     manager.MidiConfigManager::SetMIDICCAssigned(5, 1, 0);
     ASSERT_TRUE(Build()) << builder->GetLastError();
     manager.SetMIDIAssignmentRange(0.5f, 0.6f, 1, 0, false);
-    EXPECT_NEAR(list->GetRows()[0].mMinSlider->GetValue(), 0.5f, 0.01f);
-    EXPECT_NEAR(list->GetRows()[0].mMaxSlider->GetValue(), 0.6f, 0.01f);
+    EXPECT_NEAR(Inside(*list).GetRows()[0].mMinSlider->GetValue(), 0.5f, 0.01f);
+    EXPECT_NEAR(Inside(*list).GetRows()[0].mMaxSlider->GetValue(), 0.6f, 0.01f);
 }
 
 // A vertical drag on a range cell: 100 pixels up cover the whole range, the
@@ -422,7 +424,7 @@ TEST_F(MidiListFixture, DraggingARangeCellSetsThatEndOfTheAssignment)
     for (const auto& c : cases)
     {
         manager.SetMIDIAssignmentRange(0.5f, 0.6f, 1, 0, false);
-        const JVL::MidiAssignmentRow& row = list->GetRows()[0];
+        const JVL::MidiAssignmentRow& row = Inside(*list).GetRows()[0];
         JVL::MidiMinMaxSlider& slider = c.mMaximum ? *row.mMaxSlider : *row.mMinSlider;
         EXPECT_EQ(slider.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor)) << c.mName;
         drags.Drag(slider, {10, 10}, {10, 10 + c.mDy});
@@ -507,7 +509,7 @@ TEST_F(MidiListFixture, TheControllerCellsTextScalesWithTheList)
     for (const int width : {180, 540, 360})
     {
         list->SetWidth(width);
-        JVL::MidiAssignmentCCCell& cell = *list->GetRows()[0].mControllerWidget;
+        JVL::MidiAssignmentCCCell& cell = *Inside(*list).GetRows()[0].mControllerWidget;
         EXPECT_EQ(cell.getHeight(), list->GetRowHeightPixels()) << width;
         EXPECT_NEAR(cell.GetEditor().getFont().getHeight(), static_cast<float>(width) * 12.0f / 360.0f, 0.05f) << width;
     }

@@ -402,7 +402,8 @@ TEST(ToolbarMidiConfig, SaveAsTakesReservedExistingAndNewNames)
         editor.mMenus.Answer(VeloranToolbarMidiConfig::kSaveAsItem);
         ASSERT_TRUE(editor.SaveOpen());
         EXPECT_FALSE(editor.Part("MidiConfig Save Buttons Discard").isVisible());
-        EXPECT_EQ(editor.mToolbar->GetNameEditor()->GetEditor().getText(), "User");
+        EXPECT_EQ(dynamic_cast<JVL::TextBox&>(editor.Part("Save MidiConfig Name Editor")).GetEditor().getText(),
+                  "User");
         editor.TypeNameAndReturn(c.mName);
         EXPECT_FALSE(editor.SaveOpen());
         EXPECT_EQ(editor.mManager.GetCurrentMIDIConfigName(), c.mCurrentAfter);

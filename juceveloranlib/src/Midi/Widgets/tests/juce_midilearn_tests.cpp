@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/Midi/Widgets/MidiAssignementWidgets.h"
+#include "juceveloranlib/src/Midi/Widgets/tests/Inside.h"
 #include "juceveloranlib/src/Midi/Widgets/tests/RecordingMidiManager.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 namespace
 {
 namespace JVL = Veloran::JuceVeloranLib;
+using Veloran::Inside;
 
 class Environment : public testing::Environment
 {
@@ -227,7 +229,7 @@ TEST_F(LearnFixture, ControllerTextAndChannelMenu)
     };
     auto clicked = std::make_unique<MenuCell>("clicked", &manager, 127, 15);
     clicked->mouseUp(JVL::DeclarativeUI::SmartComponent::MakeSyntheticMouseEvent(clicked.get()));
-    EXPECT_TRUE(clicked->IsMenuOpen());
+    EXPECT_TRUE(Inside(static_cast<JVL::MidiAssignementChannel&>(*clicked)).IsMenuOpen());
     EXPECT_EQ(clicked->mItems, 16);
     clicked->mDone(3);
     EXPECT_EQ(clicked->mChannel, 2);

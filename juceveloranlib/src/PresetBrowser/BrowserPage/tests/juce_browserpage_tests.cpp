@@ -8,12 +8,14 @@
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetInfoViewer.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SearchResultDialog.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SimpleFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetResultsBinding.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
@@ -41,6 +43,7 @@ using JVL::PresetInfoViewer;
 using JVL::TagsListComponent;
 using ResultListTest::StyleAttributes;
 using ResultListTest::TimedMouse;
+using Veloran::Inside;
 namespace fs = std::filesystem;
 
 // The editor's manager: it owns the browser controller, as the plug-in's does.
@@ -323,8 +326,8 @@ struct BrowserPageTest : testing::Test
         presets.SetEditedIdentity(identity, identity.mInstrumentIndex);
         viewer->UpdateInfo();
         ASSERT_TRUE(viewer->CanEdit());
-        ASSERT_TRUE(viewer->IsEditMode()) << "a preset it may change opens in edit mode";
-        ASSERT_TRUE(viewer->GetNameEditor()->isEnabled());
+        ASSERT_TRUE(Inside(*viewer).IsEditMode()) << "a preset it may change opens in edit mode";
+        ASSERT_TRUE(Inside(*viewer).GetNameEditor()->isEnabled());
     }
     juce::Point<int> RowPoint(int row) const
     {
@@ -436,13 +439,13 @@ TEST_F(BrowserPageTest, TheViewerShowsTheEditedPresetAndKeepsAFactoryPresetReadO
     identity.mFactory = true;
     presets.SetEditedIdentity(identity, identity.mInstrumentIndex);
     viewer->UpdateInfo();
-    EXPECT_EQ(viewer->GetNameEditor()->GetStoredText(), identity.mName);
-    EXPECT_EQ(viewer->GetDesignerEditor()->GetStoredText(), identity.mSoundDesigner);
-    EXPECT_EQ(viewer->GetPackSelector()->GetComboText(), identity.mPackName);
-    ASSERT_EQ(viewer->GetRecord().mKeyIds.size(), 1u);
-    EXPECT_FALSE(viewer->GetRecord().mKeyIds.front().empty());
+    EXPECT_EQ(Inside(*viewer).GetNameEditor()->GetStoredText(), identity.mName);
+    EXPECT_EQ(Inside(*viewer).GetDesignerEditor()->GetStoredText(), identity.mSoundDesigner);
+    EXPECT_EQ(Inside(*viewer).GetPackSelector()->GetComboText(), identity.mPackName);
+    ASSERT_EQ(Inside(*viewer).GetRecord().mKeyIds.size(), 1u);
+    EXPECT_FALSE(Inside(*viewer).GetRecord().mKeyIds.front().empty());
     EXPECT_FALSE(viewer->CanEdit());
-    EXPECT_FALSE(viewer->GetNameEditor()->isEnabled());
+    EXPECT_FALSE(Inside(*viewer).GetNameEditor()->isEnabled());
 
     EXPECT_TRUE(CallSlot<void()>(*viewer, "delete-preset"));
     auto* popup = builder->FindComponent("MessagePopup");
@@ -460,8 +463,8 @@ TEST_F(BrowserPageTest, TheViewerOfAClosedPageFollowsTheEditedPreset)
     const JVL::PresetDataId shown = Browser().GetModel().mResults[1].mId;
     presets.SetEditedIdentity(shown, shown.mInstrumentIndex);
     viewer->UpdateInfo();
-    ASSERT_EQ(viewer->GetDesignerEditor()->GetStoredText(), shown.mSoundDesigner);
-    ASSERT_EQ(viewer->GetCommentEditor()->GetStoredText(), shown.mComment);
+    ASSERT_EQ(Inside(*viewer).GetDesignerEditor()->GetStoredText(), shown.mSoundDesigner);
+    ASSERT_EQ(Inside(*viewer).GetCommentEditor()->GetStoredText(), shown.mComment);
 
     page->setVisible(false);
     ASSERT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
@@ -484,14 +487,14 @@ TEST_F(BrowserPageTest, TheViewerOfAClosedPageFollowsTheEditedPreset)
         edited.mComment = std::string("written while closed, ") + designer;
         presets.SetEditedIdentity(edited, edited.mInstrumentIndex);
         EXPECT_TRUE(call()) << slot;
-        EXPECT_EQ(viewer->GetDesignerEditor()->GetStoredText(), edited.mSoundDesigner) << slot;
-        EXPECT_EQ(viewer->GetCommentEditor()->GetStoredText(), edited.mComment) << slot;
+        EXPECT_EQ(Inside(*viewer).GetDesignerEditor()->GetStoredText(), edited.mSoundDesigner) << slot;
+        EXPECT_EQ(Inside(*viewer).GetCommentEditor()->GetStoredText(), edited.mComment) << slot;
     }
 
     page->setVisible(true);
     ASSERT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
-    EXPECT_EQ(viewer->GetDesignerEditor()->GetStoredText(), "Closed Two");
-    EXPECT_EQ(viewer->GetCommentEditor()->GetStoredText(), "written while closed, Closed Two");
+    EXPECT_EQ(Inside(*viewer).GetDesignerEditor()->GetStoredText(), "Closed Two");
+    EXPECT_EQ(Inside(*viewer).GetCommentEditor()->GetStoredText(), "written while closed, Closed Two");
 }
 
 // Opening one of the viewer's editors leaves its text unselected and the
@@ -502,7 +505,8 @@ TEST_F(BrowserPageTest, OpeningAnEditorOfTheViewerNeitherSelectsItsTextNorTakesT
     JVL::PresetDataId identity = AddUserPreset("My Pad", "Mine");
     identity.mComment = "a comment to select";
     EditInViewer(identity);
-    for (JVL::TextBox* editor : {viewer->GetNameEditor(), viewer->GetDesignerEditor(), viewer->GetCommentEditor()})
+    for (JVL::TextBox* editor :
+         {Inside(*viewer).GetNameEditor(), Inside(*viewer).GetDesignerEditor(), Inside(*viewer).GetCommentEditor()})
     {
         SCOPED_TRACE(editor->getName().toStdString());
         ASSERT_FALSE(editor->GetEditor().isEmpty());
@@ -550,9 +554,9 @@ TEST_F(BrowserPageTest, APlaylistPresetStillLoadedIsFoundByItsRowsFileAfterPlayl
     ASSERT_FALSE(playlists->IsActive());
     presets.SetEditedIdentity(loaded.mId, loaded.mId.mInstrumentIndex);
     viewer->UpdateInfo();
-    EXPECT_EQ(viewer->GetRecord().mFilePath, path);
-    ASSERT_EQ(viewer->GetRecord().mKeyIds.size(), 1u);
-    EXPECT_EQ(viewer->GetRecord().mKeyIds.front(), key);
+    EXPECT_EQ(Inside(*viewer).GetRecord().mFilePath, path);
+    ASSERT_EQ(Inside(*viewer).GetRecord().mKeyIds.size(), 1u);
+    EXPECT_EQ(Inside(*viewer).GetRecord().mKeyIds.front(), key);
     playlists->SetPlaylistsMenu(nullptr);
 }
 
@@ -562,9 +566,9 @@ TEST_F(BrowserPageTest, AMultipleSelectionShowsItsCountAndTheSharedFields)
     ASSERT_TRUE(Build()) << Error();
     page->GetList()->SetSelection({0, 1}, false);
     viewer->UpdateInfo();
-    EXPECT_EQ(viewer->GetRecord().mKeyIds.size(), 2u);
-    EXPECT_EQ(viewer->GetNameEditor()->mEmptyText, "Multiple Selection (2)");
-    EXPECT_EQ(viewer->GetDesignerEditor()->mEmptyText, "Multiple Selection");
+    EXPECT_EQ(Inside(*viewer).GetRecord().mKeyIds.size(), 2u);
+    EXPECT_EQ(Inside(*viewer).GetNameEditor()->mEmptyText, "Multiple Selection (2)");
+    EXPECT_EQ(Inside(*viewer).GetDesignerEditor()->mEmptyText, "Multiple Selection");
 }
 
 // Typed into the viewer and committed with Return: the name (its final "*"
@@ -576,18 +580,18 @@ TEST_F(BrowserPageTest, ACommittedEditRenamesAndMovesThePresetFileAndItsRow)
     ASSERT_TRUE(Build()) << Error();
     const JVL::PresetDataId identity = AddUserPreset("My Pad", "Mine");
     EditInViewer(identity);
-    const std::string key = viewer->GetRecord().mKeyIds.front();
+    const std::string key = Inside(*viewer).GetRecord().mKeyIds.front();
     ASSERT_FALSE(key.empty());
 
     const auto [style, ticked] = ToggleFirstStyle();
-    viewer->GetPackSelector()->GetTextBox()->GetEditor().setText("Moved Bank");
-    viewer->GetCommentEditor()->GetEditor().setText("warm and slow");
-    viewer->GetTypeSelector()->mPickedType.clear();
-    viewer->GetTypeSelector()->GetTextBox()->GetEditor().setText("Classic Synth Keys");
+    Inside(*viewer).GetPackSelector()->GetTextBox()->GetEditor().setText("Moved Bank");
+    Inside(*viewer).GetCommentEditor()->GetEditor().setText("warm and slow");
+    Inside(*viewer).GetTypeSelector()->mPickedType.clear();
+    Inside(*viewer).GetTypeSelector()->GetTextBox()->GetEditor().setText("Classic Synth Keys");
     // A preset change lets the name take a final "*" (the modified mark).
     viewer->EditedIdentityChangedNotification(identity, 0, -1);
-    ASSERT_TRUE(
-        Focus(viewer->GetNameEditor()->GetEditor(), [this] { viewer->GetNameEditor()->GrabFocusAndSelectAll(); }));
+    ASSERT_TRUE(Focus(Inside(*viewer).GetNameEditor()->GetEditor(),
+                      [this] { Inside(*viewer).GetNameEditor()->GrabFocusAndSelectAll(); }));
     Type(" Renamed Pad*");
     EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::returnKey)));
     // The editor tells of Return through the message loop.
@@ -613,7 +617,7 @@ TEST_F(BrowserPageTest, ACommittedEditRenamesAndMovesThePresetFileAndItsRow)
                                   : std::set<std::string>(found->second.begin(), found->second.end());
     };
     EXPECT_EQ(names(saved.mId.mCharacteristics, "Genres"), names(identity.mCharacteristics, "Genres"));
-    EXPECT_EQ(viewer->GetNameEditor()->GetStoredText(), "Renamed Pad");
+    EXPECT_EQ(Inside(*viewer).GetNameEditor()->GetStoredText(), "Renamed Pad");
     EXPECT_FALSE(builder->FindComponent("MessagePopup")->isVisible())
         << builder->FindComponent("MessagePopup Message")->GetText();
 }
@@ -627,19 +631,19 @@ TEST_F(BrowserPageTest, TheViewerAsksTheControllerBeforeItEditsAndTellsItOfDelet
     // Saved under its own name: the loaded preset.
     recorder.mCurrent = identity;
     EditInViewer(identity);
-    const std::string key = viewer->GetRecord().mKeyIds.front();
+    const std::string key = Inside(*viewer).GetRecord().mKeyIds.front();
 
     hooked->mLocked = true;
     viewer->RefreshEditState();
-    EXPECT_FALSE(viewer->GetNameEditor()->isEnabled());
-    EXPECT_FALSE(viewer->GetCommentEditor()->isEnabled());
+    EXPECT_FALSE(Inside(*viewer).GetNameEditor()->isEnabled());
+    EXPECT_FALSE(Inside(*viewer).GetCommentEditor()->isEnabled());
     hooked->mLocked = false;
     viewer->RefreshEditState();
-    EXPECT_TRUE(viewer->GetNameEditor()->isEnabled());
+    EXPECT_TRUE(Inside(*viewer).GetNameEditor()->isEnabled());
 
     const std::string rowBefore = Row(key);
     hooked->mAccept = false;
-    viewer->GetCommentEditor()->GetEditor().setText("refused");
+    Inside(*viewer).GetCommentEditor()->GetEditor().setText("refused");
     EXPECT_FALSE(viewer->SaveChanges());
     ASSERT_EQ(hooked->mAsked.size(), 1u);
     EXPECT_EQ(hooked->mAsked.front().rfind("My Pad|Mine|", 0), 0u) << hooked->mAsked.front();
@@ -649,7 +653,7 @@ TEST_F(BrowserPageTest, TheViewerAsksTheControllerBeforeItEditsAndTellsItOfDelet
     ASSERT_TRUE(JVL::PresetData::ReadPresetFile(UserPath("Mine", "My Pad"), kept, 0));
     EXPECT_NE(kept.mId.mComment, "refused");
     // Accepted, the same edit is applied.
-    viewer->GetCommentEditor()->GetEditor().setText("accepted");
+    Inside(*viewer).GetCommentEditor()->GetEditor().setText("accepted");
     EXPECT_TRUE(viewer->SaveChanges()) << builder->FindComponent("MessagePopup Message")->GetText();
     EXPECT_EQ(hooked->mAsked.size(), 2u);
     EXPECT_NE(Row(key).find("|accepted|"), std::string::npos) << Row(key);
@@ -682,8 +686,8 @@ TEST_F(BrowserPageTest, ATypeChosenWithoutSubtypeClearsTheSubtypeInFileAndRow)
     // Saved under its own name: the loaded preset.
     recorder.mCurrent = identity;
     EditInViewer(identity);
-    const std::string key = viewer->GetRecord().mKeyIds.front();
-    JVL::BrowserCombobox& selector = *viewer->GetTypeSelector();
+    const std::string key = Inside(*viewer).GetRecord().mKeyIds.front();
+    JVL::BrowserCombobox& selector = *Inside(*viewer).GetTypeSelector();
     const auto choose = [&](const std::string& picked, const std::string& text) {
         selector.mPickedType = picked;
         selector.GetTextBox()->GetEditor().setText(text);
@@ -712,7 +716,7 @@ TEST_F(BrowserPageTest, TheCharacteristicsViewAndTheSetsFollowEachOther)
     EditInViewer(identity);
     auto* styles = dynamic_cast<JVL::SimpleFilledComponent*>(builder->FindComponent("Characteristics Set Styles"));
     ASSERT_NE(styles, nullptr);
-    JVL::SmartFilledComponent& view = *viewer->GetCharacteristicsView();
+    JVL::SmartFilledComponent& view = *Inside(*viewer).GetCharacteristicsView();
     const auto has = [](const std::vector<std::string>& names, const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
@@ -785,7 +789,7 @@ TEST_F(BrowserPageTest, TheCharacteristicsViewOffersTheAddEntryOnlyWhileEditable
     factory.mFactory = true;
     auto* styles = dynamic_cast<JVL::SimpleFilledComponent*>(builder->FindComponent("Characteristics Set Styles"));
     ASSERT_NE(styles, nullptr);
-    JVL::SmartFilledComponent& view = *viewer->GetCharacteristicsView();
+    JVL::SmartFilledComponent& view = *Inside(*viewer).GetCharacteristicsView();
     const std::string plus = view.GetAdditionalElementName();
     const auto last = [](const JVL::SimpleFilledComponent& panel) {
         const JVL::EditableButton* element = panel.GetCount() > 0 ? panel.GetElement(panel.GetCount() - 1) : nullptr;
@@ -801,7 +805,7 @@ TEST_F(BrowserPageTest, TheCharacteristicsViewOffersTheAddEntryOnlyWhileEditable
     {
         presets.SetEditedIdentity(*c.identity, c.identity->mInstrumentIndex);
         EXPECT_TRUE(CallSlot<void()>(*viewer, "UpdateInfo")) << c.name;
-        EXPECT_EQ(viewer->IsEditMode(), c.editable) << c.name;
+        EXPECT_EQ(Inside(*viewer).IsEditMode(), c.editable) << c.name;
         EXPECT_EQ(view.IsEditable(), c.editable) << c.name;
         EXPECT_EQ(last(view) == plus, c.editable) << c.name << ": " << last(view);
         EXPECT_EQ(last(*styles), plus) << c.name;
@@ -821,14 +825,14 @@ TEST_F(BrowserPageTest, ACommentSavedForASelectionReachesEachPresetAndKeepsTheir
     ASSERT_GE(second, 0);
     page->GetList()->SetSelection({first, second}, false);
     viewer->UpdateInfo();
-    ASSERT_EQ(viewer->GetRecord().mKeyIds.size(), 2u);
+    ASSERT_EQ(Inside(*viewer).GetRecord().mKeyIds.size(), 2u);
     ASSERT_TRUE(viewer->CanEdit());
-    ASSERT_TRUE(viewer->IsEditMode()) << "a selection it may change opens in edit mode";
-    EXPECT_FALSE(viewer->GetNameEditor()->isEnabled());
-    const std::vector<std::string> keys = viewer->GetRecord().mKeyIds;
+    ASSERT_TRUE(Inside(*viewer).IsEditMode()) << "a selection it may change opens in edit mode";
+    EXPECT_FALSE(Inside(*viewer).GetNameEditor()->isEnabled());
+    const std::vector<std::string> keys = Inside(*viewer).GetRecord().mKeyIds;
 
-    ASSERT_TRUE(Focus(viewer->GetCommentEditor()->GetEditor(),
-                      [this] { viewer->GetCommentEditor()->GrabFocusAndSelectAll(); }));
+    ASSERT_TRUE(Focus(Inside(*viewer).GetCommentEditor()->GetEditor(),
+                      [this] { Inside(*viewer).GetCommentEditor()->GrabFocusAndSelectAll(); }));
     Type("shared");
     EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::returnKey)));
     Pump(2000, [&] { return Row(keys[1]).find("|shared|") != std::string::npos; });
@@ -877,7 +881,7 @@ TEST_F(BrowserPageTest, ARefusedOrFailedSaveSaysSoAndLeavesFileAndRowAsTheyWere)
     {
         SCOPED_TRACE(c.name);
         EditInViewer(identity);
-        const std::string key = viewer->GetRecord().mKeyIds.front();
+        const std::string key = Inside(*viewer).GetRecord().mKeyIds.front();
         const std::string rowBefore = Row(key);
         const std::string linksBefore = Links(key);
         const std::int32_t packsBefore = Browser().GetModel().mDatabase.ExecuteInt("SELECT COUNT(*) FROM Packs");
@@ -886,12 +890,12 @@ TEST_F(BrowserPageTest, ARefusedOrFailedSaveSaysSoAndLeavesFileAndRowAsTheyWere)
         const std::string bytesBefore((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
 
         ToggleFirstStyle();
-        viewer->GetPackSelector()->GetTextBox()->GetEditor().setText(c.newBank);
-        viewer->GetCommentEditor()->GetEditor().setText("changed");
+        Inside(*viewer).GetPackSelector()->GetTextBox()->GetEditor().setText(c.newBank);
+        Inside(*viewer).GetCommentEditor()->GetEditor().setText("changed");
         // A preset change lets the name editor take a "*".
         viewer->EditedIdentityChangedNotification(identity, 0, -1);
-        ASSERT_TRUE(
-            Focus(viewer->GetNameEditor()->GetEditor(), [this] { viewer->GetNameEditor()->GrabFocusAndSelectAll(); }));
+        ASSERT_TRUE(Focus(Inside(*viewer).GetNameEditor()->GetEditor(),
+                          [this] { Inside(*viewer).GetNameEditor()->GrabFocusAndSelectAll(); }));
         Type(c.newName);
         EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::returnKey)));
         Pump(2000, [&] { return builder->FindComponent("MessagePopup")->isVisible(); });
@@ -909,8 +913,8 @@ TEST_F(BrowserPageTest, ARefusedOrFailedSaveSaysSoAndLeavesFileAndRowAsTheyWere)
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytesBefore);
         EXPECT_EQ(listing(), filesBefore);
         // The editors show the preset again.
-        EXPECT_EQ(viewer->GetNameEditor()->GetStoredText(), "My Pad");
-        EXPECT_EQ(viewer->GetCommentEditor()->GetStoredText(), identity.mComment);
+        EXPECT_EQ(Inside(*viewer).GetNameEditor()->GetStoredText(), "My Pad");
+        EXPECT_EQ(Inside(*viewer).GetCommentEditor()->GetStoredText(), identity.mComment);
         builder->FindComponent("MessagePopup")->setVisible(false);
     }
 }
@@ -978,10 +982,10 @@ TEST_F(BrowserPageTest, TheSearchBarKeysReachTheActiveFiltersAndTheSuggestions)
     Browser().ClearAllFilters(true);
     ASSERT_TRUE(Focus(bar->GetEditor(), [bar] { bar->GrabFocusAndSelectAll(); }));
     Type("st");
-    JVL::SearchResultDialog& dialog = *bar->GetDialog();
+    JVL::SearchResultDialog& dialog = *Inside(*bar).GetDialog();
     Pump(2000, [&] { return dialog.IsShown(); });
     ASSERT_TRUE(dialog.IsShown());
-    ASSERT_GE(dialog.GetItems().size(), 2u);
+    ASSERT_GE(Inside(dialog).GetItems().size(), 2u);
     EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::downKey)));
     EXPECT_EQ(dialog.GetSelectedIndex(), 0);
     EXPECT_TRUE(dialog.GetItem(0)->hasKeyboardFocus(true));
@@ -1103,7 +1107,7 @@ TEST_F(BrowserPageTest, TheSearchBarFocusShowsOrHidesTheSuggestionsAndNamesTheFi
     ASSERT_TRUE(Build(kPopups + PageWithSearch() + Viewer())) << Error();
     auto* bar = dynamic_cast<JVL::SmartSearchBarPresetBrowser*>(builder->FindComponent("searchbar"));
     ASSERT_NE(bar, nullptr);
-    JVL::SearchResultDialog& dialog = *bar->GetDialog();
+    JVL::SearchResultDialog& dialog = *Inside(*bar).GetDialog();
     ASSERT_TRUE(Focus(bar->GetEditor(), [bar] { bar->GrabFocusAndSelectAll(); }));
     EXPECT_EQ(bar->GetEditor().getTitle().toStdString(),
               "Search editor, Currently  no active filters. Type in to search presets then press Enter to apply "
@@ -1151,7 +1155,8 @@ TEST_F(BrowserPageTest, TheTagsListSelectsTagsTheLikedEntryAndTogglesInEditMode)
     EXPECT_EQ(editTexts, std::vector<std::string>{"Done"});
     // The list is rebuilt after the slot: every tag is an item then.
     const auto rebuilt = [&] {
-        return tags->GetItemCount() > 0 && tags->GetItemCount() == tags->GetTagsController().mTags.size() &&
+        return tags->GetItemCount() > 0 &&
+               tags->GetItemCount() == Veloran::Inside(*tags).GetTagsController().mTags.size() &&
                tags->GetTagItem(0)->isShowing();
     };
     Pump(2000, rebuilt);
@@ -1162,8 +1167,9 @@ TEST_F(BrowserPageTest, TheTagsListSelectsTagsTheLikedEntryAndTogglesInEditMode)
     const bool wasShown = first->mTag.mShowInMenu;
     mouse->Click(*first, {first->getWidth() / 2, first->getHeight() / 2});
     EXPECT_NE(first->mTag.mShowInMenu, wasShown);
-    EXPECT_EQ(tags->GetTagsController().mTags.front().mShowInMenu, !wasShown);
-    EXPECT_TRUE(tags->GetTagsController().mSelectedTag.empty()) << "a click in edit mode does not select";
+    EXPECT_EQ(Veloran::Inside(*tags).GetTagsController().mTags.front().mShowInMenu, !wasShown);
+    EXPECT_TRUE(Veloran::Inside(*tags).GetTagsController().mSelectedTag.empty())
+        << "a click in edit mode does not select";
     EXPECT_TRUE(CallSlot<void()>(*tags, "ToggleEditMode"));
     EXPECT_EQ(editTexts.back(), "Edit");
     Pump(2000, [&] { return rebuilt() && tags->GetItemCount() < 7u; });
@@ -1179,9 +1185,9 @@ TEST_F(BrowserPageTest, TheTagsListSelectsTagsTheLikedEntryAndTogglesInEditMode)
     }
     JVL::Button* liked = page->GetLikedSoundsButton();
     ASSERT_NE(liked, nullptr);
-    EXPECT_EQ(tags->GetLikedButton(), liked);
+    EXPECT_EQ(Veloran::Inside(*tags).GetLikedButton(), liked);
     mouse->Click(*liked, {10, 10});
-    EXPECT_EQ(tags->GetTagsController().mSelectedTag, "Liked");
+    EXPECT_EQ(Veloran::Inside(*tags).GetTagsController().mSelectedTag, "Liked");
 }
 
 // The editor's shortcuts meet the page the controller holds: its
@@ -1214,10 +1220,11 @@ TEST_F(BrowserPageTest, TheShortcutsPressTheAllSoundsTabAndSelectInTheTagsList)
 
     ASSERT_TRUE(shortcuts->HasTagsList());
     shortcuts->SelectLikedTag();
-    EXPECT_EQ(tags->GetTagsController().mSelectedTag, JVL::TagsController::kLikedTag);
-    ASSERT_FALSE(tags->GetTagsController().mTags.empty());
+    EXPECT_EQ(Veloran::Inside(*tags).GetTagsController().mSelectedTag, JVL::TagsController::kLikedTag);
+    ASSERT_FALSE(Veloran::Inside(*tags).GetTagsController().mTags.empty());
     shortcuts->SelectTag(0);
-    EXPECT_EQ(tags->GetTagsController().mSelectedTag, tags->GetTagsController().mTags.front().mName);
+    EXPECT_EQ(Veloran::Inside(*tags).GetTagsController().mSelectedTag,
+              Veloran::Inside(*tags).GetTagsController().mTags.front().mName);
 }
 
 // The page's slots: the current tag's title, closing the panels, one open

@@ -5,6 +5,7 @@
 #include "FilterPanelsTestSupport.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledBank.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
@@ -20,6 +21,7 @@ using JVL::SimpleFilledComponent;
 using JVL::SmartFilledBankImage;
 using JVL::SmartFilledBankList;
 using Names = std::vector<std::string>;
+using Veloran::Inside;
 
 namespace
 {
@@ -147,7 +149,7 @@ TEST_F(Editor, WithoutABrowserTheMenuOnlyDeletesAndConfirmingDeletesNothing)
     EXPECT_EQ(popup.GetMessageComponent()->GetText(),
               "Are you sure you want to delete bank My Bank ? This will delete any presets it contains. This "
               "process cannot be undone.");
-    EXPECT_EQ(list.GetBankMenu().GetPendingBankName(), "My Bank");
+    EXPECT_EQ(Inside(Inside(list).GetBankMenu()).GetPendingBankName(), "My Bank");
     // Ok has nobody to ask: the pop-up stays.
     screen.Click(*popup.GetButton(0), {10, 10});
     EXPECT_TRUE(popup.isVisible());
@@ -155,7 +157,7 @@ TEST_F(Editor, WithoutABrowserTheMenuOnlyDeletesAndConfirmingDeletesNothing)
     EXPECT_TRUE(WaitFor([&] { return !popup.isVisible(); }));
     // A GUI without the name pop-up ignores a rename.
     EXPECT_EQ(list.mTextInputPopup, nullptr);
-    list.GetBankMenu().OnMenuResult(BankMenu::kRenameItem, "My Bank", mine.getName().toStdString());
+    Inside(list).GetBankMenu().OnMenuResult(BankMenu::kRenameItem, "My Bank", mine.getName().toStdString());
     EXPECT_EQ(Shown(list), (Names{"Factory", "My Bank"}));
 }
 

@@ -5,11 +5,13 @@
 #include "FilterPanelsTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 
 using namespace FilterPanelsTest;
 using JVL::EditableButton;
 using JVL::SmartFilledComponent;
+using Veloran::Inside;
 using Names = std::vector<std::string>;
 
 namespace
@@ -51,7 +53,7 @@ std::string Panel(const std::string& element, const std::string& title, int y)
 std::vector<std::string> Shown(const JVL::SimpleFilledComponent& panel)
 {
     std::vector<std::string> texts;
-    for (std::size_t i = 0; i < panel.GetElementCount(); ++i)
+    for (std::size_t i = 0; i < Inside(panel).GetElementCount(); ++i)
         if (panel.GetElement(i)->isVisible())
             texts.push_back(panel.GetElement(i)->GetText());
     return texts;

@@ -7,7 +7,9 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledTypes.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/FilterTestFakes.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
@@ -20,6 +22,7 @@ using namespace FilterPanelsTest;
 using JVL::EditableButton;
 using JVL::SimpleFilledComponent;
 using JVL::SmartFilledComponent;
+using Veloran::Inside;
 
 namespace
 {
@@ -33,10 +36,29 @@ std::string Panel(const std::string& element, const std::string& attributes, con
 std::vector<std::string> Texts(const SimpleFilledComponent& panel, bool visibleOnly)
 {
     std::vector<std::string> texts;
-    for (std::size_t i = 0; i < panel.GetElementCount(); ++i)
+    for (std::size_t i = 0; i < Inside(panel).GetElementCount(); ++i)
         if (!visibleOnly || panel.GetElement(i)->isVisible())
             texts.push_back(panel.GetElement(i)->GetText());
     return texts;
+}
+
+// A type's subtype panel and the zoomable it scrolls in, found by their names
+// under the panel's elements.
+JVL::DeclarativeUI::SmartComponent* SubtypeContainer(const JVL::SmartFilledTypes& panel, const std::string& type)
+{
+    for (std::size_t i = 0; panel.GetElement(i) != nullptr; ++i)
+        if (JVL::DeclarativeUI::SmartComponent* container =
+                panel.GetElement(i)->FindChild(panel.ContainerName(type), false))
+            return container;
+    return nullptr;
+}
+
+SmartFilledComponent* SubtypePanel(const JVL::SmartFilledTypes& panel, const std::string& type)
+{
+    JVL::DeclarativeUI::SmartComponent* container = SubtypeContainer(panel, type);
+    return container != nullptr
+               ? dynamic_cast<SmartFilledComponent*>(container->FindChild(panel.SubtypePanelName(type), false))
+               : nullptr;
 }
 
 using Names = std::vector<std::string>;
@@ -150,7 +172,7 @@ TEST_F(Editor, RefillsReuseTheElementsAndHideWhatIsLeftOver)
     EditableButton* first = panel.GetElement(0);
     EXPECT_EQ(first->getName().toStdString(), "Types Filter filters button 0");
     panel.FillWithNames(Names{"Bass", "Keys"}, false, true);
-    EXPECT_EQ(panel.GetElementCount(), 5u);
+    EXPECT_EQ(Inside(panel).GetElementCount(), 5u);
     EXPECT_EQ(Texts(panel, true), (Names{"Bass", "Keys"}));
     panel.FillWithNames(Names{}, false, true);
     EXPECT_EQ(*empty, (std::vector<int>{0, 0, 1}));
@@ -373,7 +395,7 @@ TEST_F(PanelOnDatabase, StorePackIconsAreCopiedIntoThePanelsFolderAmongTheResour
     packs.AttachComponent(&panel);
     packs.UpdateNames(
         packs.BuildNamesQuery(" JOIN Packs p ON pi.pack = p.key_id ", " WHERE pi.hide_in_browser = 0", "p", "", ""));
-    ASSERT_EQ(packs.GetIconsFolder(), icons.string());
+    ASSERT_EQ(Veloran::Inside(packs).GetIconsFolder(), icons.string());
 
     std::string image, folder, otherFolder;
     {
@@ -493,13 +515,13 @@ TEST_F(Editor, TypingANameIntoThePlusElementListsAndSelectsIt)
     EXPECT_EQ(panel.mEditWidth, 120);
     panel.FillWithNames(Names{"Bass", " + "}, false, true);
     EditableButton& plus = *panel.GetElement(1);
-    ASSERT_TRUE(plus.IsEditable());
+    ASSERT_TRUE(Inside(plus).IsEditable());
     screen.Click(plus, plus.getLocalBounds().getCentre());
     ASSERT_TRUE(WaitFor([&] { return plus.GetTextEditor() != nullptr && plus.GetTextEditor()->EditorHasFocus(); }));
     EXPECT_EQ(plus.getWidth(), 120);
     screen.Type("Lead");
     screen.Key(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(WaitFor([&] { return !plus.IsEditing(); }));
+    ASSERT_TRUE(WaitFor([&] { return !Inside(plus).IsEditing(); }));
     EXPECT_EQ(Texts(panel, true), (Names{"Bass", "Lead", " + "}));
     EXPECT_EQ(panel.GetSelectedNames(), (Names{"Lead"}));
     // An empty entry gives the square " + " back.
@@ -508,7 +530,7 @@ TEST_F(Editor, TypingANameIntoThePlusElementListsAndSelectsIt)
     ASSERT_TRUE(WaitFor([&] { return again.GetTextEditor() != nullptr && again.GetTextEditor()->EditorHasFocus(); }));
     screen.Key(juce::KeyPress(juce::KeyPress::backspaceKey));
     screen.Key(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(WaitFor([&] { return !again.IsEditing(); }));
+    ASSERT_TRUE(WaitFor([&] { return !Inside(again).IsEditing(); }));
     EXPECT_EQ(again.GetText(), " + ");
     EXPECT_EQ(panel.GetSelectedNames(), (Names{"Lead"}));
     // In a flow the square " + " is laid out at twice its height, as every element.
@@ -579,7 +601,7 @@ TEST_F(PanelOnDatabase, ClickingAChipRemovesItsFilterAndDeselectsTheName)
     JVL::FilterTypesController& types = filters.types;
     JVL::ActiveFilterList& list = filters.list;
     ASSERT_EQ(Texts(chips, true), (Names{"Bass", "Lead", "Pad"}));
-    EXPECT_NE(chips.GetElement(1)->GetDeleteButton(), nullptr);
+    EXPECT_NE(Inside(*chips.GetElement(1)).GetDeleteButton(), nullptr);
     EditableButton& lead = *chips.GetElement(1);
     editor.screen.Click(lead, lead.getLocalBounds().getCentre());
     EXPECT_EQ(list.GetNames(), (Names{"Bass", "Pad"}));
@@ -602,7 +624,7 @@ TEST_F(PanelOnDatabase, TabOrAnArrowPastEitherEndLeavesTheChipsForTheSearchBar)
     ASSERT_TRUE(editor.WaitFor([&] { return chips.hasKeyboardFocus(false); }));
     // The first Right goes from the panel into its first chip.
     ASSERT_TRUE(chips.keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
-    ASSERT_EQ(chips.GetFocusedIndex(), 0u);
+    ASSERT_EQ(Inside(static_cast<const JVL::SimpleFilledComponent&>(chips)).GetFocusedIndex(), 0u);
     ASSERT_TRUE(editor.WaitFor([&] { return chips.GetElement(0)->hasKeyboardFocus(true); }));
 
     const juce::ModifierKeys none;
@@ -626,7 +648,9 @@ TEST_F(PanelOnDatabase, TabOrAnArrowPastEitherEndLeavesTheChipsForTheSearchBar)
     {
         host.mCalls.clear();
         const bool consumed = chips.keyPressed(steps[i].key);
-        EXPECT_EQ(chips.GetFocusedIndex(), steps[i].focusedAfter) << "step " << i;
+        EXPECT_EQ(Inside(static_cast<const JVL::SimpleFilledComponent&>(chips)).GetFocusedIndex(),
+                  steps[i].focusedAfter)
+            << "step " << i;
         EXPECT_TRUE(editor.WaitFor([&] { return chips.GetElement(steps[i].focusedAfter)->hasKeyboardFocus(true); }))
             << "step " << i;
         if (steps[i].leaves)
@@ -651,12 +675,12 @@ TEST_F(PanelOnDatabase, EachMatchingTypeShowsAPanelOfItsSubtypes)
     JVL::FilterSubtypesController& subtypes = controllers.subtypes;
     EXPECT_FALSE(panel.mArrowKeyNavigation);
     EXPECT_EQ(panel.mSubtypePanelParams.itemHeight, 40);
-    SmartFilledComponent* bass = panel.FindSubtypePanel("Bass");
+    SmartFilledComponent* bass = SubtypePanel(panel, "Bass");
     ASSERT_NE(bass, nullptr);
     EXPECT_EQ(Texts(*bass, true), (Names{"Sub Bass"}));
     EXPECT_TRUE(bass->isVisible());
     // The subtypes scroll in a zoomable that is at most as high as its content allows.
-    auto* zoom = dynamic_cast<JVL::ZoomableComponent*>(panel.FindSubtypeContainer("Bass"));
+    auto* zoom = dynamic_cast<JVL::ZoomableComponent*>(SubtypeContainer(panel, "Bass"));
     ASSERT_NE(zoom, nullptr);
     EXPECT_EQ(zoom->GetViewport().getViewedComponent(), bass);
     EXPECT_TRUE(zoom->mAdaptToChildrenHeight);
@@ -679,7 +703,7 @@ TEST_F(PanelOnDatabase, ATypeElementThatShowsAnotherTypeLeavesItsSubtypePanelToN
     std::vector<SmartFilledComponent*> before;
     for (const char* type : {"Bass", "Lead"})
     {
-        SmartFilledComponent* found = panel.FindSubtypePanel(type);
+        SmartFilledComponent* found = SubtypePanel(panel, type);
         ASSERT_NE(found, nullptr) << type;
         before.push_back(found);
     }
@@ -697,6 +721,6 @@ TEST_F(PanelOnDatabase, ATypeElementThatShowsAnotherTypeLeavesItsSubtypePanelToN
     for (const char* type : {"Keys", "Pad"})
         EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const JVL::TypeComponentEntry& entry) {
             return entry.typeName == type &&
-                   entry.view == static_cast<JVL::ISmartFilledView*>(panel.FindSubtypePanel(type));
+                   entry.view == static_cast<JVL::ISmartFilledView*>(SubtypePanel(panel, type));
         })) << type;
 }

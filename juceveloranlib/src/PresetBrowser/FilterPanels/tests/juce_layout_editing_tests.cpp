@@ -93,7 +93,7 @@ TEST_F(Editor, PagesOfOneRow)
     panel.FillWithNames(Names{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, false, true);
     const auto shown = [&] {
         std::string texts;
-        for (std::size_t i = 0; i < panel.GetElementCount(); ++i)
+        for (std::size_t i = 0; i < Inside(panel).GetElementCount(); ++i)
             if (panel.GetElement(i)->isVisible())
                 texts += panel.GetElement(i)->GetText();
         return texts;
@@ -145,7 +145,7 @@ TEST_F(Editor, TheArrowKeysMoveBetweenElementsWithoutWrapping)
     for (const Step& step : steps)
     {
         EXPECT_TRUE(panel.keyPressed(juce::KeyPress(step.key)));
-        EXPECT_EQ(panel.GetFocusedIndex(), step.focused);
+        EXPECT_EQ(Inside(panel).GetFocusedIndex(), step.focused);
         EXPECT_TRUE(WaitFor([&] { return panel.GetElement(step.focused)->hasKeyboardFocus(true); }));
     }
     // Tab from an element goes back to the panel.
@@ -291,15 +291,15 @@ TEST_F(Editor, AnEditableButtonTakesWhatIsTypedAndEscapeDropsIt)
     screen.Type("Dorer");
     screen.Key(juce::KeyPress(juce::KeyPress::returnKey));
     // The editor tells its listeners of Return and Escape by a message.
-    EXPECT_TRUE(WaitFor([&] { return !button.IsEditing(); }));
+    EXPECT_TRUE(WaitFor([&] { return !Inside(button).IsEditing(); }));
     EXPECT_EQ(button.GetText(), "Dorer");
     EXPECT_FALSE(button.GetToggleState());
-    EXPECT_FALSE(button.IsEditing());
+    EXPECT_FALSE(Inside(button).IsEditing());
     screen.Click(button, button.getLocalBounds().getCentre());
     ASSERT_TRUE(WaitFor([&] { return button.GetTextEditor()->EditorHasFocus(); }));
     screen.Type("Other");
     screen.Key(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_TRUE(WaitFor([&] { return !button.IsEditing(); }));
+    EXPECT_TRUE(WaitFor([&] { return !Inside(button).IsEditing(); }));
     EXPECT_EQ(button.GetText(), "Dorer");
     EXPECT_FALSE(button.GetToggleState());
 }

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SearchResultDialog.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
@@ -19,6 +20,7 @@
 #include <random>
 
 using namespace FilterPanelsTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -129,7 +131,7 @@ protected:
     {
         return dynamic_cast<JVL::SmartSearchBarPresetBrowser&>(*mBuilder->FindComponent("Search"));
     }
-    JVL::SearchResultDialog& Dialog() { return *Bar().GetDialog(); }
+    JVL::SearchResultDialog& Dialog() { return *Inside(Bar()).GetDialog(); }
     // Types into the bar and waits for the quiet delay's suggestions.
     void TypeAndWait(const std::string& text, bool expectShown = true)
     {
@@ -144,7 +146,7 @@ protected:
     std::vector<std::string> Suggested(std::uint64_t category)
     {
         std::vector<std::string> names;
-        for (const auto& item : Dialog().GetItems())
+        for (const auto& item : Inside(Dialog()).GetItems())
             if (item->GetCategory() == category)
                 names.push_back(item->GetFilterName());
         return names;
@@ -169,22 +171,22 @@ TEST_F(SearchSuggestions, TypedLettersListTheMatchingNamesOfEachCategoryAndAClic
     EXPECT_FALSE(Dialog().IsShown());
     TypeAndWait("S tu");
     // Lower-cased and without its spaces, the text is in every name suggested.
-    for (const auto& item : Dialog().GetItems())
+    for (const auto& item : Inside(Dialog()).GetItems())
     {
         std::string lowered = juce::String(item->GetFilterName()).toLowerCase().removeCharacters(" ").toStdString();
         EXPECT_NE(lowered.find("stu"), std::string::npos) << item->GetFilterName();
     }
     EXPECT_EQ(Suggested(4), std::vector<std::string>{"Studio"});
-    EXPECT_TRUE(Dialog().GetZone(4)->isVisible());
-    EXPECT_FALSE(Dialog().GetZone(0)->isVisible());
+    EXPECT_TRUE(Inside(Dialog()).GetZone(4)->isVisible());
+    EXPECT_FALSE(Inside(Dialog()).GetZone(0)->isVisible());
     int shownZones = 0;
     for (std::size_t i = 0; i < 7; ++i)
-        shownZones += Dialog().GetZone(i)->isVisible() ? 1 : 0;
+        shownZones += Inside(Dialog()).GetZone(i)->isVisible() ? 1 : 0;
     EXPECT_EQ(Dialog().getHeight(), 30 * shownZones);
 
     const auto validated = RecordInts(Bar(), "FilterValidated");
     JVL::SearchResultComponent* studio = nullptr;
-    for (const auto& item : Dialog().GetItems())
+    for (const auto& item : Inside(Dialog()).GetItems())
         if (item->GetFilterName() == "Studio")
             studio = item;
     ASSERT_NE(studio, nullptr);
@@ -280,7 +282,7 @@ TEST_F(SearchSuggestions, DownSelectsTheFirstSuggestionAndUpFromTheFirstRowRetur
 {
     ASSERT_TRUE(BuildOnBrowserPage()) << mBuilder->GetLastError();
     TypeAndWait("st");
-    ASSERT_FALSE(Dialog().GetItems().empty());
+    ASSERT_FALSE(Inside(Dialog()).GetItems().empty());
     EXPECT_EQ(Dialog().SelectedRow(), JVL::SearchResultDialog::kNoRow);
     EXPECT_TRUE(Bar().keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
     EXPECT_EQ(Dialog().GetSelectedIndex(), 0);
@@ -311,7 +313,7 @@ TEST_F(SearchSuggestions, ASuggestionIsAButtonAndHidingGivesTheSelectedOneTheDia
     xml.replace(xml.find(" bg-color="), 0, R"( text-color="FF10C010")");
     ASSERT_TRUE(Build(kBar + xml)) << mBuilder->GetLastError();
     TypeAndWait("st");
-    ASSERT_FALSE(Dialog().GetItems().empty());
+    ASSERT_FALSE(Inside(Dialog()).GetItems().empty());
     JVL::SearchResultComponent& first = *Dialog().GetItem(0);
     EXPECT_EQ(first.createAccessibilityHandler()->getRole(), juce::AccessibilityRole::button);
     Dialog().SelectNextRow();
@@ -344,7 +346,7 @@ TEST_F(SearchSuggestions, WithoutTheBrowsersResultListAKeyIsLoggedAndNotHandled)
 {
     ASSERT_TRUE(BuildOnBrowserPage(false)) << mBuilder->GetLastError();
     TypeAndWait("st");
-    ASSERT_FALSE(Dialog().GetItems().empty());
+    ASSERT_FALSE(Inside(Dialog()).GetItems().empty());
     struct Case
     {
         const char* name;
@@ -380,11 +382,11 @@ TEST_F(SearchSuggestions, TheSuggestionsAreItemsOfTheirRowsFlexLayoutAndOneThatW
     ASSERT_TRUE(Build(kBar + DialogXml())) << mBuilder->GetLastError();
     TypeAndWait("st");
     const JVL::SearchResultDialog& dialog = Dialog();
-    ASSERT_GE(dialog.GetItems().size(), 2u);
+    ASSERT_GE(Inside(dialog).GetItems().size(), 2u);
     bool twoInARow = false;
-    for (std::size_t i = 0; i < dialog.GetItems().size(); ++i)
+    for (std::size_t i = 0; i < Inside(dialog).GetItems().size(); ++i)
     {
-        const JVL::SearchResultComponent& item = *dialog.GetItems()[i];
+        const JVL::SearchResultComponent& item = *Inside(dialog).GetItems()[i];
         auto* row = dynamic_cast<UI::SmartComponent*>(item.getParentComponent());
         ASSERT_NE(row, nullptr);
         EXPECT_NE(row->FindEntry(&item), nullptr) << item.GetFilterName();
@@ -400,12 +402,12 @@ TEST_F(SearchSuggestions, TheSuggestionsAreItemsOfTheirRowsFlexLayoutAndOneThatW
         // Its text as high as the dialog's item text height.
         EXPECT_NEAR(item.GetScaledFont().getHeight(), 20.0f, 0.5f) << item.GetFilterName();
         // The margins the item does not set stay -1, as for any item made in code.
-        if (i == 0 || dialog.GetItems()[i - 1]->getParentComponent() != row)
+        if (i == 0 || Inside(dialog).GetItems()[i - 1]->getParentComponent() != row)
             EXPECT_EQ(item.getX(), -1) << item.GetFilterName();
         else
         {
             twoInARow = true;
-            EXPECT_EQ(item.getX(), dialog.GetItems()[i - 1]->getRight() + 10 - 1) << item.GetFilterName();
+            EXPECT_EQ(item.getX(), Inside(dialog).GetItems()[i - 1]->getRight() + 10 - 1) << item.GetFilterName();
         }
         EXPECT_LE(item.getRight(), row->getWidth()) << item.GetFilterName();
     }
@@ -417,7 +419,7 @@ TEST_F(SearchSuggestions, TheSuggestionsAreItemsOfTheirRowsFlexLayoutAndOneThatW
     const std::vector<std::string> before = Suggested(category);
     ASSERT_GE(before.size(), 2u);
     const JVL::SearchResultComponent* first = nullptr;
-    for (const JVL::SearchResultComponent* item : dialog.GetItems())
+    for (const JVL::SearchResultComponent* item : Inside(dialog).GetItems())
         if (first == nullptr && item->GetCategory() == category)
             first = item;
     const int firstRight = first->getRight();
@@ -428,7 +430,7 @@ TEST_F(SearchSuggestions, TheSuggestionsAreItemsOfTheirRowsFlexLayoutAndOneThatW
         ASSERT_EQ(Dialog().getWidth(), width);
         const std::vector<std::string> shown = Suggested(category);
         EXPECT_EQ(std::find(shown.begin(), shown.end(), before[1]) != shown.end(), kept) << width;
-        for (const JVL::SearchResultComponent* item : Dialog().GetItems())
+        for (const JVL::SearchResultComponent* item : Inside(Dialog()).GetItems())
             EXPECT_LT(item->getRight(), width) << item->GetFilterName();
     }
 }

@@ -13,4 +13,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DropPresetComponent>
     Veloran::JuceVeloranLib::DropPresetComponent& o;
 
     std::int32_t GetSlot() const { return o.mSlot; }
+    bool IsFading() const { return o.isTimerRunning(); }
+    const juce::Colour& GetCurrentColour() const { return o.mCurrentColour; }
 };

@@ -106,10 +106,10 @@ TEST_F(DropPreset, OnePresetDroppedIsAskedToLoadIntoTheSlotAndTheTintComesAndGoe
     EXPECT_EQ(*mEnter, 1);
     EXPECT_EQ(*mOver, (std::vector<int>{1}));
     EXPECT_TRUE(mDragOnly->empty());
-    EXPECT_EQ(Drop().GetCurrentColour(), juce::Colour(0x80FF8000u));
+    EXPECT_EQ(Inside(Drop()).GetCurrentColour(), juce::Colour(0x80FF8000u));
     Drop().itemDropped(Details());
     EXPECT_EQ(mLoads, (std::vector<std::pair<std::string, int>>{{"/presets/Lead", 2}}));
-    EXPECT_EQ(Drop().GetCurrentColour(), juce::Colour(0x10FFFFFFu));
+    EXPECT_EQ(Inside(Drop()).GetCurrentColour(), juce::Colour(0x10FFFFFFu));
 }
 
 TEST_F(DropPreset, WhatIsDraggedDecidesWhetherTheAreaCares)
@@ -160,7 +160,7 @@ TEST_F(DropPreset, ADisabledAreaIgnoresDragsDropsAndTheHint)
     CallSlot<void()>(Drop(), "StartDraggingPreset");
     EXPECT_EQ(*mEnter, 0);
     EXPECT_TRUE(mLoads.empty());
-    EXPECT_FALSE(Drop().IsFading());
+    EXPECT_FALSE(Inside(Drop()).IsFading());
     CallSlot<void(int)>(Drop(), "DisableDropPreset", 0);
     Drop().itemDragEnter(Details());
     Drop().itemDragExit(Details());
@@ -173,13 +173,13 @@ TEST_F(DropPreset, TheHintFadesTheDragColourOutInTenStepsAndStops)
 {
     ASSERT_TRUE(Build(R"( fg_drag_color="C8102030")"));
     CallSlot<void()>(Drop(), "StartDraggingPreset");
-    ASSERT_TRUE(Drop().IsFading());
+    ASSERT_TRUE(Inside(Drop()).IsFading());
     std::vector<int> alphas;
     // Stepped by hand: each step is what the timer does.
-    while (Drop().IsFading())
+    while (Inside(Drop()).IsFading())
     {
         Drop().FadeStep();
-        alphas.push_back(Drop().GetCurrentColour().getAlpha());
+        alphas.push_back(Inside(Drop()).GetCurrentColour().getAlpha());
         ASSERT_LE(alphas.size(), 12u);
     }
     std::vector<int> expected;
@@ -187,7 +187,7 @@ TEST_F(DropPreset, TheHintFadesTheDragColourOutInTenStepsAndStops)
         expected.push_back(juce::roundToInt(200.0 / 255.0 * step * 0.1 * 255.0));
     // The step after the last ends the fade without painting.
     EXPECT_EQ(std::vector<int>(alphas.begin(), alphas.end() - 1), expected);
-    EXPECT_EQ(Drop().GetCurrentColour().getRed(), 0x10);
+    EXPECT_EQ(Inside(Drop()).GetCurrentColour().getRed(), 0x10);
 }
 
 TEST_F(DropPreset, AnEnclosingDropGroupIsToldOnceOfTheDragAndItsEnd)

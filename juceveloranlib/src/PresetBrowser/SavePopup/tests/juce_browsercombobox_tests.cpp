@@ -5,6 +5,7 @@
 #include "SavePopupTestSupport.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
@@ -12,6 +13,7 @@
 using namespace SavePopupTest;
 using JVL::BrowserCombobox;
 using Names = std::vector<std::string>;
+using Veloran::Inside;
 
 namespace
 {
@@ -25,7 +27,7 @@ protected:
     }
     void ClickButton(BrowserCombobox& box)
     {
-        mScreen.Click(*box.GetButton(), box.GetButton()->getLocalBounds().getCentre());
+        mScreen.Click(*Inside(box).GetButton(), Inside(box).GetButton()->getLocalBounds().getCentre());
     }
     void ClickText(BrowserCombobox& box) { mScreen.Click(*box.GetTextBox(), {20, 13}); }
 };

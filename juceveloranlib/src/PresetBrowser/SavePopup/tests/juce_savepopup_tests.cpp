@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
@@ -16,6 +17,7 @@
 
 using namespace SavePopupTest;
 using JVL::PresetSavePopup;
+using Veloran::Inside;
 
 namespace
 {
@@ -83,11 +85,11 @@ TEST_F(SavePopup, ItOpensFilledFromTheIdentity)
         identity.mSubtype = c.mSubtype;
         identity.mComment = "A comment";
         popup.Open(identity, &mListener, 0);
-        EXPECT_EQ(popup.GetNameEditor()->GetStoredText(), "Warm One");
-        EXPECT_EQ(popup.GetAuthorEditor()->GetStoredText(), "Ann");
-        EXPECT_EQ(popup.GetCommentEditor()->GetStoredText(), "A comment");
-        EXPECT_EQ(popup.GetBankSelector()->GetComboText(), c.mShownBank) << c.mBank;
-        EXPECT_EQ(popup.GetTypeSelector()->GetComboText(), c.mShownType) << c.mBank;
+        EXPECT_EQ(Inside(popup).GetNameEditor()->GetStoredText(), "Warm One");
+        EXPECT_EQ(Inside(popup).GetAuthorEditor()->GetStoredText(), "Ann");
+        EXPECT_EQ(Inside(popup).GetCommentEditor()->GetStoredText(), "A comment");
+        EXPECT_EQ(Inside(popup).GetBankSelector()->GetComboText(), c.mShownBank) << c.mBank;
+        EXPECT_EQ(Inside(popup).GetTypeSelector()->GetComboText(), c.mShownType) << c.mBank;
         EXPECT_EQ(Find<JVL::Button>("Toolbar_Save_Title").GetText(), "Save As");
     }
 }
@@ -151,10 +153,10 @@ TEST_F(SavePopup, EachFieldThatMayNotBeSavedIsRefusedWithItsMessage)
     for (const Case& c : cases)
     {
         popup.Show();
-        popup.GetNameEditor()->SetText(c.mName);
-        popup.GetAuthorEditor()->SetText(c.mAuthor);
-        popup.GetBankSelector()->SetText(c.mBank);
-        popup.GetTypeSelector()->SetText(c.mType);
+        Inside(popup).GetNameEditor()->SetText(c.mName);
+        Inside(popup).GetAuthorEditor()->SetText(c.mAuthor);
+        Inside(popup).GetBankSelector()->SetText(c.mBank);
+        Inside(popup).GetTypeSelector()->SetText(c.mType);
         Message().Hide();
         ClickOk(popup);
         EXPECT_TRUE(Message().IsOpen()) << c.mMessage;
@@ -164,19 +166,19 @@ TEST_F(SavePopup, EachFieldThatMayNotBeSavedIsRefusedWithItsMessage)
     }
     EXPECT_TRUE(mListener.mSaved.empty());
     // The name and bank are shown trimmed.
-    popup.GetNameEditor()->SetText("  Lead  ");
-    popup.GetBankSelector()->SetText(" com3 ");
+    Inside(popup).GetNameEditor()->SetText("  Lead  ");
+    Inside(popup).GetBankSelector()->SetText(" com3 ");
     ClickOk(popup);
-    EXPECT_EQ(popup.GetNameEditor()->GetStoredText(), "Lead");
-    EXPECT_EQ(popup.GetBankSelector()->GetComboText(), "com3");
+    EXPECT_EQ(Inside(popup).GetNameEditor()->GetStoredText(), "Lead");
+    EXPECT_EQ(Inside(popup).GetBankSelector()->GetComboText(), "com3");
 }
 
 TEST_F(SavePopup, AGoodPresetIsSavedIntoTheUserFolderAndListedInTheDatabase)
 {
     PresetSavePopup& popup = OpenFor(Identity("Stage Growl", "Stage", true));
-    popup.GetNameEditor()->SetText("My Growl");
-    popup.GetBankSelector()->SetText("Mine");
-    popup.GetAuthorEditor()->SetText("Bob  ");
+    Inside(popup).GetNameEditor()->SetText("My Growl");
+    Inside(popup).GetBankSelector()->SetText("Mine");
+    Inside(popup).GetAuthorEditor()->SetText("Bob  ");
     ClickOk(popup);
     ASSERT_EQ(mListener.mSaved.size(), 1u) << MessageTitle() << " " << MessageText();
     EXPECT_EQ(mListener.mDirect, std::vector<bool>{false});
@@ -207,7 +209,7 @@ TEST_F(SavePopup, SavingOverAListedPresetAsksAndCancelBringsThePopupBack)
 {
     AddUserPreset("Mine", "Lead");
     PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
-    popup.GetCommentEditor()->SetText("kept");
+    Inside(popup).GetCommentEditor()->SetText("kept");
     ClickOk(popup);
     ASSERT_TRUE(Message().IsOpen());
     EXPECT_EQ(MessageTitle(), "Overwrite existing file ?");
@@ -219,7 +221,7 @@ TEST_F(SavePopup, SavingOverAListedPresetAsksAndCancelBringsThePopupBack)
     auto* cancel = Message().GetButton(1);
     mScreen.Click(*cancel, cancel->getLocalBounds().getCentre());
     EXPECT_TRUE(popup.IsOpen());
-    EXPECT_EQ(popup.GetCommentEditor()->GetStoredText(), "kept");
+    EXPECT_EQ(Inside(popup).GetCommentEditor()->GetStoredText(), "kept");
     EXPECT_TRUE(mListener.mSaved.empty());
     ClickOk(popup);
     auto* ok = Message().GetButton(0);
@@ -234,7 +236,7 @@ TEST_F(SavePopup, AFileThatNoListedPresetMatchesIsNeverOverwritten)
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path) << "not a preset";
     PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
-    popup.GetBankSelector()->SetText("Mine");
+    Inside(popup).GetBankSelector()->SetText("Mine");
     ClickOk(popup);
     EXPECT_EQ(MessageTitle(), "Overwriting (Case-Sensitive)");
     EXPECT_EQ(MessageText(), "You are trying to update to an existing preset.\nOperation not permitted.");
@@ -254,7 +256,7 @@ TEST_F(SavePopup, CancelAndEscapeCloseItAndTellTheListenerAndAClickBesideItDoesN
         popup.Open(Identity("Lead", "Mine"), &mListener, 0);
         popup.Show();
     };
-    ASSERT_TRUE(EditorWindow::WaitFor([&] { return popup.GetNameEditor()->EditorHasFocus(); }));
+    ASSERT_TRUE(EditorWindow::WaitFor([&] { return Inside(popup).GetNameEditor()->EditorHasFocus(); }));
     mScreen.Key(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_TRUE(EditorWindow::WaitFor([&] { return !popup.IsOpen(); })) << "Escape closes it";
     EXPECT_EQ(mListener.mClosed, 1);
@@ -271,7 +273,7 @@ TEST_F(SavePopup, CancelAndEscapeCloseItAndTellTheListenerAndAClickBesideItDoesN
 TEST_F(SavePopup, ReturnInTheNameSavesAndTheNameTakesTheFocus)
 {
     PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
-    ASSERT_TRUE(EditorWindow::WaitFor([&] { return popup.GetNameEditor()->EditorHasFocus(); }));
+    ASSERT_TRUE(EditorWindow::WaitFor([&] { return Inside(popup).GetNameEditor()->EditorHasFocus(); }));
     mScreen.Type("Bright");
     mScreen.Key(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(EditorWindow::WaitFor([&] { return !mListener.mSaved.empty(); }));
@@ -283,9 +285,9 @@ TEST_F(SavePopup, ReturnInTheNameSavesAndTheNameTakesTheFocus)
 TEST_F(SavePopup, ATypedSubtypeOfAnyCharacterOfTheTypeSetIsSavedUnderItsType)
 {
     PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
-    JVL::BrowserCombobox& type = *popup.GetTypeSelector();
+    JVL::BrowserCombobox& type = *Inside(popup).GetTypeSelector();
     MenuRecorder menus;
-    mScreen.Click(*type.GetButton(), type.GetButton()->getLocalBounds().getCentre());
+    mScreen.Click(*Inside(type).GetButton(), Inside(type).GetButton()->getLocalBounds().getCentre());
     ASSERT_TRUE(menus.IsOpen());
     menus.Answer(menus.mMenus.back().front().mSubMenu.back().mId);
     ASSERT_TRUE(EditorWindow::WaitFor([&] { return type.GetTextBox()->EditorHasFocus(); }));
@@ -362,7 +364,7 @@ TEST_F(SavePopup, CharacteristicsViewersInsideContainersAreFilledAndTheirChoiceS
     std::sort(picked.begin(), picked.end());
     ASSERT_TRUE(EditorWindow::WaitFor([&] { return deepest.GetSelectedNames() == picked; }));
 
-    popup.GetBankSelector()->SetText("Mine");
+    Inside(popup).GetBankSelector()->SetText("Mine");
     ClickOk(popup);
     ASSERT_EQ(mListener.mSaved.size(), 1u) << MessageTitle() << " " << MessageText();
     EXPECT_EQ(mListener.mResults, std::vector<bool>{true});
@@ -410,8 +412,8 @@ TEST_F(SavePopup, ABadElementIsRefusedWithItsError)
 TEST_F(SavePopup, PictureOfTheOpenSavePopup)
 {
     PresetSavePopup& popup = OpenFor(Identity("Warm Lead", "Mine"));
-    popup.GetCommentEditor()->SetText("Bright and wide");
-    ASSERT_TRUE(EditorWindow::WaitFor([&] { return popup.GetNameEditor()->EditorHasFocus(); }));
+    Inside(popup).GetCommentEditor()->SetText("Bright and wide");
+    ASSERT_TRUE(EditorWindow::WaitFor([&] { return Inside(popup).GetNameEditor()->EditorHasFocus(); }));
     Pump(20);
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRootView), "save_popup"));
 }

@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/PresetBrowser/Toolbar/PresetLoaderComponent.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/SimpleBrowserToolbarPreset.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
@@ -98,7 +99,7 @@ public:
     {
         return std::make_unique<FakeSavePopup>(name);
     }
-    bool IsSavePopupVisible() const override { return mShown; }
+    bool IsSavePopupVisible() const { return mShown; }
     void OpenSavePopup(const PresetDataId& identity, JVL::SavePopupListener* listener, std::int32_t part) override
     {
         mOpened.push_back(identity);
@@ -588,7 +589,7 @@ TEST_F(ManagedToolbar, TheSimpleToolbarNarrowsToAllOneBankOrOneType)
     menus.Answer(menu[1].mSubMenu[1].mId);
     EXPECT_EQ(mController->GetPacksFilter()->GetSelectedNames(), std::vector<std::string>{"Stage"});
     EXPECT_EQ(mController->GetModel().mResults.size(), 4u) << "the list shows the bank";
-    EXPECT_EQ(toolbar.GetFilterMode(), 1);
+    EXPECT_EQ(Veloran::Inside(toolbar).GetFilterMode(), 1);
 
     menu = open();
     EXPECT_EQ(texts(menu)[0], "ALL");
@@ -596,7 +597,7 @@ TEST_F(ManagedToolbar, TheSimpleToolbarNarrowsToAllOneBankOrOneType)
     menus.Answer(menu[2].mSubMenu[0].mId);
     EXPECT_TRUE(mController->GetPacksFilter()->GetSelectedNames().empty()) << "a type clears the bank";
     EXPECT_EQ(mController->GetTypesFilter()->GetSelectedNames(), std::vector<std::string>{types[0]});
-    EXPECT_EQ(toolbar.GetFilterMode(), 2);
+    EXPECT_EQ(Veloran::Inside(toolbar).GetFilterMode(), 2);
 
     menu = open();
     menus.Answer(0);
@@ -606,7 +607,7 @@ TEST_F(ManagedToolbar, TheSimpleToolbarNarrowsToAllOneBankOrOneType)
     menus.Answer(menu[0].mId);
     EXPECT_TRUE(mController->GetTypesFilter()->GetSelectedNames().empty());
     EXPECT_EQ(mController->GetModel().mResults.size(), 12u);
-    EXPECT_EQ(toolbar.GetFilterMode(), 0);
+    EXPECT_EQ(Veloran::Inside(toolbar).GetFilterMode(), 0);
 }
 
 TEST_F(ManagedToolbar, AFactoryPresetIsNotDeletedFromTheSimpleToolbar)
@@ -1111,10 +1112,10 @@ TEST_F(ToolbarCommands, WhileTheSavePopUpIsOnScreenTheToolbarDoesNotStep)
     EXPECT_TRUE(Toolbar().keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
     Click("Toolbar_Preset_Next");
     EXPECT_FALSE(Toolbar().isTimerRunning(0));
-    EXPECT_TRUE(Toolbar().GetPendingPresetPath().empty());
+    EXPECT_TRUE(Veloran::Inside(Toolbar()).GetPendingPresetPath().empty());
     SavePopup().setVisible(false);
     Click("Toolbar_Preset_Next");
-    EXPECT_FALSE(Toolbar().GetPendingPresetPath().empty());
+    EXPECT_FALSE(Veloran::Inside(Toolbar()).GetPendingPresetPath().empty());
 }
 
 TEST_F(ToolbarCommands, WithoutTheSavePopUpTheEditorIsRefused)
@@ -1306,7 +1307,7 @@ TEST_P(StandaloneOrHostedToolbar, TheSoundDesignWindowAndTheZoomEntriesFollowThe
     mManaged->GetBuildContext().mHostNameTest = standalone;
     MenuRecorder menus;
     ASSERT_TRUE(Build(ToolbarXml())) << Error();
-    EXPECT_EQ(Toolbar().GetSettings().mStandalone, standalone);
+    EXPECT_EQ(Veloran::Inside(Toolbar()).GetSettings().mStandalone, standalone);
     Click("Toolbar_Settings_Button");
     ASSERT_TRUE(menus.IsOpen());
     const std::vector<ButtonsTest::MenuEntry>& top = menus.mMenus.back();
@@ -1350,8 +1351,8 @@ TEST_P(ToolbarContextNumber, TheZoomEntriesNameTheirKeysOnlyForContextNumberOne)
     mManaged->GetBuildContext().mHostNumber = c.mNumber;
     MenuRecorder menus;
     ASSERT_TRUE(Build(ToolbarXml(c.mElement))) << Error();
-    EXPECT_FALSE(Toolbar().GetSettings().mStandalone);
-    EXPECT_EQ(Toolbar().GetSettings().mContextMode, c.mNumber);
+    EXPECT_FALSE(Veloran::Inside(Toolbar()).GetSettings().mStandalone);
+    EXPECT_EQ(Veloran::Inside(Toolbar()).GetSettings().mContextMode, c.mNumber);
     JVL::DeclarativeUI::ResolutionEntry size;
     size.mName = "Large";
     mManaged->GetBuildContext().mResolutions = {size};
@@ -1389,7 +1390,7 @@ TEST_F(ManagedToolbar, TheTutorialEditorOpensOnceBesideTheEditorAndGoesWithItsCl
     ASSERT_TRUE(Build(ToolbarXml())) << Error();
     using JVL::TutoEditor::TutoEditorWindow;
     Toolbar().OpenTutorialEditorWindow();
-    TutoEditorWindow* window = Toolbar().GetTutorialEditorWindow();
+    TutoEditorWindow* window = Veloran::Inside(Toolbar()).GetTutorialEditorWindow();
     ASSERT_NE(window, nullptr);
     const juce::Rectangle<int> area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     EXPECT_EQ(window->getBounds().getWidth(), TutoEditorWindow::OpeningBounds(area).getWidth());
@@ -1398,10 +1399,10 @@ TEST_F(ManagedToolbar, TheTutorialEditorOpensOnceBesideTheEditorAndGoesWithItsCl
     // The GUI declares no tutorial runtime: the editor has no tutorials to offer.
     EXPECT_FALSE(window->GetContent().GetRuntime().IsPresent());
     Toolbar().OpenTutorialEditorWindow();
-    EXPECT_EQ(Toolbar().GetTutorialEditorWindow(), window) << "opened once";
+    EXPECT_EQ(Veloran::Inside(Toolbar()).GetTutorialEditorWindow(), window) << "opened once";
     window->closeButtonPressed();
-    Pump(5000, [this] { return Toolbar().GetTutorialEditorWindow() == nullptr; });
-    EXPECT_EQ(Toolbar().GetTutorialEditorWindow(), nullptr);
+    Pump(5000, [this] { return Veloran::Inside(Toolbar()).GetTutorialEditorWindow() == nullptr; });
+    EXPECT_EQ(Veloran::Inside(Toolbar()).GetTutorialEditorWindow(), nullptr);
 }
 
 TEST(ToolbarHelpLinks, OnlyWebAddressesAreOpened)
@@ -1441,7 +1442,7 @@ TEST_F(ToolbarCommands, AnExportedPresetImportsBackAsAUserPresetAndIsLoaded)
     FakeBrowserPage& page = OpenPage();
     Edit(Result(3).filePath, false);
     const PresetDataId exported = mManager->GetEditedIdentity();
-    const juce::File firstFolder = Toolbar().GetLastFolder();
+    const juce::File firstFolder = Veloran::Inside(Toolbar()).GetLastFolder();
 
     // A cancelled dialog changes nothing.
     Toolbar().ExportPreset();
@@ -1449,7 +1450,7 @@ TEST_F(ToolbarCommands, AnExportedPresetImportsBackAsAUserPresetAndIsLoaded)
     EXPECT_EQ(MessageText(), "Exporting , please wait . . .");
     chooser.Answer("");
     EXPECT_FALSE(Messages().isVisible());
-    EXPECT_EQ(Toolbar().GetLastFolder(), firstFolder);
+    EXPECT_EQ(Veloran::Inside(Toolbar()).GetLastFolder(), firstFolder);
 
     Toolbar().ExportPreset();
     EXPECT_EQ(chooser.mTitles.back(), "Export Preset Factory\\" + exported.mPackName + "\\" + exported.mName);
@@ -1461,7 +1462,7 @@ TEST_F(ToolbarCommands, AnExportedPresetImportsBackAsAUserPresetAndIsLoaded)
     chooser.Answer(bundle.string());
     ASSERT_TRUE(fs::exists(mFolder / "exported.vpreset"));
     EXPECT_FALSE(Messages().isVisible());
-    EXPECT_EQ(Toolbar().GetLastFolder().getFullPathName().toStdString(), mFolder.string());
+    EXPECT_EQ(Veloran::Inside(Toolbar()).GetLastFolder().getFullPathName().toStdString(), mFolder.string());
 
     const std::size_t files = PresetFiles();
     Toolbar().Import(Toolbar().GetFilePatterns());

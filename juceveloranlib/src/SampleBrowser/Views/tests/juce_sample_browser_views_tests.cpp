@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/SampleBrowser/Views/SampleBrowserViewsFactory.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
 #include "juceveloranlib/src/SampleBrowser/Views/UserFolderIndex.h"
+#include "juceveloranlib/src/SampleBrowser/Views/tests/Inside.h"
 #include "juceveloranlib/src/SampleBrowser/tests/FolderSamplesManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
@@ -195,6 +196,7 @@ struct BrowserWindow
 };
 
 using Rows = std::vector<std::string>;
+using Veloran::Inside;
 
 // The test browser built over a samples folder of its own and shown.
 class ShownSampleBrowserTest : public ::testing::Test
@@ -252,7 +254,7 @@ TEST(UserFolderIndex, ADamagedIndexGivesAClearErrorAndIsLeftAsItWas)
     {
         logtest::TempDir dir;
         const JVL::UserFolderIndex index(dir.Path());
-        WriteAll(index.GetFilePath(), c.mContent);
+        WriteAll(Inside(index).GetFilePath(), c.mContent);
         std::string error;
         {
             // as an error on the "internal" channel
@@ -270,7 +272,7 @@ TEST(UserFolderIndex, ADamagedIndexGivesAClearErrorAndIsLeftAsItWas)
         EXPECT_NE(error.find(c.mError), std::string::npos) << c.mContent << ": " << error;
         error.clear();
         EXPECT_FALSE(index.Remove("/a", &error)) << c.mContent;
-        EXPECT_EQ(ReadAll(index.GetFilePath()), c.mContent);
+        EXPECT_EQ(ReadAll(Inside(index).GetFilePath()), c.mContent);
     }
 }
 
@@ -831,14 +833,14 @@ TEST_F(ShownSampleBrowserTest, TheFolderViewKeepsItsFoldersInTheUserFolderIndex)
     EXPECT_TRUE(fs::exists(samples.mOutside / "kick.wav"));
 
     const std::string damaged = "<rootnode><folderpath path=\"/a\"";
-    WriteAll(index.GetFilePath(), damaged);
+    WriteAll(Inside(index).GetFilePath(), damaged);
     CallSlot<void(const std::string&)>(browser, "AddFolder", outside);
     auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->GetMessageComponent()->GetText(),
               "Failed to load sample: The list of added folders can't be updated.");
-    EXPECT_EQ(ReadAll(index.GetFilePath()), damaged);
+    EXPECT_EQ(ReadAll(Inside(index).GetFilePath()), damaged);
 }
 
 // A user sample's remove button asks first: "Cancel" keeps the file, "Ok"
@@ -852,7 +854,7 @@ TEST_F(ShownSampleBrowserTest, ARemovedSampleIsDeletedOnlyOnceTheQuestionIsAnswe
     JVL::NewSampleList& list = *browser.GetSampleList();
     ASSERT_EQ(list.GetItemCount(), 1u);
     // Factory rows have none.
-    ASSERT_NE(list.GetItem(0)->GetRemoveButton(), nullptr);
+    ASSERT_NE(Inside(*list.GetItem(0)).GetRemoveButton(), nullptr);
     auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
     ASSERT_NE(popup, nullptr);
     for (const int answer : {1, 0})
@@ -879,7 +881,7 @@ TEST(NewSampleBrowserItemTest, TheRemoveButtonRestsFaintUntilTheRowIsRecoloured)
     JVL::RowStyle style;
     style.mTextColour = juce::Colours::white;
     JVL::NewSampleBrowserItem row("/samples/User/Mine/kick.wav", JVL::NewSampleBrowserItem::Flags{}, style, nullptr);
-    JVL::Button* remove = row.GetRemoveButton();
+    JVL::Button* remove = Inside(row).GetRemoveButton();
     ASSERT_NE(remove, nullptr);
     struct Step
     {
@@ -904,9 +906,10 @@ TEST(NewSampleBrowserItemTest, TheRemoveButtonRestsFaintUntilTheRowIsRecoloured)
     JVL::NewSampleBrowserItem::Flags older;
     older.mOlder = true;
     JVL::NewSampleBrowserItem olderRow("/samples/User/Mine/kick.wav", older, style, nullptr);
-    ASSERT_NE(olderRow.GetRemoveButton(), nullptr);
+    ASSERT_NE(Inside(olderRow).GetRemoveButton(), nullptr);
     olderRow.SetRowTextColour(juce::Colours::red);
-    EXPECT_EQ(olderRow.GetRemoveButton()->mStateTextColours[0], juce::Colours::red.withAlpha(std::uint8_t{179}));
+    EXPECT_EQ(Inside(olderRow).GetRemoveButton()->mStateTextColours[0],
+              juce::Colours::red.withAlpha(std::uint8_t{179}));
 }
 
 // A row draws the border its list declares, in pixels, whatever the width
@@ -1355,22 +1358,22 @@ TEST(NewSampleBrowserTest, OnlyTheOlderBankListsProtectTheDefaultUserBank)
         // It opens on its user banks: the factory banks are a click away.
         CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
         ASSERT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads"}));
-        EXPECT_NE(browser.GetBankList()->GetItem(0)->GetLogo(), nullptr);
-        EXPECT_EQ(browser.GetBankList()->GetItem(0)->GetLogo()->GetText(),
+        EXPECT_NE(Inside(*browser.GetBankList()->GetItem(0)).GetLogo(), nullptr);
+        EXPECT_EQ(Inside(*browser.GetBankList()->GetItem(0)).GetLogo()->GetText(),
                   juce::String::charToString(0xE900).toStdString());
         CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
         ASSERT_EQ(window.Rows(*browser.GetFolderList()), (Rows{"My Samples"}));
         const JVL::NewSampleBrowserItem& mine = *browser.GetFolderList()->GetItem(0);
-        EXPECT_EQ(mine.GetLogo(), nullptr);
-        EXPECT_EQ(mine.GetRemoveButton(), nullptr);
+        EXPECT_EQ(Inside(mine).GetLogo(), nullptr);
+        EXPECT_EQ(Inside(mine).GetRemoveButton(), nullptr);
     }
     BrowserWindow window(manager);
     ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
     browser.Show();
     ASSERT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads", "My Samples"}));
-    EXPECT_NE(browser.GetBankList()->GetItem(2)->GetRemoveButton(), nullptr);
-    EXPECT_EQ(browser.GetBankList()->GetItem(0)->GetRemoveButton(), nullptr);
+    EXPECT_NE(Inside(*browser.GetBankList()->GetItem(2)).GetRemoveButton(), nullptr);
+    EXPECT_EQ(Inside(*browser.GetBankList()->GetItem(0)).GetRemoveButton(), nullptr);
 }
 
 // Stepping back with no bank selected starts from the first bank.
@@ -1466,13 +1469,13 @@ TEST(SampleFolderExplorerTest, ItStaysInsideItsRoot)
     EXPECT_FALSE(explorer.IsInsideRoot((basic / "pads").string()));
     EXPECT_FALSE(explorer.IsInsideRoot((basic / ".." / "Pads").string()));
     EXPECT_FALSE(explorer.IsInsideRoot("/etc"));
-    EXPECT_TRUE(explorer.GetExpandedPaths().empty());
+    EXPECT_TRUE(Inside(explorer).GetExpandedPaths().empty());
 
     // A one-letter folder is remembered like any other when its branch opens.
     explorer.ItemClicked(explorer.GetItem(0), false);
     EXPECT_EQ(window.Rows(explorer), (Rows{"Sub", "x", "Low", "inner", "Air", "Reed"}));
     explorer.ItemClicked(explorer.GetItem(1), false);
-    EXPECT_EQ(explorer.GetExpandedPaths(), (Rows{"Sub", "x"}));
+    EXPECT_EQ(Inside(explorer).GetExpandedPaths(), (Rows{"Sub", "x"}));
     EXPECT_EQ(window.Rows(explorer), (Rows{"Sub", "x", "Deep", "Low", "inner", "Air", "Reed"}));
     // A refill opens the same branch again.
     explorer.SetFolder(basic.generic_string(), true, false, false);
@@ -1529,7 +1532,7 @@ TEST(SampleLoaderTest, ASampleOutsideTheDurationLimitsIsRefusedWithTheReason)
             EXPECT_EQ(*names, (Rows{"half"}));
         // "FileDeleted" clears the sample: not an error.
         CallSlot<void()>(loader, "FileDeleted");
-        EXPECT_TRUE(loader.GetStatusText().empty());
+        EXPECT_TRUE(Inside(static_cast<JVL::ISampleLoader&>(loader)).GetStatusText().empty());
         EXPECT_EQ(manager.mLoads.back(), "");
     }
 }

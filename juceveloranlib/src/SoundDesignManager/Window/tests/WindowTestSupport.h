@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/TabPresetValidator.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/tests/Inside.h"
 #include "juceveloranlib/src/SoundDesignManager/tests/PackTestFixture.h"
 #include "juceveloranlib/src/buttons/FileChooserRunner.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
@@ -86,14 +87,14 @@ protected:
         mDesigner.reset();
         mManager.SetMessageThread(std::make_shared<ToolkitMessageThread>());
         mContent = std::make_unique<ContentWindow>(&mManager, static_cast<float>(width), static_cast<float>(height));
-        mContent->GetController().SetSpellChecker(MakeSpellChecker());
+        Inside(*mContent).GetController().SetSpellChecker(MakeSpellChecker());
         mContent->setSize(width, height);
         mContent->addToDesktop(0);
         mContent->setVisible(true);
         ComponentsTest::Pump(2000, [this] { return mContent->getPeer() != nullptr && mContent->isShowing(); });
     }
 
-    ControllerSoundDesigner& Controller() { return mContent->GetController(); }
+    ControllerSoundDesigner& Controller() { return Inside(*mContent).GetController(); }
     TabPresetValidator& Validator() { return *mContent->GetTabs().GetValidator(); }
 
     // A press and a release of the left button at the middle of the component.
@@ -126,14 +127,15 @@ protected:
     bool WaitForIdle(int milliseconds = 20000)
     {
         // The tabs rebuild once the handler that told them has returned.
-        ComponentsTest::Pump(milliseconds, [this] { return Controller().IsIdle() && !Validator().IsRebuildPending(); });
-        return Controller().IsIdle() && !Validator().IsRebuildPending();
+        ComponentsTest::Pump(milliseconds,
+                             [this] { return Controller().IsIdle() && !Inside(Validator()).IsRebuildPending(); });
+        return Controller().IsIdle() && !Inside(Validator()).IsRebuildPending();
     }
 
     // Picks the pack in the pack selector as the user does.
     void ChoosePack(ButtonsTest::MenuRecorder& menus, const std::string& pack)
     {
-        Click(mContent->GetToolbar().GetPackSelector());
+        Click(Inside(mContent->GetToolbar()).GetPackSelector());
         ASSERT_TRUE(menus.IsOpen());
         int id = 0;
         for (const ButtonsTest::MenuEntry& entry : menus.mMenus.back())

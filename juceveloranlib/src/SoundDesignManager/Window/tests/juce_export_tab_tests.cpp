@@ -27,29 +27,29 @@ TEST_F(WindowTest, TheExportTabWritesIntoTheChosenFolderAndAsksBeforeImporting)
     Click(*mContent->GetTabs().getTabbedButtonBar().getTabButton(3));
     auto* tab = dynamic_cast<TabExport*>(mContent->GetTabs().getTabContentComponent(3));
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(tab->GetFolderLabel().getText(), juce::String("Export Folder: ") + mExport);
+    EXPECT_EQ(Inside(*tab).GetFolderLabel().getText(), juce::String("Export Folder: ") + mExport);
 
     const std::string folder = mExport + "/chosen";
     std::filesystem::create_directories(folder);
     choosers.mAnswers = {folder};
-    Click(tab->GetButton("Select Folder"));
-    EXPECT_EQ(tab->GetFolderLabel().getText(), juce::String("Export path: ") + folder);
+    Click(Inside(*tab).GetButton("Select Folder"));
+    EXPECT_EQ(Inside(*tab).GetFolderLabel().getText(), juce::String("Export path: ") + folder);
     EXPECT_EQ(Controller().GetExportFolder(), folder);
 
     ChoosePack(menus, "Warm Pack");
     ASSERT_TRUE(WaitForIdle());
-    Click(tab->GetButton("Export to .CSV"));
+    Click(Inside(*tab).GetButton("Export to .CSV"));
     ASSERT_TRUE(WaitForIdle());
     EXPECT_TRUE(Exists(folder + "/Warm Pack.csv"));
     EXPECT_EQ(Controller().GetStatus().mText, "Successfully exported to CSV");
 
     // Dismissing the factory menu opens no chooser; a chosen pack asks for the bundle.
-    Click(tab->GetButton("Import As Factory"));
+    Click(Inside(*tab).GetButton("Import As Factory"));
     ASSERT_TRUE(menus.IsOpen());
     EXPECT_EQ(menus.mLines, (std::vector<std::string>{"Factory[1]", "Vintage Factory[2]"}));
     menus.Answer(0);
     EXPECT_EQ(choosers.mAsked.size(), 1u);
-    Click(tab->GetButton("Import As Factory"));
+    Click(Inside(*tab).GetButton("Import As Factory"));
     menus.Answer(2);
     ASSERT_EQ(choosers.mAsked.size(), 2u);
     EXPECT_EQ(choosers.mAsked[1], "Choose an exported file...|*|open");

@@ -56,17 +56,17 @@ TEST_F(WindowTest, StatisticsCountTypesAndDesignersOfAList)
 {
     OpenWindow();
     InfoFeatured panel(Controller());
-    EXPECT_EQ(panel.GetTypeCounts().size(), kInstrumentTypesSubtypes.size());
+    EXPECT_EQ(Inside(panel).GetTypeCounts().size(), kInstrumentTypesSubtypes.size());
     panel.Add(Named("1", "Pad", "A"));
     panel.Add(Named("2", "Pad", "A"));
     panel.Add(Named("3", "Bass", "B"));
-    EXPECT_EQ(panel.GetDesignerText(), "1 B\n2 A\n");
-    EXPECT_EQ(panel.GetTypeCounts().at("Pad"), 2);
+    EXPECT_EQ(Inside(panel).GetDesignerText(), "1 B\n2 A\n");
+    EXPECT_EQ(Inside(panel).GetTypeCounts().at("Pad"), 2);
     panel.Remove(Named("3", "Bass", "B"));
-    EXPECT_EQ(panel.GetDesignerText(), "2 A\n");
+    EXPECT_EQ(Inside(panel).GetDesignerText(), "2 A\n");
     // A type stays listed at 0.
-    EXPECT_EQ(panel.GetTypeCounts().at("Bass"), 0);
-    EXPECT_TRUE(panel.GetTypeText().contains("0 Bass\n"));
+    EXPECT_EQ(Inside(panel).GetTypeCounts().at("Bass"), 0);
+    EXPECT_TRUE(Inside(panel).GetTypeText().contains("0 Bass\n"));
 }
 
 TEST_F(WindowTest, DraggingFromTheSourceCopiesOnceAndTheListsRoundTripThroughTheirFile)
@@ -83,9 +83,9 @@ TEST_F(WindowTest, DraggingFromTheSourceCopiesOnceAndTheListsRoundTripThroughThe
     ASSERT_TRUE(WaitForIdle());
     auto* tab = dynamic_cast<TabOrganize*>(mContent->GetTabs().getTabContentComponent(1));
     ASSERT_NE(tab, nullptr);
-    ComponentsTest::Pump(2000, [tab] { return tab->GetSource().getComponentForRowNumber(2) != nullptr; });
-    DraggableListBox& source = tab->GetSource();
-    FeaturedPresetList& featured = tab->GetFeatured();
+    ComponentsTest::Pump(2000, [tab] { return Inside(*tab).GetSource().getComponentForRowNumber(2) != nullptr; });
+    DraggableListBox& source = Inside(*tab).GetSource();
+    FeaturedPresetList& featured = Inside(*tab).GetFeatured();
     ASSERT_EQ(Controller().GetCollectedPresets().size(), 3u);
 
     // Each row dropped at the end of the featured list, the second one twice.
@@ -93,50 +93,50 @@ TEST_F(WindowTest, DraggingFromTheSourceCopiesOnceAndTheListsRoundTripThroughThe
         auto* item = dynamic_cast<DraggableListBoxItem*>(source.getComponentForRowNumber(row));
         ASSERT_NE(item, nullptr);
         juce::DragAndDropTarget::SourceDetails details(DraggableListBox::kDragDescription, item,
-                                                       {10, featured.GetList().getHeight() - 2});
-        featured.GetList().itemDragEnter(details);
-        featured.GetList().itemDragMove(details);
-        featured.GetList().itemDropped(details);
+                                                       {10, Inside(featured).GetList().getHeight() - 2});
+        Inside(featured).GetList().itemDragEnter(details);
+        Inside(featured).GetList().itemDragMove(details);
+        Inside(featured).GetList().itemDropped(details);
     };
     drop(2);
     drop(0);
     drop(0);
     EXPECT_EQ(Controller().GetStatus().mText, Controller().GetCollectedPresets()[0].mName + " is already in list");
     EXPECT_EQ(Controller().GetStatus().mKind, kStatusError);
-    ASSERT_EQ(featured.GetItems().size(), 2u);
-    EXPECT_EQ(featured.GetItems()[1], Controller().GetCollectedPresets()[0]);
-    EXPECT_EQ(featured.GetPanel().GetDesignerText(), "2 Lena Voss\n");
+    ASSERT_EQ(Inside(featured).GetItems().size(), 2u);
+    EXPECT_EQ(Inside(featured).GetItems()[1], Controller().GetCollectedPresets()[0]);
+    EXPECT_EQ(Inside(featured.GetPanel()).GetDesignerText(), "2 Lena Voss\n");
 
     // The featured list to a file and back into the candidate list.
     const std::string file = mExport + "/Featured Spring.xml";
     choosers.mAnswers = {file};
-    Click(featured.GetExportButton());
+    Click(Inside(featured).GetExportButton());
     const std::string xml = Bytes(file);
     EXPECT_NE(xml.find("path=\"/Corvane DORER/Factory/Warm Pack/"), std::string::npos) << xml;
-    FeaturedPresetList& candidate = tab->GetCandidate();
+    FeaturedPresetList& candidate = Inside(*tab).GetCandidate();
     choosers.mAnswers = {file};
-    Click(candidate.GetImportButton());
-    EXPECT_EQ(Names(candidate.GetItems()), Names(featured.GetItems()));
-    EXPECT_EQ(candidate.GetNameEditor().getText(), "Featured Spring");
-    EXPECT_EQ(candidate.GetPanel().GetTypeCounts().at("Pad"), 2);
+    Click(Inside(candidate).GetImportButton());
+    EXPECT_EQ(Names(Inside(candidate).GetItems()), Names(Inside(featured).GetItems()));
+    EXPECT_EQ(Inside(candidate).GetNameEditor().getText(), "Featured Spring");
+    EXPECT_EQ(Inside(candidate.GetPanel()).GetTypeCounts().at("Pad"), 2);
 
     // A file that is no list leaves the list as it was.
     const std::string broken = mExport + "/broken.xml";
     std::ofstream(broken) << "<rootnode><item path=";
     choosers.mAnswers = {broken};
-    Click(candidate.GetImportButton());
-    EXPECT_EQ(Names(candidate.GetItems()), Names(featured.GetItems()));
-    EXPECT_EQ(candidate.GetNameEditor().getText(), "Featured Spring");
+    Click(Inside(candidate).GetImportButton());
+    EXPECT_EQ(Names(Inside(candidate).GetItems()), Names(Inside(featured).GetItems()));
+    EXPECT_EQ(Inside(candidate).GetNameEditor().getText(), "Featured Spring");
     EXPECT_EQ(Controller().GetStatus().mKind, kStatusError);
 
     // Removing a row of the source lowers the featured counts.
     ComponentsTest::Pump(2000, [&] { return source.getComponentForRowNumber(0) != nullptr; });
     auto* first = dynamic_cast<DraggableListBoxItem*>(source.getComponentForRowNumber(0));
     ASSERT_NE(first, nullptr);
-    Click(first->GetRemoveButton());
+    Click(Inside(*first).GetRemoveButton());
     ComponentsTest::Pump(2000, [&] { return Controller().GetCollectedPresets().size() == 2u; });
     EXPECT_EQ(Controller().GetCollectedPresets().size(), 2u);
-    EXPECT_EQ(featured.GetPanel().GetDesignerText(), "1 Lena Voss\n");
+    EXPECT_EQ(Inside(featured.GetPanel()).GetDesignerText(), "1 Lena Voss\n");
     EXPECT_EQ(Controller().GetStatus().mText.rfind("Removed ", 0), 0u);
 }
 
@@ -153,19 +153,19 @@ TEST_F(WindowTest, AnImportedListNamesItselfAfterItsFileAndSkipsElementsWithoutP
                            "<item path=\"/Corvane DORER/Factory/Warm Pack/Gone\"/>"
                            "<item path=\"/Corvane DORER/Factory/Warm Pack/Soft Pad\"/></rootnode>";
     ASSERT_TRUE(list.ImportList(file));
-    EXPECT_EQ(Names(list.GetItems()), (std::vector<std::string>{"Soft Pad", "Preset Not Found"}));
+    EXPECT_EQ(Names(Inside(list).GetItems()), (std::vector<std::string>{"Soft Pad", "Preset Not Found"}));
     // Listed once, counted each time.
-    EXPECT_EQ(list.GetPanel().GetDesignerCounts().at("Lena Voss"), 2);
+    EXPECT_EQ(Inside(list.GetPanel()).GetDesignerCounts().at("Lena Voss"), 2);
     EXPECT_TRUE(list.ExportList(mExport + "/empty.xml"));
     FeaturedPresetList empty(Controller(), "Empty");
     ASSERT_TRUE(empty.ExportList(mExport + "/empty.xml"));
     EXPECT_EQ(Bytes(mExport + "/empty.xml").find("<item"), std::string::npos);
     // An empty list read over a full one leaves no count of the presets gone.
     ASSERT_TRUE(list.ImportList(mExport + "/empty.xml"));
-    EXPECT_TRUE(list.GetItems().empty());
-    EXPECT_EQ(list.GetPanel().GetDesignerText(), "");
+    EXPECT_TRUE(Inside(list).GetItems().empty());
+    EXPECT_EQ(Inside(list.GetPanel()).GetDesignerText(), "");
     const InfoFeatured fresh(Controller());
-    EXPECT_EQ(list.GetPanel().GetTypeText(), fresh.GetTypeText());
+    EXPECT_EQ(Inside(list.GetPanel()).GetTypeText(), Inside(fresh).GetTypeText());
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
 
@@ -182,8 +182,8 @@ TEST_F(WindowTest, RowsAreDraggedWithTheMouseOntoAndWithinTheLists)
     ASSERT_TRUE(WaitForIdle());
     auto* tab = dynamic_cast<TabOrganize*>(mContent->GetTabs().getTabContentComponent(1));
     ASSERT_NE(tab, nullptr);
-    DraggableListBox& source = tab->GetSource();
-    DraggableListBox& featured = tab->GetFeatured().GetList();
+    DraggableListBox& source = Inside(*tab).GetSource();
+    DraggableListBox& featured = Inside(Inside(*tab).GetFeatured()).GetList();
     ComponentsTest::Pump(2000, [&] { return source.getComponentForRowNumber(1) != nullptr; });
 
     // One press, moves in small steps and a release, as a hand does.
@@ -202,17 +202,17 @@ TEST_F(WindowTest, RowsAreDraggedWithTheMouseOntoAndWithinTheLists)
         return *list.getComponentForRowNumber(index);
     };
     drag(row(source, 0), featured, {20, 10});
-    ComponentsTest::Pump(2000, [&] { return tab->GetFeatured().GetItems().size() == 1u; });
+    ComponentsTest::Pump(2000, [&] { return Inside(Inside(*tab).GetFeatured()).GetItems().size() == 1u; });
     drag(row(source, 1), featured, {20, 60});
-    ComponentsTest::Pump(2000, [&] { return tab->GetFeatured().GetItems().size() == 2u; });
-    ASSERT_EQ(tab->GetFeatured().GetItems().size(), 2u);
-    const std::vector<std::string> copied = Names(tab->GetFeatured().GetItems());
+    ComponentsTest::Pump(2000, [&] { return Inside(Inside(*tab).GetFeatured()).GetItems().size() == 2u; });
+    ASSERT_EQ(Inside(Inside(*tab).GetFeatured()).GetItems().size(), 2u);
+    const std::vector<std::string> copied = Names(Inside(Inside(*tab).GetFeatured()).GetItems());
     EXPECT_EQ(copied, Names(Controller().GetCollectedPresets()));
 
     // The first featured row dragged below the last one.
     ComponentsTest::Pump(2000, [&] { return featured.getComponentForRowNumber(1) != nullptr; });
     drag(row(featured, 0), featured, {20, 2 * featured.getRowHeight() + 10});
-    EXPECT_EQ(Names(tab->GetFeatured().GetItems()), (std::vector<std::string>{copied[1], copied[0]}));
+    EXPECT_EQ(Names(Inside(Inside(*tab).GetFeatured()).GetItems()), (std::vector<std::string>{copied[1], copied[0]}));
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
 
@@ -224,14 +224,14 @@ TEST_F(WindowTest, InfosShowsTheStatisticsBelowTheListAndHidesThemAgain)
     Click(*mContent->GetTabs().getTabbedButtonBar().getTabButton(1));
     auto* tab = dynamic_cast<TabOrganize*>(mContent->GetTabs().getTabContentComponent(1));
     ASSERT_NE(tab, nullptr);
-    FeaturedPresetList& featured = tab->GetFeatured();
-    const int listHeight = featured.GetList().getHeight();
-    Click(featured.GetInfosButton());
+    FeaturedPresetList& featured = Inside(*tab).GetFeatured();
+    const int listHeight = Inside(featured).GetList().getHeight();
+    Click(Inside(featured).GetInfosButton());
     EXPECT_TRUE(featured.GetPanel().isVisible());
-    EXPECT_EQ(featured.GetList().getHeight() + featured.GetPanel().getHeight(), listHeight);
+    EXPECT_EQ(Inside(featured).GetList().getHeight() + featured.GetPanel().getHeight(), listHeight);
     EXPECT_GT(featured.GetPanel().getHeight(), 0);
-    Click(featured.GetInfosButton());
+    Click(Inside(featured).GetInfosButton());
     EXPECT_FALSE(featured.GetPanel().isVisible());
-    EXPECT_EQ(featured.GetList().getHeight(), listHeight);
+    EXPECT_EQ(Inside(featured).GetList().getHeight(), listHeight);
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing

@@ -29,19 +29,19 @@ TEST_F(WindowTest, AMessageFlashesFadesAndAFinishedTaskIsToldOnTheMessageThread)
     OpenWindow();
     BottomInfoBar& bar = mContent->GetStatusBar();
     EXPECT_EQ(bar.GetText(), "Please select a Pack and press Validate");
-    EXPECT_EQ(bar.GetMessageColour(), juce::Colour(0xFF000000u));
+    EXPECT_EQ(Inside(bar).GetMessageColour(), juce::Colour(0xFF000000u));
     EXPECT_FALSE(bar.isTimerRunning());
 
     // A message set without a notification waits for the next one.
     Controller().SetStatus("Added Soft Pad", kStatusSuccess);
     EXPECT_EQ(bar.GetText(), "Please select a Pack and press Validate");
     Controller().NotifyStatusChanged();
-    EXPECT_TRUE(bar.GetCancelButton().isVisible());
+    EXPECT_TRUE(Inside(bar).GetCancelButton().isVisible());
     ComponentsTest::Pump(5000, [&bar] { return !bar.isTimerRunning(); });
     EXPECT_EQ(bar.GetText(), "Added Soft Pad");
-    EXPECT_EQ(bar.GetMessageColour(), juce::Colour(0xFF008000u));
-    EXPECT_EQ(bar.GetFade(), 1.0f);
-    EXPECT_FALSE(bar.GetCancelButton().isVisible());
+    EXPECT_EQ(Inside(bar).GetMessageColour(), juce::Colour(0xFF008000u));
+    EXPECT_EQ(Inside(bar).GetFade(), 1.0f);
+    EXPECT_FALSE(Inside(bar).GetCancelButton().isVisible());
 
     // A task that waits to be cancelled: CANCEL is the user's way out.
     RecordingObserver observer;
@@ -55,9 +55,9 @@ TEST_F(WindowTest, AMessageFlashesFadesAndAFinishedTaskIsToldOnTheMessageThread)
             sawCancel = true;
         },
         true));
-    ComponentsTest::Pump(2000, [&bar] { return bar.GetCancelButton().isShowing(); });
-    EXPECT_EQ(bar.GetCancelButton().getBounds(), juce::Rectangle<int>(750, 0, 250, bar.getHeight()));
-    Click(bar.GetCancelButton());
+    ComponentsTest::Pump(2000, [&bar] { return Inside(bar).GetCancelButton().isShowing(); });
+    EXPECT_EQ(Inside(bar).GetCancelButton().getBounds(), juce::Rectangle<int>(750, 0, 250, bar.getHeight()));
+    Click(Inside(bar).GetCancelButton());
     ComponentsTest::Pump(5000, [&] { return controller.IsIdle(); });
     EXPECT_TRUE(sawCancel);
     EXPECT_EQ(observer.mCalls, std::vector<std::string>{"model:0"});
@@ -83,10 +83,10 @@ TEST_F(WindowTest, HelpKeepsTheMessageAsideAndBringsItBack)
     bar.SetMessage(kStatusError, "Wrong value");
     bar.ShowHelp("[HELP] text");
     EXPECT_EQ(bar.GetText(), "[HELP] text");
-    EXPECT_EQ(bar.GetMessageColour(), juce::Colour(0xFFDAA520u));
+    EXPECT_EQ(Inside(bar).GetMessageColour(), juce::Colour(0xFFDAA520u));
     bar.HideHelp();
     EXPECT_EQ(bar.GetText(), "Wrong value");
-    EXPECT_EQ(bar.GetMessageColour(), juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(Inside(bar).GetMessageColour(), juce::Colour(0xFFFF0000u));
     // A kind without a colour changes nothing.
     bar.SetMessage(9, "ignored");
     EXPECT_EQ(bar.GetText(), "Wrong value");

@@ -19,7 +19,7 @@ protected:
     // Picks an operator as the user does, through the combo box's menu.
     void ChooseOperator(ButtonsTest::MenuRecorder& menus, const std::string& text)
     {
-        Click(mUtils->GetOperatorCombo());
+        Click(Inside(*mUtils).GetOperatorCombo());
         ASSERT_TRUE(menus.IsOpen());
         for (const ButtonsTest::MenuEntry& entry : menus.mMenus.back())
             if (entry.mText == text)
@@ -64,14 +64,14 @@ TEST_F(UtilitiesTest, TheOperatorSwitchesBetweenGetAndSet)
 {
     ButtonsTest::MenuRecorder menus;
     OpenUtilities();
-    juce::TextEditor& value = mUtils->GetValueEditor();
-    EXPECT_EQ(mUtils->GetGetButton().getButtonText(), "GET");
+    juce::TextEditor& value = Inside(*mUtils).GetValueEditor();
+    EXPECT_EQ(Inside(*mUtils).GetGetButton().getButtonText(), "GET");
     ChooseOperator(menus, "New");
-    EXPECT_EQ(mUtils->GetGetButton().getButtonText(), "SET");
+    EXPECT_EQ(Inside(*mUtils).GetGetButton().getButtonText(), "SET");
     Type(value, "abc");
     EXPECT_EQ(value.getText(), "abc");
     ChooseOperator(menus, "<");
-    EXPECT_EQ(mUtils->GetGetButton().getButtonText(), "GET");
+    EXPECT_EQ(Inside(*mUtils).GetGetButton().getButtonText(), "GET");
     value.clear();
     Type(value, "a0.5b");
     EXPECT_EQ(value.getText(), "0.5");
@@ -80,7 +80,7 @@ TEST_F(UtilitiesTest, TheOperatorSwitchesBetweenGetAndSet)
 TEST_F(UtilitiesTest, GetWithoutANumberIsAWrongValueAndStartsNothing)
 {
     OpenUtilities();
-    Click(mUtils->GetGetButton());
+    Click(Inside(*mUtils).GetGetButton());
     EXPECT_EQ(Controller().GetStatus().mText, "Wrong value");
     EXPECT_EQ(Controller().GetStatus().mKind, kStatusError);
     EXPECT_TRUE(Controller().IsIdle());
@@ -93,15 +93,16 @@ TEST_F(UtilitiesTest, CheckTellsWhetherThePresetsShareOneInstrumentAndFillsThePa
     Write(MakeValidPreset("Deep Pad", "Warm Pack"));
     OpenUtilities();
     // Without a passed check the field offers only the hint, once per click.
-    TypeaheadEditor& field = mUtils->GetParameterField();
+    TypeaheadEditor& field = Inside(*mUtils).GetParameterField();
     Click(field.GetEditor());
     Click(field.GetEditor());
-    EXPECT_EQ(field.GetCandidates(), (std::vector<std::string>{TypeaheadEditor::kHint, TypeaheadEditor::kHint}));
+    EXPECT_EQ(Inside(field).GetCandidates(),
+              (std::vector<std::string>{TypeaheadEditor::kHint, TypeaheadEditor::kHint}));
     EXPECT_EQ(Controller().GetStatus().mText, TypeaheadEditor::kHint);
 
     ChoosePack(menus, "Warm Pack");
     ASSERT_TRUE(WaitForIdle());
-    Click(mUtils->GetCheckButton());
+    Click(Inside(*mUtils).GetCheckButton());
     EXPECT_EQ(Controller().GetStatus().mText, "All presets shared the same instrument");
     ASSERT_TRUE(Controller().IsSameInstrument());
 
@@ -117,26 +118,27 @@ TEST_F(UtilitiesTest, CheckTellsWhetherThePresetsShareOneInstrumentAndFillsThePa
     mManager.mListedParts.clear();
     Click(field.GetEditor());
     EXPECT_EQ(mManager.mListedParts, std::vector<std::uint32_t>{1u});
-    EXPECT_EQ(field.GetCandidates(), names);
-    ASSERT_NE(field.GetPopup(), nullptr);
-    EXPECT_EQ(field.GetPopup()->getHeight(), field.GetPopup()->GetList().getRowHeight() * TypeaheadEditor::kMaxRows);
+    EXPECT_EQ(Inside(field).GetCandidates(), names);
+    ASSERT_NE(Inside(field).GetPopup(), nullptr);
+    EXPECT_EQ(Inside(field).GetPopup()->getHeight(),
+              Inside(field).GetPopup()->GetList().getRowHeight() * TypeaheadEditor::kMaxRows);
     Type(field.GetEditor(), "cut");
-    ComponentsTest::Pump(2000, [&field] { return field.GetSuggestions().size() == 1u; });
-    EXPECT_EQ(field.GetSuggestions(), std::vector<std::string>{"Filter Cutoff"});
+    ComponentsTest::Pump(2000, [&field] { return Inside(field).GetSuggestions().size() == 1u; });
+    EXPECT_EQ(Inside(field).GetSuggestions(), std::vector<std::string>{"Filter Cutoff"});
 
     // Down moves into the list; a letter there types into the field again.
     ASSERT_TRUE(Key(juce::KeyPress(juce::KeyPress::downKey)));
-    ASSERT_NE(field.GetPopup(), nullptr);
-    EXPECT_TRUE(field.GetPopup()->GetList().hasKeyboardFocus(true));
-    EXPECT_EQ(field.GetPopup()->GetList().getSelectedRow(), 0);
+    ASSERT_NE(Inside(field).GetPopup(), nullptr);
+    EXPECT_TRUE(Inside(field).GetPopup()->GetList().hasKeyboardFocus(true));
+    EXPECT_EQ(Inside(field).GetPopup()->GetList().getSelectedRow(), 0);
     Key(juce::KeyPress('o', {}, 'o'));
     EXPECT_TRUE(field.GetEditor().hasKeyboardFocus(true));
-    ComponentsTest::Pump(2000, [&field] { return field.GetSuggestions().size() == 1u; });
+    ComponentsTest::Pump(2000, [&field] { return Inside(field).GetSuggestions().size() == 1u; });
     EXPECT_EQ(field.GetEditor().getText(), "cuto");
     // Return in the list takes the name.
     ASSERT_TRUE(Key(juce::KeyPress(juce::KeyPress::downKey)));
     Key(juce::KeyPress(juce::KeyPress::returnKey));
-    ComponentsTest::Pump(2000, [&field] { return field.GetPopup() == nullptr; });
+    ComponentsTest::Pump(2000, [&field] { return Inside(field).GetPopup() == nullptr; });
     EXPECT_EQ(field.GetEditor().getText(), "Filter Cutoff");
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
@@ -154,8 +156,8 @@ TEST_F(UtilitiesTest, BulkEditsRunAsTasksWithTheValuesOfTheClick)
     ASSERT_TRUE(WaitForIdle());
 
     // A prefix added to every name; the files follow the names.
-    Type(mUtils->GetAffixEditor(), "New ");
-    Click(mUtils->GetAffixButton());
+    Type(Inside(*mUtils).GetAffixEditor(), "New ");
+    Click(Inside(*mUtils).GetAffixButton());
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(Controller().GetStatus().mText, "Affix Changed");
     EXPECT_FALSE(Exists(softPath));
@@ -163,15 +165,15 @@ TEST_F(UtilitiesTest, BulkEditsRunAsTasksWithTheValuesOfTheClick)
     EXPECT_TRUE(Exists(PresetPath(soft))) << PresetPath(soft);
 
     // Removed again, wherever it stands.
-    Click(mUtils->GetAddCombo());
+    Click(Inside(*mUtils).GetAddCombo());
     ASSERT_TRUE(menus.IsOpen());
     menus.Answer(2);
-    Click(mUtils->GetAffixButton());
+    Click(Inside(*mUtils).GetAffixButton());
     ASSERT_TRUE(WaitForIdle());
     EXPECT_TRUE(Exists(softPath));
 
     // A conversion without its name tells so.
-    Click(mUtils->GetToVariationButton());
+    Click(Inside(*mUtils).GetToVariationButton());
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(Controller().GetStatus().mText, "Variation is empty.");
     EXPECT_EQ(Controller().GetStatus().mKind, kStatusError);

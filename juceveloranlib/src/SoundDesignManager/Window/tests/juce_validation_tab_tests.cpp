@@ -17,14 +17,14 @@ namespace
 GroupPresetToValidate* FindGroup(PresetValidatorContainer& container, std::int32_t code)
 {
     for (const auto& group : container.GetGroups())
-        if (group->GetCode() == code)
+        if (Inside(*group).GetCode() == code)
             return group.get();
     return nullptr;
 }
 
 LinePresetToValidate* LineOf(GroupPresetToValidate& group, int row)
 {
-    return dynamic_cast<LinePresetToValidate*>(group.GetList().getComponentForRowNumber(row));
+    return dynamic_cast<LinePresetToValidate*>(Inside(group).GetList().getComponentForRowNumber(row));
 }
 
 std::vector<juce::String> TabNames(ContentWindow& content)
@@ -53,28 +53,28 @@ TEST_F(WindowTest, ChoosingAPackValidatesItAndAFixRewritesThePreset)
     // The selection was collected after the validation, in the same task.
     EXPECT_EQ(Controller().GetCollectedPresets().size(), 2u);
 
-    GroupPresetToValidate* underscore = FindGroup(Validator().GetErrors(), 4);
-    GroupPresetToValidate* capital = FindGroup(Validator().GetWarnings(), 0);
+    GroupPresetToValidate* underscore = FindGroup(Inside(Validator()).GetErrors(), 4);
+    GroupPresetToValidate* capital = FindGroup(Inside(Validator()).GetWarnings(), 0);
     ASSERT_NE(underscore, nullptr);
     ASSERT_NE(capital, nullptr);
-    EXPECT_EQ(capital->GetHeaderText(), "Comment shoud start with a capital letter  (1) ");
-    EXPECT_TRUE(Validator().GetErrorsFrame().isVisible());
-    EXPECT_TRUE(Validator().GetWarningsFrame().isVisible());
+    EXPECT_EQ(Inside(*capital).GetHeaderText(), "Comment shoud start with a capital letter  (1) ");
+    EXPECT_TRUE(Inside(Validator()).GetErrorsFrame().isVisible());
+    EXPECT_TRUE(Inside(Validator()).GetWarningsFrame().isVisible());
 
     // The golden picture shows both lists once the status has faded.
-    ComponentsTest::Pump(5000, [this] { return mContent->GetStatusBar().GetFade() >= 1.0f; });
+    ComponentsTest::Pump(5000, [this] { return Inside(mContent->GetStatusBar()).GetFade() >= 1.0f; });
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(*mContent), "sounddesign_window"));
 
     LinePresetToValidate* line = LineOf(*capital, 0);
     ASSERT_NE(line, nullptr);
-    ASSERT_TRUE(line->GetFixButton().isShowing());
-    Click(line->GetFixButton());
+    ASSERT_TRUE(Inside(*line).GetFixButton().isShowing());
+    Click(Inside(*line).GetFixButton());
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(Read(lowerPath).mId.mComment, "A warm and wide pad for slow pieces.");
     EXPECT_EQ(Controller().GetStatus().mText, "Fixed Soft Pad");
-    EXPECT_EQ(FindGroup(Validator().GetWarnings(), 0), nullptr);
+    EXPECT_EQ(FindGroup(Inside(Validator()).GetWarnings(), 0), nullptr);
     // The other list is untouched.
-    ASSERT_NE(FindGroup(Validator().GetErrors(), 4), nullptr);
+    ASSERT_NE(FindGroup(Inside(Validator()).GetErrors(), 4), nullptr);
     EXPECT_TRUE(Exists(underscorePath));
 }
 
@@ -87,16 +87,16 @@ TEST_F(WindowTest, FixAllRepairsTheGroupSavesNewFilesAndCountsTheGroup)
     OpenWindow();
     ChoosePack(menus, "Warm Pack");
     ASSERT_TRUE(WaitForIdle());
-    GroupPresetToValidate* group = FindGroup(Validator().GetErrors(), 4);
+    GroupPresetToValidate* group = FindGroup(Inside(Validator()).GetErrors(), 4);
     ASSERT_NE(group, nullptr);
-    ASSERT_TRUE(group->GetFixAllButton().isShowing());
-    EXPECT_TRUE(group->GetHelpText().empty());
+    ASSERT_TRUE(Inside(*group).GetFixAllButton().isShowing());
+    EXPECT_TRUE(Inside(*group).GetHelpText().empty());
 
-    Click(group->GetFixAllButton());
+    Click(Inside(*group).GetFixAllButton());
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(Controller().GetStatus().mText, "Fixed 2 Presets");
     EXPECT_EQ(Controller().GetStatus().mKind, kStatusSuccess);
-    EXPECT_EQ(FindGroup(Validator().GetErrors(), 4), nullptr);
+    EXPECT_EQ(FindGroup(Inside(Validator()).GetErrors(), 4), nullptr);
     // The renamed presets are in their new files; the old files went only once those were written.
     EXPECT_FALSE(Exists(first));
     EXPECT_FALSE(Exists(second));
@@ -115,16 +115,16 @@ TEST_F(WindowTest, HelpOfARepairShowsWhileTheMouseIsOverFixAll)
     OpenWindow();
     ChoosePack(menus, "Warm Pack");
     ASSERT_TRUE(WaitForIdle());
-    GroupPresetToValidate* group = FindGroup(Validator().GetErrors(), 11);
+    GroupPresetToValidate* group = FindGroup(Inside(Validator()).GetErrors(), 11);
     if (group == nullptr)
-        group = FindGroup(Validator().GetWarnings(), 11);
+        group = FindGroup(Inside(Validator()).GetWarnings(), 11);
     ASSERT_NE(group, nullptr);
     BottomInfoBar& bar = mContent->GetStatusBar();
     const juce::String before = bar.GetText();
-    MoveTo(group->GetFixAllButton());
+    MoveTo(Inside(*group).GetFixAllButton());
     EXPECT_TRUE(bar.IsHelpShown());
     EXPECT_EQ(bar.GetText(), "[HELP] Force the type according to the subtype.");
-    EXPECT_EQ(bar.GetMessageColour(), juce::Colour(0xFFDAA520u));
+    EXPECT_EQ(Inside(bar).GetMessageColour(), juce::Colour(0xFFDAA520u));
     MoveTo(mContent->GetToolbar());
     EXPECT_FALSE(bar.IsHelpShown());
     EXPECT_EQ(bar.GetText(), before);
@@ -138,13 +138,13 @@ TEST_F(WindowTest, OutsideSoundDesignModeNothingIsRepairable)
     OpenWindow();
     ChoosePack(menus, "Warm Pack");
     ASSERT_TRUE(WaitForIdle());
-    GroupPresetToValidate* group = FindGroup(Validator().GetErrors(), 4);
+    GroupPresetToValidate* group = FindGroup(Inside(Validator()).GetErrors(), 4);
     ASSERT_NE(group, nullptr);
-    EXPECT_FALSE(group->IsRepairable());
-    EXPECT_FALSE(group->GetFixAllButton().isVisible());
+    EXPECT_FALSE(Inside(*group).IsRepairable());
+    EXPECT_FALSE(Inside(*group).GetFixAllButton().isVisible());
     LinePresetToValidate* line = LineOf(*group, 0);
     ASSERT_NE(line, nullptr);
-    EXPECT_FALSE(line->GetFixButton().isVisible());
+    EXPECT_FALSE(Inside(*line).GetFixButton().isVisible());
 }
 
 TEST_F(WindowTest, SelectingALineClearsTheOtherGroupsAndADoubleClickOpensItsPreset)
@@ -157,21 +157,21 @@ TEST_F(WindowTest, SelectingALineClearsTheOtherGroupsAndADoubleClickOpensItsPres
     OpenWindow();
     ChoosePack(menus, "Warm Pack");
     ASSERT_TRUE(WaitForIdle());
-    GroupPresetToValidate* errors = FindGroup(Validator().GetErrors(), 4);
-    GroupPresetToValidate* warnings = FindGroup(Validator().GetWarnings(), 0);
+    GroupPresetToValidate* errors = FindGroup(Inside(Validator()).GetErrors(), 4);
+    GroupPresetToValidate* warnings = FindGroup(Inside(Validator()).GetWarnings(), 0);
     ASSERT_NE(errors, nullptr);
     ASSERT_NE(warnings, nullptr);
-    Click(LineOf(*errors, 0)->GetLabel());
-    EXPECT_EQ(errors->GetList().getNumSelectedRows(), 1);
-    Click(LineOf(*warnings, 0)->GetLabel());
-    EXPECT_EQ(warnings->GetList().getNumSelectedRows(), 1);
-    EXPECT_EQ(errors->GetList().getNumSelectedRows(), 0);
-    EXPECT_EQ(LineOf(*warnings, 0)->GetLabel().findColour(juce::Label::textColourId), juce::Colours::black);
+    Click(Inside(*LineOf(*errors, 0)).GetLabel());
+    EXPECT_EQ(Inside(*errors).GetList().getNumSelectedRows(), 1);
+    Click(Inside(*LineOf(*warnings, 0)).GetLabel());
+    EXPECT_EQ(Inside(*warnings).GetList().getNumSelectedRows(), 1);
+    EXPECT_EQ(Inside(*errors).GetList().getNumSelectedRows(), 0);
+    EXPECT_EQ(Inside(*LineOf(*warnings, 0)).GetLabel().findColour(juce::Label::textColourId), juce::Colours::black);
 
     // Without a browser a double click tells so and the window stays.
     mManager.SetPresetBrowserController(nullptr);
     mBrowser = nullptr;
-    DoubleClick(LineOf(*errors, 0)->GetLabel());
+    DoubleClick(Inside(*LineOf(*errors, 0)).GetLabel());
     EXPECT_EQ(Controller().GetStatus().mText, kNoBrowserText);
     EXPECT_EQ(Controller().GetStatus().mKind, kStatusError);
 }
@@ -188,7 +188,7 @@ TEST_F(WindowTest, ExportWritesTheResultsAsCsv)
     ASSERT_TRUE(WaitForIdle());
     const std::string target = mExport + "/results.csv";
     choosers.mAnswers = {target};
-    Click(Validator().GetExportButton());
+    Click(Inside(Validator()).GetExportButton());
     EXPECT_EQ(choosers.mAsked, std::vector<std::string>{"Export validation results|*.csv|save"});
     const std::string written = Bytes(target);
     EXPECT_EQ(written.rfind("Validation of bank Warm Pack on ", 0), 0u) << written;
@@ -199,7 +199,7 @@ TEST_F(WindowTest, ExportWritesTheResultsAsCsv)
               std::string::npos)
         << written;
     // A cancelled chooser writes nothing.
-    Click(Validator().GetExportButton());
+    Click(Inside(Validator()).GetExportButton());
     EXPECT_EQ(choosers.mAsked.size(), 2u);
 }
 
@@ -215,7 +215,7 @@ TEST_F(WindowTest, ValidatorModeHasOnlyTheValidationTabAndTheButtonFollowsTheTab
     juce::TextButton& button = mContent->GetToolbar().GetButton();
     EXPECT_EQ(button.getButtonText(), "Validate/Refresh");
     mContent->GetTabs().setCurrentTabIndex(2);
-    EXPECT_EQ(mContent->GetController().GetCurrentTab(), kTabUtilities);
+    EXPECT_EQ(Inside(*mContent).GetController().GetCurrentTab(), kTabUtilities);
     EXPECT_FALSE(button.isVisible());
     mContent->GetTabs().setCurrentTabIndex(0);
     EXPECT_TRUE(button.isVisible());
@@ -262,15 +262,15 @@ TEST_F(WindowTest, ARebuildAttemptClearsThePartNameAndRepaintsTheTabsOnlyForABui
         ++slot;
         window.mSlotEdited(slot);
         window.SetPartName("Part " + std::to_string(slot));
-        EXPECT_TRUE(window.GetContent().GetPartNameDisplay().isVisible());
+        EXPECT_TRUE(Inside(window).GetContent().GetPartNameDisplay().isVisible());
         if (c.mRecorded)
             window.SetSlotBuilt(slot, *c.mRecorded);
         EXPECT_EQ(window.RefreshAfterRebuild(slot, c.mFailed), c.mRepainted) << slot;
-        EXPECT_EQ(window.GetEditedSlot(), slot);
-        EXPECT_EQ(window.GetPartName(), "") << slot;
-        EXPECT_FALSE(window.GetContent().GetPartNameDisplay().isVisible()) << slot;
+        EXPECT_EQ(Inside(window).GetEditedSlot(), slot);
+        EXPECT_EQ(Inside(window).GetPartName(), "") << slot;
+        EXPECT_FALSE(Inside(window).GetContent().GetPartNameDisplay().isVisible()) << slot;
     }
-    EXPECT_EQ(window.GetBuildRecord(), (std::map<std::int32_t, bool>{{2, true}, {3, true}, {4, false}}));
+    EXPECT_EQ(Inside(window).GetBuildRecord(), (std::map<std::int32_t, bool>{{2, true}, {3, true}, {4, false}}));
 }
 
 TEST(ValidationGroupTest, GroupHeightsFollowTheTab)
@@ -335,15 +335,15 @@ TEST_F(WindowTest, AFixWhoseSaveFailsLeavesTheFileAndTheFinding)
     OpenWindow();
     ChoosePack(menus, "Warm Pack");
     ASSERT_TRUE(WaitForIdle());
-    GroupPresetToValidate* group = FindGroup(Validator().GetWarnings(), 0);
+    GroupPresetToValidate* group = FindGroup(Inside(Validator()).GetWarnings(), 0);
     ASSERT_NE(group, nullptr);
     SetPresetWriteFaultHookForTesting([](PresetWriteStage stage) { return stage == PresetWriteStage::Rename; });
-    Click(LineOf(*group, 0)->GetFixButton());
+    Click(Inside(*LineOf(*group, 0)).GetFixButton());
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(Controller().GetStatus().mText, "Error when trying to fix Soft Pad");
     EXPECT_EQ(Controller().GetStatus().mKind, kStatusError);
     EXPECT_EQ(Bytes(path), before);
-    EXPECT_NE(FindGroup(Validator().GetWarnings(), 0), nullptr);
+    EXPECT_NE(FindGroup(Inside(Validator()).GetWarnings(), 0), nullptr);
 }
 
 TEST_F(WindowTest, AGroupFoldsToItsHeaderAndOpensAgain)
@@ -354,15 +354,15 @@ TEST_F(WindowTest, AGroupFoldsToItsHeaderAndOpensAgain)
     OpenWindow(1000, 640);
     ChoosePack(menus, "Warm Pack");
     ASSERT_TRUE(WaitForIdle());
-    GroupPresetToValidate* group = FindGroup(Validator().GetErrors(), 4);
+    GroupPresetToValidate* group = FindGroup(Inside(Validator()).GetErrors(), 4);
     ASSERT_NE(group, nullptr);
     const int open = group->getHeight();
     EXPECT_EQ(open, 2 * GroupPresetToValidate::kRowHeight + 25);
-    Click(group->GetToggle());
+    Click(Inside(*group).GetToggle());
     EXPECT_EQ(group->getHeight(), GroupPresetToValidate::kHeaderHeight);
-    EXPECT_FALSE(group->GetList().isVisible());
-    Click(group->GetToggle());
-    EXPECT_TRUE(group->GetList().isVisible());
+    EXPECT_FALSE(Inside(*group).GetList().isVisible());
+    Click(Inside(*group).GetToggle());
+    EXPECT_TRUE(Inside(*group).GetList().isVisible());
     // Two rows do not fit below the header in less than the height it had: it takes that again.
     EXPECT_EQ(group->getHeight(), open);
 }
@@ -378,7 +378,7 @@ TEST_F(WindowTest, RepairsAndExportsWaitWhileATaskRuns)
     OpenWindow();
     ChoosePack(menus, "Warm Pack");
     ASSERT_TRUE(WaitForIdle());
-    GroupPresetToValidate* group = FindGroup(Validator().GetErrors(), 4);
+    GroupPresetToValidate* group = FindGroup(Inside(Validator()).GetErrors(), 4);
     ASSERT_NE(group, nullptr);
     std::atomic<bool> release{false};
     ASSERT_TRUE(Controller().RunTask(
@@ -387,12 +387,12 @@ TEST_F(WindowTest, RepairsAndExportsWaitWhileATaskRuns)
                 std::this_thread::yield();
         },
         true));
-    Click(group->GetFixAllButton());
+    Click(Inside(*group).GetFixAllButton());
     EXPECT_EQ(Controller().GetStatus().mText, kTaskRunningText);
-    Click(LineOf(*group, 0)->GetFixButton());
+    Click(Inside(*LineOf(*group, 0)).GetFixButton());
     EXPECT_EQ(Controller().GetStatus().mText, kTaskRunningText);
     choosers.mAnswers = {mExport + "/busy.csv"};
-    Click(Validator().GetExportButton());
+    Click(Inside(Validator()).GetExportButton());
     EXPECT_FALSE(Exists(mExport + "/busy.csv"));
     release = true;
     ASSERT_TRUE(WaitForIdle());

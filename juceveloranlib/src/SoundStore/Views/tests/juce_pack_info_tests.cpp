@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/FilterPanelsTestSupport.h"
 #include "juceveloranlib/src/SoundStore/Views/PackInfoViewer.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
+#include "juceveloranlib/src/SoundStore/Views/tests/Inside.h"
 #include "juceveloranlib/src/SoundStore/Views/tests/StoreViewsTestSupport.h"
 #include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -27,6 +28,7 @@ using namespace Veloran::JuceVeloranLib::Testing;
 namespace JVLib = Veloran::JuceVeloranLib;
 using StoreViewsTest::PageXml;
 using StoreViewsTest::StorePresetManager;
+using Veloran::Inside;
 
 class PackPage : public StoreTest
 {
@@ -231,8 +233,8 @@ TEST_F(PackPage, ThePageKeepsTheStoreFontsAndColoursOfTheGui)
                                                      {"STORE_FONT", "Inter-Regular.ttf"}};
     const JVLib::PackInfoViewer::StoreColours colours = {{"STORE_BRIGHT_TEXT_COLOR", 0xFFFFFFFFu},
                                                          {"STORE_TEXT_COLOR", 0xFFB0B4BAu}};
-    EXPECT_EQ(Page().GetStoreFonts(), fonts);
-    EXPECT_EQ(Page().GetStoreColours(), colours);
+    EXPECT_EQ(Veloran::Inside(Page()).GetStoreFonts(), fonts);
+    EXPECT_EQ(Veloran::Inside(Page()).GetStoreColours(), colours);
 }
 
 TEST_F(PackPage, AGuiWithoutAStoreConstantRefusesThePage)

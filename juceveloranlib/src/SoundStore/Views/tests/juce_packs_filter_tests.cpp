@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/SoundStore/Views/SoundStore.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
 #include "juceveloranlib/src/SoundStore/Views/StoreResultList.h"
+#include "juceveloranlib/src/SoundStore/Views/tests/Inside.h"
 #include "juceveloranlib/src/SoundStore/Views/tests/StoreViewsTestSupport.h"
 #include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
@@ -35,6 +36,7 @@ using namespace Veloran::JuceVeloranLib::Testing;
 namespace JVLib = Veloran::JuceVeloranLib;
 using StoreViewsTest::kFont;
 using StoreViewsTest::StorePresetManager;
+using Veloran::Inside;
 
 // The store panel as the controller sees it, over the built pack list.
 class GuiStorePanel : public FakeStorePanel
@@ -130,7 +132,7 @@ protected:
     }
     juce::Component* Control(std::size_t item, const std::string& suffix)
     {
-        JVLib::EditableButton& element = *List().GetItem(item);
+        JVLib::EditableButton& element = *Veloran::Inside(List()).GetItem(item);
         for (juce::Component* child : element.getChildren())
             if (child->getName() == element.getName() + juce::String(suffix))
                 return child;
@@ -139,7 +141,7 @@ protected:
     template <class T = JVLib::ZDrawable>
     T* ItemDrawable(std::size_t item, const std::string& name)
     {
-        for (const auto& drawable : List().GetItem(item)->mDrawables)
+        for (const auto& drawable : Veloran::Inside(List()).GetItem(item)->mDrawables)
             if (drawable->GetName() == name)
                 return dynamic_cast<T*>(drawable.get());
         return nullptr;
@@ -207,7 +209,7 @@ TEST_F(PacksFilter, TheItemsShowTheirPacksAndLightThePlayMarkUnderThePointer)
     lab.mContentHash = JVLib::ComputePackContentHash(lab);
     ASSERT_NO_FATAL_FAILURE(Open("", 170, ItemGraphicsXml(), {lab, MakePack(8, "Cold Air")}));
     ASSERT_EQ(List().GetNames(), (std::vector<std::string>{"Brass Lab", "Cold Air"}));
-    mScreen.Click(*List().GetItem(1), {20, 10});
+    mScreen.Click(*Veloran::Inside(List()).GetItem(1), {20, 10});
     ASSERT_EQ(List().GetSelectedNames(), (std::vector<std::string>{"Cold Air"}));
     // A selected colour of its own, told apart from every other colour here.
     List().mTextColourActive = juce::Colour(0xFF4FA3D9u);
@@ -269,7 +271,7 @@ TEST_F(PacksFilter, TheItemsShowTheirPacksAndLightThePlayMarkUnderThePointer)
     EXPECT_EQ(ItemDrawable(0, "Sound Bank Price 1")->GetText(), "");
     EXPECT_EQ(dynamic_cast<JVLib::Button&>(*Control(0, " action")).GetText(), "Installed");
 
-    JVLib::EditableButton& item = *List().GetItem(0);
+    JVLib::EditableButton& item = *Veloran::Inside(List()).GetItem(0);
     mScreen.Send(item, {20, 10}, {});
     EXPECT_EQ(ItemDrawable(0, "Sound Bank Play")->mTextColour, juce::Colour(0xFFFFFFFFu));
     mScreen.Leave(item);
@@ -279,7 +281,7 @@ TEST_F(PacksFilter, TheItemsShowTheirPacksAndLightThePlayMarkUnderThePointer)
 TEST_F(PacksFilter, AClickOnAPackSelectsItAsTheStoresCurrentPack)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
-    JVLib::EditableButton& cold = *List().GetItem(1);
+    JVLib::EditableButton& cold = *Veloran::Inside(List()).GetItem(1);
     mScreen.Click(cold, {20, 10});
     EXPECT_EQ(mController->GetCurrentPackInfo().mName, "Cold Air");
     EXPECT_EQ(List().GetSelectedNames(), (std::vector<std::string>{"Cold Air"}));
@@ -293,7 +295,7 @@ TEST_F(PacksFilter, TheItemControlsAreTheItemsChildrenAndAreMadeOnce)
     auto view = FakeBrowserView::WithAllPanels();
     mController->setBrowserComponent(view.get());
     ASSERT_NO_FATAL_FAILURE(Open("", 170, ItemGraphicsXml()));
-    JVLib::EditableButton& item = *List().GetItem(0);
+    JVLib::EditableButton& item = *Veloran::Inside(List()).GetItem(0);
     const std::string base = item.getName().toStdString();
     for (const char* suffix : {" action", " busy", " download", " downloaded", " progress"})
         EXPECT_EQ(item.FindChild(base + suffix, false), Control(0, suffix)) << suffix;
@@ -392,7 +394,7 @@ TEST_F(PacksFilter, TheStorePanelOpensTheStoreAndFiltersItsPackList)
     ButtonsTest::UI::SignalSlotEntry entry;
     ASSERT_TRUE(panel.GetSignal("ShowPackPage", entry));
     boost::any_cast<boost::signals2::signal<void()>*>(entry.mValue)->connect([pages] { ++*pages; });
-    mScreen.Click(*List().GetItem(1), {20, 10});
+    mScreen.Click(*Veloran::Inside(List()).GetItem(1), {20, 10});
     EXPECT_EQ(mController->GetCurrentPackInfo().mName, "Cold Air");
     EXPECT_GE(*pages, 1);
     // The page takes the new pack through its slot (the GUI XML routes the panel's signal to it).
@@ -477,7 +479,7 @@ TEST_F(PacksFilter, ANewPackStartsItsPresetListOnTheFirstColumnAscending)
     ASSERT_NE(nameSort, nullptr);
     ASSERT_NE(designerSort, nullptr);
     ButtonsTest::CallSlot<void(int)>(*mBuilder->FindComponent("Sound Store"), "SoundStoreOpened", 1);
-    mScreen.Click(*List().GetItem(1), {20, 10});
+    mScreen.Click(*Veloran::Inside(List()).GetItem(1), {20, 10});
     ASSERT_EQ(mController->GetCurrentPackInfo().mName, "Cold Air");
 
     // The user sorts the name column down, then by designer.
@@ -488,7 +490,7 @@ TEST_F(PacksFilter, ANewPackStartsItsPresetListOnTheFirstColumnAscending)
 
     SortRecorder recorder;
     header.AddListener(&recorder);
-    mScreen.Click(*List().GetItem(0), {20, 10});
+    mScreen.Click(*Veloran::Inside(List()).GetItem(0), {20, 10});
     header.RemoveListener(&recorder);
     EXPECT_EQ(mController->GetCurrentPackInfo().mName, "Brass Duo");
     EXPECT_EQ(header.GetSelectedColumn(), 0);
@@ -534,7 +536,7 @@ TEST_F(PacksFilter, AStoreBuiltWithoutItsPartsLogsTheMissingViewportAndKeepsWork
     ASSERT_EQ(List().GetNames().size(), 2u);
     EXPECT_EQ(Control(0, " action"), nullptr);
     EXPECT_EQ(Control(0, " download"), nullptr);
-    mScreen.Click(*List().GetItem(1), {20, 10});
+    mScreen.Click(*Veloran::Inside(List()).GetItem(1), {20, 10});
     EXPECT_EQ(mController->GetCurrentPackInfo().mName, "Brass Lab");
     ButtonsTest::CallSlot<void(int)>(page, "UpdatePackInfo", 0);
     ButtonsTest::CallSlot<void()>(page, "PackStateChanged");

@@ -3,7 +3,9 @@
 #include "juceveloranlib/src/UserPresets/Views/PlaylistLiveView.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistsMenu.h"
+#include "juceveloranlib/src/UserPresets/Views/tests/Inside.h"
 #include "juceveloranlib/src/UserPresets/Views/tests/PlaylistViewsTestSupport.h"
+#include "juceveloranlib/src/UserPresets/tests/Inside.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
@@ -116,7 +118,7 @@ TEST_F(PlaylistViews, TheMenuListsThePlaylistsAndAClickOpensOneInThePanel)
 TEST_F(PlaylistViews, TheMenuBringsTheBrowsersPlaylistNodeUpToTheStoredPlaylists)
 {
     // Stored behind the controller's back, as the start-up migration does.
-    presets.mBrowser->GetModel().AddPlaylist("Imported", Controller().GetInstrumentKey(), 100);
+    presets.mBrowser->GetModel().AddPlaylist("Imported", Veloran::Inside(Controller()).GetInstrumentKey(), 100);
     const auto nodeNames = [&] {
         std::vector<std::string> names;
         for (const auto& child : presets.mBrowser->GetRootNode().children)
@@ -277,7 +279,7 @@ TEST_F(PlaylistViews, APresetRowClickLoadsItAndTheCurrentRowFollowsTheController
     JVL::PlaylistComponent& panel = Panel();
     ClickItem(panel, 0);
     EXPECT_TRUE(presets.mManager.mLoaded.empty());
-    EXPECT_EQ(panel.GetSelectionKind(), JVL::PlaylistComponent::kSongs);
+    EXPECT_EQ(Veloran::Inside(panel).GetSelectionKind(), JVL::PlaylistComponent::kSongs);
     ClickItem(panel, 2);
     ASSERT_EQ(presets.mManager.mLoaded.size(), 1u);
     EXPECT_EQ(presets.mManager.mLoaded.back(), "Bright Solo");
@@ -399,7 +401,7 @@ TEST_F(LiveView, TheStageViewFollowsTheCurrentPresetAndStepsThroughSongs)
     JVL::PlaylistLivePanel& songs = Songs();
     const auto names = RecordTexts(songs, "song-preset-name-changed");
     const auto presetNames = RecordTexts(songs, "preset-name-changed");
-    ASSERT_EQ(songs.GetSongItems().size(), 3u);
+    ASSERT_EQ(Veloran::Inside(songs).GetSongItems().size(), 3u);
     EXPECT_EQ(songs.getHeight(), 90);
     EXPECT_EQ(Texts(Column().GetPresetButtons()),
               (std::vector<std::string>{"Breathy Pad", "Bright Solo", "Muted Lead"}));
@@ -417,8 +419,8 @@ TEST_F(LiveView, TheStageViewFollowsTheCurrentPresetAndStepsThroughSongs)
     EXPECT_EQ(names->back(), "A : Breathy Pad");
 
     // A click on song C shows it and loads its first preset; B has none to show.
-    window.screen.Click(*songs.GetSongItems()[2], {20, 10});
-    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return songs.GetShownSong() == 2; }));
+    window.screen.Click(*Veloran::Inside(songs).GetSongItems()[2], {20, 10});
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return Veloran::Inside(songs).GetShownSong() == 2; }));
     EXPECT_EQ(presets.mManager.mLoaded.back(), "Big Unison Lead");
     EXPECT_EQ(Texts(Column().GetPresetButtons()), (std::vector<std::string>{"Big Unison Lead*", "Growl Bass"}));
     EXPECT_EQ(names->back(), "C : Big Unison Lead");
@@ -427,7 +429,7 @@ TEST_F(LiveView, TheStageViewFollowsTheCurrentPresetAndStepsThroughSongs)
     CallSlot<void()>(songs, "next-song");
     EXPECT_EQ(presets.mManager.mLoaded.size(), loads);
     CallSlot<void()>(songs, "previous-song");
-    EXPECT_EQ(songs.GetShownSong(), 1);
+    EXPECT_EQ(Veloran::Inside(songs).GetShownSong(), 1);
     EXPECT_TRUE(Column().GetPresetButtons().empty());
     EXPECT_FALSE(Column().isVisible());
 
@@ -451,7 +453,7 @@ TEST_F(LiveView, TheStageMenuSwitchesPlaylistsAndLoadsTheFirstPreset)
     EXPECT_EQ(Controller().GetCurrentPlaylist(), "Rehearsal");
     ASSERT_EQ(presets.mManager.mLoaded.size(), 1u);
     EXPECT_EQ(presets.mManager.mLoaded.back(), "Breathy Pad");
-    EXPECT_EQ(Songs().GetSongItems().size(), 1u);
+    EXPECT_EQ(Veloran::Inside(Songs()).GetSongItems().size(), 1u);
 }
 
 // Bad GUI XML is refused with a message that names the element, or in the
@@ -551,14 +553,14 @@ TEST_F(PlaylistViews, PresetsDroppedFromAListGoWhereTheyAreDropped)
     PresetSource list({presets.Preset("Stage", "Punchy Stab"), presets.Preset("Studio", "Night Session")});
     const juce::DragAndDropTarget::SourceDetails over("ROW_PRESET_DRAG", &list, InRow(panel, 1, true));
     panel.itemDragMove(over);
-    EXPECT_EQ(panel.GetHighlight(), 0) << "the song that takes them";
+    EXPECT_EQ(Veloran::Inside(panel).GetHighlight(), 0) << "the song that takes them";
     EXPECT_TRUE(panel.GetDraggingLine().isVisible());
     EXPECT_EQ(panel.GetDraggingLine().getY(), panel.GetItem(2)->getY() - 1);
     panel.itemDropped(over);
     EXPECT_EQ(PanelRows(panel),
               (std::vector<std::string>{"#A", "Breathy Pad", "Punchy Stab", "Night Session", "Bright Solo",
                                         "Muted Lead", "#B", "#C", "Big Unison Lead", "Growl Bass"}));
-    EXPECT_EQ(panel.GetHighlight(), -1);
+    EXPECT_EQ(Veloran::Inside(panel).GetHighlight(), -1);
     EXPECT_FALSE(panel.GetDraggingLine().isVisible());
     EXPECT_EQ(panel.mDragOver, 0);
 
@@ -597,7 +599,7 @@ TEST_F(PlaylistViews, RowsDraggedInsideThePanelMove)
         const juce::Point<int> target = InRow(panel, c.row, c.lower);
         window.screen.Warp(panel, target);
         window.screen.Send(panel, target, left);
-        EXPECT_EQ(panel.GetDragSourcePlaylist(), "Live");
+        EXPECT_EQ(Veloran::Inside(panel).GetDragSourcePlaylist(), "Live");
         EXPECT_EQ(panel.GetNbDraggedPresets(), 1);
         EXPECT_TRUE(panel.GetDraggingLine().isVisible()) << c.row;
         window.screen.Release(panel, target);
@@ -776,7 +778,7 @@ TEST_F(PlaylistViews, PresetsDroppedOnAPlaylistJoinItsLastSongAndARestOpensIt)
     menu.itemDropped(Details("ROW_PRESET_DRAG", &list, centre(1)));
     EXPECT_EQ(lastSong("Rehearsal"),
               std::make_pair(std::string("Warm up"), std::vector<std::string>{"Breathy Pad", "Punchy Stab"}));
-    EXPECT_EQ(menu.GetHover(), -1);
+    EXPECT_EQ(Veloran::Inside(menu).GetHover(), -1);
     // Each preset dropped from a list is counted, with its identity.
     const auto& stats = presets.mPresetManager.mStats;
     ASSERT_EQ(stats.size(), 1u);
@@ -787,14 +789,14 @@ TEST_F(PlaylistViews, PresetsDroppedOnAPlaylistJoinItsLastSongAndARestOpensIt)
     // Resting on "Live" opens it; once open, further moves there change nothing.
     menu.itemDragEnter(Details("ROW_PRESET_DRAG", &list, centre(0)));
     menu.itemDragMove(Details("ROW_PRESET_DRAG", &list, centre(0)));
-    EXPECT_EQ(menu.GetHover(), 0);
+    EXPECT_EQ(Veloran::Inside(menu).GetHover(), 0);
     ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return Controller().GetCurrentPlaylist() == "Live"; }));
-    EXPECT_EQ(menu.GetOpened(), 0);
+    EXPECT_EQ(Veloran::Inside(menu).GetOpened(), 0);
     menu.itemDragMove(Details("ROW_PRESET_DRAG", &list, centre(0)));
-    EXPECT_EQ(menu.GetOpened(), 0);
+    EXPECT_EQ(Veloran::Inside(menu).GetOpened(), 0);
     menu.itemDragExit(Details("ROW_PRESET_DRAG", &list, {-5, -5}));
-    EXPECT_EQ(menu.GetHover(), -1);
-    EXPECT_EQ(menu.GetOpened(), -1);
+    EXPECT_EQ(Veloran::Inside(menu).GetHover(), -1);
+    EXPECT_EQ(Veloran::Inside(menu).GetOpened(), -1);
 
     // Rows of the panel onto a playlist without songs: a song is made for them.
     JVL::PlaylistComponent& panel = Panel();
@@ -838,7 +840,7 @@ TEST_F(PlaylistViews, APresetDragMarksThePlaylistUnderItOverTheCurrentOne)
         const juce::Point<int> at = c.mHoverOn >= 0 ? menu.GetItem(c.mHoverOn)->getBounds().getCentre() : outside;
         menu.itemDragEnter(Details("ROW_PRESET_DRAG", &list, at));
         menu.itemDragMove(Details("ROW_PRESET_DRAG", &list, at));
-        EXPECT_EQ(menu.GetHover(), c.mHoverOn);
+        EXPECT_EQ(Veloran::Inside(menu).GetHover(), c.mHoverOn);
         EXPECT_EQ(ItemStates(menu), c.mStates);
         // Leaving before the rest opens anything.
         menu.itemDragExit(Details("ROW_PRESET_DRAG", &list, {-5, -5}));
@@ -880,9 +882,9 @@ TEST_F(PlaylistViews, PresetsDroppedOnTheNewPlaylistButtonFillTheNewPlaylist)
     EXPECT_FALSE(button.isInterestedInDragSource(Details("ROW_PRESET_DRAG", &plain, {})));
     button.itemDragEnter(drop);
     button.itemDragMove(drop);
-    EXPECT_TRUE(button.IsDragOver());
+    EXPECT_TRUE(Veloran::Inside(button).IsDragOver());
     button.itemDropped(drop);
-    EXPECT_FALSE(button.IsDragOver());
+    EXPECT_FALSE(Veloran::Inside(button).IsDragOver());
     EnterName("Dropped");
     std::vector<JVL::PlaylistController::Song> songs;
     ASSERT_TRUE(Controller().LoadSongs("Dropped", songs));

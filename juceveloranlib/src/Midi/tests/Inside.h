@@ -1,0 +1,26 @@
+#pragma once
+
+// What the tests read inside this folder's classes.
+
+#include "basictools/TestAccess.h"
+#include "juceveloranlib/src/Midi/MidiConfigManager.h"
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::MidiConfigManager>
+{
+    Veloran::JuceVeloranLib::MidiConfigManager& o;
+
+    const std::vector<std::unique_ptr<Veloran::JuceVeloranLib::MidiAssignmentConfig>>& GetControllerConfigs() const
+    {
+        return o.mControllerConfigs;
+    }
+    const Veloran::JuceVeloranLib::MidiTakeoverRecord* GetTakeoverRecord(std::int32_t path, std::int32_t controller,
+                                                                         std::int32_t channel) const
+    {
+        std::uint32_t key = 0;
+        if ((path != o.kEditPath && path != o.kAudioPath) ||
+            !Veloran::JuceVeloranLib::MidiAssignmentConfig::GetKey(controller, channel, key))
+            return nullptr;
+        return &(*o.mTakeover[path])[key];
+    }
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+// What the tests read inside this folder's classes.
+
+#include "basictools/TestAccess.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserItem.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleList.h"
+#include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
+#include "juceveloranlib/src/SampleBrowser/Views/UserFolderIndex.h"
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::NewSampleBrowserItem>
+{
+    Veloran::JuceVeloranLib::NewSampleBrowserItem& o;
+
+    auto* GetRemoveButton() const { return o.mRemove.get(); }
+    auto* GetLogo() const { return o.mLogo.get(); }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::SampleFolderExplorer>
+{
+    Veloran::JuceVeloranLib::SampleFolderExplorer& o;
+
+    // The open branch, folder names from the root down.
+    const std::vector<std::string>& GetExpandedPaths() const { return o.mExpandedPaths; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::ISampleLoader>
+{
+    Veloran::JuceVeloranLib::ISampleLoader& o;
+
+    const std::string& GetStatusText() const { return o.mStatusText; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::UserFolderIndex>
+{
+    Veloran::JuceVeloranLib::UserFolderIndex& o;
+
+    const std::string& GetFilePath() const { return o.mFilePath; }
+};
