@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -123,16 +124,10 @@ public:
     void RemoveAll();
     void AddRenamedElements(const std::string& text);
 
-    int GetPanelCount() const { return mCount; }
-    ModPropertiesComp* GetPanel(int index) const;
     DeclarativeUI::SmartComponent* GetHelp() const { return mHelp.get(); }
-    bool IsActive() const { return mActive; }
-    bool IsMorph() const { return mMorph; }
-    int GetSourceCount() const { return mS; }
-    int GetDestinationCount() const { return mD; }
-    float GetScale() const { return mScale; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void SetPanelCount(int count);
     void SetUpPanel(int index, int destination);
     void OnAmountChanged(std::uint32_t id, float value);

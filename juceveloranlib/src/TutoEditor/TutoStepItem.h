@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/TutoEditor/TELookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,12 +34,10 @@ public:
     void buttonClicked(juce::Button* button) override;
 
     std::int32_t GetId() const { return mId; }
-    bool IsCurrent() const { return mCurrent; }
-    juce::Label& GetTitleLabel() { return mTitle; }
     juce::Label& GetStepLabel() { return mStep; }
-    juce::TextButton& GetRemoveButton() { return mRemove; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     TutoEditorController& mController;
     std::int32_t mId;
     bool mHover = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 #include "juceveloranlib/src/actions/MotionClock.h"
 
@@ -56,11 +57,11 @@ public:
     void OnComponentDeleted(UI::SmartComponent* component) override;
 
     void SetClock(MotionClock clock) { mClock = std::move(clock); }
-    std::int32_t GetStep() const { return mStep; }
     const AnimationAttributes& GetAttributes() const { return mAttributes; }
     UI::SmartComponent* GetComponent() const { return mComponent; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Play();
     void Tick();
     int FramePeriod(float speed) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <climits>
@@ -40,11 +41,10 @@ public:
     // Checks the family's needs, connects the targets and registers the family's slots.
     void BuildFamilySlots();
 
-    const std::string& GetFamily() const { return mFamily; }
-    const std::vector<Target>& GetTargets() const { return mTargets; }
     bool IsEnabled() const { return mEnabled; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     template <UI::SignalSignature Code>
     void ConnectTargets();
     template <UI::SignalSignature Code, class... Args>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -91,7 +92,6 @@ public:
     // One axis of SetRelativePosition; the other coordinate stays.
     void SetRelativeX(int x);
     void SetRelativeY(int y);
-    juce::Point<double> GetRelativePosition() const { return mRelative; }
     // The point's centre in its owner's pixels, integer halves of the size.
     juce::Point<int> GetCentre() const;
 
@@ -105,10 +105,8 @@ public:
     void SetDisplayImage(bool display);
     bool DisplaysImage() const { return mStyle.mDisplayImage; }
     juce::Colour GetPointColour() const { return mPointColour; }
-    bool IsPointHovered() const { return mHovered; }
     // The drawn diameter of the body: 0.4 of the height at rest, growing by a
     // pixel a step to 0.6 while hovered.
-    float GetDiameter() const { return mDiameter; }
     float RestDiameter() const { return static_cast<float>(getHeight()) / 26.0f * 10.400001f; }
     float HoverDiameter() const { return static_cast<float>(getHeight()) / 26.0f * 15.6f; }
     // One step of the hover animation (the timer's work).
@@ -130,6 +128,7 @@ public:
     void UpdateChildrenBounds() override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override { StepAnimation(); }
     // The position clamped to 0 .. owner width and 0 .. owner height.
     juce::Point<int> Clamped(juce::Point<int> position) const;

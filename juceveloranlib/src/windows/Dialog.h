@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
@@ -74,19 +75,12 @@ public:
     void CollectValues();
     std::string GetAttributeValue(const std::string& name) const;
 
-    bool IsDialogOpen() const { return mWindow != nullptr; }
     // The last modal run's result; kNoResult while none has ended.
     static constexpr int kNoResult = -1000;
-    int GetModalResult() const { return mModalResult; }
-    TempDialog* GetWindow() const { return mWindow.get(); }
     juce::Label& GetDescription() { return mDescription; }
     juce::TextButton* GetActionButton(int index) const;
     juce::TextEditor* GetTextEditor(int index) const;
-    int GetActionButtonCount() const { return static_cast<int>(mActionButtons.size()); }
-    juce::Component& GetTransparentPanel() { return mTransparentPanel; }
     void SetTitle(const std::string& title) { mTitle = title; }
-    const std::string& GetTitle() const { return mTitle; }
-    bool IsModal() const { return mModal; }
 
     // ---- SmartComponent and toolkit overrides ------------------------------------
     void visibilityChanged() override;
@@ -142,6 +136,9 @@ protected:
     int mModalResult = kNoResult;
     ResultCallback mOnResult;
     std::unique_ptr<VoidSignal> mButtonClosePressedSignal;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // The ready-made question dialog: a description, optional name editors whose

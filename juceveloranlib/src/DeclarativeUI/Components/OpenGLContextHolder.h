@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -46,22 +47,20 @@ public:
     // Frames per buffer swap (at least 1); the render thread sets it on the
     // context, which must be current for that.
     void SetSwapInterval(int frames);
-    int GetSwapInterval() const { return mSwapInterval.load(std::memory_order_acquire); }
     // The pixel format of the next Attach (tests give one that cannot be met).
     void SetPixelFormat(const juce::OpenGLPixelFormat& format) { mPixelFormat = format; }
     // Frames are rendered only while enabled.
     void SetRenderingEnabled(bool enabled) { mRenderingEnabled.store(enabled, std::memory_order_release); }
 
-    bool HasContext() const { return mContext != nullptr; }
     // True once the message thread accepted the context.
     bool IsRendering() const { return mAccepted.load(std::memory_order_acquire); }
     // The version text read on the render thread (message thread, after acceptance or refusal).
     std::string GetVersionText() const;
     // OpenGL passes rendered since attaching.
     int GetFramesRendered() const { return mFrames.load(std::memory_order_acquire); }
-    juce::OpenGLContext* GetContext() const { return mContext.get(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
