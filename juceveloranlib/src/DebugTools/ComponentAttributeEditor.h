@@ -19,7 +19,6 @@ public:
     explicit ComponentAttributeEditor(const std::string& name);
     ~ComponentAttributeEditor() override;
 
-    DeclarativeUI::SmartComponent& GetLabel() { return mLabel; }
     juce::TextEditor& GetField() { return mField; }
     std::string GetFieldText() const { return mField.getText().toStdString(); }
     void SetFieldText(const std::string& text) { mField.setText(juce::String::fromUTF8(text.c_str()), true); }

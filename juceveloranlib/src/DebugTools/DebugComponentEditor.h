@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DebugTools/ComponentAttributeEditor.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -32,7 +33,6 @@ public:
     // The row's text read as an expression and truncated; 0 for a missing
     // row or an empty text. A text that is no expression throws.
     int EvaluateRow(const std::string& name) const;
-    const std::vector<std::unique_ptr<ComponentAttributeEditor>>& GetRows() const { return mRows; }
 
     virtual void UpdateFromTarget() = 0;
 
@@ -48,5 +48,8 @@ protected:
 
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mTarget;
     std::vector<std::unique_ptr<ComponentAttributeEditor>> mRows;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib::Debug

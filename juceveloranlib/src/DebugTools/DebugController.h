@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DebugTools/SmartComponentMover.h"
 #include "juceveloranlib/src/DebugTools/SmartComponentParamEditor.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/DebugWindow.h"
@@ -44,12 +45,9 @@ public:
     void Deselect();
 
     DeclarativeUI::SmartComponent* GetTarget() const { return mTarget.getComponent(); }
-    SmartComponentMover& GetMover() { return mMover; }
-    SmartComponentParamEditor& GetParamEditor() { return mParamEditor; }
-    Button& GetRebuildButton() { return *mRebuildButton; }
-    Button& GetRepaintButton() { return *mRepaintButton; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::unique_ptr<Button> CreateButton(const std::string& name, const std::string& text, bool toggle);
     DeclarativeUI::BaseView* GetBaseView() const;
     DeclarativeUI::ViewComp* GetRootView() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DebugTools/DebugComponentEditor.h"
 
 #include <map>
@@ -22,10 +23,8 @@ public:
     void textEditorFocusLost(juce::TextEditor& field) override;
     void RememberDisplayName(const std::string& text);
 
-    const std::string& GetCurrentParamName() const { return mCurrentParamName; }
-    const std::map<std::string, std::string>& GetDisplayNames() const { return mDisplayNames; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     juce::TextEditor* DisplayNameField() const;
 
     std::string mCurrentParamName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
@@ -28,9 +29,6 @@ public:
 
     UIBuilderBase(const UIBuilderBase&) = delete;
     UIBuilderBase& operator=(const UIBuilderBase&) = delete;
-
-    ParsingContext& GetContext() { return mContext; }
-    const ParsingContext& GetContext() const { return mContext; }
 
     // ---- Constants and macros ----
     // False when a child is no constant kind (the rest is then not read).
@@ -81,10 +79,8 @@ public:
     // path, or empty when it is not found.
     std::string FindResourceFile(const std::string& name) const;
 
-    bool IsHosted() const { return mHosted; }
     void SetHosted(bool hosted) { mHosted = hosted; }
     unsigned GetSlotIndex() const { return mSlotIndex; }
-    IParameterController* GetSizeParamController() const { return mSizeParamController.get(); }
 
 protected:
     // ---- Hooks for the neighbouring services ----
@@ -117,6 +113,7 @@ protected:
     std::unique_ptr<IParameterController> mSizeParamController;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::unique_ptr<XmlTools::Document> mKeptDocument;
     std::vector<XmlTools::Node*> mKeptNodes;
     std::vector<std::unique_ptr<XmlTools::XmlFileDocument>> mIncludedDocuments;

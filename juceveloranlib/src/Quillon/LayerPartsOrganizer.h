@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -82,15 +83,12 @@ public:
     void OnSlotExit(LayerPartPlaceholder& slot);
     void OnSlotDrop(LayerPartPlaceholder& slot);
 
-    const Order& GetOrder() const { return mOrder; }
     Order GetPendingOrder() const;
     // The slot that shows the part now, -1 when the panels are not found.
     int SlotOfPart(std::size_t part) const;
-    DeclarativeUI::SmartComponent* GetDragIcon(std::size_t part) const { return mDragIcons[part]; }
-    LayerPartPlaceholder* GetPlaceholder(std::size_t slot) const { return mPlaceholders[slot]; }
-    DeclarativeUI::SmartComponent* GetPart(std::size_t part) const { return mParts[part]; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ArrangeParts(const Order& order);
     int SlotIndex(const LayerPartPlaceholder& slot) const;
     void SetPartsInterceptClicks(bool children);

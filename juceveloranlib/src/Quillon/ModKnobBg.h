@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -55,13 +56,8 @@ public:
     void OnGroupEnter(const juce::MouseEvent& event) override;
     void OnGroupExit(const juce::MouseEvent& event) override;
 
-    ButtonControlled* GetAssignButton() const { return mAssignButton; }
-    bool IsInside() const { return mInside; }
-    bool IsDelayPending() const { return mDelayPending; }
-    juce::Colour GetBackgroundActiveColour() const { return mBackgroundActiveColour; }
-    juce::Colour GetBorderActiveColour() const { return mBorderActiveColour; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override;
     bool IsCurrentDestination();
     float ValueOf(Role role);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 
@@ -74,16 +75,10 @@ public:
     int GetSrcIndex() const { return mSrcIndex; }
     std::uint32_t GetAmountId() { return GetParamIdFromIdx(1); }
     std::uint32_t GetActivatedId() { return GetParamIdFromIdx(0); }
-    DeclarativeUI::SmartComponent* GetTitle() const { return mTitle; }
-    ButtonControlled* GetActivateButton() const { return mActivateButton; }
     Button* GetCloseButton() const { return mCloseButton; }
-    TextSlider* GetAmountSlider() const { return mAmountSlider; }
-    CurveSlopeSlider* GetRemapSlider() const { return mRemapSlider; }
-    TextSlider* GetMinSlider() const { return mMinSlider; }
-    TextSlider* GetMaxSlider() const { return mMaxSlider; }
-    const ModPropertiesStyle& GetStyle() const { return mStyle; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void AddPart(DeclarativeUI::SmartComponent* part, juce::Rectangle<int> bounds);
     void ColourSlider(ISlider& slider, bool withBackground, bool arrows);
     void RemoveSlider(ISlider* slider);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -99,7 +100,6 @@ public:
     void SetAmount(int destination, float amount) override;
     void SetActivated(int destination, bool on) override;
     void SetDestinationChooser(const IModDestinationChoices* chooser) override { mChooser = chooser; }
-    const IModDestinationChoices* GetDestinationChooser() const { return mChooser; }
     // "LockSrc" with this strip's source and fill state.
     void EmitLockSrc();
     void EmitLockSrc(int source, int full) override;
@@ -119,15 +119,10 @@ public:
     bool CreateSignal(const std::string& name) override;
     bool CreateSlot(const std::string& name) override;
 
-    const std::vector<Slot>& GetSlots() const { return mSlots; }
-    DeclarativeUI::SmartComponent* GetHelpLabel() const { return mHelp; }
-    int GetSourceCount() const { return mS; }
-    int GetDestinationCount() const { return mD; }
-    bool IsMorph() const { return mMorph; }
-    const std::array<int, 4>& GetMorphRows() const { return mMorphRows; }
     float GetAmount(int destination) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     using IntIntSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_int_int>;
     using IntSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_int>;
 

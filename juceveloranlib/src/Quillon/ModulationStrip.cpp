@@ -196,12 +196,6 @@ float ModulationStrip::ReadParamValue(std::uint32_t id)
     return GetParameterController(id).GetValue();
 }
 
-ModPropertiesComp* ModulationStrip::GetPanel(int index) const
-{
-    return index >= 0 && static_cast<std::size_t>(index) < mPanels.size()
-               ? mPanels[static_cast<std::size_t>(index)].get()
-               : nullptr;
-}
 
 int ModulationStrip::CurrentSource()
 {

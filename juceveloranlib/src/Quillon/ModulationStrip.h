@@ -124,13 +124,6 @@ public:
     void RemoveAll();
     void AddRenamedElements(const std::string& text);
 
-    int GetPanelCount() const { return mCount; }
-    ModPropertiesComp* GetPanel(int index) const;
-    bool IsActive() const { return mActive; }
-    bool IsMorph() const { return mMorph; }
-    int GetSourceCount() const { return mS; }
-    int GetDestinationCount() const { return mD; }
-    float GetScale() const { return mScale; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

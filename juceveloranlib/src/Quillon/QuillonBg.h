@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -48,10 +49,10 @@ public:
     void PaintBackground(juce::Graphics& g) override;
 
     void SetSplitPosition(float split) { mSplit = split; }
-    const std::array<std::uint8_t, 4>& GetRouting() const { return mRouting; }
     Picture GetLayerPicture(int layer);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::array<bool, 4> BypassFlags();
 
     // The organiser's first order until the routing is told.

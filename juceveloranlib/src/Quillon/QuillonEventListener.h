@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -37,9 +38,9 @@ public:
     bool CreateSignal(const std::string& name) override;
     bool CreateSlot(const std::string& name) override;
 
-    bool IsRegistered() const { return mGlobalListener.mRegistered; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     class GlobalMouseListener : public juce::MouseListener
     {
     public:

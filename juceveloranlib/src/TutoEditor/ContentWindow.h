@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/TutoEditor/TELookAndFeel.h"
 #include "juceveloranlib/src/TutoEditor/TutoEditorController.h"
 #include "juceveloranlib/src/TutoEditor/TutoEditorToolbar.h"
@@ -27,18 +28,13 @@ public:
     void buttonClicked(juce::Button* button) override;
     void OnTutoChanged() override;
 
-    TutoEditorController& GetController() { return mController; }
     const TutoRuntime& GetRuntime() const { return mRuntime; }
-    TutoEditorToolbar& GetToolbar() { return mToolbar; }
     TutoStepEditor& GetStepEditor() { return mStepEditor; }
     juce::Viewport& GetStepViewport() { return mStepViewport; }
     juce::Component& GetStepList() { return mStepList; }
-    const std::vector<std::unique_ptr<TutoStepItem>>& GetStepItems() const { return mItems; }
-    juce::TextButton& GetNewStepButton() { return mNewStep; }
-    juce::TextButton& GetMoveUpButton() { return mMoveUp; }
-    juce::TextButton& GetMoveDownButton() { return mMoveDown; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void RebuildList();
 
     TutoEditorController& mController;
@@ -68,7 +64,6 @@ public:
     static juce::Rectangle<int> OpeningBounds(juce::Rectangle<int> userArea);
 
     TutoEditorController& GetController() { return *mController; }
-    ContentWindow& GetContent() { return *mContent; }
 
     std::function<void()> mCloseCallback;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/TutoEditor/TELookAndFeel.h"
 #include "juceveloranlib/src/TutoEditor/TutoEditorController.h"
 
@@ -30,9 +31,9 @@ public:
 
     juce::TextEditor& GetTextEditor() { return mText; }
     juce::ComboBox& GetStyleBox() { return mStyle; }
-    juce::TextButton& GetRemoveButton() { return mRemove; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     TutorialText* Text();
 
     std::size_t mIndex;

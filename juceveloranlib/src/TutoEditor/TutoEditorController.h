@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
@@ -141,7 +142,6 @@ public:
     void SetPresetManager(IPresetManager* presetManager) { mPresetManager = presetManager; }
     // Sets or clears the editor highlight of each component.
     static void SetHighlight(const std::vector<DeclarativeUI::SmartComponent*>& components, bool on);
-    const std::vector<DeclarativeUI::SmartComponent*>& GetHighlighted() const { return mHighlighted; }
 
     // Mode 1 picks the step's components, mode 3 the button of the substep row.
     void OnComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event);
@@ -156,18 +156,17 @@ public:
     static std::string GetTutoPresetsRelFolder();
     // The presets folder's step-preset folder, separators of this platform.
     static std::string GetTutoPresetsFolder();
-    const std::string& GetPresetsFolder() const { return mPresetsFolder; }
     // Tells every observer, in the order they registered.
     void Notify();
 
     bool IsLoaded() const { return mLoaded; }
-    const std::string& GetTutoPath() const { return mTutoPath; }
     std::int32_t GetTutoIndex() const { return mTutoIndex; }
     std::vector<StepController>& GetSteps() { return mSteps; }
     StepController* GetCurrentStep();
     std::vector<std::string> mSpellWarnings;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void NewDocument();
     // Steps read and written against the overlay's GUI scale.
     StepController::ScaleSource OverlayScale();

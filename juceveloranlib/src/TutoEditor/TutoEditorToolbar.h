@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/TutoEditor/TELookAndFeel.h"
 #include "juceveloranlib/src/TutoEditor/TutoEditorController.h"
 
@@ -71,20 +72,8 @@ public:
     void resized() override;
     void buttonClicked(juce::Button* button) override;
 
-    juce::TextButton& GetMenuButton() { return mMenu; }
-    juce::Label& GetTitleLabel() { return mTitle; }
-    juce::TextButton& GetSaveButton() { return mSave; }
-    juce::Label& GetPromptLabel() { return mPrompt; }
-    juce::TextEditor& GetNameField() { return mName; }
-    juce::TextButton& GetConfirmButton() { return mConfirm; }
-    juce::TextButton& GetCancelButton() { return mCancel; }
-    juce::Label& GetNameExistsLabel() { return mNameExists; }
-    juce::TextButton& GetYesButton() { return mYes; }
-    juce::TextButton& GetNoButton() { return mNo; }
-    juce::Label& GetDeleteLabel() { return mDeleteLabel; }
-    VeloranDialog* GetConverterDialog() const { return mConverter.get(); }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ShowMenu();
     void OnMenuChosen(int result, const std::vector<std::string>& names);
     void LoadTutoFromName(const std::string& name);

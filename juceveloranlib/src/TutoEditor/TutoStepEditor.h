@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/TutoEditor/SubstepComponent.h"
 #include "juceveloranlib/src/TutoEditor/TELookAndFeel.h"
 #include "juceveloranlib/src/TutoEditor/TutoEditorController.h"
@@ -39,18 +40,8 @@ public:
     void comboBoxChanged(juce::ComboBox* box) override;
     void OnTutoChanged() override;
 
-    juce::Label& GetTitleLabel() { return mTitleLabel; }
-    juce::TextEditor& GetTitleEditor() { return mTitle; }
-    juce::TextButton& GetAddTextButton() { return mAddText; }
-    juce::TextButton& GetComponentSelectionButton() { return mComponentSelection; }
-    juce::TextButton& GetZonesButton() { return mZones; }
-    juce::TextButton& GetCheckSpellButton() { return mCheckSpell; }
-    juce::TextButton& GetRowButton(int row) { return mRowButtons[static_cast<std::size_t>(row)]; }
-    juce::ComboBox& GetRowSlot(int row) { return mRowSlots[static_cast<std::size_t>(row)]; }
-    const std::vector<std::unique_ptr<SubstepComponent>>& GetTextRows() const { return mTextRows; }
-    const std::vector<std::unique_ptr<juce::Label>>& GetWarningLabels() const { return mWarnings; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void RefreshRows();
     void StoreZones();
     void SwitchRowsOff(int except);

@@ -33,9 +33,6 @@ public:
     void resized() override;
     void buttonClicked(juce::Button* button) override;
 
-    bool IsCurrent() const { return mCurrent; }
-    juce::Label& GetTitleLabel() { return mTitle; }
-    juce::TextButton& GetRemoveButton() { return mRemove; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

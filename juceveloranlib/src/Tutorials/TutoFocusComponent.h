@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
@@ -48,11 +49,6 @@ public:
     void UpdateFocusZones();
 
     const std::vector<ZTopLevelComponent*>& GetTopLevelComponents() const { return mTopLevels; }
-    const std::vector<DeclarativeUI::SmartComponent*>& GetFocusedComponents() const { return mFocused; }
-    const juce::RectangleList<int>& GetClearArea() const { return mClearArea; }
-    const juce::RectangleList<int>& GetDimArea() const { return mDimArea; }
-    const TutorialTooltipTable& GetTooltips() const { return mTooltips; }
-    const std::vector<DeclarativeUI::Polyline>& GetOutlines() const { return mOutlines; }
     bool AreTooltipsShown() const { return mTooltipsShown; }
     void SetFocusColour(juce::Colour colour);
 
@@ -75,6 +71,7 @@ protected:
     void RenderOpenGLBeforeTexture() override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // What the OpenGL pass draws, copied on the message thread.
     struct GLSnapshot
     {

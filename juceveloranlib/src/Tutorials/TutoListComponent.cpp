@@ -79,24 +79,6 @@ void TutoListComponent::InitAfterAllGUILoaded(UI::SmartComponent* root)
     mNextLabel = mNext->GetText();
 }
 
-std::vector<Button*> TutoListComponent::GetButtons(const std::string& category) const
-{
-    std::vector<Button*> buttons;
-    for (const Category& entry : mCategories)
-        if (entry.mHeading->GetName() == category)
-            for (const auto& button : entry.mButtons)
-                buttons.push_back(button.get());
-    return buttons;
-}
-
-UI::SmartComponent* TutoListComponent::GetHeading(const std::string& category) const
-{
-    for (const Category& entry : mCategories)
-        if (entry.mHeading->GetName() == category)
-            return entry.mHeading.get();
-    return nullptr;
-}
-
 void TutoListComponent::ClearButtons(Category& category)
 {
     for (auto& button : category.mButtons)

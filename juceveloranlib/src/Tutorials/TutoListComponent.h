@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Tutorials/TutoTextStyles.h"
@@ -36,13 +37,8 @@ public:
     DeclarativeUI::SmartComponent* GetTextBox() const { return mTextBox; }
     DeclarativeUI::SmartComponent* GetNextButton() const { return mNext; }
     DeclarativeUI::SmartComponent* GetPreviousButton() const { return mPrevious; }
-    DeclarativeUI::SmartComponent* GetCloseButton() const { return mClose; }
     DeclarativeUI::SmartComponent* GetStepsLabel() const { return mSteps; }
     const std::string& GetNextLabel() const { return mNextLabel; }
-    // The buttons of a category, in order; empty for a category it does not have.
-    std::vector<Button*> GetButtons(const std::string& category) const;
-    DeclarativeUI::SmartComponent* GetHeading(const std::string& category) const;
-    DeclarativeUI::SmartComponent* GetMainTitle() const { return mMainTitle.get(); }
 
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
     void UpdateChildrenBounds() override;
@@ -50,6 +46,7 @@ public:
     void OnComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Category
     {
         std::unique_ptr<DeclarativeUI::SmartComponent> mHeading;

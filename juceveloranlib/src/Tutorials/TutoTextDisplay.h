@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Tutorials/TutoTextStyles.h"
 
@@ -22,11 +23,11 @@ public:
                                                                  DeclarativeUI::UIBuilderContext& context);
 
     void SetTexts(const std::vector<TutorialText>& texts) { mTexts = texts; }
-    const std::vector<TutorialText>& GetTexts() const { return mTexts; }
     void LayOut();
     void UpdateChildrenBounds() override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::vector<TutorialText> mTexts;
     TutoTextStyles mStyles;
     bool mLayingOut = false;

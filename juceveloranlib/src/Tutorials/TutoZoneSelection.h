@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -55,7 +56,6 @@ public:
     // The zones of the edited step; the editor repaints after assigning.
     std::vector<TutoZone> mZones;
 
-    ZoneDragMode GetDragMode() const { return mDragMode; }
     // The choice of the zone menu for the zone at index (1 Delete, 2 no id,
     // 3 to 11 the ids 1 to 9, 0 dismissed); false when the menu went on.
     bool ApplyMenuChoice(std::size_t index, int result);
@@ -70,6 +70,7 @@ public:
     void RenderOpenGL() override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     int ViewY() const;
     juce::RectangleList<int> VeilRegion() const;
     void OpenMenuFrom(std::size_t index, juce::Point<int> at);

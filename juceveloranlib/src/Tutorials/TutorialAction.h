@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Tutorials/TutorialReader.h"
 #include "juceveloranlib/src/Tutorials/TutorialTypes.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
@@ -73,10 +74,9 @@ public:
     const std::string& GetHelpTutoName() const { return mHelpTutoName; }
     const std::vector<Tutorial>& GetTutorials() const { return mTutorials; }
     const std::string& GetTutorialsFolder() const { return mTutorialsFolder; }
-    std::int32_t GetCurrentTutoId() const { return mCurrentTutoId; }
-    const TutorialStep* GetCurrentStep() const { return mCurrentStep; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     UI::SmartComponent* FindNamed(const std::string& name) const;
     void ShowPopup(const std::string& name, const std::string& title, const std::string& message,
                    std::function<bool()> ok, bool withCancel, bool keepOpen);

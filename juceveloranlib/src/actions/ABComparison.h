@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <cstdint>
@@ -39,13 +40,9 @@ public:
     void SwitchStates();
     void DuplicateState();
 
-    std::uint32_t GetABViewParam() const { return mABViewParam; }
-    const std::map<std::uint32_t, float>& GetCurrentValues() const { return mCurrentValues; }
-    const std::map<std::uint32_t, float>& GetOtherValues() const { return mOtherValues; }
-    const std::map<std::uint32_t, std::vector<std::uint8_t>>& GetCurrentData() const { return mCurrentData; }
-    const std::map<std::uint32_t, std::vector<std::uint8_t>>& GetOtherData() const { return mOtherData; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     IUndoSystem* UndoSystem() const;
     std::vector<std::uint8_t> ReadData(std::uint32_t id);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/Layout.h"
 #include "juceveloranlib/src/actions/MotionClock.h"
 
@@ -52,12 +53,8 @@ public:
     // A duration below 0 counts as 0 (the move ends at its first tick), a
     // step count below 1 as 1.
     void SetTiming(std::int32_t durationMs, std::int32_t stepCount);
-    std::int32_t GetDuration() const { return mDuration; }
-    std::int32_t GetStepCount() const { return mStepCount; }
     void SetClock(MotionClock clock) { mClock = std::move(clock); }
-    const std::vector<LayoutMove>& GetMoves() const { return mMoves; }
     bool IsMoving() const { return !mMoves.empty(); }
-    juce::Point<int> GetPendingSize() const { return {mPendingWidth, mPendingHeight}; }
 
 protected:
     // The index of the first item whose component bears the component's name; -1 when none.
@@ -81,6 +78,9 @@ protected:
     std::int32_t mStepCount = kDefaultStepCount;
     std::vector<LayoutMove> mMoves;
     MotionClock mClock = SteadyMotionClock();
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // A layout whose items glide to their new places ("animated-layout") when
@@ -127,9 +127,9 @@ public:
     void AnimateItem(UI::SmartComponent* component, int x, int y, int width, int height);
     void SetItemAnimation(const std::string& name, std::int32_t durationMs, std::int32_t stepCount, float initialX,
                           float initialY, float finalX, float finalY);
-    const std::map<std::string, ComponentAnimatorPositions>& GetPositions() const { return mPositions; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::map<std::string, ComponentAnimatorPositions> mPositions;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -57,7 +57,6 @@ public:
     void OnComponentDeleted(UI::SmartComponent* component) override;
 
     void SetClock(MotionClock clock) { mClock = std::move(clock); }
-    std::int32_t GetStep() const { return mStep; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

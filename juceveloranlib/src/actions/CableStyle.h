@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -93,11 +94,9 @@ public:
     int GetThickness() const { return static_cast<int>(mColours[257]); }
     std::array<std::uint32_t, 258>& GetColourTable() { return mColours; }
     const std::vector<juce::Point<int>>& GetDrawnPoints() const { return mDrawn; }
-    const juce::Path& GetPath() const { return mPath; }
-    // The area the last UpdatePath repainted, in the component's coordinates.
-    juce::Rectangle<int> GetLastRepaintArea() const { return mLastRepaint; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     juce::Rectangle<int> SegmentBox(juce::Point<int> a, juce::Point<int> b) const;
 
     std::array<std::uint32_t, 258> mColours{};

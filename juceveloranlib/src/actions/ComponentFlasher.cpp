@@ -115,12 +115,6 @@ void ComponentFlasher::AddComponent(UI::SmartComponent* component, const std::st
     component->AddListener(this);
 }
 
-bool ComponentFlasher::IsActive(UI::SmartComponent* component) const
-{
-    const auto found = mEntries.find(component);
-    return found != mEntries.end() && found->second.mActive;
-}
-
 juce::Colour ComponentFlasher::ReadColour(UI::SmartComponent& component, const std::string& attribute)
 {
     return component.GetAttribute(attribute).ToColour();

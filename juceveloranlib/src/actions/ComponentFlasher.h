@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <juce_events/juce_events.h>
@@ -47,10 +48,9 @@ public:
     void timerCallback() override;
     void OnComponentDeleted(UI::SmartComponent* component) override;
 
-    bool HasEntry(UI::SmartComponent* component) const { return mEntries.count(component) != 0; }
-    bool IsActive(UI::SmartComponent* component) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Entry
     {
         std::string mAttribute;

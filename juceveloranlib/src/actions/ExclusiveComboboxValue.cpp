@@ -55,14 +55,6 @@ void ExclusiveComboboxValue::Attach(UI::SmartComponent* component)
     mComboboxes.push_back({component, items});
 }
 
-std::size_t ExclusiveComboboxValue::GetAttachedCount() const
-{
-    std::size_t count = 0;
-    for (const Attached& entry : mComboboxes)
-        count += entry.mComponent != nullptr ? 1 : 0;
-    return count;
-}
-
 void ExclusiveComboboxValue::UpdateViewFromModel(std::uint32_t paramId)
 {
     const auto current = mCurrent.find(paramId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 #include "juceveloranlib/src/buttons/IComboboxDisabledItems.h"
 
@@ -28,9 +29,9 @@ public:
 
     void Attach(UI::SmartComponent* component);
     void AddNonExclusive(int item) { mNonExclusive.insert(item); }
-    std::size_t GetAttachedCount() const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Attached
     {
         UI::SmartComponent* mComponent = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <juce_events/juce_events.h>
@@ -54,11 +55,9 @@ public:
     void timerCallback() override;
     void ComputeValue();
 
-    std::int32_t GetStepsPerPeriod() const { return mSteps; }
-    std::int32_t GetFunctionTime() const { return mAttributes.mFunctionTime; }
-    std::int32_t GetActiveType() const { return mActiveType; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void PeriodFromSecondParameter();
     float PeriodStartValue() const;
 

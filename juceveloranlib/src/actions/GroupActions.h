@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,9 +56,9 @@ public:
 
     void PasteDone();
     void SetSelection(std::uint64_t index);
-    int GetMode() const { return mMode; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void UpdateIcons();
     void ClickIcon(std::int32_t index);
 
@@ -113,9 +114,9 @@ public:
     void RecountGroups();
 
     int GroupOf(const Node& node);
-    const std::array<std::int32_t, kGroups>& GetCounts() const { return mCounts; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void SetGroup(const Node& node, int group);
     void ClearGroupAsRead(const std::function<int()>& group);
     void Frame(UI::SmartComponent& component, int group);
@@ -168,10 +169,10 @@ public:
     void OnAssignChosen(std::int32_t voice, int chosen);
     juce::PopupMenu BuildAssignMenu();
 
-    std::int32_t GetEditedGroup() const { return mEditedGroup; }
     void SetGroupPrefix(std::string prefix) { mPrefix = std::move(prefix); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     UI::UIBuilder& mBuilder;
     std::uint32_t mEditedParam;
     std::int32_t mVoiceCount;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 
@@ -59,11 +60,9 @@ public:
     void timerCallback() override;
     void OnComponentDeleted(UI::SmartComponent* component) override;
 
-    const std::vector<std::unique_ptr<FakeSlider>>& GetFakeSliders() const { return mFakeSliders; }
-    const std::vector<std::unique_ptr<FakeComponent>>& GetFakeComponents() const { return mFakeComponents; }
-    std::int32_t GetStep() const { return mStep; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void DestroyFakes();
 
     UI::SmartComponent* mContainer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <climits>
@@ -64,7 +65,6 @@ public:
     virtual int GetLayoutWidth() const;
 
     const std::vector<LayoutItem>& GetItems() const { return mItems; }
-    UI::SmartComponent* GetRoot() const { return mRoot; }
 
 protected:
     int AxisSize(const UI::SmartComponent& component) const;
@@ -87,5 +87,8 @@ protected:
     bool mAllLoadedPass = false;
     bool mUpdating = false;
     bool mResizing = false;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <memory>
@@ -30,9 +31,9 @@ public:
     void SetStatus(int index, int status);
     void ParamChanged(int paramId, float value);
 
-    std::uint32_t GetReference() const { return mReference; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float ValueOf(std::uint32_t id) { return GetParameterController(id).GetValue(); }
 
     std::vector<std::uint32_t> mIds;

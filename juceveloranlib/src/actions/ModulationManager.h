@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 #include "juceveloranlib/src/widgets/sliders/features/ModulationManagerDest.h"
 
@@ -158,14 +159,11 @@ public:
     void ReadGroupChildren(const XmlTools::Node* node, UI::UIBuilder& builder);
     std::vector<UI::SmartComponent*> GroupMembers(const std::vector<int>& groups) const;
 
-    std::int64_t GetCurrentSrc() const { return mCurrentSrc; }
-    std::int64_t GetCurrentDest() const { return mCurrentDest; }
-    std::int64_t GetHoveredSrc() const { return mHoveredSrc; }
-    const Declaration& GetDeclaration() const { return mDecl; }
     // The entry that stands for a destination index (none: out of range or deleted).
     const DestEntry* Representative(std::int64_t destination) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void StartHoverTimer(int id);
     void StopHoverTimer(int id);
     void SetSelection(Entry entry, float value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
@@ -36,9 +37,9 @@ public:
     void OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnComponentDeleted(UI::SmartComponent* component) override;
 
-    const std::vector<Target>& GetTargets() const { return mTargets; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     template <class Forward>
     void ForEachTarget(const juce::MouseEvent& event, Forward&& forward);
 
@@ -65,12 +66,9 @@ public:
     void OnMouseUp(UI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnComponentDeleted(UI::SmartComponent* component) override;
 
-    float GetSelectorValue() const { return mSelectorValue; }
-    bool IsTransferred() const { return mTransferred; }
-    std::size_t GetTouchedSliderCount() const { return mTouchedSliders.size(); }
-    std::size_t GetTouchedViewCount() const { return mTouchedViews.size(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // The parent's component at a point of the parent, as a control of that kind.
     template <class Control>
     Control* At(juce::Point<int> point) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 #include "juceveloranlib/src/widgetbases/DraggablePoint.h"
 #include "juceveloranlib/src/widgetbases/IScrollDraggedPoint.h"
@@ -53,9 +54,9 @@ public:
     void timerCallback() override;
 
     int ComputeStep() const;
-    int GetStep() const { return mStep; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ScrollStep();
 
     UI::SmartComponent* mRulerComponent;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <memory>
@@ -24,9 +25,9 @@ public:
     void OnVisibilityChanged(UI::SmartComponent* component, bool showing) override;
     void OnComponentDeleted(UI::SmartComponent* component) override;
 
-    const std::vector<UI::SmartComponent*>& GetWatched() const { return mWatched; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::vector<UI::SmartComponent*> mWatched;
     UI::SignalType<UI::e_void_int> mSendFirstVisible;
 };

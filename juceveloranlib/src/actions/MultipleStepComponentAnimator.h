@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 #include "juceveloranlib/src/actions/MotionClock.h"
 
@@ -76,11 +77,9 @@ public:
     void OnComponentDeleted(UI::SmartComponent* component) override;
 
     void SetClock(MotionClock clock) { mClock = std::move(clock); }
-    bool IsDisabled() const { return mDisabled; }
-    bool GetPosition() const { return mPosition; }
-    std::size_t GetRunCount() const { return mRuns.size(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     juce::Rectangle<float> Pixels(float x, float y, float width, float height) const;
     juce::Rectangle<float> InitialOf(const AnimatorStep& step) const;
     juce::Rectangle<float> FinalOf(const AnimatorStep& step) const;

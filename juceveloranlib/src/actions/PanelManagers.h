@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <memory>
@@ -25,7 +26,6 @@ public:
     void OnComponentDeleted(UI::SmartComponent* component) override;
 
     void AddPanel(UI::SmartComponent* panel);
-    int GetShownPanel() const { return mShownPanel; }
 
 protected:
     // The parameter that decides the panel, or kNoParam when the change does not.
@@ -38,6 +38,9 @@ protected:
     int mShownPanel = 0;
     std::vector<UI::SmartComponent*> mPanels;
     std::size_t mMaxPanels = 3;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // The same with two panels (and optionally two preset areas) chosen by
@@ -76,9 +79,9 @@ public:
     void OnComponentDeleted(UI::SmartComponent* component) override;
     void AddPage(UI::SmartComponent* page);
 
-    bool IsSynced() const { return mSynced; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool HasAllPages() const;
 
     std::vector<std::uint32_t> mIds;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <cstdint>
@@ -70,9 +71,9 @@ public:
     void AddTarget(UI::IViewControlled& view, const std::string& title);
     void SetHighestBlock(std::int32_t highest) { mHighestBlock = highest; }
 
-    const std::vector<Target>& GetTargets() const { return mTargets; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void AddComponentTargets(UI::SmartComponent& component, bool includeChildren,
                              const std::vector<std::string>& excluded);
     std::string NameOfParam(std::uint32_t id);
@@ -108,12 +109,8 @@ public:
     void CutPasteBlock(int source, int destination);
     void SwapBlock(int left, int right);
 
-    // The ids of the source block that the last copy, cut or swap left alone
-    // because their partner is not the same kind of parameter (a value and a
-    // data block, or item lists of another length).
-    const std::vector<std::uint32_t>& GetLastSkipped() const { return mLastSkipped; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool Usable(int block) const;
     // Both usable and distinct (a block never pastes onto itself).
     bool UsablePair(int source, int destination) const;

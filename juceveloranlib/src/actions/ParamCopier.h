@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <memory>
@@ -50,10 +51,10 @@ public:
     void PasteFirst();
     void PasteLast();
 
-    std::size_t GetCopiedCount() const { return mCopiedCount; }
     std::uint32_t ParamOf(int block, int k) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool CopyBlock(int block, bool reset, bool emitVoid);
     void PasteFrom(int first, bool emitVoid);
     int IndexStep();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <memory>
@@ -41,12 +42,14 @@ public:
     void OnComponentDeleted(UI::SmartComponent* component) override;
     void UseLayout(int index);
 
-    const std::vector<PositionLayout>& GetLayouts() const { return mLayouts; }
 
 protected:
     std::vector<PositionLayout> mLayouts;
     std::vector<std::string> mOrder;
     UI::SmartComponent* mParent;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // The arrangement follows a discrete parameter's step.

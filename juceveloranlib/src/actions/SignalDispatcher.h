@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <climits>
@@ -40,10 +41,9 @@ public:
     // Checks the family's needs, connects the targets and registers the family's slots.
     void BuildFamilySlots();
 
-    const std::string& GetFamily() const { return mFamily; }
-    const std::vector<Target>& GetTargets() const { return mTargets; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     template <UI::SignalSignature Code>
     void ConnectTargets();
     template <UI::SignalSignature Code, class... Args>

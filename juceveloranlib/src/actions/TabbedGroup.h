@@ -65,7 +65,6 @@ public:
 
     const std::vector<Page>& GetPages() const { return mPages; }
     UI::SmartComponent* GetOffComponent() const { return mOffComponent; }
-    int GetPreviousIndex() const { return mPreviousIndex; }
 
 protected:
     // Runs a run-time entry point; an error is logged on "gui" and dropped.
@@ -91,6 +90,9 @@ protected:
     UI::SignalType<UI::e_void_int> mSwitchVisibleByClick;
     UI::SignalType<UI::e_void_void> mChangeFinished;
     UI::SignalType<UI::e_void_int> mChangeFinishedForComponent;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // A group whose page follows one discrete parameter; a page button writes it.
@@ -112,7 +114,6 @@ public:
 
     // trunc(n * v) clamped to 0 .. n - 1; 0 when n < 1.
     int GetParameterPage();
-    bool IsLoaded() const { return mLoaded; }
 
 protected:
     // Writes page p into the parameter as one edit, then shows it.
@@ -124,6 +125,9 @@ protected:
     std::uint32_t mParamId;
     bool mLoaded = false;
     bool mNoChangeAfterInit = false;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // A parameter-bound group that slides the outgoing page out and the
@@ -146,9 +150,6 @@ public:
     void InitFromXML(const XmlTools::Node* node, const std::string& name, UI::UIBuilder& builder) override;
     void timerCallback() override;
 
-    int GetStepCount() const { return mStepCount; }
-    int GetTargetIndex() const { return mTarget; }
-    bool IsBackwards() const { return mBackwards; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <memory>
@@ -34,10 +35,9 @@ public:
     void SetPolyVoices(std::vector<int> voices);
     void SetUnisonVoiceList(std::vector<int> voices) { mUnisonVoiceList = std::move(voices); }
 
-    int GetCurrentPolyVoices() const { return mCurrentPolyVoices; }
-    int GetRememberedPolyVoices() const { return mRememberedPolyVoices; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Constrain(bool force);
     bool IsBusy() const;
     void SetPolyStep(std::size_t index);

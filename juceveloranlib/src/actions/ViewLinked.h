@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
 
 #include <memory>
@@ -45,7 +46,6 @@ public:
     void UpdateViewFromModel(std::uint32_t paramId) override;
     void ToggleLinkedViewActive(bool on);
 
-    bool IsActive() const { return mActive; }
 
 protected:
     void UpdateLinked(std::uint32_t paramId);
@@ -53,6 +53,7 @@ protected:
     bool mUpdating = false;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ReadOptions(const XmlTools::Node* node, const std::string& title, bool startAsUnlinked);
     float ValueOf(std::uint32_t id) { return GetParameterController(id).GetValue(); }
 

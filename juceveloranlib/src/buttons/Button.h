@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -159,7 +160,6 @@ public:
     // drawn into: each coordinate cut (not rounded) to whole pixels.
     juce::Rectangle<float> IconBox() const;
     juce::Rectangle<int> IconDrawBounds() const;
-    const IconAttributes& GetIcon() const { return mIcon; }
 
     // ---- Drawing ---------------------------------------------------------------------
     bool HasStateImage() const;
@@ -232,5 +232,8 @@ protected:
     std::unique_ptr<VoidSignal> mToggleOff;
     std::unique_ptr<IntSignal> mToggleStatus;
     std::unique_ptr<IntSignal> mToggleStatusInverted;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib

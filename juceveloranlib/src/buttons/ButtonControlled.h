@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
@@ -79,7 +80,6 @@ public:
     void PaintBackground(juce::Graphics& g) override;
     const AttributeDefinitions& GetAttributeDefinitions() const override;
 
-    ButtonTimerReset& GetResetTimer() { return mResetTimer; }
 
 protected:
     // Paints the MIDI-learn overlay over the bounds, or over the shape of the
@@ -92,6 +92,9 @@ protected:
 
     ButtonTimerReset mResetTimer;
     bool mMouseDownTaken = false;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // A momentary button that steps a discrete parameter by a fixed number of

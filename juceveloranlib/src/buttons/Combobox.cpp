@@ -678,12 +678,6 @@ void Combobox::SetItemDisabled(int item, bool disabled)
         mDisabledItems[static_cast<std::size_t>(item)] = disabled;
 }
 
-bool Combobox::IsItemDisabled(int item) const
-{
-    return item >= 0 && static_cast<std::size_t>(item) < mDisabledItems.size() &&
-           mDisabledItems[static_cast<std::size_t>(item)];
-}
-
 bool Combobox::CreateSlot(const std::string& name)
 {
     if (name == "SetNextItem")

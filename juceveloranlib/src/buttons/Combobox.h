@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
@@ -95,7 +96,6 @@ public:
     juce::PopupMenu BuildMenu();
     // What a menu answer does: r is a menu id, 0 for a dismissed menu.
     void OnMenuResult(int result);
-    bool IsMenuOpen() const { return mMenuOpen; }
 
     // ---- Overrides ---------------------------------------------------------------------------
     void PaintAssignmentOverlay(juce::Graphics& g) override;
@@ -108,7 +108,6 @@ public:
     // ---- Disabled items (item indices of the parameter) ------------------------------------
     int GetNbItems() const override { return static_cast<int>(mDisabledItems.size()); }
     void SetItemDisabled(int item, bool disabled) override;
-    bool IsItemDisabled(int item) const;
 
     // The parameter's item texts and count (main parameter).
     std::vector<std::string> Texts();
@@ -149,5 +148,8 @@ protected:
     int mAdditionalId = 0;
     juce::WeakReference<Combobox>::Master masterReference;
     friend class juce::WeakReference<Combobox>;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib

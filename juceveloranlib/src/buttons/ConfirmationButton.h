@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
 
 #include <memory>
@@ -31,9 +32,9 @@ public:
 
     // "Ok": the saved press and its release, played now. Lets the pop-up close.
     bool ConfirmClick();
-    bool HasSavedPress() const { return mSavedPress != nullptr; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     MessagePopup* mPopup = nullptr;
     std::string mInfoText;
     std::unique_ptr<juce::MouseEvent> mSavedPress;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -122,7 +123,6 @@ public:
 
     // ---- Editing ----------------------------------------------------------------------
     void SetEditing(bool editable);
-    bool IsEditing() const { return mEditable; }
     void SetActive(bool open);
     void SetHighlighted(bool highlighted);
     void GrabFocusAndSelectAll();
@@ -210,6 +210,9 @@ protected:
     std::unique_ptr<VoidSignal> mReturnKeyPressed;
     std::unique_ptr<VoidSignal> mEscapeKeyPressed;
     std::unique_ptr<StringSignal> mTextValidatedSuccessfully;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // The text box of one parameter ("textbox" with "param"): a data parameter
@@ -232,9 +235,9 @@ public:
     void NotifyEditing(bool validated) override;
     void NotifyTextChanged() override;
     bool CreateSignal(const std::string& name) override;
-    bool IsGestureOpen() const { return mGestureOpen; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool IsData();
     bool mGestureOpen = false;
     std::unique_ptr<StringSignal> mTextUpdated;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/widgetbases/Flex.h"
@@ -62,8 +63,6 @@ public:
     using Flex::OnVisibilityChanged;
     bool CreateSlot(const std::string& name) override;
 
-    const std::vector<DeclarativeUI::SmartComponent*>& GetItems() const { return mItems; }
-    DeclarativeUI::SmartComponent* GetTemplate() const { return mTemplate; }
 
     int mDisplay = kVertical;
     int mPadding = 0;
@@ -72,6 +71,7 @@ public:
     std::vector<ConnectRecord> mConnects;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::unique_ptr<DeclarativeUI::SmartComponent> Clone(DeclarativeUI::SmartComponent& source,
                                                          const std::string& prefix);
     DeclarativeUI::SmartComponent* Resolve(DeclarativeUI::SmartComponent& item, const std::string& name) const;

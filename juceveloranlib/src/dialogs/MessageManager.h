@@ -69,7 +69,6 @@ public:
     void PaintBackground(juce::Graphics&) override {}
 
     DeclarativeUI::SmartComponent& GetNotificationArea() { return *mNotificationArea; }
-    DeclarativeUI::SmartComponent* GetAttachedParent() const { return mParent.getComponent(); }
 
     bool mPopupActive = true;
     bool mTextPopupActive = false;
@@ -85,6 +84,7 @@ protected:
     float DesiredFontHeight() const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mRelativeFontSize = 0.0f;
     std::unique_ptr<DeclarativeUI::SmartComponent> mNotificationArea;
     std::unique_ptr<TooltipComponent> mPopup;
@@ -117,8 +117,6 @@ public:
     // One request (the timer's work).
     void SendRequest();
 
-    std::int32_t GetDescribedParamId() const { return mDescribedParamId; }
-    const std::string& GetRawValueText() const { return mRawValueText; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

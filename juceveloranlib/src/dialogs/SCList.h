@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -58,7 +59,6 @@ public:
     int GetLastActive() const { return mLastActive; }
     const std::vector<int>& GetSelection() const { return mSelection; }
     const std::vector<Item>& GetItems() const { return mItems; }
-    std::size_t GetVisibleCount() const { return mVisibleCount; }
 
     bool mFitOnChildResize = false;
     juce::Colour mActiveColour{0x00000000u};
@@ -68,6 +68,7 @@ public:
     int mLastActiveFollowsSelection = 1;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     using StringIntSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_string_int>;
 
     void Restore(int index);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -57,9 +58,9 @@ public:
     void Stop() override;
     bool IsRunning() const override { return mBar != nullptr; }
     void Start(const double* source, bool percent, const std::string& status) override;
-    juce::ProgressBar* GetBar() const { return mBar.get(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::unique_ptr<juce::ProgressBar> mBar;
 };
 
@@ -78,7 +79,6 @@ public:
     // One poll (the poll timer's work).
     void Poll();
 
-    const double* GetSource() const { return mSource; }
     bool mConcatenate = false;
 
 protected:
@@ -88,6 +88,9 @@ protected:
     double mLastValue = 0.0;
     bool mRunning = false;
     bool mPercentMode = false;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // "progressbar": a horizontal bar in the foreground colour with the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -43,12 +44,10 @@ public:
     void timerCallback() override;
 
     void SetClock(Clock clock) { mClock = std::move(clock); }
-    // Puts the bubble on the desktop when shown (default); off, it stays a plain component (pictures).
-    std::uint32_t GetHideTime() const { return mHideTime; }
-    const juce::TextLayout& GetLayout() const { return mLayout; }
     const juce::String& GetText() const { return mText; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t Now() const { return mClock ? mClock() : juce::Time::getMillisecondCounter(); }
 
     juce::TextLayout mLayout;

@@ -194,18 +194,6 @@ std::unique_ptr<ComponentFXStack> ComponentFXStack::Create(IComponentFXOwner& ow
     return stack;
 }
 
-juce::Rectangle<int> ComponentFXStack::GetPaintArea(const juce::Component& component) const
-{
-    juce::Rectangle<int> area = component.getBounds();
-    for (const auto& effect : mEffects)
-    {
-        const juce::Rectangle<int> bounds = effect->GetBounds();
-        if (!bounds.isEmpty())
-            area = area.getUnion(bounds);
-    }
-    return area - component.getPosition();
-}
-
 void ComponentFXStack::DrawLayer(juce::Graphics& g, std::uint8_t layer, juce::Rectangle<int> area)
 {
     for (const auto& effect : mEffects)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/graphics/ShadowEffect.h"
@@ -62,7 +63,6 @@ public:
     void DropCache() { mCache = juce::Image(); }
 
     std::uint8_t GetLayer() const { return mLayer; }
-    bool IsCached() const { return mCache.isValid(); }
 
     bool mOn = true;
     bool mUseCache = true;
@@ -71,6 +71,9 @@ protected:
     IComponentFXOwner& mOwner;
     std::uint8_t mLayer;
     juce::Image mCache;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 class ComponentDropShadow : public IComponentFX
@@ -110,9 +113,6 @@ public:
                                                     const XmlTools::Node* style,
                                                     const DeclarativeUI::UIBuilderContext& context);
 
-    // The area the owner paints: its bounds joined with every effect's bounds,
-    // in the owner's own coordinates.
-    juce::Rectangle<int> GetPaintArea(const juce::Component& component) const;
     // Paints the effects of one layer, in stack order.
     void DrawLayer(juce::Graphics& g, std::uint8_t layer, juce::Rectangle<int> area);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/CSingleton.h"
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/graphics/ImageHeader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,10 +39,8 @@ public:
 
     // Sets "__SIZE__"; a new name reloads every image that depends on it.
     void SetSize(const std::string& sizeName);
-    const std::string& GetSizeName() const { return mSizeName; }
     // Chooses the shared images folder and sets "__SHARED__" to it.
     void InitSharedFolder();
-    const std::string& GetSharedFolder() const { return mSharedFolder; }
 
     // The name with its placeholders replaced.
     std::string ApplyPlaceholders(const std::string& name) const;
@@ -87,22 +86,20 @@ public:
 
     // Set while a light editor (a slot's side panel) is built.
     void SetLight(bool light) { mLight = light; }
-    bool IsLight() const { return mLight; }
 
     // The letter case of every component of a found path is checked against
     // the file system while checking is on; a differing case throws.
     void CheckPathCaseOnce(const std::string& path);
     void CheckPathCase(const std::string& path);
     void SetCaseChecking(bool on) { mCheckPathCase = on; }
-    bool IsCaseChecking() const { return mCheckPathCase; }
 
     // Time spent decoding images since creation.
     std::int64_t GetLoadingMicroseconds() const { return mLoadingMicroseconds; }
-    std::size_t GetCachedImageCount() const { return mImages.size(); }
 
     static const juce::Image& NullImage();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Strip
     {
         std::string mFileName;

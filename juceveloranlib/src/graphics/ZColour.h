@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/CSingleton.h"
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 
@@ -26,7 +27,6 @@ public:
     juce::Colour GetColour(const std::string& name) const;
     // Replaces an entry's colour; an unknown name throws "Colour " + name + " not defined.".
     void SetColour(const std::string& name, const juce::Colour& colour);
-    const std::map<std::string, juce::Colour>& GetColours() const { return mColours; }
 
     // A toolkit colour name, "white", or an optional "0x" and 6 or 8 hexadecimal digits.
     static juce::Colour ParseColourString(const std::string& text);
@@ -48,6 +48,7 @@ public:
     static DeclarativeUI::ColourParser MakeColourParser();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::map<std::string, juce::Colour> mColours;
 };
 } // namespace Veloran::JuceVeloranLib

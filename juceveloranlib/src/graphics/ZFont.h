@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/CSingleton.h"
+#include "basictools/TestAccess.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -39,11 +40,10 @@ public:
     // The name a font was requested under when this cache loaded it from a
     // file, otherwise its typeface name.
     std::string GetRequestedName(const juce::Font& font) const;
-    // Typeface name to the name it was first requested under.
-    const std::unordered_map<std::string, std::string>& GetTypefaceNames() const { return mTypefaceNames; }
     const juce::StringArray& GetSystemFontNames() const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::map<std::string, juce::Font> mFonts;
     mutable juce::StringArray mSystemFontNames;
     std::unordered_map<std::string, std::string> mTypefaceNames;

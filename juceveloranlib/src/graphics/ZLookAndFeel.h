@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/CSingleton.h"
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 
@@ -20,9 +21,9 @@ class FocusedCaret final : public juce::CaretComponent
 public:
     explicit FocusedCaret(juce::Component* owner);
     void setCaretPosition(const juce::Rectangle<int>& characterArea) override;
-    bool IsBlinking() const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     static constexpr int kBlinkMs = 380;
     // The base class's own timer stays unused.
     struct Blink final : juce::Timer
@@ -84,7 +85,6 @@ public:
     virtual void InitColours();
 
     float GetConstant(const std::string& key) const;
-    const std::map<std::string, float>& GetConstants() const { return mConstants; }
     bool UsesDefaultToggleButton() const { return mUseDefaultToggleButton; }
 
     // The toolkit's typeface for a font it has none cached for, shared by
@@ -136,6 +136,7 @@ public:
     juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // The title bar's font: GetPopupMenuBaseFont without its fallback.
     juce::Font TitleBarBaseFont();
 

@@ -434,11 +434,6 @@ void FocusedCaret::setCaretPosition(const juce::Rectangle<int>& characterArea)
         mBlink.stopTimer();
 }
 
-bool FocusedCaret::IsBlinking() const
-{
-    return mBlink.isTimerRunning();
-}
-
 bool FocusedCaret::ShouldShow() const
 {
     return mOwner == nullptr ||

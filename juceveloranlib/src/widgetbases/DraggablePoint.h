@@ -92,7 +92,6 @@ public:
     // One axis of SetRelativePosition; the other coordinate stays.
     void SetRelativeX(int x);
     void SetRelativeY(int y);
-    juce::Point<double> GetRelativePosition() const { return mRelative; }
     // The point's centre in its owner's pixels, integer halves of the size.
     juce::Point<int> GetCentre() const;
 
@@ -105,10 +104,8 @@ public:
     void SetDisplayImage(bool display);
     bool DisplaysImage() const { return mStyle.mDisplayImage; }
     juce::Colour GetPointColour() const { return mPointColour; }
-    bool IsPointHovered() const { return mHovered; }
     // The drawn diameter of the body: 0.4 of the height at rest, growing by a
     // pixel a step to 0.6 while hovered.
-    float GetDiameter() const { return mDiameter; }
     float RestDiameter() const { return static_cast<float>(getHeight()) / 26.0f * 10.400001f; }
     float HoverDiameter() const { return static_cast<float>(getHeight()) / 26.0f * 15.6f; }
     // One step of the hover animation (the timer's work).

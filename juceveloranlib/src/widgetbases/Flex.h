@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/IResolutionState.h"
@@ -52,11 +53,8 @@ public:
     void SetAdaptedLength(int length);
     // One step of the resize animation (the timer's work).
     void StepAnimation();
-    bool IsAnimating() const { return mAnimationRunning; }
     // Replaces the steady clock of the animation (tests).
     void SetClock(Clock clock) { mClock = std::move(clock); }
-    bool IsAdaptedAxisVertical() const { return mAdaptedAxisVertical; }
-    bool IsInitialised() const { return mInitialised; }
 
     // ---- Component overrides ---------------------------------------------------------
     void UpdateChildrenBounds() override;
@@ -102,6 +100,7 @@ public:
     void timerCallback() override { StepAnimation(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     juce::FlexItem MakeFlexItem(SmartComponent& child) const;
     int GetItemWidth(const SmartComponent& child) const;
     int GetItemHeight(const SmartComponent& child) const;

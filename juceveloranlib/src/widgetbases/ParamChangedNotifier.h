@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -39,10 +40,9 @@ public:
     void timerCallback() override;
     void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
 
-    int GetInterval() const { return mInterval; }
-    bool IsSent() const { return mSent; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool mSent = false;
     int mInterval = kDefaultIntervalMs;
     boost::signals2::signal<void()> mOneParamChanged;

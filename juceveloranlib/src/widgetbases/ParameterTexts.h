@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -44,9 +45,9 @@ public:
     void UpdateViewFromModel(std::uint32_t paramId) override;
     // Background colour over the whole area, then border and text.
     void PaintBackground(juce::Graphics& g) override;
-    int GetShownPercentage() const { return mShownPercentage; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     int PercentageOf(float value) const;
 
     int mShownPercentage = 0;

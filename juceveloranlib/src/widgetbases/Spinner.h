@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -30,15 +31,14 @@ public:
 
     // The "SetSpinning" slot.
     void SetSpinning(int on);
-    float GetStep() const { return mStep; }
     // The period the step was made from (0 for a spinner that does not turn).
     double GetPeriodSeconds() const;
-    float GetAngle() const { return mTextRotation; }
 
     void visibilityChanged() override;
     void timerCallback() override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool mSpinning = true;
     float mStep;
 };

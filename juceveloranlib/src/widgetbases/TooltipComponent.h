@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 
@@ -56,13 +57,6 @@ public:
     // The displays the bubble places itself on (the toolkit's by default).
     void SetDisplayList(DisplayList displays) { mDisplays = std::move(displays); }
 
-    const std::string& GetShownText() const { return mShownText; }
-    bool IsFlipped() const { return mFlipped; }
-    bool IsDesignerMode() const { return mDesignerMode; }
-    float GetArrowLength() const { return mArrowLength; }
-    // Relayouts done since construction (a list whose text did not change makes none).
-    int GetLayoutCount() const { return mLayoutCount; }
-
     juce::Colour mDefaultTextColour{0xFFFFFFFFu};
     // Screen bounds of the component the bubble points at.
     juce::Rectangle<int> mAnchor;
@@ -75,6 +69,7 @@ public:
     float mVerticalOffset = 0.0f;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::vector<DisplayArea> Displays() const;
 
     float mBubbleHeight = 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParamTooltipManager.h"
@@ -81,7 +82,6 @@ public:
     virtual void HideTooltip(int delayMs);
     // Shows the help of the component (the current one) on the display.
     virtual void ShowTooltipOf(DeclarativeUI::SmartComponent* component) = 0;
-    DeclarativeUI::SmartComponent* GetCurrent() const { return mCurrent; }
 
     // The refresh: shows the current component's help, then again in 50 ms.
     void timerCallback() override;
@@ -105,6 +105,9 @@ protected:
     // The display may go first when the editor is torn down.
     juce::Component::SafePointer<juce::Component> mDisplay;
     DeclarativeUI::SmartComponent* mCurrent = nullptr;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // Shows a component's own tooltip text: in the tooltip window, or as the

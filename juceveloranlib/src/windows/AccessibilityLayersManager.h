@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/AccessibilityLayers.h"
@@ -53,9 +54,9 @@ public:
 
     const std::string& GetName() const { return mName; }
     const std::vector<DeclarativeUI::SmartComponent*>& GetComponents() const { return mComponents; }
-    const std::vector<AccessibilityLayer*>& GetChildren() const { return mChildren; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     friend class AccessibilityLayersManager;
 
     AccessibilityLayersManager& mManager;
@@ -104,7 +105,6 @@ public:
 
     DeclarativeUI::SmartComponent* GetFirstOrLast(bool forward) const;
     AccessibilityLayer* GetLayer(const std::string& name) const;
-    AccessibilityLayer* GetMainLayer() const { return mMainLayer; }
     const std::map<std::string, LayerDescription>& GetDescriptions() const { return mDescriptions; }
 
     static void ParseShortcut(ShortcutEntry& entry);
@@ -120,6 +120,7 @@ public:
     DeclarativeUI::SmartComponent* FindShortcutComponent(const std::string& shortcut) const override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::map<std::string, std::unique_ptr<AccessibilityLayer>> mLayers;
     std::map<std::string, LayerDescription> mDescriptions;
     AccessibilityLayer* mMainLayer = nullptr;

@@ -75,18 +75,11 @@ public:
     void CollectValues();
     std::string GetAttributeValue(const std::string& name) const;
 
-    bool IsDialogOpen() const { return mWindow != nullptr; }
     // The last modal run's result; kNoResult while none has ended.
     static constexpr int kNoResult = -1000;
-    int GetModalResult() const { return mModalResult; }
-    TempDialog* GetWindow() const { return mWindow.get(); }
     juce::TextButton* GetActionButton(int index) const;
     juce::TextEditor* GetTextEditor(int index) const;
-    int GetActionButtonCount() const { return static_cast<int>(mActionButtons.size()); }
-    juce::Component& GetTransparentPanel() { return mTransparentPanel; }
     void SetTitle(const std::string& title) { mTitle = title; }
-    const std::string& GetTitle() const { return mTitle; }
-    bool IsModal() const { return mModal; }
 
     // ---- SmartComponent and toolkit overrides ------------------------------------
     void visibilityChanged() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/windows/PopupButton.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
@@ -56,8 +57,6 @@ public:
     DeclarativeUI::SmartComponent* GetTitleComponent() const { return mTitleComponent; }
     DeclarativeUI::SmartComponent* GetMessageComponent() const { return mMessageComponent; }
     DeclarativeUI::SmartComponent* GetButton(int index) const;
-    DeclarativeUI::SmartComponent* GetCheckbox() const { return mCheckbox; }
-    int GetNonMessageHeight() const { return mNonMessageHeight; }
 
     bool mKeepOpenOnOutsideClick = false;
     bool mResizeToFitMessage = true;
@@ -78,6 +77,9 @@ protected:
     std::vector<int> mCheckboxButtonIndices;
     bool mResizing = false;
     int mNonMessageHeight = 0;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // The generic message pop-up of the GUI element "message-popup": a top-level

@@ -229,16 +229,6 @@ void SampleMissingPopup::UpdateHeight()
     UpdateChildrenBounds();
 }
 
-SmartComponent* SampleMissingPopup::GetRowButton(std::size_t index) const
-{
-    return index < mRowButtons.size() ? mRowButtons[index].get() : nullptr;
-}
-
-SmartComponent* SampleMissingPopup::GetRowPathBox(std::size_t index) const
-{
-    return index < mRowPathBoxes.size() ? mRowPathBoxes[index].get() : nullptr;
-}
-
 void SampleMissingPopup::AddOrUpdateRow(ParamId sampleId, const std::string& path)
 {
     for (std::size_t i = 0; i < mRows.size(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
 
@@ -78,16 +79,13 @@ public:
     void AddOrUpdateRow(ParamId sampleId, const std::string& path);
     void RemoveRow(ParamId sampleId);
 
-    const std::vector<MissingSampleRow>& GetRows() const { return mRows; }
-    DeclarativeUI::SmartComponent* GetRowButton(std::size_t index) const;
-    DeclarativeUI::SmartComponent* GetRowPathBox(std::size_t index) const;
-    DeclarativeUI::SmartComponent* GetOkButton() const { return mOkButton; }
 
     // The chooser of every pop-up (tests answer it without a dialog); the
     // default is the toolkit's asynchronous file chooser.
     static FileChooser& GetFileChooser();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Manager
     {
         ISamplesManager* mManager = nullptr;

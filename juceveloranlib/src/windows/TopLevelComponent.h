@@ -80,10 +80,6 @@ public:
 
     // True while the component is open (visible and showing its panel).
     bool IsOpen() const { return isVisible() && mTransparentPanel.isVisible(); }
-    std::uint8_t GetBehaviourFlags() const { return mBehaviourFlags; }
-    const juce::Colour& GetDarkeningColour() const { return mDarkeningColour; }
-    TopLevelPanel& GetTransparentPanel() { return mTransparentPanel; }
-    const ReferencePosition& GetConfiguredPosition() const { return mConfiguredPosition; }
 
 protected:
     // The click handling of the panel (closes on a click when the flag says so).
@@ -97,6 +93,7 @@ protected:
     ReferencePosition mConfiguredPosition;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ShowSteps();
 };
 

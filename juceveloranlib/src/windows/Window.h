@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
 
 #include <string>
@@ -45,9 +46,9 @@ public:
     // "CloseOrOpenCloseButton" (int): the close button shows for 0 and hides otherwise.
     bool CreateSlot(const std::string& name) override;
 
-    DeclarativeUI::SmartComponent& GetCloseButton() const { return *mCloseButton; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::string mWindowTitle;
     int mTitleHeight = 26;
     float mTitleHeightRatio = 0.0f;

@@ -6,9 +6,12 @@
 #include "juceveloranlib/src/actions/SignalDispatcher.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
+#include "juceveloranlib/src/buttons/tests/Inside.h"
 #include "juceveloranlib/src/dialogs/DynaList.h"
+#include "juceveloranlib/src/dialogs/tests/Inside.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgetbases/Spinner.h"
+#include "juceveloranlib/src/widgetbases/tests/Inside.h"
 #include "juceveloranlib/src/widgets/DoubleSlider.h"
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
@@ -23,11 +26,13 @@
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "juceveloranlib/src/windows/Window.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 #include <filesystem>
 #include <typeinfo>
 
 using namespace BuilderTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::DoubleSlider;
 using Veloran::JuceVeloranLib::HoverableSlider;
 using Veloran::JuceVeloranLib::Slider;
@@ -254,8 +259,8 @@ TEST_F(FamiliesFixture, ATemplateListCopiesEachKindAsItself)
     ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
     auto* list = dynamic_cast<Veloran::JuceVeloranLib::DynaList*>(builder.FindComponent("Rows"));
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetItems().size(), 2u);
-    UI::SmartComponent* row = list->GetItems()[1];
+    ASSERT_EQ(Inside(*list).GetItems().size(), 2u);
+    UI::SmartComponent* row = Inside(*list).GetItems()[1];
     const auto child = [&](const char* name) { return row->FindChild(std::string("1") + name, true); };
     using Veloran::JuceVeloranLib::Button;
     auto* solo = dynamic_cast<Button*>(child("Solo"));
@@ -267,7 +272,7 @@ TEST_F(FamiliesFixture, ATemplateListCopiesEachKindAsItself)
     auto* shade = dynamic_cast<Veloran::JuceVeloranLib::Shadower*>(child("Shade"));
     ASSERT_NE(shade, nullptr);
     // The same shadow relative to its height (the items follow the list's scale).
-    UI::SmartComponent* shadeTemplate = list->GetTemplate()->FindChild("Shade", true);
+    UI::SmartComponent* shadeTemplate = Inside(*list).GetTemplate()->FindChild("Shade", true);
     const juce::DropShadow copy = shade->GetShadow();
     const juce::DropShadow original = dynamic_cast<Veloran::JuceVeloranLib::Shadower*>(shadeTemplate)->GetShadow();
     const double ratio = static_cast<double>(shade->getHeight()) / shadeTemplate->getHeight();
@@ -277,9 +282,9 @@ TEST_F(FamiliesFixture, ATemplateListCopiesEachKindAsItself)
     EXPECT_EQ(copy.colour, original.colour);
     auto* wait = dynamic_cast<Veloran::JuceVeloranLib::Spinner*>(child("Wait"));
     ASSERT_NE(wait, nullptr);
-    EXPECT_FLOAT_EQ(
-        wait->GetStep(),
-        dynamic_cast<Veloran::JuceVeloranLib::Spinner*>(list->GetTemplate()->FindChild("Wait", true))->GetStep());
+    EXPECT_FLOAT_EQ(Inside(*wait).GetStep(), Inside(*dynamic_cast<Veloran::JuceVeloranLib::Spinner*>(
+                                                        Inside(*list).GetTemplate()->FindChild("Wait", true)))
+                                                 .GetStep());
     EXPECT_NE(dynamic_cast<UI::Flex*>(child("Box")), nullptr);
     EXPECT_EQ(dynamic_cast<Button*>(child("Name")), nullptr);
 }
@@ -301,7 +306,7 @@ TEST_F(FamiliesFixture, PanelsMakeTheirOwnButtonsAndPathBoxesAsTheEditorsWidgets
     using Veloran::JuceVeloranLib::Button;
     auto* window = dynamic_cast<Veloran::JuceVeloranLib::ZWindow*>(builder.FindComponent("Settings"));
     ASSERT_NE(window, nullptr);
-    auto* close = dynamic_cast<Button*>(&window->GetCloseButton());
+    auto* close = dynamic_cast<Button*>(&Inside(*window).GetCloseButton());
     ASSERT_NE(close, nullptr) << "the close button is a button";
     EXPECT_FALSE(close->IsToggle());
     for (bool state : {true, false})
@@ -314,13 +319,13 @@ TEST_F(FamiliesFixture, PanelsMakeTheirOwnButtonsAndPathBoxesAsTheEditorsWidgets
         dynamic_cast<Veloran::JuceVeloranLib::SampleMissingPopup*>(builder.FindComponent("SampleMissingPopup"));
     ASSERT_NE(popup, nullptr);
     popup->SampleChanged(1, Veloran::JuceVeloranLib::ISamplesManager::kFileNotFound, "/samples/kick.wav");
-    auto* locate = dynamic_cast<Button*>(popup->GetRowButton(0));
+    auto* locate = dynamic_cast<Button*>(Inside(*popup).GetRowButton(0));
     ASSERT_NE(locate, nullptr);
     EXPECT_FALSE(locate->IsToggle());
     EXPECT_EQ(locate->GetText(), "Locate");
-    auto* path = dynamic_cast<Veloran::JuceVeloranLib::TextBox*>(popup->GetRowPathBox(0));
+    auto* path = dynamic_cast<Veloran::JuceVeloranLib::TextBox*>(Inside(*popup).GetRowPathBox(0));
     ASSERT_NE(path, nullptr);
-    EXPECT_TRUE(path->IsEditing());
+    EXPECT_TRUE(Inside(*path).IsEditing());
     EXPECT_EQ(path->GetStoredText(), "/samples/kick.wav");
     popup->Hide();
 }

@@ -4,12 +4,15 @@
 // shown, the rebuild and repaint-zone buttons, and the window's picture.
 
 #include "juceveloranlib/src/DebugTools/DebugController.h"
+#include "juceveloranlib/src/DebugTools/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 
 using namespace BuilderTest;
 using namespace GalleryTest;
 namespace Debug = Veloran::JuceVeloranLib::Debug;
+using Veloran::Inside;
 
 namespace
 {
@@ -37,7 +40,9 @@ struct DebugToolPage : GalleryPage
         // Beside the page: X delivers no click to a window where another covers it.
         if (juce::DocumentWindow* window = mBuilder.GetDebugWindow())
             window->setBounds(kToolBounds);
-        auto* controller = dynamic_cast<Debug::DebugController*>(mBuilder.GetDebugController());
+        juce::DocumentWindow* shown = mBuilder.GetDebugWindow();
+        auto* controller =
+            shown != nullptr ? dynamic_cast<Debug::DebugController*>(shown->getContentComponent()) : nullptr;
         if (controller == nullptr)
             throw std::runtime_error("no debug controller");
         return *controller;
@@ -95,7 +100,7 @@ struct DebugToolPage : GalleryPage
     static std::vector<std::string> Rows(const Debug::DebugComponentEditor& editor)
     {
         std::vector<std::string> texts;
-        for (const auto& row : editor.GetRows())
+        for (const auto& row : Inside(editor).GetRows())
             texts.push_back(row->GetFieldText());
         return texts;
     }
@@ -131,23 +136,23 @@ TEST(GalleryDebugToolTest, AltClickPicksMovesAndLetsGoOfTheSelection)
     page.Click(box, kAlt);
     EXPECT_EQ(tool.GetTarget(), &box);
     EXPECT_TRUE(Picked(box));
-    EXPECT_EQ(page.Rows(tool.GetMover()), (std::vector<std::string>{"Box", "40", "40", "120", "60"}));
-    EXPECT_EQ(page.Rows(tool.GetParamEditor()), (std::vector<std::string>{"", "", ""}))
+    EXPECT_EQ(page.Rows(Inside(tool).GetMover()), (std::vector<std::string>{"Box", "40", "40", "120", "60"}));
+    EXPECT_EQ(page.Rows(Inside(tool).GetParamEditor()), (std::vector<std::string>{"", "", ""}))
         << "a component without a parameter";
-    EXPECT_TRUE(box.HasListener(&tool.GetMover()));
+    EXPECT_TRUE(box.HasListener(&Inside(tool).GetMover()));
 
     page.Click(other, kAlt);
     EXPECT_EQ(tool.GetTarget(), &other) << "another component takes the selection at once";
     EXPECT_TRUE(Unflagged(box));
-    EXPECT_FALSE(box.HasListener(&tool.GetMover()));
+    EXPECT_FALSE(box.HasListener(&Inside(tool).GetMover()));
     EXPECT_TRUE(Picked(other));
-    EXPECT_EQ(page.Rows(tool.GetMover()), (std::vector<std::string>{"Other Box", "40", "160", "100", "50"}));
+    EXPECT_EQ(page.Rows(Inside(tool).GetMover()), (std::vector<std::string>{"Other Box", "40", "160", "100", "50"}));
 
     page.Click(other, kAlt);
     Pump(5000, [&] { return tool.GetTarget() == nullptr; });
     EXPECT_EQ(tool.GetTarget(), nullptr) << "the second Alt-click lets it go shortly after";
     EXPECT_TRUE(Unflagged(other));
-    EXPECT_EQ(page.Rows(tool.GetMover()), (std::vector<std::string>(5, "")));
+    EXPECT_EQ(page.Rows(Inside(tool).GetMover()), (std::vector<std::string>(5, "")));
 }
 
 TEST(GalleryDebugToolTest, AltAndShiftClicksOnAPickedSwitchLeaveItsState)
@@ -204,14 +209,14 @@ TEST(GalleryDebugToolTest, ShiftDragKeepsTheTargetInsideItsParent)
     {
         page.ShiftDrag(box, drag.mOffset);
         EXPECT_EQ(box.getPosition(), drag.mPlace) << drag.mOffset.toString();
-        EXPECT_EQ(page.Rows(tool.GetMover())[1], std::to_string(drag.mPlace.x));
+        EXPECT_EQ(page.Rows(Inside(tool).GetMover())[1], std::to_string(drag.mPlace.x));
     }
     EXPECT_EQ(box.getBounds().getWidth(), 120) << "the size stays";
     panel.UpdateChildrenBounds();
     EXPECT_EQ(box.getPosition(), juce::Point<int>(270, 230)) << "the panel keeps the new place";
 
     // The arrow keys move it by one pixel, still inside the parent.
-    Debug::SmartComponentMover& mover = tool.GetMover();
+    Debug::SmartComponentMover& mover = Inside(tool).GetMover();
     for (const auto& [key, place] : {std::pair{juce::KeyPress::leftKey, juce::Point<int>(269, 230)},
                                      std::pair{juce::KeyPress::upKey, juce::Point<int>(269, 229)},
                                      std::pair{juce::KeyPress::downKey, juce::Point<int>(269, 230)},
@@ -250,7 +255,7 @@ TEST(GalleryDebugToolTest, ReturnInARowAppliesTheTypedBoundsUntilTheParentsNextL
     DebugToolPage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     Debug::DebugController& tool = page.Open();
-    Debug::SmartComponentMover& mover = tool.GetMover();
+    Debug::SmartComponentMover& mover = Inside(tool).GetMover();
     UI::SmartComponent& box = page.Named("Box");
     page.Click(box, kAlt);
 
@@ -278,19 +283,19 @@ TEST(GalleryDebugToolTest, TheParameterRowsShowTheKnobsParameterAndKeepTheFirstD
     DebugToolPage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     Debug::DebugController& tool = page.Open();
-    Debug::SmartComponentParamEditor& editor = tool.GetParamEditor();
+    Debug::SmartComponentParamEditor& editor = Inside(tool).GetParamEditor();
     UI::SmartComponent& knob = page.Named("Knob");
     page.Click(knob, kAlt);
     EXPECT_EQ(page.Rows(editor), (std::vector<std::string>{"Drive", "0.5000", "Drive"}));
 
     DebugToolPage::Type(editor, "display_name", "Level");
     DebugToolPage::Type(editor, "display_name", "Gain");
-    EXPECT_EQ(editor.GetDisplayNames(), (std::map<std::string, std::string>{{"Drive", "Level"}}));
+    EXPECT_EQ(Inside(editor).GetDisplayNames(), (std::map<std::string, std::string>{{"Drive", "Level"}}));
 
     // Picked again: the remembered name is shown; the parameter keeps its own.
     page.Click(page.Named("Box"), kAlt);
     EXPECT_EQ(page.Rows(editor), (std::vector<std::string>{"", "", ""}));
-    EXPECT_EQ(editor.GetCurrentParamName(), "Drive") << "an empty target keeps the name";
+    EXPECT_EQ(Inside(editor).GetCurrentParamName(), "Drive") << "an empty target keeps the name";
     page.Click(knob, kAlt);
     EXPECT_EQ(page.Rows(editor), (std::vector<std::string>{"Drive", "0.5000", "Level"}));
     EXPECT_EQ(page.mGenerator.mParams[kDrive].mName, "Drive");
@@ -310,7 +315,7 @@ TEST(GalleryDebugToolTest, AParameterViewWithoutItsControllerShowsEmptyRows)
     panel.AddSmartChild(view.release());
     page.Click(unbound, kAlt);
     EXPECT_EQ(tool.GetTarget(), &unbound);
-    EXPECT_EQ(page.Rows(tool.GetParamEditor()), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(page.Rows(Inside(tool).GetParamEditor()), (std::vector<std::string>{"", "", ""}));
 }
 
 TEST(GalleryDebugToolTest, DeletingTheTargetLeavesTheToolWithoutTarget)
@@ -329,9 +334,9 @@ TEST(GalleryDebugToolTest, DeletingTheTargetLeavesTheToolWithoutTarget)
     ASSERT_EQ(tool.GetTarget(), raw);
     panel.DeleteSmartChild(raw);
     EXPECT_EQ(tool.GetTarget(), nullptr);
-    EXPECT_EQ(tool.GetMover().GetTarget(), nullptr);
-    EXPECT_EQ(tool.GetParamEditor().GetTarget(), nullptr);
-    EXPECT_EQ(page.Rows(tool.GetMover()), (std::vector<std::string>(5, "")));
+    EXPECT_EQ(Inside(tool).GetMover().GetTarget(), nullptr);
+    EXPECT_EQ(Inside(tool).GetParamEditor().GetTarget(), nullptr);
+    EXPECT_EQ(page.Rows(Inside(tool).GetMover()), (std::vector<std::string>(5, "")));
     page.Click(page.Named("Box"), kAlt);
     EXPECT_EQ(tool.GetTarget(), &page.Named("Box")) << "the tool goes on";
 }
@@ -341,7 +346,7 @@ TEST(GalleryDebugToolTest, TheRepaintButtonSwitchesTheRootViewsRepaintZones)
     DebugToolPage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     Debug::DebugController& tool = page.Open();
-    JVL::Button& button = tool.GetRepaintButton();
+    JVL::Button& button = Inside(tool).GetRepaintButton();
     for (const bool on : {true, false, true})
     {
         page.ClickInTool(button);
@@ -362,14 +367,14 @@ TEST(GalleryDebugToolTest, TheRebuildButtonAnnouncesTheRebuildAndReopensTheTool)
     page.Window().setBounds(720, 20, 420, 460);
     juce::Component::SafePointer<juce::Component> first(&page.Window());
 
-    JVL::Button& rebuild = tool.GetRebuildButton();
+    JVL::Button& rebuild = Inside(tool).GetRebuildButton();
     page.ClickInTool(rebuild);
     EXPECT_EQ(announced, 1);
-    EXPECT_TRUE(page.mView.IsRebuildPending());
+    EXPECT_TRUE(Inside<UI::BaseView>(page.mView).IsRebuildPending());
     Pump(5000, [&] { return first == nullptr && page.mBuilder.GetDebugWindow() != nullptr; });
     ASSERT_NE(page.mBuilder.GetDebugWindow(), nullptr);
     EXPECT_EQ(page.Window().getBounds(), juce::Rectangle<int>(720, 20, 420, 460)) << "a new tool where it was";
-    EXPECT_NE(dynamic_cast<Debug::DebugController*>(page.mBuilder.GetDebugController()), nullptr);
+    EXPECT_NE(dynamic_cast<Debug::DebugController*>(page.mBuilder.GetDebugWindow()->getContentComponent()), nullptr);
 }
 
 TEST(GalleryDebugToolTest, Picture)

@@ -33,7 +33,6 @@ public:
     juce::Component* GetHostView() const override { return mHostView; }
     void OnClick(SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseEnter(SmartComponent* component, const juce::MouseEvent& event) override;
-    std::string GetShownText() const { return mText.getText().toStdString(); }
 
 private:
     void Show(const char* what, SmartComponent* component);

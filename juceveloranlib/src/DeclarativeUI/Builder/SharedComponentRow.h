@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
@@ -80,9 +81,9 @@ class MultiSampleMemoryRecord : public IMultiSampleMemory
 public:
     explicit MultiSampleMemoryRecord(MultiSampleMemorySettings settings) : mSettings(std::move(settings)) {}
     std::int32_t GetMemoryIndex() const override { return mSettings.mMemoryIndex; }
-    const MultiSampleMemorySettings& GetSettings() const { return mSettings; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     MultiSampleMemorySettings mSettings;
 };
 

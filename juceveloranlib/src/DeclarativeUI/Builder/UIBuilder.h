@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/AccessibilityLayersBuilder.h"
@@ -140,10 +141,9 @@ public:
     // without the components they cannot find.
     bool ToleratesMissingComponents() const { return !mBuildContext.mStrictParameters; }
     const std::string& GetLastError() const { return mLastError; }
-    // What other parts of the editor reach through the builder: the layouts
-    // of the last actions section, the last "tuto_action", and the last
-    // "sample-missing-popup" and "tuto_zones_selection" components.
-    const std::vector<ISmartComponentListener*>& GetLayouts() const { return mLayouts; }
+    // What other parts of the editor reach through the builder: the last
+    // "tuto_action", and the last "sample-missing-popup" and
+    // "tuto_zones_selection" components.
     ISmartComponentListener* GetTutorialAction() const { return mTutorialAction; }
     SmartComponent* GetSampleMissingPopup() const { return mSampleMissingPopup.getComponent(); }
     SmartComponent* GetTutoZoneSelection() const { return mTutoZoneSelection.getComponent(); }
@@ -206,10 +206,6 @@ public:
     void BuildMultiSampleMemory(const XmlTools::Node* element);
     // The first memory of the element's "memory-index", or none.
     IMultiSampleMemory* FindMultiSampleMemory(const XmlTools::Node* element) const;
-    const std::vector<std::unique_ptr<IMultiSampleMemory>>& GetMultiSampleMemories() const
-    {
-        return mMultiSampleMemories;
-    }
     // A shared object that a shared-component creator handed over under key; none when absent or of another type.
     template <class T>
     T* GetSharedObject(const std::string& key) const
@@ -228,7 +224,6 @@ public:
             mComponentTooltipRegistrar(component);
     }
     SmartComponent* GetMessageManager() const { return mMessageManager.getComponent(); }
-    const std::string& GetMessageManagerParent() const { return mMessageManagerParent; }
     virtual void BuildXMLFileComponentNode(SmartComponent* parent, int depth, const XmlTools::Node* element);
 
     // ---- Actions -------------------------------------------------------------
@@ -292,14 +287,11 @@ public:
     // Puts one listener on every registered component (none detaches it).
     void SetDebugController(ISmartComponentListener* controller);
     void SetTutorialEditorListener(ISmartComponentListener* listener);
-    ISmartComponentListener* GetDebugController() const { return mDebugController; }
 
     // ---- Access ---------------------------------------------------------------
     BuildContext& GetBuildContext() { return mBuildContext; }
     const BuildContext& GetBuildContext() const { return mBuildContext; }
     SmartComponent* GetRootComponent() const { return mRootComponent; }
-    const std::map<std::string, std::int64_t>& GetComponentTimes() const { return mComponentTimes; }
-    const std::map<std::string, std::int64_t>& GetActionTimes() const { return mActionTimes; }
     // Product keys of the sibling instruments whose slot views keep older widgets.
     void SetLegacyProductKeys(std::string first, std::string second);
 
@@ -318,6 +310,7 @@ protected:
     std::uint32_t GetFirstParameterIndex(const XmlTools::Node* element) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ReleaseSharedComponents();
     void ReleaseMessageManager();
     void TakeSharedParts(SharedComponentParts parts);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/IResolutionState.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -98,7 +99,6 @@ public:
     // Takes the multisampling and pixel format to a context already attached
     // (by attaching it again).
     void ApplyPixelFormat();
-    bool GetMultisampling() const { return mMultisampling; }
     // The anti-aliasing switch: multisampling, the context made again.
     void SetAntiAliasing(bool on)
     {
@@ -107,12 +107,8 @@ public:
     }
     // Frames per buffer swap of the context (at least 1), kept across contexts.
     void SetSwapInterval(std::int32_t frames);
-    std::int32_t GetSwapInterval() const { return mSwapInterval; }
     void SetOpenGLRendering(int value);
-    bool IsRenderingEnabled() const { return mRenderingEnabled.load(std::memory_order_acquire); }
     bool HasFrameRendered() const;
-    OpenGLContextHolder* GetOpenGLContextHolder() const { return mOpenGL.get(); }
-    ViewContext& GetViewContext() { return mOwnViewContext; }
 
     // ---- Sizes ------------------------------------------------------------------------------
     // Clamps the height to GetMaxHeight and has the host follow once.
@@ -142,6 +138,7 @@ public:
     void paintOverChildren(juce::Graphics& g) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ApplyRenderingEnabled();
 
     std::unique_ptr<VoidSignal> mGuiWillRebuildSignal;
@@ -174,7 +171,6 @@ public:
     // Places the root view inside this view and shows a loading error: in the
     // GUI's "MessagePopup" when it has one, else in the error panel.
     void SetHostView();
-    bool IsLoaded() const { return mLoaded; }
     void SetLoaded(bool loaded);
     std::string GetErrorText() const;
     ViewComp* GetRootView() const { return mRootView.getComponent(); }
@@ -192,7 +188,6 @@ public:
 
     // Sends "GuiWillRebuild" and (re)starts the rebuild's 200 ms wait.
     void RequestRebuild();
-    bool IsRebuildPending() const { return mRebuildHelper.isTimerRunning(); }
     // Passes the change on to the root view and reloads the resolution's images.
     virtual void OnDisplayScaleChanged(float scale);
 
@@ -200,6 +195,7 @@ public:
     void resized() override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     class RebuildHelper : public juce::Timer
     {
     public:

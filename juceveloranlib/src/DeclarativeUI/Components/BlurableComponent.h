@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -44,11 +45,6 @@ public:
     // Both passes, for a caller that wants them (the slides use one).
     void SetBothBlur(float size);
 
-    int GetBlurMode() const { return mMode.load(std::memory_order_acquire); }
-    float GetBlurSize() const { return mBlurSize.load(std::memory_order_acquire); }
-    bool IsSnapshotPending() const { return mSnapshotPending.load(std::memory_order_acquire); }
-    const juce::Image& GetSnapshot() const { return mSnapshot; }
-
     // OpenGL thread, before the frame's components are painted.
     void TakePendingSnapshots();
     void PrepareOpenGLFrame() override;
@@ -63,6 +59,7 @@ protected:
     void DrawOwnOpenGLImage(juce::Graphics& g) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void StartBlur();
     void DrawPass(const char* program, unsigned int texture, float width, float height, bool vertical, float size,
                   bool flip);

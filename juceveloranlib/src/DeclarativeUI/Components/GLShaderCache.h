@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <juce_opengl/juce_opengl.h>
 
 #include <map>
@@ -34,19 +36,19 @@ public:
     bool LoadProgram(const std::string& name);
     // The built program of a name, or none.
     juce::OpenGLShaderProgram* GetProgram(const std::string& name) const;
-    // Programs built since creation (failed ones included).
-    int GetBuildCount() const { return mBuildCount; }
     // Deletes every program; the context must be current.
     void Release();
     // Forgets the program in use, for code that changed it by other means.
     void ForgetCurrentProgram() { mCurrentProgram.clear(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool Build(const std::string& name, juce::OpenGLShaderProgram& program);
 
     std::map<std::string, std::unique_ptr<juce::OpenGLShaderProgram>> mPrograms;
     std::set<std::string> mFailed;
     std::string mCurrentProgram;
+    // Programs built since creation (failed ones included).
     int mBuildCount = 0;
 };
 

@@ -47,18 +47,15 @@ public:
     // Frames per buffer swap (at least 1); the render thread sets it on the
     // context, which must be current for that.
     void SetSwapInterval(int frames);
-    int GetSwapInterval() const { return mSwapInterval.load(std::memory_order_acquire); }
     // The pixel format of the next Attach (tests give one that cannot be met).
     void SetPixelFormat(const juce::OpenGLPixelFormat& format) { mPixelFormat = format; }
     // Frames are rendered only while enabled.
     void SetRenderingEnabled(bool enabled) { mRenderingEnabled.store(enabled, std::memory_order_release); }
 
-    bool HasContext() const { return mContext != nullptr; }
     // True once the message thread accepted the context.
     bool IsRendering() const { return mAccepted.load(std::memory_order_acquire); }
     // OpenGL passes rendered since attaching.
     int GetFramesRendered() const { return mFrames.load(std::memory_order_acquire); }
-    juce::OpenGLContext* GetContext() const { return mContext.get(); }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -61,12 +61,6 @@ void OpenGLRenderedSmartComponent::CachedTexture::releaseResources()
         mFrameBuffer->release();
 }
 
-juce::RectangleList<int> OpenGLRenderedSmartComponent::CachedTexture::GetDirtyAreas() const
-{
-    const std::lock_guard<std::mutex> lock(mDirtyMutex);
-    return mDirty;
-}
-
 bool OpenGLRenderedSmartComponent::CachedTexture::EnsureFrameBuffer(float scale, juce::OpenGLContext& context)
 {
     if (mFrameBuffer == nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -42,16 +43,13 @@ public:
         int RenderToTexture(float scale);
         bool EnsureFrameBuffer(float scale, juce::OpenGLContext& context);
 
-        juce::RectangleList<int> GetDirtyAreas() const;
-        const juce::OpenGLFrameBuffer* GetFrameBuffer() const { return mFrameBuffer.get(); }
-        // Areas painted into the frame buffer since it was made.
-        int GetPaintedAreaCount() const { return mPaintedAreas; }
-
     private:
+        VELORAN_TESTS_LOOK_INSIDE;
         OpenGLRenderedSmartComponent& mOwner;
         mutable std::mutex mDirtyMutex;
         juce::RectangleList<int> mDirty;
         std::unique_ptr<juce::OpenGLFrameBuffer> mFrameBuffer;
+        // Areas painted into the frame buffer since it was made.
         int mPaintedAreas = 0;
     };
 
@@ -68,7 +66,6 @@ public:
 
     // Installs the texture as the component's cached image (null removes it).
     void SetCachedTexture(std::unique_ptr<CachedTexture> texture);
-    CachedTexture* GetCachedTexture() const { return mTexture; }
     // True while the texture's painting runs: the component paints its
     // software form then.
     bool IsPaintingIntoTexture() const { return mPaintingIntoTexture; }
@@ -81,6 +78,7 @@ protected:
     void DrawOwnOpenGLImage(juce::Graphics&) override {}
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     friend class CachedTexture;
     CachedTexture* mTexture = nullptr;
     bool mPaintingIntoTexture = false;

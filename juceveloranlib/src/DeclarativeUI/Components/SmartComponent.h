@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/AccessibilityLayers.h"
@@ -249,7 +250,6 @@ public:
     void AddListener(ISmartComponentListener* listener);
     void RemoveListener(ISmartComponentListener* listener);
     bool HasListener(ISmartComponentListener* listener) const { return mListeners.count(listener) != 0; }
-    std::size_t GetListenerCount() const { return mListeners.size(); }
     void SetRegisterListener(IRegisterSignalSlotListener* listener) { mRegisterListener = listener; }
     IRegisterSignalSlotListener* GetRegisterListener() const { return mRegisterListener; }
 
@@ -273,7 +273,6 @@ public:
     bool IsFitHeightToText() const { return mFitHeightToText; }
     bool IsFitWidthToText() const { return mFitWidthToText; }
     void SetRotation(float degrees);
-    float GetRotation() const { return mRotation; }
     void SetHoverColour(const juce::Colour& colour);
     bool IsResizing() const { return mResizeMode != kResizeModeFixed; }
     bool IsUsingScale() const { return mResizeMode == kResizeModeScale; }
@@ -423,6 +422,7 @@ protected:
     float mRotation = 0.0f;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void IndexChild(const SmartChildEntry& entry);
     void UnindexChild(const SmartChildEntry& entry);
     // Keeps the entry of a registered child in step with its new name.

@@ -121,11 +121,6 @@ void ViewContext::BeginRenderTarget(juce::Rectangle<int> area)
     mTargetArea = area;
 }
 
-juce::Rectangle<int> ViewContext::GetClipTop() const
-{
-    return mClipStack.empty() ? juce::Rectangle<int>() : mClipStack.back();
-}
-
 void ViewContext::UpdateSnapshotImage()
 {
     if (!mUsesOpenGL)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLShaderCache.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -64,7 +65,6 @@ public:
     // Starts a render target of the given size: empty stacks, and the area
     // that an emptied stack falls back to.
     void BeginRenderTarget(juce::Rectangle<int> area);
-    juce::Rectangle<int> GetClipTop() const;
 
     // Keeps the snapshot image at least as large as the scaled root while
     // OpenGL is used; releases it otherwise. Message thread.
@@ -87,6 +87,7 @@ public:
     std::atomic<bool> mOpenGLActive{false};
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Apply(juce::Rectangle<int> viewport, juce::Rectangle<int> scissor) const;
 
     std::deque<juce::Rectangle<int>> mClipStack;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalSignature.h"
 
 #include <boost/any.hpp>
@@ -38,10 +39,10 @@ public:
     ~NameKey() = default;
 
     std::string_view Text() const noexcept { return mView; }
-    bool IsStored() const noexcept { return mStored; }
     bool operator==(const NameKey& other) const noexcept { return mView == other.mView; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::string mOwnText;
     std::string_view mView;
     bool mStored = false;

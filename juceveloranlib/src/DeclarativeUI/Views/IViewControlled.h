@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/IRegisterSignalSlotListener.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalSignature.h"
@@ -156,12 +157,10 @@ public:
     // over to, and set again at the release; the view draws and edits the
     // same either way.
     void SetBindingFlag(bool on) { mBindingFlag = on; }
-    bool GetBindingFlag() const { return mBindingFlag; }
 
     std::size_t GetParamCount() const { return mParams.size(); }
     const std::vector<std::unique_ptr<ControlledParam>>& GetParams() const { return mParams; }
     std::int32_t GetCurrentIndex() const { return mCurrentIndex; }
-    bool HasController() const { return mHasController; }
     SmartComponent* GetComponent() const { return mComponent; }
     IParameterControllerGenerator* GetGenerator() const { return mGenerator; }
     IParameterController* GetMacroController() const { return mMacroController.get(); }
@@ -197,6 +196,7 @@ protected:
     SmartComponent* mComponent;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void RecomputeHasController();
     void MakeFirstNotifiedCurrent();
 };

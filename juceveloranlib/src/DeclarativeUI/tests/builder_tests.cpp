@@ -1,11 +1,13 @@
 #include "DeclUITestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderBase.h"
+#include "juceveloranlib/src/DeclarativeUI/tests/Inside.h"
 
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 
 using namespace DeclUITest;
+using Veloran::Inside;
 
 namespace
 {
@@ -272,7 +274,7 @@ TEST_F(BuilderFixture, SizeMacroBindsOneController)
     EXPECT_EQ(context.mCurrentSize, "75%");
     EXPECT_EQ(builder.mControllersMade, 1);
     EXPECT_EQ(context.mStringConstants.count("__SIZE__"), 0u);
-    ASSERT_NE(builder.GetSizeParamController(), nullptr);
+    ASSERT_NE(Inside<UI::UIBuilderBase>(builder).GetSizeParamController(), nullptr);
 }
 
 TEST_F(BuilderFixture, ConstantsFiles)

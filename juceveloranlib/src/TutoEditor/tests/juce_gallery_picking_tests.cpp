@@ -6,6 +6,7 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/GalleryTestSupport.h"
 #include "juceveloranlib/src/TutoEditor/TutoEditorController.h"
+#include "juceveloranlib/src/TutoEditor/tests/Inside.h"
 #include "juceveloranlib/src/Tutorials/TutoZoneSelection.h"
 #include "juceveloranlib/src/buttons/Button.h"
 
@@ -99,6 +100,7 @@ struct PickingPage : TE::TutoCompObserver
 };
 
 using Names = std::vector<std::string>;
+using Veloran::Inside;
 
 TEST(GalleryTutoEditorPicking, TheControllerListensToEveryBuiltComponent)
 {
@@ -112,7 +114,7 @@ TEST(GalleryTutoEditorPicking, ComponentSelectionTogglesTheStepsComponents)
 {
     PickingPage page(
         R"(<rootnode><screen cond="next" title="A" components="Sig A;Gone" listeners="Sig B"/></rootnode>)");
-    EXPECT_EQ(page.mController->GetHighlighted().size(), 2u) << "a name that finds nothing is skipped";
+    EXPECT_EQ(Inside(*page.mController).GetHighlighted().size(), 2u) << "a name that finds nothing is skipped";
     EXPECT_FALSE(page.Lit("Sig A")) << "mode 0 highlights nothing";
     page.Enter(Mode::ComponentSelection);
     EXPECT_TRUE(page.Lit("Sig A"));
@@ -249,7 +251,7 @@ TEST(GalleryTutoEditorPicking, AMovedStepStaysCurrentWithItsPicks)
     page.mController->MoveCurrentStepDown();
     page.mController->MoveCurrentStepUp();
     EXPECT_EQ(page.mCurrentTitles, (Names{"A", "A"}));
-    EXPECT_EQ(page.mController->GetHighlighted(), std::vector<UI::SmartComponent*>{&page.Named("Sig A")});
+    EXPECT_EQ(Inside(*page.mController).GetHighlighted(), std::vector<UI::SmartComponent*>{&page.Named("Sig A")});
     EXPECT_TRUE(page.Lit("Sig A"));
     EXPECT_FALSE(page.Lit("Sig B"));
 }
@@ -261,7 +263,7 @@ TEST(GalleryTutoEditorPicking, ADeletedTutorialLeavesNoHighlight)
     ASSERT_TRUE(page.Lit("Sig A"));
     page.mController->DeleteTuto();
     EXPECT_FALSE(page.Lit("Sig A"));
-    EXPECT_TRUE(page.mController->GetHighlighted().empty());
+    EXPECT_TRUE(Inside(*page.mController).GetHighlighted().empty());
 }
 
 TEST(GalleryTutoEditorPicking, Picture)
@@ -297,7 +299,7 @@ TEST(TutoEditorPicking, AGoneComponentLeavesItsRowAndItsHighlight)
 
     named.erase("Pad");
     pad.reset();
-    EXPECT_TRUE(controller.GetHighlighted().empty());
+    EXPECT_TRUE(Inside(controller).GetHighlighted().empty());
     ASSERT_EQ(controller.GetSubsteps().size(), 1u);
     EXPECT_EQ(controller.GetSubsteps().begin()->second.mName, "Switch");
     EXPECT_EQ(controller.GetCurrentStep()->mSignals.count("Pad"), 1u) << "the step keeps its signal";

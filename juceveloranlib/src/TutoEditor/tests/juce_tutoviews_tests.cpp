@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/buttons/FileChooserRunner.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/windows/Dialog.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ protected:
     }
     void Menu(int item)
     {
-        Click(Toolbar().GetMenuButton());
+        Click(Inside(Toolbar()).GetMenuButton());
         mMenu.Answer(item);
     }
     void Load(const std::string& name)
@@ -153,14 +154,14 @@ protected:
         ComponentsTest::Pump(2000, [handled] { return *handled; });
         ASSERT_TRUE(*handled);
     }
-    Bar& Toolbar() { return mContent->GetToolbar(); }
+    Bar& Toolbar() { return Inside(*mContent).GetToolbar(); }
     // The converter dialog the menu opens, once it shows.
     JVL::VeloranDialog* OpenConverterDialog()
     {
         Menu(Bar::kParseItem);
-        JVL::VeloranDialog* dialog = Toolbar().GetConverterDialog();
+        JVL::VeloranDialog* dialog = Inside(Toolbar()).GetConverterDialog();
         if (dialog != nullptr)
-            ComponentsTest::Pump(2000, [dialog] { return dialog->IsDialogOpen(); });
+            ComponentsTest::Pump(2000, [dialog] { return Inside(*dialog).IsDialogOpen(); });
         return dialog;
     }
     // A converter in the data folder that runs the shell lines given; answers its folder.
@@ -178,9 +179,9 @@ protected:
     {
         juce::TextButton& button = *dialog.GetActionButton(0);
         const juce::Point<int> at = button.getLocalBounds().getCentre();
-        ComponentsTest::SendMouse(*dialog.GetWindow(), button, at,
+        ComponentsTest::SendMouse(*Inside(dialog).GetWindow(), button, at,
                                   juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), mClock);
-        ComponentsTest::SendMouse(*dialog.GetWindow(), button, at, {}, mClock + 10);
+        ComponentsTest::SendMouse(*Inside(dialog).GetWindow(), button, at, {}, mClock + 10);
         mClock += 1000;
     }
     TE::TutoStepEditor& Editor() { return mContent->GetStepEditor(); }
@@ -199,7 +200,7 @@ protected:
 
 TEST_F(TutoViewsTest, TheMenuOffersTheFileOperationsAndTheTutorialsToLoad)
 {
-    Click(Toolbar().GetMenuButton());
+    Click(Inside(Toolbar()).GetMenuButton());
     EXPECT_EQ(mMenu.mLines,
               (std::vector<std::string>{"New[1]", "Duplicate[2]", "Load[0]", "--", "Parse Google Docs[7]", "--",
                                         "Delete[3]", "Export[4]", "Export All[5]", "--", "Run Tuto[6]"}));
@@ -209,7 +210,7 @@ TEST_F(TutoViewsTest, TheMenuOffersTheFileOperationsAndTheTutorialsToLoad)
     EXPECT_EQ(load[0].mText, "Intro");
     EXPECT_EQ(load[0].mId, Bar::kFirstLoadItem);
     EXPECT_EQ(load[1].mText, "Tour");
-    EXPECT_EQ(mMenu.mTargets.back(), &Toolbar().GetMenuButton());
+    EXPECT_EQ(mMenu.mTargets.back(), &Inside(Toolbar()).GetMenuButton());
     mMenu.Answer(0);
     EXPECT_EQ(Toolbar().GetBarState(), TE::TutoEditorBarState::Normal);
     EXPECT_FALSE(mController->IsLoaded());
@@ -219,44 +220,44 @@ TEST_F(TutoViewsTest, NewRefusesBadAndExistingNamesAndCreatesAndLoadsAGoodOne)
 {
     Menu(Bar::kNewItem);
     EXPECT_EQ(Toolbar().GetBarState(), TE::TutoEditorBarState::TitlePrompt);
-    for (juce::Component* shown :
-         std::initializer_list<juce::Component*>{&Toolbar().GetPromptLabel(), &Toolbar().GetNameField(),
-                                                 &Toolbar().GetConfirmButton(), &Toolbar().GetCancelButton()})
+    for (juce::Component* shown : std::initializer_list<juce::Component*>{
+             &Inside(Toolbar()).GetPromptLabel(), &Inside(Toolbar()).GetNameField(),
+             &Inside(Toolbar()).GetConfirmButton(), &Inside(Toolbar()).GetCancelButton()})
         EXPECT_TRUE(shown->isShowing());
     for (juce::Component* hidden : std::initializer_list<juce::Component*>{
-             &Toolbar().GetMenuButton(), &Toolbar().GetTitleLabel(), &Toolbar().GetSaveButton(), &Editor(),
-             &mContent->GetStepViewport(), &Toolbar().GetYesButton()})
+             &Inside(Toolbar()).GetMenuButton(), &Inside(Toolbar()).GetTitleLabel(), &Inside(Toolbar()).GetSaveButton(),
+             &Editor(), &mContent->GetStepViewport(), &Inside(Toolbar()).GetYesButton()})
         EXPECT_FALSE(hidden->isVisible());
 
     // A bad name is refused in the field, and so is the refusal itself ("!").
     for (int attempt = 0; attempt < 2; ++attempt)
     {
         if (attempt == 0)
-            Type(Toolbar().GetNameField(), "My/Tour");
-        Click(Toolbar().GetConfirmButton());
-        EXPECT_EQ(Toolbar().GetNameField().getText(), Bar::kWrongCharacter) << attempt;
+            Type(Inside(Toolbar()).GetNameField(), "My/Tour");
+        Click(Inside(Toolbar()).GetConfirmButton());
+        EXPECT_EQ(Inside(Toolbar()).GetNameField().getText(), Bar::kWrongCharacter) << attempt;
         EXPECT_EQ(Toolbar().GetBarState(), TE::TutoEditorBarState::TitlePrompt) << attempt;
     }
-    EXPECT_FALSE(Toolbar().GetNameExistsLabel().isVisible());
+    EXPECT_FALSE(Inside(Toolbar()).GetNameExistsLabel().isVisible());
 
-    Type(Toolbar().GetNameField(), "Intro");
-    Click(Toolbar().GetConfirmButton());
-    EXPECT_TRUE(Toolbar().GetNameExistsLabel().isShowing());
-    EXPECT_EQ(Toolbar().GetNameExistsLabel().getText(), "Name already exists, save under another name.");
+    Type(Inside(Toolbar()).GetNameField(), "Intro");
+    Click(Inside(Toolbar()).GetConfirmButton());
+    EXPECT_TRUE(Inside(Toolbar()).GetNameExistsLabel().isShowing());
+    EXPECT_EQ(Inside(Toolbar()).GetNameExistsLabel().getText(), "Name already exists, save under another name.");
     EXPECT_EQ(Toolbar().GetBarState(), TE::TutoEditorBarState::TitlePrompt);
     EXPECT_EQ(logtest::ReadFile(mFolder + "/Intro.xml"), kIntro) << "the existing tutorial is untouched";
 
-    Type(Toolbar().GetNameField(), "Second Tour (b)");
-    Click(Toolbar().GetConfirmButton());
+    Type(Inside(Toolbar()).GetNameField(), "Second Tour (b)");
+    Click(Inside(Toolbar()).GetConfirmButton());
     EXPECT_EQ(Toolbar().GetBarState(), TE::TutoEditorBarState::Normal);
-    EXPECT_FALSE(Toolbar().GetNameExistsLabel().isVisible());
-    EXPECT_EQ(Toolbar().GetTitleLabel().getText(), "Second Tour (b)");
-    EXPECT_TRUE(Toolbar().GetSaveButton().isShowing());
+    EXPECT_FALSE(Inside(Toolbar()).GetNameExistsLabel().isVisible());
+    EXPECT_EQ(Inside(Toolbar()).GetTitleLabel().getText(), "Second Tour (b)");
+    EXPECT_TRUE(Inside(Toolbar()).GetSaveButton().isShowing());
     ASSERT_TRUE(fs::exists(mFolder + "/Second Tour (b).xml"));
     EXPECT_TRUE(mController->IsLoaded());
-    EXPECT_EQ(fs::path(mController->GetTutoPath()), fs::path(mFolder + "/Second Tour (b).xml"));
-    ASSERT_EQ(mContent->GetStepItems().size(), 1u);
-    EXPECT_EQ(mContent->GetStepItems()[0]->GetTitleLabel().getText(), "Empty Title");
+    EXPECT_EQ(fs::path(Inside(*mController).GetTutoPath()), fs::path(mFolder + "/Second Tour (b).xml"));
+    ASSERT_EQ(Inside(*mContent).GetStepItems().size(), 1u);
+    EXPECT_EQ(Inside(*Inside(*mContent).GetStepItems()[0]).GetTitleLabel().getText(), "Empty Title");
     EXPECT_TRUE(Editor().isShowing());
     EXPECT_EQ(mReloads, 1);
 }
@@ -265,10 +266,10 @@ TEST_F(TutoViewsTest, CancelLeavesThePromptAndNoLeavesTheTutorial)
 {
     Load("Tour");
     Menu(Bar::kNewItem);
-    Click(Toolbar().GetCancelButton());
+    Click(Inside(Toolbar()).GetCancelButton());
     EXPECT_EQ(Toolbar().GetBarState(), TE::TutoEditorBarState::Normal);
     Menu(Bar::kDeleteItem);
-    Click(Toolbar().GetNoButton());
+    Click(Inside(Toolbar()).GetNoButton());
     EXPECT_EQ(Toolbar().GetBarState(), TE::TutoEditorBarState::Normal);
     EXPECT_TRUE(fs::exists(mFolder + "/Tour.xml"));
     EXPECT_TRUE(Editor().isShowing());
@@ -279,38 +280,38 @@ TEST_F(TutoViewsTest, DeleteYesRemovesTheTutorialAndEmptiesTheEditor)
     Load("Tour");
     Menu(Bar::kDeleteItem);
     EXPECT_EQ(Toolbar().GetBarState(), TE::TutoEditorBarState::DeletePrompt);
-    EXPECT_TRUE(Toolbar().GetDeleteLabel().isShowing());
-    EXPECT_EQ(Toolbar().GetDeleteLabel().getText(), "Delete the current tutorial ?");
-    EXPECT_FALSE(Toolbar().GetNameField().isVisible());
+    EXPECT_TRUE(Inside(Toolbar()).GetDeleteLabel().isShowing());
+    EXPECT_EQ(Inside(Toolbar()).GetDeleteLabel().getText(), "Delete the current tutorial ?");
+    EXPECT_FALSE(Inside(Toolbar()).GetNameField().isVisible());
     EXPECT_FALSE(Editor().isVisible());
-    Click(Toolbar().GetYesButton());
+    Click(Inside(Toolbar()).GetYesButton());
     EXPECT_EQ(Toolbar().GetBarState(), TE::TutoEditorBarState::Normal);
     EXPECT_FALSE(fs::exists(mFolder + "/Tour.xml"));
     EXPECT_TRUE(fs::exists(mFolder + "/Intro.xml"));
-    EXPECT_EQ(Toolbar().GetTitleLabel().getText(), "");
+    EXPECT_EQ(Inside(Toolbar()).GetTitleLabel().getText(), "");
     EXPECT_FALSE(mController->IsLoaded());
-    EXPECT_TRUE(mContent->GetStepItems().empty());
+    EXPECT_TRUE(Inside(*mContent).GetStepItems().empty());
     EXPECT_FALSE(Editor().isVisible()) << "nothing to edit";
-    EXPECT_FALSE(mContent->GetNewStepButton().isVisible());
+    EXPECT_FALSE(Inside(*mContent).GetNewStepButton().isVisible());
 }
 
 TEST_F(TutoViewsTest, SaveIsHiddenUntilALoadAndANameTheListLostOpensTheFirstTutorial)
 {
-    EXPECT_FALSE(Toolbar().GetSaveButton().isVisible());
+    EXPECT_FALSE(Inside(Toolbar()).GetSaveButton().isVisible());
     EXPECT_FALSE(Editor().isVisible());
-    Click(Toolbar().GetMenuButton());
+    Click(Inside(Toolbar()).GetMenuButton());
     // The list is read again while the menu is open: "Tour" is now "Tour 2".
     fs::rename(mFolder + "/Tour.xml", mFolder + "/Tour 2.xml");
     Reload();
     mMenu.Answer(Bar::kFirstLoadItem + 1);
-    EXPECT_EQ(Toolbar().GetTitleLabel().getText(), "Tour");
-    EXPECT_EQ(fs::path(mController->GetTutoPath()), fs::path(mFolder + "/Intro.xml"));
-    EXPECT_TRUE(Toolbar().GetSaveButton().isShowing());
-    ASSERT_EQ(mContent->GetStepItems().size(), 2u);
-    EXPECT_EQ(mContent->GetStepItems()[0]->GetTitleLabel().getText(), "Welcome");
-    EXPECT_EQ(Inside(*mContent->GetStepItems()[0]).GetStepLabel().getText(), "Step 1: ");
-    EXPECT_TRUE(mContent->GetStepItems()[0]->IsCurrent());
-    EXPECT_FALSE(mContent->GetStepItems()[1]->IsCurrent());
+    EXPECT_EQ(Inside(Toolbar()).GetTitleLabel().getText(), "Tour");
+    EXPECT_EQ(fs::path(Inside(*mController).GetTutoPath()), fs::path(mFolder + "/Intro.xml"));
+    EXPECT_TRUE(Inside(Toolbar()).GetSaveButton().isShowing());
+    ASSERT_EQ(Inside(*mContent).GetStepItems().size(), 2u);
+    EXPECT_EQ(Inside(*Inside(*mContent).GetStepItems()[0]).GetTitleLabel().getText(), "Welcome");
+    EXPECT_EQ(Inside(*Inside(*mContent).GetStepItems()[0]).GetStepLabel().getText(), "Step 1: ");
+    EXPECT_TRUE(Inside(*Inside(*mContent).GetStepItems()[0]).IsCurrent());
+    EXPECT_FALSE(Inside(*Inside(*mContent).GetStepItems()[1]).IsCurrent());
 }
 
 TEST_F(TutoViewsTest, AFileThatDoesNotReadLeavesTheOpenTutorial)
@@ -319,9 +320,9 @@ TEST_F(TutoViewsTest, AFileThatDoesNotReadLeavesTheOpenTutorial)
     const std::string broken = "<rootnode><screen title=\"A\"";
     logtest::WriteFile(mFolder + "/Tour.xml", broken);
     Menu(Bar::kFirstLoadItem + 1);
-    EXPECT_EQ(Toolbar().GetTitleLabel().getText(), "Can't read Tour");
-    EXPECT_EQ(fs::path(mController->GetTutoPath()), fs::path(mFolder + "/Intro.xml"));
-    EXPECT_EQ(mContent->GetStepItems().size(), 2u);
+    EXPECT_EQ(Inside(Toolbar()).GetTitleLabel().getText(), "Can't read Tour");
+    EXPECT_EQ(fs::path(Inside(*mController).GetTutoPath()), fs::path(mFolder + "/Intro.xml"));
+    EXPECT_EQ(Inside(*mContent).GetStepItems().size(), 2u);
     ASSERT_TRUE(mController->SaveTuto());
     EXPECT_EQ(logtest::ReadFile(mFolder + "/Tour.xml"), broken) << "the broken file is not written over";
 }
@@ -352,42 +353,43 @@ TEST_F(TutoViewsTest, TheListCutsLongTitlesAndFollowsStepsAndTexts)
     const std::string title(60, 'x');
     logtest::WriteFile(mFolder + "/Tour.xml", "<rootnode><screen cond=\"next\" title=\"" + title + "\"/></rootnode>");
     Load("Tour");
-    ASSERT_EQ(mContent->GetStepItems().size(), 1u);
-    EXPECT_EQ(mContent->GetStepItems()[0]->GetTitleLabel().getText(), juce::String(title.substr(0, 50)));
+    ASSERT_EQ(Inside(*mContent).GetStepItems().size(), 1u);
+    EXPECT_EQ(Inside(*Inside(*mContent).GetStepItems()[0]).GetTitleLabel().getText(),
+              juce::String(title.substr(0, 50)));
     EXPECT_EQ(mController->GetSteps()[0].mTitle, title) << "the step keeps its whole title";
 
-    Click(mContent->GetNewStepButton());
-    ASSERT_EQ(mContent->GetStepItems().size(), 2u);
-    EXPECT_EQ(mContent->GetStepItems()[1]->GetTitleLabel().getText(), "No Title");
-    EXPECT_TRUE(mContent->GetStepItems()[1]->IsCurrent());
-    EXPECT_EQ(Editor().GetTitleLabel().getText(), "Step 2 title ");
-    Click(mContent->GetMoveUpButton());
-    EXPECT_EQ(mContent->GetStepItems()[0]->GetTitleLabel().getText(), "No Title");
-    EXPECT_TRUE(mContent->GetStepItems()[0]->IsCurrent());
-    Click(mContent->GetMoveDownButton());
-    EXPECT_EQ(mContent->GetStepItems()[1]->GetTitleLabel().getText(), "No Title");
-    EXPECT_TRUE(mContent->GetStepItems()[1]->IsCurrent());
+    Click(Inside(*mContent).GetNewStepButton());
+    ASSERT_EQ(Inside(*mContent).GetStepItems().size(), 2u);
+    EXPECT_EQ(Inside(*Inside(*mContent).GetStepItems()[1]).GetTitleLabel().getText(), "No Title");
+    EXPECT_TRUE(Inside(*Inside(*mContent).GetStepItems()[1]).IsCurrent());
+    EXPECT_EQ(Inside(Editor()).GetTitleLabel().getText(), "Step 2 title ");
+    Click(Inside(*mContent).GetMoveUpButton());
+    EXPECT_EQ(Inside(*Inside(*mContent).GetStepItems()[0]).GetTitleLabel().getText(), "No Title");
+    EXPECT_TRUE(Inside(*Inside(*mContent).GetStepItems()[0]).IsCurrent());
+    Click(Inside(*mContent).GetMoveDownButton());
+    EXPECT_EQ(Inside(*Inside(*mContent).GetStepItems()[1]).GetTitleLabel().getText(), "No Title");
+    EXPECT_TRUE(Inside(*Inside(*mContent).GetStepItems()[1]).IsCurrent());
 
-    Click(Editor().GetAddTextButton());
-    Click(Editor().GetAddTextButton());
-    ASSERT_EQ(Editor().GetTextRows().size(), 2u);
-    EXPECT_EQ(Editor().GetTextRows()[0]->GetStyleBox().getText(), "header");
-    Click(Editor().GetTextRows()[1]->GetRemoveButton());
-    EXPECT_EQ(Editor().GetTextRows().size(), 1u);
+    Click(Inside(Editor()).GetAddTextButton());
+    Click(Inside(Editor()).GetAddTextButton());
+    ASSERT_EQ(Inside(Editor()).GetTextRows().size(), 2u);
+    EXPECT_EQ(Inside(Editor()).GetTextRows()[0]->GetStyleBox().getText(), "header");
+    Click(Inside(*Inside(Editor()).GetTextRows()[1]).GetRemoveButton());
+    EXPECT_EQ(Inside(Editor()).GetTextRows().size(), 1u);
     EXPECT_EQ(mController->GetCurrentStep()->mTexts.size(), 1u);
 
-    Click(*mContent->GetStepItems()[0]);
-    EXPECT_TRUE(mContent->GetStepItems()[0]->IsCurrent());
-    EXPECT_TRUE(Editor().GetTextRows().empty());
-    Click(mContent->GetStepItems()[0]->GetRemoveButton());
-    ASSERT_EQ(mContent->GetStepItems().size(), 1u);
-    EXPECT_EQ(mContent->GetStepItems()[0]->GetTitleLabel().getText(), "No Title");
+    Click(*Inside(*mContent).GetStepItems()[0]);
+    EXPECT_TRUE(Inside(*Inside(*mContent).GetStepItems()[0]).IsCurrent());
+    EXPECT_TRUE(Inside(Editor()).GetTextRows().empty());
+    Click(Inside(*Inside(*mContent).GetStepItems()[0]).GetRemoveButton());
+    ASSERT_EQ(Inside(*mContent).GetStepItems().size(), 1u);
+    EXPECT_EQ(Inside(*Inside(*mContent).GetStepItems()[0]).GetTitleLabel().getText(), "No Title");
 }
 
 TEST_F(TutoViewsTest, StepTitlesKeepToTheAllowedCharacters)
 {
     Load("Tour");
-    juce::TextEditor& field = Editor().GetTitleEditor();
+    juce::TextEditor& field = Inside(Editor()).GetTitleEditor();
     ComponentsTest::Pump(2000, [&field] { return field.getText() == "Start here"; });
     ASSERT_EQ(field.getText(), "Start here");
     struct Case
@@ -419,8 +421,8 @@ TEST_F(TutoViewsTest, TheSelectionButtonsSetTheControllersMode)
 {
     Load("Intro");
     using Mode = TE::TutoEditorMode;
-    juce::TextButton& row2 = Editor().GetRowButton(2);
-    juce::TextButton& row4 = Editor().GetRowButton(4);
+    juce::TextButton& row2 = Inside(Editor()).GetRowButton(2);
+    juce::TextButton& row4 = Inside(Editor()).GetRowButton(4);
     struct Step
     {
         juce::TextButton* mButton;
@@ -432,32 +434,33 @@ TEST_F(TutoViewsTest, TheSelectionButtonsSetTheControllersMode)
         {&row2, Mode::SubstepSelection, 2, "Zones Selection"},
         {&row4, Mode::SubstepSelection, 4, "Zones Selection"},
         {&row4, Mode::None, 4, "Zones Selection"},
-        {&Editor().GetComponentSelectionButton(), Mode::ComponentSelection, 0, "Zones Selection"},
-        {&Editor().GetComponentSelectionButton(), Mode::None, 0, "Zones Selection"},
-        {&Editor().GetZonesButton(), Mode::ZonesEditor, 0, "Save Zones"},
+        {&Inside(Editor()).GetComponentSelectionButton(), Mode::ComponentSelection, 0, "Zones Selection"},
+        {&Inside(Editor()).GetComponentSelectionButton(), Mode::None, 0, "Zones Selection"},
+        {&Inside(Editor()).GetZonesButton(), Mode::ZonesEditor, 0, "Save Zones"},
         {&row2, Mode::SubstepSelection, 2, "Zones Selection"},
-        {&Editor().GetZonesButton(), Mode::ZonesEditor, 0, "Save Zones"},
-        {&Editor().GetZonesButton(), Mode::None, 0, "Zones Selection"},
+        {&Inside(Editor()).GetZonesButton(), Mode::ZonesEditor, 0, "Save Zones"},
+        {&Inside(Editor()).GetZonesButton(), Mode::None, 0, "Zones Selection"},
     };
     for (std::size_t i = 0; i < steps.size(); ++i)
     {
         Click(*steps[i].mButton);
         EXPECT_EQ(mController->GetMode(), steps[i].mMode) << i;
         EXPECT_EQ(mController->GetSubstepIndex(), steps[i].mIndex) << i;
-        EXPECT_EQ(Editor().GetZonesButton().getButtonText(), steps[i].mZonesText) << i;
-        EXPECT_EQ(Editor().GetZonesButton().getToggleState(), steps[i].mMode == Mode::ZonesEditor) << i;
-        EXPECT_EQ(Editor().GetComponentSelectionButton().getToggleState(), steps[i].mMode == Mode::ComponentSelection)
+        EXPECT_EQ(Inside(Editor()).GetZonesButton().getButtonText(), steps[i].mZonesText) << i;
+        EXPECT_EQ(Inside(Editor()).GetZonesButton().getToggleState(), steps[i].mMode == Mode::ZonesEditor) << i;
+        EXPECT_EQ(Inside(Editor()).GetComponentSelectionButton().getToggleState(),
+                  steps[i].mMode == Mode::ComponentSelection)
             << i;
         for (int k = 0; k < TE::TutoStepEditor::kRowCount; ++k)
-            EXPECT_EQ(Editor().GetRowButton(k).getToggleState(),
+            EXPECT_EQ(Inside(Editor()).GetRowButton(k).getToggleState(),
                       steps[i].mMode == Mode::SubstepSelection && k == steps[i].mIndex)
                 << i << " row " << k;
     }
     // No component is picked: every row asks for one and hides its slot.
     for (int k = 0; k < TE::TutoStepEditor::kRowCount; ++k)
     {
-        EXPECT_EQ(Editor().GetRowButton(k).getButtonText(), "Select Component");
-        EXPECT_FALSE(Editor().GetRowSlot(k).isVisible());
+        EXPECT_EQ(Inside(Editor()).GetRowButton(k).getButtonText(), "Select Component");
+        EXPECT_FALSE(Inside(Editor()).GetRowSlot(k).isVisible());
     }
 }
 
@@ -496,20 +499,20 @@ TEST_F(TutoViewsTest, TheSubstepRowsShowTheStepsFoundButtonsAndTheirSlots)
         for (int k = 0; k < TE::TutoStepEditor::kRowCount; ++k)
         {
             const bool found = static_cast<std::size_t>(k) < c.mRows.size();
-            EXPECT_EQ(Editor().GetRowButton(k).getButtonText().toStdString(),
+            EXPECT_EQ(Inside(Editor()).GetRowButton(k).getButtonText().toStdString(),
                       found ? c.mRows[static_cast<std::size_t>(k)] : "Select Component")
                 << c.mTutorial << " row " << k;
-            EXPECT_EQ(Editor().GetRowSlot(k).isVisible(), found) << c.mTutorial << " row " << k;
+            EXPECT_EQ(Inside(Editor()).GetRowSlot(k).isVisible(), found) << c.mTutorial << " row " << k;
             if (found)
             {
-                EXPECT_EQ(Editor().GetRowSlot(k).getSelectedId(), c.mSlots[static_cast<std::size_t>(k)])
+                EXPECT_EQ(Inside(Editor()).GetRowSlot(k).getSelectedId(), c.mSlots[static_cast<std::size_t>(k)])
                     << c.mTutorial << " row " << k;
             }
         }
     }
     // The author's choice in a row's box (what the box's menu does) becomes the step's slot.
     Load("Tour");
-    Editor().GetRowSlot(0).setSelectedId(TE::kSlotSwitchOff, juce::sendNotificationSync);
+    Inside(Editor()).GetRowSlot(0).setSelectedId(TE::kSlotSwitchOff, juce::sendNotificationSync);
     EXPECT_EQ(mController->GetCurrentStep()->mSignals.at("Knob A"), TE::kSlotSwitchOff);
     EXPECT_EQ(mController->GetCurrentStep()->mSignals.at("Knob B"), TE::kSlotSwitchOff);
     EXPECT_EQ(mController->GetCurrentStep()->mSignals.count("Gone"), 1u) << "a signal not shown stays";
@@ -520,19 +523,19 @@ TEST_F(TutoViewsTest, TheSubstepRowsShowTheStepsFoundButtonsAndTheirSlots)
 TEST_F(TutoViewsTest, CheckSpellListsOnlyMisspeltWords)
 {
     Load("Intro");
-    ASSERT_EQ(Editor().GetTextRows().size(), 2u);
-    Click(Editor().GetCheckSpellButton());
-    EXPECT_TRUE(Editor().GetWarningLabels().empty());
+    ASSERT_EQ(Inside(Editor()).GetTextRows().size(), 2u);
+    Click(Inside(Editor()).GetCheckSpellButton());
+    EXPECT_TRUE(Inside(Editor()).GetWarningLabels().empty());
     EXPECT_TRUE(mController->mSpellWarnings.empty());
 
-    juce::TextEditor& text = Editor().GetTextRows()[1]->GetTextEditor();
+    juce::TextEditor& text = Inside(Editor()).GetTextRows()[1]->GetTextEditor();
     Type(text, "Then presss Next.");
     ComponentsTest::Pump(2000,
                          [this] { return mController->GetCurrentStep()->mTexts[1].mText == "Then presss Next."; });
-    Click(Editor().GetCheckSpellButton());
-    ASSERT_EQ(Editor().GetWarningLabels().size(), 1u);
-    EXPECT_TRUE(Editor().GetWarningLabels()[0]->getText().startsWith("presss -> "))
-        << Editor().GetWarningLabels()[0]->getText();
+    Click(Inside(Editor()).GetCheckSpellButton());
+    ASSERT_EQ(Inside(Editor()).GetWarningLabels().size(), 1u);
+    EXPECT_TRUE(Inside(Editor()).GetWarningLabels()[0]->getText().startsWith("presss -> "))
+        << Inside(Editor()).GetWarningLabels()[0]->getText();
 }
 
 TEST_F(TutoViewsTest, TheExportChooserExportsOnlyIntoAChosenFolder)
@@ -594,12 +597,12 @@ TEST_F(TutoViewsTest, TheConverterDialogRunsTheConverterWithTheTypedIdAsOneArgum
     Load("Tour");
     JVL::VeloranDialog* dialog = OpenConverterDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(dialog->IsDialogOpen());
-    EXPECT_EQ(dialog->GetTitle(), "Parse Tutorials from Google Docs");
+    ASSERT_TRUE(Inside(*dialog).IsDialogOpen());
+    EXPECT_EQ(Inside(*dialog).GetTitle(), "Parse Tutorials from Google Docs");
     EXPECT_TRUE(Inside(*dialog).GetDescription().getText().startsWith("WARNING ! Parsing tutorials from Google Docs"));
     ASSERT_NE(dialog->GetTextEditor(0), nullptr);
     EXPECT_EQ(dialog->GetTextEditor(0)->getText(), "Tuto ID");
-    ASSERT_EQ(dialog->GetActionButtonCount(), 1);
+    ASSERT_EQ(Inside(*dialog).GetActionButtonCount(), 1);
     EXPECT_EQ(dialog->GetActionButton(0)->getButtonText(), "Parse");
 
     // No converter installed: the dialog says where it looked and stays open.
@@ -607,7 +610,7 @@ TEST_F(TutoViewsTest, TheConverterDialogRunsTheConverterWithTheTypedIdAsOneArgum
     const juce::String missing = Inside(*dialog).GetDescription().getText();
     EXPECT_TRUE(missing.startsWith("The parser hasn't been found in : ")) << missing;
     EXPECT_TRUE(missing.endsWith("Veloran/parse_tuto/")) << missing;
-    EXPECT_TRUE(dialog->IsDialogOpen()) << "the author can try again";
+    EXPECT_TRUE(Inside(*dialog).IsDialogOpen()) << "the author can try again";
 
     // A converter that records its arguments and writes one tutorial.
     const std::string converter = InstallConverter("printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argv.txt\"\n"
@@ -621,8 +624,8 @@ TEST_F(TutoViewsTest, TheConverterDialogRunsTheConverterWithTheTypedIdAsOneArgum
     EXPECT_TRUE(fs::exists(output + "Parsed.xml"));
     EXPECT_EQ(Inside(*dialog).GetDescription().getText(), "Tutorials successfully parsed");
     EXPECT_EQ(mReloads, reloads + 1);
-    ComponentsTest::Pump(2000, [dialog] { return !dialog->IsDialogOpen(); });
-    EXPECT_FALSE(dialog->IsDialogOpen());
+    ComponentsTest::Pump(2000, [dialog] { return !Inside(*dialog).IsDialogOpen(); });
+    EXPECT_FALSE(Inside(*dialog).IsDialogOpen());
 }
 
 TEST_F(TutoViewsTest, AParsedFileTheRuntimeCannotReadIsShownAndTheDialogStays)
@@ -631,20 +634,20 @@ TEST_F(TutoViewsTest, AParsedFileTheRuntimeCannotReadIsShownAndTheDialogStays)
     Load("Tour");
     JVL::VeloranDialog* dialog = OpenConverterDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(dialog->IsDialogOpen());
+    ASSERT_TRUE(Inside(*dialog).IsDialogOpen());
     InstallConverter("printf '<rootnode/>' > \"$4/Parsed.xml\"\n");
     Type(*dialog->GetTextEditor(0), "doc");
     mReloadFails = true;
     EXPECT_NO_THROW(PressParse(*dialog));
     EXPECT_TRUE(fs::exists(mRoot / "resources/gui_xml/tutorials/Parsed.xml"));
     EXPECT_EQ(Inside(*dialog).GetDescription().getText(), "set: Attribute (dest) required not defined");
-    EXPECT_TRUE(dialog->IsDialogOpen());
+    EXPECT_TRUE(Inside(*dialog).IsDialogOpen());
 }
 
 TEST_F(TutoViewsTest, TheWindowWithATutorialLoadedLooksAsBefore)
 {
     Load("Intro");
-    ComponentsTest::Pump(2000, [this] { return Editor().GetTitleEditor().getText() == "Welcome"; });
+    ComponentsTest::Pump(2000, [this] { return Inside(Editor()).GetTitleEditor().getText() == "Welcome"; });
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(*mContent), "tutoeditor_window"));
 }
 
@@ -659,8 +662,9 @@ TEST(TutoEditorWindowTest, TheWindowIsPlacedOnTheDisplayAndItsCloseButtonRunsThe
     window.closeButtonPressed();
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(window.getName(), "Tutorial Editor");
-    EXPECT_EQ(window.getContentComponent(), &window.GetContent());
+    auto* content = dynamic_cast<TE::ContentWindow*>(window.getContentComponent());
+    ASSERT_NE(content, nullptr);
     // Without a runtime the menu's "Load" is empty and "Run Tuto" only saves.
-    EXPECT_FALSE(window.GetContent().GetRuntime().IsPresent());
+    EXPECT_FALSE(content->GetRuntime().IsPresent());
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/TutoEditor/TutoEditorController.h"
+#include "juceveloranlib/src/TutoEditor/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ namespace
 namespace fs = std::filesystem;
 namespace JVL = Veloran::JuceVeloranLib;
 namespace TE = Veloran::JuceVeloranLib::TutoEditor;
+using Veloran::Inside;
 
 std::string Read(const fs::path& path)
 {
@@ -99,10 +101,10 @@ TEST(TutoEditorStepPreset, StepPresetsLieInTheInstrumentsTutorialsFolder)
     const logtest::ScopedUserDataFolder userData;
     StatePresets presets;
     const TE::TutoEditorController controller(TE::TutorialSource{}, &presets);
-    EXPECT_EQ(fs::path(controller.GetPresetsFolder()),
+    EXPECT_EQ(fs::path(Inside(controller).GetPresetsFolder()),
               fs::path(JVL::GetPresetsFolderPath()) / "Corvane DORER" / "Tutorials");
-    EXPECT_EQ(fs::path(controller.GetPresetsFolder()).string().rfind(userData.Path(), 0), 0u)
-        << controller.GetPresetsFolder();
+    EXPECT_EQ(fs::path(Inside(controller).GetPresetsFolder()).string().rfind(userData.Path(), 0), 0u)
+        << Inside(controller).GetPresetsFolder();
     EXPECT_EQ(TE::TutoEditorController::GetTutoPresetsRelFolder(), "\\Corvane DORER\\Tutorials");
 }
 
@@ -132,7 +134,7 @@ TEST(TutoEditorStepPreset, AFailedSaveLeavesTheStepAndItsPreset)
     {
         StepPresets editor;
         ASSERT_TRUE(editor.mController.SaveCurrentStepPreset());
-        const std::string path = editor.mController.GetPresetsFolder() + "/Intro_Step2";
+        const std::string path = Inside(editor.mController).GetPresetsFolder() + "/Intro_Step2";
         editor.mPresets.mSave = save;
         editor.mPresets.mState = "never";
         const int before = editor.mChanges;

@@ -5,11 +5,13 @@
 
 #include "ActionsTestSupport.h"
 #include "juceveloranlib/src/actions/ABComparison.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
 using namespace ActionsTest;
 using JVL::ABComparison;
+using Veloran::Inside;
 
 namespace
 {
@@ -97,15 +99,15 @@ TEST_F(ABComparisonTest, OnlyPresetParametersUpToTheLastOnesTakePart)
 {
     Build();
     std::vector<std::uint32_t> values;
-    for (const auto& entry : ab->GetCurrentValues())
+    for (const auto& entry : Inside(*ab).GetCurrentValues())
         values.push_back(entry.first);
     EXPECT_EQ(values, (std::vector<std::uint32_t>{kLevel, kCutoff, kInternal}));
-    ASSERT_EQ(ab->GetCurrentData().size(), 1u);
-    EXPECT_EQ(ab->GetCurrentData().begin()->first, kShape);
-    EXPECT_EQ(ab->GetABViewParam(), kABViewId);
+    ASSERT_EQ(Inside(*ab).GetCurrentData().size(), 1u);
+    EXPECT_EQ(Inside(*ab).GetCurrentData().begin()->first, kShape);
+    EXPECT_EQ(Inside(*ab).GetABViewParam(), kABViewId);
     // Right after the GUI is built both states are the live values.
-    EXPECT_EQ(ab->GetOtherValues(), ab->GetCurrentValues());
-    EXPECT_EQ(ab->GetOtherData().at(kShape), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Inside(*ab).GetOtherValues(), Inside(*ab).GetCurrentValues());
+    EXPECT_EQ(Inside(*ab).GetOtherData().at(kShape), (std::vector<std::uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(Changes(), (std::vector<std::string>{"change Duplicate A / B"}));
 }
 
@@ -171,13 +173,13 @@ TEST_F(ABComparisonTest, ADuplicationCopiesTheCurrentStateAndUndoesBackToTheOldO
     editor.HostSets(kCutoff, 0.8f);
     HostSetsData(kShape, {5, 5, 5, 5});
     Press("Copy");
-    EXPECT_FLOAT_EQ(ab->GetOtherValues().at(kCutoff), 0.8f);
-    EXPECT_EQ(ab->GetOtherData().at(kShape), (std::vector<std::uint8_t>{5, 5, 5, 5}));
+    EXPECT_FLOAT_EQ(Inside(*ab).GetOtherValues().at(kCutoff), 0.8f);
+    EXPECT_EQ(Inside(*ab).GetOtherData().at(kShape), (std::vector<std::uint8_t>{5, 5, 5, 5}));
     EXPECT_FLOAT_EQ(editor.Value(kCutoff), 0.8f) << "no parameter changes";
 
     EXPECT_TRUE(Undo().Replay(Undo().mUndo.size() - 1, false));
-    EXPECT_FLOAT_EQ(ab->GetOtherValues().at(kCutoff), 0.3f);
-    EXPECT_EQ(ab->GetOtherData().at(kShape), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_FLOAT_EQ(Inside(*ab).GetOtherValues().at(kCutoff), 0.3f);
+    EXPECT_EQ(Inside(*ab).GetOtherData().at(kShape), (std::vector<std::uint8_t>{1, 2, 3, 4}));
     Press("Switch");
     EXPECT_FLOAT_EQ(editor.Value(kCutoff), 0.3f);
     EXPECT_EQ(Data(kShape), (std::vector<std::uint8_t>{1, 2, 3, 4}));
@@ -205,8 +207,8 @@ TEST_F(ABComparisonTest, TheRolesMayBeTheParametersOwnNames)
     editor.mGenerator.mParams[kABViewId].mName = "ABView";
     Build(R"(<multiple_params param="LastVSTParam"/><multiple_params param="LastInternalParam"/>)"
           R"(<multiple_params param="ABView"/>)");
-    EXPECT_EQ(ab->GetABViewParam(), kABViewId);
-    EXPECT_EQ(ab->GetCurrentValues().size(), 3u);
+    EXPECT_EQ(Inside(*ab).GetABViewParam(), kABViewId);
+    EXPECT_EQ(Inside(*ab).GetCurrentValues().size(), 3u);
 }
 
 TEST_F(ABComparisonTest, WithoutAnyOfTheThreeRolesTheGuiIsNotBuilt)

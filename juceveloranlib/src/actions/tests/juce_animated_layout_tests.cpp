@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/actions/AnimatedLayout.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
 #include "juceveloranlib/src/actions/TabbedGroup.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace
 {
 using namespace MotionTest;
 using Lines = std::vector<std::string>;
+using Veloran::Inside;
 
 std::string Bounds(const juce::Component& component)
 {
@@ -66,8 +68,8 @@ TEST(AnimatedLayouts, HidingAnItemGlidesTheOthersAndTheRootShrinksWhenTheMoveEnd
 {
     GlideEditor editor;
     auto& layout = editor.Built<JVL::AnimatedLayout>(kRow, kRowLayout, "L");
-    EXPECT_EQ(layout.GetDuration(), 200);
-    EXPECT_EQ(layout.GetStepCount(), 4);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::GlidingLayout>(layout).GetDuration(), 200);
+    EXPECT_EQ(Inside<JVL::GlidingLayout>(layout).GetStepCount(), 4);
     // Loading packs the row at once.
     EXPECT_EQ(Lines({editor.At("Row"), editor.At("A"), editor.At("B"), editor.At("C")}),
               Lines({"0,0,250,40", "0,0,100,40", "100,0,50,40", "150,0,100,40"}));
@@ -98,7 +100,7 @@ TEST(AnimatedLayouts, HidingAnItemGlidesTheOthersAndTheRootShrinksWhenTheMoveEnd
     }
     EXPECT_FALSE(layout.IsMoving());
     EXPECT_FALSE(layout.isTimerRunning());
-    EXPECT_EQ(layout.GetPendingSize(), juce::Point<int>(-1, -1));
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::GlidingLayout>(layout).GetPendingSize(), juce::Point<int>(-1, -1));
 }
 
 TEST(AnimatedLayouts, AColumnGlidesUpKeepingEachItemsXAndWidth)
@@ -184,7 +186,7 @@ TEST(AnimatedLayouts, AMoveWithoutTravelAndAZeroDurationEndAtTheNextTick)
     EXPECT_EQ(editor.At("C"), "150,0,90,40");
 
     layout.SetTiming(0, 0);
-    EXPECT_EQ(layout.GetStepCount(), 1);
+    EXPECT_EQ(Inside<JVL::GlidingLayout>(layout).GetStepCount(), 1);
     editor.Component("B")->setVisible(false);
     editor.Tick(layout, 0);
     EXPECT_EQ(editor.At("C"), "100,0,90,40");
@@ -288,8 +290,8 @@ TEST(ComponentAnimators, AnimateTogglesBetweenTheTwoPlacesAndTurnsBackMidWay)
     // Its own layout is off: loading leaves everything where the XML put it.
     EXPECT_EQ(Lines({editor.At("Panel"), editor.At("Drawer"), editor.At("Tab")}),
               Lines({"0,0,400,100", "-100,0,100,100", "150,10,20,30"}));
-    EXPECT_EQ(animator.GetDuration(), 200);
-    EXPECT_EQ(animator.GetStepCount(), 8);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::GlidingLayout>(animator).GetDuration(), 200);
+    EXPECT_EQ(Inside<JVL::GlidingLayout>(animator).GetStepCount(), 8);
 
     editor.Call<void()>("Anim", "animate");
     ASSERT_TRUE(animator.isTimerRunning());
@@ -339,7 +341,7 @@ TEST(ComponentAnimators, AnItemNearItsInitialPlaceStartsFromItAndAnItemInPlaceSt
     editor.Component("Drawer")->setTopLeftPosition(-90, 10);
     editor.Component("Tab")->setTopLeftPosition(100, 10);
     editor.Call<void()>("Anim", "animate");
-    ASSERT_EQ(animator.GetMoves().size(), 1u);
+    ASSERT_EQ(Inside<Veloran::JuceVeloranLib::GlidingLayout>(animator).GetMoves().size(), 1u);
     editor.Tick(animator, 0);
     EXPECT_EQ(editor.At("Drawer"), "-100,0,100,100");
     // 11 pixels away: taken as the final place, so the move goes back to the initial one.
@@ -383,15 +385,15 @@ TEST(GlidingLayouts, CreationReadsTimingsFromTheItemsAndRefusesOtherChildren)
         ASSERT_TRUE(editor.Build(kRow, c.mActions)) << editor.Error();
         auto* layout = editor.Find<JVL::GlidingLayout>("L");
         ASSERT_NE(layout, nullptr);
-        EXPECT_EQ(layout->GetDuration(), c.mDuration) << c.mActions;
-        EXPECT_EQ(layout->GetStepCount(), c.mSteps) << c.mActions;
+        EXPECT_EQ(Inside(*layout).GetDuration(), c.mDuration) << c.mActions;
+        EXPECT_EQ(Inside(*layout).GetStepCount(), c.mSteps) << c.mActions;
     }
     GlideEditor editor;
     ASSERT_TRUE(editor.Build(kRow, R"(<component-animator title="L" component="Row" horizontal="1">
         <smartcomponent title="B" time-ms="120" nb-step="6" initial-pos-x="1 / 4" final-pos-x="0.5"/>
       </component-animator>)"))
         << editor.Error();
-    const auto& positions = editor.Find<JVL::ComponentAnimator>("L")->GetPositions();
+    const auto& positions = Inside(*editor.Find<JVL::ComponentAnimator>("L")).GetPositions();
     ASSERT_EQ(positions.count("B"), 1u);
     EXPECT_FLOAT_EQ(positions.at("B").mInitialX, 0.25f);
     EXPECT_FLOAT_EQ(positions.at("B").mFinalX, 0.5f);

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/actions/GroupActions.h"
 #include "juceveloranlib/src/actions/ParamBlocks.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/Combobox.h"
@@ -17,6 +18,7 @@
 
 using namespace ActionsTest;
 using Lines = std::vector<std::string>;
+using Veloran::Inside;
 
 namespace
 {
@@ -232,7 +234,7 @@ TEST_F(BlocksTest, ATargetDeletedFirstIsForgotten)
     parent->DeleteSmartChild(fa);
     editor.HostSets(1, 1.0f);
     EXPECT_EQ(Bound(editor, "FB"), 107u);
-    EXPECT_EQ(editor.Find<JVL::ParamBlockSelector>("S")->GetTargets().size(), 1u);
+    EXPECT_EQ(Inside(*editor.Find<JVL::ParamBlockSelector>("S")).GetTargets().size(), 1u);
 }
 
 TEST_F(BlocksTest, SelectorErrors)
@@ -430,16 +432,16 @@ TEST_F(BlocksTest, APartnerOfAnotherKindIsLeftAndReported)
     EXPECT_FLOAT_EQ(V(16), 0.1f);
     EXPECT_FLOAT_EQ(V(17), 0.11f);
     EXPECT_EQ(editor.mGenerator.mParams[18].mData, (std::vector<std::uint8_t>{1, 2, 3, 4}));
-    EXPECT_EQ(modifier->GetLastSkipped(), (std::vector<std::uint32_t>{12}));
+    EXPECT_EQ(Inside(*modifier).GetLastSkipped(), (std::vector<std::uint32_t>{12}));
     EXPECT_EQ(editor.Rec("R").mCalls, Lines({"Int(1)"}));
     editor.Call<void(int, int)>("M", "SwapBlock", 2, 3);
     EXPECT_FLOAT_EQ(V(19), 0.1f);
     EXPECT_FLOAT_EQ(V(17), 0.41f);
-    EXPECT_EQ(modifier->GetLastSkipped(), (std::vector<std::uint32_t>{18}));
+    EXPECT_EQ(Inside(*modifier).GetLastSkipped(), (std::vector<std::uint32_t>{18}));
     // Between two blocks of the same kinds nothing is reported.
     editor.Rec("R").mCalls.clear();
     editor.Call<void(int, int)>("M", "CopyPasteBlock", 0, 1);
-    EXPECT_TRUE(modifier->GetLastSkipped().empty());
+    EXPECT_TRUE(Inside(*modifier).GetLastSkipped().empty());
     EXPECT_TRUE(editor.Rec("R").mCalls.empty());
 }
 
@@ -675,7 +677,7 @@ TEST_F(GroupDispatcherTest, ClearingTheCurrentGroupFollowsAGroupChangedOnTheWay)
     EXPECT_NE(std::find(calls.begin(), calls.end(), "IntInt(1,0)"), calls.end());
     EXPECT_EQ(std::find(calls.begin(), calls.end(), "IntInt(2,0)"), calls.end());
     EXPECT_EQ(Lines(calls.end() - 2, calls.end()), Lines({"Int(2)", "String(select)"}));
-    EXPECT_EQ(editor.Find<JVL::GroupDispatcher>("G")->GetCounts()[1], 1);
+    EXPECT_EQ(Inside(*editor.Find<JVL::GroupDispatcher>("G")).GetCounts()[1], 1);
 }
 
 TEST_F(GroupDispatcherTest, ANodeOfMoreThanFiveValuesIsRefused)
@@ -755,7 +757,7 @@ TEST_F(VoiceManagerTest, CreatingANewGroupTakesTheLowestFreeOne)
 {
     editor.mGenerator.mParams[403].mValue = 2.0f / 3.0f;
     Build();
-    EXPECT_EQ(Manager().GetEditedGroup(), 0) << "the first voice's group is edited once the GUI is built";
+    EXPECT_EQ(Inside(Manager()).GetEditedGroup(), 0) << "the first voice's group is edited once the GUI is built";
     EXPECT_TRUE(Edit(0).GetToggleState());
     EXPECT_TRUE(Edit(1).GetToggleState());
     EXPECT_FALSE(Edit(2).GetToggleState());
@@ -763,7 +765,7 @@ TEST_F(VoiceManagerTest, CreatingANewGroupTakesTheLowestFreeOne)
     Manager().OnClick(editor.Component("Box1"), UI::SmartComponent::MakeSyntheticMouseEvent(editor.Component("Box1")));
     EXPECT_EQ(mMenu, Lines({"0 Assign To", "1 G1", "3 G3", "--", "5 Create New group"}));
     EXPECT_FLOAT_EQ(V(402), 1.0f / 3.0f);
-    EXPECT_EQ(Manager().GetEditedGroup(), 1);
+    EXPECT_EQ(Inside(Manager()).GetEditedGroup(), 1);
     EXPECT_TRUE(Edit(1).GetToggleState());
     EXPECT_FALSE(Edit(0).GetToggleState());
     EXPECT_EQ(editor.Rec("R").mCalls.back(), "Int(1)");
@@ -788,7 +790,7 @@ TEST_F(VoiceManagerTest, ANewGroupOfAnInstrumentWithoutPartNamesKeepsItsSettings
     Manager().OnClick(editor.Component("Box1"), UI::SmartComponent::MakeSyntheticMouseEvent(editor.Component("Box1")));
     // Nothing to copy: the voice still moves, and group 1 keeps its own setting.
     EXPECT_FLOAT_EQ(V(402), 1.0f / 3.0f);
-    EXPECT_EQ(Manager().GetEditedGroup(), 1);
+    EXPECT_EQ(Inside(Manager()).GetEditedGroup(), 1);
     EXPECT_FLOAT_EQ(V(501), 0.1f);
     EXPECT_EQ(presets.mUndo.mCalls, Lines({"begin V_Listener newest-first", "end 0"}));
 }
@@ -804,7 +806,7 @@ TEST_F(VoiceManagerTest, APresetManagerWithoutItsWrapperLeavesTheVoiceInItsGroup
     Manager().OnClick(editor.Component("Box1"), UI::SmartComponent::MakeSyntheticMouseEvent(editor.Component("Box1")));
     EXPECT_FLOAT_EQ(V(402), 0.0f);
     EXPECT_FLOAT_EQ(V(501), 0.1f);
-    EXPECT_EQ(Manager().GetEditedGroup(), 0);
+    EXPECT_EQ(Inside(Manager()).GetEditedGroup(), 0);
     EXPECT_TRUE(Edit(1).GetToggleState());
     EXPECT_TRUE(editor.Rec("R").mCalls.empty());
 }
@@ -814,7 +816,7 @@ TEST_F(VoiceManagerTest, AVoiceWithAGroupOutOfRangeIsInNoGroup)
     // Group 4 of 4 steps with three voices: no group that can be edited.
     editor.mGenerator.mParams[403].mValue = 1.0f;
     Build(3);
-    EXPECT_EQ(Manager().GetEditedGroup(), 0);
+    EXPECT_EQ(Inside(Manager()).GetEditedGroup(), 0);
     EXPECT_TRUE(Edit(0).GetToggleState());
     EXPECT_FALSE(Edit(2).GetToggleState());
 }
@@ -824,13 +826,13 @@ TEST_F(VoiceManagerTest, EditButtonsAndADismissedMenu)
     editor.mGenerator.mParams[403].mValue = 1.0f;
     Build();
     Click(Edit(2));
-    EXPECT_EQ(Manager().GetEditedGroup(), 3);
+    EXPECT_EQ(Inside(Manager()).GetEditedGroup(), 3);
     EXPECT_TRUE(Edit(2).GetToggleState());
     EXPECT_FALSE(Edit(0).GetToggleState());
     mAnswer = 0;
     Manager().OnClick(editor.Component("Box0"), UI::SmartComponent::MakeSyntheticMouseEvent(editor.Component("Box0")));
     EXPECT_FLOAT_EQ(V(401), 0.0f);
-    EXPECT_EQ(Manager().GetEditedGroup(), 3);
+    EXPECT_EQ(Inside(Manager()).GetEditedGroup(), 3);
     EXPECT_TRUE(presets.mUndo.mCalls.empty());
 }
 
@@ -845,7 +847,7 @@ TEST_F(VoiceManagerTest, AMenuChoiceSelectsTheGroupInTheVoicesCombobox)
     // The combobox shows the new group and tells its own listeners, as a pick in its own menu does.
     EXPECT_EQ(dynamic_cast<JVL::Combobox&>(*editor.Component("Box0")).mText, "3");
     EXPECT_EQ(editor.Rec("S").mCalls, Lines({"Int(2)"}));
-    EXPECT_EQ(Manager().GetEditedGroup(), 2);
+    EXPECT_EQ(Inside(Manager()).GetEditedGroup(), 2);
     EXPECT_TRUE(Edit(0).GetToggleState());
     EXPECT_TRUE(Edit(2).GetToggleState());
     EXPECT_FALSE(Edit(1).GetToggleState());

@@ -7,6 +7,7 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/actions/MultiComponentListener.h"
 #include "juceveloranlib/src/actions/SignalDispatcher.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 
 using namespace ActionsTest;
 using JVL::SignalDispatcher;
@@ -20,6 +21,7 @@ std::vector<std::string> Calls(Editor& editor, const std::string& title)
     return editor.Rec(title).mCalls;
 }
 using Lines = std::vector<std::string>;
+using Veloran::Inside;
 } // namespace
 
 TEST(SignalDispatcherFamilies, TransfertGoesToThePositionPlaceholdersIncluded)
@@ -52,7 +54,7 @@ TEST(SignalDispatcherFamilies, SourceConnectionKeepsTheAdapterArguments)
         slot_transfered="TransfertIntToChildren($1, 1)" src="C" signal="sInt">
         <target title="A" slot="Int"/><target title="B" slot="Int"/></signal_dispatcher>)~"))
         << editor.Error();
-    EXPECT_EQ(editor.Find<SignalDispatcher>("D")->GetFamily(), "TransfertIntToChildren");
+    EXPECT_EQ(Inside(*editor.Find<SignalDispatcher>("D")).GetFamily(), "TransfertIntToChildren");
     UI::EmitSignal(&editor.Rec("C").mInt, 42);
     EXPECT_TRUE(Calls(editor, "A").empty());
     EXPECT_EQ(Calls(editor, "B"), Lines({"Int(42)"}));
@@ -342,7 +344,7 @@ TEST(MultiComponentListenerTest, FallsSilentWhenAWatchedPanelGoes)
         << editor.Error();
     UI::SmartComponent* p0 = editor.Component("P0");
     editor.mRoot.DeleteSmartChild(p0);
-    EXPECT_TRUE(editor.Find<JVL::MultiComponentListener>("M")->GetWatched().empty());
+    EXPECT_TRUE(Inside(*editor.Find<JVL::MultiComponentListener>("M")).GetWatched().empty());
     editor.Component("P1")->setVisible(false);
     editor.Component("P1")->setVisible(true);
     EXPECT_TRUE(Calls(editor, "R").empty());

@@ -50,7 +50,7 @@ TEST_F(FlasherTest, DefaultsShowTheFlashAtOnceAndFadeBackOverTwentyTicks)
         flasher.timerCallback();
         EXPECT_EQ(Colour("A"), own.interpolatedWith(juce::Colours::white, static_cast<float>(step) / 20.0f)) << step;
     }
-    EXPECT_FALSE(flasher.IsActive(editor.Component("A")));
+    EXPECT_FALSE(Inside(flasher).IsActive(editor.Component("A")));
     EXPECT_TRUE(flasher.isTimerRunning());
     flasher.timerCallback();
     EXPECT_FALSE(flasher.isTimerRunning());
@@ -107,7 +107,7 @@ TEST_F(FlasherTest, AColourChangedElsewhereLeavesOnlyThatComponentsFlash)
     editor.Component("A")->SetAttribute("bg-color", JVL::AttributeValue(juce::Colour(0xFF123456u)));
     flasher.timerCallback();
     EXPECT_EQ(Colour("A"), juce::Colour(0xFF123456u));
-    EXPECT_FALSE(flasher.IsActive(editor.Component("A")));
+    EXPECT_FALSE(Inside(flasher).IsActive(editor.Component("A")));
     EXPECT_EQ(Colour("B"), juce::Colour(0xFF000080u).interpolatedWith(juce::Colours::white, 19.0f / 20.0f));
     flasher.FinishFlash();
     EXPECT_EQ(Colour("A"), juce::Colour(0xFF123456u));
@@ -193,7 +193,7 @@ TEST_F(FlasherTest, ClosingTheEditorMidFlashLeavesNothingRunning)
     JVL::ComponentFlasher& flasher = Build("", R"(<smartcomponent title="A" flash-type="bg-color"/>)");
     flasher.FlashComponents();
     editor.mRoot.ClearSmartChildren();
-    EXPECT_FALSE(flasher.HasEntry(editor.Component("A")));
+    EXPECT_FALSE(Inside(flasher).HasEntry(editor.Component("A")));
     EXPECT_FALSE(flasher.isTimerRunning());
     flasher.timerCallback();
     editor.mBuilder.reset();
@@ -252,7 +252,7 @@ TEST_F(AnimationTest, HideKeepsTheComponentVisibleUntilTheLastFrame)
     EXPECT_NEAR(alphas[1], 1.0f / 3.0f, 1.0f / 255.0f);
     EXPECT_FLOAT_EQ(alphas[2], 0.0f);
     EXPECT_FALSE(P().isVisible());
-    EXPECT_EQ(animation.GetStep(), -1);
+    EXPECT_EQ(Inside(animation).GetStep(), -1);
     EXPECT_EQ(log.mNames, (std::vector<std::string>{"AnimationStarted", "AnimationLastStep", "AnimationEnded"}));
 }
 
@@ -346,11 +346,11 @@ TEST_F(AnimationTest, SpeedZeroPausesAndANewSpeedResumesAtOnce)
 {
     JVL::Animation& animation = Build(R"(time-ms="300" nb-step="4" type="hide" alpha-fading="1")");
     P().setVisible(false);
-    EXPECT_EQ(animation.GetStep(), 1);
+    EXPECT_EQ(Inside(animation).GetStep(), 1);
     editor.Call<void(double)>("anim", "SetRelativeSpeed", 0.0);
     EXPECT_FALSE(animation.isTimerRunning());
     editor.Call<void(double)>("anim", "SetRelativeSpeed", 2.0);
-    EXPECT_EQ(animation.GetStep(), 2);
+    EXPECT_EQ(Inside(animation).GetStep(), 2);
     EXPECT_EQ(animation.getTimerInterval(), 50);
     // During a run the frame on screen keeps the rest of its duration.
     clock.Advance(20);
@@ -374,7 +374,7 @@ TEST_F(AnimationTest, RealTimePicksTheFrameFromTheClock)
     P().setVisible(false);
     clock.Advance(450);
     animation.timerCallback();
-    EXPECT_EQ(animation.GetStep(), 5);
+    EXPECT_EQ(Inside(animation).GetStep(), 5);
     clock.Advance(600);
     animation.timerCallback();
     EXPECT_FALSE(animation.isTimerRunning());

@@ -1,5 +1,6 @@
 #include "MotionTestSupport.h"
 #include "juceveloranlib/src/actions/KnobMover.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 namespace
 {
 using namespace MotionTest;
+using Veloran::Inside;
 
 // A knob frame: a disc with a pointer at the frame's angle.
 juce::Image KnobFrame(int frame, int frames)
@@ -57,9 +59,9 @@ struct KnobMoverTest : testing::Test
 TEST_F(KnobMoverTest, TheFakesAreMadeHiddenInTheContainer)
 {
     JVL::KnobMover& mover = Build(R"(time-ms="100" nb-step="4" type="show")");
-    ASSERT_EQ(mover.GetFakeSliders().size(), 2u);
-    ASSERT_EQ(mover.GetFakeComponents().size(), 1u);
-    const JVL::FakeSlider& fake = *mover.GetFakeSliders()[0];
+    ASSERT_EQ(Inside(mover).GetFakeSliders().size(), 2u);
+    ASSERT_EQ(Inside(mover).GetFakeComponents().size(), 1u);
+    const JVL::FakeSlider& fake = *Inside(mover).GetFakeSliders()[0];
     EXPECT_EQ(fake.GetName(), "Fake K1");
     EXPECT_EQ(fake.getParentComponent(), editor.Component("Cover"));
     EXPECT_EQ(fake.getBounds(), editor.Component("K1")->getBounds());
@@ -73,8 +75,8 @@ TEST_F(KnobMoverTest, ShowSweepsFromTheCentreAndFadesIn)
     editor.Call<void()>("M", "StartAnimation");
     EXPECT_TRUE(editor.Component("Cover")->isVisible());
     EXPECT_EQ(mover.getTimerInterval(), 25);
-    const JVL::FakeSlider& fake = *mover.GetFakeSliders()[0];
-    const JVL::FakeComponent& panel = *mover.GetFakeComponents()[0];
+    const JVL::FakeSlider& fake = *Inside(mover).GetFakeSliders()[0];
+    const JVL::FakeComponent& panel = *Inside(mover).GetFakeComponents()[0];
     std::vector<float> values{fake.mValue};
     std::vector<float> alphas{panel.getAlpha()};
     for (int i = 0; i < 3; ++i)
@@ -94,7 +96,7 @@ TEST_F(KnobMoverTest, ShowSweepsFromTheCentreAndFadesIn)
     EXPECT_FALSE(fake.isVisible());
     EXPECT_FALSE(editor.Component("Cover")->isVisible());
     EXPECT_EQ(log.mNames, (std::vector<std::string>{"AnimationLastStep", "AnimationEnded"}));
-    EXPECT_EQ(mover.GetStep(), 0);
+    EXPECT_EQ(Inside(mover).GetStep(), 0);
     // The real knob and its parameter were never touched.
     EXPECT_FLOAT_EQ(editor.Value(1), 0.8f);
 }
@@ -103,9 +105,9 @@ TEST_F(KnobMoverTest, HideSweepsBackToTheCentreAndFadesOut)
 {
     JVL::KnobMover& mover = Build(R"(time-ms="40" nb-step="2" type="hide")");
     editor.Call<void()>("M", "StartAnimation");
-    const JVL::FakeSlider& fake = *mover.GetFakeSliders()[1];
+    const JVL::FakeSlider& fake = *Inside(mover).GetFakeSliders()[1];
     EXPECT_NEAR(fake.mValue, 0.1f, 1e-6f);
-    EXPECT_FLOAT_EQ(mover.GetFakeComponents()[0]->getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(Inside(mover).GetFakeComponents()[0]->getAlpha(), 1.0f);
     mover.timerCallback();
     EXPECT_NEAR(fake.mValue, 0.1f + 0.4f / 2.0f, 1e-6f);
     EXPECT_EQ(log.mNames, std::vector<std::string>{"AnimationLastStep"});
@@ -144,7 +146,7 @@ TEST_F(KnobMoverTest, StopFreezesAndTheNextStartGoesOnCounting)
     EXPECT_FALSE(mover.isTimerRunning());
     EXPECT_TRUE(editor.Component("Cover")->isVisible());
     mover.Start();
-    EXPECT_EQ(mover.GetStep(), 1);
+    EXPECT_EQ(Inside(mover).GetStep(), 1);
 }
 
 TEST_F(KnobMoverTest, FakeKnobsMidSweep)
@@ -194,7 +196,7 @@ TEST_F(KnobMoverTest, ClosingTheEditorMidRunLeavesNothingRunning)
     mover.Start();
     editor.mRoot.ClearSmartChildren();
     EXPECT_FALSE(mover.isTimerRunning());
-    EXPECT_TRUE(mover.GetFakeSliders().empty());
+    EXPECT_TRUE(Inside(mover).GetFakeSliders().empty());
     editor.Call<void()>("M", "StartAnimation");
     mover.timerCallback();
     editor.mBuilder.reset();

@@ -9,6 +9,7 @@
 #include "ActionsTestSupport.h"
 #include "juceveloranlib/src/actions/GroupActions.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
@@ -19,6 +20,7 @@
 using namespace ActionsTest;
 using Lines = std::vector<std::string>;
 using JVL::ModulationManager;
+using Veloran::Inside;
 
 namespace
 {
@@ -234,7 +236,7 @@ TEST_F(ModulationTest, FocusingASourceRebindsEveryDestinationToItsPairs)
     EXPECT_FALSE(Dest(0).mShown);
     editor.Rec("R").mCalls.clear();
     editor.HostSets(1, 2.0f / 3.0f); // LFO 2
-    EXPECT_EQ(manager->GetCurrentSrc(), 1);
+    EXPECT_EQ(Inside(*manager).GetCurrentSrc(), 1);
     EXPECT_EQ(Dest(0).Amount(), 51u);
     EXPECT_EQ(Dest(1).Amount(), 54u);
     EXPECT_TRUE(Dest(0).mShown);
@@ -305,8 +307,8 @@ TEST_F(ModulationTest, SelectingADestinationShowsItsAssignmentsOnTheSources)
     editor.HostSets(1, 2.0f / 3.0f);
     Signals();
     editor.HostSets(2, 1.0f); // destination 1
-    EXPECT_EQ(manager->GetCurrentDest(), 1);
-    EXPECT_EQ(manager->GetCurrentSrc(), -1) << "selecting a destination deselects the source";
+    EXPECT_EQ(Inside(*manager).GetCurrentDest(), 1);
+    EXPECT_EQ(Inside(*manager).GetCurrentSrc(), -1) << "selecting a destination deselects the source";
     EXPECT_FLOAT_EQ(editor.Value(1), 0.0f);
     EXPECT_EQ(AmountBinding(0), 53u);
     EXPECT_EQ(AmountBinding(2), 55u);
@@ -460,13 +462,13 @@ TEST_F(ModulationTest, UnselectingTheSourceClearsTheCurrentSourceParameter)
 {
     Build();
     editor.HostSets(1, 1.0f); // the wheel
-    ASSERT_EQ(manager->GetCurrentSrc(), 2);
+    ASSERT_EQ(Inside(*manager).GetCurrentSrc(), 2);
     Signals();
     editor.mGenerator.mCalls.clear();
     editor.Call<void()>("M", "UnselectModSrc");
     EXPECT_FLOAT_EQ(editor.Value(1), 0.0f);
     EXPECT_EQ(editor.mGenerator.mCalls, Lines({"begin 1", "value 1 0", "end 1"}));
-    EXPECT_EQ(manager->GetCurrentSrc(), -1) << "the manager follows its own change at once";
+    EXPECT_EQ(Inside(*manager).GetCurrentSrc(), -1) << "the manager follows its own change at once";
     EXPECT_FALSE(Dest(0).mShown);
     EXPECT_EQ(Signals(), Lines({"Int(0)"}));
 }
@@ -481,15 +483,15 @@ TEST_F(ModulationTest, FlagsFromTheStyleAndADeletedDestinationLeavesItsSlotEmpty
         actions += "<src title=\"S" + std::to_string(s) + "\"/>";
     ASSERT_TRUE(editor.Build(Components(), actions + "</modulationmanager>")) << editor.Error();
     manager = editor.Find<ModulationManager>("M");
-    EXPECT_TRUE(manager->GetDeclaration().mHoverOnSrc);
-    EXPECT_TRUE(manager->GetDeclaration().mAllowRmPopup);
-    EXPECT_FALSE(manager->GetDeclaration().mSignalAssignedToDst);
+    EXPECT_TRUE(Inside(*manager).GetDeclaration().mHoverOnSrc);
+    EXPECT_TRUE(Inside(*manager).GetDeclaration().mAllowRmPopup);
+    EXPECT_FALSE(Inside(*manager).GetDeclaration().mSignalAssignedToDst);
     // Both titles share destination 0, which D0 represents; once D0 goes, D1 does not take its place.
     ASSERT_EQ(manager->Representative(0)->mComponent, &Dest(0));
     UI::SmartComponent* first = &Dest(0);
     dynamic_cast<UI::SmartComponent*>(first->getParentComponent())->DeleteSmartChild(first);
     EXPECT_EQ(manager->Representative(0), nullptr);
-    EXPECT_EQ(manager->GetDeclaration().mDests.size(), 1u);
+    EXPECT_EQ(Inside(*manager).GetDeclaration().mDests.size(), 1u);
 }
 
 TEST_F(ModulationTest, AssignmentSignalsFollowTheCurrentDestination)

@@ -1,5 +1,7 @@
 #include "MotionTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/tests/Inside.h"
 #include "juceveloranlib/src/actions/MouseActions.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@ namespace
 {
 using namespace MotionTest;
 using Lines = std::vector<std::string>;
+using Veloran::Inside;
 
 // ---- Mouse dispatcher ----------------------------------------------------------------------------------
 
@@ -82,7 +85,7 @@ TEST(MouseDispatcherTypes, AnythingButRightClickIsTheLeftButton)
         </mouse_dispatcher>)"))
         << editor.Error();
     std::vector<int> types;
-    for (const auto& target : editor.Find<JVL::MouseDispatcher>("D")->GetTargets())
+    for (const auto& target : Inside(*editor.Find<JVL::MouseDispatcher>("D")).GetTargets())
         types.push_back(target.mEventType);
     EXPECT_EQ(types, (std::vector<int>{1, 1, 1, 0}));
 }
@@ -122,7 +125,7 @@ TEST_F(MouseDispatcherTest, ADeletedTargetOrMaskIsForgotten)
     dispatcher->OnClick(mask, press);
     dispatcher->OnMouseDrag(mask, press);
     editor.mRoot.DeleteSmartChild(mask);
-    EXPECT_TRUE(dispatcher->GetTargets().empty());
+    EXPECT_TRUE(Inside(*dispatcher).GetTargets().empty());
 }
 
 // ---- Click and drag selector -----------------------------------------------------------------------------
@@ -284,20 +287,20 @@ TEST_F(ClickAndDragViewsTest, ThePressedViewHandsItsDragToEveryViewPassed)
     GraphicsTest::ChannelLog log("gui");
     // The press on V0's cap: it keeps its value.
     V(0).mouseDown(On({15, 50}));
-    EXPECT_FLOAT_EQ(selector->GetSelectorValue(), 0.5f);
+    EXPECT_FLOAT_EQ(Inside(*selector).GetSelectorValue(), 0.5f);
     EXPECT_EQ(log.Count(" [ Veloran::JuceVeloranLib::ClickAndDragSelector::onSmartComponentClicked ] Click on slider "
                         "V0 on the ClickAndDragSelector : 0.5"),
               1);
     // A drag that stays on V0 is V0's own.
     V(0).mouseDrag(On({15, 60}));
-    EXPECT_FALSE(selector->IsTransferred());
+    EXPECT_FALSE(Inside(*selector).IsTransferred());
     EXPECT_NEAR(Value(0), 0.46f, 1e-5f);
     // Over V1: V1 takes the press, at the pointer's height.
     V(0).mouseDrag(On({55, 80}));
-    EXPECT_TRUE(selector->IsTransferred());
+    EXPECT_TRUE(Inside(*selector).IsTransferred());
     EXPECT_NEAR(Value(1), 0.2f, 1e-5f);
-    EXPECT_FALSE(V(0).GetBindingFlag());
-    EXPECT_FALSE(V(1).GetBindingFlag());
+    EXPECT_FALSE(Inside<UI::IViewControlled>(V(0)).GetBindingFlag());
+    EXPECT_FALSE(Inside<UI::IViewControlled>(V(1)).GetBindingFlag());
     const float pressedValue = Value(0);
     // Over V2, then below the row over V3 (found on the line of the press), then past the row's end (the last one).
     V(0).mouseDrag(On({95, 30}));
@@ -307,15 +310,15 @@ TEST_F(ClickAndDragViewsTest, ThePressedViewHandsItsDragToEveryViewPassed)
     V(0).mouseDrag(On({175, 40}));
     EXPECT_NEAR(Value(3), 0.6f, 1e-5f);
     EXPECT_EQ(Value(0), pressedValue) << "the pressed view no longer follows the drag";
-    EXPECT_EQ(selector->GetTouchedViewCount(), 3u);
+    EXPECT_EQ(Inside(*selector).GetTouchedViewCount(), 3u);
     V(0).mouseUp(On({175, 40}));
 
-    EXPECT_EQ(selector->GetTouchedViewCount(), 0u);
-    EXPECT_FALSE(selector->IsTransferred());
-    EXPECT_EQ(selector->GetSelectorValue(), -1.0f);
+    EXPECT_EQ(Inside(*selector).GetTouchedViewCount(), 0u);
+    EXPECT_FALSE(Inside(*selector).IsTransferred());
+    EXPECT_EQ(Inside(*selector).GetSelectorValue(), -1.0f);
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_TRUE(V(i).GetBindingFlag()) << i;
+        EXPECT_TRUE(Inside<UI::IViewControlled>(V(i)).GetBindingFlag()) << i;
         // One gesture each, though V3 took two presses.
         EXPECT_EQ(Gestures(i), (std::vector<std::string>{"begin", "end"})) << i;
     }
@@ -343,7 +346,7 @@ TEST_F(ClickAndDragViewsTest, AViewsPressTakesItsShownValue)
     V(0).mDragSuppressed = true;
     // On its cap, shown at 0.7.
     V(0).mouseDown(On({15, 30}));
-    EXPECT_FLOAT_EQ(selector->GetSelectorValue(), 0.7f);
+    EXPECT_FLOAT_EQ(Inside(*selector).GetSelectorValue(), 0.7f);
     EXPECT_FALSE(V(0).mDragSuppressed) << "a press lets the view follow its drag again";
     V(0).mouseUp(On({15, 30}));
 }
@@ -358,14 +361,14 @@ TEST_F(ClickAndDragViewsTest, AFaderHandsItsDragOnAsWell)
     EXPECT_FALSE(F(0).mDragDisabled) << "a press lets the fader follow its drag again";
     EXPECT_TRUE(F(0).mJumpOnlyWhenFar) << "and grab its cursor again";
     F(0).mouseDrag(On({55, 80}));
-    EXPECT_TRUE(selector->IsTransferred());
+    EXPECT_TRUE(Inside(*selector).IsTransferred());
     EXPECT_NEAR(Value(1), 0.2f, 1e-5f);
     EXPECT_TRUE(F(0).mDragDisabled);
-    EXPECT_FALSE(F(0).GetBindingFlag());
-    EXPECT_EQ(selector->GetTouchedSliderCount(), 1u);
+    EXPECT_FALSE(Inside<UI::IViewControlled>(F(0)).GetBindingFlag());
+    EXPECT_EQ(Inside(*selector).GetTouchedSliderCount(), 1u);
     F(0).mouseUp(On({55, 80}));
-    EXPECT_TRUE(F(0).GetBindingFlag());
-    EXPECT_EQ(selector->GetTouchedSliderCount(), 0u);
+    EXPECT_TRUE(Inside<UI::IViewControlled>(F(0)).GetBindingFlag());
+    EXPECT_EQ(Inside(*selector).GetTouchedSliderCount(), 0u);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(Gestures(i), (std::vector<std::string>{"begin", "end"})) << i;
 }
@@ -379,9 +382,9 @@ TEST_F(ClickAndDragViewsTest, ShiftWithNoLastFaderTakesOnlyTheFaderUnderThePoint
         const juce::ModifierKeys mods = shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys();
         F(0).mouseDown(On({15, 50}));
         F(0).mouseDrag(On({55, 130}, mods));
-        EXPECT_EQ(selector->IsTransferred(), !shift) << shift;
+        EXPECT_EQ(Inside(*selector).IsTransferred(), !shift) << shift;
         EXPECT_EQ(Value(1) == 0.5f, shift) << shift;
-        EXPECT_EQ(selector->GetTouchedSliderCount(), shift ? 0u : 1u) << shift;
+        EXPECT_EQ(Inside(*selector).GetTouchedSliderCount(), shift ? 0u : 1u) << shift;
         F(0).mouseUp(On({55, 130}, mods));
     }
 }
@@ -423,6 +426,6 @@ TEST_F(ClickAndDragTest, ADeletedParentIsForgotten)
     editor.mRoot.ClearSmartChildren();
     selector->OnMouseDrag(&editor.mRoot, event);
     selector->OnMouseUp(&editor.mRoot, event);
-    EXPECT_EQ(selector->GetTouchedSliderCount(), 0u);
+    EXPECT_EQ(Inside(*selector).GetTouchedSliderCount(), 0u);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "MotionTestSupport.h"
 #include "juceveloranlib/src/actions/MouseBoundsScroll.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 namespace
 {
 using namespace MotionTest;
+using Veloran::Inside;
 
 void CallVoidSlot(UI::Slots& owner, const std::string& name)
 {
@@ -74,7 +76,7 @@ TEST_F(ScrollTest, PastTheLeftEdgeTheRulerMovesByTheDistance)
     EXPECT_EQ(ruler.mOffset, 3);
     EXPECT_TRUE(scroll->isTimerRunning());
     EXPECT_EQ(scroll->getTimerInterval(), 33);
-    EXPECT_EQ(scroll->GetStep(), 0); // pos is now 5: inside the margin
+    EXPECT_EQ(Inside(*scroll).GetStep(), 0); // pos is now 5: inside the margin
     // The mouse is held further left: a tick moves the ruler by the new distance...
     envelope.mDragX = 290; // pos = -7, step = 12
     scroll->timerCallback();
@@ -85,14 +87,14 @@ TEST_F(ScrollTest, PastTheLeftEdgeTheRulerMovesByTheDistance)
     scroll->timerCallback();
     EXPECT_EQ(envelope.mPoint.mShifts, std::vector<int>{12});
     EXPECT_EQ(envelope.mPoint.mRedrags, 1);
-    EXPECT_EQ(scroll->GetStep(), 0);
+    EXPECT_EQ(Inside(*scroll).GetStep(), 0);
 }
 
 TEST_F(ScrollTest, AtTheRangesEndTheStepIsClampedToZero)
 {
     ruler.setBounds(0, 0, 1200, 20);
     DragTo(1);
-    EXPECT_EQ(scroll->GetStep(), 0);
+    EXPECT_EQ(Inside(*scroll).GetStep(), 0);
     scroll->timerCallback();
     EXPECT_EQ(ruler.getX(), 0);
     ruler.setBounds(-800, 0, 1200, 20);
@@ -104,7 +106,7 @@ TEST_F(ScrollTest, InsideTheMarginsTheTimerRunsAndTicksDoNothing)
 {
     DragTo(500);
     EXPECT_TRUE(scroll->isTimerRunning());
-    EXPECT_EQ(scroll->GetStep(), 0);
+    EXPECT_EQ(Inside(*scroll).GetStep(), 0);
     scroll->timerCallback();
     EXPECT_EQ(ruler.getX(), -300);
     EXPECT_TRUE(envelope.mPoint.mShifts.empty());

@@ -1,5 +1,6 @@
 #include "MotionTestSupport.h"
 #include "juceveloranlib/src/actions/MultipleStepComponentAnimator.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/widgetbases/Easing.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 namespace
 {
 using namespace MotionTest;
+using Veloran::Inside;
 
 // Root 400 x 300; the box goes right along the top, then down.
 const char* const kBox = R"(<smartcomponent title="Box" x="0" y="0" w="40" h="30"/>)";
@@ -84,7 +86,7 @@ TEST_F(MsAnimatorTest, AFullForwardRunEndsAtTheLastFinalRectangle)
     for (int i = 0; i < 20 && animator.isTimerRunning(); ++i)
         Tick(animator, 40);
     EXPECT_EQ(Box(), juce::Rectangle<int>(200, 150, 80, 60));
-    EXPECT_EQ(animator.GetRunCount(), 0u);
+    EXPECT_EQ(Inside(animator).GetRunCount(), 0u);
     EXPECT_EQ(log.mNames.back(), "mscompanim_ended");
     EXPECT_EQ(log.mNames[log.mNames.size() - 2], "running 0");
 }
@@ -94,13 +96,13 @@ TEST_F(MsAnimatorTest, ThePositionParameterStartsItAndOneWayNeverGoesBack)
     JVL::MultipleStepComponentAnimator& animator =
         Build(R"(is-one-way="1"><multiple_params param="Panel Position"/><multiple_params param="Anim Disable"/)");
     editor.HostSets(1, 1.0f);
-    EXPECT_TRUE(animator.GetPosition());
+    EXPECT_TRUE(Inside(animator).GetPosition());
     for (int i = 0; i < 20 && animator.isTimerRunning(); ++i)
         Tick(animator, 40);
     EXPECT_EQ(Box(), juce::Rectangle<int>(200, 150, 80, 60));
     editor.HostSets(1, 0.0f);
     EXPECT_EQ(Box(), juce::Rectangle<int>(200, 150, 80, 60));
-    EXPECT_EQ(animator.GetRunCount(), 0u);
+    EXPECT_EQ(Inside(animator).GetRunCount(), 0u);
 }
 
 TEST_F(MsAnimatorTest, DisabledChangesAreImmediate)
@@ -108,7 +110,7 @@ TEST_F(MsAnimatorTest, DisabledChangesAreImmediate)
     JVL::MultipleStepComponentAnimator& animator =
         Build(R"(><multiple_params param="Panel Position"/><multiple_params param="Anim Disable"/)");
     editor.HostSets(2, 1.0f);
-    EXPECT_TRUE(animator.IsDisabled());
+    EXPECT_TRUE(Inside(animator).IsDisabled());
     editor.HostSets(1, 0.8f);
     EXPECT_EQ(Box(), juce::Rectangle<int>(200, 150, 80, 60));
     EXPECT_FALSE(animator.isTimerRunning());
@@ -123,8 +125,8 @@ TEST_F(MsAnimatorTest, APositionAboveHalfAtLoadPlacesTheEndWithoutAnimating)
     JVL::MultipleStepComponentAnimator& animator =
         Build(R"(><multiple_params param="Panel Position"/><multiple_params param="Anim Disable"/)");
     EXPECT_EQ(Box(), juce::Rectangle<int>(200, 150, 80, 60));
-    EXPECT_FALSE(animator.IsDisabled());
-    EXPECT_TRUE(animator.GetPosition());
+    EXPECT_FALSE(Inside(animator).IsDisabled());
+    EXPECT_TRUE(Inside(animator).GetPosition());
 }
 
 TEST_F(MsAnimatorTest, OvershootingEasingsNeverPassTheEnd)
@@ -177,7 +179,7 @@ TEST_F(MsAnimatorTest, EachRunCountsAsRunningOnEveryTickTillAllHaveFinished)
     {
         running = 0;
         Tick(*animator, 50);
-        if (animator->GetRunCount() != 0)
+        if (Inside(*animator).GetRunCount() != 0)
         {
             EXPECT_EQ(running, 2) << "tick " << tick;
         }

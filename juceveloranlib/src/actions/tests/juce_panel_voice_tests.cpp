@@ -8,11 +8,13 @@
 #include "juceveloranlib/src/actions/FunctionGenerator.h"
 #include "juceveloranlib/src/actions/PanelManagers.h"
 #include "juceveloranlib/src/actions/UnisonPolyConstrainer.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 
 #include <cmath>
 
 using namespace ActionsTest;
 using Lines = std::vector<std::string>;
+using Veloran::Inside;
 
 namespace
 {
@@ -77,7 +79,7 @@ TEST_F(PanelTest, EnvelopePanelOfTheSelectedEnvelopesType)
     EXPECT_EQ(Shown(editor, names), "010");
     editor.HostSets(3, 1.0f); // step 3: no panel
     EXPECT_EQ(Shown(editor, names), "000");
-    EXPECT_EQ(editor.Find<JVL::EnvelopePanelManager>("E")->GetShownPanel(), 3);
+    EXPECT_EQ(Inside(*editor.Find<JVL::EnvelopePanelManager>("E")).GetShownPanel(), 3);
 }
 
 TEST_F(PanelTest, WithoutItsThreePanelsNothingIsShownOrHidden)
@@ -125,7 +127,7 @@ TEST_F(PanelTest, EnvelopePagesWithTheSyncedVariant)
     EXPECT_EQ(Shown(editor, names), "00101");
     editor.HostSets(11, 0.5f);
     EXPECT_EQ(Shown(editor, names), "00011");
-    EXPECT_TRUE(editor.Find<JVL::EnvelopeTabbedGroup>("T")->IsSynced());
+    EXPECT_TRUE(Inside(*editor.Find<JVL::EnvelopeTabbedGroup>("T")).IsSynced());
     editor.HostSets(10, 1.0f);
     EXPECT_EQ(Shown(editor, names), "00011") << "step 3 does nothing";
 }
@@ -206,8 +208,8 @@ TEST_F(VoicesTest, UnisonLimitsThePolyVoicesAndGivesThemBack)
     // 32 / 4 = 8: steps 8 and 9 are disabled, 16 comes down to 8 and is remembered.
     EXPECT_EQ(Disabled(), "0000000011");
     EXPECT_FLOAT_EQ(editor.Value(3), 7.0f / 9.0f);
-    EXPECT_EQ(constrainer->GetCurrentPolyVoices(), 8);
-    EXPECT_EQ(constrainer->GetRememberedPolyVoices(), 16);
+    EXPECT_EQ(Inside(*constrainer).GetCurrentPolyVoices(), 8);
+    EXPECT_EQ(Inside(*constrainer).GetRememberedPolyVoices(), 16);
     editor.HostSets(2, 0.0f); // 1 unison voice: unison off
     EXPECT_FLOAT_EQ(editor.Value(3), 8.0f / 9.0f);
     EXPECT_EQ(Disabled(), "0000000000");
@@ -247,7 +249,7 @@ TEST_F(VoicesTest, InvertedPolyModeAndTheVoiceList)
     const Lines& calls = editor.Rec("R").mCalls;
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(Lines(calls.end() - 3, calls.end()), Lines({"IntInt(0,0)", "IntInt(1,1)", "IntInt(2,1)"}));
-    EXPECT_EQ(constrainer->GetCurrentPolyVoices(), 2);
+    EXPECT_EQ(Inside(*constrainer).GetCurrentPolyVoices(), 2);
 }
 
 TEST_F(VoicesTest, ItemNames)
@@ -329,7 +331,7 @@ TEST(ExclusiveCombobox, HeldItemsAreDisabledEverywhere)
         <combobox title="Box0"/><combobox title="Box1"/><combobox title="Plain"/></exclusive_combobox>)"))
         << editor.Error();
     auto* action = editor.Find<JVL::ExclusiveComboboxValue>("X");
-    EXPECT_EQ(action->GetAttachedCount(), 2u);
+    EXPECT_EQ(Inside(*action).GetAttachedCount(), 2u);
     EXPECT_EQ(editor.mBoxes[0]->Flags(), ".....") << "nothing is aligned at creation";
     editor.HostSets(1, 0.5f);
     EXPECT_EQ(editor.mBoxes[0]->Flags(), "..x..");
@@ -343,7 +345,7 @@ TEST(ExclusiveCombobox, HeldItemsAreDisabledEverywhere)
     editor.HostSets(2, 0.3f);
     EXPECT_EQ(editor.mBoxes[0]->Flags(), ".x...");
     editor.mRoot.DeleteSmartChild(editor.Component("Box1"));
-    EXPECT_EQ(action->GetAttachedCount(), 1u);
+    EXPECT_EQ(Inside(*action).GetAttachedCount(), 1u);
     editor.HostSets(3, 0.5f);
     EXPECT_EQ(editor.mBoxes[0]->Flags(), ".xx..");
 }
@@ -412,7 +414,7 @@ struct GeneratorTest : testing::Test
 TEST_F(GeneratorTest, SinePeriodOfElevenTicks)
 {
     JVL::FunctionGenerator& generator = Build(R"(increment-time="100" function-time="1000" function-type="sine")");
-    EXPECT_EQ(generator.GetStepsPerPeriod(), 10);
+    EXPECT_EQ(Inside(generator).GetStepsPerPeriod(), 10);
     const std::vector<float> values = Ticks(generator, 23);
     for (int period = 0; period < 2; ++period)
         for (int n = 0; n <= 10; ++n)
@@ -481,14 +483,14 @@ TEST_F(GeneratorTest, TheSecondParameterSetsThePeriod)
     editor.HostSets(2, 1.0f);
     JVL::FunctionGenerator& generator = Build(R"(increment-time="100" function-time="1000" function-type="sine")",
                                               R"(<multiple_params param="out"/><multiple_params param="rate"/>)");
-    EXPECT_EQ(generator.GetFunctionTime(), 100);
-    EXPECT_EQ(generator.GetStepsPerPeriod(), 1);
-    EXPECT_EQ(generator.GetActiveType(), JVL::FunctionGenerator::kSquare);
+    EXPECT_EQ(Inside(generator).GetFunctionTime(), 100);
+    EXPECT_EQ(Inside(generator).GetStepsPerPeriod(), 1);
+    EXPECT_EQ(Inside(generator).GetActiveType(), JVL::FunctionGenerator::kSquare);
     EXPECT_EQ(Ticks(generator, 4), std::vector<float>({1.0f, 0.0f, 1.0f, 0.0f}));
     editor.HostSets(2, 0.0f);
     generator.timerCallback();
-    EXPECT_EQ(generator.GetFunctionTime(), 10000);
-    EXPECT_EQ(generator.GetActiveType(), JVL::FunctionGenerator::kSine);
+    EXPECT_EQ(Inside(generator).GetFunctionTime(), 10000);
+    EXPECT_EQ(Inside(generator).GetActiveType(), JVL::FunctionGenerator::kSine);
 }
 
 TEST_F(GeneratorTest, Errors)

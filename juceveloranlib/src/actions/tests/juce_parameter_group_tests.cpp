@@ -11,11 +11,13 @@
 #include "juceveloranlib/src/actions/ParamCopier.h"
 #include "juceveloranlib/src/actions/UnisonPolyConstrainer.h"
 #include "juceveloranlib/src/actions/ViewLinked.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 
 #include <cmath>
 
 using namespace ActionsTest;
 using Lines = std::vector<std::string>;
+using Veloran::Inside;
 
 namespace
 {
@@ -84,7 +86,7 @@ TEST_F(CopierTest, CopySelectedBlocksAndPasteFromAnIndex)
     for (const auto& [id, v] : std::vector<std::pair<std::uint32_t, float>>{{10, 1.0f}, {11, 0.5f}, {12, 1.0f}})
         editor.HostSets(id, v);
     editor.Call<void()>("Copier", "Copy");
-    EXPECT_EQ(copier->GetCopiedCount(), 6u);
+    EXPECT_EQ(Inside(*copier).GetCopiedCount(), 6u);
     EXPECT_EQ(editor.Rec("R").mCalls, Lines({"Int(0)", "Int(2)"}));
     editor.Rec("R").mCalls.clear();
     editor.Call<void(int)>("Copier", "PasteAtIndex", 1);
@@ -159,12 +161,12 @@ TEST_F(CopierTest, ResetValuesAndDataValues)
         <multiple_params param="i"/></param_copier>)"))
         << data.Error();
     data.Call<void()>("C", "Copy");
-    EXPECT_EQ(data.Find<JVL::ParamCopier>("C")->GetCopiedCount(), 1u);
+    EXPECT_EQ(Inside(*data.Find<JVL::ParamCopier>("C")).GetCopiedCount(), 1u);
     data.Call<void(int)>("C", "PasteAtIndex", 1);
     EXPECT_EQ(data.mGenerator.mParams[4].mData, std::vector<std::uint8_t>(1280, 7));
     data.mGenerator.mParams[3].mData.assign(1281, 7);
     data.Call<void()>("C", "Copy");
-    EXPECT_EQ(data.Find<JVL::ParamCopier>("C")->GetCopiedCount(), 0u);
+    EXPECT_EQ(Inside(*data.Find<JVL::ParamCopier>("C")).GetCopiedCount(), 0u);
 }
 
 TEST_F(CopierTest, Errors)
@@ -239,7 +241,7 @@ TEST_F(LinkedViewsTest, AffinitiesWhenTheLinkChanges)
     ASSERT_TRUE(editor.Build("", "<view_linked title=\"Min\" start-as-unlinked=\"1\" link-affinity=\"min\">" +
                                      Params("a,b,c") + "</view_linked>"))
         << editor.Error();
-    EXPECT_FALSE(editor.Find<JVL::ViewLinked>("Min")->IsActive());
+    EXPECT_FALSE(Inside(*editor.Find<JVL::ViewLinked>("Min")).IsActive());
     editor.HostSets(1, 0.4f);
     EXPECT_FLOAT_EQ(editor.Value(2), 0.1f) << "unlinked";
     editor.Call<void(int)>("Min", "ToggleLinkedViewActive", 1);

@@ -4,7 +4,9 @@
 // resolutions, the positionners and the cable's tube.
 
 #include "ActionsTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/BlurableComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/actions/CableStyle.h"
 #include "juceveloranlib/src/actions/Layout.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
@@ -321,7 +323,7 @@ TEST(TabbedGroups, AllOffIndexPreviousAndSharedComponents)
     screen.Click(*editor.Component("T1"));
     EXPECT_EQ(editor.Pages(3), "010");
     EXPECT_TRUE(editor.Shows("Shared"));
-    EXPECT_EQ(group->GetPreviousIndex(), 0);
+    EXPECT_EQ(Inside(*group).GetPreviousIndex(), 0);
     editor.Call<void()>("Tabs", "SetPrevious");
     EXPECT_EQ(editor.Pages(3), "100");
     editor.Call<void()>("Tabs", "SetPrevious"); // once only
@@ -331,7 +333,7 @@ TEST(TabbedGroups, AllOffIndexPreviousAndSharedComponents)
     screen.Click(*editor.Component("T0"));
     EXPECT_EQ(editor.Pages(3), "001");
     EXPECT_FALSE(editor.Shows("Shared"));
-    EXPECT_EQ(group->GetPreviousIndex(), 2);
+    EXPECT_EQ(Inside(*group).GetPreviousIndex(), 2);
     EXPECT_EQ(*clicks, (Lines{"SwitchVisibleByClick(1)", "SwitchVisibleByClick(2)"}));
     screen.Click(*editor.Component("T1"));
     // Run-time errors are logged, not thrown into the toolkit.
@@ -458,7 +460,7 @@ TEST(SlidingTabbedGroups, SlidesInStepsAndFinishesOnTheLastTick)
         << editor.Error();
     auto* group = editor.Find<JVL::SlidingTabbedGroupControlled>("S");
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->GetStepCount(), 10);
+    EXPECT_EQ(Inside(*group).GetStepCount(), 10);
     const auto finished = Record(*group, "ChangeFinished");
     // The first change switches without animation.
     editor.HostSets(7, 0.25f);
@@ -467,7 +469,7 @@ TEST(SlidingTabbedGroups, SlidesInStepsAndFinishesOnTheLastTick)
     // 1 -> 0 around a ring of 4: backwards. A tie (1 -> 3) goes forward.
     editor.HostSets(7, 0.0f);
     EXPECT_TRUE(group->isTimerRunning());
-    EXPECT_TRUE(group->IsBackwards());
+    EXPECT_TRUE(Inside(*group).IsBackwards());
     for (int tick = 1; tick <= 10; ++tick)
     {
         group->timerCallback();
@@ -486,10 +488,10 @@ TEST(SlidingTabbedGroups, SlidesInStepsAndFinishesOnTheLastTick)
     EXPECT_EQ(Bounds(*editor.Component("P0")), "0,0,180,60");
     EXPECT_EQ(Inside(*group).GetCurrentIndex(), 0);
     editor.HostSets(7, 0.75f);
-    EXPECT_TRUE(group->IsBackwards()); // 0 -> 3: one step back beats three forward
-    editor.HostSets(7, 0.5f);          // retargeted while sliding
+    EXPECT_TRUE(Inside(*group).IsBackwards()); // 0 -> 3: one step back beats three forward
+    editor.HostSets(7, 0.5f);                  // retargeted while sliding
     EXPECT_EQ(Inside(*group).GetCurrentIndex(), 3);
-    EXPECT_EQ(group->GetTargetIndex(), 2);
+    EXPECT_EQ(Inside(*group).GetTargetIndex(), 2);
 }
 
 TEST(SlidingTabbedGroups, BlurablePagesBlurByEachStepsChangeAndEndSharp)
@@ -520,13 +522,13 @@ TEST(SlidingTabbedGroups, BlurablePagesBlurByEachStepsChangeAndEndSharp)
             group->timerCallback();
             for (UI::BlurableComponent* page : {&first, &second})
             {
-                EXPECT_EQ(page->GetBlurMode(), UI::BlurableComponent::kBlurHorizontal) << tick;
-                EXPECT_NEAR(page->GetBlurSize(), 0.8f, 1e-4f) << tick << (forward ? " forward" : " backwards");
+                EXPECT_EQ(Inside(*page).GetBlurMode(), UI::BlurableComponent::kBlurHorizontal) << tick;
+                EXPECT_NEAR(Inside(*page).GetBlurSize(), 0.8f, 1e-4f) << tick << (forward ? " forward" : " backwards");
             }
         }
         group->timerCallback();
-        EXPECT_EQ(first.GetBlurMode(), UI::BlurableComponent::kBlurNone);
-        EXPECT_EQ(second.GetBlurMode(), UI::BlurableComponent::kBlurNone);
+        EXPECT_EQ(Inside(first).GetBlurMode(), UI::BlurableComponent::kBlurNone);
+        EXPECT_EQ(Inside(second).GetBlurMode(), UI::BlurableComponent::kBlurNone);
         group->timerCallback();
         EXPECT_FALSE(group->isTimerRunning());
     }
@@ -606,8 +608,9 @@ TEST(Layouts, BoundsAtTwoResolutions)
     LayoutEditor editor;
     ASSERT_TRUE(editor.BuildFile(kRowGui)) << editor.Error();
     // The builder keeps the section's layouts, in order, for the rest of the editor.
-    EXPECT_EQ(editor.mBuilder->GetLayouts(), (std::vector<UI::ISmartComponentListener*>{
-                                                 editor.mBuilder->FindAction("L"), editor.mBuilder->FindAction("V")}));
+    EXPECT_EQ(Inside<UI::UIBuilder>(*editor.mBuilder).GetLayouts(),
+              (std::vector<UI::ISmartComponentListener*>{editor.mBuilder->FindAction("L"),
+                                                         editor.mBuilder->FindAction("V")}));
     struct Case
     {
         const char* mResolution;
@@ -809,7 +812,7 @@ TEST(Positionners, ArrangementsByIndexAndByParameter)
         << editor.Error();
     auto* positionner = editor.Find<JVL::Positionner>("Pos");
     ASSERT_NE(positionner, nullptr);
-    EXPECT_FLOAT_EQ(positionner->GetLayouts()[0].mItems[0].mX, 0.5f);
+    EXPECT_FLOAT_EQ(Inside(*positionner).GetLayouts()[0].mItems[0].mX, 0.5f);
     EXPECT_EQ(Bounds(*editor.Component("K")), "200,10,20,20");
     EXPECT_FALSE(editor.Shows("M"));
     editor.HostSets(7, 1.0f);
@@ -1052,7 +1055,7 @@ TEST(CableStyle, PathBoundsAndPicture)
     points[2].mY = 94.0;
     cable->UpdatePath(points);
     EXPECT_EQ(Bounds(*cable), "10,10,180,91");
-    EXPECT_FALSE(cable->GetLastRepaintArea().isEmpty());
+    EXPECT_FALSE(Inside(*cable).GetLastRepaintArea().isEmpty());
     juce::Image picture(juce::Image::ARGB, 200, 120, true);
     {
         juce::Graphics g(picture);

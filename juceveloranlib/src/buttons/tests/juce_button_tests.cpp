@@ -8,11 +8,13 @@
 #include "juceveloranlib/src/buttons/ComboboxCustom.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
+#include "juceveloranlib/src/buttons/tests/Inside.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <map>
 
 using namespace ButtonsTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::Button;
 using Veloran::JuceVeloranLib::ButtonControlled;
 using Veloran::JuceVeloranLib::CircularButton;
@@ -600,8 +602,8 @@ TEST_F(ButtonFixture, TheResetFadesAnOnButtonBackToOff)
     EXPECT_TRUE(button->mToggleState);
     generator.HostSets(1, 0.0f);
     EXPECT_TRUE(button->mToggleState) << "the fade begins on";
-    EXPECT_TRUE(button->GetResetTimer().isTimerRunning());
-    Pump(2000, [&] { return !button->mToggleState && !button->GetResetTimer().isTimerRunning(); });
+    EXPECT_TRUE(Inside(*button).GetResetTimer().isTimerRunning());
+    Pump(2000, [&] { return !button->mToggleState && !Inside(*button).GetResetTimer().isTimerRunning(); });
     EXPECT_FALSE(button->mToggleState);
     EXPECT_FLOAT_EQ(button->getAlpha(), 1.0f);
 }

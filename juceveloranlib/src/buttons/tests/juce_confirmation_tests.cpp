@@ -7,11 +7,13 @@
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/ConfirmationButton.h"
+#include "juceveloranlib/src/buttons/tests/Inside.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
 using namespace ButtonsTest;
 using JVL::ConfirmationButton;
+using Veloran::Inside;
 
 namespace
 {
@@ -126,7 +128,7 @@ TEST_F(Confirmation, OnlyOkActsAndItActsAsAnUnconfirmedClick)
     EXPECT_TRUE(reset.GetToggleState());
     EXPECT_EQ(generator.mParams[1].mValue, 1.0f);
     EXPECT_EQ(Anonymous(Calls(), "1"), unconfirmed);
-    EXPECT_FALSE(reset.HasSavedPress());
+    EXPECT_FALSE(Inside(reset).HasSavedPress());
 }
 
 TEST_F(Confirmation, ASecondPressBeforeTheAnswerReplacesTheFirst)
@@ -136,7 +138,7 @@ TEST_F(Confirmation, ASecondPressBeforeTheAnswerReplacesTheFirst)
     const juce::MouseEvent press = UI::SmartComponent::MakeSyntheticMouseEvent(&reset);
     reset.mouseDown(press);
     reset.mouseDown(press);
-    EXPECT_TRUE(reset.HasSavedPress());
+    EXPECT_TRUE(Inside(reset).HasSavedPress());
     ClickAnswer(0);
     EXPECT_TRUE(reset.GetToggleState()) << "one press played, not two";
     EXPECT_EQ(generator.mParams[1].mValue, 1.0f);
@@ -163,7 +165,7 @@ TEST_F(Confirmation, ADisabledButtonAsksNothing)
     reset.setEnabled(false);
     screen.Click(reset, {40, 12});
     EXPECT_FALSE(Popup().isVisible());
-    EXPECT_FALSE(reset.HasSavedPress());
+    EXPECT_FALSE(Inside(reset).HasSavedPress());
     EXPECT_EQ(generator.mParams[1].mValue, 0.0f);
 }
 

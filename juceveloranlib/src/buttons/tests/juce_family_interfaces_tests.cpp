@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/Combobox.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
+#include "juceveloranlib/src/buttons/tests/Inside.h"
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
@@ -15,6 +16,7 @@
 
 using namespace ButtonsTest;
 using JVL::Combobox;
+using Veloran::Inside;
 
 namespace
 {
@@ -102,7 +104,7 @@ TEST_F(Editor, TheExclusiveValuesActionGreysWhatTheOtherComboboxHolds)
     menus.Choose(menus.mMenus.back()[3].mId); // under the parameter's name
     EXPECT_FLOAT_EQ(generator.mParams[1].mValue, 2.0f / 3.0f);
     EXPECT_EQ(EnabledEntries(b), (std::vector<bool>{true, true, false, true}));
-    EXPECT_TRUE(b.IsItemDisabled(2));
+    EXPECT_TRUE(Inside(b).IsItemDisabled(2));
     // The host moves it on: "Wheel" is free again, "Env" is taken.
     generator.HostSets(1, 1.0f);
     EXPECT_EQ(EnabledEntries(b), (std::vector<bool>{true, true, true, false}));
@@ -164,8 +166,8 @@ TEST_F(Editor, TheMessagePopupTicksARealCheckboxAndShowsItsTitleIcon)
     // The title button takes an icon.
     auto& title = Find<JVL::Button>("MessagePopup Title");
     static_cast<JVL::IPopupButton&>(title).SetPopupIconText("!");
-    EXPECT_TRUE(title.GetIcon().mEnabled);
-    EXPECT_EQ(title.GetIcon().mText, "!");
+    EXPECT_TRUE(Inside(title).GetIcon().mEnabled);
+    EXPECT_EQ(Inside(title).GetIcon().mText, "!");
 }
 
 TEST_F(Editor, TheTextInputPopupEditsThroughARealTextBox)

@@ -10,11 +10,14 @@
 #include "juceveloranlib/src/buttons/ComboboxCustom.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
+#include "juceveloranlib/src/buttons/tests/Inside.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+#include "juceveloranlib/src/graphics/tests/Inside.h"
 
 #include <functional>
 
 using namespace ButtonsTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::Combobox;
 using Veloran::JuceVeloranLib::ComboboxCustom;
 using Veloran::JuceVeloranLib::TextBox;
@@ -810,15 +813,15 @@ TEST_F(EditFixture, AnUnfocusedEditorsCaretDoesNotBlink)
     };
     FocusedCaret* caret = findCaret(editor);
     ASSERT_NE(caret, nullptr) << "the look-and-feel makes the caret";
-    EXPECT_FALSE(caret->IsBlinking());
+    EXPECT_FALSE(Inside(*caret).IsBlinking());
     EXPECT_FALSE(caret->isVisible());
     b.GrabFocusAndSelectAll();
     Pump(5000, [&] { return editor.hasKeyboardFocus(false); });
     ASSERT_TRUE(editor.hasKeyboardFocus(false));
-    EXPECT_TRUE(caret->IsBlinking()) << "a focused editor shows where it types";
+    EXPECT_TRUE(Inside(*caret).IsBlinking()) << "a focused editor shows where it types";
     mOther->grabKeyboardFocus();
-    Pump(5000, [&] { return !caret->IsBlinking(); });
-    EXPECT_FALSE(caret->IsBlinking()) << "the blink stops with the focus";
+    Pump(5000, [&] { return !Inside(*caret).IsBlinking(); });
+    EXPECT_FALSE(Inside(*caret).IsBlinking()) << "the blink stops with the focus";
     EXPECT_FALSE(caret->isVisible());
     editor.setLookAndFeel(nullptr);
 }
@@ -977,7 +980,7 @@ TEST_F(Fixture, BoundDataBoxesEncodeTheirText)
             EXPECT_EQ(log.Count(c.logged), 1) << c.type << " " << c.text;
         }
         box->NotifyEditing(true);
-        EXPECT_FALSE(box->IsGestureOpen());
+        EXPECT_FALSE(Inside(*box).IsGestureOpen());
     }
     generator.mParams[8].mData = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
     auto full = Make<TextBoxControlled>("textbox", R"(<textbox param="8" data-type="string"/>)");

@@ -4,9 +4,11 @@
 
 #include "juceveloranlib/src/dialogs/DynaList.h"
 #include "juceveloranlib/src/dialogs/tests/DialogsTestSupport.h"
+#include "juceveloranlib/src/dialogs/tests/Inside.h"
 
 using namespace DialogsTest;
 using JVL::DynaList;
+using Veloran::Inside;
 
 namespace
 {
@@ -47,14 +49,14 @@ struct TemplateListFixture : testing::Test
 TEST_F(TemplateListFixture, InitialItemsAreNumberedClonesWiredEachToItself)
 {
     ASSERT_NO_FATAL_FAILURE(Build(R"(initial-nb-elem="3" padding="10")"));
-    ASSERT_EQ(list->GetItems().size(), 3u);
-    EXPECT_FALSE(list->GetTemplate()->isVisible());
-    EXPECT_EQ(list->GetItems()[1]->GetName(), "1Row");
-    UI::SmartComponent* knob = list->GetItems()[1]->FindChild("1Knob", true);
+    ASSERT_EQ(Inside(*list).GetItems().size(), 3u);
+    EXPECT_FALSE(Inside(*list).GetTemplate()->isVisible());
+    EXPECT_EQ(Inside(*list).GetItems()[1]->GetName(), "1Row");
+    UI::SmartComponent* knob = Inside(*list).GetItems()[1]->FindChild("1Knob", true);
     ASSERT_NE(knob, nullptr);
     knob->SetText("Cutoff");
-    EXPECT_EQ(list->GetItems()[1]->GetText(), "Cutoff");
-    EXPECT_EQ(list->GetItems()[0]->GetText(), "") << "each item's knob reaches its own row";
+    EXPECT_EQ(Inside(*list).GetItems()[1]->GetText(), "Cutoff");
+    EXPECT_EQ(Inside(*list).GetItems()[0]->GetText(), "") << "each item's knob reaches its own row";
     // Vertical: padding + (padding + 30) per item.
     EXPECT_EQ(list->getHeight(), 10 + 3 * 40);
 }
@@ -65,28 +67,28 @@ TEST_F(TemplateListFixture, SlotsGrowAndShrinkTheList)
     EXPECT_EQ(list->getHeight(), 4) << "an empty list is the scaled padding";
     CallSlot("EmplaceBack");
     CallSlot("EmplaceBack");
-    EXPECT_EQ(list->GetItems().size(), 2u);
+    EXPECT_EQ(Inside(*list).GetItems().size(), 2u);
     CallSlot("Resize", 2);
-    EXPECT_EQ(list->GetItems().size(), 2u);
+    EXPECT_EQ(Inside(*list).GetItems().size(), 2u);
     CallSlot("DeleteBack");
-    EXPECT_EQ(list->GetItems().size(), 1u);
+    EXPECT_EQ(Inside(*list).GetItems().size(), 1u);
     CallSlot("Resize", 0);
-    EXPECT_TRUE(list->GetItems().empty());
+    EXPECT_TRUE(Inside(*list).GetItems().empty());
     EXPECT_EQ(list->getHeight(), 4);
     CallSlot("DeleteBack");
-    EXPECT_TRUE(list->GetItems().empty());
+    EXPECT_TRUE(Inside(*list).GetItems().empty());
     CallSlot("Resize", 100000000);
-    EXPECT_TRUE(list->GetItems().empty()) << "a count beyond the bound is refused";
+    EXPECT_TRUE(Inside(*list).GetItems().empty()) << "a count beyond the bound is refused";
     CallSlot("Resize", -1);
     ASSERT_NO_FATAL_FAILURE(Build(R"(padding="0")"));
     EXPECT_EQ(list->getHeight(), 1) << "one pixel: the list's drawables need a height to build";
-    EXPECT_TRUE(list->GetItems().empty());
+    EXPECT_TRUE(Inside(*list).GetItems().empty());
 }
 
 TEST_F(TemplateListFixture, GridDisplayFillsRowsAndHiddenItemsTakeNoRoom)
 {
     ASSERT_NO_FATAL_FAILURE(Build(R"(display="grid" padding="10" initial-nb-elem="4")", 330));
-    const auto& items = list->GetItems();
+    const auto& items = Inside(*list).GetItems();
     EXPECT_EQ(items[0]->getX(), 10);
     EXPECT_EQ(items[1]->getX(), 120);
     EXPECT_EQ(items[2]->getX(), 230);
@@ -131,6 +133,6 @@ TEST_F(TemplateListFixture, ErrorsNameTheList)
 TEST_F(TemplateListFixture, Picture)
 {
     ASSERT_NO_FATAL_FAILURE(Build(R"(display="grid" padding="10" initial-nb-elem="5")", 330));
-    list->GetItems()[0]->FindChild("0Knob", true)->SetText("A");
+    Inside(*list).GetItems()[0]->FindChild("0Knob", true)->SetText("A");
     EXPECT_TRUE(MatchesGolden(Snapshot(*gui->mRoot), "dynalist"));
 }

@@ -32,7 +32,7 @@ TEST(MessageManagerGui, ANotificationShowsInTheNotificationAreaOfItsParent)
     MessageManager* manager = ManagerOf(gui);
     ASSERT_NE(manager, nullptr);
     UI::SmartComponent* status = gui.Find("status");
-    EXPECT_EQ(manager->GetAttachedParent(), status);
+    EXPECT_EQ(Inside(*manager).GetAttachedParent(), status);
     EXPECT_EQ(manager->GetNotificationArea().getParentComponent(), status);
     EXPECT_FALSE(manager->GetNotificationArea().isVisible());
 
@@ -77,7 +77,7 @@ TEST(MessageManagerGui, WithoutAParentTheManagerGoesToTheRootView)
     MemoryGenerator generator;
     DialogsGui gui(generator, R"(<messagemanager x="0" y="0" w="300" h="30"/>)", kStatusLine);
     ASSERT_TRUE(gui.mOk) << gui.mBuilder.GetLastError();
-    EXPECT_EQ(ManagerOf(gui)->GetAttachedParent(), gui.mRoot.get());
+    EXPECT_EQ(Inside(*ManagerOf(gui)).GetAttachedParent(), gui.mRoot.get());
 }
 
 TEST(MessageManagerGui, NotificationTextsFollowTheParentWidthAndRepeatsChangeNothing)
@@ -206,14 +206,14 @@ TEST_F(ControlledFixture, HoveringAsksTheEngineAndShowsItsAnswer)
 {
     ASSERT_NO_FATAL_FAILURE(Build(R"(popup-active="0")"));
     gui->Hover(*gui->Find("tone"));
-    EXPECT_EQ(manager->GetDescribedParamId(), 7);
+    EXPECT_EQ(Inside(*manager).GetDescribedParamId(), 7);
     EXPECT_EQ(Inside(*manager).GetValueText(), MessageManagerControlled::kWaitingForEngine);
     EXPECT_TRUE(manager->isTimerRunning(MessageManagerControlled::kRequestTimer));
     EXPECT_EQ(manager->getTimerInterval(MessageManagerControlled::kRequestTimer), 20);
     // The request: the described id written to parameter 1, without notification.
     manager->SendRequest();
     EXPECT_FLOAT_EQ(generator.mParams[1].mValue, 7.0f);
-    EXPECT_EQ(manager->GetRawValueText(), "0.250000");
+    EXPECT_EQ(Inside(*manager).GetRawValueText(), "0.250000");
     // While the engine has not answered, the described parameter shows nothing else.
     manager->ShowNotification("other text");
     EXPECT_NE(Notification(), "other text");
@@ -225,7 +225,7 @@ TEST_F(ControlledFixture, HoveringAsksTheEngineAndShowsItsAnswer)
     EXPECT_EQ(Inside(*manager).GetValueText(), "Bright");
     // Leaving unbinds and stops asking.
     gui->Leave();
-    EXPECT_EQ(manager->GetDescribedParamId(), -1);
+    EXPECT_EQ(Inside(*manager).GetDescribedParamId(), -1);
     EXPECT_FALSE(manager->isTimerRunning(MessageManagerControlled::kRequestTimer));
 }
 
@@ -266,7 +266,7 @@ TEST_F(ControlledFixture, AViewDeletedWhileDescribedIsForgotten)
     manager->SetController(dynamic_cast<UI::IViewControlled*>(tone));
     gui->mRoot->DeleteSmartChild(tone);
     manager->SendRequest();
-    EXPECT_EQ(manager->GetRawValueText(), "");
+    EXPECT_EQ(Inside(*manager).GetRawValueText(), "");
 }
 
 TEST(MessageManagerGui, AControlledManagerNeedsTwoParameters)

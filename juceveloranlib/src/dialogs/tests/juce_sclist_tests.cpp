@@ -5,6 +5,7 @@
 
 #include "juceveloranlib/src/dialogs/SCList.h"
 #include "juceveloranlib/src/dialogs/tests/DialogsTestSupport.h"
+#include "juceveloranlib/src/dialogs/tests/Inside.h"
 #include "tools/hostkit/EditorWindow.h"
 
 #include <X11/Xlib.h>
@@ -16,6 +17,7 @@
 
 using namespace DialogsTest;
 using JVL::SCList;
+using Veloran::Inside;
 
 namespace
 {
@@ -81,7 +83,7 @@ TEST_F(ListFixture, ItemsAreTheChildrenNumberedWithoutAGap)
 {
     ASSERT_NO_FATAL_FAILURE(Build("", Items(2) + R"(<label title="L_Item_4" x="0" y="60" w="200" h="20"/>)"));
     EXPECT_EQ(list->GetItems().size(), 2u) << "L_Item_4 follows a gap";
-    EXPECT_EQ(list->GetVisibleCount(), 2u);
+    EXPECT_EQ(Inside(*list).GetVisibleCount(), 2u);
 }
 
 TEST_F(ListFixture, AClickSelectsOneItemAndTellsIt)
@@ -186,7 +188,7 @@ TEST_F(ListFixture, FittingStacksTheVisibleItemsAndSizesTheList)
     EXPECT_EQ(list->getHeight(), 50);
     EXPECT_EQ(heights, (std::vector<int>{90, 50}));
     list->ReorganizeToFit(9);
-    EXPECT_EQ(list->GetVisibleCount(), 0u) << "an invalid start is logged and leaves the list";
+    EXPECT_EQ(Inside(*list).GetVisibleCount(), 0u) << "an invalid start is logged and leaves the list";
     EXPECT_EQ(list->getHeight(), 50);
 }
 

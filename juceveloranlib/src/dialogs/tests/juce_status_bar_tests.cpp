@@ -4,12 +4,14 @@
 
 #include "juceveloranlib/src/dialogs/StatusBars.h"
 #include "juceveloranlib/src/dialogs/tests/DialogsTestSupport.h"
+#include "juceveloranlib/src/dialogs/tests/Inside.h"
 
 using namespace DialogsTest;
 using JVL::CircularStatusBar;
 using JVL::IStatusBar;
 using JVL::ProgressBar;
 using JVL::StatusBar;
+using Veloran::Inside;
 
 namespace
 {
@@ -138,13 +140,13 @@ TEST_F(BarsFixture, ATheToolkitBarLivesOnlyWhileRunning)
     ASSERT_NO_FATAL_FAILURE(Build(R"(<statusbar title="status" x="10" y="10" w="200" h="20" fg-color="FF46C6F5"/>)"));
     StatusBar* bar = Get<StatusBar>(*gui, "status");
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->GetBar(), nullptr);
+    EXPECT_EQ(Inside(*bar).GetBar(), nullptr);
     bar->SetProgress(0.4, false);
-    ASSERT_NE(bar->GetBar(), nullptr);
-    EXPECT_EQ(bar->GetBar()->getBounds(), juce::Rectangle<int>(0, 1, 199, 18));
-    EXPECT_EQ(bar->GetBar()->findColour(juce::ProgressBar::foregroundColourId), juce::Colour(0xFF46C6F5u));
+    ASSERT_NE(Inside(*bar).GetBar(), nullptr);
+    EXPECT_EQ(Inside(*bar).GetBar()->getBounds(), juce::Rectangle<int>(0, 1, 199, 18));
+    EXPECT_EQ(Inside(*bar).GetBar()->findColour(juce::ProgressBar::foregroundColourId), juce::Colour(0xFF46C6F5u));
     bar->Stop();
-    EXPECT_EQ(bar->GetBar(), nullptr);
+    EXPECT_EQ(Inside(*bar).GetBar(), nullptr);
 }
 
 // Parameter 1: the progress; 2: the status text.

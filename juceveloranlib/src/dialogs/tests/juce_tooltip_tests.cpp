@@ -4,11 +4,13 @@
 
 #include "juceveloranlib/src/dialogs/Tooltip.h"
 #include "juceveloranlib/src/dialogs/tests/DialogsTestSupport.h"
+#include "juceveloranlib/src/dialogs/tests/Inside.h"
 
 using namespace DialogsTest;
 using JVL::TextTooltipManager;
 using JVL::TextTooltips;
 using JVL::Tooltip;
+using Veloran::Inside;
 
 namespace
 {
@@ -58,7 +60,7 @@ TEST_F(TooltipFixture, EnteringShowsTheTextAtOnceAndLeavingFadesItAfterTheDelay)
     EXPECT_EQ(bubble->GetText(), "Opens the preset browser");
     EXPECT_EQ(tooltips->mManager->getTimerInterval(), 50) << "then refreshed every 50 ms";
     gui->Leave();
-    EXPECT_EQ(bubble->GetHideTime(), now + 50);
+    EXPECT_EQ(Inside(*bubble).GetHideTime(), now + 50);
     EXPECT_EQ(bubble->getTimerInterval(), Tooltip::kCheckPeriodMs);
     // The bubble checks every 77 ms: before the hide time it stays.
     now += 50;
@@ -79,10 +81,10 @@ TEST_F(TooltipFixture, AHideWithoutDelayLeavesTheBubbleAndAHideWithoutCurrentLea
     EXPECT_TRUE(bubble->isVisible()) << "hide time 0: stays until a later hide";
     // The first hide forgets the current component; the second, with nothing current, leaves the bubble alone.
     tooltips->mManager->HideTooltip(50);
-    EXPECT_EQ(bubble->GetHideTime(), now + 50);
+    EXPECT_EQ(Inside(*bubble).GetHideTime(), now + 50);
     now += 10;
     tooltips->mManager->HideTooltip(50);
-    EXPECT_EQ(bubble->GetHideTime(), now - 10 + 50);
+    EXPECT_EQ(Inside(*bubble).GetHideTime(), now - 10 + 50);
 }
 
 TEST_F(TooltipFixture, ShowingAgainDuringTheDelayKeepsTheBubble)
@@ -93,7 +95,7 @@ TEST_F(TooltipFixture, ShowingAgainDuringTheDelayKeepsTheBubble)
     // A new hide time only comes with the next exit; a click keeps it for good.
     bubble->mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
                                        0.0f, 0.0f, bubble, bubble, juce::Time(), {}, juce::Time(), 1, false));
-    EXPECT_EQ(bubble->GetHideTime(), 0u);
+    EXPECT_EQ(Inside(*bubble).GetHideTime(), 0u);
     now += 1000;
     bubble->timerCallback();
     EXPECT_TRUE(bubble->isVisible());
@@ -108,7 +110,7 @@ TEST_F(TooltipFixture, AnyRegisteredComponentGoingHidesTheTooltip)
     ASSERT_NE(parent, nullptr);
     parent->DeleteSmartChild(help);
     EXPECT_FALSE(tooltips->mManager->IsRegistered(help));
-    EXPECT_EQ(bubble->GetHideTime(), now + 50) << "hidden as on mouse exit, though another component showed";
+    EXPECT_EQ(Inside(*bubble).GetHideTime(), now + 50) << "hidden as on mouse exit, though another component showed";
     EXPECT_FALSE(tooltips->mManager->isTimerRunning());
 }
 
@@ -118,11 +120,11 @@ TEST_F(TooltipFixture, TheBubbleSizeFollowsItsText)
     int width = 0;
     int height = 0;
     bubble->getContentSize(width, height);
-    EXPECT_EQ(width, static_cast<int>(bubble->GetLayout().getWidth()) + 16);
-    EXPECT_EQ(height, static_cast<int>(bubble->GetLayout().getHeight()) + 16);
+    EXPECT_EQ(width, static_cast<int>(Inside(*bubble).GetLayout().getWidth()) + 16);
+    EXPECT_EQ(height, static_cast<int>(Inside(*bubble).GetLayout().getHeight()) + 16);
     bubble->Show(*gui->Find("browse"), juce::String::repeatedString("long words ", 40));
-    EXPECT_LE(bubble->GetLayout().getWidth(), Tooltip::kMaxTextWidth) << "wrapped at 256 pixels";
-    EXPECT_GT(bubble->GetLayout().getNumLines(), 1);
+    EXPECT_LE(Inside(*bubble).GetLayout().getWidth(), Tooltip::kMaxTextWidth) << "wrapped at 256 pixels";
+    EXPECT_GT(Inside(*bubble).GetLayout().getNumLines(), 1);
 }
 
 TEST_F(TooltipFixture, Picture)

@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
+#include "juceveloranlib/src/graphics/tests/Inside.h"
 #include "tests/picture/PictureTesting.h"
 
 #include <gtest/gtest.h>
@@ -185,7 +186,7 @@ public:
             mDrawable.Draw(g);
             return;
         }
-        const juce::Rectangle<int> area = mEffects->GetPaintArea(*this);
+        const juce::Rectangle<int> area = Veloran::Inside(*mEffects).GetPaintArea(*this);
         mEffects->DrawLayer(g, JVL::IComponentFX::kLayerBeforeBackground, area);
         mDrawable.Draw(g);
         mEffects->DrawLayer(g, JVL::IComponentFX::kLayerAfterBackground, area);
@@ -193,7 +194,8 @@ public:
     void paintOverChildren(juce::Graphics& g) override
     {
         if (mEffects != nullptr)
-            mEffects->DrawLayer(g, JVL::IComponentFX::kLayerOverChildren, mEffects->GetPaintArea(*this));
+            mEffects->DrawLayer(g, JVL::IComponentFX::kLayerOverChildren,
+                                Veloran::Inside(*mEffects).GetPaintArea(*this));
     }
 
     JVL::ZDrawable mDrawable;

@@ -1,12 +1,14 @@
 #include "GraphicsTestSupport.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+#include "juceveloranlib/src/graphics/tests/Inside.h"
 
 #include <fstream>
 
 using namespace GraphicsTest;
 using JVL::ZColour;
 using JVL::ZFont;
+using Veloran::Inside;
 
 // ---------------------------------------------------------------------------
 // Named colours
@@ -37,7 +39,7 @@ TEST(ZColourTest, TheTwentyOneDefaults)
         {"window-title-text-inactive", 0xFFB3B3B3},
         {"window-title-bg", 0xFF111015},
     };
-    ASSERT_EQ(colours.GetColours().size(), expected.size());
+    ASSERT_EQ(Inside(colours).GetColours().size(), expected.size());
     for (const auto& [name, argb] : expected)
         EXPECT_EQ(colours.GetColour(name).getARGB(), argb) << name;
 }
@@ -52,7 +54,7 @@ TEST(ZColourTest, UnknownNamesAreRedAndLoggedEveryTime)
     EXPECT_EQ(AnyMessageOf([&] { colours.SetColour("nope", juce::Colours::blue); }), "Colour nope not defined.");
     colours.SetColour("window-bg", juce::Colours::blue);
     EXPECT_EQ(colours.GetColour("window-bg"), juce::Colours::blue);
-    EXPECT_EQ(colours.GetColours().size(), 21u);
+    EXPECT_EQ(Inside(colours).GetColours().size(), 21u);
 }
 
 // The toolkit's colour names, and everything else of a colour text.
@@ -151,7 +153,7 @@ TEST_F(FontTest, ShippedFontsLoadOnceAndAnswerTheirFileName)
     EXPECT_EQ(again.getTypefacePtr().get(), inter.getTypefacePtr().get()) << "the file is read once";
     EXPECT_EQ(log.Count("Font Inter-Regular.ttf not available on the system"), 1);
     EXPECT_EQ(Fonts().GetRequestedName(inter), "Inter-Regular.ttf");
-    EXPECT_EQ(Fonts().GetTypefaceNames().at("Inter"), "Inter-Regular.ttf");
+    EXPECT_EQ(Inside(Fonts()).GetTypefaceNames().at("Inter"), "Inter-Regular.ttf");
 
     const juce::Font icons = Fonts().GetFont("Veloran.ttf");
     EXPECT_EQ(icons.getTypefaceName(), "Veloran");
@@ -204,7 +206,7 @@ TEST_F(FontTest, AFileThatIsNoFontGivesTheDefaultFontAndIsLoggedEachTime)
     EXPECT_EQ(Fonts().GetFont("Broken.ttf").getTypefaceName(), juce::Font().getTypefaceName());
     EXPECT_EQ(log.Count("Font Broken.ttf could not be loaded."), 2);
     EXPECT_EQ(log.Count("Font Broken.ttf not available on the system"), 2);
-    EXPECT_EQ(Fonts().GetTypefaceNames().count(""), 0u) << "nothing is cached for it";
+    EXPECT_EQ(Inside(Fonts()).GetTypefaceNames().count(""), 0u) << "nothing is cached for it";
 }
 
 namespace

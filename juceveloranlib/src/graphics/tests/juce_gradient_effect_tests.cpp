@@ -2,12 +2,14 @@
 #include "juceveloranlib/src/graphics/DrawableImage.h"
 #include "juceveloranlib/src/graphics/DrawableLine.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/graphics/tests/Inside.h"
 
 #include <limits>
 
 using namespace GraphicsTest;
 using JVL::ComponentFXStack;
 using JVL::Gradient;
+using Veloran::Inside;
 
 // ---------------------------------------------------------------------------
 // Gradients
@@ -257,7 +259,7 @@ TEST_F(EffectFixture, BoundsFollowTheScale)
     mComponent.mScale = 2.0f;
     EXPECT_EQ(drop.GetBounds(), juce::Rectangle<int>(6, 18, 112, 62));
     EXPECT_EQ(stack->mEffects[1]->GetBounds(), mComponent.getBounds());
-    EXPECT_EQ(stack->GetPaintArea(mComponent), juce::Rectangle<int>(-4, -2, 112, 62));
+    EXPECT_EQ(Inside(*stack).GetPaintArea(mComponent), juce::Rectangle<int>(-4, -2, 112, 62));
     // At a small scale the radius rounds to nothing.
     mComponent.mScale = 0.3f;
     const auto& shadow = dynamic_cast<const JVL::ComponentDropShadow&>(drop).mShadow;
@@ -294,17 +296,17 @@ TEST_F(EffectFixture, CacheIsDroppedByAResize)
     juce::Image target(juce::Image::ARGB, 200, 200, true);
     {
         juce::Graphics g(target);
-        effect.Draw(g, mComponent.mEffects->GetPaintArea(mComponent));
+        effect.Draw(g, Inside(*mComponent.mEffects).GetPaintArea(mComponent));
     }
-    EXPECT_TRUE(effect.IsCached());
+    EXPECT_TRUE(Inside(effect).IsCached());
     mComponent.setBounds(10, 20, 120, 50);
-    EXPECT_FALSE(effect.IsCached());
+    EXPECT_FALSE(Inside(effect).IsCached());
     effect.mUseCache = false;
     {
         juce::Graphics g(target);
-        effect.Draw(g, mComponent.mEffects->GetPaintArea(mComponent));
+        effect.Draw(g, Inside(*mComponent.mEffects).GetPaintArea(mComponent));
     }
-    EXPECT_FALSE(effect.IsCached());
+    EXPECT_FALSE(Inside(effect).IsCached());
     // An effect switched off paints nothing at all.
     effect.mOn = false;
     juce::Image clean(juce::Image::ARGB, 200, 200, true);

@@ -1,5 +1,6 @@
 #include "GraphicsTestSupport.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/graphics/tests/Inside.h"
 
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 using namespace GraphicsTest;
 using JVL::VeloranImageManager;
+using Veloran::Inside;
 
 namespace
 {
@@ -61,7 +63,7 @@ TEST_F(ImageManagerTest, SizePlaceholderReloadsCachedImages)
     ChannelLog log("gui");
     Images().SetSize("200");
     EXPECT_EQ(log.Count("Load image from file"), 0) << "the same size again reloads nothing";
-    EXPECT_EQ(Images().GetSizeName(), "200");
+    EXPECT_EQ(Inside(Images()).GetSizeName(), "200");
 }
 
 TEST_F(ImageManagerTest, AMissingFirstFrameIsLoggedAtTheCallersLevel)
@@ -164,7 +166,7 @@ TEST_F(ImageManagerTest, ClearingReadsChangedFilesAgain)
     WritePng(mResources + "/cut.png", 2, 2, juce::Colours::green);
     EXPECT_EQ(image("knob.png").getWidth(), 10) << "still the cached image";
     Images().ClearCaches();
-    EXPECT_EQ(Images().GetCachedImageCount(), 0u);
+    EXPECT_EQ(Inside(Images()).GetCachedImageCount(), 0u);
     EXPECT_NE(Images().GetCacheGeneration(), generation);
     EXPECT_EQ(image("knob.png").getWidth(), 30);
     EXPECT_EQ(Images().GetImageFromStrip("fader.png", 1).getWidth(), 6);
@@ -249,7 +251,7 @@ TEST_F(ImageManagerTest, SharedFolderBesideTheResources)
 {
     WritePng(mRoot / "Shared/badge.png", 6, 3, juce::Colours::red);
     Images().InitSharedFolder();
-    EXPECT_EQ(Images().GetSharedFolder(), mRoot / "Shared");
+    EXPECT_EQ(Inside(Images()).GetSharedFolder(), mRoot / "Shared");
     std::string path;
     ASSERT_TRUE(Images().FindImageFile("__SHARED__/badge.png", path, false, true));
     EXPECT_EQ(path, "__SHARED__/badge.png") << "the placeholder is kept";

@@ -1,12 +1,14 @@
 #include "GraphicsTestSupport.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+#include "juceveloranlib/src/graphics/tests/Inside.h"
 
 // The look-and-feel's XML, its lifetime across editors and the drawing
 // overrides that the standard widgets go through.
 
 using namespace GraphicsTest;
 using JVL::ZLookAndFeel;
+using Veloran::Inside;
 
 namespace
 {
@@ -60,7 +62,7 @@ TEST(LookAndFeelXml, ChildrenChangeColoursConstantsAndToggles)
     EXPECT_FLOAT_EQ(lookAndFeel->GetConstant("combo-roundedcorner"), 7.5f) << "the leading number";
     EXPECT_FLOAT_EQ(lookAndFeel->GetConstant("popupmenu-item-height"), 0.0f) << "no number reads as 0";
     EXPECT_FALSE(lookAndFeel->UsesDefaultToggleButton());
-    EXPECT_EQ(lookAndFeel->GetConstants().size(), 6u);
+    EXPECT_EQ(Inside(*lookAndFeel).GetConstants().size(), 6u);
 
     // No element: the colours are installed again, and that is all.
     CSingleton<JVL::ZColour>::GetInstance()->SetColour("scrollbar-thumb", juce::Colour(0xFF445566u));
@@ -133,7 +135,7 @@ TEST(LookAndFeelLifetime, FirstEditorInstallsLastEditorRemoves)
     // The next editor starts from the built-in colours.
     ZLookAndFeel::EditorScope next;
     EXPECT_EQ(CSingleton<JVL::ZColour>::GetInstance()->GetColour("flint-blue").getARGB(), 0xFF008FF7u);
-    EXPECT_EQ(CSingleton<JVL::VeloranImageManager>::GetInstance()->GetSizeName(), "");
+    EXPECT_EQ(Inside(*CSingleton<JVL::VeloranImageManager>::GetInstance()).GetSizeName(), "");
 }
 
 TEST(LookAndFeelDrawing, ComboBox)

@@ -4,9 +4,11 @@
 
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgetbases/DraggablePoint.h"
+#include "juceveloranlib/src/widgetbases/tests/Inside.h"
 #include "juceveloranlib/src/widgetbases/tests/WidgetBasesTestSupport.h"
 
 using namespace WidgetBasesTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::DraggablePoint;
 
 namespace
@@ -42,7 +44,7 @@ public:
     }
     void PointEntered(DraggablePoint& point, int index, const juce::MouseEvent&) override
     {
-        mCalls.push_back("enter " + std::to_string(index) + (point.IsPointHovered() ? " hovered" : ""));
+        mCalls.push_back("enter " + std::to_string(index) + (Inside(point).IsPointHovered() ? " hovered" : ""));
     }
     void PointExited(DraggablePoint&, int index, const juce::MouseEvent&) override
     {
@@ -97,8 +99,8 @@ TEST_F(PointFixture, APointIsCentredOnItsPositionAndKeepsItRelative)
     DraggablePoint& point = mEditor.AddPoint(0, {50, 40});
     EXPECT_EQ(point.getBounds(), juce::Rectangle<int>(37, 27, 26, 26));
     EXPECT_EQ(point.GetCentre(), juce::Point<int>(50, 40));
-    EXPECT_DOUBLE_EQ(point.GetRelativePosition().x, 0.25);
-    EXPECT_DOUBLE_EQ(point.GetRelativePosition().y, 0.4);
+    EXPECT_DOUBLE_EQ(Inside(point).GetRelativePosition().x, 0.25);
+    EXPECT_DOUBLE_EQ(Inside(point).GetRelativePosition().y, 0.4);
 }
 
 // Without an owner of some size the fractions stay as they were: 1 before any placing.
@@ -106,12 +108,12 @@ TEST_F(PointFixture, APointWithoutASizedOwnerKeepsItsFractions)
 {
     DraggablePoint alone("alone", nullptr, 0, {50, 40});
     EXPECT_EQ(alone.GetCentre(), juce::Point<int>(50, 40)) << "placed all the same";
-    EXPECT_DOUBLE_EQ(alone.GetRelativePosition().x, 1.0);
-    EXPECT_DOUBLE_EQ(alone.GetRelativePosition().y, 1.0);
+    EXPECT_DOUBLE_EQ(Inside(alone).GetRelativePosition().x, 1.0);
+    EXPECT_DOUBLE_EQ(Inside(alone).GetRelativePosition().y, 1.0);
     alone.SetRelativeX(20);
     alone.SetRelativeY(30);
-    EXPECT_DOUBLE_EQ(alone.GetRelativePosition().x, 1.0);
-    EXPECT_DOUBLE_EQ(alone.GetRelativePosition().y, 1.0);
+    EXPECT_DOUBLE_EQ(Inside(alone).GetRelativePosition().x, 1.0);
+    EXPECT_DOUBLE_EQ(Inside(alone).GetRelativePosition().y, 1.0);
     EXPECT_EQ(alone.getBounds(), juce::Rectangle<int>(7, 17, 26, 26));
 }
 
@@ -189,18 +191,18 @@ TEST_F(PointFixture, DoubleClicksAndHoverReachTheOwnerAndTheAnimationFollows)
                                                   "release 2 100,50", "double 2"}));
     // The owner hears of the entry before the point marks itself hovered.
     EXPECT_EQ(mEditor.mCalls.front(), "enter 2");
-    EXPECT_TRUE(point.IsPointHovered());
+    EXPECT_TRUE(Inside(point).IsPointHovered());
     for (int step = 0; step < 10; ++step)
         point.StepAnimation();
-    EXPECT_FLOAT_EQ(point.GetDiameter(), 15.6f) << "0.6 of the height";
+    EXPECT_FLOAT_EQ(Inside(point).GetDiameter(), 15.6f) << "0.6 of the height";
     mMouse.Send(mEditor, {5, 5});
     EXPECT_EQ(mEditor.mCalls.back(), "exit 2");
-    EXPECT_FALSE(point.IsPointHovered());
+    EXPECT_FALSE(Inside(point).IsPointHovered());
     point.StepAnimation();
-    EXPECT_FLOAT_EQ(point.GetDiameter(), 14.6f);
+    EXPECT_FLOAT_EQ(Inside(point).GetDiameter(), 14.6f);
     for (int step = 0; step < 10; ++step)
         point.StepAnimation();
-    EXPECT_FLOAT_EQ(point.GetDiameter(), 10.400001f) << "back to 0.4 of the height";
+    EXPECT_FLOAT_EQ(Inside(point).GetDiameter(), 10.400001f) << "back to 0.4 of the height";
 }
 
 TEST(DraggablePointOwner, AnOwnerOfDragsOnlyIgnoresTheRest)
@@ -375,7 +377,7 @@ TEST(DraggablePointPicture, ASquarePointsImageTakesItsRectangleTruncatedToWholeP
         point.setSize(c.size, c.size);
         point.setVisible(true);
         ASSERT_TRUE(point.GetDrawableImage("pt-img").isValid()) << c.size;
-        ASSERT_NEAR(point.GetDiameter(), 0.4f * static_cast<float>(c.size), 1e-3f) << c.size;
+        ASSERT_NEAR(Inside(point).GetDiameter(), 0.4f * static_cast<float>(c.size), 1e-3f) << c.size;
         const juce::Image shot = GraphicsTest::Snapshot(point);
         const int middle = c.size / 2;
         const std::vector<std::pair<int, bool>> lines = {

@@ -4,12 +4,14 @@
 // the easing curves.
 
 #include "juceveloranlib/src/widgetbases/Easing.h"
+#include "juceveloranlib/src/widgetbases/tests/Inside.h"
 #include "juceveloranlib/src/widgetbases/tests/WidgetBasesTestSupport.h"
 
 #include <cmath>
 
 using namespace WidgetBasesTest;
 using UI::Flex;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::ApplyEasing;
 using Veloran::JuceVeloranLib::EasingFromName;
 using Veloran::JuceVeloranLib::EasingName;
@@ -295,16 +297,16 @@ TEST(FlexLayout, RunTimeDirectionMovesTheAdaptedAxis)
 {
     Flex flex("flex");
     flex.RefreshAxisPair();
-    EXPECT_FALSE(flex.IsAdaptedAxisVertical());
+    EXPECT_FALSE(Inside(flex).IsAdaptedAxisVertical());
     flex.SetAttribute("direction", Veloran::JuceVeloranLib::AttributeValue(2));
-    EXPECT_TRUE(flex.IsAdaptedAxisVertical());
+    EXPECT_TRUE(Inside(flex).IsAdaptedAxisVertical());
     flex.SetAttribute("wrap", Veloran::JuceVeloranLib::AttributeValue(1));
-    EXPECT_FALSE(flex.IsAdaptedAxisVertical());
+    EXPECT_FALSE(Inside(flex).IsAdaptedAxisVertical());
     flex.SetAttribute("direction", Veloran::JuceVeloranLib::AttributeValue(0));
-    EXPECT_TRUE(flex.IsAdaptedAxisVertical());
+    EXPECT_TRUE(Inside(flex).IsAdaptedAxisVertical());
     // Outside the enumerations: horizontal.
     flex.SetAttribute("direction", Veloran::JuceVeloranLib::AttributeValue(7));
-    EXPECT_FALSE(flex.IsAdaptedAxisVertical());
+    EXPECT_FALSE(Inside(flex).IsAdaptedAxisVertical());
     flex.SetAttribute("horizontal-align", Veloran::JuceVeloranLib::AttributeValue(3));
     EXPECT_EQ(flex.mJustifyContent, 3);
     EXPECT_EQ(flex.GetAttribute("animation-frames-per-second").ToInt(), 1000);
@@ -337,18 +339,18 @@ TEST_F(AnimationFixture, GrowingRunsOverTheDurationAtTheClocksPace)
 {
     ASSERT_EQ(mFlex->getWidth(), 100);
     mBuilt.Find("b")->setVisible(true);
-    ASSERT_TRUE(mFlex->IsAnimating());
+    ASSERT_TRUE(Inside(*mFlex).IsAnimating());
     EXPECT_EQ(mFlex->getWidth(), 100);
     EXPECT_EQ(mFlex->getTimerInterval(), 20);
     std::vector<int> widths;
-    for (int step = 0; step < 6 && mFlex->IsAnimating(); ++step)
+    for (int step = 0; step < 6 && Inside(*mFlex).IsAnimating(); ++step)
     {
         mNow += 50;
         mFlex->StepAnimation();
         widths.push_back(mFlex->getWidth());
     }
     EXPECT_EQ(widths, (std::vector<int>{125, 150, 175, 200}));
-    EXPECT_FALSE(mFlex->IsAnimating());
+    EXPECT_FALSE(Inside(*mFlex).IsAnimating());
     EXPECT_FALSE(mFlex->isTimerRunning());
 }
 
@@ -360,21 +362,21 @@ TEST_F(AnimationFixture, AChildEventStopsItAndANewOneStartsFromThere)
     EXPECT_EQ(mFlex->getWidth(), 150);
     // Hiding the child stops the animation at 150 and starts one back to 100.
     mBuilt.Find("b")->setVisible(false);
-    ASSERT_TRUE(mFlex->IsAnimating());
+    ASSERT_TRUE(Inside(*mFlex).IsAnimating());
     mNow += 100;
     mFlex->StepAnimation();
     EXPECT_EQ(mFlex->getWidth(), 125);
     mNow += 100;
     mFlex->StepAnimation();
     EXPECT_EQ(mFlex->getWidth(), 100);
-    EXPECT_FALSE(mFlex->IsAnimating());
+    EXPECT_FALSE(Inside(*mFlex).IsAnimating());
 }
 
 TEST_F(AnimationFixture, WhileTheResolutionChangesLengthsApplyAtOnce)
 {
     mBuilt.mRoot->mChanging = true;
     mBuilt.Find("b")->setVisible(true);
-    EXPECT_FALSE(mFlex->IsAnimating());
+    EXPECT_FALSE(Inside(*mFlex).IsAnimating());
     EXPECT_EQ(mFlex->getWidth(), 200);
 }
 
@@ -401,17 +403,17 @@ TEST(FlexAnimation, TheRootViewsResolutionChangeResizesAtOnce)
     std::int64_t now = std::int64_t{1} << 50;
     flex->SetClock([&now] { return now; });
     builder.SetResolution("100%");
-    for (int step = 0; step < 10 && flex->IsAnimating(); ++step)
+    for (int step = 0; step < 10 && Inside(*flex).IsAnimating(); ++step)
     {
         now += 100;
         flex->StepAnimation();
     }
-    ASSERT_FALSE(flex->IsAnimating());
+    ASSERT_FALSE(Inside(*flex).IsAnimating());
     const int full = flex->getWidth();
     ASSERT_EQ(full, flex->GetChildrenLength());
     builder.SetResolution("50%");
     EXPECT_FALSE(root.IsResolutionChanging());
-    EXPECT_FALSE(flex->IsAnimating());
+    EXPECT_FALSE(Inside(*flex).IsAnimating());
     EXPECT_EQ(flex->getWidth(), flex->GetChildrenLength());
     EXPECT_LT(flex->getWidth(), full);
     root.ClearSmartChildren();
@@ -424,7 +426,7 @@ TEST_F(AnimationFixture, NoTimerRateOrNoDurationAppliesAtOnce)
         mFlex->mFramesPerSecond = fps;
         mFlex->mDuration = duration;
         mBuilt.Find("b")->setVisible(!mBuilt.Find("b")->isVisible());
-        EXPECT_FALSE(mFlex->IsAnimating()) << fps << " " << duration;
+        EXPECT_FALSE(Inside(*mFlex).IsAnimating()) << fps << " " << duration;
     }
     EXPECT_EQ(mFlex->getWidth(), 200);
 }

@@ -7,12 +7,14 @@
 #include "juceveloranlib/src/widgetbases/ParamChangedNotifier.h"
 #include "juceveloranlib/src/widgetbases/ParameterTexts.h"
 #include "juceveloranlib/src/widgetbases/Spinner.h"
+#include "juceveloranlib/src/widgetbases/tests/Inside.h"
 #include "juceveloranlib/src/widgetbases/tests/WidgetBasesTestSupport.h"
 
 #include <cmath>
 #include <set>
 
 using namespace WidgetBasesTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::CpuMeter;
 using Veloran::JuceVeloranLib::ParamChangedNotifier;
 using Veloran::JuceVeloranLib::ParamLabel;
@@ -182,7 +184,7 @@ TEST_F(TextsFixture, TheCpuMeterChangesOnlyWithTheWholePercentage)
     EXPECT_EQ(counted(0.999f), "99%");
     EXPECT_EQ(counted(1.0f), "100%");
     EXPECT_EQ(counted(0.421f), "42%");
-    EXPECT_EQ(meter->GetShownPercentage(), 42);
+    EXPECT_EQ(Inside(*meter).GetShownPercentage(), 42);
     EXPECT_EQ(counted(0.4299f), "42%");
     EXPECT_EQ(counted(std::nanf("")), "0%");
 }
@@ -242,8 +244,8 @@ TEST_F(TextsFixture, TheNotifierSignalsOncePerBurstOfChanges)
     auto* plain = dynamic_cast<ParamChangedNotifier*>(builder.FindAction("default"));
     ASSERT_NE(notifier, nullptr);
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(notifier->GetInterval(), 250);
-    EXPECT_EQ(plain->GetInterval(), 1500);
+    EXPECT_EQ(Inside(*notifier).GetInterval(), 250);
+    EXPECT_EQ(Inside(*plain).GetInterval(), 1500);
     int signals = 0;
     UI::Slots counter;
     counter.RegisterSlot<void()>("count", [&] { ++signals; });
@@ -256,7 +258,7 @@ TEST_F(TextsFixture, TheNotifierSignalsOncePerBurstOfChanges)
     EXPECT_EQ(notifier->getTimerInterval(), 250);
     // The quiet time passes: the next change signals again.
     notifier->timerCallback();
-    EXPECT_FALSE(notifier->IsSent());
+    EXPECT_FALSE(Inside(*notifier).IsSent());
     mGenerator.HostSets(2, 0.5f);
     EXPECT_EQ(signals, 2);
     // A parameter it does not watch says nothing.
@@ -274,32 +276,32 @@ TEST_F(TextsFixture, TheSpinnerTurnsWhileSpinningAndVisible)
     auto* spin = dynamic_cast<Spinner*>(built.Find("spin"));
     auto* still = dynamic_cast<Spinner*>(built.Find("still"));
     ASSERT_NE(spin, nullptr);
-    EXPECT_NEAR(spin->GetStep(), 2.0 * M_PI * 0.01, 1e-6);
+    EXPECT_NEAR(Inside(*spin).GetStep(), 2.0 * M_PI * 0.01, 1e-6);
     EXPECT_TRUE(spin->isTimerRunning());
     EXPECT_EQ(spin->getTimerInterval(), Spinner::kTickMs);
     EXPECT_FALSE(still->isTimerRunning());
     // One turn in 2 s: 100 ticks of 20 ms.
     for (int i = 0; i < 25; ++i)
         spin->timerCallback();
-    EXPECT_NEAR(spin->GetAngle(), M_PI / 2.0, 1e-4);
+    EXPECT_NEAR(Inside(*spin).GetAngle(), M_PI / 2.0, 1e-4);
     for (int i = 0; i < 75; ++i)
         spin->timerCallback();
-    EXPECT_NEAR(std::fmod(spin->GetAngle() + 1e-3, 2.0 * M_PI), 1e-3, 2e-3);
+    EXPECT_NEAR(std::fmod(Inside(*spin).GetAngle() + 1e-3, 2.0 * M_PI), 1e-3, 2e-3);
 
     // Hidden: the timer stops, the angle stays; shown again it goes on.
     for (int i = 0; i < 10; ++i)
         spin->timerCallback();
-    const float angle = spin->GetAngle();
+    const float angle = Inside(*spin).GetAngle();
     spin->setVisible(false);
     EXPECT_FALSE(spin->isTimerRunning());
     spin->setVisible(true);
     EXPECT_TRUE(spin->isTimerRunning());
-    EXPECT_FLOAT_EQ(spin->GetAngle(), angle);
+    EXPECT_FLOAT_EQ(Inside(*spin).GetAngle(), angle);
 
     // The slot: off shows the text upright; on while hidden waits for the showing.
     ASSERT_TRUE(CallIntSlot(*spin, "SetSpinning", 0));
     EXPECT_FALSE(spin->isTimerRunning());
-    EXPECT_FLOAT_EQ(spin->GetAngle(), 0.0f);
+    EXPECT_FLOAT_EQ(Inside(*spin).GetAngle(), 0.0f);
     spin->setVisible(false);
     ASSERT_TRUE(CallIntSlot(*spin, "SetSpinning", 1));
     EXPECT_FALSE(spin->isTimerRunning());
@@ -307,7 +309,7 @@ TEST_F(TextsFixture, TheSpinnerTurnsWhileSpinningAndVisible)
     EXPECT_TRUE(spin->isTimerRunning());
     // Made directly with a period that is not above 0: it does not turn.
     Spinner broken("broken", 0.0);
-    EXPECT_FLOAT_EQ(broken.GetStep(), 0.0f);
+    EXPECT_FLOAT_EQ(Inside(broken).GetStep(), 0.0f);
 }
 
 TEST_F(TextsFixture, Picture)

@@ -3,12 +3,14 @@
 // from the marker file, and a picture of both sides.
 
 #include "juceveloranlib/src/widgetbases/TooltipComponent.h"
+#include "juceveloranlib/src/widgetbases/tests/Inside.h"
 #include "juceveloranlib/src/widgetbases/tests/WidgetBasesTestSupport.h"
 
 #include <filesystem>
 #include <fstream>
 
 using namespace WidgetBasesTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::kTooltipEntryActive;
 using Veloran::JuceVeloranLib::TooltipComponent;
 
@@ -47,12 +49,12 @@ TEST_F(BubbleFixture, AShortTextGivesTheSmallestBubbleBesideTheAnchor)
 {
     mBubble.mAnchor = {100, 200, 40, 20};
     mBubble.SetTooltips({Entry("a")});
-    EXPECT_EQ(mBubble.GetShownText(), "a");
+    EXPECT_EQ(Inside(mBubble).GetShownText(), "a");
     EXPECT_EQ(mBubble.getWidth(), 2 * 30 + 10);
-    EXPECT_FLOAT_EQ(mBubble.GetArrowLength(), 10.0f);
+    EXPECT_FLOAT_EQ(Inside(mBubble).GetArrowLength(), 10.0f);
     // To the right, 5 pixels off, centred on the anchor's middle.
     EXPECT_EQ(mBubble.getBounds(), juce::Rectangle<int>(145, 195, 70, 30));
-    EXPECT_FALSE(mBubble.IsFlipped());
+    EXPECT_FALSE(Inside(mBubble).IsFlipped());
     EXPECT_FLOAT_EQ(mBubble.GetCornerSizePixels(), 4.5f);
 }
 
@@ -60,50 +62,50 @@ TEST_F(BubbleFixture, TheActiveEntryIsShownInItsColourAndLongTextsWiden)
 {
     mBubble.mAnchor = {100, 200, 40, 20};
     mBubble.SetTooltips({Entry("first"), Entry("Resonance of the filter", true, 0xFFFF0000u)});
-    EXPECT_EQ(mBubble.GetShownText(), "Resonance of the filter");
+    EXPECT_EQ(Inside(mBubble).GetShownText(), "Resonance of the filter");
     EXPECT_EQ(mBubble.mTextColour, juce::Colour(0xFFFF0000u));
     const float text = std::ceil(mBubble.GetScaledFont().getStringWidthFloat("Resonance of the filter"));
     EXPECT_EQ(mBubble.getWidth(), static_cast<int>(0.7f * 30.0f + text + 10.0f));
     // No active entry: the first, in the default colour.
     mBubble.SetTooltips({Entry("first"), Entry("second")});
-    EXPECT_EQ(mBubble.GetShownText(), "first");
+    EXPECT_EQ(Inside(mBubble).GetShownText(), "first");
     EXPECT_EQ(mBubble.mTextColour, juce::Colour(0xFFFFFFFFu));
 }
 
 TEST_F(BubbleFixture, TheSameTextAgainChangesNothing)
 {
     mBubble.SetTooltips({Entry("Cutoff")});
-    const int layouts = mBubble.GetLayoutCount();
+    const int layouts = Inside(mBubble).GetLayoutCount();
     mBubble.SetTooltips({Entry("Cutoff")});
     mBubble.SetTooltips({});
-    EXPECT_EQ(mBubble.GetLayoutCount(), layouts);
-    EXPECT_EQ(mBubble.GetShownText(), "Cutoff");
+    EXPECT_EQ(Inside(mBubble).GetLayoutCount(), layouts);
+    EXPECT_EQ(Inside(mBubble).GetShownText(), "Cutoff");
 }
 
 TEST_F(BubbleFixture, NearTheRightEdgeTheBubbleTurnsLeftAndStaysThereUntilReset)
 {
     mBubble.mAnchor = {590, 100, 30, 20};
     mBubble.SetTooltips({Entry("Cutoff")});
-    EXPECT_TRUE(mBubble.IsFlipped());
+    EXPECT_TRUE(Inside(mBubble).IsFlipped());
     EXPECT_EQ(mBubble.getRight(), 590 - 5);
     // Flipped and not reset: a roomy anchor keeps the left side.
     mBubble.mResetFlip = false;
     mBubble.mAnchor = {100, 100, 30, 20};
     mBubble.SetTooltips({Entry("Other")});
-    EXPECT_TRUE(mBubble.IsFlipped());
+    EXPECT_TRUE(Inside(mBubble).IsFlipped());
     EXPECT_EQ(mBubble.getRight(), 100 - 5);
     // The message manager's placement clears the flip.
     mBubble.mFlipped = false;
     mBubble.Reposition();
-    EXPECT_FALSE(mBubble.IsFlipped());
+    EXPECT_FALSE(Inside(mBubble).IsFlipped());
     EXPECT_EQ(mBubble.getX(), 135);
     // On the second display the edge is that display's.
     mBubble.mAnchor = {1300, 100, 30, 20};
     mBubble.Reposition();
-    EXPECT_FALSE(mBubble.IsFlipped());
+    EXPECT_FALSE(Inside(mBubble).IsFlipped());
     mBubble.mAnchor = {1400, 100, 30, 20};
     mBubble.Reposition();
-    EXPECT_TRUE(mBubble.IsFlipped());
+    EXPECT_TRUE(Inside(mBubble).IsFlipped());
 }
 
 TEST_F(BubbleFixture, OffsetsExplicitPositionsAndAnchorsOffEveryDisplay)
@@ -133,18 +135,18 @@ TEST(TooltipBubble, TheMarkerFileAddsTheKeyAndValue)
     std::filesystem::create_directories(folder / "Veloran");
     EXPECT_EQ(TooltipComponent::MarkerPath(folder.Path()), folder / "Veloran/tooltipmode.txt");
     TooltipComponent plain("plain", folder.Path());
-    EXPECT_FALSE(plain.IsDesignerMode());
+    EXPECT_FALSE(Inside(plain).IsDesignerMode());
     std::ofstream(TooltipComponent::MarkerPath(folder.Path())) << "anything";
     TooltipComponent designer("designer", folder.Path());
-    EXPECT_TRUE(designer.IsDesignerMode());
+    EXPECT_TRUE(Inside(designer).IsDesignerMode());
     designer.setSize(10, 30);
     designer.SetTooltips({Entry("Cutoff")});
-    EXPECT_EQ(designer.GetShownText(), "Cutoff [cutoff:0.500000]");
+    EXPECT_EQ(Inside(designer).GetShownText(), "Cutoff [cutoff:0.500000]");
     // Without a value there is nothing to add.
     UI::ParamTooltipInfo text;
     text.mText = "Help";
     designer.SetTooltips({text});
-    EXPECT_EQ(designer.GetShownText(), "Help");
+    EXPECT_EQ(Inside(designer).GetShownText(), "Help");
 }
 
 TEST_F(BubbleFixture, Picture)
@@ -169,7 +171,7 @@ TEST_F(BubbleFixture, Picture)
     mBubble.SetTooltips({Entry("Cutoff: 1.2 kHz")});
     left.mAnchor = {200, 50, 20, 20};
     left.SetTooltips({Entry("Resonance 40 %", false, 0xFFE8C547u)});
-    EXPECT_TRUE(left.IsFlipped());
+    EXPECT_TRUE(Inside(left).IsFlipped());
     EXPECT_TRUE(MatchesGolden(Snapshot(board), "tooltip_bubble"));
     board.removeAllChildren();
 }

@@ -4,12 +4,15 @@
 // manager, and the help gone when the editor closes. Tables of the
 // parameter help texts.
 
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/widgetbases/TooltipComponent.h"
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
+#include "juceveloranlib/src/widgetbases/tests/Inside.h"
 #include "juceveloranlib/src/widgetbases/tests/WidgetBasesTestSupport.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 
 using namespace WidgetBasesTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::IHidesTooltipOnClick;
 using Veloran::JuceVeloranLib::ITooltipMessageDisplay;
 using Veloran::JuceVeloranLib::ITooltipWindow;
@@ -173,7 +176,7 @@ TEST_F(HelpFixture, HoveringAKnobShowsItsParameterAtOnceAndFollowsItsValue)
     ASSERT_TRUE(mParams.IsRegistered(mFader));
     mMessages.mMode = 2;
     Hover(*mFader);
-    EXPECT_EQ(mParams.GetCurrent(), mFader);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(mParams).GetCurrent(), mFader);
     EXPECT_EQ(mMessages.mNotification, "Cutoff: 25% [Cutoff description]");
     EXPECT_TRUE(mParams.isTimerRunning());
     EXPECT_EQ(mParams.getTimerInterval(), ParamTooltipManager::kRefreshMs);
@@ -183,7 +186,7 @@ TEST_F(HelpFixture, HoveringAKnobShowsItsParameterAtOnceAndFollowsItsValue)
     EXPECT_EQ(mMessages.mNotification, "Cutoff: 50% [Cutoff description]");
     // Leaving hides the help.
     Leave();
-    EXPECT_EQ(mParams.GetCurrent(), nullptr);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(mParams).GetCurrent(), nullptr);
     EXPECT_FALSE(mMessages.mVisible);
     EXPECT_FALSE(mParams.isTimerRunning());
     // Its bubble was not asked for.
@@ -260,7 +263,7 @@ TEST_F(HelpFixture, TextTooltipsGoToTheNotificationAndInBubbleModeToTheBubble)
     Build();
     mMessages.mBubbleMode = true;
     Hover(*mLabel);
-    EXPECT_EQ(mText.GetCurrent(), mLabel);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(mText).GetCurrent(), mLabel);
     EXPECT_EQ(mMessages.mNotification, "Opens the browser");
     ASSERT_EQ(mMessages.mBubbleEntries.size(), 1u);
     EXPECT_EQ(mMessages.mBubbleEntries[0].mText, "Opens the browser");
@@ -269,7 +272,7 @@ TEST_F(HelpFixture, TextTooltipsGoToTheNotificationAndInBubbleModeToTheBubble)
     EXPECT_EQ(mMessages.mBubble.getTimerInterval(), 600);
     Leave();
     EXPECT_TRUE(mMessages.mNotification.empty());
-    EXPECT_EQ(mText.GetCurrent(), nullptr);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(mText).GetCurrent(), nullptr);
 }
 
 // A parameter view with a text of its own: one manager writes the status
@@ -281,8 +284,9 @@ TEST_F(HelpFixture, AViewWithATextOfItsOwnHasOneWriterOfTheStatusArea)
     mFader->mTooltipText = "The filter's cutoff";
     mText.AddComponent(mFader);
     Hover(*mFader);
-    EXPECT_EQ(mParams.GetCurrent(), mFader);
-    EXPECT_EQ(mText.GetCurrent(), nullptr) << "left to the parameter help";
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(mParams).GetCurrent(), mFader);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(mText).GetCurrent(), nullptr)
+        << "left to the parameter help";
     for (int refresh = 0; refresh < 3; ++refresh)
     {
         mText.timerCallback();
@@ -295,7 +299,7 @@ TEST_F(HelpFixture, AViewWithATextOfItsOwnHasOneWriterOfTheStatusArea)
     // Its parameter help off, the text shows and stays.
     dynamic_cast<UI::IViewControlled*>(mFader)->mTooltipEnabled = false;
     Hover(*mFader);
-    EXPECT_EQ(mText.GetCurrent(), mFader);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(mText).GetCurrent(), mFader);
     for (int refresh = 0; refresh < 3; ++refresh)
     {
         mParams.timerCallback();
@@ -305,7 +309,7 @@ TEST_F(HelpFixture, AViewWithATextOfItsOwnHasOneWriterOfTheStatusArea)
     }
     Leave();
     EXPECT_FALSE(mMessages.mVisible);
-    EXPECT_EQ(mText.GetCurrent(), nullptr);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(mText).GetCurrent(), nullptr);
 }
 
 TEST(TooltipWindowHelp, TheWindowShowsTheTextAndFadesAfterTheDelay)
@@ -316,7 +320,7 @@ TEST(TooltipWindowHelp, TheWindowShowsTheTextAndFadesAfterTheDelay)
     label.mTooltipText = "Save the preset";
     manager.AddComponent(&label);
     manager.AddComponent(&label);
-    EXPECT_EQ(label.GetListenerCount(), 1u);
+    EXPECT_EQ(Inside<UI::SmartComponent>(label).GetListenerCount(), 1u);
     const juce::MouseEvent event = UI::SmartComponent::MakeSyntheticMouseEvent(&label);
     manager.OnMouseEnter(&label, event);
     manager.timerCallback();
@@ -348,7 +352,7 @@ TEST(TooltipWindowHelp, AClickOnADropDownHidesTheHelpAndItsDisplay)
     manager.OnMouseEnter(&dropDown, event);
     manager.OnClick(&dropDown, event);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(manager.GetCurrent(), nullptr);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(manager).GetCurrent(), nullptr);
     EXPECT_EQ(window.mCalls.back(), "hide 50");
 }
 
@@ -360,14 +364,14 @@ TEST_F(HelpFixture, TheControlledMessageManagerGetsTheHoveredView)
     // The entry (and the moves that come with it) hand the view over.
     ASSERT_FALSE(mMessages.mControllers.empty());
     EXPECT_EQ(mMessages.mControllers.back(), "cutoff");
-    EXPECT_EQ(mParams.GetCurrent(), mFader);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(mParams).GetCurrent(), mFader);
     // Each move over it hands it over again; the message manager ignores the same view.
     mMessages.mControllers.clear();
     mMouse->Send(*mFader, {12, 10});
     EXPECT_EQ(mMessages.mControllers, (std::vector<std::string>{"cutoff"}));
     Leave();
     EXPECT_EQ(mMessages.mControllers.back(), "none");
-    EXPECT_EQ(mParams.GetCurrent(), nullptr);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(mParams).GetCurrent(), nullptr);
     EXPECT_TRUE(mMessages.mNotification.empty());
 }
 
@@ -379,7 +383,7 @@ TEST_F(HelpFixture, TheHelpGoesWhenTheEditorCloses)
     // The components go first, then the managers.
     mWindow.reset();
     mRoot.ClearSmartChildren();
-    EXPECT_EQ(mParams.GetCurrent(), nullptr);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(mParams).GetCurrent(), nullptr);
     EXPECT_FALSE(mParams.isTimerRunning());
     EXPECT_FALSE(mParams.IsRegistered(mFader));
     EXPECT_FALSE(mMessages.mVisible);
@@ -394,5 +398,5 @@ TEST_F(HelpFixture, TheHelpGoesWhenTheEditorCloses)
         ASSERT_TRUE(messages.mVisible);
     }
     EXPECT_FALSE(messages.mVisible);
-    EXPECT_EQ(label.GetListenerCount(), 0u);
+    EXPECT_EQ(Inside<UI::SmartComponent>(label).GetListenerCount(), 0u);
 }

@@ -5,6 +5,7 @@
 // component as one step.
 
 #include "juceveloranlib/src/actions/ABComparison.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetComboboxBrowser.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
@@ -20,6 +21,7 @@
 namespace
 {
 namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::ABComparison;
 using Veloran::WrapperLib::PluginMessageLoop;
 
@@ -63,7 +65,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] {
             bool heard = false;
             PluginMessageLoop::GetInstance().RunLocked(
-                [&] { heard = std::abs(mAB->GetCurrentValues().at(id) - static_cast<float>(value)) < 1e-6f; });
+                [&] { heard = std::abs(Inside(*mAB).GetCurrentValues().at(id) - static_cast<float>(value)) < 1e-6f; });
             return heard;
         })) << name;
     }
@@ -83,12 +85,12 @@ protected:
 TEST_F(ABComparisonComponentTest, TheStatesHoldThePresetParametersOfTheInstrument)
 {
     ASSERT_NE(mAB, nullptr);
-    const auto& values = mAB->GetCurrentValues();
+    const auto& values = Inside(*mAB).GetCurrentValues();
     EXPECT_EQ(values.count(Id("Level")), 1u);
     EXPECT_EQ(values.count(Id("AmpEnv_Attack")), 1u);
     EXPECT_EQ(values.count(Id("Spare1")), 0u) << "not in presets";
     EXPECT_EQ(values.count(Id("AB View")), 0u);
-    EXPECT_EQ(mAB->GetCurrentData().count(Id("Algorithm Routing")), 1u);
+    EXPECT_EQ(Inside(*mAB).GetCurrentData().count(Id("Algorithm Routing")), 1u);
 }
 
 TEST_F(ABComparisonComponentTest, TwoSwitchesBringTheWholeSoundBackExactly)
@@ -105,8 +107,8 @@ TEST_F(ABComparisonComponentTest, TwoSwitchesBringTheWholeSoundBackExactly)
     EXPECT_DOUBLE_EQ(Value("Filter Cutoff"), static_cast<double>(static_cast<float>(cutoff)));
     // The other state holds the edited values exactly.
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        EXPECT_EQ(mAB->GetOtherValues().at(Id("Level")), static_cast<float>(editedLevel));
-        EXPECT_EQ(mAB->GetOtherValues().at(Id("Filter Cutoff")), static_cast<float>(editedCutoff));
+        EXPECT_EQ(Inside(*mAB).GetOtherValues().at(Id("Level")), static_cast<float>(editedLevel));
+        EXPECT_EQ(Inside(*mAB).GetOtherValues().at(Id("Filter Cutoff")), static_cast<float>(editedCutoff));
     });
     Press("AB Switch");
     EXPECT_DOUBLE_EQ(Value("Level"), editedLevel);

@@ -29,10 +29,12 @@
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
+#include "juceveloranlib/src/widgetbases/tests/Inside.h"
 #include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
 #include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/SoftKeyboard.h"
@@ -91,6 +93,7 @@ using Role = juce::AccessibilityRole;
 using Veloran::Quillon::Testing::OnMessageThread;
 using Veloran::Quillon::Testing::WaitFor;
 using Pointer = Veloran::Quillon::Testing::XUser;
+using Veloran::Inside;
 
 class DemoEditorTest : public Veloran::Quillon::Testing::ComponentTest
 {
@@ -1306,8 +1309,8 @@ protected:
                        dynamic_cast<Veloran::JuceVeloranLib::ModulationManager*>(Builder().FindAction("Mod Manager"));
                    if (manager == nullptr)
                        return std::string("no manager");
-                   return "current " + std::to_string(manager->GetCurrentSrc()) + ", hovered " +
-                          std::to_string(manager->GetHoveredSrc());
+                   return "current " + std::to_string(Inside(*manager).GetCurrentSrc()) + ", hovered " +
+                          std::to_string(Inside(*manager).GetHoveredSrc());
                }) +
                ", shown " + std::to_string(ShownSource(0)) + " " + std::to_string(ShownSource(1)) + " " +
                std::to_string(ShownSource(2));
@@ -1435,7 +1438,7 @@ TEST_F(DemoModulationTest, ADragOnTheAmpEnvelopesSustainPointIsOneUndoableStepOf
     const auto hovered = [&] {
         return OnMessageThread([&] {
             auto& shape = dynamic_cast<Veloran::JuceVeloranLib::ADSREnvelope&>(Find("Amp Envelope Shape"));
-            return shape.GetPoint(3).IsPointHovered();
+            return Inside(shape.GetPoint(3)).IsPointHovered();
         });
     };
     mPointer.Move(from);

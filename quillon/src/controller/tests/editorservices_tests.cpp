@@ -8,9 +8,11 @@
 
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
+#include "juceveloranlib/src/DeclarativeUI/tests/Inside.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
@@ -29,12 +31,15 @@
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/graphics/tests/Inside.h"
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
+#include "juceveloranlib/src/widgetbases/tests/Inside.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetManager.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/tests/Inside.h"
 #include "juceveloranlib/src/windows/AccessibilityLayersManager.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 #include "quillon/src/controller/QuillonController.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "quillon/src/controller/tests/EditorTestSupport.h"
@@ -377,9 +382,9 @@ TEST_F(EditorServicesTest, ASampleMissingBeforeTheEditorOpensIsListedInItsPopup)
         Veloran::JuceVeloranLib::SampleMissingPopup* popup = Veloran::JuceVeloranLib::FindSampleMissingPopup(Root());
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->isVisible());
-        ASSERT_EQ(popup->GetRows().size(), 1u);
-        EXPECT_EQ(popup->GetRows()[0].mSampleId, sample);
-        EXPECT_EQ(popup->GetRows()[0].mPath, missing);
+        ASSERT_EQ(Inside(*popup).GetRows().size(), 1u);
+        EXPECT_EQ(Inside(*popup).GetRows()[0].mSampleId, sample);
+        EXPECT_EQ(Inside(*popup).GetRows()[0].mPath, missing);
         const auto heard = std::find_if(recorder.mReports.begin(), recorder.mReports.end(), [&](const auto& report) {
             return report.mId == sample && report.mPath == missing && report.mResult != ISamplesManager::kSuccess;
         });
@@ -584,14 +589,14 @@ TEST_F(EditorServicesTest, TheAntiAliasingAndFrameLimitReachTheEditorsRootView)
 {
     OpenView();
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        EXPECT_FALSE(Root().GetMultisampling());
+        EXPECT_FALSE(Inside<UI::ViewComp>(Root()).GetMultisampling());
         mComponent->SetEditorAntiAliasing(true);
-        EXPECT_TRUE(Root().GetMultisampling());
+        EXPECT_TRUE(Inside<UI::ViewComp>(Root()).GetMultisampling());
         mComponent->SetEditorFrameLimit(3);
-        EXPECT_EQ(Root().GetSwapInterval(), 3);
+        EXPECT_EQ(Inside<UI::ViewComp>(Root()).GetSwapInterval(), 3);
         mComponent->SetEditorAntiAliasing(false);
-        EXPECT_FALSE(Root().GetMultisampling());
-        EXPECT_EQ(Root().GetSwapInterval(), 3);
+        EXPECT_FALSE(Inside<UI::ViewComp>(Root()).GetMultisampling());
+        EXPECT_EQ(Inside<UI::ViewComp>(Root()).GetSwapInterval(), 3);
     });
 }
 
@@ -760,7 +765,7 @@ TEST_F(EditorServicesTest, DebugKeysNeedTheDebugMarker)
     PluginMessageLoop::GetInstance().RunLocked([&] {
         for (const int key : {'R', 'D'})
             EXPECT_FALSE(view.keyPressed(juce::KeyPress(key, juce::ModifierKeys::shiftModifier, key)));
-        EXPECT_FALSE(view.IsRebuildPending());
+        EXPECT_FALSE(Inside<UI::BaseView>(view).IsRebuildPending());
     });
 }
 
@@ -1673,7 +1678,7 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
                                      juce::Time::getCurrentTime(), {5.0f, 5.0f}, juce::Time::getCurrentTime(), 0,
                                      false);
         tooltips->OnMouseEnter(tab, event);
-        EXPECT_EQ(tooltips->GetCurrent(), tab);
+        EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(*tooltips).GetCurrent(), tab);
     });
 
     // Another window takes the focus: the tooltip goes with it. The editor
@@ -1686,8 +1691,10 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
     }));
     ASSERT_TRUE(GiveXFocus(other, other.Handle(), kPollMs));
     EXPECT_TRUE(WaitFor([&] { return !view.IsEditorFocused(); }));
-    EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return tooltips->GetCurrent() == nullptr; }); }))
-        << "the tooltip is hidden";
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread(
+            [&] { return Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(*tooltips).GetCurrent() == nullptr; });
+    })) << "the tooltip is hidden";
     EXPECT_EQ(view.removed(), kResultOk);
 }
 
@@ -1791,7 +1798,7 @@ TEST_F(SlotViewsTest, TheEditorOpensTheSidePanelOfTheInstrumentInASlot)
         ASSERT_EQ(view->GetSmartChildCount(), 1u);
         EXPECT_EQ(view->GetSmartChild(0)->GetName(), "Slot 1 View Comp");
         EXPECT_EQ(view->GetSmartChild(0)->getBounds(), juce::Rectangle<int>(0, 0, 400, 180));
-        EXPECT_TRUE(builder->IsHosted());
+        EXPECT_TRUE(Inside<UI::UIBuilderBase>(*builder).IsHosted());
         // A side panel merges no toolbar and does not show the slot.
         EXPECT_EQ(InRoot("Slot 1 Toolbar_Specific")->GetSmartChildCount(), 0u);
         EXPECT_FALSE(mComponent->IsSlotGuiVisible(1));
@@ -2144,7 +2151,7 @@ TEST_F(SlotViewsTest, ClosingASlotsViewAndBuildingAGuiFreeTheImagesNothingHolds)
         EXPECT_TRUE(mComponent->BuildLightGui(1));
         EXPECT_NE(Gui().GetSlotBuilder(1), nullptr);
         EXPECT_FALSE(stillCached()) << "a light build";
-        EXPECT_FALSE(images.IsLight());
+        EXPECT_FALSE(Inside(images).IsLight());
     });
 }
 
@@ -2204,7 +2211,7 @@ TEST_F(SlotViewsTest, AFullBuildReadsImageFilesAgainAndALightOneKeepsThem)
             write(width + 1);
             ASSERT_TRUE(test.run()) << test.build;
             EXPECT_EQ(shownWidth(), test.readAgain ? width + 1 : width) << test.build;
-            EXPECT_FALSE(images.IsLight()) << test.build;
+            EXPECT_FALSE(Inside(images).IsLight()) << test.build;
         });
         width += 2;
     }
@@ -2231,10 +2238,10 @@ TEST_F(EditorServicesTest, TheParameterHelpGoesAtOnceForTheHardwareDisplay)
                                      juce::Time::getCurrentTime(), {5.0f, 5.0f}, juce::Time::getCurrentTime(), 0,
                                      false);
         help->OnMouseEnter(knob, event);
-        ASSERT_EQ(help->GetCurrent(), knob);
+        ASSERT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(*help).GetCurrent(), knob);
         ASSERT_TRUE(help->isTimerRunning());
         editor.HideParameterHelp();
-        EXPECT_EQ(help->GetCurrent(), nullptr);
+        EXPECT_EQ(Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(*help).GetCurrent(), nullptr);
         EXPECT_FALSE(help->isTimerRunning()) << "no refresh brings it back";
     });
 }

@@ -8,6 +8,7 @@
 #include "basictools/CException.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/graphics/tests/Inside.h"
 #include "quillon/src/controller/QuillonController.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "quillon/src/controller/tests/EditorTestSupport.h"
@@ -31,6 +32,7 @@
 namespace
 {
 using namespace Steinberg;
+using Veloran::Inside;
 using Veloran::WrapperLib::PluginMessageLoop;
 
 class EditorViewTest : public Veloran::Quillon::Testing::ComponentTest
@@ -226,7 +228,7 @@ TEST_F(EditorViewTest, ADisplayScaleChangeReloadsTheImagesForTheNewScale)
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
     const auto sizeName = [] {
-        return OnMessageThread([] { return CSingleton<VeloranImageManager>::GetInstance()->GetSizeName(); });
+        return OnMessageThread([] { return Inside(*CSingleton<VeloranImageManager>::GetInstance()).GetSizeName(); });
     };
     const auto setScale = [](float scale) {
         OnMessageThread([scale] {

@@ -6,9 +6,11 @@
 
 #include "juceveloranlib/src/DebugTools/DebugController.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/Quillon/ModPropertiesComp.h"
 #include "juceveloranlib/src/Quillon/ModulationStrip.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/graphics/tests/Inside.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
 #include "juceveloranlib/src/widgets/sliders/instrument/WithQuillonModulation.h"
 #include "quillon/src/controller/QuillonUIBuilder.h"
@@ -31,6 +33,7 @@ namespace
 {
 namespace fs = std::filesystem;
 namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::Quillon::QuillonUIBuilder;
 using Veloran::WrapperLib::PluginMessageLoop;
 
@@ -318,15 +321,15 @@ TEST_F(InstrumentBuilderTest, AStripsChoiceListIsReadAsTheInstrumentsChoiceTreeO
             auto* strip = dynamic_cast<Veloran::JuceVeloranLib::Quillon::ModulationStrip*>(
                 mBuilder->FindComponent("Range Strip"));
             ASSERT_NE(strip, nullptr);
-            ASSERT_EQ(strip->GetPanelCount(), 1) << "the one route that is not neutral";
-            const Veloran::JuceVeloranLib::Quillon::ModPropertiesComp& panel = *strip->GetPanel(0);
+            ASSERT_EQ(Inside(*strip).GetPanelCount(), 1) << "the one route that is not neutral";
+            const Veloran::JuceVeloranLib::Quillon::ModPropertiesComp& panel = *Inside(*strip).GetPanel(0);
             EXPECT_EQ(panel.GetDestIndex(), 1);
-            ASSERT_NE(panel.GetMinSlider(), nullptr);
-            ASSERT_NE(panel.GetMaxSlider(), nullptr);
-            EXPECT_EQ(panel.GetMinSlider()->GetParamIdFromIdx(0), base) << c.mLowerBound;
-            EXPECT_EQ(panel.GetMaxSlider()->GetParamIdFromIdx(0), sum);
-            EXPECT_EQ(panel.GetMaxSlider()->GetParamIdFromIdx(1), base) << c.mLowerBound;
-            EXPECT_EQ(panel.GetMaxSlider()->GetParamIdFromIdx(2), route);
+            ASSERT_NE(Inside(panel).GetMinSlider(), nullptr);
+            ASSERT_NE(Inside(panel).GetMaxSlider(), nullptr);
+            EXPECT_EQ(Inside(panel).GetMinSlider()->GetParamIdFromIdx(0), base) << c.mLowerBound;
+            EXPECT_EQ(Inside(panel).GetMaxSlider()->GetParamIdFromIdx(0), sum);
+            EXPECT_EQ(Inside(panel).GetMaxSlider()->GetParamIdFromIdx(1), base) << c.mLowerBound;
+            EXPECT_EQ(Inside(panel).GetMaxSlider()->GetParamIdFromIdx(2), route);
         });
     }
 }
@@ -418,7 +421,7 @@ TEST_F(InstrumentBuilderTest, ACheckedBuildRecordsWhatItUsedAndChecksImagePathCa
         });
         EXPECT_TRUE(built) << check << " " << editor->GetBuilder()->GetLastError();
         EXPECT_EQ(flags, check ? 6u : 2u);
-        EXPECT_FALSE(CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance()->IsCaseChecking());
+        EXPECT_FALSE(Inside(*CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance()).IsCaseChecking());
     }
     PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
 }
@@ -465,8 +468,10 @@ TEST_F(InstrumentBuilderTest, TheProductsEditorOpensTheDesignersDebugTool)
         built = editor->BuildGui();
         // What Shift+D and the settings menu open when the marker file is present.
         editor->GetBuilder()->OpenDebugWindow();
-        isTool = dynamic_cast<Veloran::JuceVeloranLib::Debug::DebugController*>(
-                     editor->GetBuilder()->GetDebugController()) != nullptr;
+        // The window shows the designers' tool as its content.
+        juce::DocumentWindow* window = editor->GetBuilder()->GetDebugWindow();
+        isTool = window != nullptr && dynamic_cast<Veloran::JuceVeloranLib::Debug::DebugController*>(
+                                          window->getContentComponent()) != nullptr;
     });
     EXPECT_TRUE(built) << editor->GetBuilder()->GetLastError();
     EXPECT_TRUE(isTool);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderBase.h"
@@ -52,15 +53,13 @@ public:
 
     const std::vector<RecordedElement>& GetComponents() const { return mComponents; }
     const std::vector<RecordedElement>& GetActions() const { return mActions; }
-    // (source, destination) of every connection element met.
-    const std::vector<std::pair<std::string, std::string>>& GetConnections() const { return mConnections; }
-    std::size_t GetResolutionCount() const { return mResolutionCount; }
     const std::string& GetLastError() const { return mLastError; }
 
 protected:
     bool BuildResolutionsNode(const XmlTools::Node* resolutionsNode) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Walk(const XmlTools::Node* rootNode);
     void WalkChildren(const XmlTools::Node* node, const RecordedElement& parent, int depth);
     void WalkComponent(const XmlTools::Node* node, const RecordedElement& parent, int depth);
@@ -71,6 +70,7 @@ private:
     std::vector<RecordedElement> mActions;
     std::set<std::string> mComponentNames;
     std::set<std::string> mActionNames;
+    // (source, destination) of every connection element met.
     std::vector<std::pair<std::string, std::string>> mConnections;
     std::vector<std::string> mSharedElements;
     std::size_t mResolutionCount = 0;

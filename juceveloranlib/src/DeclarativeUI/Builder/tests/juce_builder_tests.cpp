@@ -4,11 +4,13 @@
 #include "BuilderTestSupport.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 
 #include <set>
 #include <typeinfo>
 
 using namespace BuilderTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -124,7 +126,7 @@ TEST(BuildWalk, SmallGuiTree)
     EXPECT_EQ(built.mBuilder.FindComponent("First")->GetText(), "First");
     // Every element kind met is timed.
     for (const char* kind : {"label", "smartcomponent", "smartcomponentover", "dropcomponentmousegroup"})
-        EXPECT_EQ(built.mBuilder.GetComponentTimes().count(kind), 1u) << kind;
+        EXPECT_EQ(Inside<UI::UIBuilder>(built.mBuilder).GetComponentTimes().count(kind), 1u) << kind;
 }
 
 // Colour constants are read as the widgets read colour attributes: standard

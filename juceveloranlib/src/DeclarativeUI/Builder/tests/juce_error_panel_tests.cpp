@@ -2,8 +2,10 @@
 // error's text in its panel.
 
 #include "BuilderTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 
 using namespace BuilderTest;
+using Veloran::Inside;
 
 TEST(ErrorPanel, BrokenFileShowsItsError)
 {
@@ -17,7 +19,7 @@ TEST(ErrorPanel, BrokenFileShowsItsError)
     EXPECT_FALSE(builder.BuildUI(path));
     UI::BaseView view("Base View", &root, &builder, true);
     view.SetHostView();
-    EXPECT_FALSE(view.IsLoaded());
+    EXPECT_FALSE(Inside<UI::BaseView>(view).IsLoaded());
     EXPECT_NE(view.GetErrorText().find("Component A already found."), std::string::npos);
     EXPECT_EQ(view.getBounds(), juce::Rectangle<int>(0, 0, 480, 320));
 

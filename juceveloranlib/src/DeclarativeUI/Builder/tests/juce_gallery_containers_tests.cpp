@@ -4,10 +4,12 @@
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/BlurableComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLRenderedSmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/actions/TabbedGroup.h"
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -52,11 +54,11 @@ TEST(GalleryContainers, TexturedPanelAndBlurringPagesSlide)
     page.mGenerator.HostSets(kPage, 0.0f);
     ASSERT_TRUE(slide->isTimerRunning());
     slide->timerCallback();
-    EXPECT_EQ(first->GetBlurMode(), UI::BlurableComponent::kBlurHorizontal);
-    EXPECT_EQ(second->GetBlurMode(), UI::BlurableComponent::kBlurHorizontal);
+    EXPECT_EQ(Inside(*first).GetBlurMode(), UI::BlurableComponent::kBlurHorizontal);
+    EXPECT_EQ(Inside(*second).GetBlurMode(), UI::BlurableComponent::kBlurHorizontal);
     while (slide->isTimerRunning())
         slide->timerCallback();
-    EXPECT_EQ(first->GetBlurMode(), UI::BlurableComponent::kBlurNone);
+    EXPECT_EQ(Inside(*first).GetBlurMode(), UI::BlurableComponent::kBlurNone);
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(first->getPosition(), juce::Point<int>(0, 0));

@@ -193,9 +193,9 @@ TEST(GalleryModstripOrganiser, AnAcceptedOrderMovesThePanelsAndWritesEveryRoutin
     EXPECT_EQ(SlotsOf(*organiser), (Order{0, 1, 2, 3}));
 
     page.SetData(kOrder, {2, 0, 1, 3});
-    EXPECT_EQ(organiser->GetOrder(), (Order{2, 0, 1, 3}));
+    EXPECT_EQ(Inside(*organiser).GetOrder(), (Order{2, 0, 1, 3}));
     EXPECT_EQ(SlotsOf(*organiser), (Order{2, 0, 1, 3}));
-    EXPECT_EQ(organiser->GetPart(2)->getParentComponent(), organiser->GetPlaceholder(0));
+    EXPECT_EQ(Inside(*organiser).GetPart(2)->getParentComponent(), Inside(*organiser).GetPlaceholder(0));
     const float routings[4] = {0.33333334f, 0.6666667f, 0.0f, 1.0f};
     for (std::uint32_t part = 0; part < 4; ++part)
         EXPECT_EQ(page.mGenerator.mParams[kFirstRouting + part].mValue, routings[part]) << part;
@@ -211,7 +211,7 @@ TEST(GalleryModstripOrganiser, AnAcceptedOrderMovesThePanelsAndWritesEveryRoutin
     {
         page.mGenerator.mParams[kFirstRouting].mValue = 0.5f;
         page.SetData(kOrder, c.mBytes);
-        EXPECT_EQ(organiser->GetOrder(), (Order{2, 0, 1, 3})) << c.mName;
+        EXPECT_EQ(Inside(*organiser).GetOrder(), (Order{2, 0, 1, 3})) << c.mName;
         EXPECT_EQ(SlotsOf(*organiser), (Order{2, 0, 1, 3})) << c.mName;
         EXPECT_EQ(page.mGenerator.mParams[kFirstRouting].mValue, 0.5f) << c.mName;
     }
@@ -240,13 +240,13 @@ TEST(GalleryModstripOrganiser, DraggingAnIconPreviewsAndTheDropWritesTheOrder)
     ASSERT_TRUE(page.Show({20, 20, 900, 660}));
     auto* organiser = page.Find<Q::LayerPartsOrganizer>("Layers");
     ASSERT_NE(organiser, nullptr);
-    juce::Component& icon = *organiser->GetDragIcon(3);
+    juce::Component& icon = *Inside(*organiser).GetDragIcon(3);
     page.Point(icon, {9, 9});
     page.Send(icon, {9, 9}, false);
     page.Send(icon, {9, 9}, true);
     // Over slot 0: part 3 first; over slot 2: 0, 1, 3, 2; leaving restores.
     const auto over = [&](std::size_t slot) {
-        juce::Component& target = *organiser->GetPlaceholder(slot);
+        juce::Component& target = *Inside(*organiser).GetPlaceholder(slot);
         page.Send(target, {100, 50}, true);
         ComponentsTest::Pump(2000, [&] { return organiser->isDragAndDropActive(); });
     };
@@ -261,7 +261,7 @@ TEST(GalleryModstripOrganiser, DraggingAnIconPreviewsAndTheDropWritesTheOrder)
     EXPECT_TRUE(page.mGenerator.mParams[kOrder].mData == (std::vector<std::uint8_t>{0, 1, 2, 3}));
     over(1);
     const std::size_t from = page.mGenerator.mCalls.size();
-    page.Send(*organiser->GetPlaceholder(1), {100, 50}, false);
+    page.Send(*Inside(*organiser).GetPlaceholder(1), {100, 50}, false);
     juce::ModifierKeys::currentModifiers = {};
     ComponentsTest::Pump(2000, [&] { return !organiser->isDragAndDropActive(); });
     EXPECT_EQ(std::vector<std::string>(page.mGenerator.mCalls.begin() + static_cast<std::ptrdiff_t>(from),
@@ -269,7 +269,7 @@ TEST(GalleryModstripOrganiser, DraggingAnIconPreviewsAndTheDropWritesTheOrder)
                                                                             from + 1, page.mGenerator.mCalls.size()))),
               (std::vector<std::string>{"data 41000 4"}));
     EXPECT_TRUE(page.mGenerator.mParams[kOrder].mData == (std::vector<std::uint8_t>{0, 3, 1, 2}));
-    EXPECT_EQ(organiser->GetOrder(), (Order{0, 3, 1, 2}));
+    EXPECT_EQ(Inside(*organiser).GetOrder(), (Order{0, 3, 1, 2}));
     EXPECT_EQ(page.mGenerator.mParams[kFirstRouting + 3].mValue, 0.33333334f);
 }
 
@@ -301,7 +301,7 @@ TEST(GalleryModstripBackground, EachLayerShowsTheKindsOfItsPlayingEngines)
         page.SetData(kEngineRouting, {c.mRouting.begin(), c.mRouting.end()});
         for (std::uint32_t engine = 0; engine < 4; ++engine)
             page.mGenerator.HostSets(kFirstBypass + engine, c.mBypassed[engine] ? 1.0f : 0.0f);
-        EXPECT_EQ(background->GetRouting(), c.mRouting);
+        EXPECT_EQ(Inside(*background).GetRouting(), c.mRouting);
         EXPECT_EQ(background->GetLayerPicture(0), c.mA) << int(c.mRouting[1]);
         EXPECT_EQ(background->GetLayerPicture(1), c.mB) << int(c.mRouting[3]);
     }
@@ -345,7 +345,7 @@ TEST(GalleryModstripEvents, PressesOnTheBackgroundAndEscapeAreReportedWhileListe
 
     ButtonsTest::CallSlot<void(int)>(*listener, Q::QuillonEventListener::kListenToEvents, 1);
     ButtonsTest::CallSlot<void(int)>(*listener, Q::QuillonEventListener::kListenToEvents, 1);
-    EXPECT_TRUE(listener->IsRegistered());
+    EXPECT_TRUE(Inside(*listener).IsRegistered());
     struct Case
     {
         const char* mComponent;
@@ -382,7 +382,7 @@ TEST(GalleryModstripEvents, PressesOnTheBackgroundAndEscapeAreReportedWhileListe
     EXPECT_EQ(escapes, 1) << "Escape with Shift, or another key";
 
     ButtonsTest::CallSlot<void(int)>(*listener, Q::QuillonEventListener::kListenToEvents, 0);
-    EXPECT_FALSE(listener->IsRegistered());
+    EXPECT_FALSE(Inside(*listener).IsRegistered());
     clicks = 0;
     page.Click(background, {5, 5});
     key(juce::KeyPress::escapeKey, 0);
@@ -400,7 +400,7 @@ TEST(GalleryModstripKnobBg, TheAssignButtonShowsAfterTheHoverDelayWhileNoSourceI
     ASSERT_TRUE(page.Show({20, 20, 900, 660}));
     auto* cutoff = page.Find<Q::ModKnobBg>("Cutoff bg");
     ASSERT_NE(cutoff, nullptr);
-    JVL::ButtonControlled* assign = cutoff->GetAssignButton();
+    JVL::ButtonControlled* assign = Inside(*cutoff).GetAssignButton();
     EXPECT_EQ(assign->getBounds(), juce::Rectangle<int>(136 - 32, 4, 28, 28)) << "the default place";
     EXPECT_EQ(page.Find<JVL::DeclarativeUI::SmartComponent>("Cutoff bg Assign"), assign);
     EXPECT_FALSE(assign->isVisible());
@@ -408,9 +408,9 @@ TEST(GalleryModstripKnobBg, TheAssignButtonShowsAfterTheHoverDelayWhileNoSourceI
     auto& knob = *page.Find<JVL::DeclarativeUI::SmartComponent>("Cutoff");
     page.Point(knob, {50, 50});
     page.Send(knob, {50, 50}, false);
-    ComponentsTest::Pump(2000, [&] { return cutoff->IsInside(); });
-    ASSERT_TRUE(cutoff->IsInside());
-    if (cutoff->IsDelayPending())
+    ComponentsTest::Pump(2000, [&] { return Inside(*cutoff).IsInside(); });
+    ASSERT_TRUE(Inside(*cutoff).IsInside());
+    if (Inside(*cutoff).IsDelayPending())
     {
         EXPECT_FALSE(assign->isVisible()) << "not before the delay";
     }
@@ -427,13 +427,13 @@ TEST(GalleryModstripKnobBg, TheAssignButtonShowsAfterTheHoverDelayWhileNoSourceI
     EXPECT_TRUE(assign->isVisible());
     page.Point(page.mRoot, {450, 640});
     page.Send(page.mRoot, {450, 640}, false);
-    ComponentsTest::Pump(2000, [&] { return !cutoff->IsInside(); });
+    ComponentsTest::Pump(2000, [&] { return !Inside(*cutoff).IsInside(); });
     EXPECT_FALSE(assign->isVisible());
 
     // The destination of the Assign button's on value is current: highlighted, and the button stays.
     page.mGenerator.HostSets(kCurrentDest, 1.0f);
-    EXPECT_EQ(cutoff->mBackgroundColour, cutoff->GetBackgroundActiveColour());
-    EXPECT_EQ(cutoff->mBorderColour, cutoff->GetBorderActiveColour());
+    EXPECT_EQ(cutoff->mBackgroundColour, Inside(*cutoff).GetBackgroundActiveColour());
+    EXPECT_EQ(cutoff->mBorderColour, Inside(*cutoff).GetBorderActiveColour());
     EXPECT_TRUE(assign->isVisible());
     page.mGenerator.HostSets(kCurrentDest, 0.0f);
     EXPECT_EQ(cutoff->mBorderColour, juce::Colour(0xFF404850u)) << "the GUI's border again";
@@ -462,8 +462,8 @@ TEST(GalleryModstripKnob, TheAssignButtonShowsItsTextThroughTheTextTooltipManage
     ASSERT_NE(knob, nullptr);
     auto* tooltips = builder.GetSharedObject<JVL::TextTooltipManager>(JVL::kTextTooltipManagerKey);
     ASSERT_NE(tooltips, nullptr);
-    EXPECT_TRUE(tooltips->IsRegistered(knob->GetAssignButton()));
-    EXPECT_EQ(knob->GetAssignButton()->mTooltipText, "Edit modulations on Layer B Part 2 Volume");
+    EXPECT_TRUE(tooltips->IsRegistered(Inside(*knob).GetAssignButton()));
+    EXPECT_EQ(Inside(*knob).GetAssignButton()->mTooltipText, "Edit modulations on Layer B Part 2 Volume");
     root.ClearSmartChildren();
 }
 
@@ -487,25 +487,26 @@ TEST(GalleryModstripStrip, TheStripListsTheRoutesOfItsSourceAndFollowsThem)
 
     // The current source is LFO 1: its routes to Pitch and Cutoff, in row order.
     page.mGenerator.HostSets(kCurrentSrc, ItemValue(1, kSourceNames.size()));
-    ASSERT_EQ(strip->GetPanelCount(), 2);
-    EXPECT_EQ(strip->GetPanel(0)->GetDestIndex(), 1);
-    EXPECT_EQ(strip->GetPanel(1)->GetDestIndex(), 2);
-    EXPECT_EQ(strip->GetPanel(0)->getX(), 8);
-    EXPECT_EQ(strip->GetPanel(1)->getX(), 8 + 260 + 8);
+    ASSERT_EQ(Inside(*strip).GetPanelCount(), 2);
+    EXPECT_EQ(Inside(*strip).GetPanel(0)->GetDestIndex(), 1);
+    EXPECT_EQ(Inside(*strip).GetPanel(1)->GetDestIndex(), 2);
+    EXPECT_EQ(Inside(*strip).GetPanel(0)->getX(), 8);
+    EXPECT_EQ(Inside(*strip).GetPanel(1)->getX(), 8 + 260 + 8);
     // Outside a zoomable component the strip takes the width of its panels and its help text.
     const int end = 8 + 2 * (260 + 8);
     EXPECT_EQ(Inside(*strip).GetHelp()->getX(), end);
     EXPECT_GT(Inside(*strip).GetHelp()->getWidth(), 16);
     EXPECT_EQ(strip->getWidth(), end + Inside(*strip).GetHelp()->getWidth());
-    EXPECT_EQ(strip->GetPanel(0)->GetTitle()->GetText(), "CUTOFF");
-    EXPECT_EQ(strip->GetPanel(0)->GetAmountSlider()->GetParamIdFromIdx(0), Route(kAmounts, 0, 1));
-    EXPECT_NE(strip->GetPanel(0)->GetRemapSlider(), nullptr);
+    EXPECT_EQ(Inside(*Inside(*strip).GetPanel(0)).GetTitle()->GetText(), "CUTOFF");
+    EXPECT_EQ(Inside(*Inside(*strip).GetPanel(0)).GetAmountSlider()->GetParamIdFromIdx(0), Route(kAmounts, 0, 1));
+    EXPECT_NE(Inside(*Inside(*strip).GetPanel(0)).GetRemapSlider(), nullptr);
     // The panels and their parts follow the editor's zoom through the strip's view context.
     ASSERT_NE(strip->mViewContext, nullptr);
     for (JVL::DeclarativeUI::SmartComponent* part :
-         {static_cast<JVL::DeclarativeUI::SmartComponent*>(strip->GetPanel(1)), strip->GetPanel(1)->GetTitle(),
-          static_cast<JVL::DeclarativeUI::SmartComponent*>(strip->GetPanel(1)->GetActivateButton()),
-          static_cast<JVL::DeclarativeUI::SmartComponent*>(strip->GetPanel(1)->GetAmountSlider())})
+         {static_cast<JVL::DeclarativeUI::SmartComponent*>(Inside(*strip).GetPanel(1)),
+          Inside(*Inside(*strip).GetPanel(1)).GetTitle(),
+          static_cast<JVL::DeclarativeUI::SmartComponent*>(Inside(*Inside(*strip).GetPanel(1)).GetActivateButton()),
+          static_cast<JVL::DeclarativeUI::SmartComponent*>(Inside(*Inside(*strip).GetPanel(1)).GetAmountSlider())})
         EXPECT_EQ(part->mViewContext, strip->mViewContext) << part->GetName();
     EXPECT_EQ(locks.back(), std::make_pair(0, 0));
 
@@ -513,41 +514,41 @@ TEST(GalleryModstripStrip, TheStripListsTheRoutesOfItsSourceAndFollowsThem)
     page.mGenerator.HostSets(Route(kAmounts, 0, 3), 0.5f);
     page.mGenerator.HostSets(Route(kAmounts, 1, 3), 0.8f);
     page.mGenerator.HostSets(Route(kAmounts, 0, 0), 0.7f);
-    EXPECT_EQ(strip->GetPanelCount(), 2) << "not inside the notification";
-    ComponentsTest::Pump(2000, [&] { return strip->GetPanelCount() == 3; });
-    ASSERT_EQ(strip->GetPanelCount(), 3);
-    EXPECT_EQ(strip->GetPanel(2)->GetDestIndex(), 0);
+    EXPECT_EQ(Inside(*strip).GetPanelCount(), 2) << "not inside the notification";
+    ComponentsTest::Pump(2000, [&] { return Inside(*strip).GetPanelCount() == 3; });
+    ASSERT_EQ(Inside(*strip).GetPanelCount(), 3);
+    EXPECT_EQ(Inside(*strip).GetPanel(2)->GetDestIndex(), 0);
     EXPECT_EQ(locks.back(), std::make_pair(0, 1)) << "three of three slots";
     page.mGenerator.HostSets(Route(kAmounts, 0, 0), 0.8f);
     ComponentsTest::Pump(100);
-    EXPECT_EQ(strip->GetPanelCount(), 3) << "a second change adds no other panel";
+    EXPECT_EQ(Inside(*strip).GetPanelCount(), 3) << "a second change adds no other panel";
 
     // Switching the route off greys the title.
-    Q::ModPropertiesComp& level = *strip->GetPanel(1);
-    page.Click(*level.GetActivateButton(), {10, 10});
+    Q::ModPropertiesComp& level = *Inside(*strip).GetPanel(1);
+    page.Click(*Inside(level).GetActivateButton(), {10, 10});
     EXPECT_EQ(page.mGenerator.mParams[Route(kActivations, 0, 2)].mValue, 0.0f);
-    EXPECT_EQ(level.GetTitle()->mTextColour, level.GetStyle().textColourInactive);
-    EXPECT_EQ(level.GetAmountSlider()->mBackgroundColour, level.GetStyle().amountColourInactive);
+    EXPECT_EQ(Inside(level).GetTitle()->mTextColour, Inside(level).GetStyle().textColourInactive);
+    EXPECT_EQ(Inside(level).GetAmountSlider()->mBackgroundColour, Inside(level).GetStyle().amountColourInactive);
 
     // Closing resets the route; the panel goes when the message loop runs.
     page.Click(*level.GetCloseButton(), {10, 10});
     EXPECT_EQ(page.mGenerator.mParams[Route(kAmounts, 0, 2)].mValue, 0.5f);
     EXPECT_EQ(page.mGenerator.mParams[Route(kActivations, 0, 2)].mValue, 1.0f);
-    ComponentsTest::Pump(2000, [&] { return strip->GetPanelCount() == 2; });
-    ASSERT_EQ(strip->GetPanelCount(), 2);
+    ComponentsTest::Pump(2000, [&] { return Inside(*strip).GetPanelCount() == 2; });
+    ASSERT_EQ(Inside(*strip).GetPanelCount(), 2);
     EXPECT_EQ(removed, std::vector<int>{2});
-    EXPECT_EQ(strip->GetPanel(1)->GetDestIndex(), 0);
-    EXPECT_EQ(strip->GetPanel(1)->getX(), 8 + 260 + 8) << "the next one moved up";
+    EXPECT_EQ(Inside(*strip).GetPanel(1)->GetDestIndex(), 0);
+    EXPECT_EQ(Inside(*strip).GetPanel(1)->getX(), 8 + 260 + 8) << "the next one moved up";
 
     // Another source: hidden; a preset load rebuilds only at its end.
     page.mGenerator.HostSets(kCurrentSrc, ItemValue(2, kSourceNames.size()));
-    EXPECT_EQ(strip->GetPanelCount(), 0);
+    EXPECT_EQ(Inside(*strip).GetPanelCount(), 0);
     page.mGenerator.HostSets(kCurrentSrc, ItemValue(1, kSourceNames.size()));
     page.mGenerator.mParams[Route(kAmounts, 0, 1)].mValue = 0.5f;
     page.mGenerator.HostSets(kPresetLoading, 1.0f);
-    EXPECT_EQ(strip->GetPanelCount(), 2);
+    EXPECT_EQ(Inside(*strip).GetPanelCount(), 2);
     page.mGenerator.HostSets(kPresetLoading, 0.0f);
-    EXPECT_EQ(strip->GetPanelCount(), 1);
+    EXPECT_EQ(Inside(*strip).GetPanelCount(), 1);
 }
 
 TEST(GalleryModstripStrip, ARouteMessageForAStripThatWentIsDropped)
@@ -559,7 +560,7 @@ TEST(GalleryModstripStrip, ARouteMessageForAStripThatWentIsDropped)
         page.mGenerator.HostSets(kCurrentSrc, ItemValue(1, kSourceNames.size()));
         auto* strip = page.Find<Q::ModulationStrip>("LFO 1 Strip");
         ASSERT_NE(strip, nullptr);
-        ASSERT_TRUE(strip->IsActive() && strip->isVisible()) << "the strip posts its new routes";
+        ASSERT_TRUE(Inside(*strip).IsActive() && strip->isVisible()) << "the strip posts its new routes";
         page.mGenerator.HostSets(Route(kAmounts, 0, 3), 0.7f);
         juce::MessageManager::callAsync([&later] { later = true; });
     }
@@ -589,20 +590,20 @@ TEST(GalleryModstripStrip, PanelGeometryFollowsTheRemapCurve)
     ASSERT_NE(strip, nullptr);
     Q::ModPropertiesComp panel("Probe", &page.mBuilder, 0, 0, kAmounts, kActivations, 520, 110, true,
                                Q::ModPropertiesStyle());
-    EXPECT_EQ(panel.GetTitle()->getWidth(), 520 - 40);
-    EXPECT_TRUE(panel.GetTitle()->mEllipsize) << "a long destination name ends in an ellipsis";
+    EXPECT_EQ(Inside(panel).GetTitle()->getWidth(), 520 - 40);
+    EXPECT_TRUE(Inside(panel).GetTitle()->mEllipsize) << "a long destination name ends in an ellipsis";
     panel.SetModulation("Cutoff", "LFO 1", 1, 0, Route(kAmounts, 0, 1), Route(kActivations, 0, 1), Route(41300, 0, 1),
                         Q::ModPropertiesComp::kNoId, Q::ModPropertiesComp::kNoId, false);
-    EXPECT_EQ(panel.GetAmountSlider()->getX(), 131);
-    EXPECT_EQ(panel.GetAmountSlider()->getRight(), 314);
-    EXPECT_EQ(panel.GetRemapSlider()->getX(), 333);
-    EXPECT_EQ(panel.GetRemapSlider()->getRight(), 389);
+    EXPECT_EQ(Inside(panel).GetAmountSlider()->getX(), 131);
+    EXPECT_EQ(Inside(panel).GetAmountSlider()->getRight(), 314);
+    EXPECT_EQ(Inside(panel).GetRemapSlider()->getX(), 333);
+    EXPECT_EQ(Inside(panel).GetRemapSlider()->getRight(), 389);
     Q::ModPropertiesComp layer("Layer", &page.mBuilder, 0, 3, kAmounts, kActivations, 300, 110, false,
                                Q::ModPropertiesStyle());
-    EXPECT_EQ(layer.GetTitle()->getWidth(), 300 - 20);
+    EXPECT_EQ(Inside(layer).GetTitle()->getWidth(), 300 - 20);
     layer.SetModulation("Layer A Part 1 Volume", "Morph", 3, 3, Route(kAmounts, 3, 3), Route(kActivations, 3, 3),
                         Q::ModPropertiesComp::kNoId, Q::ModPropertiesComp::kNoId, Q::ModPropertiesComp::kNoId, true);
-    EXPECT_FALSE(layer.GetActivateButton()->isVisible()) << "a layer part route cannot be switched off";
+    EXPECT_FALSE(Inside(layer).GetActivateButton()->isVisible()) << "a layer part route cannot be switched off";
     // Exactly one half is off.
     page.mGenerator.HostSets(Route(kActivations, 3, 3), 0.5f);
     EXPECT_FALSE(layer.IsRouteOn());
@@ -688,27 +689,27 @@ TEST(GalleryModstripStrip, InMinMaxModeTheUpperBoundIsTheSumOfTheBaseAndTheAmoun
     ASSERT_NE(strip, nullptr);
     generator.mCalls.clear();
     generator.HostSets(kCurrentSrc, ItemValue(1, kSourceNames.size()));
-    ASSERT_EQ(strip->GetPanelCount(), 2);
+    ASSERT_EQ(Inside(*strip).GetPanelCount(), 2);
     const std::string amountWrite = "value " + std::to_string(Route(kAmounts, 0, 1)) + " ";
     for (const std::string& call : generator.mCalls)
         EXPECT_NE(call.rfind(amountWrite, 0), 0u) << "making the panels writes no amount: " << call;
-    Q::ModPropertiesComp& cutoff = *strip->GetPanel(0);
-    EXPECT_EQ(cutoff.GetAmountSlider(), nullptr);
-    ASSERT_NE(cutoff.GetMinSlider(), nullptr);
-    ASSERT_NE(cutoff.GetMaxSlider(), nullptr);
-    EXPECT_EQ(cutoff.GetMinSlider()->GetParamIdFromIdx(0), 41021u) << "the selector's first step";
-    EXPECT_EQ(cutoff.GetMaxSlider()->GetParamIdFromIdx(0), Route(41400, 0, 1));
-    EXPECT_EQ(cutoff.GetMaxSlider()->GetParamIdFromIdx(1), 41021u);
-    EXPECT_EQ(cutoff.GetMaxSlider()->GetParamIdFromIdx(2), Route(kAmounts, 0, 1));
+    Q::ModPropertiesComp& cutoff = *Inside(*strip).GetPanel(0);
+    EXPECT_EQ(Inside(cutoff).GetAmountSlider(), nullptr);
+    ASSERT_NE(Inside(cutoff).GetMinSlider(), nullptr);
+    ASSERT_NE(Inside(cutoff).GetMaxSlider(), nullptr);
+    EXPECT_EQ(Inside(cutoff).GetMinSlider()->GetParamIdFromIdx(0), 41021u) << "the selector's first step";
+    EXPECT_EQ(Inside(cutoff).GetMaxSlider()->GetParamIdFromIdx(0), Route(41400, 0, 1));
+    EXPECT_EQ(Inside(cutoff).GetMaxSlider()->GetParamIdFromIdx(1), 41021u);
+    EXPECT_EQ(Inside(cutoff).GetMaxSlider()->GetParamIdFromIdx(2), Route(kAmounts, 0, 1));
     // I = 0.28 w, J = (w - (2 I + 55)) / 4: the lower bound at J, the upper at 2 J + I.
     const float w = 400.0f;
     const float i = 0.28f * w;
     const float j = (w - (2.0f * i + 55.0f)) * 0.25f;
-    EXPECT_EQ(cutoff.GetMinSlider()->getX(), static_cast<int>(std::floor(j)));
-    EXPECT_EQ(cutoff.GetMaxSlider()->getX(), static_cast<int>(std::floor(2.0f * j + i)));
+    EXPECT_EQ(Inside(cutoff).GetMinSlider()->getX(), static_cast<int>(std::floor(j)));
+    EXPECT_EQ(Inside(cutoff).GetMaxSlider()->getX(), static_cast<int>(std::floor(2.0f * j + i)));
     // The selector moves: the panels take the other parameter.
     generator.HostSets(kFirstBypass, 1.0f);
-    EXPECT_EQ(strip->GetPanel(0)->GetMinSlider()->GetParamIdFromIdx(0), 41022u);
+    EXPECT_EQ(Inside(*Inside(*strip).GetPanel(0)).GetMinSlider()->GetParamIdFromIdx(0), 41022u);
     root.ClearSmartChildren();
 }
 
@@ -769,18 +770,18 @@ TEST(GalleryModstripView, SlotsShowTheRoutesAndMoveUpWhenOneGoes)
     view->Refresh();
     const auto shown = [&] {
         std::vector<int> rows;
-        for (const auto& slot : view->GetSlots())
+        for (const auto& slot : Inside(*view).GetSlots())
             rows.push_back(slot.mDestination.value_or(-1));
         return rows;
     };
     EXPECT_EQ(shown(), (std::vector<int>{0, 1, 2}));
-    const auto& slots = view->GetSlots();
+    const auto& slots = Inside(*view).GetSlots();
     EXPECT_EQ(slots[0].mTitle->GetText(), "Pitch");
     EXPECT_EQ(slots[1].mAmount->GetParamIdFromIdx(0), Route(kAmounts, 1, 1));
     EXPECT_EQ(slots[1].mOnOff->GetParamIdFromIdx(0), Route(kActivations, 1, 1));
     EXPECT_FALSE(slots[0].mAmount->isEnabled()) << "the route is off";
     EXPECT_TRUE(slots[0].mOverlay->isVisible());
-    EXPECT_EQ(view->GetHelpLabel()->GetText(), "Routes of LFO 2 (3/3) assigned");
+    EXPECT_EQ(Inside(*view).GetHelpLabel()->GetText(), "Routes of LFO 2 (3/3) assigned");
     EXPECT_EQ(locks.back(), std::make_pair(1, 1));
 
     page.mGenerator.mParams[Route(kAmounts, 1, 0)].mValue = 0.9f;
@@ -790,7 +791,7 @@ TEST(GalleryModstripView, SlotsShowTheRoutesAndMoveUpWhenOneGoes)
     EXPECT_FALSE(slots[2].mComponent->isVisible()) << "empty slots hide";
     EXPECT_EQ(page.mGenerator.mParams[Route(kAmounts, 1, 0)].mValue, 0.5f);
     EXPECT_EQ(page.mGenerator.mParams[Route(kActivations, 1, 0)].mValue, 1.0f);
-    EXPECT_EQ(view->GetHelpLabel()->GetText(), "Routes of LFO 2 (2/3) assigned");
+    EXPECT_EQ(Inside(*view).GetHelpLabel()->GetText(), "Routes of LFO 2 (2/3) assigned");
     EXPECT_EQ(locks.back(), std::make_pair(1, 0));
 
     // A row no slot shows still reports, and touches no parameter.
@@ -808,7 +809,7 @@ TEST(GalleryModstripView, SlotsShowTheRoutesAndMoveUpWhenOneGoes)
     ASSERT_TRUE(page.Show({20, 20, 900, 660}));
     page.Click(*slots[1].mClose, {10, 10});
     EXPECT_EQ(shown(), (std::vector<int>{1, -1, -1}));
-    EXPECT_EQ(view->GetHelpLabel()->GetText(), "Routes of LFO 2 (1/3) assigned");
+    EXPECT_EQ(Inside(*view).GetHelpLabel()->GetText(), "Routes of LFO 2 (1/3) assigned");
     view->SetAmount(2, 0.2f);
 
     // The end of a preset load rebuilds from the cache.
@@ -827,8 +828,8 @@ TEST(GalleryModstripView, TheMorphSourceShowsTheLayerPartVolumesFirst)
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     auto* view = page.Find<Q::ModStripView>("LFO 2 View");
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(view->IsMorph());
-    EXPECT_EQ(view->GetMorphRows(), (std::array<int, 4>{3, 4, 5, 6}));
+    EXPECT_FALSE(Inside(*view).IsMorph());
+    EXPECT_EQ(Inside(*view).GetMorphRows(), (std::array<int, 4>{3, 4, 5, 6}));
     EXPECT_EQ(view->GetDisplayOrder(), (std::vector<int>{3, 4, 5, 6, 0, 1, 2}));
 }
 
@@ -884,22 +885,22 @@ TEST(GalleryModstripView, TheMorphSourceKeepsItsLayerVolumesAndEmptySlotsShowWhe
         });
 
     // The strip: the four layer part volumes first, neither switchable nor removable, then the routes.
-    EXPECT_TRUE(strip->IsMorph());
+    EXPECT_TRUE(Inside(*strip).IsMorph());
     generator.HostSets(kCurrentSrc, ItemValue(4, kSourceNames.size()));
-    ASSERT_EQ(strip->GetPanelCount(), 5);
+    ASSERT_EQ(Inside(*strip).GetPanelCount(), 5);
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_EQ(strip->GetPanel(i)->GetDestIndex(), 3 + i);
-        EXPECT_FALSE(strip->GetPanel(i)->GetActivateButton()->isVisible());
-        EXPECT_FALSE(strip->GetPanel(i)->GetCloseButton()->isVisible());
+        EXPECT_EQ(Inside(*strip).GetPanel(i)->GetDestIndex(), 3 + i);
+        EXPECT_FALSE(Inside(*Inside(*strip).GetPanel(i)).GetActivateButton()->isVisible());
+        EXPECT_FALSE(Inside(*strip).GetPanel(i)->GetCloseButton()->isVisible());
     }
-    EXPECT_EQ(strip->GetPanel(4)->GetDestIndex(), 1);
+    EXPECT_EQ(Inside(*strip).GetPanel(4)->GetDestIndex(), 1);
     EXPECT_EQ(locks.back(), std::make_pair(3, 1)) << "full at one slot plus the four volumes";
 
     // The view: the volumes even at 0.5, with no on/off button; the empty slots say so.
     view->SetAmount(1, 0.8f);
     view->Refresh();
-    const auto& slots = view->GetSlots();
+    const auto& slots = Inside(*view).GetSlots();
     for (std::size_t k = 0; k < 4; ++k)
     {
         EXPECT_EQ(slots[k].mDestination, static_cast<int>(3 + k));
@@ -912,11 +913,11 @@ TEST(GalleryModstripView, TheMorphSourceKeepsItsLayerVolumesAndEmptySlotsShowWhe
     EXPECT_EQ(slots[5].mTitle->GetText(), "Empty");
     EXPECT_FALSE(slots[5].mOnOff->isEnabled());
     EXPECT_TRUE(slots[5].mOverlay->isVisible());
-    EXPECT_EQ(view->GetHelpLabel()->GetText(),
+    EXPECT_EQ(Inside(*view).GetHelpLabel()->GetText(),
               "Drag knob contours to create or edit a modulation routing (5/6) assigned");
     view->SetAmount(0, 0.7f);
     view->Refresh();
-    EXPECT_EQ(view->GetHelpLabel()->GetText(), "") << "every slot in use and no last help";
+    EXPECT_EQ(Inside(*view).GetHelpLabel()->GetText(), "") << "every slot in use and no last help";
     root.ClearSmartChildren();
 }
 
@@ -1039,11 +1040,11 @@ TEST(GalleryModstripTest, Picture)
     auto* strip = page.Find<Q::ModulationStrip>("LFO 1 Strip");
     ASSERT_NE(strip, nullptr);
     page.mBuilder.SetResolution("50%");
-    ComponentsTest::Pump(2000, [&] { return strip->GetScale() == 0.5f; });
-    EXPECT_EQ(strip->GetScale(), 0.5f);
-    ASSERT_EQ(strip->GetPanelCount(), 2);
-    EXPECT_EQ(strip->GetPanel(0)->getX(), 4);
-    EXPECT_EQ(strip->GetPanel(1)->getX(), 4 + 130 + 4);
+    ComponentsTest::Pump(2000, [&] { return Inside(*strip).GetScale() == 0.5f; });
+    EXPECT_EQ(Inside(*strip).GetScale(), 0.5f);
+    ASSERT_EQ(Inside(*strip).GetPanelCount(), 2);
+    EXPECT_EQ(Inside(*strip).GetPanel(0)->getX(), 4);
+    EXPECT_EQ(Inside(*strip).GetPanel(1)->getX(), 4 + 130 + 4);
     EXPECT_EQ(GraphicsTest::Snapshot(page.mRoot).getWidth(), 450);
 }
 } // namespace

@@ -3,6 +3,7 @@
 // the demo's breath samples, built as the editor builds it, and its picture.
 
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/widgets/samples/LumoraSampleView.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SampleMiniView.h"
@@ -62,7 +63,8 @@ TEST(GallerySampleSlots, Picture)
     page.SetPath(kSlots, kBreath + "Breath Noise.wav");
     page.SetPath(kSlots + 2, kBreath + "Soft Air.wav");
     page.SetPath(kSlots + 5, kBreath + "Breath Noise.wav");
-    auto* memory = dynamic_cast<JVL::MultiSampleMemory*>(page.mBuilder.GetMultiSampleMemories().at(0).get());
+    auto* memory = dynamic_cast<JVL::MultiSampleMemory*>(
+        Inside<UI::UIBuilder>(page.mBuilder).GetMultiSampleMemories().at(0).get());
     ASSERT_NE(memory, nullptr);
     const auto loaded = [&] {
         if (Inside(*memory).IsLoading())

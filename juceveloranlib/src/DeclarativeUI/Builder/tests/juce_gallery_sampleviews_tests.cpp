@@ -4,6 +4,7 @@
 // and its picture.
 
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SampleMarker.h"
@@ -63,7 +64,8 @@ TEST(GallerySampleViews, Picture)
     page.SetPath(kSlots + 1, SamplesTest::WriteSine(folder + "two.wav", 30000, 1, 44100, 9.0, true));
     auto* viewer = dynamic_cast<JVL::SampleWaveformViewer*>(page.mBuilder.FindComponent("Sample file waveform"));
     ASSERT_NE(viewer, nullptr);
-    auto* memory = dynamic_cast<JVL::MultiSampleMemory*>(page.mBuilder.GetMultiSampleMemories().at(0).get());
+    auto* memory = dynamic_cast<JVL::MultiSampleMemory*>(
+        Inside<UI::UIBuilder>(page.mBuilder).GetMultiSampleMemories().at(0).get());
     ASSERT_NE(memory, nullptr);
     const auto loaded = [&] {
         return Inside(*viewer).HasSamples() && Inside(*viewer).GetAnimationFactor() == 1.0f &&

@@ -5,6 +5,7 @@
 
 #include "GalleryTestSupport.h"
 #include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/Preset/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
@@ -27,6 +28,7 @@ using namespace GalleryTest;
 namespace
 {
 namespace fs = std::filesystem;
+using Veloran::Inside;
 
 constexpr std::uint32_t kCutoff = 42000;
 constexpr std::uint32_t kLevel = 42001;
@@ -168,15 +170,15 @@ TEST(GalleryTutorials, TheDemoTourPlaysThroughFromTheList)
     ASSERT_NE(page.mAction, nullptr);
     ASSERT_TRUE(page.Show());
     ASSERT_EQ(page.mAction->GetTutoNames(), std::vector<std::string>{"01_Tour"});
-    const std::vector<JVL::Button*> buttons = page.mList->GetButtons("Getting Started");
+    const std::vector<JVL::Button*> buttons = Inside(*page.mList).GetButtons("Getting Started");
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0]->GetText(), "Tour");
     // The product is an instrument in the instruments table.
-    ASSERT_NE(page.mList->GetMainTitle(), nullptr);
-    EXPECT_EQ(page.mList->GetMainTitle()->GetText(), "Explore The Instrument");
+    ASSERT_NE(Inside(*page.mList).GetMainTitle(), nullptr);
+    EXPECT_EQ(Inside(*page.mList).GetMainTitle()->GetText(), "Explore The Instrument");
 
     page.Click(*buttons[0]);
-    EXPECT_EQ(page.mAction->GetCurrentTutoId(), 0);
+    EXPECT_EQ(Inside(*page.mAction).GetCurrentTutoId(), 0);
     EXPECT_TRUE(page.mFocus->isVisible());
     EXPECT_TRUE(page.Named("Tutorial_Main").isVisible());
     EXPECT_EQ(page.Named("Tutorial_Title").GetText(), "Tour");
@@ -186,7 +188,7 @@ TEST(GalleryTutorials, TheDemoTourPlaysThroughFromTheList)
     EXPECT_FALSE(page.mPresets.mLoader.mAsync);
     EXPECT_EQ(page.mPresets.mLoader.mFlags, 3);
     auto& display = dynamic_cast<JVL::TutoTextDisplay&>(page.Named("Tutorial_TextDisplay"));
-    ASSERT_EQ(display.GetTexts().size(), 3u);
+    ASSERT_EQ(Inside(display).GetTexts().size(), 3u);
     EXPECT_EQ(display.GetSmartChildCount(), 3u);
     EXPECT_NE(display.FindChild("TutoTextDisplay_tips_2", false), nullptr);
 
@@ -194,7 +196,7 @@ TEST(GalleryTutorials, TheDemoTourPlaysThroughFromTheList)
     EXPECT_EQ(page.Named("tuto_TextBox_Steps").GetText(), "2/3");
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kCutoff].mValue, 0.25f);
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kLevel].mValue, 0.8f);
-    EXPECT_EQ(page.mFocus->GetFocusedComponents().size(), 2u);
+    EXPECT_EQ(Inside(*page.mFocus).GetFocusedComponents().size(), 2u);
     EXPECT_TRUE(page.mList->GetPreviousButton()->isVisible());
     // The focused knob takes clicks through the overlay; the page outside does not.
     const juce::Point<int> knob = page.mFocus->getLocalPoint(&page.Named("Cutoff Knob"), juce::Point<int>(32, 32));
@@ -212,7 +214,7 @@ TEST(GalleryTutorials, TheDemoTourPlaysThroughFromTheList)
     EXPECT_EQ(page.mList->GetNextButton()->GetText(), "Next");
     page.Click(*page.mList->GetNextButton());
     page.Click(*page.mList->GetNextButton());
-    EXPECT_EQ(page.mAction->GetCurrentTutoId(), -1);
+    EXPECT_EQ(Inside(*page.mAction).GetCurrentTutoId(), -1);
     EXPECT_FALSE(page.mFocus->isVisible());
     EXPECT_FALSE(page.Named("Tutorial_Main").isVisible());
 }
@@ -222,7 +224,7 @@ TEST(GalleryTutorials, Picture)
     TutorialsPage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     ASSERT_TRUE(page.Show());
-    page.Click(*page.mList->GetButtons("Getting Started").at(0));
+    page.Click(*Inside(*page.mList).GetButtons("Getting Started").at(0));
     page.Click(*page.mList->GetNextButton());
     // The tooltip of zone 1 shows while the mouse is over the zone.
     ComponentsTest::SendMouse(page.mRoot, *page.mFocus, {40, 90}, juce::ModifierKeys());
@@ -346,14 +348,14 @@ TEST(GalleryTutorialSteps, APresetThatDoesNotLoadStopsTheStep)
     ASSERT_TRUE(page.Show());
     page.mPresets.mLoader.mResult = false;
     EXPECT_FALSE(page.mAction->LoadTuto(0));
-    EXPECT_EQ(page.mAction->GetCurrentTutoId(), 0) << "the tutorial stays running";
+    EXPECT_EQ(Inside(*page.mAction).GetCurrentTutoId(), 0) << "the tutorial stays running";
     EXPECT_EQ(page.Named("tuto_TextBox_Steps").GetText(), "") << "the step is not shown";
     EXPECT_FLOAT_EQ(page.mGenerator.mParams[kCutoff].mValue, 0.7f);
     // Without a preset browser the click reports the failure instead of leaving the handler.
     page.mAction->CloseTuto();
     page.mPresets.mWithLoader = false;
-    page.Click(*page.mList->GetButtons("Getting Started").at(0));
-    EXPECT_EQ(page.mAction->GetCurrentTutoId(), 0);
+    page.Click(*Inside(*page.mList).GetButtons("Getting Started").at(0));
+    EXPECT_EQ(Inside(*page.mAction).GetCurrentTutoId(), 0);
 }
 
 TEST(GalleryTutorialSteps, UnsavedChangesAskFirstAndUnknownNamesShowAnError)
@@ -363,16 +365,16 @@ TEST(GalleryTutorialSteps, UnsavedChangesAskFirstAndUnknownNamesShowAnError)
     ASSERT_TRUE(page.Show());
     auto& popup = dynamic_cast<JVL::MessagePopup&>(page.Named("MessagePopup"));
     page.mPresets.SetModified(true);
-    page.Click(*page.mList->GetButtons("Getting Started").at(0));
+    page.Click(*Inside(*page.mList).GetButtons("Getting Started").at(0));
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Warning");
-    EXPECT_EQ(page.mAction->GetCurrentTutoId(), -1);
+    EXPECT_EQ(Inside(*page.mAction).GetCurrentTutoId(), -1);
     page.Click(*popup.GetButton(1));
     EXPECT_FALSE(popup.isVisible());
-    EXPECT_EQ(page.mAction->GetCurrentTutoId(), -1) << "Cancel leaves everything as it was";
-    page.Click(*page.mList->GetButtons("Getting Started").at(0));
+    EXPECT_EQ(Inside(*page.mAction).GetCurrentTutoId(), -1) << "Cancel leaves everything as it was";
+    page.Click(*Inside(*page.mList).GetButtons("Getting Started").at(0));
     page.Click(*popup.GetButton(0));
-    EXPECT_EQ(page.mAction->GetCurrentTutoId(), 0) << "Ok launches";
+    EXPECT_EQ(Inside(*page.mAction).GetCurrentTutoId(), 0) << "Ok launches";
 
     page.mAction->RequestTutoByName("No Such Tour");
     EXPECT_TRUE(popup.isVisible());
@@ -388,7 +390,7 @@ TEST(GalleryTutorialSteps, AFailingLaunchFromThePopupIsReportedNotThrown)
     ASSERT_TRUE(page.Show());
     page.mPresets.mWithLoader = false;
     page.mPresets.SetModified(true);
-    page.Click(*page.mList->GetButtons("Getting Started").at(0));
+    page.Click(*Inside(*page.mList).GetButtons("Getting Started").at(0));
     auto& popup = dynamic_cast<JVL::MessagePopup&>(page.Named("MessagePopup"));
     ASSERT_TRUE(popup.isVisible());
     page.Click(*popup.GetButton(0));
@@ -502,19 +504,19 @@ TEST(GalleryTutorialViews, RoutingHelpShowsTheHostsTutorialOnly)
     page.mGenerator.HostSets(kHost, 0.5f);
     ASSERT_EQ(page.mAction->GetHelpTutoName(), "Ableton Live");
     page.mList->SetCategory("Routing Help", {"Ableton Live", "Unknown Host"});
-    ASSERT_EQ(page.mList->GetButtons("Routing Help").size(), 1u);
-    EXPECT_EQ(page.mList->GetButtons("Routing Help")[0]->GetName(), "Ableton Live");
+    ASSERT_EQ(Inside(*page.mList).GetButtons("Routing Help").size(), 1u);
+    EXPECT_EQ(Inside(*page.mList).GetButtons("Routing Help")[0]->GetName(), "Ableton Live");
     page.mList->SetCategory("Routing Help", {"Cakewalk", "Unknown Host"});
-    ASSERT_EQ(page.mList->GetButtons("Routing Help").size(), 1u);
-    EXPECT_EQ(page.mList->GetButtons("Routing Help")[0]->GetName(), "Unknown Host");
+    ASSERT_EQ(Inside(*page.mList).GetButtons("Routing Help").size(), 1u);
+    EXPECT_EQ(Inside(*page.mList).GetButtons("Routing Help")[0]->GetName(), "Unknown Host");
     page.mList->SetCategory("Routing Help", {"Cakewalk"});
-    EXPECT_EQ(page.mList->GetHeading("Routing Help"), nullptr) << "the entry goes with its heading";
+    EXPECT_EQ(Inside(*page.mList).GetHeading("Routing Help"), nullptr) << "the entry goes with its heading";
     // Filling a category again replaces its buttons.
     page.mList->SetCategory("Getting Started", {"01_Tour", "02_More"});
-    UI::SmartComponent* heading = page.mList->GetHeading("Getting Started");
+    UI::SmartComponent* heading = Inside(*page.mList).GetHeading("Getting Started");
     page.mList->SetCategory("Getting Started", {"02_More"});
-    EXPECT_EQ(page.mList->GetHeading("Getting Started"), heading);
-    EXPECT_EQ(page.mList->GetButtons("Getting Started").size(), 1u);
+    EXPECT_EQ(Inside(*page.mList).GetHeading("Getting Started"), heading);
+    EXPECT_EQ(Inside(*page.mList).GetButtons("Getting Started").size(), 1u);
 }
 
 TEST(GalleryTutorialViews, TextBlocksStackWithoutGapsAndGrowWithTheScale)
@@ -552,8 +554,8 @@ TEST(GalleryTutorialViews, OverlayDimsAllButTheSidePanelWhenAStepFocusesNothing)
     focus.UpdateFocusZones();
     EXPECT_TRUE(focus.hitTest(100, 100)) << "clicks on the dimmed page stop at the overlay";
     EXPECT_FALSE(focus.hitTest(500, 100)) << "the side panel takes them";
-    EXPECT_TRUE(focus.GetDimArea().containsPoint(juce::Point<int>(100, 100)));
-    EXPECT_FALSE(focus.GetDimArea().containsPoint(juce::Point<int>(500, 100)));
+    EXPECT_TRUE(Inside(focus).GetDimArea().containsPoint(juce::Point<int>(100, 100)));
+    EXPECT_FALSE(Inside(focus).GetDimArea().containsPoint(juce::Point<int>(500, 100)));
 
     // A zone at x = 2 starts its clear area at 4; a tooltip without room above goes below it.
     JVL::TutoZone zone{"7", 2, 10, 100, 30};
@@ -564,10 +566,10 @@ TEST(GalleryTutorialViews, OverlayDimsAllButTheSidePanelWhenAStepFocusesNothing)
     focus.SetZones({zone});
     focus.SetTooltips({{"7", {tip}}});
     focus.UpdateFocusZones();
-    EXPECT_EQ(focus.GetClearArea().getBounds().getX(), 4);
+    EXPECT_EQ(Inside(focus).GetClearArea().getBounds().getX(), 4);
     focus.hitTest(50, 20);
     ASSERT_TRUE(focus.AreTooltipsShown());
-    const JVL::TutorialTooltip& placed = focus.GetTooltips().at("7").front();
+    const JVL::TutorialTooltip& placed = Inside(focus).GetTooltips().at("7").front();
     EXPECT_EQ(placed.mY, 10 + 30 + 20);
     EXPECT_EQ(placed.mX, 2);
     focus.hitTest(300, 300);
@@ -594,13 +596,13 @@ TEST(GalleryTutorialViews, APopupIsClearWhileOpenAndDimmedAgainOnceClosed)
         focus.getLocalArea(&popup, popup.getLocalBounds()).getTopLeft() + juce::Point<int>(10, 10);
     UI::SmartComponent& sidePanel = page.Named("SidePanel Tabs Container");
     ASSERT_FALSE(focus.getLocalArea(&sidePanel, sidePanel.getLocalBounds()).contains(inside));
-    EXPECT_TRUE(focus.GetClearArea().containsPoint(inside)) << "an open popup takes its clicks";
-    EXPECT_FALSE(focus.GetDimArea().containsPoint(inside));
+    EXPECT_TRUE(Inside(focus).GetClearArea().containsPoint(inside)) << "an open popup takes its clicks";
+    EXPECT_FALSE(Inside(focus).GetDimArea().containsPoint(inside));
 
     popup.Hide();
     ASSERT_FALSE(popup.isVisible());
-    EXPECT_FALSE(focus.GetClearArea().containsPoint(inside)) << "a closed popup leaves no hole behind";
-    EXPECT_TRUE(focus.GetDimArea().containsPoint(inside));
+    EXPECT_FALSE(Inside(focus).GetClearArea().containsPoint(inside)) << "a closed popup leaves no hole behind";
+    EXPECT_TRUE(Inside(focus).GetDimArea().containsPoint(inside));
     EXPECT_TRUE(focus.hitTest(inside.x, inside.y)) << "clicks where it was stop at the overlay again";
 }
 } // namespace
@@ -630,7 +632,7 @@ TEST(GalleryTutorialViews, ZonesAreDrawnOutMovedAndRenamedWithTheMouse)
     ComponentsTest::SendMouse(page.mRoot, zones, {80, 250}, juce::ModifierKeys());
     EXPECT_EQ(zones.mZones[0].mX, 40);
     EXPECT_EQ(zones.mZones[0].mY, 220);
-    EXPECT_EQ(zones.GetDragMode(), JVL::ZoneDragMode::kNone);
+    EXPECT_EQ(Inside(zones).GetDragMode(), JVL::ZoneDragMode::kNone);
     // The right button offers the zone's menu; it is asynchronous and dismissed here.
     ComponentsTest::SendMouse(page.mRoot, zones, {60, 240},
                               juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));

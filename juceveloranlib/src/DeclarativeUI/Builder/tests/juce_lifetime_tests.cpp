@@ -5,9 +5,11 @@
 #include "BuilderTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/graphics/tests/Inside.h"
 
 using namespace BuilderTest;
 using ComponentsTest::Pump;
+using Veloran::Inside;
 
 namespace
 {
@@ -118,12 +120,12 @@ TEST(EditorLifetime, OpenedAndClosedAHundredTimes)
         EXPECT_EQ(gAliveComponents, 0) << i;
         EXPECT_EQ(gAliveActions, 0) << i;
         if (i == 0)
-            cachedAfterFirst = images->GetCachedImageCount();
+            cachedAfterFirst = Inside(*images).GetCachedImageCount();
     }
     Pump(UI::BaseView::kRebuildDelayMs + 200);
     EXPECT_EQ(gRebuilds, 0);
     EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), desktopBefore);
-    EXPECT_EQ(images->GetCachedImageCount(), cachedAfterFirst);
+    EXPECT_EQ(Inside(*images).GetCachedImageCount(), cachedAfterFirst);
 }
 
 TEST(EditorLifetime, TheRootMayGoBeforeTheBuilder)

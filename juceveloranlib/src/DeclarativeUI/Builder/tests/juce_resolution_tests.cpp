@@ -4,8 +4,10 @@
 #include "BuilderTestSupport.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+#include "juceveloranlib/src/graphics/tests/Inside.h"
 
 using namespace BuilderTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -243,7 +245,7 @@ TEST(Resolutions, ImagesComeFromTheResolutionsFolder)
                           Case{"100%", "100%", juce::Colours::blue}, Case{"50%", "50%", juce::Colours::red}})
     {
         builder.SetResolution(c.resolution);
-        EXPECT_EQ(images->GetSizeName(), c.folder) << c.resolution;
+        EXPECT_EQ(Inside(*images).GetSizeName(), c.folder) << c.resolution;
         const juce::Image picture = GraphicsTest::Snapshot(*pad);
         EXPECT_EQ(picture.getPixelAt(picture.getWidth() / 2, picture.getHeight() / 2).toDisplayString(true),
                   c.colour.toDisplayString(true))
@@ -251,6 +253,6 @@ TEST(Resolutions, ImagesComeFromTheResolutionsFolder)
     }
     builder.SetImageSwitchingEnabled(false);
     builder.SetResolution("100%");
-    EXPECT_EQ(images->GetSizeName(), "50%") << "switching off keeps the folder";
+    EXPECT_EQ(Inside(*images).GetSizeName(), "50%") << "switching off keeps the folder";
     root.ClearSmartChildren();
 }

@@ -4,10 +4,12 @@
 // window.
 
 #include "BuilderTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 
 using namespace BuilderTest;
 using ComponentsTest::Pump;
+using Veloran::Inside;
 
 namespace
 {
@@ -125,7 +127,7 @@ TEST(RootView, LoadingErrorGoesToTheGuisMessagePopup)
     EXPECT_EQ(popup->mTitle, "Error on GUI loading");
     EXPECT_EQ(popup->mMessage, editor.mBuilder.GetLastError());
     EXPECT_NE(popup->mMessage.find("Component A already found."), std::string::npos);
-    EXPECT_TRUE(view.IsLoaded()) << "the pop-up shows the error, not the panel";
+    EXPECT_TRUE(Inside<UI::BaseView>(view).IsLoaded()) << "the pop-up shows the error, not the panel";
     EXPECT_EQ(editor.mRoot.GetErrorPopup(), popup);
     EXPECT_EQ(editor.mRoot.getParentComponent(), &view);
     EXPECT_EQ(editor.mRoot.GetHostView(), &view);
@@ -143,7 +145,7 @@ void ExpectThePanelToShowTheError(const std::string& components, const std::stri
     ASSERT_FALSE(editor.mResult);
     HostView view(&editor.mRoot, &editor.mBuilder, true);
     view.SetHostView();
-    EXPECT_FALSE(view.IsLoaded());
+    EXPECT_FALSE(Inside<UI::BaseView>(view).IsLoaded());
     EXPECT_EQ(editor.mRoot.GetErrorPopup(), nullptr);
 }
 } // namespace
@@ -159,7 +161,7 @@ TEST(RootView, WithoutAPopupTheHostPaintsThePanel)
     ASSERT_TRUE(good.mResult) << good.mBuilder.GetLastError();
     HostView goodView(&good.mRoot, &good.mBuilder, false);
     goodView.SetHostView();
-    EXPECT_TRUE(goodView.IsLoaded());
+    EXPECT_TRUE(Inside<UI::BaseView>(goodView).IsLoaded());
     EXPECT_EQ(dynamic_cast<FakePopup*>(good.mBuilder.FindComponent("MessagePopup"))->mShown, 0);
 }
 
@@ -201,7 +203,7 @@ TEST(RootView, WithoutAHostNothingIsAttachedOrResized)
 {
     UI::ViewComp root;
     root.AttachOpenGL();
-    EXPECT_EQ(root.GetOpenGLContextHolder(), nullptr);
+    EXPECT_EQ(Inside<UI::ViewComp>(root).GetOpenGLContextHolder(), nullptr);
     root.ResizeHostView();
     root.SetSize(100, 80);
     EXPECT_EQ(root.getBounds(), juce::Rectangle<int>(0, 0, 100, 80));
@@ -221,7 +223,7 @@ TEST(RootView, SetOpenGLRenderingSlot)
          {std::pair{1, false}, std::pair{0, true}, std::pair{-3, false}, std::pair{0, true}, std::pair{7, false}})
     {
         slot(value);
-        EXPECT_EQ(root.IsRenderingEnabled(), enabled) << value;
+        EXPECT_EQ(Inside<UI::ViewComp>(root).IsRenderingEnabled(), enabled) << value;
     }
 }
 
@@ -239,13 +241,13 @@ TEST(RootView, RebuildsWithin200MsRunOnce)
     view.RequestRebuild();
     Pump(100);
     view.RequestRebuild();
-    EXPECT_TRUE(view.IsRebuildPending());
+    EXPECT_TRUE(Inside<UI::BaseView>(view).IsRebuildPending());
     EXPECT_EQ(announced, 2);
     EXPECT_EQ(view.mRebuilds, 0);
     Pump(2000, [&] { return view.mRebuilds > 0; });
     Pump(300);
     EXPECT_EQ(view.mRebuilds, 1);
-    EXPECT_FALSE(view.IsRebuildPending());
+    EXPECT_FALSE(Inside<UI::BaseView>(view).IsRebuildPending());
 }
 
 TEST(RootView, ARebuildReopensTheDebugWindowWhereItWas)
@@ -286,7 +288,7 @@ TEST(RootView, DisplayScaleReachesTheComponentsThatFollowIt)
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->mScales, std::vector<float>{2.0f}) << name;
     }
-    EXPECT_GE(editor.mRoot.GetViewContext().mDesktopScale, 1.0f);
+    EXPECT_GE(Inside<UI::ViewComp>(editor.mRoot).GetViewContext().mDesktopScale, 1.0f);
 }
 
 // A display-scale change and a change of the GUI's scale reach every registered
@@ -316,7 +318,7 @@ TEST(RootView, ViewUpdatesReachEveryComponentAndRefreshTheRootsSnapshot)
         return counts;
     };
     // As when OpenGL draws the editor.
-    UI::ViewContext& context = editor.mRoot.GetViewContext();
+    UI::ViewContext& context = Inside<UI::ViewComp>(editor.mRoot).GetViewContext();
     context.mUsesOpenGL = true;
     context.mRootComponent = &editor.mRoot;
     const std::vector<int> before = updates();
@@ -350,7 +352,8 @@ TEST(DebugWindow, OpensOnceWatchesEveryComponentAndClosesFromItsButton)
               juce::ComponentPeer::windowHasCloseButton);
     EXPECT_TRUE(window->isOnDesktop());
 
-    auto* controller = dynamic_cast<UI::BasicDebugController*>(editor.mBuilder.GetDebugController());
+    auto* controller =
+        dynamic_cast<UI::BasicDebugController*>(&dynamic_cast<UI::DebugWindow&>(*window).GetController());
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->GetHostView(), &view);
     UI::SmartComponent* info = editor.mBuilder.FindComponent("Info");
@@ -358,11 +361,14 @@ TEST(DebugWindow, OpensOnceWatchesEveryComponentAndClosesFromItsButton)
     EXPECT_EQ(controller->GetComponents().count(&editor.mRoot), 1u);
     EXPECT_NE(info->mDebugFlags & 1, 0);
     info->mouseUp(UI::SmartComponent::MakeSyntheticMouseEvent(info));
-    EXPECT_EQ(controller->GetShownText(), "Clicked: Info 10,20,50,20");
+    // The window shows the controller's text as its content.
+    auto* shown = dynamic_cast<juce::Label*>(window->getContentComponent());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getText().toStdString(), "Clicked: Info 10,20,50,20");
 
     window->closeButtonPressed();
     EXPECT_EQ(editor.mBuilder.GetDebugWindow(), nullptr);
-    EXPECT_EQ(editor.mBuilder.GetDebugController(), nullptr);
+    EXPECT_EQ(Inside<UI::UIBuilder>(editor.mBuilder).GetDebugController(), nullptr);
     EXPECT_EQ(info->mDebugFlags & 1, 0);
     Pump(50);
 }
@@ -428,7 +434,7 @@ TEST(RootView, TheHostMayDestroyItsPartsInAnyOrder)
             EXPECT_EQ(builder->GetHostView(), nullptr);
             EXPECT_EQ(root->GetHostView(), nullptr);
             root->AttachOpenGL();
-            EXPECT_EQ(root->GetOpenGLContextHolder(), nullptr);
+            EXPECT_EQ(Inside<UI::ViewComp>(*root).GetOpenGLContextHolder(), nullptr);
             builder.reset();
             root.reset();
         }

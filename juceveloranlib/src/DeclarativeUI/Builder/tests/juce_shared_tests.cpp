@@ -3,10 +3,12 @@
 // the set-up of tabbed groups and the accessibility layers' calls.
 
 #include "BuilderTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 
 #include <set>
 
 using namespace BuilderTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -110,7 +112,8 @@ TEST(SharedComponents, MessageManagerWithAParentWaitsForTheComponents)
         << shared.mBuilder.GetLastError();
     UI::SmartComponent* manager = shared.mBuilder.GetMessageManager();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(shared.mBuilder.GetMessageManagerParent(), "Footer");
+    ASSERT_NE(manager->getParentComponent(), nullptr);
+    EXPECT_EQ(manager->getParentComponent()->getName(), "Footer");
     EXPECT_EQ(manager->getParentComponent(), shared.mBuilder.FindComponent("Footer"));
     EXPECT_EQ(shared.mBuilder.FindComponent("Footer")->FindChild("Message Manager", false), manager);
 }
@@ -197,20 +200,20 @@ TEST(SharedComponents, MultiSampleMemories)
                                  "<multi_sample_memory title=\"Third\" memory-index=\"1+2\" max-duration=\"120\"/>"),
                              "memories"))
         << shared.mBuilder.GetLastError();
-    ASSERT_EQ(shared.mBuilder.GetMultiSampleMemories().size(), 3u);
+    ASSERT_EQ(Inside<UI::UIBuilder>(shared.mBuilder).GetMultiSampleMemories().size(), 3u);
     XmlTools::Document document;
     std::string text = "<find memory-index=\"2\"/><find memory-index=\"3\"/><find memory-index=\"7\"/>";
     document.parse<0>(text.data());
     const XmlTools::Node* two = document.first_node();
     auto* first = dynamic_cast<UI::MultiSampleMemoryRecord*>(shared.mBuilder.FindMultiSampleMemory(two));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->GetSettings().mTitle, "First") << "the first memory of an index";
-    EXPECT_EQ(first->GetSettings().mMaxDuration, 60000u);
-    EXPECT_EQ(first->GetSettings().mParameters.mId, 4u);
+    EXPECT_EQ(Inside(*first).GetSettings().mTitle, "First") << "the first memory of an index";
+    EXPECT_EQ(Inside(*first).GetSettings().mMaxDuration, 60000u);
+    EXPECT_EQ(Inside(*first).GetSettings().mParameters.mId, 4u);
     auto* third =
         dynamic_cast<UI::MultiSampleMemoryRecord*>(shared.mBuilder.FindMultiSampleMemory(two->next_sibling()));
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->GetSettings().mMaxDuration, 120u);
+    EXPECT_EQ(Inside(*third).GetSettings().mMaxDuration, 120u);
     EXPECT_EQ(shared.mBuilder.FindMultiSampleMemory(two->next_sibling()->next_sibling()), nullptr);
 }
 
@@ -231,7 +234,8 @@ TEST(SharedComponents, AMemoryCreatorReplacesTheRecord)
         });
     ASSERT_TRUE(shared.Build(Gui("<multi_sample_memory title=\"Only\" memory-index=\"5\"/>"), "memory_creator"));
     EXPECT_EQ(titles, std::vector<std::string>{"Only"});
-    EXPECT_NE(dynamic_cast<Memory*>(shared.mBuilder.GetMultiSampleMemories().at(0).get()), nullptr);
+    EXPECT_NE(dynamic_cast<Memory*>(Inside<UI::UIBuilder>(shared.mBuilder).GetMultiSampleMemories().at(0).get()),
+              nullptr);
 }
 
 // ---- Tabbed groups --------------------------------------------------------------------------------
@@ -395,7 +399,8 @@ TEST(AccessibilityLayers, ReadInTheActionsAndMadeOnceEverythingExists)
             << builder.GetLastError();
         EXPECT_EQ(events, (std::vector<std::string>{"read Main 2", "create 1"}));
         EXPECT_EQ(builder.FindAction("Main"), nullptr) << "a layer is no action";
-        EXPECT_EQ(builder.GetActionTimes().count("accessibilitylayer"), 0u) << "layers are not timed";
+        EXPECT_EQ(Inside<UI::UIBuilder>(builder).GetActionTimes().count("accessibilitylayer"), 0u)
+            << "layers are not timed";
     }
     root.ClearSmartChildren();
 }

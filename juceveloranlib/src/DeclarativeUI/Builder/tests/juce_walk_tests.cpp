@@ -4,10 +4,12 @@
 
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/Walk/RecordingBuildWalk.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 
 #include <map>
 
 using namespace BuilderTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -47,8 +49,8 @@ TEST(RecordingWalk, TheGalleryAsTheBuilderBuildsIt)
     EXPECT_EQ(walked, built);
     ASSERT_EQ(walk.GetActions().size(), 1u);
     EXPECT_EQ(walk.GetActions()[0].mTitle, "Pager");
-    EXPECT_EQ(walk.GetConnections().size(), 4u);
-    EXPECT_EQ(walk.GetResolutionCount(), 2u);
+    EXPECT_EQ(Inside(walk).GetConnections().size(), 4u);
+    EXPECT_EQ(Inside(walk).GetResolutionCount(), 2u);
     root.ClearSmartChildren();
 }
 

@@ -1,4 +1,5 @@
 #include "ComponentsTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/graphics/DrawableImage.h"
 #include "juceveloranlib/src/graphics/DrawableLine.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
@@ -10,6 +11,7 @@
 // siblings, centres and images, the checks and the appearance attributes.
 
 using namespace ComponentsTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -299,7 +301,7 @@ TEST_F(ReaderTest, AppearanceAttributes)
     EXPECT_EQ(component->mOpenGLOverlayColour.getARGB(), 0x10000000u);
     EXPECT_EQ(component->mTextDisableColour.getARGB(), 0xFF333333u);
     EXPECT_EQ(component->mUrl, "https://example.org");
-    EXPECT_FLOAT_EQ(component->GetRotation(), 45.0f);
+    EXPECT_FLOAT_EQ(Inside<UI::SmartComponent>(*component).GetRotation(), 45.0f);
     EXPECT_EQ(component->mTooltipText, "Tip");
     EXPECT_EQ(component->mTooltipDelayMs, 350);
     EXPECT_EQ(component->mTooltipOffsetX, 1);
@@ -322,7 +324,7 @@ TEST_F(ReaderTest, AppearanceAttributes)
     SmartComponent::GetSmartComponentAttribute(*again.Root, *component, mContext);
     EXPECT_EQ(component->mTooltipDelayMs, 350);
     EXPECT_EQ(component->mTooltipOffsetXLeft, 1);
-    EXPECT_FLOAT_EQ(component->GetRotation(), 0.0f);
+    EXPECT_FLOAT_EQ(Inside<UI::SmartComponent>(*component).GetRotation(), 0.0f);
     EXPECT_EQ(component->mExcludedRegion, (std::array<float, 4>{0.4f, 0.4f, 0.2f, 0.2f}))
         << "c, c, 20 and 10 on a 100 x 50 component";
 }

@@ -1,10 +1,12 @@
 #include "ComponentsTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/UrlLauncher.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 
 // The component's children and layout, its listeners, visibility, mouse and
 // key handling, rotation, opacity and text fitting.
 
 using namespace ComponentsTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -257,10 +259,10 @@ TEST(SmartComponentListeners, BothSidesForgetEachOther)
         SmartComponent component("button");
         component.AddListener(listener.get());
         component.AddListener(listener.get());
-        EXPECT_EQ(component.GetListenerCount(), 1u);
+        EXPECT_EQ(Inside<UI::SmartComponent>(component).GetListenerCount(), 1u);
         EXPECT_EQ(listener->GetComponents().size(), 1u);
         component.RemoveListener(listener.get());
-        EXPECT_EQ(component.GetListenerCount(), 0u);
+        EXPECT_EQ(Inside<UI::SmartComponent>(component).GetListenerCount(), 0u);
         EXPECT_TRUE(listener->GetComponents().empty());
         component.AddListener(listener.get());
     }
@@ -271,7 +273,7 @@ TEST(SmartComponentListeners, BothSidesForgetEachOther)
     SmartComponent component("button");
     component.AddListener(listener.get());
     listener.reset();
-    EXPECT_EQ(component.GetListenerCount(), 0u) << "the listener went first";
+    EXPECT_EQ(Inside<UI::SmartComponent>(component).GetListenerCount(), 0u) << "the listener went first";
     component.mouseEnter(SmartComponent::MakeSyntheticMouseEvent(&component));
 
     // A listener whose answer to the deletion destroys the other ones: they

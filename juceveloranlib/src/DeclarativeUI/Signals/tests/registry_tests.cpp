@@ -1,3 +1,4 @@
+#include "juceveloranlib/src/DeclarativeUI/Signals/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/tests/SignalTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 using namespace SignalTest;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using Veloran::Inside;
 
 namespace
 {
@@ -92,7 +94,7 @@ TEST(NameKeyTest, StoredKeysOwnTheirTextAcrossCopiesAndMoves)
         for (const UI::NameKey* key : {&moved, &assigned, &moveAssigned})
         {
             EXPECT_EQ(key->Text(), text);
-            EXPECT_TRUE(key->IsStored());
+            EXPECT_TRUE(Inside(*key).IsStored());
         }
         EXPECT_NE(moved.Text().data(), assigned.Text().data());
     }
@@ -103,7 +105,7 @@ TEST(NameKeyTest, LookupKeysViewTheCallersTextAndCompareBytes)
     const std::string name = "MouseDown";
     const UI::NameKey view(name);
     EXPECT_EQ(view.Text().data(), name.data());
-    EXPECT_FALSE(view.IsStored());
+    EXPECT_FALSE(Inside(view).IsStored());
     EXPECT_EQ(view, UI::NameKey::Stored("MouseDown"));
     EXPECT_FALSE(view == UI::NameKey(std::string_view("mousedown")));
     EXPECT_FALSE(view == UI::NameKey(std::string_view("MouseDown\0", 10)));

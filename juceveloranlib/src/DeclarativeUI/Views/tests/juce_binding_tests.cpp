@@ -4,8 +4,10 @@
 
 #include "ViewsTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/tests/Inside.h"
 
 using namespace ViewsTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -48,7 +50,7 @@ TEST_P(BindingTable, EntriesNotifiedAndControllers)
     RecordingView view(&generator, c.ids);
     EXPECT_EQ(view.GetParamCount(), c.entries);
     EXPECT_EQ(Notified(view), c.notified);
-    EXPECT_EQ(view.HasController(), c.hasController);
+    EXPECT_EQ(Inside<UI::IViewControlled>(view).HasController(), c.hasController);
     for (std::size_t i = 0; i < c.ids.size(); ++i)
     {
         EXPECT_EQ(view.GetParamIdFromIdx(static_cast<std::int32_t>(i)), c.ids[i]);

@@ -4,6 +4,7 @@
 // menu, deletion by key, the cell editors moving an assignment, hiding, and
 // the errors of the elements.
 
+#include "juceveloranlib/src/DeclarativeUI/Views/tests/Inside.h"
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
 #include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
 #include "juceveloranlib/src/Midi/Views/tests/Inside.h"
@@ -325,7 +326,7 @@ TEST_F(MidiListFixture, TheListIsBoundToTheAssignmentChangedParameter)
     ASSERT_TRUE(Build()) << builder->GetLastError();
     ASSERT_EQ(list->GetParamCount(), 1u);
     EXPECT_EQ(list->GetParamIdFromIdx(0), kAssignmentChangedParam);
-    EXPECT_TRUE(list->HasController());
+    EXPECT_TRUE(Inside<UI::IViewControlled>(*list).HasController());
     const UI::ControlledParam& bound = *list->GetParams()[0];
     ASSERT_NE(bound.mController, nullptr);
     EXPECT_EQ(bound.mController->mMidiAssignable, &bound.mMidiAssignable);

@@ -5,6 +5,7 @@
 // text scrolling, a list of 100,000 rows asked only for the rows it shows,
 // and one picture of the family.
 
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
@@ -20,6 +21,7 @@ using namespace FamilyTest;
 using namespace ResultListTest;
 using GraphicsTest::MatchesGolden;
 using GraphicsTest::Snapshot;
+using Veloran::Inside;
 
 namespace
 {
@@ -245,7 +247,7 @@ TEST_F(ResultListFixture, TheHeaderBindsItsColumnControlsByName)
     EXPECT_EQ(columns[2].mSortButton, built->Find("Head Sort Button 3"));
     EXPECT_EQ(columns[1].mSelectionButton, built->Find("Head Sel Button 2"));
     EXPECT_EQ(columns[2].mHeaderComponent, built->Find("Head Header Component 3"));
-    EXPECT_EQ(sort0->GetListenerCount(), 0u);
+    EXPECT_EQ(Inside<const UI::SmartComponent>(*sort0).GetListenerCount(), 0u);
     // Column 0 is selected: its arrow in the header's text colour, the others grey.
     EXPECT_EQ(header->GetSelectedColumn(), 0);
     EXPECT_EQ(columns[0].mSortButton->mStateTextColours[0].getARGB(), 0xFFFFFFFFu);

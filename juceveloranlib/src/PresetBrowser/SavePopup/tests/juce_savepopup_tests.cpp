@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 using namespace SavePopupTest;
 using JVL::PresetSavePopup;
@@ -249,7 +250,7 @@ TEST_F(SavePopup, AFileThatNoListedPresetMatchesIsNeverOverwritten)
 TEST_F(SavePopup, CancelAndEscapeCloseItAndTellTheListenerAndAClickBesideItDoesNot)
 {
     PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
-    mScreen.Click(popup.GetTransparentPanel(), {5, 5});
+    mScreen.Click(Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(popup).GetTransparentPanel(), {5, 5});
     EXPECT_TRUE(popup.IsOpen());
     EXPECT_EQ(mListener.mClosed, 0);
     const auto reopen = [&] {

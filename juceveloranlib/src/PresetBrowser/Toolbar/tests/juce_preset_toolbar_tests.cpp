@@ -1397,7 +1397,9 @@ TEST_F(ManagedToolbar, TheTutorialEditorOpensOnceBesideTheEditorAndGoesWithItsCl
     EXPECT_EQ(window->getName(), "Tutorial Editor");
     EXPECT_TRUE(window->isVisible());
     // The GUI declares no tutorial runtime: the editor has no tutorials to offer.
-    EXPECT_FALSE(window->GetContent().GetRuntime().IsPresent());
+    auto* content = dynamic_cast<Veloran::JuceVeloranLib::TutoEditor::ContentWindow*>(window->getContentComponent());
+    ASSERT_NE(content, nullptr);
+    EXPECT_FALSE(content->GetRuntime().IsPresent());
     Toolbar().OpenTutorialEditorWindow();
     EXPECT_EQ(Veloran::Inside(Toolbar()).GetTutorialEditorWindow(), window) << "opened once";
     window->closeButtonPressed();

@@ -3,6 +3,7 @@
 // free end, and the picture of hanging cables.
 
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/CableManager/Cable.h"
 #include "juceveloranlib/src/widgets/CableManager/tests/Inside.h"
@@ -158,7 +159,7 @@ TEST(CableRope, TheComponentFollowsTheRopeTenPixelsOutside)
     board.addAndMakeVisible(cable.GetComponent());
     cable.RedrawIfMoved();
     EXPECT_EQ(cable.GetComponent().getBounds(), juce::Rectangle<int>(10, 20, 120, 61));
-    const juce::Rectangle<int> area = cable.GetComponent().GetLastRepaintArea();
+    const juce::Rectangle<int> area = Inside(cable.GetComponent()).GetLastRepaintArea();
     EXPECT_FALSE(area.isEmpty());
     // The new segments, 9 pixels around, relative to the component.
     EXPECT_TRUE(area.contains(juce::Rectangle<int>(1, 1, 118, 59)));

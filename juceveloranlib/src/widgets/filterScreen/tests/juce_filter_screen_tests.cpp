@@ -6,8 +6,10 @@
 #include "basictools/Resources.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/filterScreen/CombFilterScreen.h"
@@ -104,10 +106,11 @@ struct Window
 // The root in a window, rendered by an OpenGL context where one can be made.
 struct ShownWithOpenGL
 {
-    explicit ShownWithOpenGL(UI::ViewComp& root) : mWindow(root), mHolder(root.GetViewContext(), root), mView(root)
+    explicit ShownWithOpenGL(UI::ViewComp& root)
+        : mWindow(root), mHolder(Inside<UI::ViewComp>(root).GetViewContext(), root), mView(root)
     {
         mHolder.Attach(root);
-        Pump(20000, [&] { return mHolder.IsRendering() || !mHolder.HasContext(); });
+        Pump(20000, [&] { return mHolder.IsRendering() || !Inside(mHolder).HasContext(); });
     }
     bool Rendering() const { return mHolder.IsRendering(); }
     // True once one more frame was rendered after a repaint.
@@ -122,10 +125,10 @@ struct ShownWithOpenGL
     std::vector<std::string> HeldPrograms(const std::vector<std::string>& names)
     {
         std::vector<std::string> held;
-        mHolder.GetContext()->executeOnGLThread(
+        Inside(mHolder).GetContext()->executeOnGLThread(
             [&](juce::OpenGLContext&) {
                 for (const std::string& name : names)
-                    if (mView.GetViewContext().mShaderCache.GetProgram(name) != nullptr)
+                    if (Inside<UI::ViewComp>(mView).GetViewContext().mShaderCache.GetProgram(name) != nullptr)
                         held.push_back(name);
             },
             true);
@@ -749,21 +752,24 @@ TEST_F(Screens, TheGlowPassesGetTheSizeAndDeviationOfTheirBlur)
     {
         float value = -1.0f;
         GLint sampler = -1;
-        gl.mHolder.GetContext()->executeOnGLThread(
-            [&](juce::OpenGLContext&) {
-                using namespace juce::gl;
-                juce::OpenGLShaderProgram* program = gl.mView.GetViewContext().mShaderCache.GetProgram(c.mProgram);
-                if (program == nullptr)
-                    return;
-                const GLuint id = program->getProgramID();
-                const GLint location = glGetUniformLocation(id, c.mUniform.c_str());
-                if (location >= 0)
-                    glGetUniformfv(id, location, &value);
-                const GLint texture = glGetUniformLocation(id, "sourceTexture");
-                if (texture >= 0)
-                    glGetUniformiv(id, texture, &sampler);
-            },
-            true);
+        Inside(gl.mHolder)
+            .GetContext()
+            ->executeOnGLThread(
+                [&](juce::OpenGLContext&) {
+                    using namespace juce::gl;
+                    juce::OpenGLShaderProgram* program =
+                        Inside<UI::ViewComp>(gl.mView).GetViewContext().mShaderCache.GetProgram(c.mProgram);
+                    if (program == nullptr)
+                        return;
+                    const GLuint id = program->getProgramID();
+                    const GLint location = glGetUniformLocation(id, c.mUniform.c_str());
+                    if (location >= 0)
+                        glGetUniformfv(id, location, &value);
+                    const GLint texture = glGetUniformLocation(id, "sourceTexture");
+                    if (texture >= 0)
+                        glGetUniformiv(id, texture, &sampler);
+                },
+                true);
         EXPECT_FLOAT_EQ(value, c.mValue) << c.mProgram << " " << c.mUniform;
         EXPECT_EQ(sampler, 0) << c.mProgram;
     }

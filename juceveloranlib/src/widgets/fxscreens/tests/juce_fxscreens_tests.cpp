@@ -5,8 +5,10 @@
 
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/fxscreens/BitCrusherScreen.h"
 #include "juceveloranlib/src/widgets/fxscreens/CompressorScreen.h"
@@ -35,6 +37,7 @@ using namespace ViewsTest;
 using Veloran::Inside;
 namespace Kr = JVL::KrCommon;
 namespace Curves = JVL::KrCommon::FXCurves;
+using Veloran::Inside;
 
 namespace
 {
@@ -909,9 +912,9 @@ TEST_F(FXScreens, OneOpenGLFrameDrawsEveryScreen)
     mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
     mRoot.ResizeDrawables();
     Show();
-    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
+    UI::OpenGLContextHolder holder(Inside<UI::ViewComp>(mRoot).GetViewContext(), mRoot);
     holder.Attach(mRoot);
-    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    Pump(20000, [&] { return holder.IsRendering() || !Inside(holder).HasContext(); });
     if (!holder.IsRendering())
         GTEST_SKIP() << "no OpenGL context on this display";
     for (int pass = 0; pass < 2; ++pass)

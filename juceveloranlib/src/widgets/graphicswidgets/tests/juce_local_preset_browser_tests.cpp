@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
+#include "juceveloranlib/src/buttons/tests/Inside.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetComboboxBrowser.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
@@ -28,6 +29,7 @@ using JVL::LocalPresetManager;
 using JVL::LocalPresetPopupItem;
 using Veloran::Inside;
 namespace fs = std::filesystem;
+using Veloran::Inside;
 
 namespace
 {
@@ -257,7 +259,7 @@ TEST(LocalPresetComboboxBrowser, SaveAsWritesAUserPresetAndSelectsIt)
     EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Save As");
     auto* titleIcon = dynamic_cast<JVL::Button*>(popup->GetTitleComponent());
     ASSERT_NE(titleIcon, nullptr);
-    EXPECT_EQ(juce::String::fromUTF8(titleIcon->GetIcon().mText.c_str()), juce::String::charToString(0xEA1C));
+    EXPECT_EQ(juce::String::fromUTF8(Inside(*titleIcon).GetIcon().mText.c_str()), juce::String::charToString(0xEA1C));
     auto* entry = dynamic_cast<JVL::IPopupTextEntry*>(popup->GetTextBox());
     ASSERT_NE(entry, nullptr);
     entry->SetEntryText("Swell");

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/Catalogue/Families.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/Quillon/ModStripView.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
@@ -57,6 +58,7 @@ constexpr std::uint32_t kVolume = 40031;
 constexpr std::uint32_t kFirstPressed = 40100; // 128 notes
 
 using Texts = std::vector<std::string>;
+using Veloran::Inside;
 
 // The normalised value of step i of n.
 float Step(int i, int n)
@@ -460,8 +462,8 @@ TEST_F(Instrument, TheInstrumentsMemoryIsFoundByItsIndex)
                       R"(<multiple_params param="Layer sample" title="sample-path-1"/>)"
                       R"(</quillon_multi_sample_memory>)"))
         << Error();
-    ASSERT_EQ(builder.GetMultiSampleMemories().size(), 1u);
-    EXPECT_EQ(builder.GetMultiSampleMemories().front()->GetMemoryIndex(), 3);
+    ASSERT_EQ(Inside<UI::UIBuilder>(builder).GetMultiSampleMemories().size(), 1u);
+    EXPECT_EQ(Inside<UI::UIBuilder>(builder).GetMultiSampleMemories().front()->GetMemoryIndex(), 3);
 }
 
 TEST_F(Instrument, ANameOfTheSameHashMakesThatRowsClass)
@@ -760,7 +762,7 @@ TEST_F(Notifier, TheChoosingSourcesStripFollowsTheDestinationChoices)
         << Error();
     auto& strip = Find<Q::ModStripView>("Strip11");
     auto& notifier = Find<Q::ModStripNotifier>("Notifier");
-    EXPECT_EQ(strip.GetDestinationChooser(), &notifier);
+    EXPECT_EQ(Inside(strip).GetDestinationChooser(), &notifier);
     EXPECT_EQ(Inside(notifier).GetSourceCount(), 12);
     // Three rows of choices and the four layer part volumes.
     EXPECT_EQ(Inside(notifier).GetDestinationCount(), 7);
@@ -770,8 +772,8 @@ TEST_F(Notifier, TheChoosingSourcesStripFollowsTheDestinationChoices)
     generator.HostSets(kFirstAmount + 11 + 12, 0.6f);
     ASSERT_TRUE(strip.IsSlotFilled(0));
     EXPECT_EQ(strip.GetSlotDestination(0), 1);
-    EXPECT_EQ(strip.GetSlots()[0].mTitle->GetText(), "Inner");
-    EXPECT_EQ(strip.GetSlots()[0].mMin->GetParamIdFromIdx(0), kX);
+    EXPECT_EQ(Inside(strip).GetSlots()[0].mTitle->GetText(), "Inner");
+    EXPECT_EQ(Inside(strip).GetSlots()[0].mMin->GetParamIdFromIdx(0), kX);
     generator.HostSets(kInner, 1.0f);
     EXPECT_EQ(Inside(notifier).GetDestinationParam(1), static_cast<std::int32_t>(kY));
     EXPECT_EQ(Inside(notifier).GetDestinationParam(3), -1);
@@ -779,7 +781,7 @@ TEST_F(Notifier, TheChoosingSourcesStripFollowsTheDestinationChoices)
     generator.HostSets(kFirstAmount + 11 + 12, 0.5f);
     EXPECT_FALSE(strip.IsSlotFilled(0));
     generator.HostSets(kFirstAmount + 11 + 12, 0.7f);
-    EXPECT_EQ(strip.GetSlots()[0].mMin->GetParamIdFromIdx(0), kY);
+    EXPECT_EQ(Inside(strip).GetSlots()[0].mMin->GetParamIdFromIdx(0), kY);
 }
 
 TEST_F(Notifier, TheNotifierDrivesTheStripViewsOfItsSources)
@@ -789,7 +791,7 @@ TEST_F(Notifier, TheNotifierDrivesTheStripViewsOfItsSources)
     auto& strip = Find<Q::ModStripView>("Strip1");
     auto& other = Find<Q::ModStripView>("Strip0");
     // Without the choosing source's link the minimum stays unbound.
-    EXPECT_EQ(strip.GetDestinationChooser(), nullptr);
+    EXPECT_EQ(Inside(strip).GetDestinationChooser(), nullptr);
     std::vector<std::pair<int, int>> locks;
     auto locked = Listen<void(int, int)>(strip, "LockSrc", [&](int s, int full) { locks.emplace_back(s, full); });
     const std::string help = "Drag knob contours to create or edit a modulation routing";
@@ -797,27 +799,27 @@ TEST_F(Notifier, TheNotifierDrivesTheStripViewsOfItsSources)
     generator.HostSets(kFirstAmount + 25, 0.6f);
     EXPECT_EQ(strip.GetSlotDestination(0), 2);
     EXPECT_EQ(strip.GetAmount(2), 0.6f);
-    EXPECT_EQ(strip.GetSlots()[0].mTitle->GetText(), "Resonance");
-    EXPECT_EQ(strip.GetSlots()[0].mAmount->GetParamIdFromIdx(0), kFirstAmount + 25);
-    EXPECT_EQ(strip.GetSlots()[0].mMin->GetParamIdFromIdx(0), UI::IViewControlled::kNoParam);
-    EXPECT_EQ(strip.GetHelpLabel()->GetText(), help + " (1/2) assigned");
+    EXPECT_EQ(Inside(strip).GetSlots()[0].mTitle->GetText(), "Resonance");
+    EXPECT_EQ(Inside(strip).GetSlots()[0].mAmount->GetParamIdFromIdx(0), kFirstAmount + 25);
+    EXPECT_EQ(Inside(strip).GetSlots()[0].mMin->GetParamIdFromIdx(0), UI::IViewControlled::kNoParam);
+    EXPECT_EQ(Inside(strip).GetHelpLabel()->GetText(), help + " (1/2) assigned");
     ASSERT_FALSE(locks.empty());
     EXPECT_EQ(locks.back(), std::make_pair(1, 0));
     EXPECT_FALSE(other.IsSlotFilled(0));
     // The last free slot: the strip is full.
     generator.HostSets(kFirstAmount + 13, 0.2f);
     EXPECT_EQ(strip.GetSlotDestination(1), 1);
-    EXPECT_EQ(strip.GetHelpLabel()->GetText(), help + " (2/2) assigned");
+    EXPECT_EQ(Inside(strip).GetHelpLabel()->GetText(), help + " (2/2) assigned");
     EXPECT_EQ(locks.back(), std::make_pair(1, 1));
     // An activation at 0.4 disables the slot's widgets.
     generator.HostSets(kFirstActive + 25, 0.4f);
-    EXPECT_FALSE(strip.GetSlots()[0].mAmount->isEnabled());
-    EXPECT_TRUE(strip.GetSlots()[1].mAmount->isEnabled());
+    EXPECT_FALSE(Inside(strip).GetSlots()[0].mAmount->isEnabled());
+    EXPECT_TRUE(Inside(strip).GetSlots()[1].mAmount->isEnabled());
     // Back at 0.5 the route goes and the other moves up.
     generator.HostSets(kFirstAmount + 25, 0.5f);
     EXPECT_EQ(strip.GetSlotDestination(0), 1);
     EXPECT_FALSE(strip.IsSlotFilled(1));
-    EXPECT_EQ(strip.GetHelpLabel()->GetText(), help + " (1/2) assigned");
+    EXPECT_EQ(Inside(strip).GetHelpLabel()->GetText(), help + " (1/2) assigned");
     EXPECT_EQ(locks.back(), std::make_pair(1, 0));
     // While a preset loads, only the amount cache follows.
     generator.mParams[kPresetLoading].mValue = 1.0f;

@@ -8,8 +8,10 @@
 #include "basictools/Resources.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
@@ -721,9 +723,9 @@ TEST_F(Meters, OneOpenGLFrameDrawsTheGlowingScope)
     Show();
     // Away from the other tests' windows, which would cover it on a shared display.
     mRoot.setTopLeftPosition(450, 400);
-    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
+    UI::OpenGLContextHolder holder(Inside<UI::ViewComp>(mRoot).GetViewContext(), mRoot);
     holder.Attach(mRoot);
-    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    Pump(20000, [&] { return holder.IsRendering() || !Inside(holder).HasContext(); });
     if (!holder.IsRendering())
         GTEST_SKIP() << "no OpenGL context on this display";
     for (int tick = 0; tick < 4; ++tick)

@@ -7,8 +7,10 @@
 #include "basictools/SoundFile.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/oscillators/HarmonicOscViewer.h"
 #include "juceveloranlib/src/widgets/oscillators/OscillatorsFactory.h"
@@ -30,6 +32,7 @@ using JVL::WaveTableViewer;
 using Veloran::Inside;
 namespace HM = JVL::HarmonicMath;
 namespace WT = JVL::WaveTableMath;
+using Veloran::Inside;
 
 namespace
 {
@@ -575,9 +578,9 @@ TEST_F(Oscillators, OneOpenGLFrameDrawsEveryViewer)
     mRoot.ResizeDrawables();
     Window window(mRoot);
     SetFeedback(Spectrum());
-    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
+    UI::OpenGLContextHolder holder(Inside<UI::ViewComp>(mRoot).GetViewContext(), mRoot);
     holder.Attach(mRoot);
-    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    Pump(20000, [&] { return holder.IsRendering() || !Inside(holder).HasContext(); });
     if (!holder.IsRendering())
         GTEST_SKIP() << "no OpenGL context on this display";
     std::vector<UI::SmartComponent*> views = {Find<WaveTableViewer>("Wave"), Find<WaveTable3DViewer>("Stack"),

@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
@@ -469,12 +470,12 @@ TEST_F(Pedals, InFlashModeABlinkFlashesTheItem)
     ASSERT_NE(selector, nullptr);
     ASSERT_NE(Inside(*selector).GetFlasher(), nullptr);
     for (int i = 1; i <= 4; ++i)
-        EXPECT_TRUE(
-            Inside(*selector).GetFlasher()->HasEntry(mBuilder->FindComponent("Partials_Item_" + std::to_string(i))));
+        EXPECT_TRUE(Inside(*Inside(*selector).GetFlasher())
+                        .HasEntry(mBuilder->FindComponent("Partials_Item_" + std::to_string(i))));
     selector->Blink(0);
     selector->StepBlink();
-    EXPECT_TRUE(Inside(*selector).GetFlasher()->IsActive(mBuilder->FindComponent("Partials_Item_1")));
-    EXPECT_FALSE(Inside(*selector).GetFlasher()->IsActive(mBuilder->FindComponent("Partials_Item_2")));
+    EXPECT_TRUE(Inside(*Inside(*selector).GetFlasher()).IsActive(mBuilder->FindComponent("Partials_Item_1")));
+    EXPECT_FALSE(Inside(*Inside(*selector).GetFlasher()).IsActive(mBuilder->FindComponent("Partials_Item_2")));
 }
 
 TEST_F(Pedals, BadSelectorAttributesGiveTheirErrors)

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/tests/Inside.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
@@ -74,7 +75,7 @@ std::string Sequencer(const std::string& attributes, const std::string& params =
 bool BindingFlag(const StepSequencer& sequencer, int i)
 {
     const auto* view = dynamic_cast<const UI::IViewControlled*>(Inside(sequencer).GetStep(i));
-    return view != nullptr && view->GetBindingFlag();
+    return view != nullptr && Inside(*view).GetBindingFlag();
 }
 
 struct Sequencers : testing::Test

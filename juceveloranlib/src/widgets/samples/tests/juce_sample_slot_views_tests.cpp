@@ -6,6 +6,7 @@
 
 #include "SamplesTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
@@ -33,6 +34,7 @@ namespace Geometry = JVL::SampleSlotGeometry;
 namespace LS = JVL::LumoraShared;
 using JVL::MultiSampleMemory;
 using JVL::SampleAudio;
+using Veloran::Inside;
 
 namespace
 {
@@ -427,7 +429,7 @@ struct SlotViews : testing::Test
     }
     MultiSampleMemory& GetMemory()
     {
-        return dynamic_cast<MultiSampleMemory&>(*mBuilder.GetMultiSampleMemories().at(0));
+        return dynamic_cast<MultiSampleMemory&>(*Inside<UI::UIBuilder>(mBuilder).GetMultiSampleMemories().at(0));
     }
     // The host names a sample for a slot; waits until the memory holds it.
     void Load(int slot, const std::string& name)

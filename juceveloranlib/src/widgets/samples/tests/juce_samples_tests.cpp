@@ -9,6 +9,7 @@
 #include "basictools/Log.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -514,7 +515,8 @@ TEST_F(SampleViews, TheMemoryTellsTheListenersOfASlotAndKeepsItsSampleWhenAReadF
       <sampleviewer title="Any" x="0" y="100" w="400" h="100" memory-index="1" listen-slot="all"/>)",
                       kMemory))
         << mBuilder.GetLastError();
-    auto* memory = dynamic_cast<MultiSampleMemory*>(mBuilder.GetMultiSampleMemories().at(0).get());
+    auto* memory =
+        dynamic_cast<MultiSampleMemory*>(Inside<UI::UIBuilder>(mBuilder).GetMultiSampleMemories().at(0).get());
     ASSERT_NE(memory, nullptr);
     ASSERT_EQ(memory->GetSampleCount(), 2u);
     int one = 0, any = 0;
@@ -703,7 +705,8 @@ TEST_F(SampleViews, TheOutlinesLieInsideTheMarginsTheViewGives)
     ASSERT_TRUE(
         Build(R"(<sampleviewer title="Slot" x="0" y="0" w="400" h="100" memory-index="1" listen-slot="0"/>)", kMemory))
         << mBuilder.GetLastError();
-    auto* memory = dynamic_cast<MultiSampleMemory*>(mBuilder.GetMultiSampleMemories().at(0).get());
+    auto* memory =
+        dynamic_cast<MultiSampleMemory*>(Inside<UI::UIBuilder>(mBuilder).GetMultiSampleMemories().at(0).get());
     ASSERT_NE(memory, nullptr);
     struct WideMargins : SampleViewer
     {
@@ -817,7 +820,8 @@ TEST_F(SampleViews, ThePictureOfTheFamily)
     SetPath(kPath, WriteSine(mFolder + "picture.wav", 44100, 1));
     SetPath(kSlot1, WriteSine(mFolder + "slot.wav", 22050, 2, 44100, 400.0, true));
     ASSERT_TRUE(WaitFor([&] { return Inside(viewer).HasSamples() && Inside(viewer).GetAnimationFactor() == 1.0f; }));
-    auto* memory = dynamic_cast<MultiSampleMemory*>(mBuilder.GetMultiSampleMemories().at(0).get());
+    auto* memory =
+        dynamic_cast<MultiSampleMemory*>(Inside<UI::UIBuilder>(mBuilder).GetMultiSampleMemories().at(0).get());
     ASSERT_TRUE(WaitFor([&] { return memory->GetSample(0)->mFrames == 22050; }));
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "samples"));
 }

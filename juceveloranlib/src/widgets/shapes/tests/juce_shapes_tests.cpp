@@ -5,9 +5,11 @@
 // writes, gestures and undo steps, and the errors of bad attributes.
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/Combobox.h"
 #include "juceveloranlib/src/buttons/FileChooserRunner.h"
@@ -484,9 +486,9 @@ TEST_F(GrainScreens, OpenGLFramesDrawTheCurve)
     auto* screen = Find<JVL::GrainShapeScreen>("Grain");
     ASSERT_NE(screen, nullptr);
     Show();
-    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
+    UI::OpenGLContextHolder holder(Inside<UI::ViewComp>(mRoot).GetViewContext(), mRoot);
     holder.Attach(mRoot);
-    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    Pump(20000, [&] { return holder.IsRendering() || !Inside(holder).HasContext(); });
     if (!holder.IsRendering())
         GTEST_SKIP() << "no OpenGL context on this display";
     // A frame before and after a change of the amount.

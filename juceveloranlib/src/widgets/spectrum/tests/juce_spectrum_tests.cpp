@@ -6,8 +6,10 @@
 
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/meters/tests/MeterTestSupport.h"
@@ -24,6 +26,7 @@
 using namespace ViewsTest;
 using JVL::EQSpectrum;
 using JVL::Spectrum;
+using Veloran::Inside;
 
 namespace
 {
@@ -858,9 +861,9 @@ TEST_F(Spectra, OneOpenGLFrameDrawsTheCurvesAndHandles)
     Show();
     // Away from the other tests' windows, which would cover it on a shared display.
     mRoot.setTopLeftPosition(450, 400);
-    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
+    UI::OpenGLContextHolder holder(Inside<UI::ViewComp>(mRoot).GetViewContext(), mRoot);
     holder.Attach(mRoot);
-    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    Pump(20000, [&] { return holder.IsRendering() || !Inside(holder).HasContext(); });
     if (!holder.IsRendering())
         GTEST_SKIP() << "no OpenGL context on this display";
     for (int tick = 0; tick < 12; ++tick)

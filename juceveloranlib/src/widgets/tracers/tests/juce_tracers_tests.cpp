@@ -6,8 +6,10 @@
 #include "basictools/CSingleton.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/meters/SampleStreamTable.h"
@@ -725,9 +727,9 @@ TEST_F(Tracers, WithOpenGLEachTracerDrawsItsDataInItsColour)
     Show();
     // Away from the other tests' windows, which would cover it on a shared display.
     mRoot.setTopLeftPosition(450, 400);
-    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
+    UI::OpenGLContextHolder holder(Inside<UI::ViewComp>(mRoot).GetViewContext(), mRoot);
     holder.Attach(mRoot);
-    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    Pump(20000, [&] { return holder.IsRendering() || !Inside(holder).HasContext(); });
     if (!holder.IsRendering())
         GTEST_SKIP() << "no OpenGL context on this display";
     SetData(kData, FloatBlock(std::vector<float>(300, 0.75f)));

@@ -3,8 +3,12 @@
 // What the tests read inside this folder's classes.
 
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/windows/AccessibilityLayersManager.h"
 #include "juceveloranlib/src/windows/Dialog.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
+#include "juceveloranlib/src/windows/Window.h"
 
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::VeloranDialog>
@@ -12,6 +16,13 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::VeloranDialog>
     Veloran::JuceVeloranLib::VeloranDialog& o;
 
     juce::Label& GetDescription() const { return o.mDescription; }
+    bool IsDialogOpen() const { return o.mWindow != nullptr; }
+    int GetModalResult() const { return o.mModalResult; }
+    Veloran::JuceVeloranLib::VeloranDialog::TempDialog* GetWindow() const { return o.mWindow.get(); }
+    int GetActionButtonCount() const { return static_cast<int>(o.mActionButtons.size()); }
+    juce::Component& GetTransparentPanel() { return o.mTransparentPanel; }
+    const std::string& GetTitle() const { return o.mTitle; }
+    bool IsModal() const { return o.mModal; }
 };
 
 template <>
@@ -20,4 +31,68 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::TopLevelPanel>
     Veloran::JuceVeloranLib::TopLevelPanel& o;
 
     const juce::Colour& GetOverlayColour() const { return o.mOpenGLOverlayColour; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::AccessibilityLayersManager>
+{
+    Veloran::JuceVeloranLib::AccessibilityLayersManager& o;
+
+    Veloran::JuceVeloranLib::AccessibilityLayer* GetMainLayer() const { return o.mMainLayer; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::AccessibilityLayer>
+{
+    Veloran::JuceVeloranLib::AccessibilityLayer& o;
+
+    const std::vector<Veloran::JuceVeloranLib::AccessibilityLayer*>& GetChildren() const { return o.mChildren; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::IMessagePopup>
+{
+    Veloran::JuceVeloranLib::IMessagePopup& o;
+
+    Veloran::JuceVeloranLib::DeclarativeUI::SmartComponent* GetCheckbox() const { return o.mCheckbox; }
+    int GetNonMessageHeight() const { return o.mNonMessageHeight; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::SampleMissingPopup>
+{
+    Veloran::JuceVeloranLib::SampleMissingPopup& o;
+
+    const std::vector<Veloran::JuceVeloranLib::SampleMissingPopup::MissingSampleRow>& GetRows() const
+    {
+        return o.mRows;
+    }
+    Veloran::JuceVeloranLib::DeclarativeUI::SmartComponent* GetOkButton() const { return o.mOkButton; }
+    Veloran::JuceVeloranLib::DeclarativeUI::SmartComponent* GetRowButton(std::size_t index) const
+    {
+        return index < o.mRowButtons.size() ? o.mRowButtons[index].get() : nullptr;
+    }
+    Veloran::JuceVeloranLib::DeclarativeUI::SmartComponent* GetRowPathBox(std::size_t index) const
+    {
+        return index < o.mRowPathBoxes.size() ? o.mRowPathBoxes[index].get() : nullptr;
+    }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::ZTopLevelComponent>
+{
+    Veloran::JuceVeloranLib::ZTopLevelComponent& o;
+
+    std::uint8_t GetBehaviourFlags() const { return o.mBehaviourFlags; }
+    const juce::Colour& GetDarkeningColour() const { return o.mDarkeningColour; }
+    Veloran::JuceVeloranLib::TopLevelPanel& GetTransparentPanel() { return o.mTransparentPanel; }
+    const Veloran::JuceVeloranLib::ReferencePosition& GetConfiguredPosition() const { return o.mConfiguredPosition; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::ZWindow>
+{
+    Veloran::JuceVeloranLib::ZWindow& o;
+
+    Veloran::JuceVeloranLib::DeclarativeUI::SmartComponent& GetCloseButton() const { return *o.mCloseButton; }
 };

@@ -6,9 +6,11 @@
 #include "WindowsTestSupport.h"
 #include "juceveloranlib/src/windows/AccessibilityLayersManager.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 using namespace WindowsTest;
 using JVL::AccessibilityLayersManager;
+using Veloran::Inside;
 
 namespace
 {
@@ -87,10 +89,10 @@ TEST(Accessibility, TabWalksTheLayersInDeclaredOrder)
     Layers layers;
     ASSERT_TRUE(layers.mBuilt) << layers.mEditor.mBuilder->GetLastError();
     ASSERT_TRUE(layers.mError.empty()) << layers.mError;
-    ASSERT_NE(layers.mManager.GetMainLayer(), nullptr);
+    ASSERT_NE(Inside(layers.mManager).GetMainLayer(), nullptr);
     // B then A, as declared; a top-level layer other than the main one is never made.
-    ASSERT_EQ(layers.mManager.GetMainLayer()->GetChildren().size(), 2u);
-    EXPECT_EQ(layers.mManager.GetMainLayer()->GetChildren()[0]->GetName(), "B");
+    ASSERT_EQ(Inside(*Inside(layers.mManager).GetMainLayer()).GetChildren().size(), 2u);
+    EXPECT_EQ(Inside(*Inside(layers.mManager).GetMainLayer()).GetChildren()[0]->GetName(), "B");
     EXPECT_EQ(layers.mManager.GetLayer("Panel"), nullptr);
     EXPECT_EQ(layers.mEditor.Find("p1")->mAccessibilityLayer, nullptr);
     EXPECT_EQ(layers.mManager.GetFirstOrLast(true), layers.mEditor.Find("b1"));

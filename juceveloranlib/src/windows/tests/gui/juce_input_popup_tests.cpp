@@ -3,11 +3,13 @@
 
 #include "WindowsTestSupport.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 using namespace WindowsTest;
 using JVL::BrowserComboboxMessagePopup;
 using JVL::ProgressBarPopup;
 using JVL::TextInputPopup;
+using Veloran::Inside;
 
 namespace
 {
@@ -147,7 +149,7 @@ TEST(TextInputPopup, CancelCallbackAndClicksBeside)
     EXPECT_FALSE(popup->isVisible());
     popup->SetCancelCallback(nullptr);
     popup->Show();
-    editor.Click(popup->GetTransparentPanel(), {5, 5});
+    editor.Click(Inside<JVL::ZTopLevelComponent>(*popup).GetTransparentPanel(), {5, 5});
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(cancels, 1);
 }
@@ -159,7 +161,7 @@ TEST(ComboboxPopup, ValuesDefaultsAndKeys)
         << editor.mBuilder->GetLastError();
     auto* popup = editor.Find<BrowserComboboxMessagePopup>("BrowserComboboxMessagePopup");
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->GetBehaviourFlags(), 26);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(*popup).GetBehaviourFlags(), 26);
     auto* combobox = dynamic_cast<TestCombobox*>(popup->GetCombobox());
     ASSERT_NE(combobox, nullptr);
     TestTextBox& box = *combobox->mTextBox;
@@ -179,7 +181,7 @@ TEST(ComboboxPopup, ValuesDefaultsAndKeys)
     // Clicks beside it, on the combobox or its text box never close it.
     popup->Show();
     popup->timerCallback();
-    editor.Click(popup->GetTransparentPanel(), {5, 5});
+    editor.Click(Inside<JVL::ZTopLevelComponent>(*popup).GetTransparentPanel(), {5, 5});
     editor.Click(box);
     EXPECT_TRUE(popup->IsOpen());
     editor.Focus(box);

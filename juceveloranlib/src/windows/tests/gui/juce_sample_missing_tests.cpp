@@ -5,6 +5,7 @@
 
 #include "WindowsTestSupport.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@ using namespace WindowsTest;
 using JVL::ISamplesManager;
 using JVL::SampleMissingPopup;
 namespace fs = std::filesystem;
+using Veloran::Inside;
 
 namespace
 {
@@ -126,7 +128,7 @@ struct MissingFixture : testing::Test
     // The user clicks the row's button and picks a file in the chooser.
     void LocateWith(SampleMissingPopup& popup, std::size_t row, const std::string& chosen)
     {
-        mEditor.Click(*popup.GetRowButton(row));
+        mEditor.Click(*Inside(popup).GetRowButton(row));
         Editor::Pump(20);
         ASSERT_TRUE(mPending);
         auto done = std::move(mPending);
@@ -163,10 +165,10 @@ TEST_F(MissingFixture, APresetWhoseSampleWasMovedIsRelinkedByLocate)
     SampleMissingPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->IsOpen());
-    ASSERT_EQ(popup->GetRows().size(), 1u);
-    EXPECT_EQ(popup->GetRows()[0].mSampleId, 101u);
-    EXPECT_EQ(popup->GetRowPathBox(0)->GetText(), kick.string());
-    EXPECT_EQ(popup->GetRowButton(0)->GetText(), "Locate");
+    ASSERT_EQ(Inside(*popup).GetRows().size(), 1u);
+    EXPECT_EQ(Inside(*popup).GetRows()[0].mSampleId, 101u);
+    EXPECT_EQ(Inside(*popup).GetRowPathBox(0)->GetText(), kick.string());
+    EXPECT_EQ(Inside(*popup).GetRowButton(0)->GetText(), "Locate");
     EXPECT_EQ(popup->getHeight(), 50 + 100 + 50);
 
     LocateWith(*popup, 0, moved.string());
@@ -175,7 +177,7 @@ TEST_F(MissingFixture, APresetWhoseSampleWasMovedIsRelinkedByLocate)
     EXPECT_EQ(mSamples.mRecords[101], moved.string());
     EXPECT_EQ(mSamples.mRecords[102], snare.string());
     EXPECT_EQ(mSamples.mOtherValues, others);
-    EXPECT_TRUE(popup->GetRows().empty());
+    EXPECT_TRUE(Inside(*popup).GetRows().empty());
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(popup->getHeight(), 100);
 }
@@ -188,15 +190,15 @@ TEST_F(MissingFixture, CancelledChooserAndOkChangeNothing)
     ASSERT_NE(popup, nullptr);
     LocateWith(*popup, 0, "");
     EXPECT_EQ(mSamples.mLoads, 0);
-    ASSERT_EQ(popup->GetRows().size(), 1u);
-    mEditor.Click(*popup->GetOkButton());
+    ASSERT_EQ(Inside(*popup).GetRows().size(), 1u);
+    mEditor.Click(*Inside(*popup).GetOkButton());
     EXPECT_FALSE(popup->isVisible());
-    EXPECT_EQ(popup->GetRows().size(), 1u);
+    EXPECT_EQ(Inside(*popup).GetRows().size(), 1u);
     // The next report of a missing sample opens it again.
     popup->SampleChanged(7, ISamplesManager::kFileNotFound, "/other/gone.wav");
     EXPECT_TRUE(popup->IsOpen());
-    EXPECT_EQ(popup->GetRows().size(), 1u);
-    EXPECT_EQ(popup->GetRowPathBox(0)->GetText(), "/other/gone.wav");
+    EXPECT_EQ(Inside(*popup).GetRows().size(), 1u);
+    EXPECT_EQ(Inside(*popup).GetRowPathBox(0)->GetText(), "/other/gone.wav");
 }
 
 TEST_F(MissingFixture, TwoSamplesOfOneFileAreRelinkedByOneChoice)
@@ -207,14 +209,14 @@ TEST_F(MissingFixture, TwoSamplesOfOneFileAreRelinkedByOneChoice)
     // This manager does not report its own changes: the pop-up reports them itself.
     mSamples.mNotify = false;
     SampleMissingPopup* popup = Open();
-    ASSERT_EQ(popup->GetRows().size(), 3u);
+    ASSERT_EQ(Inside(*popup).GetRows().size(), 3u);
     const fs::path found = mRoot / "found" / "pad.wav";
     WriteSample(found, "pad");
     LocateWith(*popup, 1, found.string());
     EXPECT_EQ(mSamples.mRecords[1], found.string());
     EXPECT_EQ(mSamples.mRecords[2], found.string());
-    ASSERT_EQ(popup->GetRows().size(), 1u);
-    EXPECT_EQ(popup->GetRows()[0].mSampleId, 3u);
+    ASSERT_EQ(Inside(*popup).GetRows().size(), 1u);
+    EXPECT_EQ(Inside(*popup).GetRows()[0].mSampleId, 3u);
     EXPECT_TRUE(popup->IsOpen());
 }
 
@@ -227,13 +229,13 @@ TEST_F(MissingFixture, StatusReportsAddReplaceAndRemoveRows)
     popup->SampleChanged(1, ISamplesManager::kInternalError, "a.wav");
     EXPECT_TRUE(popup->IsOpen());
     popup->SampleChanged(1, ISamplesManager::kFileNotFound, "b.wav");
-    ASSERT_EQ(popup->GetRows().size(), 1u);
-    EXPECT_EQ(popup->GetRows()[0].mPath, "b.wav");
+    ASSERT_EQ(Inside(*popup).GetRows().size(), 1u);
+    EXPECT_EQ(Inside(*popup).GetRows()[0].mPath, "b.wav");
     popup->SampleChanged(2, ISamplesManager::kFileNotFound, "c.wav");
-    EXPECT_EQ(popup->GetRows().size(), 2u);
+    EXPECT_EQ(Inside(*popup).GetRows().size(), 2u);
     popup->SampleChanged(2, ISamplesManager::kEmptySample, "");
     popup->SampleChanged(1, ISamplesManager::kSuccess, "b.wav");
-    EXPECT_TRUE(popup->GetRows().empty());
+    EXPECT_TRUE(Inside(*popup).GetRows().empty());
     EXPECT_FALSE(popup->isVisible());
 }
 
@@ -246,11 +248,11 @@ TEST_F(MissingFixture, RowGeometryFollowsTheWidth)
         SampleMissingPopup* popup = JVL::FindSampleMissingPopup(editor.mRoot);
         popup->SampleChanged(1, ISamplesManager::kFileNotFound, "x.wav");
         const int margin = width == 2400 ? 70 : 35;
-        EXPECT_EQ(popup->GetRowPathBox(0)->getX(), margin);
-        EXPECT_EQ(popup->GetRowPathBox(0)->getWidth(), width * 4 / 5);
-        EXPECT_EQ(popup->GetRowPathBox(0)->getY(), 50 + 10);
-        EXPECT_EQ(popup->GetRowPathBox(0)->getHeight(), 80);
-        EXPECT_EQ(popup->GetRowButton(0)->getRight(), width - margin);
+        EXPECT_EQ(Inside(*popup).GetRowPathBox(0)->getX(), margin);
+        EXPECT_EQ(Inside(*popup).GetRowPathBox(0)->getWidth(), width * 4 / 5);
+        EXPECT_EQ(Inside(*popup).GetRowPathBox(0)->getY(), 50 + 10);
+        EXPECT_EQ(Inside(*popup).GetRowPathBox(0)->getHeight(), 80);
+        EXPECT_EQ(Inside(*popup).GetRowButton(0)->getRight(), width - margin);
     }
 }
 
@@ -264,8 +266,8 @@ TEST_F(MissingFixture, ReimportCopiesIntoTheSamplesFolderOnly)
     mSamples.mRecords = {
         {1, expected.string()}, {2, outside.string()}, {3, (taken.parent_path() / "bell.aif").string()}};
     SampleMissingPopup* popup = Open(380, R"(copy-no-relocate="1")");
-    ASSERT_EQ(popup->GetRows().size(), 3u);
-    EXPECT_EQ(popup->GetRowButton(0)->GetText(), "Reimport");
+    ASSERT_EQ(Inside(*popup).GetRows().size(), 3u);
+    EXPECT_EQ(Inside(*popup).GetRowButton(0)->GetText(), "Reimport");
     const fs::path chosen = mRoot / "usb" / "bell.wav";
     WriteSample(chosen, "ding");
 
@@ -286,7 +288,7 @@ TEST_F(MissingFixture, ReimportCopiesIntoTheSamplesFolderOnly)
     LocateWith(*popup, 0, other.string());
     EXPECT_EQ(ReadFile(taken), "keep me");
     EXPECT_EQ(mSamples.mRecords[3], other.string());
-    EXPECT_TRUE(popup->GetRows().empty());
+    EXPECT_TRUE(Inside(*popup).GetRows().empty());
 }
 
 TEST_F(MissingFixture, ReimportOfTheFileAlreadyInPlaceRelinksWithoutCopying)
@@ -298,7 +300,7 @@ TEST_F(MissingFixture, ReimportOfTheFileAlreadyInPlaceRelinksWithoutCopying)
     const std::string windowsStyle = mSamples.mFolder + "\\bass.wav";
     mSamples.mRecords = {{1, windowsStyle}};
     SampleMissingPopup* popup = Open(380, R"(copy-no-relocate="1")");
-    ASSERT_EQ(popup->GetRows().size(), 1u);
+    ASSERT_EQ(Inside(*popup).GetRows().size(), 1u);
     LocateWith(*popup, 0, there.string());
     EXPECT_EQ(mSamples.mRecords[1], there.string());
     EXPECT_EQ(ReadFile(there), "bass");
@@ -315,7 +317,7 @@ TEST_F(MissingFixture, AChooserAnsweringAfterTheEditorClosedIsIgnored)
         SampleMissingPopup* popup = JVL::FindSampleMissingPopup(editor.mRoot);
         popup->AddSamplesManager(&mSamples);
         popup->ReportAllSamples(mSamples);
-        editor.Click(*popup->GetRowButton(0));
+        editor.Click(*Inside(*popup).GetRowButton(0));
         Editor::Pump(20);
         late = std::move(mPending);
     }

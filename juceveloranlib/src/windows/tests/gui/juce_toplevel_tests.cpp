@@ -2,6 +2,7 @@
 // clicked and closed through the window as a user would.
 
 #include "WindowsTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/windows/AboutPanel.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
@@ -55,20 +56,21 @@ TEST(TopLevel, PlainOneOpensCentredWithoutDarkeningAndIgnoresClicksAndEscape)
     auto* top = editor.Find<ZTopLevelComponent>("Top");
     ASSERT_NE(top, nullptr);
     EXPECT_FALSE(top->isVisible());
-    EXPECT_EQ(top->GetBehaviourFlags(), ZTopLevelComponent::kCenterOnOpening);
+    EXPECT_EQ(Inside(*top).GetBehaviourFlags(), ZTopLevelComponent::kCenterOnOpening);
     // Drawn on the editor's OpenGL pass; a layout paints its texture again.
     EXPECT_TRUE(top->IsOpenGLRendered());
     top->SetCachedTexture(std::make_unique<UI::OpenGLRenderedSmartComponent::CachedTexture>(*top));
-    ASSERT_TRUE(top->GetCachedTexture()->GetDirtyAreas().isEmpty());
+    ASSERT_TRUE(Inside(*Inside<UI::OpenGLRenderedSmartComponent>(*top).GetCachedTexture()).GetDirtyAreas().isEmpty());
     top->UpdateChildrenBounds();
-    EXPECT_EQ(top->GetCachedTexture()->GetDirtyAreas().getBounds(), top->getLocalBounds());
+    EXPECT_EQ(Inside(*Inside<UI::OpenGLRenderedSmartComponent>(*top).GetCachedTexture()).GetDirtyAreas().getBounds(),
+              top->getLocalBounds());
     top->Show();
     EXPECT_TRUE(top->IsOpen());
     EXPECT_EQ(top->getBounds(), juce::Rectangle<int>(150, 110, 100, 80));
-    EXPECT_EQ(top->GetTransparentPanel().getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
-    EXPECT_EQ(Inside(top->GetTransparentPanel()).GetOverlayColour(), juce::Colour(0x00FFFFFFu));
+    EXPECT_EQ(Inside(*top).GetTransparentPanel().getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
+    EXPECT_EQ(Inside(Inside(*top).GetTransparentPanel()).GetOverlayColour(), juce::Colour(0x00FFFFFFu));
     EXPECT_EQ(editor.Focused(), top);
-    editor.Click(top->GetTransparentPanel(), {5, 5});
+    editor.Click(Inside(*top).GetTransparentPanel(), {5, 5});
     EXPECT_TRUE(top->IsOpen());
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_TRUE(top->IsOpen());
@@ -107,10 +109,10 @@ TEST(TopLevel, AttributesAsATable)
             << editor.mBuilder->GetLastError();
         auto* top = editor.Find<ZTopLevelComponent>("Top");
         ASSERT_NE(top, nullptr) << c.attributes;
-        EXPECT_EQ(top->GetBehaviourFlags(), c.flags) << c.attributes;
-        EXPECT_EQ(top->GetDarkeningColour(), juce::Colour(c.darkening)) << c.attributes;
+        EXPECT_EQ(Inside(*top).GetBehaviourFlags(), c.flags) << c.attributes;
+        EXPECT_EQ(Inside(*top).GetDarkeningColour(), juce::Colour(c.darkening)) << c.attributes;
         top->Show();
-        EXPECT_EQ(Inside(top->GetTransparentPanel()).GetOverlayColour(),
+        EXPECT_EQ(Inside(Inside(*top).GetTransparentPanel()).GetOverlayColour(),
                   juce::Colour((c.flags & 8) != 0 ? c.darkening : 0x00FFFFFFu))
             << c.attributes;
     }
@@ -131,9 +133,9 @@ TEST(TopLevel, EscapeAndPanelClicksCloseWhenAsked)
     EXPECT_TRUE(top->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_FALSE(top->isVisible());
-    EXPECT_FALSE(top->GetTransparentPanel().isVisible());
+    EXPECT_FALSE(Inside(*top).GetTransparentPanel().isVisible());
     top->Show();
-    editor.Click(top->GetTransparentPanel(), {5, 5});
+    editor.Click(Inside(*top).GetTransparentPanel(), {5, 5});
     EXPECT_FALSE(top->isVisible());
 }
 
@@ -165,7 +167,7 @@ TEST(TopLevel, ResizingTheParentRecentresAnOpenOne)
     top->Show();
     panel->setSize(300, 200);
     EXPECT_EQ(top->getPosition(), juce::Point<int>(150 - top->getWidth() / 2, 100 - top->getHeight() / 2));
-    EXPECT_EQ(top->GetTransparentPanel().getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
+    EXPECT_EQ(Inside(*top).GetTransparentPanel().getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
 }
 
 TEST(TopLevel, ReferencePositionIsRestoredWhenHidden)
@@ -178,7 +180,7 @@ TEST(TopLevel, ReferencePositionIsRestoredWhenHidden)
         << editor.mBuilder->GetLastError();
     auto* top = editor.Find<ZTopLevelComponent>("Top");
     ASSERT_NE(top, nullptr);
-    ASSERT_NE(top->GetConfiguredPosition().mReference, nullptr);
+    ASSERT_NE(Inside(*top).GetConfiguredPosition().mReference, nullptr);
     top->Show();
     const juce::Point<int> first = top->getPosition();
     // Whatever a user of the component did to its working position, closing restores the XML's.
@@ -251,7 +253,8 @@ TEST(MessagePopup, FindsItsPartsAndResetsToOneOkButton)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetTitleComponent(), editor.Find("Error MessagePopup Title"));
     EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Info");
-    EXPECT_EQ(popup->GetBehaviourFlags(), ZTopLevelComponent::kDarkeningParent);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(*popup).GetBehaviourFlags(),
+              ZTopLevelComponent::kDarkeningParent);
     EXPECT_FALSE(popup->isVisible());
     // It follows the editor's scale without being told; its attributes may say otherwise.
     EXPECT_EQ(popup->mResizeMode, ZTopLevelComponent::kResizeModeScale);
@@ -284,11 +287,12 @@ TEST(MessagePopup, FindsItsPartsAndResetsToOneOkButton)
     EXPECT_EQ(popup->GetButton(0)->GetText(), "Ok");
     EXPECT_FALSE(popup->GetButton(1)->isVisible());
     EXPECT_FALSE(popup->GetButton(2)->isVisible());
-    EXPECT_FALSE(popup->GetCheckbox()->isVisible());
-    EXPECT_EQ(Inside(popup->GetTransparentPanel()).GetOverlayColour(), juce::Colour(0x80000000u));
+    EXPECT_FALSE(Inside<Veloran::JuceVeloranLib::IMessagePopup>(*popup).GetCheckbox()->isVisible());
+    EXPECT_EQ(Inside(Inside<JVL::ZTopLevelComponent>(*popup).GetTransparentPanel()).GetOverlayColour(),
+              juce::Colour(0x80000000u));
     editor.Click(*popup->GetButton(0));
     EXPECT_FALSE(popup->isVisible());
-    EXPECT_FALSE(popup->GetTransparentPanel().isVisible());
+    EXPECT_FALSE(Inside<JVL::ZTopLevelComponent>(*popup).GetTransparentPanel().isVisible());
 }
 
 TEST(MessagePopup, ButtonsCallbacksDecideWhetherItCloses)
@@ -329,10 +333,10 @@ TEST(MessagePopup, ButtonsCallbacksDecideWhetherItCloses)
     EXPECT_TRUE(popup->IsOpen());
     // A click beside the pop-up closes it unless it is kept open.
     popup->mKeepOpenOnOutsideClick = true;
-    editor.Click(popup->GetTransparentPanel(), {5, 5});
+    editor.Click(Inside<JVL::ZTopLevelComponent>(*popup).GetTransparentPanel(), {5, 5});
     EXPECT_TRUE(popup->IsOpen());
     popup->mKeepOpenOnOutsideClick = false;
-    editor.Click(popup->GetTransparentPanel(), {5, 5});
+    editor.Click(Inside<JVL::ZTopLevelComponent>(*popup).GetTransparentPanel(), {5, 5});
     EXPECT_FALSE(popup->isVisible());
     popup->Show();
     editor.Click(*popup->GetButton(0));
@@ -358,7 +362,7 @@ TEST(MessagePopup, CheckboxRunsItsCallbackForTheListedButtonsWhenTicked)
                        },
                        {0});
     popup->Show();
-    auto* box = dynamic_cast<TestButton*>(popup->GetCheckbox());
+    auto* box = dynamic_cast<TestButton*>(Inside<Veloran::JuceVeloranLib::IMessagePopup>(*popup).GetCheckbox());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(editor.Find("Ask MessagePopup Checkbox Text")->GetText(), "Don't ask again");
@@ -381,7 +385,7 @@ TEST(MessagePopup, ResizesToItsMessageKeepingButtonsAtTheBottom)
         << editor.mBuilder->GetLastError();
     auto* popup = editor.Find<MessagePopup>("Info MessagePopup");
     // Reset laid out the empty message: 100 * 0.15 high.
-    EXPECT_EQ(popup->GetNonMessageHeight(), 100);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::IMessagePopup>(*popup).GetNonMessageHeight(), 100);
     EXPECT_EQ(popup->GetMessageComponent()->getHeight(), 15);
     EXPECT_EQ(popup->getHeight(), 115);
     const int first = popup->getHeight() - popup->GetButton(0)->getY();
@@ -477,7 +481,7 @@ TEST(About, TheBoxFillsInTheBuildAndAClickOnItsContentClosesIt)
         << editor.mBuilder->GetLastError();
     auto* about = editor.Find<JVL::AboutPanel>("AboutPanel");
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->GetBehaviourFlags(), 27);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(*about).GetBehaviourFlags(), 27);
     EXPECT_EQ(editor.Find<UI::SmartComponent>("AboutPanel_Name")->GetText(), "Our Brass") << "the XML's text stays";
     EXPECT_EQ(editor.Find<UI::SmartComponent>("AboutPanel_Version")->GetText(), "1.0.0.3538");
     EXPECT_EQ(editor.Find<UI::SmartComponent>("AboutPanel_BuildArch")->GetText(), "(x64)");

@@ -4,7 +4,7 @@
 
 #include "WindowsTestSupport.h"
 #include "juceveloranlib/src/windows/Dialog.h"
-#include "juceveloranlib/src/windows/OpenPanels.h"
+#include "juceveloranlib/src/windows/TopLevelComponent.h"
 #include "juceveloranlib/src/windows/Window.h"
 #include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
@@ -94,8 +94,9 @@ TEST(Window, CloseButtonSizeAndPlaceFollowTheTitleHeight)
             << editor.mBuilder->GetLastError();
         auto* window = editor.Find<ZWindow>("Win");
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->GetCloseButton().getBounds(), c.close) << c.attributes;
-        EXPECT_EQ(window->GetBehaviourFlags(), JVL::ZTopLevelComponent::kCenterOnOpening);
+        EXPECT_EQ(Inside(*window).GetCloseButton().getBounds(), c.close) << c.attributes;
+        EXPECT_EQ(Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(*window).GetBehaviourFlags(),
+                  JVL::ZTopLevelComponent::kCenterOnOpening);
     }
 }
 
@@ -112,10 +113,10 @@ TEST(Window, CloseButtonClosesAndTheSlotHidesIt)
     const auto slot = IntSlot(*window, "CloseOrOpenCloseButton");
     ASSERT_TRUE(slot);
     slot(1);
-    EXPECT_FALSE(window->GetCloseButton().isVisible());
+    EXPECT_FALSE(Inside(*window).GetCloseButton().isVisible());
     slot(0);
-    EXPECT_TRUE(window->GetCloseButton().isVisible());
-    editor.Click(window->GetCloseButton());
+    EXPECT_TRUE(Inside(*window).GetCloseButton().isVisible());
+    editor.Click(Inside(*window).GetCloseButton());
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -129,8 +130,8 @@ TEST(Window, ColoursAndTitleAttributes)
         << editor.mBuilder->GetLastError();
     auto* window = editor.Find<ZWindow>("Win");
     // A transparent title text colour leaves the close button without hover colour.
-    EXPECT_EQ(window->GetCloseButton().GetHoverColour(), juce::Colour(0x00FFFFFFu));
-    EXPECT_FALSE(window->GetCloseButton().isVisible());
+    EXPECT_EQ(Inside(*window).GetCloseButton().GetHoverColour(), juce::Colour(0x00FFFFFFu));
+    EXPECT_FALSE(Inside(*window).GetCloseButton().isVisible());
     Editor missing;
     EXPECT_FALSE(missing.Build(kPanelStart + R"(<window title="Win" x="0" y="0" w="200" h="150"/>)" + kPanelEnd));
     EXPECT_NE(missing.mBuilder->GetLastError().find("Attribute (window-title) required not defined"), std::string::npos)
@@ -182,7 +183,7 @@ TEST(Dialog, ModalRunEndsWithTheAcceptedButtonAndBlocksTheEditor)
     auto* dialog = editor.Find<VeloranDialog>("Ask");
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(dialog->IsModal());
+    EXPECT_TRUE(Inside(*dialog).IsModal());
     int refused = 0;
     dialog->AddButton("No", [&](VeloranDialog&) {
         ++refused;
@@ -192,10 +193,10 @@ TEST(Dialog, ModalRunEndsWithTheAcceptedButtonAndBlocksTheEditor)
     dialog->AddTextEditor("value", "Value", "start", 25, 20, [](VeloranDialog&) { return true; });
     std::vector<int> results;
     dialog->ShowModal([&](int result) { results.push_back(result); });
-    ASSERT_TRUE(dialog->IsDialogOpen());
-    EXPECT_EQ(dialog->GetWindow()->getName(), "Question");
-    EXPECT_TRUE(dialog->GetTransparentPanel().isVisible());
-    EXPECT_EQ(dialog->GetTransparentPanel().getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
+    ASSERT_TRUE(Inside(*dialog).IsDialogOpen());
+    EXPECT_EQ(Inside(*dialog).GetWindow()->getName(), "Question");
+    EXPECT_TRUE(Inside(*dialog).GetTransparentPanel().isVisible());
+    EXPECT_EQ(Inside(*dialog).GetTransparentPanel().getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
     // The rest of the editor takes no clicks while the modal run lasts.
     int behindClicks = 0;
     struct Counter : juce::MouseListener
@@ -210,14 +211,14 @@ TEST(Dialog, ModalRunEndsWithTheAcceptedButtonAndBlocksTheEditor)
     editor.Click(*dialog->GetActionButton(0));
     editor.Pump(20);
     EXPECT_EQ(refused, 1);
-    EXPECT_TRUE(dialog->IsDialogOpen());
+    EXPECT_TRUE(Inside(*dialog).IsDialogOpen());
     dialog->GetTextEditor(0)->setText("typed", true);
     editor.Click(*dialog->GetActionButton(1));
     editor.Pump(30);
     EXPECT_EQ(results, std::vector<int>{1});
-    EXPECT_EQ(dialog->GetModalResult(), 1);
-    EXPECT_FALSE(dialog->IsDialogOpen());
-    EXPECT_FALSE(dialog->GetTransparentPanel().isVisible());
+    EXPECT_EQ(Inside(*dialog).GetModalResult(), 1);
+    EXPECT_FALSE(Inside(*dialog).IsDialogOpen());
+    EXPECT_FALSE(Inside(*dialog).GetTransparentPanel().isVisible());
     EXPECT_EQ(dialog->GetAttributeValue("value"), "typed");
     editor.Click(*editor.Find("Behind"));
     EXPECT_EQ(behindClicks, 1);
@@ -228,7 +229,7 @@ TEST(Dialog, ModalRunEndsWithTheAcceptedButtonAndBlocksTheEditor)
     EXPECT_EQ(dialog->GetAttributeValue("value"), "typed");
     dialog->Hide();
     editor.Pump(30);
-    EXPECT_EQ(dialog->GetModalResult(), -1);
+    EXPECT_EQ(Inside(*dialog).GetModalResult(), -1);
     EXPECT_EQ(dialog->GetAttributeValue("value"), "again");
 }
 
@@ -246,14 +247,14 @@ TEST(Dialog, EscapeAndTheTitleBarCloseButton)
     dialog->ShowModal();
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
     editor.Pump(30);
-    EXPECT_EQ(dialog->GetModalResult(), 0);
+    EXPECT_EQ(Inside(*dialog).GetModalResult(), 0);
     EXPECT_EQ(*closePressed, 0);
     dialog->ShowModal();
-    juce::Button* close = dialog->GetWindow()->getCloseButton();
+    juce::Button* close = Inside(*dialog).GetWindow()->getCloseButton();
     ASSERT_NE(close, nullptr);
     editor.Click(*close);
     editor.Pump(30);
-    EXPECT_EQ(dialog->GetModalResult(), -1);
+    EXPECT_EQ(Inside(*dialog).GetModalResult(), -1);
     EXPECT_EQ(*closePressed, 1);
     EXPECT_EQ(*notVisible, 2);
 }
@@ -281,7 +282,7 @@ TEST(Dialog, TheTitleSpaceStartsAt6AndIsTheBarLess12)
     auto* dialog = editor.Find<VeloranDialog>("Ask");
     dialog->AddButton("Ok", [](VeloranDialog&) { return true; });
     dialog->ShowModal();
-    auto* window = dialog->GetWindow();
+    auto* window = Inside(*dialog).GetWindow();
     ASSERT_NE(window, nullptr);
     window->setLookAndFeel(&spy);
     juce::Image image(juce::Image::ARGB, window->getWidth(), window->getHeight(), true);
@@ -312,17 +313,17 @@ TEST(Dialog, NonModalStaysOpenOnAcceptedButtonsAndClosesFromItsTitleBar)
         return true;
     });
     dialog->Show();
-    ASSERT_TRUE(dialog->IsDialogOpen());
+    ASSERT_TRUE(Inside(*dialog).IsDialogOpen());
     // The rest of the editor still takes clicks.
-    EXPECT_FALSE(dialog->GetWindow()->isCurrentlyModal(false));
+    EXPECT_FALSE(Inside(*dialog).GetWindow()->isCurrentlyModal(false));
     editor.Click(*dialog->GetActionButton(0));
     editor.Pump(20);
     EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(dialog->IsDialogOpen());
-    editor.Click(*dialog->GetWindow()->getCloseButton());
+    EXPECT_TRUE(Inside(*dialog).IsDialogOpen());
+    editor.Click(*Inside(*dialog).GetWindow()->getCloseButton());
     editor.Pump(30);
-    EXPECT_FALSE(dialog->IsDialogOpen());
-    EXPECT_FALSE(dialog->GetTransparentPanel().isVisible());
+    EXPECT_FALSE(Inside(*dialog).IsDialogOpen());
+    EXPECT_FALSE(Inside(*dialog).GetTransparentPanel().isVisible());
 }
 
 TEST(Dialog, AnEditorClosedDuringAModalRunIsNotCalledBack)
@@ -368,7 +369,7 @@ TEST(OkCancelDialog, DefaultsFromXml)
         << editor.mBuilder->GetLastError();
     auto* dialog = editor.Find<OkCancelDialog>("Confirm");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->GetTitle(), "Delete");
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::VeloranDialog>(*dialog).GetTitle(), "Delete");
     EXPECT_EQ(Description(*dialog).getText(), "Delete the preset?");
     EXPECT_EQ(dialog->GetActionButton(0)->getButtonText(), "Don't show this again");
     EXPECT_FALSE(dialog->GetActionButton(0)->isVisible());
@@ -379,11 +380,11 @@ TEST(OkCancelDialog, DefaultsFromXml)
     dialog->Show();
     editor.Click(dialog->GetCancelButton());
     editor.Pump(30);
-    EXPECT_EQ(dialog->GetModalResult(), 1);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::VeloranDialog>(*dialog).GetModalResult(), 1);
     dialog->Show();
     editor.Click(dialog->GetOkButton());
     editor.Pump(30);
-    EXPECT_EQ(dialog->GetModalResult(), 2);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::VeloranDialog>(*dialog).GetModalResult(), 2);
 }
 
 TEST(OkCancelDialog, NameEditorValidatesOnReturnAndOk)
@@ -405,11 +406,11 @@ TEST(OkCancelDialog, NameEditorValidatesOnReturnAndOk)
     // Return in an empty editor does nothing.
     editor.Key(juce::KeyPress(juce::KeyPress::returnKey));
     editor.Pump(20);
-    EXPECT_TRUE(dialog.IsDialogOpen());
+    EXPECT_TRUE(Inside<Veloran::JuceVeloranLib::VeloranDialog>(dialog).IsDialogOpen());
     Type(editor, "a/b");
     editor.Click(dialog.GetOkButton());
     editor.Pump(20);
-    EXPECT_TRUE(dialog.IsDialogOpen());
+    EXPECT_TRUE(Inside<Veloran::JuceVeloranLib::VeloranDialog>(dialog).IsDialogOpen());
     EXPECT_EQ(Description(dialog).getText(), "Please use alphanumeric characters or any of ' _-.&(){}[]'");
     EXPECT_FALSE(dialog.GetOkButton().isEnabled());
     EXPECT_EQ(Description(dialog).findColour(juce::Label::textColourId), juce::Colour(0xFFFF0000u));
@@ -420,7 +421,7 @@ TEST(OkCancelDialog, NameEditorValidatesOnReturnAndOk)
     EXPECT_TRUE(dialog.GetOkButton().isEnabled());
     editor.Key(juce::KeyPress(juce::KeyPress::returnKey));
     editor.Pump(20);
-    EXPECT_TRUE(dialog.IsDialogOpen());
+    EXPECT_TRUE(Inside<Veloran::JuceVeloranLib::VeloranDialog>(dialog).IsDialogOpen());
     EXPECT_EQ(Description(dialog).getText(), "A name cannot begin or end with a dot or a space");
     name.setText("", true);
     Type(editor, std::string(40, 'x'));
@@ -429,8 +430,8 @@ TEST(OkCancelDialog, NameEditorValidatesOnReturnAndOk)
     Type(editor, "My Curve");
     editor.Key(juce::KeyPress(juce::KeyPress::returnKey));
     editor.Pump(30);
-    EXPECT_FALSE(dialog.IsDialogOpen());
-    EXPECT_EQ(dialog.GetModalResult(), 2);
+    EXPECT_FALSE(Inside<Veloran::JuceVeloranLib::VeloranDialog>(dialog).IsDialogOpen());
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::VeloranDialog>(dialog).GetModalResult(), 2);
     EXPECT_EQ(accepted, std::vector<std::string>{"My Curve"});
 }
 
@@ -445,7 +446,7 @@ TEST(OkCancelDialog, EscapeInANameEditorCancels)
     dialog.ShowModal();
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
     editor.Pump(30);
-    EXPECT_EQ(dialog.GetModalResult(), 1);
+    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::VeloranDialog>(dialog).GetModalResult(), 1);
 }
 
 TEST(OkCancelDialog, Picture)
@@ -468,6 +469,29 @@ TEST(OkCancelDialog, Picture)
 
 // ---- Open panels ------------------------------------------------------------------------------------------
 
+namespace
+{
+// Every top-level component, pop-up and dialog that is open below root, in
+// tree order (a dialog is found inside its window).
+void CollectOpenPanels(juce::Component& component, std::vector<juce::Component*>& found)
+{
+    if (auto* top = dynamic_cast<JVL::ZTopLevelComponent*>(&component); top != nullptr && top->IsOpen())
+        found.push_back(&component);
+    else if (auto* dialog = dynamic_cast<VeloranDialog*>(&component);
+             dialog != nullptr && Inside(*dialog).IsDialogOpen())
+        found.push_back(&component);
+    for (juce::Component* child : component.getChildren())
+        CollectOpenPanels(*child, found);
+}
+
+std::vector<juce::Component*> FindOpenPanels(juce::Component& root)
+{
+    std::vector<juce::Component*> found;
+    CollectOpenPanels(root, found);
+    return found;
+}
+} // namespace
+
 TEST(OpenPanels, ATestFindsEveryOpenPanel)
 {
     Editor editor;
@@ -477,19 +501,19 @@ TEST(OpenPanels, ATestFindsEveryOpenPanel)
            <dialog title="Ask" window-title="Question" x="0" y="0" w="300" h="120"/>)" +
                              kPanelEnd))
         << editor.mBuilder->GetLastError();
-    EXPECT_TRUE(JVL::FindOpenPanels(editor.mRoot).empty());
+    EXPECT_TRUE(FindOpenPanels(editor.mRoot).empty());
     auto* window = editor.Find<ZWindow>("Win");
     auto* top = editor.Find<JVL::ZTopLevelComponent>("Top");
     auto* dialog = editor.Find<VeloranDialog>("Ask");
     window->Show();
     top->Show();
     dialog->ShowModal();
-    EXPECT_EQ(JVL::FindOpenPanels(editor.mRoot).size(), 3u);
+    EXPECT_EQ(FindOpenPanels(editor.mRoot).size(), 3u);
     dialog->Hide();
     top->Hide();
     window->Hide();
     editor.Pump(30);
-    EXPECT_TRUE(JVL::FindOpenPanels(editor.mRoot).empty());
-    EXPECT_EQ(dialog->GetModalResult(), -1);
+    EXPECT_TRUE(FindOpenPanels(editor.mRoot).empty());
+    EXPECT_EQ(Inside(*dialog).GetModalResult(), -1);
     EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }

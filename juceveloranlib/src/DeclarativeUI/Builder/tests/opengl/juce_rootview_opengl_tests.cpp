@@ -3,10 +3,13 @@
 // view waiting for the first frame, and detaching back to software.
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 
 using namespace BuilderTest;
 using ComponentsTest::Pump;
+using Veloran::Inside;
 
 namespace
 {
@@ -36,15 +39,17 @@ struct GLEditor
     bool Start()
     {
         mRoot.AttachOpenGL();
-        UI::OpenGLContextHolder* holder = mRoot.GetOpenGLContextHolder();
+        UI::OpenGLContextHolder* holder = Inside<UI::ViewComp>(mRoot).GetOpenGLContextHolder();
         if (holder == nullptr)
             return false;
-        Pump(20000, [&] { return holder->IsRendering() || !holder->HasContext(); });
+        Pump(20000, [&] { return holder->IsRendering() || !Inside(*holder).HasContext(); });
         return holder->IsRendering();
     }
     int Frames()
     {
-        return mRoot.GetOpenGLContextHolder() != nullptr ? mRoot.GetOpenGLContextHolder()->GetFramesRendered() : 0;
+        return Inside<UI::ViewComp>(mRoot).GetOpenGLContextHolder() != nullptr
+                   ? Inside<UI::ViewComp>(mRoot).GetOpenGLContextHolder()->GetFramesRendered()
+                   : 0;
     }
     // Repaints and waits a while for a new frame; true when one came.
     bool NewFrame(int waitMs)
@@ -70,7 +75,8 @@ TEST(RootViewOpenGL, FramesFollowTheRenderingSlot)
     GraphicsTest::ChannelLog timing("timing");
     ASSERT_TRUE(editor.Start()) << "no OpenGL context under Xvfb";
     EXPECT_EQ(timing.Count("[Images] Total Loading time : "), 1);
-    EXPECT_EQ(editor.mRoot.GetViewContext().mOpenGLContext, editor.mRoot.GetOpenGLContextHolder()->GetContext());
+    EXPECT_EQ(Inside<UI::ViewComp>(editor.mRoot).GetViewContext().mOpenGLContext,
+              Inside(*Inside<UI::ViewComp>(editor.mRoot).GetOpenGLContextHolder()).GetContext());
     ASSERT_TRUE(editor.NewFrame(5000));
     EXPECT_TRUE(editor.mRoot.HasFrameRendered());
     EXPECT_FALSE(editor.mView->IsWaitingForFirstFrame());
@@ -85,9 +91,9 @@ TEST(RootViewOpenGL, FramesFollowTheRenderingSlot)
     EXPECT_TRUE(editor.NewFrame(5000));
 
     editor.mRoot.DetachOpenGL();
-    EXPECT_EQ(editor.mRoot.GetOpenGLContextHolder(), nullptr);
-    EXPECT_EQ(editor.mRoot.GetViewContext().mOpenGLContext, nullptr);
-    EXPECT_FALSE(editor.mRoot.GetViewContext().IsOpenGLActive());
+    EXPECT_EQ(Inside<UI::ViewComp>(editor.mRoot).GetOpenGLContextHolder(), nullptr);
+    EXPECT_EQ(Inside<UI::ViewComp>(editor.mRoot).GetViewContext().mOpenGLContext, nullptr);
+    EXPECT_FALSE(Inside<UI::ViewComp>(editor.mRoot).GetViewContext().IsOpenGLActive());
     EXPECT_TRUE(editor.mView->IsWaitingForFirstFrame());
 }
 
@@ -128,27 +134,27 @@ TEST(RootViewOpenGL, AntiAliasingRemakesTheContextAndTheSwapIntervalStays)
     GLEditor editor("antialiasing");
     ASSERT_TRUE(editor.mResult) << editor.mBuilder.GetLastError();
     editor.mRoot.SetSwapInterval(0);
-    EXPECT_EQ(editor.mRoot.GetSwapInterval(), 1) << "at least one frame";
+    EXPECT_EQ(Inside<UI::ViewComp>(editor.mRoot).GetSwapInterval(), 1) << "at least one frame";
     editor.mRoot.SetSwapInterval(2);
     ASSERT_TRUE(editor.Start()) << "no OpenGL context under Xvfb";
-    UI::OpenGLContextHolder* holder = editor.mRoot.GetOpenGLContextHolder();
-    EXPECT_EQ(holder->GetSwapInterval(), 2);
+    UI::OpenGLContextHolder* holder = Inside<UI::ViewComp>(editor.mRoot).GetOpenGLContextHolder();
+    EXPECT_EQ(Inside(*holder).GetSwapInterval(), 2);
     ASSERT_TRUE(editor.NewFrame(5000));
-    EXPECT_EQ(holder->GetContext()->getSwapInterval(), 2);
+    EXPECT_EQ(Inside(*holder).GetContext()->getSwapInterval(), 2);
 
     editor.mRoot.SetAntiAliasing(true);
-    EXPECT_TRUE(editor.mRoot.GetMultisampling());
-    EXPECT_EQ(editor.mRoot.GetOpenGLContextHolder(), holder);
+    EXPECT_TRUE(Inside<UI::ViewComp>(editor.mRoot).GetMultisampling());
+    EXPECT_EQ(Inside<UI::ViewComp>(editor.mRoot).GetOpenGLContextHolder(), holder);
     EXPECT_FALSE(holder->IsRendering()) << "a new context waits for its version";
     // A display without multisampled visuals paints without OpenGL.
-    Pump(20000, [&] { return holder->IsRendering() || !holder->HasContext(); });
+    Pump(20000, [&] { return holder->IsRendering() || !Inside(*holder).HasContext(); });
     editor.mRoot.SetAntiAliasing(false);
-    EXPECT_FALSE(editor.mRoot.GetMultisampling());
-    Pump(20000, [&] { return holder->IsRendering() || !holder->HasContext(); });
+    EXPECT_FALSE(Inside<UI::ViewComp>(editor.mRoot).GetMultisampling());
+    Pump(20000, [&] { return holder->IsRendering() || !Inside(*holder).HasContext(); });
     ASSERT_TRUE(holder->IsRendering()) << "the context without multisampling comes back";
     ASSERT_TRUE(editor.NewFrame(5000));
-    EXPECT_EQ(holder->GetContext()->getSwapInterval(), 2) << "the new context has the frames per swap";
+    EXPECT_EQ(Inside(*holder).GetContext()->getSwapInterval(), 2) << "the new context has the frames per swap";
     editor.mRoot.SetSwapInterval(3);
     ASSERT_TRUE(editor.NewFrame(5000));
-    EXPECT_EQ(holder->GetContext()->getSwapInterval(), 3);
+    EXPECT_EQ(Inside(*holder).GetContext()->getSwapInterval(), 3);
 }

@@ -3,7 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLRenderedSmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/Components/tests/opengl/Inside.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 
 #include <atomic>
 #include <cmath>
@@ -200,7 +200,7 @@ struct GLWindow
     bool Start()
     {
         mHolder->Attach(*mRoot);
-        Pump(20000, [&] { return mHolder->IsRendering() || !mHolder->HasContext(); });
+        Pump(20000, [&] { return mHolder->IsRendering() || !Inside(*mHolder).HasContext(); });
         return mHolder->IsRendering();
     }
     // Repaints and waits for passes that render the OpenGL images.
@@ -227,26 +227,28 @@ struct GLWindow
 float ProgramUniform(GLWindow& window, const std::string& name, const std::string& uniform, bool sampler = false)
 {
     float value = -1.0f;
-    window.mHolder->GetContext()->executeOnGLThread(
-        [&](juce::OpenGLContext&) {
-            using namespace juce::gl;
-            juce::OpenGLShaderProgram* program = window.mView.mShaderCache.GetProgram(name);
-            if (program == nullptr)
-                return;
-            const GLuint id = program->getProgramID();
-            const GLint location = glGetUniformLocation(id, uniform.c_str());
-            if (location < 0)
-                return;
-            if (sampler)
-            {
-                GLint unit = -1;
-                glGetUniformiv(id, location, &unit);
-                value = static_cast<float>(unit);
-            }
-            else
-                glGetUniformfv(id, location, &value);
-        },
-        true);
+    Inside(*window.mHolder)
+        .GetContext()
+        ->executeOnGLThread(
+            [&](juce::OpenGLContext&) {
+                using namespace juce::gl;
+                juce::OpenGLShaderProgram* program = window.mView.mShaderCache.GetProgram(name);
+                if (program == nullptr)
+                    return;
+                const GLuint id = program->getProgramID();
+                const GLint location = glGetUniformLocation(id, uniform.c_str());
+                if (location < 0)
+                    return;
+                if (sampler)
+                {
+                    GLint unit = -1;
+                    glGetUniformiv(id, location, &unit);
+                    value = static_cast<float>(unit);
+                }
+                else
+                    glGetUniformfv(id, location, &value);
+            },
+            true);
     return value;
 }
 
@@ -289,7 +291,7 @@ TEST(OpenGLWindow, TheVersionIsReadOnTheRenderThreadAndHandedToTheMessageThread)
     EXPECT_GE(version[0], '2');
     EXPECT_EQ(log.Count(std::string("Found OpenGl version : ") + version[0]), 1);
     EXPECT_TRUE(window.mView.IsOpenGLActive());
-    EXPECT_EQ(window.mView.mOpenGLContext, window.mHolder->GetContext());
+    EXPECT_EQ(window.mView.mOpenGLContext, Inside(*window.mHolder).GetContext());
     EXPECT_EQ(window.mView.mRootComponent, window.mRoot.get());
     window.mHolder->Detach();
     EXPECT_FALSE(window.mView.IsOpenGLActive());
@@ -426,20 +428,22 @@ TEST(OpenGLWindow, TheContentShadersBuildOnceAndSwitchingToTheCurrentOneCostsNot
     } result;
     const std::vector<std::string> programs = {"common/Texture",    "common/BlurX",      "common/BlurY",
                                                "common/ConvoBlurX", "common/ConvoBlurY", "common/FeedbackTracer"};
-    window.mHolder->GetContext()->executeOnGLThread(
-        [&](juce::OpenGLContext&) {
-            UI::GLShaderCache& cache = window.mView.mShaderCache;
-            for (const std::string& name : programs)
-                if (!cache.LoadProgram(name))
-                    result.mFailed.push_back(name);
-            result.mBuilds = cache.GetBuildCount();
-            result.mSecond = cache.LoadProgram("common/BlurX") && cache.LoadProgram("common/BlurX");
-            result.mBuildsAfterRepeat = cache.GetBuildCount();
-            glGetIntegerv(GL_CURRENT_PROGRAM, &result.mInUse);
-            cache.LoadProgram(UI::GLShaderCache::kDefaultProgram);
-            glGetIntegerv(GL_CURRENT_PROGRAM, &result.mAfterDefault);
-        },
-        true);
+    Inside(*window.mHolder)
+        .GetContext()
+        ->executeOnGLThread(
+            [&](juce::OpenGLContext&) {
+                UI::GLShaderCache& cache = window.mView.mShaderCache;
+                for (const std::string& name : programs)
+                    if (!cache.LoadProgram(name))
+                        result.mFailed.push_back(name);
+                result.mBuilds = Inside(cache).GetBuildCount();
+                result.mSecond = cache.LoadProgram("common/BlurX") && cache.LoadProgram("common/BlurX");
+                result.mBuildsAfterRepeat = Inside(cache).GetBuildCount();
+                glGetIntegerv(GL_CURRENT_PROGRAM, &result.mInUse);
+                cache.LoadProgram(UI::GLShaderCache::kDefaultProgram);
+                glGetIntegerv(GL_CURRENT_PROGRAM, &result.mAfterDefault);
+            },
+            true);
     EXPECT_TRUE(result.mFailed.empty()) << result.mFailed.front();
     EXPECT_EQ(result.mBuilds, 6);
     EXPECT_TRUE(result.mSecond);
@@ -482,7 +486,7 @@ TEST(OpenGLWindow, WithoutAContextTheEditorPaintsInSoftware)
     window.mHolder->SetPixelFormat(impossible);
     ChannelLog log("gui");
     EXPECT_FALSE(window.Start());
-    EXPECT_FALSE(window.mHolder->HasContext());
+    EXPECT_FALSE(Inside(*window.mHolder).HasContext());
     EXPECT_EQ(window.mRoot->getCachedComponentImage(), nullptr);
     EXPECT_EQ(log.Count("[OpenGL] no OpenGL context could be created: the editor is painted without OpenGL"), 1);
     EXPECT_NE(Snapshot(*window.mRoot).getPixelAt(60, 18), kGround) << "the band in software";
@@ -517,23 +521,25 @@ TEST(OpenGLWindow, ViewportStack)
         GLint mViewport[4]{};
         juce::Rectangle<int> mClip;
     } boxes;
-    window.mHolder->GetContext()->executeOnGLThread(
-        [&](juce::OpenGLContext&) {
-            UI::ViewContext& view = window.mView;
-            view.mRenderScale = 1.0f;
-            view.BeginRenderTarget({0, 0, 64, 64});
-            view.PushViewport({0, 0, 40, 40});
-            glGetIntegerv(GL_SCISSOR_BOX, boxes.mScissor[0]);
-            view.PushViewport({50, 50, 10, 10});
-            glGetIntegerv(GL_SCISSOR_BOX, boxes.mScissor[1]);
-            boxes.mClip = view.GetClipTop();
-            view.PopViewport();
-            glGetIntegerv(GL_SCISSOR_BOX, boxes.mScissor[2]);
-            view.PopViewport();
-            glGetIntegerv(GL_SCISSOR_BOX, boxes.mScissor[3]);
-            glGetIntegerv(GL_VIEWPORT, boxes.mViewport);
-        },
-        true);
+    Inside(*window.mHolder)
+        .GetContext()
+        ->executeOnGLThread(
+            [&](juce::OpenGLContext&) {
+                UI::ViewContext& view = window.mView;
+                view.mRenderScale = 1.0f;
+                view.BeginRenderTarget({0, 0, 64, 64});
+                view.PushViewport({0, 0, 40, 40});
+                glGetIntegerv(GL_SCISSOR_BOX, boxes.mScissor[0]);
+                view.PushViewport({50, 50, 10, 10});
+                glGetIntegerv(GL_SCISSOR_BOX, boxes.mScissor[1]);
+                boxes.mClip = Inside(view).GetClipTop();
+                view.PopViewport();
+                glGetIntegerv(GL_SCISSOR_BOX, boxes.mScissor[2]);
+                view.PopViewport();
+                glGetIntegerv(GL_SCISSOR_BOX, boxes.mScissor[3]);
+                glGetIntegerv(GL_VIEWPORT, boxes.mViewport);
+            },
+            true);
     EXPECT_EQ(std::vector<GLint>(boxes.mScissor[0], boxes.mScissor[0] + 4), (std::vector<GLint>{0, 0, 40, 40}));
     EXPECT_TRUE(boxes.mClip.isEmpty()) << "a rectangle outside the scissor leaves an empty one";
     EXPECT_EQ(std::vector<GLint>(boxes.mScissor[1], boxes.mScissor[1] + 4), (std::vector<GLint>{0, 0, 0, 0}));
@@ -690,40 +696,40 @@ TEST(OpenGLRenderedComponent, ItsSoftwarePaintingComesThroughTheTextureAndOnlyCh
     tileRaw->InheritViewContext();
     tileRaw->ResizeDrawables();
     EXPECT_TRUE(window.mView.mUsesOpenGL);
-    EXPECT_EQ(raw->GetCachedTexture(), nullptr) << "no texture before a context";
+    EXPECT_EQ(Inside(*raw).GetCachedTexture(), nullptr) << "no texture before a context";
     const juce::Image software = Snapshot(*window.mRoot).convertedToFormat(juce::Image::ARGB);
 
     ASSERT_TRUE(window.Start());
     window.Frames(3);
-    UI::OpenGLRenderedSmartComponent::CachedTexture* texture = raw->GetCachedTexture();
+    UI::OpenGLRenderedSmartComponent::CachedTexture* texture = Inside(*raw).GetCachedTexture();
     ASSERT_NE(texture, nullptr);
-    ASSERT_NE(texture->GetFrameBuffer(), nullptr);
+    ASSERT_NE(Inside(*texture).GetFrameBuffer(), nullptr);
     EXPECT_TRUE(raw->IsDrawnWithOpenGL());
     const juce::Image shown = window.Read();
     EXPECT_LT(DifferingShare(shown, software, 24), 0.01) << "the same picture as in software";
     EXPECT_EQ(shown.getPixelAt(50, 45).getRed(), 0xE0) << "the tile, right side up";
-    EXPECT_TRUE(texture->GetDirtyAreas().isEmpty());
+    EXPECT_TRUE(Inside(*texture).GetDirtyAreas().isEmpty());
 
     // A change of the tile: only its area is painted again, and the window shows it.
-    const int painted = texture->GetPaintedAreaCount();
+    const int painted = Inside(*texture).GetPaintedAreaCount();
     tileRaw->mBackgroundColour = juce::Colour(0xFF30E030u);
     tileRaw->repaint();
-    EXPECT_EQ(texture->GetDirtyAreas().getBounds(), juce::Rectangle<int>(20, 20, 40, 30));
+    EXPECT_EQ(Inside(*texture).GetDirtyAreas().getBounds(), juce::Rectangle<int>(20, 20, 40, 30));
     window.Frames(2);
-    EXPECT_EQ(texture->GetPaintedAreaCount(), painted + 1);
+    EXPECT_EQ(Inside(*texture).GetPaintedAreaCount(), painted + 1);
     EXPECT_GT(window.Read().getPixelAt(50, 45).getGreen(), 0xC0);
     EXPECT_EQ(window.Read().getPixelAt(150, 80), shown.getPixelAt(150, 80)) << "the rest kept";
 
     // A layout repaints everything; an empty component has nothing to paint.
     raw->UpdateChildrenBounds();
-    EXPECT_EQ(texture->GetDirtyAreas().getBounds(), raw->getLocalBounds());
+    EXPECT_EQ(Inside(*texture).GetDirtyAreas().getBounds(), raw->getLocalBounds());
     raw->setSize(0, 100);
     texture->invalidateAll();
-    EXPECT_TRUE(texture->GetDirtyAreas().isEmpty());
+    EXPECT_TRUE(Inside(*texture).GetDirtyAreas().isEmpty());
     raw->setSize(180, 100);
 
     window.mHolder->Detach();
-    EXPECT_EQ(raw->GetCachedTexture(), nullptr) << "the texture goes with the context";
+    EXPECT_EQ(Inside(*raw).GetCachedTexture(), nullptr) << "the texture goes with the context";
     EXPECT_EQ(raw->getCachedComponentImage(), nullptr);
 }
 
@@ -802,23 +808,23 @@ TEST(BlurablePage, ASlideFreezesThePageIntoABlurredPictureAndItsEndBringsTheChil
     const juce::Image sharp = window.Read();
     const int sharpContrast = RowContrast(sharp, 30, 20, 180);
     ASSERT_GT(sharpContrast, 10000) << "stripes";
-    EXPECT_EQ(page->GetBlurMode(), UI::BlurableComponent::kBlurNone);
+    EXPECT_EQ(Inside(*page).GetBlurMode(), UI::BlurableComponent::kBlurNone);
 
     bool clicksBefore = false;
     bool childClicksBefore = false;
     page->getInterceptsMouseClicks(clicksBefore, childClicksBefore);
     page->SetBlur(0.5f, true);
-    EXPECT_EQ(page->GetBlurMode(), UI::BlurableComponent::kBlurHorizontal);
-    EXPECT_FLOAT_EQ(page->GetBlurSize(), 0.5f * 0.04f * 180.0f);
-    EXPECT_TRUE(page->IsSnapshotPending());
+    EXPECT_EQ(Inside(*page).GetBlurMode(), UI::BlurableComponent::kBlurHorizontal);
+    EXPECT_FLOAT_EQ(Inside(*page).GetBlurSize(), 0.5f * 0.04f * 180.0f);
+    EXPECT_TRUE(Inside(*page).IsSnapshotPending());
     bool clicks = true;
     bool childClicks = true;
     page->getInterceptsMouseClicks(clicks, childClicks);
     EXPECT_FALSE(clicks);
     EXPECT_FALSE(childClicks);
     window.Frames(3);
-    EXPECT_FALSE(page->IsSnapshotPending());
-    EXPECT_TRUE(page->GetSnapshot().isValid());
+    EXPECT_FALSE(Inside(*page).IsSnapshotPending());
+    EXPECT_TRUE(Inside(*page).GetSnapshot().isValid());
     EXPECT_FALSE(stripesRaw->isVisible()) << "the picture stands for the children";
     const juce::Image blurred = window.Read();
     EXPECT_LT(RowContrast(blurred, 30, 20, 180), sharpContrast / 2) << "smeared along the slide";
@@ -842,7 +848,7 @@ TEST(BlurablePage, ASlideFreezesThePageIntoABlurredPictureAndItsEndBringsTheChil
             << u.mProgram << " " << u.mName;
 
     page->EndBlur();
-    EXPECT_EQ(page->GetBlurMode(), UI::BlurableComponent::kBlurNone);
+    EXPECT_EQ(Inside(*page).GetBlurMode(), UI::BlurableComponent::kBlurNone);
     EXPECT_TRUE(stripesRaw->isVisible());
     EXPECT_FALSE(hiddenRaw->isVisible()) << "a child hidden before stays hidden";
     page->getInterceptsMouseClicks(clicks, childClicks);

@@ -4,9 +4,11 @@
 // read again.
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/extras/ExtrasFactory.h"
@@ -18,6 +20,7 @@
 
 using namespace ViewsTest;
 using ComponentsTest::Pump;
+using Veloran::Inside;
 
 namespace
 {
@@ -53,16 +56,16 @@ struct GLKnobEditor
     bool Start()
     {
         mRoot.AttachOpenGL();
-        UI::OpenGLContextHolder* holder = mRoot.GetOpenGLContextHolder();
+        UI::OpenGLContextHolder* holder = Inside<UI::ViewComp>(mRoot).GetOpenGLContextHolder();
         if (holder == nullptr)
             return false;
-        Pump(20000, [&] { return holder->IsRendering() || !holder->HasContext(); });
+        Pump(20000, [&] { return holder->IsRendering() || !Inside(*holder).HasContext(); });
         return holder->IsRendering();
     }
     // Repaints and waits for passes that render the OpenGL images.
     void Frames(int count)
     {
-        UI::OpenGLContextHolder* holder = mRoot.GetOpenGLContextHolder();
+        UI::OpenGLContextHolder* holder = Inside<UI::ViewComp>(mRoot).GetOpenGLContextHolder();
         for (int i = 0; i < count; ++i)
         {
             const int before = holder->GetFramesRendered();
@@ -143,6 +146,6 @@ TEST(OpenGLKnobGL, KnobsDestroyedWhileTheContextRenders)
         editor.mRoot.DeleteSmartChild(knob);
         editor.Frames(2);
     }
-    EXPECT_TRUE(editor.mRoot.GetOpenGLContextHolder()->IsRendering());
+    EXPECT_TRUE(Inside<UI::ViewComp>(editor.mRoot).GetOpenGLContextHolder()->IsRendering());
     EXPECT_EQ(editor.mRoot.GetSmartChildCount(), 0u);
 }

@@ -4,8 +4,10 @@
 // toolkit's context set-up keeps blocks for the process.
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/samples/LumoraSampleView.h"
@@ -77,7 +79,8 @@ TEST(SampleViewsOpenGL, FramesDrawTheCachedWaveforms)
     auto& viewer = dynamic_cast<JVL::SampleWaveformViewer&>(*builder.FindComponent("Wave"));
     auto* hookedMarker = new HookedMarker("Hooked markers", &builder, {3}, {"Sample Start"});
     auto* hookedViewer = new HookedViewer(
-        "Hooked slot", dynamic_cast<JVL::MultiSampleMemory*>(builder.GetMultiSampleMemories().at(0).get()), 0);
+        "Hooked slot",
+        dynamic_cast<JVL::MultiSampleMemory*>(Inside<UI::UIBuilder>(builder).GetMultiSampleMemories().at(0).get()), 0);
     for (UI::SmartComponent* hooked : std::initializer_list<UI::SmartComponent*>{hookedMarker, hookedViewer})
     {
         hooked->setBounds(0, 100, 300, 50);
@@ -104,9 +107,9 @@ TEST(SampleViewsOpenGL, FramesDrawTheCachedWaveforms)
     root.addToDesktop(0);
     root.setVisible(true);
     Pump(50, [&] { return root.getPeer() != nullptr && root.isShowing(); });
-    UI::OpenGLContextHolder holder(root.GetViewContext(), root);
+    UI::OpenGLContextHolder holder(Inside<UI::ViewComp>(root).GetViewContext(), root);
     holder.Attach(root);
-    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    Pump(20000, [&] { return holder.IsRendering() || !Inside(holder).HasContext(); });
     if (!holder.IsRendering())
         GTEST_SKIP() << "no OpenGL context on this display";
     const int computed = viewer.GetDisplayComputations();
@@ -182,9 +185,9 @@ TEST(SampleViewsOpenGL, FramesDrawTheSlotViews)
     root.addToDesktop(0);
     root.setVisible(true);
     Pump(50, [&] { return root.getPeer() != nullptr && root.isShowing(); });
-    UI::OpenGLContextHolder holder(root.GetViewContext(), root);
+    UI::OpenGLContextHolder holder(Inside<UI::ViewComp>(root).GetViewContext(), root);
     holder.Attach(root);
-    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    Pump(20000, [&] { return holder.IsRendering() || !Inside(holder).HasContext(); });
     if (!holder.IsRendering())
         GTEST_SKIP() << "no OpenGL context on this display";
     for (int pass = 0; pass < 3; ++pass)

@@ -1,0 +1,94 @@
+#pragma once
+
+// What the tests read inside the declarative components.
+
+#include "basictools/TestAccess.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/BlurableComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/GLShaderCache.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLRenderedSmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
+
+#include <mutex>
+#include <string>
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::BlurableComponent>
+{
+    Veloran::JuceVeloranLib::DeclarativeUI::BlurableComponent& o;
+
+    int GetBlurMode() const { return o.mMode.load(std::memory_order_acquire); }
+    float GetBlurSize() const { return o.mBlurSize.load(std::memory_order_acquire); }
+    bool IsSnapshotPending() const { return o.mSnapshotPending.load(std::memory_order_acquire); }
+    const juce::Image& GetSnapshot() const { return o.mSnapshot; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::GLShaderCache>
+{
+    Veloran::JuceVeloranLib::DeclarativeUI::GLShaderCache& o;
+
+    int GetBuildCount() const { return o.mBuildCount; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::OpenGLContextHolder>
+{
+    Veloran::JuceVeloranLib::DeclarativeUI::OpenGLContextHolder& o;
+
+    int GetSwapInterval() const { return o.mSwapInterval.load(std::memory_order_acquire); }
+    bool HasContext() const { return o.mContext != nullptr; }
+    juce::OpenGLContext* GetContext() const { return o.mContext.get(); }
+    // The version text read on the render thread (message thread, after acceptance or refusal).
+    std::string GetVersionText() const
+    {
+        std::lock_guard<std::mutex> lock(o.mVersionMutex);
+        return o.mVersion.value_or(std::string());
+    }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::OpenGLRenderedSmartComponent::CachedTexture>
+{
+    Veloran::JuceVeloranLib::DeclarativeUI::OpenGLRenderedSmartComponent::CachedTexture& o;
+
+    juce::RectangleList<int> GetDirtyAreas() const
+    {
+        const std::lock_guard<std::mutex> lock(o.mDirtyMutex);
+        return o.mDirty;
+    }
+    const juce::OpenGLFrameBuffer* GetFrameBuffer() const { return o.mFrameBuffer.get(); }
+    int GetPaintedAreaCount() const { return o.mPaintedAreas; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::OpenGLRenderedSmartComponent>
+{
+    Veloran::JuceVeloranLib::DeclarativeUI::OpenGLRenderedSmartComponent& o;
+
+    Veloran::JuceVeloranLib::DeclarativeUI::OpenGLRenderedSmartComponent::CachedTexture* GetCachedTexture() const
+    {
+        return o.mTexture;
+    }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::SmartComponent>
+{
+    Veloran::JuceVeloranLib::DeclarativeUI::SmartComponent& o;
+
+    std::size_t GetListenerCount() const { return o.mListeners.size(); }
+    float GetRotation() const { return o.mRotation; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::ViewContext>
+{
+    Veloran::JuceVeloranLib::DeclarativeUI::ViewContext& o;
+
+    juce::Rectangle<int> GetClipTop() const
+    {
+        return o.mClipStack.empty() ? juce::Rectangle<int>() : o.mClipStack.back();
+    }
+};
