@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,17 +32,12 @@ public:
     void Setup(uint64_t n) { SetSize(n); }
 
     uint64_t GetSize() const { return mSize; }
-    // log2 of the prepared transform length, -1 when nothing is prepared.
-    int GetOrder() const { return mOrder; }
-    // The prepared transform length (1 << order), 0 when nothing is prepared.
-    uint64_t GetTransformLength() const { return mOrder < 0 ? 0 : (uint64_t{1} << mOrder); }
-    // How many times a transform was actually prepared (for diagnostics and tests).
-    uint64_t GetPreparationCount() const { return mPreparations; }
 
     // input: N real samples; output: N + 2 floats. Input and output may not overlap.
     void ForwardRealToComplex(const float* input, float* output);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Release();
 
     uint64_t mSize = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/UndoableChange.h"
@@ -45,10 +46,9 @@ public:
     void UpdateName();
 
     ParamId GetParamId() const { return mParamId; }
-    const ParamValue& GetValueBefore() const { return mValueBefore; }
-    const ParamValue& GetValueAfter() const { return mValueAfter; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Apply(const ParamValue& value);
     std::string ValueText(float normalized);
 

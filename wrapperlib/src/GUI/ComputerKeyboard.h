@@ -8,6 +8,8 @@
 // runs (key releases do not reach the editor then), once their keys are up.
 // Message thread only.
 
+#include "basictools/TestAccess.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -57,10 +59,6 @@ public:
     ~ComputerKeyboard() override;
 
     bool IsEnabled() const { return mEnabled; }
-    // Whether it checks the held keys against the machine's (only while one is held).
-    bool IsWatchingKeys() const { return isTimerRunning(); }
-    int GetOctave() const { return mOctave; }
-    const std::array<Key, 15>& GetKeys() const { return mKeys; }
     juce::Component& GetEditor() const { return mEditor; }
 
     // The press of the editor's key handling: true when the keyboard used it
@@ -73,6 +71,7 @@ public:
     void SetReaders(ScanCodeReader scanCodes, ModifierReader modifiers);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override;
     // The table key or octave key that went down with this press, or -1.
     int FindScanCode(const juce::KeyPress& key) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/Midi/DisplayTimer.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamId.h"
@@ -94,13 +95,10 @@ public:
     virtual void timerCallback(int timerId);
 
     // What was composed last.
-    std::string GetDisplayText() const;
-    std::string GetLongText() const;
     std::string GetValueText() const;
-    std::string GetLastName() const;
-    int GetTooltipTextParamId() const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // The value text of step 6; empty when the engine supplies it later.
     std::string ComposeValueText(ParamId id, const ParameterDescriptor& descriptor, float x, int& tooltipTextId);
     void ShowUnassigned();

@@ -55,12 +55,10 @@ public:
     void InitValue(ParamValue value);
 
     const std::string& GetUnit() const { return mUnit; }
-    const ItemList& GetItems() const { return *mItems; }
     // Set while a stored value may differ from the last notified one.
     bool IsChanged() const { return mChanged; }
     // A value carried over from another set keeps that set's pending mark.
     void SetChanged(bool changed) { mChanged = changed; }
-    ParameterNotifier& GetNotifier() const { return *mNotifier; }
 
 protected:
     ParamValue mValue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/MultiThreadLoader.h"
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "basictools/xml_tools.h"
 #include "wrapperlib/src/Params/MappingAttributes.h"
@@ -126,15 +127,8 @@ public:
 
     std::int32_t GetInstrumentId() const { return mInstrumentId; }
     bool GetProcessorsFlag() const { return mProcessors; }
-    const std::vector<std::string>& GetControllerNames() const { return mControllerNames; }
     ParsingContext& GetParsingContext() { return mParsingContext; }
-    const ParsingContext& GetParsingContext() const { return mParsingContext; }
-    const XmlTools::Node* GetRootNode() const { return mRootNode; }
     const std::string& GetHostApplicationName() const { return mHostApplicationName; }
-    const std::string& GetMainProcessorInstance() const { return mMainProcessorInstance; }
-    bool GetOndineParams() const { return mOndineParams; }
-    bool GetAllowAssignableInternalParam() const { return mAllowAssignableInternalParam; }
-    bool GetMidiAssignableByDefault() const { return mMidiAssignableByDefault; }
     void SetMainProcessorInstance(const std::string& name) { mMainProcessorInstance = name; }
     void SetOndineParams(bool value) { mOndineParams = value; }
 
@@ -221,6 +215,9 @@ public:
     static std::optional<Veloran::ParamMapping> ReadNodeMapping(const XmlTools::Node* element,
                                                                 const std::string& contextName,
                                                                 ParsingContext& context);
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 
 protected:
     std::uint64_t CountParametersAt(const XmlTools::Node* element, ParametersParsingHelper& helper,

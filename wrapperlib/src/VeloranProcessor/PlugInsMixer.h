@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/PerfLogger.h"
+#include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorInterface.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
@@ -127,9 +128,6 @@ public:
     void StartWorker(uint32 part);
     void StopWorker(uint32 part);
     bool IsWorkerRunning(uint32 part) const;
-    // Whether the part's worker sleeps in the kernel (a job wakes it).
-    bool IsWorkerAsleep(uint32 part) const;
-    WorkerScheduling GetWorkerScheduling(uint32 part) const;
     // Jobs handed to the part's worker so far, and those of them the audio
     // thread ran itself because the worker had left (stopped meanwhile).
     std::uint64_t GetWorkerJobCount(uint32 part) const;
@@ -151,18 +149,8 @@ public:
     int32 mLoadParamId = -1;
 
     float GetSampleRate() const { return mSampleRate; }
-    std::optional<uint32> GetEngineBlockSize() const { return mEngineBlockSize; }
-    uint32 GetRefreshPeriod() const { return mRefreshPeriod; }
-    uint32 GetRefreshElapsed() const { return mRefreshElapsed; }
     float GetLoad() const { return mLoad; }
     bool IsActive() const { return mActive.load(std::memory_order_acquire); }
-    // Load reports pushed so far (also those the output ring refused).
-    std::uint64_t GetLoadReportCount() const { return mLoadReports.load(std::memory_order_relaxed); }
-    bool IsRefreshRequested(uint32 slot) const
-    {
-        return slot < kParts && mRefreshRequest[slot].load(std::memory_order_relaxed) != 0;
-    }
-    std::string GetProbeName(uint32 index) const;
 
     // Building blocks, public for their tests.
 
@@ -193,6 +181,7 @@ public:
     static bool Release(std::atomic<uint32>& word, uint32 expected);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // Row 2's record is written by the worker: each row on lines of its own.
     struct alignas(64) SlotRunner
     {

@@ -2,6 +2,7 @@
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 using namespace Veloran::WrapperLib;
+
+using Veloran::Inside;
 
 namespace
 {
@@ -82,7 +85,7 @@ TEST_F(NotifierTest, CallsListenersOfTheIdInRegistrationOrderWithValueAndSource)
         EXPECT_EQ(call.mValue, ParamValue(0.25f));
         EXPECT_EQ(call.mSource, 13);
     }
-    EXPECT_EQ(mNotifier.GetNbListeners(kId), 3u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(kId), 3u);
 }
 
 TEST_F(NotifierTest, SlotsOutsideTheThreeAreRefused)
@@ -90,7 +93,7 @@ TEST_F(NotifierTest, SlotsOutsideTheThreeAreRefused)
     RecordingListener a("a", mLog);
     const ParamId badSlot = MakeParamId(3, 1, false);
     mNotifier.AddListener(badSlot, &a);
-    EXPECT_EQ(a.GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(a)).GetNbRegistrations(), 0u);
     mNotifier.Notify(badSlot, ParamValue(1.0f), 2);
     mNotifier.Notify(MakeParamId(2000, 1, true), ParamValue(1.0f), 2);
     EXPECT_TRUE(mLog.empty());
@@ -102,7 +105,7 @@ TEST_F(NotifierTest, ListenerAddedDuringNotificationWaitsForTheNextOne)
     RecordingListener a("a", mLog);
     RecordingListener late("late", mLog);
     a.mOnCall = [&](ParamId, const ParamValue&, ChangeSource) {
-        if (mNotifier.GetNbListeners(kId) == 1)
+        if (Inside(mNotifier).GetNbListeners(kId) == 1)
             mNotifier.AddListener(kId, &late);
     };
     mNotifier.AddListener(kId, &a);
@@ -122,7 +125,7 @@ TEST_F(NotifierTest, ListenerRemovedDuringNotificationIsStillCalledThatTime)
     mNotifier.AddListener(kId, &b);
     mNotifier.Notify(kId, ParamValue(0.0f), 2);
     EXPECT_EQ(Names(mLog), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(b.GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(b)).GetNbRegistrations(), 0u);
 }
 
 TEST_F(NotifierTest, ListenerDestroyedDuringNotificationIsNeverCalled)
@@ -141,7 +144,7 @@ TEST_F(NotifierTest, ListenerDestroyedDuringNotificationIsNeverCalled)
     mNotifier.AddListener(kId, unregisteredThenDoomed.get());
     mNotifier.Notify(kId, ParamValue(0.0f), 2);
     EXPECT_EQ(Names(mLog), (std::vector<std::string>{"a"}));
-    EXPECT_EQ(mNotifier.GetNbListeners(kId), 1u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(kId), 1u);
 }
 
 TEST_F(NotifierTest, DestroyedListenerLeavesEveryTable)
@@ -157,13 +160,13 @@ TEST_F(NotifierTest, DestroyedListenerLeavesEveryTable)
         // Both tables of one slot at once.
         mNotifier.AddListener(slot1 + 1, &a);
         mNotifier.AddPendingListener(slot1 + 1, &a);
-        EXPECT_EQ(a.GetNbRegistrations(), 4u);
+        EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(a)).GetNbRegistrations(), 4u);
     }
-    EXPECT_EQ(mNotifier.GetNbListeners(kId), 0u);
-    EXPECT_EQ(mNotifier.GetNbListeners(slot1), 0u);
-    EXPECT_EQ(mNotifier.GetNbListeners(slot1 + 1), 0u);
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(slot1 + 1), 0u);
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(slot2Vst), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(kId), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(slot1), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(slot1 + 1), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbPendingListeners(slot1 + 1), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbPendingListeners(slot2Vst), 0u);
     mNotifier.SwapSlotTables(2);
     mNotifier.Notify(slot2Vst, ParamValue(1.0f), 2);
     mNotifier.Notify(kId, ParamValue(1.0f), 2);
@@ -185,12 +188,12 @@ TEST_F(NotifierTest, PendingListenersWaitUntilTheSlotsTablesAreExchanged)
     mNotifier.SwapSlotTables(1);
     mNotifier.Notify(id, ParamValue(0.5f), 2);
     EXPECT_EQ(Names(mLog), (std::vector<std::string>{"next"}));
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(id), 1u);
+    EXPECT_EQ(Inside(mNotifier).GetNbPendingListeners(id), 1u);
     // Another slot's pending table stays where it was.
     mLog.clear();
     mNotifier.Notify(other, ParamValue(0.5f), 2);
     EXPECT_TRUE(mLog.empty());
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(other), 1u);
+    EXPECT_EQ(Inside(mNotifier).GetNbPendingListeners(other), 1u);
 }
 
 TEST_F(NotifierTest, RemovingPrefersTheActiveTable)
@@ -200,16 +203,16 @@ TEST_F(NotifierTest, RemovingPrefersTheActiveTable)
     mNotifier.AddListener(id, &a);
     mNotifier.AddPendingListener(id, &a);
     mNotifier.RemoveListener(id, &a);
-    EXPECT_EQ(mNotifier.GetNbListeners(id), 0u);
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(id), 1u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(id), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbPendingListeners(id), 1u);
     // Still followed through the pending table.
     EXPECT_EQ(a.FindNotifier(id), &mNotifier);
     mNotifier.RemoveListener(id, &a);
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(id), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbPendingListeners(id), 0u);
     EXPECT_EQ(a.FindNotifier(id), nullptr);
     // Not registered: a warning, nothing else.
     mNotifier.RemoveListener(id, &a);
-    EXPECT_EQ(a.GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(a)).GetNbRegistrations(), 0u);
 }
 
 TEST_F(NotifierTest, EmptyingOneSlotKeepsTheListenersOtherRegistrations)
@@ -227,7 +230,7 @@ TEST_F(NotifierTest, EmptyingOneSlotKeepsTheListenersOtherRegistrations)
         EXPECT_TRUE(mLog.empty());
     }
     // The slot-0 entry went with the listener.
-    EXPECT_EQ(mNotifier.GetNbListeners(slot0), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(slot0), 0u);
 }
 
 TEST_F(NotifierTest, AfterClearListenersForgetTheNotifierAndDestructionChangesNothing)
@@ -236,12 +239,12 @@ TEST_F(NotifierTest, AfterClearListenersForgetTheNotifierAndDestructionChangesNo
     mNotifier.AddListener(kId, a.get());
     mNotifier.AddPendingListener(MakeParamId(2, 0, false), a.get());
     mNotifier.Clear();
-    EXPECT_TRUE(mNotifier.IsShutDown());
-    EXPECT_EQ(a->GetNbRegistrations(), 0u);
-    EXPECT_EQ(mNotifier.GetNbListeners(kId), 0u);
+    EXPECT_TRUE(Inside(mNotifier).IsShutDown());
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(*a)).GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(kId), 0u);
     a.reset();
     mNotifier.Revive();
-    EXPECT_FALSE(mNotifier.IsShutDown());
+    EXPECT_FALSE(Inside(mNotifier).IsShutDown());
 }
 
 TEST(NotifierLifetime, NotifierDestroyedBeforeItsListeners)
@@ -252,7 +255,7 @@ TEST(NotifierLifetime, NotifierDestroyedBeforeItsListeners)
         ParameterNotifier notifier;
         notifier.AddListener(kId, &a);
     }
-    EXPECT_EQ(a.GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(a)).GetNbRegistrations(), 0u);
 }
 
 // BaseParameter::SetValue: what is stored and when listeners hear of it.

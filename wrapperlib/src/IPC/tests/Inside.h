@@ -1,0 +1,20 @@
+#pragma once
+
+// What the tests read inside this folder's classes.
+
+#include "basictools/TestAccess.h"
+#include "wrapperlib/src/IPC/NamedPipeClient.h"
+
+#include <mutex>
+
+template <>
+struct Veloran::TestAccess<Veloran::IPC::NamedPipeClient>
+{
+    Veloran::IPC::NamedPipeClient& o;
+
+    bool IsConnected() const
+    {
+        std::lock_guard<std::mutex> lock(o.mMutex);
+        return o.mFd >= 0;
+    }
+};
