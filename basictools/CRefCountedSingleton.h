@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/CSingleton.h"
+#include "basictools/TestAccess.h"
 
 #include <cstdint>
 #include <mutex>
@@ -29,14 +30,8 @@ public:
         T* mInstance = nullptr;
     };
 
-    // Number of live Refs (for diagnostics and tests).
-    static int64_t GetRefCount()
-    {
-        std::lock_guard<std::mutex> lock(sCountMutex);
-        return sCount;
-    }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     static T* Acquire()
     {
         std::lock_guard<std::mutex> lock(sCountMutex);

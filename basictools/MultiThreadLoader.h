@@ -30,8 +30,6 @@ public:
     // must not load the same path again (such a call yields kLoadFailed).
     virtual std::uint32_t ReadContent(void* context) = 0;
 
-    const std::string& GetPath() const { return mPath; }
-
 protected:
     std::string mPath;
 };

@@ -325,12 +325,6 @@ uint64_t PerfProbe::TicksToNanoseconds(uint64_t ticks) const
     return static_cast<uint64_t>(static_cast<double>(ticks) * mCalibration * 1000.0);
 }
 
-std::string PerfProbe::GetMeasureName(size_t index) const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return index < mMeasures.size() ? mMeasures[index].mName : std::string();
-}
-
 void PerfProbe::RenameMeasure(size_t index, const std::string& name)
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -635,18 +629,6 @@ void PerfLogger::PrintRound()
     if (printed)
         out << "\n";
     out.flush();
-}
-
-bool PerfLogger::IsPrinterRunning() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mPrinter.joinable() && !mStop.load();
-}
-
-size_t PerfLogger::GetProbeCount() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mProbes.size();
 }
 
 void PerfLogger::SetOutputStream(std::ostream* out)

@@ -88,14 +88,12 @@ public:
 
     // One printer round: switch buffers, wait for recordings under way, print the finished buffer.
     void PrintRound();
-    bool IsPrinterRunning() const;
-    size_t GetProbeCount() const;
-    uint32_t GetActiveBuffer() const { return mActiveBuffer.load(std::memory_order_relaxed); }
 
     // Where the printer writes (nullptr: standard output).
     static void SetOutputStream(std::ostream* out);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     friend class CSingleton<PerfLogger>;
     PerfLogger();
 
@@ -176,10 +174,7 @@ public:
     // Monotonic counter and its conversion to nanoseconds.
     static uint64_t ReadCounter();
     uint64_t TicksToNanoseconds(uint64_t ticks) const;
-    double GetCalibration() const { return mCalibration; }
 
-    Measure& GetMeasure(size_t index) { return mMeasures[index]; }
-    std::string GetMeasureName(size_t index) const;
     void RenameMeasure(size_t index, const std::string& name);
     size_t GetLongestNameLength() const;
 
@@ -189,9 +184,6 @@ public:
 
     // Draws measure `index` as a histogram, with a copy of the settings (limits repaired).
     void SetHistogram(size_t index, const PerfLoggerConf& conf);
-    bool IsHistogramOn() const { return mHistogramOn; }
-    size_t GetHistogramIndex() const { return mHistogramIndex; }
-    const HistogramSettings& GetHistogramSettings() const { return mHisto; }
 
     // Empties a buffer's records (in the form each measure's reference asks for) and bins.
     void PrepareBuffer(uint32_t buffer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/CSingleton.h"
+#include "basictools/TestAccess.h"
 
 #include <atomic>
 #include <list>
@@ -53,12 +54,12 @@ public:
     // program-data folder or the name is not one plain folder name.
     std::string GetUserDataFolder() const;
     std::string GetInstrumentUserFolder(const std::string& instrumentName) const;
-    const std::string& GetProductName() const { return mProductName; }
 
     // The product name of a binary path: its base name, "Ondine 3" read as "Ondine 4".
     static std::string ProductNameFromBinaryPath(const std::string& binaryPath);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void InitPathsLocked();
 
     std::string mProgramDataFolder;

@@ -121,11 +121,6 @@ void ThreadTeardown::Registration::Reset()
     mId = 0;
 }
 
-bool ThreadTeardown::Registration::IsSet() const
-{
-    return mId != 0;
-}
-
 void ThreadTeardown::StopAll()
 {
     Registry& registry = TheRegistry();

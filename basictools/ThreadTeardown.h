@@ -8,6 +8,8 @@
 // the static objects made until then are destroyed, and the list itself is
 // never destroyed.
 
+#include "basictools/TestAccess.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,9 +44,9 @@ public:
 
         void Set(std::string name, std::function<void()> stop, Stage stage = Stage::kWorker);
         void Reset();
-        bool IsSet() const;
 
     private:
+        VELORAN_TESTS_LOOK_INSIDE;
         std::uint64_t mId = 0;
     };
 

@@ -4,6 +4,7 @@
 // chosen when the processor is created, so one library serves as an engine
 // of any version from 1 to 6.
 
+#include "basictools/TestAccess.h"
 #include "demoengine/DemoParameters.h"
 #include "demoengine/DemoSynth.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorInterface.h"
@@ -62,7 +63,6 @@ public:
     void Resume() override {}
     P::Info_V5* GetInfoV5() override;
 
-    const DemoSynth& GetSynth() const { return mSynth; }
     // A pre-processor shares the engine index space with the main processor,
     // so its parameter names must differ: they get this prefix.
     void SetNamePrefix(const char* prefix) { mNamePrefix = prefix != nullptr ? prefix : ""; }
@@ -88,6 +88,9 @@ protected:
     P::uint32 mOutputMidiCount = 0;
     std::array<P::MidiEvent, kMaxOutputMidiEvents> mPendingMidi{}; // echoes of the current block
     P::uint32 mPendingMidiCount = 0;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // Interface version 1: no IProcessor_V2 in its type.

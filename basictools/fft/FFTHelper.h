@@ -31,12 +31,6 @@ public:
     void SetSize(uint64_t n);
     void Setup(uint64_t n) { SetSize(n); }
 
-    // log2 of the prepared transform length, -1 when nothing is prepared.
-    int GetOrder() const { return mOrder; }
-    // The prepared transform length (1 << order), 0 when nothing is prepared.
-    uint64_t GetTransformLength() const { return mOrder < 0 ? 0 : (uint64_t{1} << mOrder); }
-    // How many times a transform was actually prepared (for diagnostics and tests).
-    uint64_t GetPreparationCount() const { return mPreparations; }
 
     // input: N real samples; output: N + 2 floats. Input and output may not overlap.
     void ForwardRealToComplex(const float* input, float* output);

@@ -40,6 +40,8 @@ public:
         ++sCalls;
         return mRead(*this, context);
     }
+    // The path being read, as a reader sees it.
+    const std::string& ReadPath() const { return mPath; }
     static inline std::atomic<int> sCalls{0};
 
 private:
@@ -145,7 +147,7 @@ TEST_F(LoaderTest, ContextAndPathReachTheReader)
     std::string seenPath;
     FunctionLoader loader([&](FunctionLoader& self, void* ctx) {
         *static_cast<int*>(ctx) = 5;
-        seenPath = self.GetPath();
+        seenPath = self.ReadPath();
         return kLoadRead;
     });
     EXPECT_EQ(loader.Load(path, &context), kLoadRead);

@@ -1,6 +1,7 @@
 #include "basictools/CException.h"
 #include "basictools/math/mapping/PotardMapping.h"
 #include "basictools/math/mapping/SseMath.h"
+#include "basictools/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace Veloran::MappingTools;
+using Veloran::Inside;
 
 namespace
 {
@@ -294,7 +296,7 @@ TEST(PotardMapping, TableConstructorChecksEntries)
     }
 
     TablePotardMapping table({-1.0f, 0.5f, 3.0f});
-    EXPECT_EQ(table.GetTable(), (std::vector<float>{-1.0f, 0.5f, 3.0f, 3.0f}));
+    EXPECT_EQ(Inside(table).GetTable(), (std::vector<float>{-1.0f, 0.5f, 3.0f, 3.0f}));
     EXPECT_EQ(table.GetMin(), -1.0f);
     EXPECT_EQ(table.GetMax(), 3.0f);
 }

@@ -48,26 +48,30 @@ struct Expected
         return ::testing::AssertionFailure() << "index " << holder.Index() << ", expected " << expected.mIndex;
     float first = kNan;
     float second = kNan;
-    if (auto* m = holder.GetIf<PolynomialPotardMapping>())
-        first = m->GetOrder();
-    else if (auto* m = holder.GetIf<BipolarVariableCenterInvPowPotardMapping>())
-        first = m->GetOrder(), second = m->GetCenter();
-    else if (auto* m = holder.GetIf<InvPolynomialPotardMapping>())
-        first = m->GetOrder();
-    else if (auto* m = holder.GetIf<ExponentialPotardMapping>())
-        first = m->GetSteepness(), second = m->GetScale();
-    else if (auto* m = holder.GetIf<BipolarExpPotardMapping>())
-        first = m->GetSteepness(), second = m->GetScale();
-    else if (auto* m = holder.GetIf<BipolarPolynomialPotardMapping>())
-        first = m->GetOrder();
-    else if (auto* m = holder.GetIf<HarmonicMapping>())
-        first = m->GetMaxRatio();
-    else if (auto* m = holder.GetIf<PiecewiseLinearPotardMapping>())
-        first = m->GetValueAtThreeQuarters();
-    else if (auto* m = holder.GetIf<InversePotardMapping>())
+    const auto inside = Inside(holder);
+    if (auto* m = inside.GetIf<PolynomialPotardMapping>())
+        first = Inside(*m).GetOrder();
+    else if (auto* m = inside.GetIf<BipolarVariableCenterInvPowPotardMapping>())
+        first = Inside(static_cast<const InvPolynomialPotardMapping&>(*m)).GetOrder(), second = Inside(*m).GetCenter();
+    else if (auto* m = inside.GetIf<InvPolynomialPotardMapping>())
+        first = Inside(*m).GetOrder();
+    else if (auto* m = inside.GetIf<ExponentialPotardMapping>())
+        first = Inside(*m).GetSteepness(), second = Inside(*m).GetScale();
+    else if (auto* m = inside.GetIf<BipolarExpPotardMapping>())
+    {
+        const auto curve = Inside(static_cast<const ExponentialPotardMapping&>(*m));
+        first = curve.GetSteepness(), second = curve.GetScale();
+    }
+    else if (auto* m = inside.GetIf<BipolarPolynomialPotardMapping>())
+        first = Inside(*m).GetOrder();
+    else if (auto* m = inside.GetIf<HarmonicMapping>())
+        first = Inside(*m).GetMaxRatio();
+    else if (auto* m = inside.GetIf<PiecewiseLinearPotardMapping>())
+        first = Inside(*m).GetValueAtThreeQuarters();
+    else if (auto* m = inside.GetIf<InversePotardMapping>())
         first = Inside(*m).GetMin(), second = Inside(*m).GetMax();
-    else if (auto* m = holder.GetIf<SemiToneToFreqMapping>())
-        first = m->GetReference(), second = m->GetSemitones();
+    else if (auto* m = inside.GetIf<SemiToneToFreqMapping>())
+        first = Inside(*m).GetReference(), second = Inside(*m).GetSemitones();
     if (!std::isnan(expected.mFirst) && first != expected.mFirst)
         return ::testing::AssertionFailure() << "first parameter " << first << ", expected " << expected.mFirst;
     if (!std::isnan(expected.mSecond) && second != expected.mSecond)
@@ -340,17 +344,17 @@ TEST(ParamMapping, ConstructorsSetRangeAndDefaults)
     EXPECT_EQ(exp.GetMax(), 20.0f);
     EXPECT_EQ(exp.GetPrecision(), -1);
     EXPECT_EQ(exp.GetFineTunePrecision(), -1);
-    EXPECT_FALSE(exp.IsFlipped());
-    EXPECT_EQ(exp.GetHolder().Index(), 5u);
+    EXPECT_FALSE(Inside(exp).IsFlipped());
+    EXPECT_EQ(Inside(exp).GetHolder().Index(), 5u);
 
     ParamMapping fromText(PotardMappingUtils::CreateMappingFromString("Exp(3)"));
     EXPECT_EQ(fromText.GetMin(), 0.0f);
     EXPECT_EQ(fromText.GetMax(), 1.0f);
     EXPECT_EQ(fromText.GetPrecision(), -1);
-    EXPECT_FALSE(fromText.IsFlipped());
+    EXPECT_FALSE(Inside(fromText).IsFlipped());
 
     ParamMapping plain;
-    EXPECT_EQ(plain.GetHolder().Index(), 1u);
+    EXPECT_EQ(Inside(plain).GetHolder().Index(), 1u);
     EXPECT_EQ(plain.NormalizedToMapped(0.3f), 0.3f);
 
     EXPECT_THROW(ParamMapping(0.0f, 1.0f, 17, 1.0f), CException);
@@ -414,14 +418,14 @@ TEST(ParamMapping, CopyKeepsItsOwnCurve)
     source.SetFlipped(true);
 
     const auto check = [&source](const ParamMapping& copy) {
-        EXPECT_EQ(copy.GetHolder().Index(), 5u);
-        EXPECT_EQ(copy.GetMapping(), copy.GetHolder().Get()); // points into its own holder
+        EXPECT_EQ(Inside(copy).GetHolder().Index(), 5u);
+        EXPECT_EQ(copy.GetMapping(), Inside(copy).GetHolder().Get()); // points into its own holder
         EXPECT_NE(copy.GetMapping(), source.GetMapping());
         EXPECT_EQ(copy.GetMin(), 20.0f);
         EXPECT_EQ(copy.GetMax(), 20000.0f);
         EXPECT_EQ(copy.GetPrecision(), 2);
         EXPECT_EQ(copy.GetFineTunePrecision(), 4);
-        EXPECT_TRUE(copy.IsFlipped());
+        EXPECT_TRUE(Inside(copy).IsFlipped());
         EXPECT_EQ(copy.NormalizedToMapped(0.3f), source.NormalizedToMapped(0.3f));
     };
 
@@ -430,8 +434,8 @@ TEST(ParamMapping, CopyKeepsItsOwnCurve)
     ParamMapping assigned(0.0f, 1.0f, 12, 4.0f);
     assigned = source;
     check(assigned);
-    EXPECT_EQ(source.GetHolder().Index(), 5u);
-    EXPECT_EQ(source.GetMapping(), source.GetHolder().Get());
+    EXPECT_EQ(Inside(source).GetHolder().Index(), 5u);
+    EXPECT_EQ(source.GetMapping(), Inside(source).GetHolder().Get());
 
     // Self-assignment changes nothing.
     ParamMapping& alias = assigned;
@@ -444,8 +448,8 @@ TEST(ParamMapping, CopyKeepsItsOwnCurve)
 TEST(ParamMapping, MoveLeavesAWorkingLinearSource)
 {
     const auto checkSource = [](const ParamMapping& source) {
-        EXPECT_EQ(source.GetHolder().Index(), 1u);
-        EXPECT_EQ(source.GetMapping(), source.GetHolder().Get());
+        EXPECT_EQ(Inside(source).GetHolder().Index(), 1u);
+        EXPECT_EQ(source.GetMapping(), Inside(source).GetHolder().Get());
         EXPECT_EQ(source.GetMin(), 20.0f);
         EXPECT_EQ(source.GetMax(), 20000.0f);
         EXPECT_EQ(source.GetPrecision(), 3);
@@ -453,8 +457,8 @@ TEST(ParamMapping, MoveLeavesAWorkingLinearSource)
         EXPECT_NEAR(source.MappedToNormalized(10010.0f), 0.5f, 1e-6f);
     };
     const auto checkTarget = [](const ParamMapping& target) {
-        EXPECT_EQ(target.GetHolder().Index(), 5u);
-        EXPECT_EQ(target.GetMapping(), target.GetHolder().Get());
+        EXPECT_EQ(Inside(target).GetHolder().Index(), 5u);
+        EXPECT_EQ(target.GetMapping(), Inside(target).GetHolder().Get());
         EXPECT_EQ(target.GetPrecision(), 3);
         EXPECT_NEAR(target.NormalizedToMapped(1.0f), 20000.0f, 0.1f);
     };
@@ -481,19 +485,19 @@ TEST(PotardMappingHolder, EmptyAndSharedAlternatives)
     PotardMappingHolder copy(empty);
     EXPECT_EQ(copy.Index(), 1u);
     ParamMapping fromEmpty(empty);
-    EXPECT_EQ(fromEmpty.GetHolder().Index(), 1u);
+    EXPECT_EQ(Inside(fromEmpty).GetHolder().Index(), 1u);
     EXPECT_NE(fromEmpty.GetMapping(), nullptr);
 
     // A null table pointer falls back to Linear rather than a null curve.
     ParamMapping nullTable(PotardMappingHolder(static_cast<const TablePotardMapping*>(nullptr)));
-    EXPECT_EQ(nullTable.GetHolder().Index(), 1u);
+    EXPECT_EQ(Inside(nullTable).GetHolder().Index(), 1u);
     EXPECT_EQ(nullTable.NormalizedToMapped(0.25f), 0.25f);
 
     // Copies of a table alternative share the table.
     const TablePotardMapping table({1.0f, 2.0f, 4.0f});
     ParamMapping first((PotardMappingHolder(&table)));
     ParamMapping second(first);
-    EXPECT_EQ(first.GetHolder().Index(), PotardMappingHolder::kTableIndex);
+    EXPECT_EQ(Inside(first).GetHolder().Index(), PotardMappingHolder::kTableIndex);
     EXPECT_EQ(first.GetMapping(), &table);
     EXPECT_EQ(second.GetMapping(), &table);
     EXPECT_EQ(second.NormalizedToMapped(0.75f), 3.0f);

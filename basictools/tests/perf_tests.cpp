@@ -382,7 +382,7 @@ TEST(PerfProbe, EmptyRecords)
     EXPECT_EQ(s.mTotalNs, 0);
     EXPECT_EQ(s.mCount, 0u);
     EXPECT_EQ(p.mProbe.GetUnitName(), std::string("us"));
-    EXPECT_DOUBLE_EQ(p.mProbe.GetCalibration(), 0.001);
+    EXPECT_DOUBLE_EQ(Inside(p.mProbe).GetCalibration(), 0.001);
 }
 
 TEST(PerfProbe, DurationStatistics)
@@ -460,12 +460,12 @@ TEST(PerfProbe, RecordsIntoActiveBufferOnly)
 TEST(PerfProbe, DisabledProbeOnlyClearsInterval)
 {
     StandaloneProbe p({"a"}, false);
-    p.mProbe.GetMeasure(0).mStart = 42;
-    p.mProbe.GetMeasure(0).mAccumulatedNs = 1234;
+    Inside(p.mProbe).GetMeasure(0).mStart = 42;
+    Inside(p.mProbe).GetMeasure(0).mAccumulatedNs = 1234;
     p.mProbe.Record(0, 5000);
     EXPECT_EQ(p.mProbe.GetStats(0, 0).mCount, 0u);
-    EXPECT_EQ(p.mProbe.GetMeasure(0).mStart, 0u);
-    EXPECT_EQ(p.mProbe.GetMeasure(0).mAccumulatedNs, 0u);
+    EXPECT_EQ(Inside(p.mProbe).GetMeasure(0).mStart, 0u);
+    EXPECT_EQ(Inside(p.mProbe).GetMeasure(0).mAccumulatedNs, 0u);
 }
 
 TEST(PerfProbe, IntervalsAccumulateThenRecord)
@@ -473,12 +473,12 @@ TEST(PerfProbe, IntervalsAccumulateThenRecord)
     StandaloneProbe p({"a"});
     p.mProbe.BeginInterval(0);
     p.mProbe.EndInterval(0);
-    p.mProbe.GetMeasure(0).mAccumulatedNs += 1000;
-    const uint64_t accumulated = p.mProbe.GetMeasure(0).mAccumulatedNs;
+    Inside(p.mProbe).GetMeasure(0).mAccumulatedNs += 1000;
+    const uint64_t accumulated = Inside(p.mProbe).GetMeasure(0).mAccumulatedNs;
     EXPECT_GE(accumulated, 1000u);
     p.mProbe.RecordAccumulated(0);
     EXPECT_EQ(p.mProbe.GetStats(0, 0).mTotalNs, static_cast<int64_t>(accumulated));
-    EXPECT_EQ(p.mProbe.GetMeasure(0).mAccumulatedNs, 0u);
+    EXPECT_EQ(Inside(p.mProbe).GetMeasure(0).mAccumulatedNs, 0u);
     EXPECT_EQ(p.mProbe.TicksToNanoseconds(2500), 2500u);
 }
 
@@ -491,7 +491,7 @@ TEST(PerfProbe, OutOfRangeIndexIsIgnored)
     p.mProbe.EndInterval(3);
     p.mProbe.RenameMeasure(5, "x");
     EXPECT_EQ(p.mProbe.GetStats(0, 0).mCount, 0u);
-    EXPECT_EQ(p.mProbe.GetMeasureName(5), "");
+    EXPECT_EQ(Inside(p.mProbe).GetMeasureName(5), "");
 }
 
 TEST(PerfProbe, HistogramLimitsAreRepaired)
@@ -515,8 +515,8 @@ TEST(PerfProbe, HistogramLimitsAreRepaired)
     {
         StandaloneProbe p({"a"});
         p.mProbe.SetHistogram(0, c.mConf);
-        const PerfProbe::HistogramSettings& h = p.mProbe.GetHistogramSettings();
-        EXPECT_TRUE(p.mProbe.IsHistogramOn());
+        const PerfProbe::HistogramSettings& h = Inside(p.mProbe).GetHistogramSettings();
+        EXPECT_TRUE(Inside(p.mProbe).IsHistogramOn());
         EXPECT_FLOAT_EQ(h.mRatioMin, c.mRatioMin);
         EXPECT_FLOAT_EQ(h.mRatioMax, c.mRatioMax);
         EXPECT_EQ(h.mDurationMin, c.mDurationMin);
@@ -736,14 +736,14 @@ TEST(PerfLoggerLife, DisabledProbeRecordsNothingAndStartsNoPrinter)
         PerfLogger::ProbePtr probe = PerfLogger::Probe({"dsp"});
         ASSERT_TRUE(CSingleton<PerfLogger>::IsCreated());
         PerfLogger* logger = CSingleton<PerfLogger>::GetInstance();
-        EXPECT_FALSE(logger->IsPrinterRunning());
-        EXPECT_EQ(logger->GetProbeCount(), 1u);
+        EXPECT_FALSE(Inside(*logger).IsPrinterRunning());
+        EXPECT_EQ(Inside(*logger).GetProbeCount(), 1u);
         EXPECT_FALSE(Inside(*probe).IsEnabled());
         probe->Record(0, 1000);
-        EXPECT_EQ(probe->GetStats(logger->GetActiveBuffer(), 0).mCount, 0u);
+        EXPECT_EQ(probe->GetStats(Inside(*logger).GetActiveBuffer(), 0).mCount, 0u);
     }
     EXPECT_FALSE(CSingleton<PerfLogger>::IsCreated());
-    EXPECT_EQ(PerfLogger::GetRefCount(), 0);
+    EXPECT_EQ(Veloran::TestAccess<CRefCountedSingleton<PerfLogger>>::GetRefCount(), 0);
 }
 
 TEST(PerfLoggerLife, EnabledLoggerPrintsAndLastProbeTakesItAlong)
@@ -752,15 +752,15 @@ TEST(PerfLoggerLife, EnabledLoggerPrintsAndLastProbeTakesItAlong)
     ScopedPrinterOutput output;
     PerfLogger::ProbePtr first = PerfLogger::Probe({"dsp"});
     PerfLogger* logger = CSingleton<PerfLogger>::GetInstance();
-    EXPECT_TRUE(logger->IsPrinterRunning());
+    EXPECT_TRUE(Inside(*logger).IsPrinterRunning());
     EXPECT_TRUE(Inside(*first).IsEnabled());
     {
         PerfLogger::ProbePtr second = PerfLogger::Probe({"voices", "x"});
         EXPECT_EQ(CSingleton<PerfLogger>::GetInstance(), logger);
-        EXPECT_EQ(logger->GetProbeCount(), 2u);
+        EXPECT_EQ(Inside(*logger).GetProbeCount(), 2u);
     }
     EXPECT_TRUE(CSingleton<PerfLogger>::IsCreated());
-    EXPECT_EQ(logger->GetProbeCount(), 1u);
+    EXPECT_EQ(Inside(*logger).GetProbeCount(), 1u);
 
     first->Record(0, 5000);
     first->Record(0, 9000);
@@ -788,11 +788,11 @@ TEST(PerfLoggerLife, HistogramTurnedOnForNamedMeasure)
     ScopedPerfEnv env(Env{{"PERF_HISTO", "dsp total"}, {"PERF_HISTO_MIN", "20%"}, {"PERF_HISTO_MAX", "10%"}});
     PerfLogger::ProbePtr with = PerfLogger::Probe({"voices", "dsp total"});
     PerfLogger::ProbePtr without = PerfLogger::Probe({"voices"});
-    EXPECT_TRUE(with->IsHistogramOn());
-    EXPECT_EQ(with->GetHistogramIndex(), 1u);
-    EXPECT_FLOAT_EQ(with->GetHistogramSettings().mRatioMin, 0.1f);
-    EXPECT_FLOAT_EQ(with->GetHistogramSettings().mRatioMax, 0.2f);
-    EXPECT_FALSE(without->IsHistogramOn());
+    EXPECT_TRUE(Inside(*with).IsHistogramOn());
+    EXPECT_EQ(Inside(*with).GetHistogramIndex(), 1u);
+    EXPECT_FLOAT_EQ(Inside(*with).GetHistogramSettings().mRatioMin, 0.1f);
+    EXPECT_FLOAT_EQ(Inside(*with).GetHistogramSettings().mRatioMax, 0.2f);
+    EXPECT_FALSE(Inside(*without).IsHistogramOn());
 }
 
 TEST(PerfLoggerLife, ReleasingNullProbeIsHarmless)

@@ -1,6 +1,7 @@
 #include "LogTestSupport.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
+#include "basictools/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +201,7 @@ TEST(KnownFolders, Desktop)
 TEST_F(ResourcesTest, ConstructionReadsProgramDataAndProductName)
 {
     EXPECT_EQ(Res().GetProgramDataFolder(), mProgramData.Path());
-    EXPECT_EQ(Res().GetProductName(), "basictools_tests");
+    EXPECT_EQ(Inside(Res()).GetProductName(), "basictools_tests");
 }
 
 TEST_F(ResourcesTest, UserFoldersLieInTheProgramDataFolder)

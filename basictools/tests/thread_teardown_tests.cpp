@@ -1,5 +1,6 @@
 #include "basictools/ThreadTeardown.h"
 #include "basictools/WorkerThread.h"
+#include "basictools/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 namespace
 {
+using Veloran::Inside;
 using Veloran::ThreadTeardown;
 
 TEST(ThreadTeardown, StopsWorkersBeforeTheMessageLoopLatestFirst)
@@ -80,7 +82,7 @@ TEST(ThreadTeardown, StepMayResetItsOwnEntry)
     });
     ThreadTeardown::StopAll();
     EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(registration.IsSet());
+    EXPECT_FALSE(Inside(registration).IsSet());
 }
 
 struct Sleeper : Veloran::WorkerThread<Sleeper>

@@ -3,6 +3,7 @@
 #include "basictools/Resources.h"
 #include "basictools/testing/AllocationCounter.h"
 #include "demoengine/DemoProcessor.h"
+#include "demoengine/tests/Inside.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInLibraries.h"
@@ -32,6 +33,7 @@ namespace
 {
 namespace P = Veloran::Processor;
 namespace D = Veloran::DemoEngine;
+using Veloran::Inside;
 
 constexpr float kSampleRate = 48000.0f;
 
@@ -434,10 +436,10 @@ TEST(DemoEngineSound, PolyphonyIsLimitedAndAllSoundsOffSilencesAtOnce)
     engine.Run(2);
     const auto* demo = dynamic_cast<D::DemoProcessor*>(engine.mProcessor.get());
     ASSERT_NE(demo, nullptr);
-    EXPECT_EQ(demo->GetSynth().ActiveVoiceCount(), 16); // "16 Voices" by default
+    EXPECT_EQ(Inside(*demo).GetSynth().ActiveVoiceCount(), 16); // "16 Voices" by default
     engine.Set(D::kAllSoundsOff, 1.0f);
     engine.Run(1);
-    EXPECT_EQ(demo->GetSynth().ActiveVoiceCount(), 0);
+    EXPECT_EQ(Inside(*demo).GetSynth().ActiveVoiceCount(), 0);
     EXPECT_EQ(engine.Run(1).mPeak, 0.0f);
 }
 

@@ -5,6 +5,8 @@
 // another thread turns the records into log lines. A full ring drops the
 // record and counts it. One writer (the instance's audio thread).
 
+#include "basictools/TestAccess.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string_view>
@@ -60,9 +62,8 @@ public:
     // Any other thread; a drain already running elsewhere is left to finish.
     void Drain();
 
-    std::uint64_t GetDropped() const { return mDropped.load(std::memory_order_relaxed); }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Record
     {
         const char* mChannel;

@@ -18,8 +18,6 @@ public:
     AAX_Result GetViewSize(AAX_Point* size) const override;
     AAX_Result TimerWakeup() override;
 
-    IFakeHost* GetFakeHost() const { return mFakeHost; }
-
 protected:
     void CreateViewContents() override;
     void CreateViewContainer() override;

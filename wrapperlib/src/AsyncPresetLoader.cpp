@@ -98,12 +98,6 @@ bool AsyncPresetLoader::IsWorkPresetNamed() const
     return mWorkPresetNamed.load();
 }
 
-std::string AsyncPresetLoader::GetLastLoadedPath() const
-{
-    std::lock_guard<std::mutex> lock(mRequestMutex);
-    return mLastLoadedPath;
-}
-
 bool AsyncPresetLoader::IsStillPending(const std::string& path) const
 {
     std::lock_guard<std::mutex> lock(mRequestMutex);

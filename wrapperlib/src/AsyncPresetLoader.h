@@ -7,6 +7,7 @@
 // at its next check. Requests for table 0 run on the calling thread once the
 // worker is idle.
 
+#include "basictools/TestAccess.h"
 #include "basictools/WorkerThread.h"
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
@@ -65,7 +66,6 @@ public:
     bool IsWorkPresetNamed() const;
     // No request waiting and none being processed.
     bool IsIdle() const;
-    std::string GetLastLoadedPath() const;
 
     // The worker's processing step.
     void DoWork();
@@ -84,6 +84,7 @@ protected:
     JuceVeloranLib::IPresetManager* mManager;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // Judges the pending request against the last one taken in this run and
     // clears the work-pending flag.
     bool TakeRequest(JuceVeloranLib::PresetToLoadInfo& last);

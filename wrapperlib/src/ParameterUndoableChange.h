@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/UndoableChange.h"
@@ -44,10 +45,9 @@ public:
     // "<name> : <text before> > <text after>", or "<name> modified" for data.
     void UpdateName();
 
-    const ParamValue& GetValueBefore() const { return mValueBefore; }
-    const ParamValue& GetValueAfter() const { return mValueAfter; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Apply(const ParamValue& value);
     std::string ValueText(float normalized);
 

@@ -7,6 +7,7 @@
 // thread, keeps the session's usage statistics and exposes the sound-design
 // and validator modes.
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 
 #include <nlohmann/json.hpp>
@@ -114,10 +115,8 @@ public:
     void SetPartActive(std::int32_t part, bool active);
     bool IsPartActive(std::int32_t part) const;
 
-    // A copy of the statistics record (message thread).
-    nlohmann::json GetStatsRecord() const { return mStats; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Completion
     {
         JuceVeloranLib::PresetData mPreset;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/UndoableChange.h"
 
@@ -32,11 +33,8 @@ public:
     bool Redo() override;
     bool Undo() override;
 
-    // The current preset's name as the browser showed it before and after the load.
-    const std::string& GetNameBefore() const { return mNameBefore; }
-    const std::string& GetNameAfter() const { return mNameAfter; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Apply(const JuceVeloranLib::PresetData& state, bool modified);
 
     JuceVeloranLib::IPresetManager* mPresetManager;

@@ -130,11 +130,6 @@ std::optional<std::uint32_t> ReservedParamIdTable::GetReservedInternalParamId(un
     return Read(mReservedInternalIds, GetReadSet(), slot, position);
 }
 
-std::optional<std::uint32_t> ReservedParamIdTable::GetMidiControllerParamId(unsigned slot, unsigned position) const
-{
-    return Read(mMidiControllerIds, GetReadSet(), slot, position);
-}
-
 std::optional<std::uint32_t> ReservedParamIdTable::GetMidiControllerParamIdInSet(std::uint32_t tableSet, unsigned slot,
                                                                                  unsigned position) const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -284,7 +286,6 @@ public:
     std::optional<std::uint32_t> GetGeneralParamId(unsigned slot, unsigned position) const;
     std::optional<std::uint32_t> GetReservedVstParamId(unsigned slot, unsigned position) const;
     std::optional<std::uint32_t> GetReservedInternalParamId(unsigned slot, unsigned position) const;
-    std::optional<std::uint32_t> GetMidiControllerParamId(unsigned slot, unsigned position) const;
     // The same from a named set, whatever the calling thread's mode.
     std::optional<std::uint32_t> GetMidiControllerParamIdInSet(std::uint32_t tableSet, unsigned slot,
                                                                unsigned position) const;
@@ -348,9 +349,8 @@ public:
     // gives every route of the slot its target (none when the slot is not active).
     void RefreshSlot(std::uint32_t slot, IParametersModifier& modifier, const ReservedParamIdTable& table);
 
-    const RouteMap& GetRoutes() const { return mRoutes; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Build(IParametersModifier& modifier);
 
     RouteMap mRoutes;

@@ -209,13 +209,6 @@ std::string UndoSystem::GetTransactionName(unsigned index) const
     return mTransactions[index - 1]->GetDisplayName();
 }
 
-const UndoTransaction* UndoSystem::GetTransaction(std::size_t index) const
-{
-    if (index == 0 || index > mTransactions.size())
-        return nullptr;
-    return mTransactions[index - 1].get();
-}
-
 void UndoSystem::Undo()
 {
     if (CanUndo())

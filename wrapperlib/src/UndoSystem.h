@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "wrapperlib/src/UndoableChange.h"
 
@@ -49,13 +50,11 @@ public:
 
     std::string GetDisplayName() const;
     bool IsEmpty() const { return mChanges.empty(); }
-    std::size_t GetNbChanges() const { return mChanges.size(); }
-    const UndoableChange& GetChange(std::size_t index) const { return *mChanges[index]; }
-    int GetAppliedCount() const { return mAppliedCount; }
     const std::string& GetName() const { return mName; }
     void SetUndoNewestFirst(bool undoNewestFirst) { mUndoNewestFirst = undoNewestFirst; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // Oldest first.
     std::vector<std::unique_ptr<UndoableChange>> mChanges;
     // With undo newest first the applied changes are [0, count); with undo
@@ -126,13 +125,12 @@ public:
     void PurgeEmptyTransactions();
     void NotifyListeners();
 
-    const UndoTransaction* GetTransaction(std::size_t index) const;
-
     // Runs the step sequence towards the target until it is reached or a
     // change asks to be tried again later; does nothing when not busy.
     void ContinueGoTo();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::int64_t Now() const;
     // True when `then` is set and less than `windowNs` before `now`.
     static bool IsWithin(std::int64_t now, std::int64_t then, float windowNs);

@@ -41,14 +41,14 @@ std::vector<float> RandomSignal(size_t n, unsigned seed)
 TEST(FFTHelper, PreparesOnlyWhenTheLengthChanges)
 {
     FFTHelper fft;
-    EXPECT_EQ(fft.GetOrder(), -1);
+    EXPECT_EQ(Inside(fft).GetOrder(), -1);
     fft.SetSize(2048);
     fft.SetSize(2048);
-    EXPECT_EQ(fft.GetPreparationCount(), 1u);
-    EXPECT_EQ(fft.GetOrder(), 11);
+    EXPECT_EQ(Inside(fft).GetPreparationCount(), 1u);
+    EXPECT_EQ(Inside(fft).GetOrder(), 11);
     fft.SetSize(4096);
-    EXPECT_EQ(fft.GetPreparationCount(), 2u);
-    EXPECT_EQ(fft.GetOrder(), 12);
+    EXPECT_EQ(Inside(fft).GetPreparationCount(), 2u);
+    EXPECT_EQ(Inside(fft).GetOrder(), 12);
 }
 
 TEST(FFTHelper, LengthThatIsNotAPowerOfTwoUsesThePowerBelow)
@@ -56,8 +56,8 @@ TEST(FFTHelper, LengthThatIsNotAPowerOfTwoUsesThePowerBelow)
     FFTHelper fft;
     fft.SetSize(1000);
     EXPECT_EQ(Inside(fft).GetSize(), 1000u);
-    EXPECT_EQ(fft.GetOrder(), 9);
-    EXPECT_EQ(fft.GetTransformLength(), 512u);
+    EXPECT_EQ(Inside(fft).GetOrder(), 9);
+    EXPECT_EQ(Inside(fft).GetTransformLength(), 512u);
 }
 
 TEST(FFTHelper, ZeroLengthPreparesNothingAndTransformsAreNoOps)
@@ -65,7 +65,7 @@ TEST(FFTHelper, ZeroLengthPreparesNothingAndTransformsAreNoOps)
     FFTHelper fft;
     fft.SetSize(64);
     fft.SetSize(0);
-    EXPECT_EQ(fft.GetOrder(), -1);
+    EXPECT_EQ(Inside(fft).GetOrder(), -1);
     float in[4] = {1, 2, 3, 4};
     float out[4] = {9, 9, 9, 9};
     fft.ForwardRealToComplex(in, out);

@@ -3,6 +3,7 @@
 // A parameter's complete mapping: the curve, the range of the shown value,
 // the display precisions and the flip flag. A plain copyable value.
 
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/PotardMappingHolder.h"
 
 namespace Veloran
@@ -30,7 +31,6 @@ public:
     // Shown value to normalized position, always within 0..1.
     float MappedToNormalized(float value) const;
 
-    const PotardMappingHolder& GetHolder() const { return mHolder; }
     // Never null.
     const MappingTools::IPotardMapping* GetMapping() const { return mMapping; }
     bool IsAbsolute() const { return mMapping->IsAbsolute(); }
@@ -50,7 +50,6 @@ public:
     int GetFineTunePrecision() const { return mFineTunePrecision; }
 
     void SetFlipped(bool flipped) { mFlipped = flipped; }
-    bool IsFlipped() const { return mFlipped; }
 
     // The digits of a shown value finer than the mapping's precision: the value
     // written with the fine-tune precision minus the value written with the
@@ -62,6 +61,7 @@ public:
     void RefreshMapping();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void CopyFrom(const ParamMapping& other);
 
     const MappingTools::IPotardMapping* mMapping = nullptr;

@@ -60,9 +60,9 @@ public:
     float ToValue(float normalized) const override;
     float ToNormalized(float value) const override;
     void ToValueBlock(float* values, unsigned count) const override;
-    float GetOrder() const { return mOrder; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mOrder;
 };
 
@@ -73,10 +73,12 @@ public:
     float ToValue(float normalized) const override;
     float ToNormalized(float value) const override;
     void ToValueBlock(float* values, unsigned count) const override;
-    float GetOrder() const { return mOrder; }
 
 protected:
     float mOrder;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // (e^(k x) - 1) s; s = 1 / (e^k - 1) makes the curve run from 0 to 1.
@@ -87,12 +89,13 @@ public:
     float ToValue(float normalized) const override;
     float ToNormalized(float value) const override;
     void ToValueBlock(float* values, unsigned count) const override;
-    float GetSteepness() const { return mSteepness; }
-    float GetScale() const { return mScale; }
 
 protected:
     float mSteepness;
     float mScale;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 
 // The exponential curve mirrored around the centre of the travel.
@@ -111,9 +114,9 @@ public:
     explicit BipolarPolynomialPotardMapping(float order) : mOrder(order) {}
     float ToValue(float normalized) const override;
     float ToNormalized(float value) const override;
-    float GetOrder() const { return mOrder; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mOrder;
 };
 
@@ -127,9 +130,9 @@ public:
     float ToValue(float normalized) const override;
     float ToNormalized(float value) const override;
     void ToValueBlock(float* values, unsigned count) const override;
-    float GetCenter() const { return mCenter; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mCenter;
 };
 
@@ -166,9 +169,9 @@ public:
     float ToNormalized(float value) const override;
     void ToValueBlock(float* values, unsigned count) const override;
     bool IsAbsolute() const override { return true; }
-    float GetMaxRatio() const { return mMaxRatio; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mMaxRatio;
 };
 
@@ -181,9 +184,9 @@ public:
     float ToNormalized(float value) const override;
     // Leaves the array as it is.
     void ToValueBlock(float* values, unsigned count) const override;
-    float GetValueAtThreeQuarters() const { return mValueAtThreeQuarters; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mValueAtThreeQuarters;
 };
 
@@ -217,10 +220,9 @@ public:
     // Leaves the array as it is.
     void ToValueBlock(float* values, unsigned count) const override;
     bool IsAbsolute() const override { return true; }
-    float GetReference() const { return mReference; }
-    float GetSemitones() const { return mSemitones; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mReference;
     float mSemitones;
     float mTwelfth;
@@ -241,10 +243,10 @@ public:
     bool IsAbsolute() const override { return true; }
     float GetMin() const override { return mTable.front(); }
     float GetMax() const override { return mTable.back(); }
-    // The given entries followed by a copy of the last one.
-    const std::vector<float>& GetTable() const { return mTable; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
+    // The given entries followed by a copy of the last one.
     std::vector<float> mTable;
 };
 } // namespace Veloran::MappingTools

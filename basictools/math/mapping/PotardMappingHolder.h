@@ -4,6 +4,7 @@
 // into every descriptor, parameter and widget. A table mapping is large and
 // shared: it is only referred to, and its owner must outlive every holder.
 
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/PotardMapping.h"
 
 #include <cstddef>
@@ -83,16 +84,10 @@ public:
             mStorage);
     }
 
-    // The stored alternative of type T, or null.
-    template <typename T>
-    const T* GetIf() const
-    {
-        return std::get_if<T>(&mStorage);
-    }
-
     void SetLinear() { mStorage.emplace<MappingTools::LinearPotardMapping>(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     Storage mStorage;
 };
 } // namespace Veloran

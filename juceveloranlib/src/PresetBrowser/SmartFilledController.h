@@ -165,9 +165,6 @@ public:
     bool mOffered = true;
     bool mFilterVisible = true;
 
-private:
-    VELORAN_TESTS_LOOK_INSIDE;
-
 protected:
     // The walk of GetNextAvailableIndex over any list.
     std::int32_t NextAvailableIn(const std::vector<std::string>& names, std::int32_t index, std::int32_t step) const;

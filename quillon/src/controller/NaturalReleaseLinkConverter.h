@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
@@ -32,11 +33,8 @@ public:
     void ParamChangedNotification(WrapperLib::ParamId id, const WrapperLib::ParamValue& value,
                                   WrapperLib::ChangeSource source) override;
 
-    const Ids& GetIds() const { return mIds; }
-    bool IsUiLinkOn() const { return mUiLinkOn; }
-    bool IsNaturalReleaseOn() const { return mNaturalReleaseOn; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     Ids mIds;
     WrapperLib::ActionComponent mComponent;
     bool mUiLinkOn = false;

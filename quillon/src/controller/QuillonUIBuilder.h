@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/instrument/InstrumentElements.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 
@@ -34,12 +35,11 @@ public:
     virtual DeclarativeUI::SmartComponent* CreateBackgroundComponent(const XmlTools::Node* node,
                                                                      const std::string& title);
 
-    // The one node that every "internal_component" builds; none before the first.
-    const XmlTools::Node* GetEnginePanelNode() const { return mEnginePanelNode; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     InstrumentElements mElements;
     std::unique_ptr<XmlTools::Document> mEnginePanelDocument;
+    // The one node that every "internal_component" builds; none before the first.
     XmlTools::Node* mEnginePanelNode = nullptr;
 };
 } // namespace Veloran::JuceVeloranLib::Quillon

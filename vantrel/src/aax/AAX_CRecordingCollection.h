@@ -162,14 +162,6 @@ public:
         return result;
     }
 
-    const AAX_CFieldRecord* FindField(AAX_CFieldIndex field) const
-    {
-        for (const AAX_CFieldRecord& record : mFields)
-            if (record.mField == field)
-                return &record;
-        return nullptr;
-    }
-
     std::vector<AAX_CFieldRecord> mFields;
     std::vector<AAX_CStemRecord> mStems;
     std::vector<std::unique_ptr<AAX_CRecordingPropertyMap>> mPropertyMaps;

@@ -62,8 +62,6 @@ public:
     std::string GetBypassParameterID() override;
     std::int32_t GetOutputChannelCount() override;
 
-    Steinberg::IPlugView* GetPlugView() const { return mPlugView; }
-
 private:
     bool HasMidiTables() const override;
     std::int32_t GetMidiCCParam(int channel, int controller) const override;

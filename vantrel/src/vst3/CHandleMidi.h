@@ -7,6 +7,7 @@
 // this way are also queued for the edit side. Runs on the audio thread:
 // nothing here allocates or locks.
 
+#include "basictools/TestAccess.h"
 #include "vantrel/src/AudioThreadLog.h"
 #include "vantrel/src/aax/AAX_Interfaces.h"
 
@@ -29,9 +30,9 @@ public:
     };
     bool Push(std::uint32_t id, double value);
     bool Pop(Entry& entry);
-    std::uint64_t GetDropped() const { return mDropped.load(std::memory_order_relaxed); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     Entry mEntries[kSize] = {};
     std::atomic<std::size_t> mRead{0};
     std::atomic<std::size_t> mWrite{0};

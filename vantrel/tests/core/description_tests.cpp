@@ -79,7 +79,9 @@ TEST_F(Description, ContextFieldsAsTheProcedureReadsThem)
     EXPECT_EQ(component.mFields.size(), std::size(expected));
     for (const Expected& e : expected)
     {
-        const AAX_CFieldRecord* field = component.FindField(e.field);
+        const auto found = std::find_if(component.mFields.begin(), component.mFields.end(),
+                                        [&](const AAX_CFieldRecord& record) { return record.mField == e.field; });
+        const AAX_CFieldRecord* field = found == component.mFields.end() ? nullptr : &*found;
         ASSERT_NE(field, nullptr) << "field " << e.field;
         EXPECT_EQ(field->mKind, e.kind) << "field " << e.field;
         EXPECT_EQ(field->mSize, e.size) << "field " << e.field;

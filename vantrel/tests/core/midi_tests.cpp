@@ -4,6 +4,7 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "vantrel/src/vst3/CHandleMidi.h"
 #include "vantrel/src/vst3/HostingHelpers.h"
+#include "vantrel/tests/core/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace
 {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using Veloran::Inside;
 
 class Targets final : public CHandleMidi::ITargets
 {
@@ -244,7 +246,7 @@ TEST(MidiInput, TheAudioThreadsLinesReachTheLogWithTheirNumbers)
         for (const auto& [level, message] : c.lines)
             expected.emplace_back(CLog::LevelName(level), message);
         EXPECT_EQ(log.lines, expected) << c.what;
-        EXPECT_EQ(audio.GetDropped(), 0u) << c.what;
+        EXPECT_EQ(Inside(audio).GetDropped(), 0u) << c.what;
     }
 }
 
@@ -346,7 +348,7 @@ TEST(MidiParamQueue, HoldsOneHundredTwentyEightAndDropsTheNewest)
     for (std::uint32_t i = 0; i < 128; ++i)
         EXPECT_TRUE(queue.Push(i, i * 0.001));
     EXPECT_FALSE(queue.Push(999, 1.0));
-    EXPECT_EQ(queue.GetDropped(), 1u);
+    EXPECT_EQ(Inside(queue).GetDropped(), 1u);
     MidiParamQueue::Entry e{};
     for (std::uint32_t i = 0; i < 128; ++i)
     {

@@ -58,10 +58,6 @@ public:
     ComputerKeyboard(BaseController& controller, juce::Component& editor);
     ~ComputerKeyboard() override;
 
-    // Whether it checks the held keys against the machine's (only while one is held).
-    bool IsWatchingKeys() const { return isTimerRunning(); }
-    int GetOctave() const { return mOctave; }
-    const std::array<Key, 15>& GetKeys() const { return mKeys; }
     juce::Component& GetEditor() const { return mEditor; }
 
     // The press of the editor's key handling: true when the keyboard used it

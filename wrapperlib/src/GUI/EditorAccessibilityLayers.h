@@ -26,8 +26,6 @@ public:
     std::vector<std::string> GetLayerNames() const override;
     void ClearLayers() override;
 
-    JuceVeloranLib::AccessibilityLayersManager& GetManager() { return *mManager; }
-
 private:
     std::unique_ptr<JuceVeloranLib::AccessibilityLayersManager> mManager;
     std::vector<std::string> mRegisteredNames;

@@ -9,6 +9,7 @@
 // data: it reads and edits the mapping manager, which calls it back when
 // mappings change. Message thread.
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "wrapperlib/src/Macros/IParamMappingHost.h"
@@ -78,10 +79,8 @@ public:
     void StartAddDestination();
     void QuitAssignMode();
 
-    bool IsInitialised() const { return mInitialised; }
-    const std::vector<DestinationWidgets>& GetDestinationWidgets() const { return mDestinationWidgets; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     class Listener : public JuceVeloranLib::DeclarativeUI::ISmartComponentListener
     {
     public:

@@ -6,6 +6,7 @@
 // assignment by touching a control. It holds no mapping data: it reads and
 // edits the mapping manager, which also rewrites its text. Message thread.
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "wrapperlib/src/Macros/IParamMappingHost.h"
 #include "wrapperlib/src/Macros/ParamMappingSelector.h"
@@ -68,10 +69,8 @@ public:
     void SetParamDefined(bool defined) override { mParamDefined = defined; }
     void EmitSignal(const std::string& signal, int value) override;
 
-    const ParamSelectorConfig& GetConfig() const { return mConfig; }
-    const juce::Path& GetArrowPath() const { return mArrowPath; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void OnMenuResult(int id, const std::string& shownText);
     // Whether the click only opened the macro panel.
     bool TryMacroShortcut(const juce::MouseEvent& event);

@@ -162,11 +162,6 @@ PluginEditor::PluginEditor(BaseController& controller, Builds builds)
     : mController(controller), mBuilds(std::move(builds))
 {}
 
-bool PluginEditor::IsNksRefreshPending() const
-{
-    return mNksRefresh != nullptr && mNksRefresh->isTimerRunning();
-}
-
 PluginEditor::~PluginEditor()
 {
     Release();

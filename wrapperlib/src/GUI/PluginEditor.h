@@ -4,6 +4,7 @@
 // built at the first view and kept across views, and the view the host holds.
 // Message thread.
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "wrapperlib/src/Params/ParamId.h"
@@ -28,7 +29,6 @@ class RidedUIBuilder;
 class RidedViewComp;
 class PluginEditorResizer;
 class RemoteEditor;
-class NksRefreshTimer;
 
 class PluginEditor final : public IEditorHost
 {
@@ -85,7 +85,6 @@ public:
     // Hosts with the vendor callbacks see the views refreshed once more this
     // long after a view opens (their colours arrive late).
     static constexpr int kNksRefreshDelayMs = 500;
-    bool IsNksRefreshPending() const;
     // The resolution the user chose last, kept in slot 0's preferences.
     static constexpr const char* kGuiSizePreference = "GUI Size";
 
@@ -98,15 +97,14 @@ public:
     // Every bound view shows its parameters' current values.
     void RefreshViews();
     RidedViewComp* GetRootComponent() const { return mRoot.get(); }
-    RidedUIBuilder* GetBuilder() const { return mBuilder.get(); }
     // The builder of slot 1's or 2's view; null while the slot shows none.
     RidedUIBuilder* GetSlotBuilder(std::uint32_t slot) const
     {
         return slot != 0 && slot < mSlotViews.size() ? mSlotViews[slot].mBuilder.get() : nullptr;
     }
-    const std::string& GetGuiFile() const { return mGuiFile; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     friend class PluginEditorResizer;
     // The editor's size when a view opens: the saved "GUI Size", else the
     // largest resolution that fits the display.
@@ -138,7 +136,8 @@ private:
     Builds mBuilds;
     std::unique_ptr<JuceVeloranLib::ZLookAndFeel::EditorScope> mLookAndFeel;
     std::unique_ptr<PluginEditorResizer> mResizer;
-    std::unique_ptr<NksRefreshTimer> mNksRefresh;
+    // The late refresh of the views in a host with the vendor callbacks.
+    std::unique_ptr<juce::Timer> mNksRefresh;
     std::unique_ptr<RidedViewComp> mRoot;
     std::unique_ptr<RidedUIBuilder> mBuilder;
     // Over mBuilder; goes with it.

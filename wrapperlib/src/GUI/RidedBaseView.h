@@ -8,6 +8,7 @@
 // component owns. The host calls it on its GUI thread; every call runs on the
 // plug-in's message thread (the host's own thread once its run loop is used).
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/Midi/StandaloneHost.h"
 
@@ -105,21 +106,9 @@ public:
     // painted itself at that size: the host's window never shows the old
     // picture cropped or padded, however late the paint comes.
     void NotifyHostOfSize(bool force);
-    // Frames this view painted on the screen (each paint of its window), and
-    // the area the last one covered.
-    int GetFramesPainted() const { return mFramesPainted.load(); }
-    juce::Rectangle<int> GetLastPaintedArea() const { return mLastPaintedArea; }
-    // Ticks of the window watch so far.
-    int GetWatchTicks() const { return mWatchTicks.load(); }
-    // Whether the watch still looks at its quicker pace after an attach (message thread).
-    bool IsWatchingAnAttach() const { return mAttachTicksLeft > 0; }
-    // Whether the attach's first frame waits for the host's window to show (message thread).
-    bool IsFirstFrameDue() const { return mFirstFrameDue; }
     bool IsEditorVisible() const { return mEditorVisible.load(); }
-    bool IsEditorFocused() const { return mEditorFocused.load(); }
     void SetResizingFromChild(bool resizing) { mResizingFromChild = resizing; }
     RidedUIBuilder* GetBuilder() const { return mBuilder; }
-    RidedViewComp* GetRootComponent() const { return mRoot; }
     BaseController& GetController() const { return mController; }
     // The component destroyed its GUI: the view shows nothing from now on.
     void ForgetRoot();
@@ -128,7 +117,6 @@ public:
     // Rebuilds the GUI in place (the delayed rebuild of Shift+R); false when
     // nothing was rebuilt.
     bool Rebuild() override;
-    ComputerKeyboard& GetComputerKeyboard() const { return *mComputerKeyboard; }
     bool IsAttached() const { return mParentWindow != 0; }
     // ---- The standalone application ---------------------------------------------------
     // The application registers: the GUI offers its audio settings.
@@ -147,6 +135,7 @@ public:
     void paintOverChildren(juce::Graphics& g) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     Steinberg::tresult DoAttached(void* parent, Steinberg::FIDString type);
     void DoRemoved();
     void timerCallback() override;

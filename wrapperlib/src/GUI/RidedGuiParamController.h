@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 
@@ -101,9 +102,6 @@ public:
     // Listens to another parameter (0xFFFFFFFF: none).
     void Rebind(ParamId id);
 
-    // The reserved parameters this controller listens to for the marks.
-    const std::vector<ParamId>& GetMarkParams() const { return mMarkParams; }
-
     // Sizes of the data notices, and the bytes of a MIDI assignment notice
     // that are read (its id, controller and channel).
     static constexpr std::uint64_t kMidiAssignmentNoticeSize = 24;
@@ -111,6 +109,7 @@ public:
     static constexpr std::uint64_t kMacroAssignmentNoticeSize = 8;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // The observer's value notice, then the view shows the value.
     void NotifyShownEdit(ParamId id);
     enum class Mark

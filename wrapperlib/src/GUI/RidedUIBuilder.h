@@ -39,7 +39,6 @@ public:
     // mode a CException naming the parameter and the component.
     std::uint32_t GetParamIdx(const std::string& componentName, const std::string& name, bool& isInternal) override;
 
-    BaseController& GetController() const { return mController; }
     // Writes every parameter of the slot's instrument (name, id inside the
     // instrument, value, items) to "param.txt" in the user's desktop folder,
     // or to path when one is given; the MIDI controller helpers only with

@@ -5,6 +5,7 @@
 // size) and slots (zoom, size, about box), keeps the editor inside the
 // screen's height and handles the arrow keys. Message thread only.
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 
 #include <juce_events/juce_events.h>
@@ -59,15 +60,7 @@ public:
     // Forgets the display scale passed to the parent, so the next size update
     // passes it again (after an OpenGL context is attached).
     void ForgetAppliedScale() { mAppliedScale = 0.0f; }
-    // The height last asked for through SetSize.
-    int GetRequestedHeight() const { return mRequestedHeight; }
     void SetSlotGuiActivated(std::int32_t slot, bool activated) { mSlotGuiActivated[slot] = activated; }
-    // False for a slot never recorded.
-    bool IsSlotGuiActivated(std::int32_t slot) const
-    {
-        const auto found = mSlotGuiActivated.find(slot);
-        return found != mSlotGuiActivated.end() && found->second;
-    }
 
     // Whether instrument slot 1 or 2 holds a processor, as the component last
     // set it; false for any other slot.
@@ -76,7 +69,6 @@ public:
         if (slot == 1 || slot == 2)
             mSlotAvailable[slot - 1] = available;
     }
-    bool IsSlotAvailable(std::int32_t slot) const { return (slot == 1 || slot == 2) && mSlotAvailable[slot - 1]; }
 
     // Signals the component sends; each does nothing until the GUI connects it.
     void EmitCurrentSlotEdited(int slot);
@@ -94,6 +86,7 @@ public:
     bool CreateSlot(const std::string& name) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     RidedBaseView* mParentView = nullptr;
     std::unique_ptr<SizeUpdaterTimer> mSizeUpdater;
     std::map<std::int32_t, bool> mSlotGuiActivated;

@@ -90,12 +90,6 @@ void NamedPipeClient::Wake()
     mWake.Notify();
 }
 
-bool NamedPipeClient::IsConnected()
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mFd >= 0;
-}
-
 IPCConnectResult NamedPipeClient::EnsureConnected()
 {
     std::lock_guard<std::mutex> lock(mMutex);

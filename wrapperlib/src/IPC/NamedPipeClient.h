@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/IPC/IPCFrame.h"
 #include "wrapperlib/src/IPC/MessageClient.h"
@@ -36,9 +37,8 @@ public:
     IPCConnectResult EnsureConnected() override;
     IPCErrorCode Connect() override;
 
-    bool IsConnected();
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Run();
     void PostRequest(const std::string& name, const std::string& text, bool replyExpected);
     IPCErrorCode OpenPipe();

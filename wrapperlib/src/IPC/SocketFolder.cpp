@@ -109,10 +109,4 @@ bool GetPeerUid(int fd, uid_t& uid)
     return true;
 }
 
-bool IsPeerUser(int fd, uid_t expected)
-{
-    uid_t uid = 0;
-    return GetPeerUid(fd, uid) && uid == expected;
-}
-
 } // namespace Veloran::IPC

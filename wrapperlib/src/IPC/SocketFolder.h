@@ -28,7 +28,4 @@ bool GetSocketPath(const std::string& serverName, std::string& path, std::string
 // The user id of the process at the other end of a connected Unix socket.
 bool GetPeerUid(int fd, uid_t& uid);
 
-// Whether the peer of a connected socket runs as the expected user.
-bool IsPeerUser(int fd, uid_t expected);
-
 } // namespace Veloran::IPC

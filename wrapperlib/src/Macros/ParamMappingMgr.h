@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/Macros/IParamMappingHost.h"
 #include "wrapperlib/src/Macros/ParamMappingConfig.h"
 #include "wrapperlib/src/Macros/ParamMappingEvaluation.h"
@@ -149,7 +150,6 @@ public:
     void SetResourcesFolder(std::string folder) { mResourcesFolder = std::move(folder); }
     void SetHardwareControllerNames(std::vector<std::string> names) { mHardwareControllerNames = std::move(names); }
     const std::vector<std::string>& GetHardwareControllerNames() const { return mHardwareControllerNames; }
-    const ParamMappingConfig& GetConfig() const { return mConfig; }
 
     // --- Slot initialisation ----------------------------------------------
     void InitMappableParameters(SlotMappingData& slotData, std::int32_t slot, std::uint32_t instrumentId);
@@ -254,7 +254,6 @@ public:
     bool FindMappingTargetByName(const std::string& name, std::int32_t& outTarget, std::size_t index) const;
     static float GetOrAddBaseValue(std::vector<std::pair<std::int32_t, float>>& list, std::int32_t id, float value);
     static void SetBaseValue(std::vector<std::pair<std::int32_t, float>>& list, std::int32_t id, float value);
-    const std::vector<std::pair<std::int32_t, float>>& GetBaseValues() const { return mBaseValues; }
 
     // --- Audio side (any thread; no allocation, lock or wait) ---------------
     // Appends (destination, total) for every destination the source drives,
@@ -280,7 +279,6 @@ public:
     // --- State (read by views, the component and tests) ---------------------
     const SlotMappingData& GetSlot(std::uint32_t slot) const { return mSlots.at(slot); }
     SlotMappingData& GetSlot(std::uint32_t slot) { return mSlots.at(slot); }
-    const SlotMappingData& GetPendingSlot(std::uint32_t slot) const { return mPendingSlots.at(slot); }
     std::int32_t GetSelectedSlot() const { return mSelectedSlot; }
     std::int32_t GetCurrentSlot() const { return mCurrentSlot; }
     void SetCurrentSlot(std::int32_t slot) { mCurrentSlot = slot; }
@@ -301,7 +299,6 @@ public:
     // while the GUI is rebuilt) and every selector shows its entry.
     void ReapplyCurrentSlotEntries();
     void SetHardwareActionWhileHeld(bool held) { mHardwareActionWhileHeld = held; }
-    bool IsTwoPartButtonsHeld() const { return mTwoPartButtonsHeld; }
     void SetMacroChosenFromSelector(bool chosen) { mMacroChosenFromSelector = chosen; }
     // The views' reads of the reserved state: the target of the running
     // assignment (-1 none) and whether MIDI learn is on.
@@ -323,6 +320,7 @@ public:
     std::vector<std::int32_t>& GetHeldButtonActions() { return mHeldButtonActions; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     class SelectorChoiceHost;
 
     // Publishes once when the outermost change ends.

@@ -43,31 +43,10 @@ void RecordingMidiOutputBackend::SetOpenFails(bool fails)
     mOpenFails = fails;
 }
 
-std::vector<RecordingMidiOutputBackend::Record> RecordingMidiOutputBackend::GetRecords() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mRecords;
-}
-
-std::vector<std::vector<std::uint8_t>> RecordingMidiOutputBackend::GetMessages() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    std::vector<std::vector<std::uint8_t>> messages;
-    for (const auto& record : mRecords)
-        messages.push_back(record.mBytes);
-    return messages;
-}
-
 void RecordingMidiOutputBackend::Clear()
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mRecords.clear();
-}
-
-int RecordingMidiOutputBackend::GetNbOpened() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mNbOpened;
 }
 
 void RecordingMidiOutputBackend::Add(const std::string& device, const std::vector<std::uint8_t>& bytes)

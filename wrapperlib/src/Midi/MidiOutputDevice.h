@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -52,12 +54,10 @@ public:
 
     void SetDevices(std::vector<std::string> devices);
     void SetOpenFails(bool fails);
-    std::vector<Record> GetRecords() const;
-    std::vector<std::vector<std::uint8_t>> GetMessages() const;
     void Clear();
-    int GetNbOpened() const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     class Port;
     void Add(const std::string& device, const std::vector<std::uint8_t>& bytes);
 

@@ -52,30 +52,6 @@ OutputHWDisplay::~OutputHWDisplay()
         mTimers->StopTimer(id);
 }
 
-std::string OutputHWDisplay::GetDisplayText() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mDisplayText;
-}
-
-std::string OutputHWDisplay::GetLongText() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mLongText;
-}
-
-std::string OutputHWDisplay::GetLastName() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mLastName;
-}
-
-int OutputHWDisplay::GetTooltipTextParamId() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mTooltipTextParamId;
-}
-
 void OutputHWDisplay::SendDisplayText(const std::string& text)
 {
     if (mController == nullptr)

@@ -95,10 +95,6 @@ public:
     virtual void timerCallback(int timerId);
 
     // What was composed last.
-    std::string GetDisplayText() const;
-    std::string GetLongText() const;
-    std::string GetLastName() const;
-    int GetTooltipTextParamId() const;
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/Midi/ControllerDefinition.h"
 #include "wrapperlib/src/Midi/MidiOutputDevice.h"
@@ -127,7 +128,6 @@ public:
     void SendCurrentValues();
     bool IsOutputOpen() const;
     const std::string& GetCurrentInputName() const { return mCurrentInputName; }
-    const std::string& GetCurrentOutputName() const { return mCurrentOutputName; }
 
     // Message builders (data bytes limited to 7 bits).
     static std::vector<std::uint8_t> BuildV1Message(const SysExMakerId& maker, std::uint8_t command, int item,
@@ -156,7 +156,6 @@ public:
     // Worker: waits until woken or the timeout passed; clears the wake flag.
     // True when it was woken.
     bool WaitForWake(std::chrono::milliseconds timeout);
-    bool IsWakeRequested() const { return mWakeRequested.load(std::memory_order_acquire); }
 
     // Worker side of the rings.
     bool PopParameter(OutputParamValue& out) { return mParamQueue.Pop(out); }
@@ -164,7 +163,6 @@ public:
 
     // The worker that drains the rings; started once, stopped by the destructor.
     void StartWorker();
-    bool IsWorkerRunning() const { return mWorkerThread.joinable(); }
     // One pass of the worker: every queued packet and note. Returns their number.
     std::size_t DrainQueues();
 
@@ -177,6 +175,7 @@ public:
     void SetNoteMode(std::int32_t mode) { mNoteMode.store(mode, std::memory_order_relaxed); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // The parameters that the definitions' actions follow.
     std::set<int> FollowedParamIds() const;
     struct ParseContext;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/NKS/NKSHostExtension.h"
 
 #include <cstdint>
@@ -32,13 +33,12 @@ public:
     void SetVst2HostCallback(NKS::Vst2HostCallback callback) { mVst2HostCallback = callback; }
     // Takes a reference of its own; null releases the one held.
     void SetVst3HostInterface(nks::INKS1Host* host);
-    nks::INKS1Host* GetVst3HostInterface() const { return mVst3Host; }
-    bool IsViewModeSet() const { return mViewModeSet; }
     // The host offers the vendor callbacks: the VST 3 host interface, or a
     // VST 2 host that says it can do them.
     bool HostOffersVendorCallbacks() const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     NKS::IVst2Effect* mVst2Effect = nullptr;
     NKS::Vst2HostCallback mVst2HostCallback = nullptr;
     bool mViewModeSet = false;

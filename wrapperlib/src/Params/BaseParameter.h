@@ -55,12 +55,10 @@ public:
     // The initial value: stored without applying or notifying.
     void InitValue(ParamValue value);
 
-    const ItemList& GetItems() const { return *mItems; }
     // Set while a stored value may differ from the last notified one.
     bool IsChanged() const { return mChanged; }
     // A value carried over from another set keeps that set's pending mark.
     void SetChanged(bool changed) { mChanged = changed; }
-    ParameterNotifier& GetNotifier() const { return *mNotifier; }
 
 protected:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParamValue.h"
@@ -31,13 +32,13 @@ public:
     // The notifier the identifier was registered with, null when none.
     ParameterNotifier* FindNotifier(ParamId id) const;
     bool IsDestroying() const { return mDestroying; }
-    std::size_t GetNbRegistrations() const { return mRegistry.size(); }
 
     // Shared with the notifier's tables: false once the listener is gone, so
     // that a notification in progress skips a listener destroyed meanwhile.
     const std::shared_ptr<const bool>& GetAliveToken() const { return mAliveToken; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     friend class ParameterNotifier;
     void RecordNotifier(ParamId id, ParameterNotifier* notifier);
     void ForgetNotifier(ParamId id);

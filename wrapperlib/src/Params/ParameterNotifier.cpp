@@ -197,16 +197,4 @@ std::size_t ParameterNotifier::Count(const Table& table, ParamId id, const IPara
     return static_cast<std::size_t>(std::count_if(found->second.begin(), found->second.end(),
                                                   [listener](const Entry& e) { return e.mListener == listener; }));
 }
-
-std::size_t ParameterNotifier::GetNbListeners(ParamId id) const
-{
-    const std::uint32_t slot = GetParamIdSlot(id);
-    return slot < kSlotCount ? Count(mActive[slot], id, nullptr) : 0;
-}
-
-std::size_t ParameterNotifier::GetNbPendingListeners(ParamId id) const
-{
-    const std::uint32_t slot = GetParamIdSlot(id);
-    return slot < kSlotCount ? Count(mPending[slot], id, nullptr) : 0;
-}
 } // namespace Veloran::WrapperLib

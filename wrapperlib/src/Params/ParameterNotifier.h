@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/ParamId.h"
@@ -50,7 +51,6 @@ public:
     void Clear();
     // Clears the shut-down state (the component initialises again).
     void Revive() { mShutDown = false; }
-    bool IsShutDown() const { return mShutDown; }
 
     // Exchanges the slot's active and pending tables (a prepared set goes live
     // with its listeners, the former live one waits in the pending table).
@@ -62,11 +62,8 @@ public:
     // Empties one table of a slot, telling each listener to forget this notifier.
     void ClearSlotTable(std::uint32_t slot, bool pending);
 
-    // Active registrations of the id (with repetitions).
-    std::size_t GetNbListeners(ParamId id) const;
-    std::size_t GetNbPendingListeners(ParamId id) const;
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Entry
     {
         IParamListener* mListener;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
 #include "wrapperlib/src/IPC/IPCServer.h"
 #include "wrapperlib/src/Remote/IRemoteControllerHost.h"
@@ -65,7 +66,6 @@ public:
     // signal's connections. False for any other key.
     bool CreateSignal(const std::string& key) override;
     static constexpr const char* kPreActionKey = "__Internal_PreActionvoid";
-    boost::signals2::signal<void()>* GetPreActionSignal() { return mPreActionSignal.get(); }
 
     static const std::map<std::string, CommandHelp>& GetHelp();
     // The help of one command word, or the list of all commands without one.
@@ -113,11 +113,11 @@ public:
 
     // Longest wait for one command (tests shorten it).
     void SetCommandTimeout(std::chrono::milliseconds timeout) { mCommandTimeout = timeout; }
-    IPC::IMessageServer& GetServer() { return *mServer; }
 
     static constexpr const char* kNoBrowserText = "The preset Browser Controller hasn't been created yet";
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Liveness;
 
     std::string ExecuteWords(std::vector<std::string>& words);

@@ -364,9 +364,6 @@ public:
     // Registers the component on slot 0's reserved parameters.
     void RegisterReservedListeners();
     ReservedParamIdTable& GetReservedIds() { return mReservedIds; }
-    ParameterNotifier& GetParameterNotifier() { return mNotifier; }
-    // Ids that the component registered itself on, in registration order.
-    const std::vector<ParamId>& GetOwnListenedIds() const { return mOwnListenedIds; }
     const std::string& GetInstrumentVersion() const { return mInstrumentVersion; }
     // The plug-in's own version, four numbers.
     static std::string GetVersionText();
@@ -405,8 +402,6 @@ public:
     // without telling it, once no view's gesture holds them and no sooner
     // than the rate limit allows; a load or state under way asks on its own.
     void ReportValuesMovedUnseen();
-    // Message thread: macros moved values that the host is still to read.
-    bool IsValuesRereadPending() const { return mValuesMovedUnseen || mValuesRereadQueued; }
     // The shortest time between two such requests, and the longest a view's
     // gesture holds one back (a gesture that never ends must not keep the
     // host on stale values).
@@ -429,9 +424,6 @@ public:
     // What a product refreshes of its views after a preset on slot 0; nothing
     // in the base.
     virtual void RefreshViewsAfterPreset() {}
-    // Set by a preset on slot 0: the hardware controller gets every value
-    // again once the load has ended.
-    bool IsResendAllValuesPending() const { return mResendAllValues.load(); }
     // Tells the preset manager that the slot's preset load has ended.
     virtual void OnSlotLoadingEnded(std::uint32_t slot);
     // Every "Variations" parameter of slot 0 takes the value, and the
@@ -463,8 +455,6 @@ public:
     {
         return mEditorHost != nullptr ? mEditorHost->GetMainUIBuilder() : nullptr;
     }
-    // The view the host holds (not add-ref'ed), or null.
-    Steinberg::IPlugView* GetPlugView() const { return mPlugView; }
     // Slot 0's GUI-visible state and its "GUI Visible" parameter, which the
     // current part's slot follows when it holds an instrument.
     void SetGuiVisible(bool visible);
@@ -488,8 +478,6 @@ public:
     virtual bool InitProcessing();
     // Deletes the process data manager, the mixer and the plug-ins manager.
     void ReleaseProcessing();
-    PlugInsManager* GetPlugInsManager() const { return mPlugIns.get(); }
-    PlugInsMixer* GetMixer() const { return mMixer.get(); }
     ProcessDataManager* GetProcessDataManager() const { return mProcessData.get(); }
 
     // Host tests: exact, case-sensitive comparisons of the whole host name.
@@ -512,14 +500,9 @@ public:
     PresetManager* GetPresetManager() const { return mPresetManager.get(); }
     OutputMidiManager* GetOutputMidiManager() override { return mOutputMidi.get(); }
     ParamMappingMgr* GetParamMappingMgr() override { return mMappingMgr.get(); }
-    OutputHWDisplay* GetHardwareDisplay() const { return mHWDisplay.get(); }
 
     std::int32_t GetHostKind() const { return mHostKind; }
-    const std::string& GetParamXmlPath() const { return mParamXML; }
-    const std::string& GetActionsXmlPath() const { return mActionsXML; }
     const std::string& GetGuiXmlPath() const { return mGUIXML; }
-    const std::string& GetControllerMidiXmlPath() const { return mControllerMidiXML; }
-    const std::string& GetAccessibilityStatePath() const { return mAccessibilityStatePath; }
     // The instrument's folder in the user's data folder ("/" at the end):
     // its preferences, MIDI configurations and per-session files. The
     // installed bundle is only read.
@@ -528,7 +511,6 @@ public:
     void SetInstrumentFileName(const std::string& name) { mInstrumentFileName = name; }
     // The editor's file as FindInstrumentFiles looks it up: "<module>_gui.xml".
     std::string GetGuiXmlName() const;
-    std::uint64_t GetProcessedBlocks() const { return mProcessedBlocks.load(); }
 
     static int GetLivingCount();
 
@@ -665,20 +647,6 @@ public:
     // write now): a host that sets it again, or on the component and the
     // controller both, loads nothing more.
     bool IsStateInPlace(JuceVeloranLib::PresetData& state);
-    // A copy of the last state setState accepted.
-    JuceVeloranLib::PresetData GetStoredHostState() const;
-    // States posted by setState that the message thread has not applied yet.
-    std::size_t GetPendingHostStateCount() const;
-    // Slot 0's MIDI CC helpers that have a parameter object, in the live or
-    // the alternate set (the rest are only values).
-    std::size_t GetHelperObjectCount(bool alternate) const
-    {
-        const MidiHelperSet* helpers = (alternate ? mAltSlotParams : mSlotParams)[0].mHelpers.get();
-        return helpers != nullptr ? helpers->GetMadeCount() : 0;
-    }
-    // Read on the audio thread: a state is waiting for the message thread,
-    // so the blocks stay silent until it plays.
-    bool IsHostStatePending() const { return mHostStatePending.load(std::memory_order_acquire); }
     // How long a host thread that cannot hold the message thread waits for it
     // to apply the state it handed over.
     static void SetHostStateWaitForTests(std::chrono::milliseconds wait);
@@ -749,7 +717,6 @@ public:
     void EndPresetChangeUndo();
     // A load that was given up: nothing is recorded, undo works as before.
     void CancelPresetChangeUndo();
-    bool IsPresetChangeUndoPending() const { return mPendingPresetChange.mPending; }
     // IUndoSystemGetter
     UndoSystem* GetUndoSystem() override;
     void AddUndoSystemListener(JuceVeloranLib::IUndoSystem::Listener* listener) override;
@@ -1009,8 +976,6 @@ public:
     // audio thread and waits for it (at most 0.5 s); without blocks running
     // they switch at once.
     void SwitchSlotProcessors(const std::array<std::int32_t, 3>& instruments, std::int32_t table);
-    const SlotSwitch& GetSlotSwitch(std::uint32_t slot) const { return mSlotSwitches[slot % kSlotCount]; }
-    const SlotMixControl& GetSlotMixControl() const { return mSlotMixControl; }
 
 protected:
     // Audio thread: the block through the mixer, with the pending switches
@@ -1052,14 +1017,7 @@ public:
     // Without an id: every preference-kept parameter of the slot; saves the file.
     bool SavePreferenceParams(std::uint32_t slot, std::optional<ParamId> id = std::nullopt);
     Preferences& GetSlotPreferences(std::uint32_t slot, bool alternate = false);
-    JuceVeloranLib::PresetData& GetPendingPresetData() { return mPendingPresetData; }
     JuceVeloranLib::PresetBrowserController* GetPresetBrowserController() const;
-    // The session statistics the preset manager sent at the last terminate.
-    const nlohmann::json& GetLastSentStats() const { return mLastSentStats; }
-    // Whether the last applied state carried browser information (the
-    // browser keeps the mark; without a browser nothing was carried).
-    bool HasRestoredBrowserInfo() const;
-    bool IsPresetLoadingMarkSet() const { return mPresetLoadingMark.load(); }
 
     // Preset-browser links.
     // The current preset on the hardware display (not the browser's selection).
@@ -1229,7 +1187,6 @@ public:
     std::string GetParameterName(std::uint32_t paramId) override;
     // Runs the table changes that other threads queued (message thread).
     void RunPendingMidiTableChanges();
-    std::size_t GetPendingMidiTableChangeCount() const;
 
     // The 24-byte record that "ParamIdMidiAssignmentChanged" receives.
     static std::array<std::uint8_t, 24> MakeAssignmentRecord(std::uint32_t paramId, std::int32_t controller,
@@ -1261,7 +1218,6 @@ public:
     // Sets "MIDI Controller" of slot 0 to the item of that name (origin 2);
     // false when the parameter or the item does not exist.
     bool PublishHardwareController(const std::string& name);
-    const std::vector<std::string>& GetControllerNames() const { return mControllerNames; }
 
     // {value, found}: found is false when the file cannot be opened; value is
     // true only for a first line of exactly "1".
@@ -1319,8 +1275,6 @@ public:
     // controller definitions.
     void SetStandaloneHost(JuceVeloranLib::IStandaloneHost* host) override;
     void OnStandaloneHostMessage(std::int32_t code, const void* data) override;
-    // The console the application asked for; null before.
-    RemoteController* GetRemoteConsole() const { return mRemoteConsole.get(); }
     const InstrumentParamDescProxy& GetInstrumentParamDescProxy() const { return mInstrumentParamDescProxy; }
     // Normalised position of the first item of the parameter's list equal to
     // `item`: index / (count - 1), 0 for a single item; none when absent.
@@ -1353,7 +1307,6 @@ public:
     // keeps those the store has for its pack of that name.
     static JuceVeloranLib::PresetPackInfo MakeStorePack(const Zentra::PurchasableContent& content,
                                                         JuceVeloranLib::SoundStoreController* store = nullptr);
-    std::size_t GetPurchasableContentCount() const { return mPurchasableContent.size(); }
     // Closes the views of slots 1 and 2 (notified); nothing to close without an editor.
     virtual void CloseExtraSlotViews();
     // Asks the companion application to open its window. The command waits
@@ -1406,9 +1359,6 @@ public:
     // then one for every slot (none after a failed apply).
     void BeginMappingStateApply();
     void EndMappingStateApply(bool refresh = true);
-    bool IsMappingRestore() const { return mMappingRestore; }
-    // The mapping manager's view of the component.
-    IParamMappingHost& GetParamMappingHost();
 
     // What the action reader is told about the slot it reads for.
     struct ActionSlotContext
@@ -1511,7 +1461,6 @@ public:
     // what is still queued.
     void StartMidiControllerDrain();
     void StopMidiControllerDrain();
-    std::uint64_t GetDroppedMidiControllerChanges() const { return mMidiQueueDropped.load(); }
 
     virtual void LearnMidiController(std::int32_t controller, std::int32_t channel);
     // Which controllers MIDI learn may take; every one in the base.
@@ -1524,7 +1473,6 @@ public:
     // Playlists that bank select and program change browse: the browser's
     // playlist controller (BaseControllerPlaylists.cpp); null without one.
     virtual IMidiPlaylistSelection* GetMidiPlaylistSelection();
-    const MidiRPN& GetMidiRPNState() const { return mMidiRPN; }
     // The selection's part for macro mapping while map-assign mode is on: a
     // host parameter touched becomes the selected mappable parameter's
     // destination, or goes to the edited macro's free entry
@@ -1585,10 +1533,6 @@ private:
     std::unique_ptr<MidiControllerDrain, MidiControllerDrainDeleter> mMidiDrain;
 
     // Parameter changes of blocks without frames (BaseControllerProcessing.cpp).
-public:
-    // Changes that did not fit in the carried list or the merged block.
-    std::uint64_t GetCarriedParamDropCount() const { return mCarriedDropped.load(); }
-
 private:
     // Audio thread: a host's flush (a block without audio) goes to the
     // engines through the mixer's parameter-only pass, with what was carried.
@@ -1624,8 +1568,6 @@ public:
     // releases key 0..127 of the keyboard parameters in one gesture; 0.
     // Part 2 on the mixer's worker; the audio thread reads it each block.
     bool IsMultiCoreRequested() const { return mMultiCoreRequested.load(std::memory_order_acquire); }
-    bool IsActiveFilterPresetHeld() const { return mActiveFilterPresetHeld; }
-    bool IsActiveFilterCategoryHeld() const { return mActiveFilterCategoryHeld; }
     // Posted to the screen reader while the switch is on.
     void AnnounceForAccessibility(const std::string& text) override;
     // Product hooks; nothing in the base.

@@ -269,11 +269,6 @@ void BaseController::CreateMappingServices()
     mMappingMgr = std::make_unique<ParamMappingMgr>(mMappingHost.get());
 }
 
-IParamMappingHost& BaseController::GetParamMappingHost()
-{
-    return *mMappingHost;
-}
-
 bool BaseController::InitSlotMapping(std::uint32_t slot)
 {
     if (mMappingMgr == nullptr || slot >= kSlotCount)

@@ -369,12 +369,12 @@ bool BaseController::PublishHardwareController(const std::string& name)
     const auto id = mReservedIds.GetReservedInternalParamId(0, kReservedInternalMIDIController);
     if (!id || FindParamInterface(*id) == nullptr)
         return false;
-    const std::vector<std::string>& items = GetParamDescriptor(*id).GetItemList().mItems;
+    const ParameterDescriptor& descriptor = GetParamDescriptor(*id);
+    const std::vector<std::string>& items = descriptor.GetItemList().mItems;
     const auto found = std::find(items.begin(), items.end(), name);
     if (found == items.end())
         return false;
-    const auto index = static_cast<float>(found - items.begin());
-    const float value = items.size() > 1 ? index / static_cast<float>(items.size() - 1) : 0.0f;
+    const float value = descriptor.GetItemNormalizedValue(static_cast<std::size_t>(found - items.begin()));
     return performEdit(kChangeSourceInternal, *id, ParamValue(value));
 }
 

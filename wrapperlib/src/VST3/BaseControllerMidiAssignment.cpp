@@ -128,12 +128,6 @@ void BaseController::RunPendingMidiTableChanges()
     }
 }
 
-std::size_t BaseController::GetPendingMidiTableChangeCount() const
-{
-    std::lock_guard lock(mMidiChangesMutex);
-    return mMidiChanges.size();
-}
-
 std::int32_t BaseController::RemoveMIDIConfig(const std::string& name)
 {
     const auto remove = [this, name]() -> std::int32_t {

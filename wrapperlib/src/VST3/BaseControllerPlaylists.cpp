@@ -90,11 +90,6 @@ public:
         const PlaylistController* playlists = mComponent.GetPlaylistController();
         return playlists != nullptr ? playlists->GetSongs().size() : 0;
     }
-    std::int32_t GetMidiSongIndex() const override
-    {
-        const PlaylistController* playlists = mComponent.GetPlaylistController();
-        return playlists != nullptr ? playlists->GetProgramChangeSong() : -1;
-    }
     void SetMidiSongIndex(std::int32_t index) override
     {
         if (PlaylistController* playlists = mComponent.GetPlaylistController())

@@ -131,12 +131,6 @@ bool BaseController::SetStateThroughPresetManager(PresetData& data, bool honourM
     return result;
 }
 
-bool BaseController::HasRestoredBrowserInfo() const
-{
-    const JuceVeloranLib::PresetBrowserController* controller = GetPresetBrowserController();
-    return controller != nullptr && controller->mBrowserInfoRestored;
-}
-
 void BaseController::AddPresetStateKeys(PresetData& preset)
 {
     if (!mPresetManager)

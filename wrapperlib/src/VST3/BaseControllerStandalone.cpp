@@ -15,7 +15,7 @@ std::optional<float> BaseController::FindItemPosition(const ParameterDescriptor&
     const auto& items = descriptor.GetItemList().mItems;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i] == item)
-            return items.size() == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(items.size() - 1);
+            return descriptor.GetItemNormalizedValue(i);
     return std::nullopt;
 }
 

@@ -408,12 +408,12 @@ void ResetMidiControllerFromState(BaseController& component)
     VLOG("state", 2, "Reset the midi controller config to ", name, " for state except for standalone");
     const ParamId controllerId =
         component.GetReservedInternalParamInterface(kReservedInternalMIDIController, 0).GetId();
-    const std::vector<std::string>& items = component.GetParamDescriptor(controllerId).GetItemList().mItems;
+    const ParameterDescriptor& descriptor = component.GetParamDescriptor(controllerId);
+    const std::vector<std::string>& items = descriptor.GetItemList().mItems;
     const auto found = std::find(items.begin(), items.end(), name);
     if (found == items.end())
         return;
-    const auto index = static_cast<float>(found - items.begin());
-    const float value = items.size() > 1 ? index / static_cast<float>(items.size() - 1) : 0.0f;
+    const float value = descriptor.GetItemNormalizedValue(static_cast<std::size_t>(found - items.begin()));
     component.performEdit(kChangeSourceInternal, controllerId, ParamValue(value));
 }
 } // namespace
@@ -528,17 +528,6 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
     return result;
 }
 
-PresetData BaseController::GetStoredHostState() const
-{
-    std::lock_guard lock(mHostStateMutex);
-    return mStoredHostState;
-}
-
-std::size_t BaseController::GetPendingHostStateCount() const
-{
-    std::lock_guard lock(mHostStateMutex);
-    return mPostedHostStates.size();
-}
 std::string BaseController::LoadFeaturedPresets(const std::string& productName, const std::string& presetsFolder,
                                                 const std::string& fileName, const std::string& bankName)
 {

@@ -20,7 +20,6 @@ public:
     // Songs of the current playlist.
     virtual std::size_t GetSongCount() const = 0;
     // -1 for none.
-    virtual std::int32_t GetMidiSongIndex() const = 0;
     virtual void SetMidiSongIndex(std::int32_t index) = 0;
     // Rows of the playlist view.
     virtual std::size_t GetRowCount() const = 0;

@@ -57,7 +57,6 @@ public:
     Steinberg::tresult PLUGIN_API getClassInfoUnicode(Steinberg::int32 index, Steinberg::PClassInfoW* info) override;
     Steinberg::tresult PLUGIN_API setHostContext(Steinberg::FUnknown* context) override;
 
-    Steinberg::uint32 GetRefCount() const { return mRefCount.load(); }
     // Called from the destructor (the owner of a process-wide pointer clears it).
     void SetOnDestroy(void (*onDestroy)(PluginFactory*)) { mOnDestroy = onDestroy; }
 

@@ -127,14 +127,7 @@ public:
 
     std::int32_t GetInstrumentId() const { return mInstrumentId; }
     bool GetProcessorsFlag() const { return mProcessors; }
-    const std::vector<std::string>& GetControllerNames() const { return mControllerNames; }
     ParsingContext& GetParsingContext() { return mParsingContext; }
-    const ParsingContext& GetParsingContext() const { return mParsingContext; }
-    const XmlTools::Node* GetRootNode() const { return mRootNode; }
-    const std::string& GetMainProcessorInstance() const { return mMainProcessorInstance; }
-    bool GetOndineParams() const { return mOndineParams; }
-    bool GetAllowAssignableInternalParam() const { return mAllowAssignableInternalParam; }
-    bool GetMidiAssignableByDefault() const { return mMidiAssignableByDefault; }
     void SetMainProcessorInstance(const std::string& name) { mMainProcessorInstance = name; }
     void SetOndineParams(bool value) { mOndineParams = value; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -37,11 +39,9 @@ public:
     void Release(const std::uint8_t* data, std::uint64_t size);
 
     const std::uint8_t* GetData() const { return mData; }
-    // The two positions, for tests and diagnostics.
-    std::uint64_t GetWritePosition() const { return mWritePosition.load(std::memory_order_relaxed); }
-    std::uint64_t GetReadPosition() const { return mReadPosition.load(std::memory_order_acquire); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint64_t ExpectedOffset() const;
 
     std::uint8_t* mData = nullptr;

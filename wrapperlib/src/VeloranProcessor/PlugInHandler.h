@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorInterface.h"
 #include "wrapperlib/src/VeloranProcessor/Rebufferizer.h"
@@ -101,18 +102,18 @@ public:
     bool FindParamIndex(const std::string& processorParamName, std::uint32_t& outEngineIndex) const;
     // Null when the index is unknown.
     const Processor::ParameterInfo* FindParamInfo(std::uint32_t engineIndex) const;
-    const ParamInfoMap& GetParamInfos() const { return mParamInfos; }
     const ParamIdMap& GetParamIds() const { return mParamIds; }
 
     std::uint32_t GetFeedbackStreamCount() const { return static_cast<std::uint32_t>(mFeedbackBuffers.size()); }
     // One block of kFeedbackStreamSamples samples per stream; null without streams.
     float* const* GetFeedbackBufferPointers() const;
 
-    const Rebufferizer& GetRebufferizer() const { return mRebufferizer; }
-
     // Limits above which an engine's information record is refused as corrupt.
     static constexpr std::uint32_t kMaxEngineChannels = 256;
     static constexpr std::uint32_t kMaxEngineStreams = 256;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 
 protected:
     // Runs an engine call with denormals flushed; an exception is logged with
@@ -168,12 +169,10 @@ public:
     bool SetParameterData(std::uint32_t engineIndex, const void* data, std::uint32_t& inOutSize) override;
     bool GetParameterData(std::uint32_t engineIndex, void* buffer, std::uint32_t& inOutSize) override;
 
-    Processor::IProcessor* GetPreProcessor() const { return mPreProcessor.get(); }
     bool IsPreProcessorInitialized() const { return mPreInitialized.load(std::memory_order_acquire); }
-    std::uint32_t GetPreParamOffset() const { return mPreParamOffset; }
-    const Rebufferizer& GetPreRebufferizer() const { return mPreRebufferizer; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // The pre-processor exists, was initialised and may be called.
     bool CanCallPreProcessor() const;
 

@@ -209,11 +209,6 @@ void PlugInsManager::SetEngineCacheSettings(const EngineCacheSettings& settings)
     mCacheSize = static_cast<std::uint32_t>(std::max(0, settings.mMaxCount));
 }
 
-const EngineCacheSettings& PlugInsManager::GetEngineCacheSettings() const
-{
-    return mEngineCacheSettings;
-}
-
 bool PlugInsManager::AreEngineLibrariesLoaded() const
 {
     return mPluginsLoaded;
@@ -342,15 +337,6 @@ PlugInsManager::CacheLimits PlugInsManager::GetLimits(std::int32_t processorId) 
 {
     const auto found = mCacheSettings.find(processorId);
     return found != mCacheSettings.end() ? found->second : CacheLimits{};
-}
-
-std::vector<std::int32_t> PlugInsManager::GetCacheOrder() const
-{
-    std::vector<std::int32_t> ids;
-    ids.reserve(mCacheOrder.size());
-    for (const Plugin* entry : mCacheOrder)
-        ids.push_back(entry->mId);
-    return ids;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
@@ -170,7 +171,6 @@ public:
     // Replaces the cache settings; the component then calls InitEngineCache
     // when the engine libraries are loaded.
     virtual void SetEngineCacheSettings(const EngineCacheSettings& settings);
-    virtual const EngineCacheSettings& GetEngineCacheSettings() const;
     virtual bool AreEngineLibrariesLoaded() const;
     // Trims and refills the cache to the settings (asynchronous creation,
     // waited for before returning).
@@ -225,24 +225,17 @@ public:
     // Slot < kMaxSlots.
     SlotLocks& GetSlotLocks(std::uint32_t slot);
     Processor::EngineProcessSetup& GetProcessSetup() { return mProcessSetup; }
-    const PlugInLibraries& GetLibraries() const { return mLibraries; }
 
-    // The cache, for diagnostics and tests: engine count and processor ids
-    // oldest first.
-    std::size_t GetCacheCount() const { return mCacheOrder.size(); }
-    std::vector<std::int32_t> GetCacheOrder() const;
     // Engines of the processor in the active and prepared entries and the cache.
     std::uint32_t CountEngines(std::int32_t processorId) const;
     // Every engine instance (active, prepared and cached).
     std::uint32_t CountAllEngines() const;
-    // The buffers of the last warm-up block (output channels).
-    const std::vector<std::vector<float>>& GetWarmUpOutputs() const { return mWarmUpOutputs; }
-    const std::vector<std::vector<float>>& GetWarmUpFeedback() const { return mWarmUpFeedback; }
 
     // The engine cache is in use (set by the component).
     std::atomic<bool> mEnginesReady{false};
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct CacheLimits
     {
         std::uint32_t mWanted = 0;

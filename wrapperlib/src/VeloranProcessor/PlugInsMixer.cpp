@@ -94,11 +94,6 @@ PlugInsMixer::~PlugInsMixer()
         StopWorker(part);
 }
 
-std::string PlugInsMixer::GetProbeName(uint32 index) const
-{
-    return mProbe != nullptr ? mProbe->GetMeasureName(index) : std::string();
-}
-
 uint32_t PlugInsMixer::PartCount() const
 {
     const uint32 count = mPlugins.GetSlotCount();
@@ -236,11 +231,6 @@ bool PlugInsMixer::IsWorkerRunning(uint32 part) const
     return mWorkers[part - 1].mAlive.load(std::memory_order_acquire);
 }
 
-bool PlugInsMixer::IsWorkerAsleep(uint32 part) const
-{
-    return part >= 1 && part < kParts && mWorkers[part - 1].mSleeping.load(std::memory_order_acquire);
-}
-
 std::uint64_t PlugInsMixer::GetWorkerJobCount(uint32 part) const
 {
     return part >= 1 && part < kParts ? mWorkers[part - 1].mJobs.load(std::memory_order_relaxed) : 0;
@@ -249,13 +239,6 @@ std::uint64_t PlugInsMixer::GetWorkerJobCount(uint32 part) const
 std::uint64_t PlugInsMixer::GetWorkerMissedCount(uint32 part) const
 {
     return part >= 1 && part < kParts ? mWorkers[part - 1].mMissed.load(std::memory_order_relaxed) : 0;
-}
-
-PlugInsMixer::WorkerScheduling PlugInsMixer::GetWorkerScheduling(uint32 part) const
-{
-    if (part < 1 || part >= kParts)
-        return WorkerScheduling::kNotStarted;
-    return static_cast<WorkerScheduling>(mWorkers[part - 1].mScheduling.load(std::memory_order_acquire));
 }
 
 void PlugInsMixer::StartWorker(uint32 part)

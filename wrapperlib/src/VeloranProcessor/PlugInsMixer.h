@@ -128,9 +128,6 @@ public:
     void StartWorker(uint32 part);
     void StopWorker(uint32 part);
     bool IsWorkerRunning(uint32 part) const;
-    // Whether the part's worker sleeps in the kernel (a job wakes it).
-    bool IsWorkerAsleep(uint32 part) const;
-    WorkerScheduling GetWorkerScheduling(uint32 part) const;
     // Jobs handed to the part's worker so far, and those of them the audio
     // thread ran itself because the worker had left (stopped meanwhile).
     std::uint64_t GetWorkerJobCount(uint32 part) const;
@@ -151,18 +148,8 @@ public:
     // The identifier of slot 0's "CPU" parameter; -1 reports nothing.
     int32 mLoadParamId = -1;
 
-    std::optional<uint32> GetEngineBlockSize() const { return mEngineBlockSize; }
-    uint32 GetRefreshPeriod() const { return mRefreshPeriod; }
-    uint32 GetRefreshElapsed() const { return mRefreshElapsed; }
     float GetLoad() const { return mLoad; }
     bool IsActive() const { return mActive.load(std::memory_order_acquire); }
-    // Load reports pushed so far (also those the output ring refused).
-    std::uint64_t GetLoadReportCount() const { return mLoadReports.load(std::memory_order_relaxed); }
-    bool IsRefreshRequested(uint32 slot) const
-    {
-        return slot < kParts && mRefreshRequest[slot].load(std::memory_order_relaxed) != 0;
-    }
-    std::string GetProbeName(uint32 index) const;
 
     // Building blocks, public for their tests.
 

@@ -799,11 +799,4 @@ std::uint32_t ProcessDataManager::GetFeedbackStreamCount(std::uint32_t slot) con
 {
     return slot < kSlots ? static_cast<std::uint32_t>(mArena->mFeedbackStreams[slot].size()) : 0;
 }
-
-bool ProcessDataManager::IsNoteHeld(std::uint32_t slot, std::uint32_t note) const
-{
-    if (slot >= kSlots || note >= kNotes)
-        return false;
-    return (mHeldNotes[slot][note / 64] >> (note % 64)) & 1u;
-}
 } // namespace Veloran::WrapperLib

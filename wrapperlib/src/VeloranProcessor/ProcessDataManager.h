@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/SampleStreamSource.h"
 #include "juceveloranlib/src/SampleBrowser/StreamBuffer.h"
 #include "wrapperlib/src/Macros/ParamMappingEvaluation.h"
@@ -248,34 +249,23 @@ public:
     void timerCallback() override;
 
     // Read by the mixer on the audio thread.
-    const std::uint32_t* GetHeldNoteCounts() const { return mHeldNoteCount.data(); }
     std::uint32_t GetHeldNoteCount(std::uint32_t slot) const { return slot < kSlots ? mHeldNoteCount[slot] : 0; }
     // The slot's held notes, bit n of word n / 64 (audio side).
     const std::array<std::uint64_t, 2>& GetHeldNotes(std::uint32_t slot) const
     {
         return mHeldNotes[slot < kSlots ? slot : 0];
     }
-    bool IsNoteHeld(std::uint32_t slot, std::uint32_t note) const;
 
     // The queues and block buffers, for the mixer and for tests.
     ProcessDataArena& GetArena() { return *mArena; }
-    bool IsOutputOverflowed(std::uint32_t slot) const
-    {
-        return slot < kSlots && mOutputOverflow[slot].load(std::memory_order_acquire);
-    }
     // Items dropped because a ring was full, per slot (counted, never reset).
     std::uint64_t GetDroppedCount(std::uint32_t slot) const
     {
         return slot < kSlots ? mDroppedCount[slot].load(std::memory_order_relaxed) : 0;
     }
-    // Consumed data blocks that could not be handed back to the message
-    // thread (release ring and overflow list full): leaked, never freed on
-    // the audio thread.
-    std::uint64_t GetLeakedDataBlockCount() const { return mLeakedDataBlocks.load(std::memory_order_relaxed); }
 
     // MIDI output settings (any thread; the audio side reads them per block).
     void SetMidiOutEnabled(bool enabled) { mMidiOutEnabled.store(enabled, std::memory_order_relaxed); }
-    bool IsMidiOutEnabled() const { return mMidiOutEnabled.load(std::memory_order_relaxed); }
     void SetMidiOutMode(std::int32_t mode) { mMidiOutMode.store(mode, std::memory_order_relaxed); }
     void SetSlotMidiOutput(std::uint32_t slot, SlotMidiOutput output)
     {
@@ -283,18 +273,15 @@ public:
             mSlotMidiOutput[slot].store(output, std::memory_order_relaxed);
     }
 
-    std::optional<ParamId> GetMidiChannelParam() const { return mMidiChannelParam; }
-    std::optional<ParamId> GetMainKeyboardBase() const { return mMainKeyboardBase; }
-    std::optional<ParamId> GetKeyboardBase(std::uint32_t slot) const
-    {
-        return slot < kSlots ? mKeyboardBase[slot] : std::nullopt;
-    }
     SlotValues* GetSlotValues(std::uint32_t part) { return part < kParts ? &mSlotValues[part] : nullptr; }
 
     // The consumed data blocks of a record go to the slot's release ring (or
     // wait in its overflow list) to be freed on the message thread; the
     // record's data list is detached. Audio side.
     void ReleaseConsumedData(std::uint32_t slot, Processor::EngineProcessData& record);
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 
 protected:
     // Hooks for derived managers; nothing here.

@@ -97,19 +97,6 @@ ProcessorDescriptor ProcessorDescriptors::GetMainDescriptor() const
     return GetDefaultDescriptor();
 }
 
-bool ProcessorDescriptors::HasDescriptorNamed(const std::string& instanceName) const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return std::any_of(mDescriptors.begin(), mDescriptors.end(),
-                       [&](const ProcessorDescriptor& d) { return d.mProcessorInstanceName == instanceName; });
-}
-
-std::size_t ProcessorDescriptors::GetDescriptorCount() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mDescriptors.size();
-}
-
 std::vector<ProcessorDescriptor> ProcessorDescriptors::GetDescriptors() const
 {
     std::lock_guard<std::mutex> lock(mMutex);

@@ -45,9 +45,6 @@ public:
     // processor not found." and answers the default descriptor when none is.
     ProcessorDescriptor GetMainDescriptor() const;
 
-    // Silent test, for callers that reject a repeated instance name.
-    bool HasDescriptorNamed(const std::string& instanceName) const;
-
     enum class AddResult
     {
         kAdded,
@@ -58,7 +55,6 @@ public:
     // descriptions read at once cannot both add the same instance name.
     AddResult AddUniqueDescriptor(const std::string& type, const std::string& instanceName, bool isMain);
 
-    std::size_t GetDescriptorCount() const;
     std::vector<ProcessorDescriptor> GetDescriptors() const;
 
     // One line per descriptor: "ProcessorDescriptor idx<i> Type:<t> Name:<n> Id:<id>".

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorInterface.h"
 
 #include <cstdint>
@@ -44,11 +45,9 @@ public:
     bool Process(Processor::EngineProcessData& host, ValueReader reader, void* readerContext, BlockCaller caller,
                  void* callerContext);
 
-    uint32 GetBufferSize() const { return mInfo.mBlockSize; }
-    uint32 GetCarriedCount() const { return mCarry.mParameterCount; }
-    const Processor::ParameterPacket* GetCarried() const { return mCarry.mParameters; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Snapshot
     {
         float mTempo = 0.0f;

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/tests/Inside.h"
 #include "wrapperlib/src/tests/PresetManagerTestSupport.h"
 #include "wrapperlib/src/tests/PresetParamTestSupport.h"
 
@@ -198,7 +199,7 @@ TEST_F(AsyncLoaderTest, DemoPresetAppliedOnTheWorkerWhileParametersAreRead)
     EXPECT_EQ(mMessageThread->Pump(), 1u);
     EXPECT_EQ(mComponent.Count("BindSlotParameters 0"), 1u);
     EXPECT_EQ(mManager->GetEditedIdentity().mName, "Lead 1");
-    EXPECT_EQ(mLoader->GetLastLoadedPath(), path);
+    EXPECT_EQ(Inside(*mLoader).GetLastLoadedPath(), path);
     stop = true;
     reader.join();
     EXPECT_GT(reads.load(), 0);

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/tests/Inside.h"
 #include "wrapperlib/src/tests/PresetManagerTestSupport.h"
 #include "wrapperlib/src/tests/PresetParamTestSupport.h"
 
@@ -21,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace
 {
@@ -328,7 +331,7 @@ TEST_F(InstrumentManagerTest, ConversionsAreRefusedDuringASynchronousLoad)
     // Once the load is over they go through.
     EXPECT_TRUE(mManager->ConvertToMulti());
     EXPECT_EQ(mManager->GetEditedIdentity().mMode, 1);
-    const nlohmann::json events = mManager->GetStatsRecord()["Events"];
+    const nlohmann::json events = Inside(*mManager).GetStatsRecord()["Events"];
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["Category"], "Multi");
     EXPECT_EQ(events[0]["Event"], "Convert To Multi");
@@ -367,11 +370,11 @@ TEST_F(InstrumentManagerTest, StatisticsRecord)
     mManager->SendStatsEvent("X", "Y", nlohmann::json(1), 1);
     EXPECT_TRUE(HasLine(log.Text(), "Error while adding stats 1 : "));
     EXPECT_TRUE(HasLine(log.Text(), "cannot use push_back() with number"));
-    EXPECT_EQ(mManager->GetStatsRecord()["Events"], 5);
+    EXPECT_EQ(Inside(*mManager).GetStatsRecord()["Events"], 5);
     // A record that is no object keeps what it holds.
     mManager->AddStatsEvent(nlohmann::json(3));
     mManager->SendStatsEvent("X", "Y", 1);
-    EXPECT_EQ(mManager->GetStatsRecord(), 3);
+    EXPECT_EQ(Inside(*mManager).GetStatsRecord(), 3);
     EXPECT_TRUE(HasLine(log.Text(), "Error while adding stats null : "));
 }
 

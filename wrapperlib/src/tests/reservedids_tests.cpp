@@ -2,6 +2,7 @@
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 using namespace Veloran::WrapperLib;
+
+using Veloran::Inside;
 
 namespace
 {
@@ -168,7 +171,7 @@ TEST(ReservedParamIdTable, NewTableHasNoIds)
         for (unsigned position = 0; position < kReservedInternalCount; ++position)
             EXPECT_FALSE(table.GetReservedInternalParamId(slot, position));
         for (unsigned position = 0; position < kMidiControllerCount; ++position)
-            EXPECT_FALSE(table.GetMidiControllerParamId(slot, position));
+            EXPECT_FALSE(table.GetMidiControllerParamIdInSet(table.GetReadSet(), slot, position));
     }
 }
 
@@ -225,7 +228,7 @@ TEST(ReservedParamIdTable, FillSlotStoresFullIds)
                 id = table.GetReservedInternalParamId(slot, c.position);
                 break;
             case kController:
-                id = table.GetMidiControllerParamId(slot, c.position);
+                id = table.GetMidiControllerParamIdInSet(table.GetReadSet(), slot, c.position);
                 break;
             }
             if (!c.slot0Id)
@@ -251,12 +254,12 @@ TEST(ReservedParamIdTable, OutOfRangeReadsGiveNoValue)
     EXPECT_FALSE(table.GetGeneralParamId(3, kGeneralMono));
     EXPECT_FALSE(table.GetReservedVstParamId(3, kReservedVstMPEPitchBend0));
     EXPECT_FALSE(table.GetReservedInternalParamId(3, kReservedInternalMapped0));
-    EXPECT_FALSE(table.GetMidiControllerParamId(3, kMidiControllerVST3CtrlModWheel));
+    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(table.GetReadSet(), 3, kMidiControllerVST3CtrlModWheel));
     EXPECT_FALSE(table.GetGeneralParamId(0xFFFFFFFFu, 0));
     EXPECT_FALSE(table.GetGeneralParamId(0, 51));
     EXPECT_FALSE(table.GetReservedVstParamId(0, 22));
     EXPECT_FALSE(table.GetReservedInternalParamId(0, 19));
-    EXPECT_FALSE(table.GetMidiControllerParamId(0, 14));
+    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(table.GetReadSet(), 0, 14));
     EXPECT_FALSE(table.GetMidiControllerParamIdInSet(2, 0, kMidiControllerVST3CtrlModWheel));
 
     // A slot or set past the last is refused without touching the others.
@@ -292,9 +295,9 @@ TEST(ReservedParamIdTable, EmptyOrUnknownInstrumentClearsOnlyThatSlot)
         EXPECT_FALSE(table.GetGeneralParamId(1, kGeneralMono));
         EXPECT_FALSE(table.GetReservedVstParamId(1, kReservedVstMPEPitchBend0));
         EXPECT_FALSE(table.GetReservedInternalParamId(1, kReservedInternalMapped0));
-        EXPECT_FALSE(table.GetMidiControllerParamId(1, kMidiControllerVST3CtrlModWheel));
+        EXPECT_FALSE(table.GetMidiControllerParamIdInSet(table.GetReadSet(), 1, kMidiControllerVST3CtrlModWheel));
         EXPECT_EQ(table.GetGeneralParamId(0, kGeneralMono), 7u);
-        EXPECT_EQ(table.GetMidiControllerParamId(0, kMidiControllerVST3CtrlModWheel), 11u);
+        EXPECT_EQ(table.GetMidiControllerParamIdInSet(table.GetReadSet(), 0, kMidiControllerVST3CtrlModWheel), 11u);
         EXPECT_EQ(table.GetGeneralParamId(2, kGeneralMono), 2000007u);
         // The second set is another table.
         EXPECT_EQ(
@@ -319,7 +322,7 @@ TEST(ReservedParamIdTable, SwapSlotExchangesTheSlotsRowsOfBothSets)
     EXPECT_EQ(table.GetGeneralParamId(1, kGeneralKeyboardNote1), 1000000u);
     EXPECT_FALSE(table.GetReservedVstParamId(1, kReservedVstMPEPitchBend0));
     EXPECT_EQ(table.GetReservedInternalParamId(1, kReservedInternalCPU), Internal(1000000u));
-    EXPECT_FALSE(table.GetMidiControllerParamId(1, kMidiControllerVST3CtrlModWheel));
+    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(table.GetReadSet(), 1, kMidiControllerVST3CtrlModWheel));
     EXPECT_EQ(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1, kMidiControllerVST3CtrlModWheel),
               1000011u);
     // The other slots stay.
@@ -328,7 +331,7 @@ TEST(ReservedParamIdTable, SwapSlotExchangesTheSlotsRowsOfBothSets)
 
     table.SwapSlot(1, true);
     EXPECT_EQ(table.GetGeneralParamId(1, kGeneralMono), 1000007u);
-    EXPECT_EQ(table.GetMidiControllerParamId(1, kMidiControllerVST3CtrlModWheel), 1000011u);
+    EXPECT_EQ(table.GetMidiControllerParamIdInSet(table.GetReadSet(), 1, kMidiControllerVST3CtrlModWheel), 1000011u);
 }
 
 TEST(ReservedParamIdTable, AlternateStateModeReadsTheSecondSetOnThatThreadOnly)
@@ -371,7 +374,7 @@ namespace
 // The route of the slot under key, or null.
 const SlotControllerRoute* FindRoute(const SlotControllerRouting& routing, std::uint32_t key, int slot)
 {
-    const auto [first, last] = routing.GetRoutes().equal_range(key);
+    const auto [first, last] = Inside(routing).GetRoutes().equal_range(key);
     for (auto it = first; it != last; ++it)
     {
         if (it->second.mSlot == slot)
@@ -410,7 +413,7 @@ TEST(SlotControllerRouting, BuiltOnceFromSlot0)
     RoutingSetUp setUp;
     setUp.mRouting.RefreshSlot(1, setUp.mComponent, setUp.mTable);
     const SlotControllerRouting& routing = setUp.mRouting;
-    EXPECT_EQ(routing.GetRoutes().size(), 6u);
+    EXPECT_EQ(Inside(routing).GetRoutes().size(), 6u);
 
     struct Case
     {
@@ -444,8 +447,8 @@ TEST(SlotControllerRouting, BuiltOnceFromSlot0)
     const std::uint32_t other = MakeInstrument({"VST3_PitchBend"}, {});
     setUp.mComponent.SetSlotInstrument(0, other);
     setUp.mRouting.RefreshSlot(2, setUp.mComponent, setUp.mTable);
-    EXPECT_EQ(routing.GetRoutes().size(), 6u);
-    EXPECT_EQ(routing.GetRoutes().count(0), 2u);
+    EXPECT_EQ(Inside(routing).GetRoutes().size(), 6u);
+    EXPECT_EQ(Inside(routing).GetRoutes().count(0), 2u);
 }
 
 TEST(SlotControllerRouting, RefreshGivesTheSlotsTargets)
@@ -488,9 +491,9 @@ TEST(SlotControllerRouting, NothingToRouteWithoutSlot0Names)
     ReservedParamIdTable table(&component);
     SlotControllerRouting routing;
     routing.RefreshSlot(1, component, table); // no instrument in slot 0
-    EXPECT_TRUE(routing.GetRoutes().empty());
+    EXPECT_TRUE(Inside(routing).GetRoutes().empty());
     component.SetSlotInstrument(0, instruments.mWithoutNames);
     component.SetSlotInstrument(1, instruments.mB);
     routing.RefreshSlot(1, component, table);
-    EXPECT_TRUE(routing.GetRoutes().empty());
+    EXPECT_TRUE(Inside(routing).GetRoutes().empty());
 }

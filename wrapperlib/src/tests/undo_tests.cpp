@@ -5,6 +5,7 @@
 #include "wrapperlib/src/PresetUndoableChange.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/tests/Inside.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -18,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace
 {
@@ -140,9 +143,9 @@ TEST_F(UndoSystemTest, ChangesWithin120msMergeIntoOneChange)
     mClock.Advance(50);
     Edit("Cutoff", 2);
     ASSERT_EQ(mUndo.GetNbTransactions(), 1u);
-    const auto* transaction = mUndo.GetTransaction(1);
-    ASSERT_EQ(transaction->GetNbChanges(), 1u);
-    EXPECT_EQ(transaction->GetChange(0).GetName(), "Cutoff 0>2");
+    const auto* transaction = Inside(mUndo).GetTransaction(1);
+    ASSERT_EQ(Inside(*transaction).GetNbChanges(), 1u);
+    EXPECT_EQ(Inside(*transaction).GetChange(0).GetName(), "Cutoff 0>2");
     mUndo.Undo();
     EXPECT_EQ(Value("Cutoff"), 0);
 }
@@ -251,7 +254,7 @@ TEST_F(UndoSystemTest, ExplicitTransactionGathersEverything)
     EXPECT_FALSE(mUndo.IsInTransaction());
     ASSERT_EQ(mUndo.GetNbTransactions(), 2u);
     EXPECT_EQ(mUndo.GetTransactionName(2), "Randomize");
-    EXPECT_EQ(mUndo.GetTransaction(2)->GetNbChanges(), 10u);
+    EXPECT_EQ(Inside(*Inside(mUndo).GetTransaction(2)).GetNbChanges(), 10u);
     mClock.Advance(10);
     Edit("After", 1);
     EXPECT_EQ(mUndo.GetNbTransactions(), 3u);
@@ -282,7 +285,7 @@ TEST_F(UndoSystemTest, AnEnvelopeEditorsStepLetsAChangeRightAfterJoinIt)
     Edit("Level", 1);
     ASSERT_EQ(mUndo.GetNbTransactions(), 1u);
     EXPECT_EQ(mUndo.GetTransactionName(1), "Env : Adding Point");
-    EXPECT_EQ(mUndo.GetTransaction(1)->GetNbChanges(), 3u);
+    EXPECT_EQ(Inside(*Inside(mUndo).GetTransaction(1)).GetNbChanges(), 3u);
     mClock.Advance(500);
     Edit("Later", 1);
     EXPECT_EQ(mUndo.GetNbTransactions(), 2u);
@@ -509,7 +512,7 @@ TEST_F(UndoSystemTest, TransactionNameOutOfRangeIsEmpty)
 {
     Edit("A", 1);
     EXPECT_EQ(mUndo.GetTransactionName(2), "");
-    EXPECT_EQ(mUndo.GetTransaction(2), nullptr);
+    EXPECT_EQ(Inside(mUndo).GetTransaction(2), nullptr);
 }
 
 // The history keeps every transaction until it is cleared: going back to the
@@ -886,7 +889,7 @@ TEST_F(PresetHistoryTest, UndoToStartSkipsTransactionsAboveThePresetLoad)
     EXPECT_EQ(Loads(), (std::vector<std::string>{"Init"}));
     // B and C are restored by the preset; only A is undone on its own.
     EXPECT_EQ(mModel.mCalls, (std::vector<std::string>{"undo A"}));
-    EXPECT_EQ(mUndo.GetTransaction(4)->GetAppliedCount(), 0);
+    EXPECT_EQ(Inside(*Inside(mUndo).GetTransaction(4)).GetAppliedCount(), 0);
 }
 
 TEST_F(PresetHistoryTest, RedoToEndSkipsTransactionsBelowThePresetLoad)
@@ -904,7 +907,7 @@ TEST_F(PresetHistoryTest, RedoToEndSkipsTransactionsBelowThePresetLoad)
     EXPECT_EQ(mUndo.GetCurrentIndex(), 3);
     EXPECT_EQ(Loads(), (std::vector<std::string>{"Lead"}));
     EXPECT_EQ(mModel.mCalls, (std::vector<std::string>{"redo B"}));
-    EXPECT_EQ(mUndo.GetTransaction(1)->GetAppliedCount(), 1);
+    EXPECT_EQ(Inside(*Inside(mUndo).GetTransaction(1)).GetAppliedCount(), 1);
 }
 
 TEST_F(PresetHistoryTest, UndoInsideAMixedTransactionStartsAtThePresetChange)
@@ -1201,11 +1204,11 @@ TEST_F(ParameterUndoTest, CloseEditsMergeAndNameShowsBothEnds)
     mClock.Advance(50);
     UserEdit(mWave, 1.0f);
     ASSERT_EQ(mUndo.GetNbTransactions(), 1u);
-    const auto* transaction = mUndo.GetTransaction(1);
-    ASSERT_EQ(transaction->GetNbChanges(), 1u);
-    const auto& change = dynamic_cast<const ParameterUndoableChange&>(transaction->GetChange(0));
-    EXPECT_EQ(change.GetValueBefore(), ParamValue(0.0f));
-    EXPECT_EQ(change.GetValueAfter(), ParamValue(1.0f));
+    const auto* transaction = Inside(mUndo).GetTransaction(1);
+    ASSERT_EQ(Inside(*transaction).GetNbChanges(), 1u);
+    const auto& change = dynamic_cast<const ParameterUndoableChange&>(Inside(*transaction).GetChange(0));
+    EXPECT_EQ(Inside(change).GetValueBefore(), ParamValue(0.0f));
+    EXPECT_EQ(Inside(change).GetValueAfter(), ParamValue(1.0f));
     EXPECT_EQ(mUndo.GetTransactionName(1), "Wave : Saw > Sine");
 }
 

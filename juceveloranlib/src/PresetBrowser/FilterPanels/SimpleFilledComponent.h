@@ -202,9 +202,6 @@ public:
     // The nearest zoomable ancestor, which scrolls to the highlighted element.
     juce::Component::SafePointer<ZoomableComponent> mZoomable;
 
-private:
-    VELORAN_TESTS_LOOK_INSIDE;
-
 protected:
     void ConfigureElement(EditableButton& element);
     // The font an element takes at the current scale.

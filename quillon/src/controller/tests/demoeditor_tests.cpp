@@ -46,6 +46,7 @@
 #include "quillon/src/controller/QuillonController.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "quillon/src/controller/tests/EditorTestSupport.h"
+#include "quillon/src/controller/tests/Inside.h"
 #include "tools/hostkit/EditorWindow.h"
 #include "tools/hostkit/Vst3Host.h"
 #include "wrapperlib/src/GUI/PluginEditor.h"
@@ -58,6 +59,7 @@
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include "pluginterfaces/gui/iplugview.h"
@@ -152,8 +154,9 @@ protected:
             return focused;
         })) << "the editor's window takes the X focus";
         // The editor's focus watch sees the focus first: two of its ticks.
-        const int ticks = view.GetWatchTicks();
-        EXPECT_TRUE(WaitFor([&] { return view.GetWatchTicks() >= ticks + 2; })) << "the window watch never ticked";
+        const int ticks = Inside(view).GetWatchTicks();
+        EXPECT_TRUE(WaitFor([&] { return Inside(view).GetWatchTicks() >= ticks + 2; }))
+            << "the window watch never ticked";
         return view;
     }
     void Close()
@@ -167,7 +170,7 @@ protected:
     }
     Veloran::WrapperLib::RidedUIBuilder& Builder()
     {
-        return *dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder();
+        return *Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())).GetBuilder();
     }
     UI::SmartComponent& Find(const std::string& name)
     {
@@ -323,26 +326,26 @@ TEST_F(DemoEditorTest, AnIdleEditorPaintsNothingWhileItsTimersTick)
     // The watch back at its usual pace after the attach's quicker looks.
     EXPECT_TRUE(WaitFor([&] {
         mWindow->Pump();
-        return !OnMessageThread([&] { return view.IsWatchingAnAttach(); });
+        return !OnMessageThread([&] { return Inside(view).IsWatchingAnAttach(); });
     }));
     // Whatever the opening started (the first meter values, a hover) ends first.
     int settledFrames = -1;
     EXPECT_TRUE(WaitFor([&] {
         mWindow->Pump();
-        const int frames = view.GetFramesPainted();
-        const int ticks = view.GetWatchTicks();
-        if (!WaitFor([&] { return view.GetWatchTicks() >= ticks + kQuietTicks; }))
+        const int frames = Inside(view).GetFramesPainted();
+        const int ticks = Inside(view).GetWatchTicks();
+        if (!WaitFor([&] { return Inside(view).GetWatchTicks() >= ticks + kQuietTicks; }))
             return false;
         settledFrames = frames;
-        return view.GetFramesPainted() == frames;
+        return Inside(view).GetFramesPainted() == frames;
     })) << "the editor kept painting";
-    const int ticks = view.GetWatchTicks();
+    const int ticks = Inside(view).GetWatchTicks();
     EXPECT_TRUE(WaitFor([&] {
         mWindow->Pump();
-        return view.GetWatchTicks() >= ticks + kIdleTicks;
+        return Inside(view).GetWatchTicks() >= ticks + kIdleTicks;
     })) << "the window watch stopped";
-    const juce::Rectangle<int> last = OnMessageThread([&] { return view.GetLastPaintedArea(); });
-    EXPECT_EQ(view.GetFramesPainted(), settledFrames)
+    const juce::Rectangle<int> last = OnMessageThread([&] { return Inside(view).GetLastPaintedArea(); });
+    EXPECT_EQ(Inside(view).GetFramesPainted(), settledFrames)
         << "frames painted while idle, the last over " << last.toString().toStdString();
 }
 
@@ -761,7 +764,7 @@ TEST_F(DemoEditorTest, TheGuiFilesFolderComesFirstInTheResourceSearch)
 {
     Open();
     const std::string gui =
-        OnMessageThread([&] { return dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetGuiFile(); });
+        OnMessageThread([&] { return Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())).GetGuiFile(); });
     ASSERT_FALSE(gui.empty());
     const std::list<std::string> search = CSingleton<Veloran::Resources>::GetInstance()->GetSearchList();
     ASSERT_FALSE(search.empty());
@@ -1846,7 +1849,7 @@ TEST_F(DemoMidiLearnTest, APressOnTheCutoffKnobLearnsTheNextControllerForGood)
     });
     state.Rewind();
     ASSERT_EQ(OnMessageThread([&] { return mComponent->setState(&state); }), kResultOk);
-    ASSERT_TRUE(WaitFor([&] { return mComponent->GetPendingHostStateCount() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return Inside(*mComponent).GetPendingHostStateCount() == 0; }));
     EXPECT_EQ(Assignment(cutoff), std::make_pair(74, 0));
     SendController(cc74, Byte(64));
     EXPECT_TRUE(WaitFor([&] { return Shows(cutoff, Byte(64)); })) << Param(cutoff) << " " << KnobValue();

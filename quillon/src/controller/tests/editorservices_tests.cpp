@@ -61,7 +61,9 @@
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
+#include "wrapperlib/src/tests/Inside.h"
 #include "wrapperlib/src/zentra/ZentraClient.h"
 #include "wrapperlib/src/zentra/standin/StandinAgent.h"
 
@@ -404,7 +406,7 @@ TEST_F(EditorServicesTest, MidiLearnMarksFollowTheComponentsReservedParameters)
     OpenView();
     const Veloran::WrapperLib::ParamId cutoff = ParamIdOf("Filter Cutoff");
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        auto* builder = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder();
+        auto* builder = Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())).GetBuilder();
         auto* view = dynamic_cast<UI::IViewControlled*>(builder->FindComponent("Cutoff Bar"));
         ASSERT_NE(view, nullptr);
         Veloran::JuceVeloranLib::MidiAssignable& marks = view->GetMidiAssignable(cutoff);
@@ -449,10 +451,10 @@ TEST_F(EditorServicesTest, MidiLearnMarksFollowTheComponentsReservedParameters)
         // Rebound to another parameter, the controller listens for that one's marks only once.
         UI::IParameterController& controller = view->GetParameterController(cutoff);
         auto& own = dynamic_cast<Veloran::WrapperLib::RidedGuiParamController&>(controller);
-        const std::size_t registered = own.GetMarkParams().size();
+        const std::size_t registered = Inside(own).GetMarkParams().size();
         EXPECT_GE(registered, 3u);
         view->SetParamIdForIndex(0, ParamIdOf("Filter Resonance"));
-        EXPECT_EQ(own.GetMarkParams().size(), registered);
+        EXPECT_EQ(Inside(own).GetMarkParams().size(), registered);
     });
 }
 
@@ -521,7 +523,7 @@ TEST_F(EditorServicesTest, TabWalksTheGuiXmlsAccessibilityLayersInTheEditor)
     };
     std::vector<std::string> visited;
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        auto* builder = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder();
+        auto* builder = Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())).GetBuilder();
         EXPECT_TRUE(builder->GetLastError().empty()) << builder->GetLastError();
         UI::SmartComponent* level = builder->FindComponent("Level Bar");
         ASSERT_NE(level, nullptr);
@@ -545,7 +547,7 @@ TEST_F(EditorServicesTest, TheAccessibilityLayersAreNamedActionsOfTheBuilder)
 {
     OpenView();
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        auto* builder = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder();
+        auto* builder = Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())).GetBuilder();
         for (const char* name : {"Main Layer", "Tone", "Filter"})
         {
             auto* layer = dynamic_cast<Veloran::JuceVeloranLib::AccessibilityLayer*>(builder->FindAction(name));
@@ -608,7 +610,7 @@ TEST_F(EditorServicesTest, TheParameterDumpListsEveryParameterWithItsItems)
     const fs::path dump = Veloran::WrapperLib::Testing::ProductContent::Root() / "param.txt";
     std::string text;
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        auto* builder = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder();
+        auto* builder = Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())).GetBuilder();
         ASSERT_TRUE(builder->DumpParameters(false, dump.string()));
         std::ifstream in(dump);
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -635,7 +637,7 @@ TEST_F(EditorServicesTest, TheBuilderBaseDumpsTheParametersToTheDesktopFile)
     ::setenv("HOME", home.c_str(), 1);
     PluginMessageLoop::GetInstance().RunLocked([&] {
         Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder& base =
-            *dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder();
+            *Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())).GetBuilder();
         base.DumpParameters(false);
     });
     if (previous != nullptr)
@@ -681,10 +683,10 @@ TEST_F(EditorServicesTest, ARebuiltGuiReplacesTheOldOneInTheOpenViewAndKeepsTheA
     EXPECT_TRUE(OnMessageThread([&] { return view.Rebuild(); }));
     PluginMessageLoop::GetInstance().RunLocked([&] {
         EXPECT_EQ(oldBar.getComponent(), nullptr) << "the old GUI is gone";
-        EXPECT_EQ(view.GetRootComponent(), &Root());
+        EXPECT_EQ(Inside(view).GetRootComponent(), &Root());
         EXPECT_EQ(Root().getParentComponent(), &view);
         EXPECT_NE(Root().FindChild("Cutoff Bar", true), nullptr);
-        EXPECT_EQ(view.GetBuilder(), dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder());
+        EXPECT_EQ(view.GetBuilder(), Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())).GetBuilder());
         EXPECT_TRUE(view.IsAudioSettingsEnabled());
     });
     (void)oldRoot;
@@ -744,7 +746,7 @@ TEST_F(EditorServicesTest, TheConsoleClicksAWidgetOfTheOpenEditorByItsTitle)
     EXPECT_FLOAT_EQ(ParamValue(vibrato), 1.0f);
     PluginMessageLoop::GetInstance().RunLocked(
         [&] { mComponent->OnStandaloneHostMessage(Veloran::JuceVeloranLib::kStandaloneStartRemoteConsole, nullptr); });
-    Veloran::WrapperLib::RemoteController* console = mComponent->GetRemoteConsole();
+    Veloran::WrapperLib::RemoteController* console = Inside(*mComponent).GetRemoteConsole();
     ASSERT_NE(console, nullptr);
     const auto run = [&](const std::string& line) { return OnMessageThread([&] { return console->Execute(line); }); };
     EXPECT_EQ(run("click \"Vibrato Button\""), "MouseClick Vibrato Button");
@@ -818,10 +820,10 @@ TEST_F(EditorServicesTest, AHostWithTheVendorCallbacksGetsTheCompactEditorAndALa
     ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
     RidedBaseView& view = OpenView();
     auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
-    EXPECT_TRUE(OnMessageThread([&] { return editor.GetBuilder()->GetBuildContext().mHostSupportsNks; }));
-    EXPECT_FALSE(OnMessageThread([&] { return editor.GetBuilder()->GetBuildContext().mHostNameTest; }))
+    EXPECT_TRUE(OnMessageThread([&] { return Inside(editor).GetBuilder()->GetBuildContext().mHostSupportsNks; }));
+    EXPECT_FALSE(OnMessageThread([&] { return Inside(editor).GetBuilder()->GetBuildContext().mHostNameTest; }))
         << "a host other than the standalone application";
-    EXPECT_TRUE(OnMessageThread([&] { return editor.IsNksRefreshPending(); }));
+    EXPECT_TRUE(OnMessageThread([&] { return Inside(editor).IsNksRefreshPending(); }));
     ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
     // The host's frame takes 68 pixels of the screen, and the editor may be
     // as small as the screen leaves it.
@@ -833,7 +835,7 @@ TEST_F(EditorServicesTest, AHostWithTheVendorCallbacksGetsTheCompactEditorAndALa
         EXPECT_EQ(Root().GetMaxHeight(), std::max(0, display->userArea.getBottom() - view.getScreenY() - 68));
     });
     // The late refresh comes, once.
-    EXPECT_TRUE(WaitFor([&] { return !OnMessageThread([&] { return editor.IsNksRefreshPending(); }); }));
+    EXPECT_TRUE(WaitFor([&] { return !OnMessageThread([&] { return Inside(editor).IsNksRefreshPending(); }); }));
     EXPECT_EQ(view.removed(), kResultOk);
 }
 
@@ -862,8 +864,8 @@ protected:
     void UseStandIns(RidedBaseView& view)
     {
         PluginMessageLoop::GetInstance().RunLocked([&] {
-            view.GetComputerKeyboard().SetReaders([this](int scanCode) { return mDown.count(scanCode) != 0; },
-                                                  [] { return juce::ModifierKeys(); });
+            Inside(view).GetComputerKeyboard().SetReaders([this](int scanCode) { return mDown.count(scanCode) != 0; },
+                                                          [] { return juce::ModifierKeys(); });
         });
     }
     std::set<int> mDown;
@@ -873,9 +875,9 @@ TEST_F(ComputerKeyboardTest, LetterKeysPlayNotesByScanCodeAndRepeatsPlayNothingM
 {
     RidedBaseView& view = OpenView();
     UseStandIns(view);
-    ASSERT_TRUE(Inside(view.GetComputerKeyboard()).IsEnabled()) << "the standalone application's keyboard";
+    ASSERT_TRUE(Inside(Inside(view).GetComputerKeyboard()).IsEnabled()) << "the standalone application's keyboard";
     auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
-    EXPECT_TRUE(OnMessageThread([&] { return editor.GetBuilder()->GetBuildContext().mHostNameTest; }))
+    EXPECT_TRUE(OnMessageThread([&] { return Inside(editor).GetBuilder()->GetBuildContext().mHostNameTest; }))
         << "the editor is built for the standalone application";
     EXPECT_TRUE(Press(view, 30, 'a'));
     EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(48)), 100.0f / 127.0f);
@@ -893,7 +895,9 @@ TEST_F(ComputerKeyboardTest, LetterKeysPlayNotesByScanCodeAndRepeatsPlayNothingM
 
     // A release the editor never sees (a pop-up took it) still ends the
     // note, from the machine's keys; with nothing held nothing is watched.
-    const auto watching = [&] { return OnMessageThread([&] { return view.GetComputerKeyboard().IsWatchingKeys(); }); };
+    const auto watching = [&] {
+        return OnMessageThread([&] { return Inside(Inside(view).GetComputerKeyboard()).IsWatchingKeys(); });
+    };
     EXPECT_TRUE(WaitFor([&] { return !watching(); }, 10)) << "no key held: the watch ends at its next tick";
     EXPECT_TRUE(Press(view, 30, 'a'));
     EXPECT_TRUE(watching());
@@ -906,31 +910,31 @@ TEST_F(ComputerKeyboardTest, OctaveKeysStopAtTheirLimitsAndReleaseTheNotesPlayed
 {
     RidedBaseView& view = OpenView();
     UseStandIns(view);
-    ComputerKeyboard& keyboard = view.GetComputerKeyboard();
+    ComputerKeyboard& keyboard = Inside(view).GetComputerKeyboard();
     // A, then octave up, then releasing A: the note played is released.
     EXPECT_TRUE(Press(view, 30, 'a'));
     EXPECT_TRUE(Press(view, 45, 'x'));
     Release(view, 45);
-    EXPECT_EQ(keyboard.GetOctave(), 1);
+    EXPECT_EQ(Inside(keyboard).GetOctave(), 1);
     EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(48)), 0.0f) << "changing the octave releases the notes";
     Release(view, 30);
     EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(60)), 0.0f);
     // Up to 2, then X is not the keyboard's; down to -3, then Z is not.
     EXPECT_TRUE(Press(view, 45, 'x'));
     Release(view, 45);
-    EXPECT_EQ(keyboard.GetOctave(), 2);
+    EXPECT_EQ(Inside(keyboard).GetOctave(), 2);
     EXPECT_FALSE(Press(view, 45, 'x'));
     Release(view, 45);
-    EXPECT_EQ(keyboard.GetOctave(), 2);
+    EXPECT_EQ(Inside(keyboard).GetOctave(), 2);
     for (int i = 0; i < 5; ++i)
     {
         EXPECT_TRUE(Press(view, 44, 'z'));
         Release(view, 44);
     }
-    EXPECT_EQ(keyboard.GetOctave(), -3);
+    EXPECT_EQ(Inside(keyboard).GetOctave(), -3);
     EXPECT_FALSE(Press(view, 44, 'z'));
     Release(view, 44);
-    EXPECT_EQ(keyboard.GetOctave(), -3);
+    EXPECT_EQ(Inside(keyboard).GetOctave(), -3);
     // At octave -3, A plays 48 - 36.
     EXPECT_TRUE(Press(view, 30, 'a'));
     EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(12)), 100.0f / 127.0f);
@@ -946,8 +950,8 @@ TEST_F(ComputerKeyboardTest, AHeldOctaveKeysRepeatsStepTheOctaveUntilItsLimit)
 {
     RidedBaseView& view = OpenView();
     UseStandIns(view);
-    ComputerKeyboard& keyboard = view.GetComputerKeyboard();
-    const auto octave = [&] { return OnMessageThread([&] { return keyboard.GetOctave(); }); };
+    ComputerKeyboard& keyboard = Inside(view).GetComputerKeyboard();
+    const auto octave = [&] { return OnMessageThread([&] { return Inside(keyboard).GetOctave(); }); };
     EXPECT_TRUE(Press(view, 30, 'a'));
     EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(48)), 100.0f / 127.0f);
     // Z goes down and repeats with A still held.
@@ -982,7 +986,7 @@ TEST_F(EditorServicesTest, InADawTheLettersAreNotNotes)
 {
     RidedBaseView& view = OpenView();
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        EXPECT_FALSE(Inside(view.GetComputerKeyboard()).IsEnabled());
+        EXPECT_FALSE(Inside(Inside(view).GetComputerKeyboard()).IsEnabled());
         EXPECT_FALSE(view.keyPressed(juce::KeyPress('a', {}, 'a')));
     });
 }
@@ -1165,7 +1169,7 @@ protected:
     T* GuiComponent(const char* title)
     {
         auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
-        return OnMessageThread([&] { return dynamic_cast<T*>(editor.GetBuilder()->FindComponent(title)); });
+        return OnMessageThread([&] { return dynamic_cast<T*>(Inside(editor).GetBuilder()->FindComponent(title)); });
     }
 
     std::unique_ptr<Veloran::HostKit::X11HostWindow> mWindow;
@@ -1227,7 +1231,7 @@ TEST_F(BrowserShortcutsTest, EscapeClosesTheSoundStoreOfTheGui)
     RidedBaseView& view = OpenView();
     StandInStore store;
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())
+        Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()))
             .GetBuilder()
             ->GetBuildContext()
             .mNamedComponents["Sound Store"] = &store;
@@ -1237,7 +1241,7 @@ TEST_F(BrowserShortcutsTest, EscapeClosesTheSoundStoreOfTheGui)
     Press(view, juce::KeyPress::escapeKey, kShift);
     EXPECT_EQ(store.mClosed, 1) << "Escape with a modifier leaves the store open";
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())
+        Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()))
             .GetBuilder()
             ->GetBuildContext()
             .mNamedComponents.erase("Sound Store");
@@ -1556,7 +1560,7 @@ TEST_F(ComputerKeyboardTest, UndoAndRedoShowTheTransactionsNameOnTheMessageDispl
     const auto shown = [&] {
         return OnMessageThread([&] {
             auto* messages = dynamic_cast<Veloran::JuceVeloranLib::MessageManager*>(
-                dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder()->GetMessageManager());
+                Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())).GetBuilder()->GetMessageManager());
             return messages != nullptr ? messages->GetNotificationArea().GetText() : std::string("no message display");
         });
     };
@@ -1583,8 +1587,8 @@ TEST_F(EditorServicesTest, TheGuisMiniPresetsComeBackThroughThePluginsController
     fs::remove(file);
     PluginMessageLoop::GetInstance().RunLocked([&] {
         auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
-        auto* manager =
-            dynamic_cast<Veloran::JuceVeloranLib::MiniPresetManager*>(editor.GetBuilder()->FindAction("Tone Presets"));
+        auto* manager = dynamic_cast<Veloran::JuceVeloranLib::MiniPresetManager*>(
+            Inside(editor).GetBuilder()->FindAction("Tone Presets"));
         ASSERT_NE(manager, nullptr);
         // The plug-in's controllers answer the manager's questions.
         auto& controller = manager->GetParameterController(level);
@@ -1633,7 +1637,7 @@ TEST_F(EditorServicesTest, TheFirstStartPopupTakesTheFocusWhenTheStandaloneHostA
     ASSERT_NO_FATAL_FAILURE(OpenFocused(window, opened, true));
     RidedBaseView& view = *opened;
     juce::Component* first = OnMessageThread([&] {
-        return static_cast<juce::Component*>(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())
+        return static_cast<juce::Component*>(Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()))
                                                  .GetBuilder()
                                                  ->FindComponent("First Start MessagePopup"));
     });
@@ -1659,12 +1663,12 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
     RidedBaseView* opened = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenFocused(window, opened));
     RidedBaseView& view = *opened;
-    ASSERT_TRUE(WaitFor([&] { return view.IsEditorFocused(); })) << "the view sees its focus";
+    ASSERT_TRUE(WaitFor([&] { return Inside(view).IsEditorFocused(); })) << "the view sees its focus";
 
     // The pointer over a label shows its tooltip on the message display (a
     // control with parameters leaves its help to the parameter help).
     auto* tooltips = OnMessageThread([&] {
-        return dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())
+        return Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()))
             .GetBuilder()
             ->GetSharedObject<Veloran::JuceVeloranLib::TextTooltipManager>(
                 Veloran::JuceVeloranLib::kTextTooltipManagerKey);
@@ -1690,7 +1694,7 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
         });
     }));
     ASSERT_TRUE(GiveXFocus(other, other.Handle(), kPollMs));
-    EXPECT_TRUE(WaitFor([&] { return !view.IsEditorFocused(); }));
+    EXPECT_TRUE(WaitFor([&] { return !Inside(view).IsEditorFocused(); }));
     EXPECT_TRUE(WaitFor([&] {
         return OnMessageThread(
             [&] { return Inside<Veloran::JuceVeloranLib::TooltipManagerBase>(*tooltips).GetCurrent() == nullptr; });
@@ -1772,7 +1776,8 @@ protected:
     // The usage events of the session with that category, event and content.
     int StatsEvents(const std::string& category, const std::string& event, const std::string& content)
     {
-        const nlohmann::json stats = OnMessageThread([&] { return mComponent->GetPresetManager()->GetStatsRecord(); });
+        const nlohmann::json stats =
+            OnMessageThread([&] { return Inside(*mComponent->GetPresetManager()).GetStatsRecord(); });
         int count = 0;
         if (stats.contains("Events"))
             for (const nlohmann::json& item : stats["Events"])
@@ -1818,8 +1823,8 @@ TEST_F(SlotViewsTest, TheEditorOpensTheSidePanelOfTheInstrumentInASlot)
 TEST_F(SlotViewsTest, TheBuiltGuiKnowsWhichSlotsHoldAnInstrument)
 {
     OpenView();
-    EXPECT_TRUE(OnMessageThread([&] { return Root().IsSlotAvailable(1); }));
-    EXPECT_FALSE(OnMessageThread([&] { return Root().IsSlotAvailable(2); }));
+    EXPECT_TRUE(OnMessageThread([&] { return Inside(Root()).IsSlotAvailable(1); }));
+    EXPECT_FALSE(OnMessageThread([&] { return Inside(Root()).IsSlotAvailable(2); }));
 }
 
 // The editor's visibility reaches the "GUI Visible" of the part being edited
@@ -1959,7 +1964,7 @@ TEST_F(SlotViewsTest, ASlotWhoseInstrumentChangedIsRebuiltAndTheEditorToldHowItW
         mComponent->RebuildSlotGui(1);
         EXPECT_EQ(status->GetText(), "Invalid");
         EXPECT_EQ(splash->GetText(), "");
-        EXPECT_FALSE(Root().IsSlotGuiActivated(1));
+        EXPECT_FALSE(Inside(Root()).IsSlotGuiActivated(1));
         EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
         // An emptied slot has no view to activate.
         mComponent->SetSlotInstrumentId(1, 0);
@@ -2224,11 +2229,11 @@ TEST_F(EditorServicesTest, TheParameterHelpGoesAtOnceForTheHardwareDisplay)
     OpenView();
     PluginMessageLoop::GetInstance().RunLocked([&] {
         PluginEditor& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
-        auto* help = editor.GetBuilder()->GetSharedObject<Veloran::JuceVeloranLib::ParamTooltipManager>(
+        auto* help = Inside(editor).GetBuilder()->GetSharedObject<Veloran::JuceVeloranLib::ParamTooltipManager>(
             Veloran::JuceVeloranLib::kParamTooltipManagerKey);
         ASSERT_NE(help, nullptr);
         UI::SmartComponent* knob = nullptr;
-        for (const auto& [name, component] : editor.GetBuilder()->GetBuildContext().mNamedComponents)
+        for (const auto& [name, component] : Inside(editor).GetBuilder()->GetBuildContext().mNamedComponents)
             if (auto* view = dynamic_cast<UI::IViewControlled*>(component);
                 view != nullptr && !view->GetParams().empty())
                 knob = knob != nullptr ? knob : component;

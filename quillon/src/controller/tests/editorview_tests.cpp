@@ -12,6 +12,7 @@
 #include "quillon/src/controller/QuillonController.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "quillon/src/controller/tests/EditorTestSupport.h"
+#include "quillon/src/controller/tests/Inside.h"
 #include "tools/hostkit/EditorWindow.h"
 #include "wrapperlib/src/GUI/PluginEditor.h"
 #include "wrapperlib/src/GUI/RidedBaseView.h"
@@ -21,6 +22,7 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 
@@ -28,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+using Veloran::Inside;
 
 namespace
 {
@@ -70,7 +74,7 @@ TEST_F(EditorViewTest, EmbedsOnlyInX11Windows)
         EXPECT_EQ(view->isPlatformTypeSupported(c.mType), c.mAnswer) << '"' << c.mType << '"';
     EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kResultFalse);
     EXPECT_EQ(view->release(), 0u);
-    EXPECT_EQ(mComponent->GetPlugView(), nullptr) << "the component forgets the destroyed view";
+    EXPECT_EQ(Inside(*mComponent).GetPlugView(), nullptr) << "the component forgets the destroyed view";
 }
 
 TEST_F(EditorViewTest, TheSizeIsTheGuisOwn)
@@ -148,18 +152,18 @@ TEST_F(EditorViewTest, TheFirstFrameGoesOnTheHostsWindowOnceItShows)
         IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
         ASSERT_NE(view, nullptr);
         auto& base = *dynamic_cast<Veloran::WrapperLib::RidedBaseView*>(view);
-        const int framesBefore = base.GetFramesPainted();
+        const int framesBefore = Inside(base).GetFramesPainted();
         ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
-        const auto due = [&] { return OnMessageThread([&] { return base.IsFirstFrameDue(); }); };
+        const auto due = [&] { return OnMessageThread([&] { return Inside(base).IsFirstFrameDue(); }); };
         if (shownBefore)
         {
-            EXPECT_GT(base.GetFramesPainted(), framesBefore) << "no frame during the attach";
+            EXPECT_GT(Inside(base).GetFramesPainted(), framesBefore) << "no frame during the attach";
             EXPECT_FALSE(due());
         }
         else
         {
-            const int ticks = base.GetWatchTicks();
-            EXPECT_TRUE(WaitFor([&] { return base.GetWatchTicks() >= ticks + 3; }));
+            const int ticks = Inside(base).GetWatchTicks();
+            EXPECT_TRUE(WaitFor([&] { return Inside(base).GetWatchTicks() >= ticks + 3; }));
             EXPECT_TRUE(due()) << "a frame on the hidden window counted as the first";
             window.Show();
             EXPECT_TRUE(WaitFor([&] { return !due(); }));
@@ -254,13 +258,13 @@ TEST_F(EditorViewTest, OneViewShowsTheGuiAtATime)
     ViewRect size{};
     EXPECT_EQ(second->getSize(&size), kResultTrue);
     EXPECT_EQ(first->getSize(&size), kResultFalse) << "the older view lost the GUI to the newer one";
-    EXPECT_EQ(mComponent->GetPlugView(), second);
+    EXPECT_EQ(Inside(*mComponent).GetPlugView(), second);
     // The older view going away leaves the current one alone.
     EXPECT_EQ(first->release(), 0u);
-    EXPECT_EQ(mComponent->GetPlugView(), second);
+    EXPECT_EQ(Inside(*mComponent).GetPlugView(), second);
     EXPECT_EQ(second->getSize(&size), kResultTrue);
     EXPECT_EQ(second->release(), 0u);
-    EXPECT_EQ(mComponent->GetPlugView(), nullptr);
+    EXPECT_EQ(Inside(*mComponent).GetPlugView(), nullptr);
 }
 
 // The GUI built again through the component while a view is open shows in
@@ -273,7 +277,7 @@ TEST_F(EditorViewTest, AGuiBuiltWithTheViewOpenShowsInIt)
     auto& base = *dynamic_cast<Veloran::WrapperLib::RidedBaseView*>(view);
     auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
     ASSERT_NE(editor, nullptr);
-    Veloran::WrapperLib::PlugInsManager* plugins = mComponent->GetPlugInsManager();
+    Veloran::WrapperLib::PlugInsManager* plugins = Inside(*mComponent).GetPlugInsManager();
     ASSERT_NE(plugins, nullptr);
     const bool enginesReady = plugins->mEnginesReady.load();
     for (const bool cache : {true, false})
@@ -285,10 +289,10 @@ TEST_F(EditorViewTest, AGuiBuiltWithTheViewOpenShowsInIt)
             Veloran::WrapperLib::RidedViewComp* root = editor->GetRootComponent();
             ASSERT_NE(root, nullptr);
             EXPECT_EQ(root->getParentComponent(), static_cast<juce::Component*>(&base));
-            EXPECT_EQ(base.GetRootComponent(), root);
+            EXPECT_EQ(Inside(base).GetRootComponent(), root);
             EXPECT_EQ(base.getName(), juce::String("JUCE_BASE_VIEW"));
-            EXPECT_EQ(base.GetBuilder(), editor->GetBuilder());
-            EXPECT_EQ(editor->GetBuilder()->GetBuildContext().mHostNumber, cache ? 1 : 0);
+            EXPECT_EQ(base.GetBuilder(), Inside(*editor).GetBuilder());
+            EXPECT_EQ(Inside(*editor).GetBuilder()->GetBuildContext().mHostNumber, cache ? 1 : 0);
         });
         ViewRect size{};
         EXPECT_EQ(view->getSize(&size), kResultTrue);
@@ -330,7 +334,7 @@ TEST_F(EditorViewTest, TheBuilderResolvesTheInstrumentsParameterNames)
     ASSERT_NE(view, nullptr);
     auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
     ASSERT_NE(editor, nullptr);
-    Veloran::WrapperLib::RidedUIBuilder& builder = *editor->GetBuilder();
+    Veloran::WrapperLib::RidedUIBuilder& builder = *Inside(*editor).GetBuilder();
     EXPECT_TRUE(builder.GetLastError().empty()) << builder.GetLastError();
     PluginMessageLoop::GetInstance().RunLocked([&] {
         bool internal = false;

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace
 {
@@ -237,7 +240,7 @@ TEST_F(GuiViewsTest, AMacroDragHasTheHostReadItsDestinationsOnceItEnds)
     // Settled: what the instance's start asked of the host is behind it.
     const auto settled = [&] {
         bool pending = true;
-        PluginMessageLoop::GetInstance().RunLocked([&] { pending = mComponent->IsValuesRereadPending(); });
+        PluginMessageLoop::GetInstance().RunLocked([&] { pending = Inside(*mComponent).IsValuesRereadPending(); });
         return !pending;
     };
     ASSERT_TRUE(WaitFor(settled));

@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
+#include "quillon/src/controller/tests/Inside.h"
 #include "wrapperlib/src/GUI/MacroContentPanel.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -19,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+using Veloran::Inside;
 
 namespace
 {
@@ -167,8 +170,8 @@ TEST_F(MacroPanelTest, ContainersShowTheShownMacrosDestinations)
 {
     ASSERT_EQ(Build(Gui()), "");
     PluginMessageLoop::GetInstance().RunLocked([this] {
-        ASSERT_TRUE(Panel().IsInitialised());
-        EXPECT_EQ(Panel().GetDestinationWidgets().size(), 4u);
+        ASSERT_TRUE(Inside(Panel()).IsInitialised());
+        EXPECT_EQ(Inside(Panel()).GetDestinationWidgets().size(), 4u);
         for (int i = 1; i <= 4; ++i)
         {
             const std::int32_t target = Target(static_cast<std::size_t>(i - 1));

@@ -1,5 +1,6 @@
 #include "basictools/CException.h"
 #include "quillon/src/controller/NaturalReleaseLinkConverter.h"
+#include "quillon/src/controller/tests/Inside.h"
 #include "wrapperlib/src/actions/tests/ActionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,12 +56,12 @@ TEST_F(NaturalReleaseTest, ReadsItsFourParameters)
     auto action = Make();
     auto* converter = dynamic_cast<NaturalReleaseLinkConverter*>(action.get());
     ASSERT_NE(converter, nullptr);
-    EXPECT_EQ(converter->GetIds().mReleaseLinkUi, Id("LinkUi"));
-    EXPECT_EQ(converter->GetIds().mReleaseLinkAudio, Id("LinkAudio"));
-    EXPECT_EQ(converter->GetIds().mReleaseMode, Id("ReleaseMode"));
-    EXPECT_EQ(converter->GetIds().mPresetLoading, Id("PresetLoading"));
-    EXPECT_FALSE(converter->IsUiLinkOn());
-    EXPECT_FALSE(converter->IsNaturalReleaseOn());
+    EXPECT_EQ(Inside(*converter).GetIds().mReleaseLinkUi, Id("LinkUi"));
+    EXPECT_EQ(Inside(*converter).GetIds().mReleaseLinkAudio, Id("LinkAudio"));
+    EXPECT_EQ(Inside(*converter).GetIds().mReleaseMode, Id("ReleaseMode"));
+    EXPECT_EQ(Inside(*converter).GetIds().mPresetLoading, Id("PresetLoading"));
+    EXPECT_FALSE(Inside(*converter).IsUiLinkOn());
+    EXPECT_FALSE(Inside(*converter).IsNaturalReleaseOn());
 }
 
 TEST_F(NaturalReleaseTest, MissingAttributeIsReported)
@@ -123,7 +124,7 @@ TEST_F(NaturalReleaseTest, LoadsAndSilentChangesOnlyUpdateTheCache)
     // origin still only updates the cache.
     converter->ParamChangedNotification(Id("LinkUi"), ParamValue(1.0f), 4);
     converter->ParamChangedNotification(Id("ReleaseMode"), ParamValue(0.0f), 1);
-    EXPECT_TRUE(converter->IsUiLinkOn());
+    EXPECT_TRUE(Inside(*converter).IsUiLinkOn());
     EXPECT_FLOAT_EQ(Value("LinkAudio"), 0.0f);
 
     mComponent.mLoadingPreset = true;

@@ -5,6 +5,7 @@
 
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
+#include "quillon/src/controller/tests/Inside.h"
 #include "tests/picture/PictureTesting.h"
 #include "wrapperlib/src/GUI/ParamSelector.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
@@ -18,6 +19,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace
 {
@@ -230,14 +233,14 @@ TEST_F(ParamSelectorTest, TheArrowSitsAtTheRightOnlyWithAnOpaqueColour)
     ASSERT_EQ(Build(Gui("param=\"Macro1\" mapping-index=\"0\"")), "");
     PluginMessageLoop::GetInstance().RunLocked([this] {
         Selector().UpdateChildrenBounds();
-        EXPECT_TRUE(Selector().GetArrowPath().isEmpty());
+        EXPECT_TRUE(Inside(Selector()).GetArrowPath().isEmpty());
     });
     ASSERT_EQ(Build(Gui("param=\"Macro1\" mapping-index=\"0\" arrow-color=\"FFFFFFFF\"")), "");
     PluginMessageLoop::GetInstance().RunLocked([this] {
         Selector().setSize(200, 30);
         Selector().UpdateChildrenBounds();
         // w 200: d = -2, e = 8, x = 190, y = 13, tip at y + 5.
-        const juce::Rectangle<float> arrow = Selector().GetArrowPath().getBounds();
+        const juce::Rectangle<float> arrow = Inside(Selector()).GetArrowPath().getBounds();
         EXPECT_EQ(arrow, juce::Rectangle<float>(182.0f, 13.0f, 16.0f, 5.0f));
     });
 }

@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/widgets/sliders/instrument/WithQuillonModulation.h"
 #include "quillon/src/controller/QuillonUIBuilder.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
+#include "quillon/src/controller/tests/Inside.h"
 #include "wrapperlib/src/GUI/PluginEditor.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 
@@ -189,7 +190,7 @@ TEST_F(InstrumentBuilderTest, EveryInternalComponentBuildsTheOneEnginePanel)
     ASSERT_TRUE(Build(gui(panel, 1))) << mBuilder->GetLastError();
     EXPECT_TRUE(Has("ENGINE_PANEL"));
     // The one synthesised node, its two attributes in order, texts as written.
-    const XmlTools::Node* node = mBuilder->GetEnginePanelNode();
+    const XmlTools::Node* node = Inside(*mBuilder).GetEnginePanelNode();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(XmlTools::NameOf(node), "xmlfile_component");
     const XmlTools::Attribute* title = node->first_attribute();
@@ -200,7 +201,7 @@ TEST_F(InstrumentBuilderTest, EveryInternalComponentBuildsTheOneEnginePanel)
     EXPECT_EQ(XmlTools::ValueOf(title->next_attribute()), "gui_xml/../.bin/engine_XML_SUFFIX");
     // Two elements build the same file twice from the same node.
     ASSERT_TRUE(Build(gui(empty, 2))) << mBuilder->GetLastError();
-    const XmlTools::Node* again = mBuilder->GetEnginePanelNode();
+    const XmlTools::Node* again = Inside(*mBuilder).GetEnginePanelNode();
     EXPECT_NE(again, nullptr);
 }
 
@@ -398,10 +399,10 @@ TEST_F(InstrumentBuilderTest, TheProductsEditorIsBuiltByTheInstrumentsBuilderFro
     ASSERT_NE(editor, nullptr);
     bool built = false;
     PluginMessageLoop::GetInstance().RunLocked([&] { built = editor->BuildGui(); });
-    EXPECT_TRUE(built) << editor->GetBuilder()->GetLastError();
-    EXPECT_NE(dynamic_cast<QuillonUIBuilder*>(editor->GetBuilder()), nullptr);
-    EXPECT_EQ(fs::path(editor->GetGuiFile()).filename(), "Corvane DORER_editor.xml");
-    EXPECT_NE(editor->GetBuilder()->FindComponent("MessagePopup"), nullptr);
+    EXPECT_TRUE(built) << Inside(*editor).GetBuilder()->GetLastError();
+    EXPECT_NE(dynamic_cast<QuillonUIBuilder*>(Inside(*editor).GetBuilder()), nullptr);
+    EXPECT_EQ(fs::path(Inside(*editor).GetGuiFile()).filename(), "Corvane DORER_editor.xml");
+    EXPECT_NE(Inside(*editor).GetBuilder()->FindComponent("MessagePopup"), nullptr);
     PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
 }
 
@@ -417,9 +418,9 @@ TEST_F(InstrumentBuilderTest, ACheckedBuildRecordsWhatItUsedAndChecksImagePathCa
         std::uint32_t flags = 0;
         PluginMessageLoop::GetInstance().RunLocked([&] {
             built = editor->BuildGui(check);
-            flags = editor->GetBuilder()->GetFlags();
+            flags = Inside(*editor).GetBuilder()->GetFlags();
         });
-        EXPECT_TRUE(built) << check << " " << editor->GetBuilder()->GetLastError();
+        EXPECT_TRUE(built) << check << " " << Inside(*editor).GetBuilder()->GetLastError();
         EXPECT_EQ(flags, check ? 6u : 2u);
         EXPECT_FALSE(Inside(*CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance()).IsCaseChecking());
     }
@@ -438,9 +439,9 @@ TEST_F(InstrumentBuilderTest, TheComponentsBuildsAreUncheckedAndFitTheShippedRes
         std::uint32_t flags = 0;
         PluginMessageLoop::GetInstance().RunLocked([&] {
             built = mComponent->BuildGui(light);
-            flags = editor->GetBuilder()->GetFlags();
+            flags = Inside(*editor).GetBuilder()->GetFlags();
         });
-        EXPECT_TRUE(built) << light << " " << editor->GetBuilder()->GetLastError();
+        EXPECT_TRUE(built) << light << " " << Inside(*editor).GetBuilder()->GetLastError();
         EXPECT_EQ(flags, 2u) << light;
     }
     EXPECT_FALSE(mComponent->GetInstrumentVersion().empty());
@@ -467,13 +468,13 @@ TEST_F(InstrumentBuilderTest, TheProductsEditorOpensTheDesignersDebugTool)
     PluginMessageLoop::GetInstance().RunLocked([&] {
         built = editor->BuildGui();
         // What Shift+D and the settings menu open when the marker file is present.
-        editor->GetBuilder()->OpenDebugWindow();
+        Inside(*editor).GetBuilder()->OpenDebugWindow();
         // The window shows the designers' tool as its content.
-        juce::DocumentWindow* window = editor->GetBuilder()->GetDebugWindow();
+        juce::DocumentWindow* window = Inside(*editor).GetBuilder()->GetDebugWindow();
         isTool = window != nullptr && dynamic_cast<Veloran::JuceVeloranLib::Debug::DebugController*>(
                                           window->getContentComponent()) != nullptr;
     });
-    EXPECT_TRUE(built) << editor->GetBuilder()->GetLastError();
+    EXPECT_TRUE(built) << Inside(*editor).GetBuilder()->GetLastError();
     EXPECT_TRUE(isTool);
     // The builder's end closes the window with the rest of the editor.
     PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });

@@ -2,6 +2,7 @@
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Macros/ParamMappingMgrInternal.h"
+#include "wrapperlib/src/Macros/tests/Inside.h"
 #include "wrapperlib/src/Macros/tests/parammappingmgr_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 
 using namespace Veloran::WrapperLib;
 using namespace mappingtest;
+
+using Veloran::Inside;
 
 namespace
 {
@@ -169,7 +172,7 @@ TEST(ParamMappingMgrModel, Slot0WithoutInstrumentUses84)
 {
     Bench bench;
     bench.manager->InitializeSlot(0, 0, 0);
-    EXPECT_EQ(bench.manager->GetPendingSlot(0).mInstrumentId, 84u);
+    EXPECT_EQ(Inside(*bench.manager).GetPendingSlot(0).mInstrumentId, 84u);
 }
 
 TEST(ParamMappingMgrModel, EnvelopeCountMismatchIsRefused)
@@ -345,14 +348,14 @@ TEST(ParamMappingMgrPropagationRebase, HandEditKeepsValueAndMovesBase)
     // The user sets the destination to 0.6 by hand: base 0.1.
     bench.host.PerformEdit(kMappingSourceGesture, 3, ParamValue(0.6f));
     float base = -1.0f;
-    for (const auto& [id, value] : bench.manager->GetBaseValues())
+    for (const auto& [id, value] : Inside(*bench.manager).GetBaseValues())
         if (id == 3)
             base = value;
     EXPECT_NEAR(base, 0.1f, 1e-5f);
     EXPECT_NEAR(bench.host.Value(3), 0.6f, 1e-5f);
     // With origin 2 the base does not move.
     bench.host.PerformEdit(kMappingSourceRelated, 3, ParamValue(0.9f));
-    for (const auto& [id, value] : bench.manager->GetBaseValues())
+    for (const auto& [id, value] : Inside(*bench.manager).GetBaseValues())
         if (id == 3)
             base = value;
     EXPECT_NEAR(base, 0.1f, 1e-5f);
@@ -521,12 +524,12 @@ TEST(ParamMappingMgrChanges, PartButtonsWhileMappingAreRefused)
                                             kMappingSourceRelated);
     bench.manager->ParamChangedNotification(first + 1, ParamValue(1.0f), kMappingSourceGesture);
     bench.manager->ParamChangedNotification(first + 2, ParamValue(1.0f), kMappingSourceGesture);
-    EXPECT_TRUE(bench.manager->IsTwoPartButtonsHeld());
+    EXPECT_TRUE(Inside(*bench.manager).IsTwoPartButtonsHeld());
     EXPECT_TRUE(bench.manager->IsAnySlotSelected());
     bench.manager->ParamChangedNotification(first + 1, ParamValue(0.0f), kMappingSourceGesture);
-    EXPECT_TRUE(bench.manager->IsTwoPartButtonsHeld());
+    EXPECT_TRUE(Inside(*bench.manager).IsTwoPartButtonsHeld());
     bench.manager->ParamChangedNotification(first + 2, ParamValue(0.0f), kMappingSourceGesture);
-    EXPECT_FALSE(bench.manager->IsTwoPartButtonsHeld());
+    EXPECT_FALSE(Inside(*bench.manager).IsTwoPartButtonsHeld());
     EXPECT_EQ(bench.manager->GetSelectedSlot(), 0);
 }
 
@@ -776,7 +779,7 @@ TEST(ParamMappingMgrLoad, AControlDrivingAMacroReturnsToTheMacrosBase)
     bench.manager->LoadCurrentSlot(2, false, false, 0, std::nullopt, false, false, false, false);
     EXPECT_FLOAT_EQ(bench.host.Value(20), 0.3f);
     EXPECT_FLOAT_EQ(bench.host.Value(10), 0.7f);
-    const auto& bases = bench.manager->GetBaseValues();
+    const auto& bases = Inside(*bench.manager).GetBaseValues();
     const auto base = std::find_if(bases.begin(), bases.end(), [](const auto& pair) { return pair.first == 10; });
     ASSERT_NE(base, bases.end());
     EXPECT_FLOAT_EQ(base->second, 0.3f);
@@ -1236,7 +1239,7 @@ TEST(ParamMappingMgrPropagationChain, ADirectLinkSetsTheBaseForTheSourcesAfterIt
         }
         ASSERT_GE(knob, 0.0f) << macro;
         EXPECT_NEAR(last, knob + macro, 1e-5f) << macro;
-        const auto& bases = bench.manager->GetBaseValues();
+        const auto& bases = Inside(*bench.manager).GetBaseValues();
         const auto stored = std::find_if(bases.begin(), bases.end(), [](const auto& p) { return p.first == 1000; });
         ASSERT_NE(stored, bases.end());
         EXPECT_GT(std::abs(stored->second - knob), 0.01f) << "the stored base alone would not give this";

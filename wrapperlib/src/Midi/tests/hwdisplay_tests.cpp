@@ -15,6 +15,8 @@ using namespace Veloran::WrapperLib;
 using namespace Veloran::WrapperLib::Testing;
 using Veloran::Inside;
 
+using Veloran::Inside;
+
 namespace
 {
 using Bytes = std::vector<std::uint8_t>;
@@ -265,7 +267,7 @@ struct HardwareDisplay : ::testing::Test
     }
     std::vector<Bytes> Take()
     {
-        auto messages = mBackend->GetMessages();
+        auto messages = Inside(*mBackend).GetMessages();
         mBackend->Clear();
         return messages;
     }
@@ -411,9 +413,9 @@ TEST_F(HardwareDisplay, ParameterMoveSendsNameValueAndControllerLine)
                                             "c",
                                             28) +
                                 std::string{static_cast<char>(74), static_cast<char>(15), ';', '\0'};
-    EXPECT_EQ(mDisplay->GetDisplayText(), payload);
+    EXPECT_EQ(Inside(*mDisplay).GetDisplayText(), payload);
     EXPECT_EQ(Take(), std::vector<Bytes>{DisplayMessage(payload)});
-    EXPECT_EQ(mDisplay->GetLongText(), "Filter Cutoff 12.5 ms");
+    EXPECT_EQ(Inside(*mDisplay).GetLongText(), "Filter Cutoff 12.5 ms");
     EXPECT_EQ(Inside(*mDisplay).GetValueText(), "12.5 ms");
     const auto edits = mHost.TakeEdits();
     ASSERT_EQ(edits.size(), 1u);
@@ -448,7 +450,7 @@ TEST_F(HardwareDisplay, ValueTexts)
     }
     // A 21-character value: 16 characters for line 2, cut to 15 by the payload.
     mDisplay->ShowParameter(kWave, 1.0f, 1);
-    const std::string text = mDisplay->GetDisplayText();
+    const std::string text = Inside(*mDisplay).GetDisplayText();
     const std::string line2 = std::string("\x02") + "A very long ite" + std::string(1, '\0');
     EXPECT_NE(text.find(line2), std::string::npos);
     // An empty unit shows the number alone.
@@ -461,8 +463,8 @@ TEST_F(HardwareDisplay, LongAndUtf8Names)
 {
     // 23 characters: 16 on the display, the whole name in the notification area.
     mDisplay->ShowParameter(kRelease, 0.5f, 7);
-    EXPECT_EQ(mDisplay->GetDisplayText().substr(0, 18), std::string("\x01") + "Filter Envelope " + '\0');
-    EXPECT_EQ(mDisplay->GetLastName(), "Filter Envelope Release");
+    EXPECT_EQ(Inside(*mDisplay).GetDisplayText().substr(0, 18), std::string("\x01") + "Filter Envelope " + '\0');
+    EXPECT_EQ(Inside(*mDisplay).GetLastName(), "Filter Envelope Release");
     mTimers->Advance(33);
     EXPECT_EQ(mHost.GetNotification(), "Filter Envelope Release " + Veloran::FormatFloat(0.5f, -1));
 
@@ -470,8 +472,8 @@ TEST_F(HardwareDisplay, LongAndUtf8Names)
     // the editor and the screen reader keep the real name.
     Take();
     mDisplay->ShowParameter(kResonance, 0.5f, 7);
-    EXPECT_EQ(mDisplay->GetDisplayText().substr(0, 18), std::string("\x01") + "R?sonance du fil" + '\0');
-    EXPECT_EQ(mDisplay->GetLastName(), "R\xC3\xA9sonance du filtre");
+    EXPECT_EQ(Inside(*mDisplay).GetDisplayText().substr(0, 18), std::string("\x01") + "R?sonance du fil" + '\0');
+    EXPECT_EQ(Inside(*mDisplay).GetLastName(), "R\xC3\xA9sonance du filtre");
     const auto messages = Take();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(OutputMidiManager::IsValidMessage(messages[0]));
@@ -482,7 +484,7 @@ TEST_F(HardwareDisplay, LongAndUtf8Names)
     // Zero bytes in a name are dropped.
     mHost.mNames[kRelease] = std::string("Rel\0ease", 8);
     mDisplay->ShowParameter(kRelease, 0.5f, 7);
-    EXPECT_EQ(mDisplay->GetLastName(), "Release");
+    EXPECT_EQ(Inside(*mDisplay).GetLastName(), "Release");
 }
 
 TEST_F(HardwareDisplay, PitchBendAndAftertouchHaveNoControllerLine)
@@ -490,12 +492,12 @@ TEST_F(HardwareDisplay, PitchBendAndAftertouchHaveNoControllerLine)
     for (const int controller : {128, 129})
     {
         mDisplay->ShowParameter(kCutoff, 1.0f, controller);
-        const std::string text = mDisplay->GetDisplayText();
+        const std::string text = Inside(*mDisplay).GetDisplayText();
         EXPECT_EQ(text.find('\x04'), std::string::npos) << controller;
         EXPECT_EQ(text.back(), '\0');
     }
     mDisplay->ShowParameter(kCutoff, 1.0f, 127);
-    const std::string text = mDisplay->GetDisplayText();
+    const std::string text = Inside(*mDisplay).GetDisplayText();
     EXPECT_EQ(text.substr(text.size() - 6), std::string("\x04") + "c" + '\x7F' + '\x7F' + ";" + '\0');
 }
 
@@ -508,22 +510,22 @@ TEST_F(HardwareDisplay, WhichParametersShow)
     EXPECT_FALSE(mTimers->IsTimerRunning(OutputHWDisplay::kTimerPreset));
     // Another slot shows even when not automatable.
     mDisplay->ShowParameter(kPartHidden, 0.5f, 1);
-    EXPECT_EQ(mDisplay->GetLastName(), "Part Hidden");
+    EXPECT_EQ(Inside(*mDisplay).GetLastName(), "Part Hidden");
 
     // A single mappable parameter shows its mapping name and its target's value.
     mDisplay->ShowParameter(kMacro, 0.125f, 1);
-    EXPECT_EQ(mDisplay->GetLastName(), "Macro 1 >");
+    EXPECT_EQ(Inside(*mDisplay).GetLastName(), "Macro 1 >");
     EXPECT_EQ(Inside(*mDisplay).GetValueText(), "12.5 ms");
     mHost.mMultiBoth = true;
     mDisplay->ShowParameter(kMacro, 0.125f, 1);
-    EXPECT_EQ(mDisplay->GetLastName(), "P1 Macro 1 >");
+    EXPECT_EQ(Inside(*mDisplay).GetLastName(), "P1 Macro 1 >");
 
     // Without a target, and on a mapping loop: "Unassigned".
     for (const ParamId id : {kLonelyMacro, kLoopA})
     {
         Take();
         mDisplay->ShowParameter(id, 0.5f, 1);
-        EXPECT_EQ(mDisplay->GetDisplayText(), "Unassigned") << id;
+        EXPECT_EQ(Inside(*mDisplay).GetDisplayText(), "Unassigned") << id;
         EXPECT_EQ(Take(), std::vector<Bytes>{DisplayMessage("Unassigned")}) << id;
     }
 
@@ -548,8 +550,8 @@ TEST_F(HardwareDisplay, EngineSuppliesTheValueTextThroughTooltipParameters)
     EXPECT_EQ(edits[0].mSource, 2);
     EXPECT_EQ(edits[0].mValue, ParamValue(7.0f));
     EXPECT_EQ(edits[1].mId, kHardwareDisplayId);
-    EXPECT_EQ(mDisplay->GetDisplayText(), "Pitch");
-    EXPECT_EQ(mDisplay->GetTooltipTextParamId(), static_cast<int>(kTooltipText));
+    EXPECT_EQ(Inside(*mDisplay).GetDisplayText(), "Pitch");
+    EXPECT_EQ(Inside(*mDisplay).GetTooltipTextParamId(), static_cast<int>(kTooltipText));
     Take();
     // The tick adds the engine's text.
     mTimers->Advance(33);
@@ -559,7 +561,7 @@ TEST_F(HardwareDisplay, EngineSuppliesTheValueTextThroughTooltipParameters)
     // "TOOLTIP_UPDATE" without "TOOLTIP_TEXT": only the name.
     mHost.mHasTooltipText = false;
     mDisplay->ShowParameter(kEngineBound, 0.5f, 3);
-    EXPECT_EQ(mDisplay->GetTooltipTextParamId(), -1);
+    EXPECT_EQ(Inside(*mDisplay).GetTooltipTextParamId(), -1);
     Take();
     mTimers->Advance(33);
     EXPECT_EQ(Take(), std::vector<Bytes>{DisplayMessage("Pitch")});
@@ -728,7 +730,7 @@ TEST_F(HardwareDisplay, ParameterThreadAndMessageThread)
     while (!done.load())
     {
         mTimers->Advance(7);
-        (void)mDisplay->GetLongText();
+        (void)Inside(*mDisplay).GetLongText();
     }
     parameterThread.join();
     mTimers->Advance(5000);
@@ -776,6 +778,6 @@ TEST(NoteForwarding, FollowsTheCurrentDefinition)
         ASSERT_TRUE(manager.AddMidiNoteOnAudioMidiOutputQueue(60, 100, true, 2));
         ASSERT_TRUE(manager.AddMidiNoteOnAudioMidiOutputQueue(61, 0, false, 1));
         EXPECT_EQ(manager.DrainQueues(), 2u);
-        EXPECT_EQ(backend->GetMessages(), c.mSent) << c.mController;
+        EXPECT_EQ(Inside(*backend).GetMessages(), c.mSent) << c.mController;
     }
 }

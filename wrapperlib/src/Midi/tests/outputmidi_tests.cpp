@@ -1,5 +1,6 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/Midi/ControllerNames.h"
+#include "wrapperlib/src/Midi/tests/Inside.h"
 #include "wrapperlib/src/Midi/tests/MidiTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -8,6 +9,8 @@
 
 using namespace Veloran::WrapperLib;
 using namespace Veloran::WrapperLib::Testing;
+
+using Veloran::Inside;
 
 namespace
 {
@@ -43,7 +46,7 @@ struct Output : ::testing::Test
     }
     std::vector<Bytes> Take()
     {
-        auto messages = mBackend->GetMessages();
+        auto messages = Inside(*mBackend).GetMessages();
         mBackend->Clear();
         return messages;
     }
@@ -52,9 +55,9 @@ struct Output : ::testing::Test
 
 TEST_F(Output, LoadOpensMatchingDeviceAndRunsInitActions)
 {
-    EXPECT_EQ(mManager.GetCurrentOutputName(), "Pad Out");
+    EXPECT_EQ(Inside(mManager).GetCurrentOutputName(), "Pad Out");
     EXPECT_TRUE(mManager.IsOutputOpen());
-    const auto records = mBackend->GetRecords();
+    const auto records = Inside(*mBackend).GetRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].mDevice, "Pad Out");
     EXPECT_EQ(records[0].mBytes, (Bytes{0xF0, 0x00, 0x7F, 0x01, 0x7F, 0x42, 0x02, 0x00, 0x10, 20, 0, 0xF7}));
@@ -252,10 +255,10 @@ TEST_F(Output, ControllerSelection)
     EXPECT_EQ(connected, (std::vector<std::string>{"Pad", "Closed"}));
 
     // Re-selecting keeps the devices; a closed definition opens nothing.
-    const int opened = mBackend->GetNbOpened();
+    const int opened = Inside(*mBackend).GetNbOpened();
     mManager.SetCurrentControllerByName("Pad");
-    EXPECT_EQ(mManager.GetCurrentOutputName(), "Pad Out");
-    EXPECT_EQ(mBackend->GetNbOpened(), opened + 1);
+    EXPECT_EQ(Inside(mManager).GetCurrentOutputName(), "Pad Out");
+    EXPECT_EQ(Inside(*mBackend).GetNbOpened(), opened + 1);
     EXPECT_FALSE(mManager.SetCurrentController(mManager.FindController("Closed"), mBackend->ListDevices(), {}, {}));
     EXPECT_EQ(mManager.GetCurrentControllerName(), "Closed");
     EXPECT_FALSE(mManager.IsOutputOpen());
@@ -267,7 +270,7 @@ TEST_F(Output, ControllerSelection)
     mBackend->SetDevices({"My Other Box", "Pad Out"});
     EXPECT_TRUE(mManager.SelectControllerForInputDevice("My Other Box"));
     EXPECT_EQ(mManager.GetCurrentControllerName(), "Other");
-    EXPECT_EQ(mManager.GetCurrentOutputName(), "My Other Box");
+    EXPECT_EQ(Inside(mManager).GetCurrentOutputName(), "My Other Box");
     EXPECT_FALSE(mManager.SelectControllerForInputDevice("Unknown"));
 
     // A device that does not open leaves nothing open and nothing fails.
@@ -308,7 +311,7 @@ TEST(OutputMidiDisplayVariant, TheVariantControllerSwitchesSingleValuesToVariant
         manager.SetCurrentControllerByName(step.mController);
         backend->Clear();
         manager.ParamChangedNotification(static_cast<ParamId>(step.mParam), ParamValue(1.0f), 3);
-        const auto messages = backend->GetMessages();
+        const auto messages = Inside(*backend).GetMessages();
         ASSERT_EQ(messages.size(), 1u) << step.mController;
         EXPECT_EQ(messages[0][7], step.mByte7) << step.mController << " " << step.mParam;
     }
@@ -400,7 +403,7 @@ TEST(OutputMidiQueues, WorkerDrainsWhileAudioThreadQueues)
     manager.SetEnabled(true);
     backend->Clear();
     manager.StartWorker();
-    ASSERT_TRUE(manager.IsWorkerRunning());
+    ASSERT_TRUE(Inside(manager).IsWorkerRunning());
 
     constexpr int kNotes = 2000;
     std::thread audio([&] {
@@ -422,12 +425,12 @@ TEST(OutputMidiQueues, WorkerDrainsWhileAudioThreadQueues)
         manager.ParamChangedNotification(2, ParamValue(static_cast<float>(k) / 200.0f), 3);
     audio.join();
     // The worker takes up every note.
-    for (int k = 0; k < 1000 && (manager.HasQueuedData() || backend->GetMessages().size() < kNotes + 200u); ++k)
+    for (int k = 0; k < 1000 && (manager.HasQueuedData() || Inside(*backend).GetMessages().size() < kNotes + 200u); ++k)
     {
         manager.Wake();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    const auto messages = backend->GetMessages();
+    const auto messages = Inside(*backend).GetMessages();
     std::size_t notes = 0;
     std::size_t sysex = 0;
     for (const auto& message : messages)

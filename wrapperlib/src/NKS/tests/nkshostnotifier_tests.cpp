@@ -1,4 +1,5 @@
 #include "wrapperlib/src/NKS/NKSHostNotifier.h"
+#include "wrapperlib/src/NKS/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 using Veloran::HandleHostCall;
 using Veloran::NKSHostNotifier;
+
+using Veloran::Inside;
 
 namespace
 {
@@ -62,7 +65,7 @@ TEST_P(HandleHostCallTable, AnswersAsTheTableSays)
 
     EXPECT_EQ(result, c.mResult);
     EXPECT_EQ(output, c.mOutput);
-    EXPECT_EQ(notifier.IsViewModeSet(), c.mSetsViewMode);
+    EXPECT_EQ(Inside(notifier).IsViewModeSet(), c.mSetsViewMode);
     if (c.mWritten.empty())
     {
         EXPECT_EQ(buffer, before);
@@ -105,7 +108,7 @@ TEST(NKSHostNotifier, ViewModeTexts)
         testing::internal::CaptureStdout();
         EXPECT_EQ(HandleHostCall(notifier, Code("ni", 13), 4, &value), 1);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Set the plugin to " + text + " view\n");
-        EXPECT_TRUE(notifier.IsViewModeSet());
+        EXPECT_TRUE(Inside(notifier).IsViewModeSet());
     }
 }
 
@@ -194,7 +197,7 @@ TEST(NKSHostNotifier, ReplacingTheVst3InterfaceReleasesTheOldOne)
     EXPECT_EQ(second.mRefs, 2u);
     notifier.SetVst3HostInterface(nullptr);
     EXPECT_EQ(second.mRefs, 1u);
-    EXPECT_EQ(notifier.GetVst3HostInterface(), nullptr);
+    EXPECT_EQ(Inside(notifier).GetVst3HostInterface(), nullptr);
 }
 
 // The VST 2 side: one host callback recording its calls.

@@ -4,10 +4,42 @@
 
 #include "basictools/TestAccess.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/IParamListener.h"
+#include "wrapperlib/src/Params/ParamId.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
-// Derived parameters are read as their BaseParameter: Inside<BaseParameter>(p).
+template <>
+struct Veloran::TestAccess<Veloran::WrapperLib::IParamListener>
+{
+    Veloran::WrapperLib::IParamListener& o;
+
+    std::size_t GetNbRegistrations() const { return o.mRegistry.size(); }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::WrapperLib::ParameterNotifier>
+{
+    using ParameterNotifier = Veloran::WrapperLib::ParameterNotifier;
+    ParameterNotifier& o;
+
+    bool IsShutDown() const { return o.mShutDown; }
+    // Active registrations of the id (with repetitions).
+    std::size_t GetNbListeners(Veloran::WrapperLib::ParamId id) const
+    {
+        const std::uint32_t slot = Veloran::WrapperLib::GetParamIdSlot(id);
+        return slot < Veloran::WrapperLib::kSlotCount ? ParameterNotifier::Count(o.mActive[slot], id, nullptr) : 0;
+    }
+    std::size_t GetNbPendingListeners(Veloran::WrapperLib::ParamId id) const
+    {
+        const std::uint32_t slot = Veloran::WrapperLib::GetParamIdSlot(id);
+        return slot < Veloran::WrapperLib::kSlotCount ? ParameterNotifier::Count(o.mPending[slot], id, nullptr) : 0;
+    }
+};
+
 template <>
 struct Veloran::TestAccess<Veloran::WrapperLib::BaseParameter>
 {

@@ -1,4 +1,5 @@
 #include "basictools/CException.h"
+#include "basictools/tests/Inside.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace Veloran::WrapperLib;
+using Veloran::Inside;
 
 namespace
 {
@@ -65,7 +67,7 @@ TEST(ParameterDescriptor, DefaultsMatchTheDescriptionDefaults)
     EXPECT_EQ(descriptor.mMapping.GetMax(), 1.0f);
     EXPECT_EQ(descriptor.mMapping.GetPrecision(), -1);
     EXPECT_EQ(descriptor.mMapping.GetFineTunePrecision(), -1);
-    EXPECT_FALSE(descriptor.mMapping.IsFlipped());
+    EXPECT_FALSE(Inside(descriptor.mMapping).IsFlipped());
     for (const float x : {0.0f, 0.25f, 0.5f, 1.0f})
         EXPECT_FLOAT_EQ(descriptor.mMapping.NormalizedToMapped(x), x);
 }

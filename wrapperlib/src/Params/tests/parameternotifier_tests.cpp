@@ -14,6 +14,8 @@
 using Veloran::Inside;
 using namespace Veloran::WrapperLib;
 
+using Veloran::Inside;
+
 namespace
 {
 struct Call
@@ -84,7 +86,7 @@ TEST_F(NotifierTest, CallsListenersOfTheIdInRegistrationOrderWithValueAndSource)
         EXPECT_EQ(call.mValue, ParamValue(0.25f));
         EXPECT_EQ(call.mSource, 13);
     }
-    EXPECT_EQ(mNotifier.GetNbListeners(kId), 3u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(kId), 3u);
 }
 
 TEST_F(NotifierTest, SlotsOutsideTheThreeAreRefused)
@@ -92,7 +94,7 @@ TEST_F(NotifierTest, SlotsOutsideTheThreeAreRefused)
     RecordingListener a("a", mLog);
     const ParamId badSlot = MakeParamId(3, 1, false);
     mNotifier.AddListener(badSlot, &a);
-    EXPECT_EQ(a.GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(a)).GetNbRegistrations(), 0u);
     mNotifier.Notify(badSlot, ParamValue(1.0f), 2);
     mNotifier.Notify(MakeParamId(2000, 1, true), ParamValue(1.0f), 2);
     EXPECT_TRUE(mLog.empty());
@@ -104,7 +106,7 @@ TEST_F(NotifierTest, ListenerAddedDuringNotificationWaitsForTheNextOne)
     RecordingListener a("a", mLog);
     RecordingListener late("late", mLog);
     a.mOnCall = [&](ParamId, const ParamValue&, ChangeSource) {
-        if (mNotifier.GetNbListeners(kId) == 1)
+        if (Inside(mNotifier).GetNbListeners(kId) == 1)
             mNotifier.AddListener(kId, &late);
     };
     mNotifier.AddListener(kId, &a);
@@ -124,7 +126,7 @@ TEST_F(NotifierTest, ListenerRemovedDuringNotificationIsStillCalledThatTime)
     mNotifier.AddListener(kId, &b);
     mNotifier.Notify(kId, ParamValue(0.0f), 2);
     EXPECT_EQ(Names(mLog), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(b.GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(b)).GetNbRegistrations(), 0u);
 }
 
 TEST_F(NotifierTest, ListenerDestroyedDuringNotificationIsNeverCalled)
@@ -143,7 +145,7 @@ TEST_F(NotifierTest, ListenerDestroyedDuringNotificationIsNeverCalled)
     mNotifier.AddListener(kId, unregisteredThenDoomed.get());
     mNotifier.Notify(kId, ParamValue(0.0f), 2);
     EXPECT_EQ(Names(mLog), (std::vector<std::string>{"a"}));
-    EXPECT_EQ(mNotifier.GetNbListeners(kId), 1u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(kId), 1u);
 }
 
 TEST_F(NotifierTest, DestroyedListenerLeavesEveryTable)
@@ -159,13 +161,13 @@ TEST_F(NotifierTest, DestroyedListenerLeavesEveryTable)
         // Both tables of one slot at once.
         mNotifier.AddListener(slot1 + 1, &a);
         mNotifier.AddPendingListener(slot1 + 1, &a);
-        EXPECT_EQ(a.GetNbRegistrations(), 4u);
+        EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(a)).GetNbRegistrations(), 4u);
     }
-    EXPECT_EQ(mNotifier.GetNbListeners(kId), 0u);
-    EXPECT_EQ(mNotifier.GetNbListeners(slot1), 0u);
-    EXPECT_EQ(mNotifier.GetNbListeners(slot1 + 1), 0u);
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(slot1 + 1), 0u);
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(slot2Vst), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(kId), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(slot1), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(slot1 + 1), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbPendingListeners(slot1 + 1), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbPendingListeners(slot2Vst), 0u);
     mNotifier.SwapSlotTables(2);
     mNotifier.Notify(slot2Vst, ParamValue(1.0f), 2);
     mNotifier.Notify(kId, ParamValue(1.0f), 2);
@@ -187,12 +189,12 @@ TEST_F(NotifierTest, PendingListenersWaitUntilTheSlotsTablesAreExchanged)
     mNotifier.SwapSlotTables(1);
     mNotifier.Notify(id, ParamValue(0.5f), 2);
     EXPECT_EQ(Names(mLog), (std::vector<std::string>{"next"}));
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(id), 1u);
+    EXPECT_EQ(Inside(mNotifier).GetNbPendingListeners(id), 1u);
     // Another slot's pending table stays where it was.
     mLog.clear();
     mNotifier.Notify(other, ParamValue(0.5f), 2);
     EXPECT_TRUE(mLog.empty());
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(other), 1u);
+    EXPECT_EQ(Inside(mNotifier).GetNbPendingListeners(other), 1u);
 }
 
 TEST_F(NotifierTest, RemovingPrefersTheActiveTable)
@@ -202,16 +204,16 @@ TEST_F(NotifierTest, RemovingPrefersTheActiveTable)
     mNotifier.AddListener(id, &a);
     mNotifier.AddPendingListener(id, &a);
     mNotifier.RemoveListener(id, &a);
-    EXPECT_EQ(mNotifier.GetNbListeners(id), 0u);
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(id), 1u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(id), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbPendingListeners(id), 1u);
     // Still followed through the pending table.
     EXPECT_EQ(a.FindNotifier(id), &mNotifier);
     mNotifier.RemoveListener(id, &a);
-    EXPECT_EQ(mNotifier.GetNbPendingListeners(id), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbPendingListeners(id), 0u);
     EXPECT_EQ(a.FindNotifier(id), nullptr);
     // Not registered: a warning, nothing else.
     mNotifier.RemoveListener(id, &a);
-    EXPECT_EQ(a.GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(a)).GetNbRegistrations(), 0u);
 }
 
 TEST_F(NotifierTest, EmptyingOneSlotKeepsTheListenersOtherRegistrations)
@@ -229,7 +231,7 @@ TEST_F(NotifierTest, EmptyingOneSlotKeepsTheListenersOtherRegistrations)
         EXPECT_TRUE(mLog.empty());
     }
     // The slot-0 entry went with the listener.
-    EXPECT_EQ(mNotifier.GetNbListeners(slot0), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(slot0), 0u);
 }
 
 TEST_F(NotifierTest, AfterClearListenersForgetTheNotifierAndDestructionChangesNothing)
@@ -238,12 +240,12 @@ TEST_F(NotifierTest, AfterClearListenersForgetTheNotifierAndDestructionChangesNo
     mNotifier.AddListener(kId, a.get());
     mNotifier.AddPendingListener(MakeParamId(2, 0, false), a.get());
     mNotifier.Clear();
-    EXPECT_TRUE(mNotifier.IsShutDown());
-    EXPECT_EQ(a->GetNbRegistrations(), 0u);
-    EXPECT_EQ(mNotifier.GetNbListeners(kId), 0u);
+    EXPECT_TRUE(Inside(mNotifier).IsShutDown());
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(*a)).GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(mNotifier).GetNbListeners(kId), 0u);
     a.reset();
     mNotifier.Revive();
-    EXPECT_FALSE(mNotifier.IsShutDown());
+    EXPECT_FALSE(Inside(mNotifier).IsShutDown());
 }
 
 TEST(NotifierLifetime, NotifierDestroyedBeforeItsListeners)
@@ -254,7 +256,7 @@ TEST(NotifierLifetime, NotifierDestroyedBeforeItsListeners)
         ParameterNotifier notifier;
         notifier.AddListener(kId, &a);
     }
-    EXPECT_EQ(a.GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(a)).GetNbRegistrations(), 0u);
 }
 
 // BaseParameter::SetValue: what is stored and when listeners hear of it.

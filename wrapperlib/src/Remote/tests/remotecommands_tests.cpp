@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Remote/tests/FakeRemoteHost.h"
+#include "wrapperlib/src/Remote/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 using Veloran::WrapperLib::RemoteController;
 using Veloran::WrapperLib::Testing::FakeRemoteHost;
+
+using Veloran::Inside;
 
 namespace
 {
@@ -554,12 +557,12 @@ TEST_F(RemoteCommands, TokenizerKeepsQuotedSpacesAndEmptyWords)
 
 TEST_F(RemoteCommands, PreActionSignalIsCreatedOnDemand)
 {
-    EXPECT_EQ(mConsole.GetPreActionSignal(), nullptr);
+    EXPECT_EQ(Inside(mConsole).GetPreActionSignal(), nullptr);
     EXPECT_FALSE(mConsole.CreateSignal("__Internal_PreAction"));
     EXPECT_FALSE(mConsole.CreateSignal("Othervoid"));
-    EXPECT_EQ(mConsole.GetPreActionSignal(), nullptr);
+    EXPECT_EQ(Inside(mConsole).GetPreActionSignal(), nullptr);
     ASSERT_TRUE(mConsole.CreateSignal("__Internal_PreActionvoid"));
-    auto* first = mConsole.GetPreActionSignal();
+    auto* first = Inside(mConsole).GetPreActionSignal();
     ASSERT_NE(first, nullptr);
     int fired = 0;
     first->connect([&] { ++fired; });
@@ -567,7 +570,7 @@ TEST_F(RemoteCommands, PreActionSignalIsCreatedOnDemand)
     EXPECT_EQ(fired, 1);
     // A second creation replaces the signal and its connections.
     ASSERT_TRUE(mConsole.CreateSignal("__Internal_PreActionvoid"));
-    (*mConsole.GetPreActionSignal())();
+    (*Inside(mConsole).GetPreActionSignal())();
     EXPECT_EQ(fired, 1);
 }
 

@@ -1,8 +1,10 @@
 #include "wrapperlib/src/IPC/NamedPipeClient.h"
 #include "wrapperlib/src/IPC/NamedPipeServer.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
+#include "wrapperlib/src/IPC/tests/Inside.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Remote/tests/FakeRemoteHost.h"
+#include "wrapperlib/src/Remote/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@ using Veloran::IPC::Testing::TempSocketFolder;
 using Veloran::IPC::Testing::WaitUntil;
 using Veloran::WrapperLib::RemoteController;
 using Veloran::WrapperLib::Testing::FakeRemoteHost;
+
+using Veloran::Inside;
 
 namespace
 {
@@ -66,7 +70,7 @@ TEST_F(ConsoleOverSocket, ClientSendsALineAndGetsTheReply)
 {
     StartConsole(&mHost);
     NamedPipeClient client("tool", kName, nullptr, 3000, true);
-    ASSERT_TRUE(client.IsConnected());
+    ASSERT_TRUE(Inside(client).IsConnected());
     EXPECT_EQ(Ask(client, "get Cutoff"), Wire("Cutoff: 500.000000(0.500000)\n"));
     EXPECT_EQ(Ask(client, "set Cutoff 0.5n \"Master Volume\" 0.3n"),
               "\"Cutoff\" -> 0.500000n\"Master Volume\" -> 0.300000n");
@@ -103,7 +107,7 @@ TEST_F(ConsoleOverSocket, ConsoleWithoutComponentIgnoresMessages)
 {
     StartConsole(nullptr);
     NamedPipeClient client("tool", kName, nullptr, 300, true);
-    ASSERT_TRUE(client.IsConnected());
+    ASSERT_TRUE(Inside(client).IsConnected());
     ASSERT_EQ(client.SendRequest("help", false).mCode, kIPCSuccess);
     std::string reply;
     EXPECT_EQ(client.GetReply(reply).mCode, kIPCTimeout);
@@ -182,13 +186,13 @@ TEST_F(ConsoleWithLog, AClientThatNeverReadsItsRepliesIsDropped)
     NamedPipeClient other("other", kName, nullptr, 3000, true);
     Veloran::IPC::Testing::RawConnection hog(kName);
     ASSERT_TRUE(hog.IsOpen());
-    ASSERT_TRUE(WaitUntil([&] { return mConsole->GetServer().GetConnectedSessionCount() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Inside(*mConsole).GetServer().GetConnectedSessionCount() == 2; }));
     const std::string wire = Veloran::IPC::EncodeWireFrame(Veloran::IPC::BuildClientFrame("hog", true, "help"));
     // The help text is over 1 KiB: 40,000 unread replies would hold over 40 MiB.
     const std::string dropText = "does not read its replies";
     Veloran::IPC::Testing::SendWithoutReading(hog.Fd(), wire, 40000, [&] { return mLog.Contains(dropText); });
     ASSERT_TRUE(WaitUntil([&] { return mLog.Contains(dropText); }));
-    ASSERT_TRUE(WaitUntil([&] { return mConsole->GetServer().GetConnectedSessionCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Inside(*mConsole).GetServer().GetConnectedSessionCount() == 1; }));
     EXPECT_EQ(Ask(other, "get Cutoff"), Wire("Cutoff: 500.000000(0.500000)\n"));
 }
 
@@ -244,7 +248,7 @@ TEST_F(ConsoleOverSocket, SecondConsoleOfTheSameNameReceivesNothing)
 {
     StartConsole(&mHost);
     RemoteController second(&mHost, kName);
-    EXPECT_FALSE(second.GetServer().IsRunning());
+    EXPECT_FALSE(Inside(second).GetServer().IsRunning());
     NamedPipeClient client("tool", kName, nullptr, 3000, true);
     EXPECT_EQ(Ask(client, "get Cutoff"), Wire("Cutoff: 500.000000(0.500000)\n"));
 }

@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Remote/tests/FakeRemoteHost.h"
+#include "wrapperlib/src/Remote/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,11 @@
 #include <string>
 #include <vector>
 
+using Veloran::Inside;
 using Veloran::WrapperLib::IRemoteEditor;
 using Veloran::WrapperLib::RemoteController;
 using Veloran::WrapperLib::Testing::FakeRemoteHost;
+
 namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
 
 namespace
@@ -365,8 +368,8 @@ TEST(RemoteEditorCommands, EachSignalCommandConnectsFiresOnceAndDisconnects)
     EXPECT_EQ(console.Execute("signal Reset MyPanel"), "ResetMyPanel");
     EXPECT_EQ(editor.mCalls, (std::vector<std::string>{"Reset", "Reset"}));
     // No connection outlives its command.
-    ASSERT_NE(console.GetPreActionSignal(), nullptr);
-    EXPECT_EQ(console.GetPreActionSignal()->num_slots(), 0u);
+    ASSERT_NE(Inside(console).GetPreActionSignal(), nullptr);
+    EXPECT_EQ(Inside(console).GetPreActionSignal()->num_slots(), 0u);
     EXPECT_TRUE(console.GetConnections().empty());
     testing::internal::CaptureStdout();
     EXPECT_EQ(console.Execute("signal Reset Nobody"), "Error while sending signal : Nobody");

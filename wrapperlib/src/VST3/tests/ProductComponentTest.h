@@ -13,6 +13,7 @@
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include <gtest/gtest.h>
@@ -116,9 +117,9 @@ protected:
     static bool WaitApplied(BaseController& component, std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (component.GetPendingHostStateCount() != 0 && std::chrono::steady_clock::now() < end)
+        while (Inside(component).GetPendingHostStateCount() != 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return component.GetPendingHostStateCount() == 0;
+        return Inside(component).GetPendingHostStateCount() == 0;
     }
 
     std::filesystem::path mContent;

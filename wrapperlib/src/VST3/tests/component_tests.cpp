@@ -1,8 +1,11 @@
 #include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -138,9 +142,9 @@ TEST_F(ComponentTest, ReservedIdsAndRegistrations)
     EXPECT_EQ(mComponent->GetGeneralParamIdInTable(0, 0, kGeneralPresetLoading), std::nullopt);
     mComponent->RegisterReservedListeners();
     // 64 keyboard notes of the 128 the range names, and "MultiCore".
-    EXPECT_EQ(mComponent->GetOwnListenedIds().size(), 65u);
-    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(Id("KeyboardNote64")), 1u);
-    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(Id("MultiCore")), 1u);
+    EXPECT_EQ(Inside(*mComponent).GetOwnListenedIds().size(), 65u);
+    EXPECT_EQ(Inside(Inside(*mComponent).GetParameterNotifier()).GetNbListeners(Id("KeyboardNote64")), 1u);
+    EXPECT_EQ(Inside(Inside(*mComponent).GetParameterNotifier()).GetNbListeners(Id("MultiCore")), 1u);
     mComponent->ReleaseSlotParameters(1);
     EXPECT_EQ(mComponent->GetGeneralParamIdInTable(0, 1, kGeneralMultiCore), std::nullopt);
 }
@@ -222,6 +226,35 @@ TEST(ComponentHelpers, HostFamilyCodes)
                  {38, 6}, {13, 7}, {18, 8}, {16, 9}, {21, 10}, {0, 0},  {10, 0}, {14, 0}, {28, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(HostFamilyFromHostNumber(c.mHost), c.mFamily) << c.mHost;
+}
+
+// A named item's position is the descriptor's position of that item, as the
+// hardware controller and the standalone application's ports choose theirs.
+TEST(ComponentHelpers, ItemPositionIsTheDescriptorsPositionOfTheItem)
+{
+    InstrumentParamDesc descriptions;
+    const struct
+    {
+        std::vector<std::string> mItems;
+        std::string mItem;
+        std::optional<float> mPosition;
+    } cases[] = {
+        {{"None", "Pad", "Keys"}, "None", 0.0f},
+        {{"None", "Pad", "Keys"}, "Pad", 0.5f},
+        {{"None", "Pad", "Keys"}, "Keys", 1.0f},
+        {{"Only"}, "Only", 0.0f},
+        {{"None", "Pad", "Keys"}, "pad", std::nullopt},
+        {{}, "None", std::nullopt},
+        {{"A", "B", "A"}, "A", 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        ParameterDescriptor descriptor;
+        if (!c.mItems.empty())
+            descriptor.CreateItemList(descriptions).mItems = c.mItems;
+        EXPECT_EQ(BaseController::FindItemPosition(descriptor, c.mItem), c.mPosition)
+            << c.mItem << " of " << c.mItems.size();
+    }
 }
 
 TEST(ComponentHelpers, MapUnitToIntRangeRoundsHalvesAwayFromZero)
@@ -640,10 +673,10 @@ TEST_F(ComponentTest, NamesDefaultsUnitsAndControllers)
     EXPECT_EQ(mComponent->RegisterController(1u, &first), 11u);
     EXPECT_EQ(mComponent->RegisterController(0xFFFFFFFFu, &second), 13u);
     mComponent->ChangeRegisteredController(&first, 1u, 2u);
-    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(1u), 0u);
-    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(2u), 1u);
+    EXPECT_EQ(Inside(Inside(*mComponent).GetParameterNotifier()).GetNbListeners(1u), 0u);
+    EXPECT_EQ(Inside(Inside(*mComponent).GetParameterNotifier()).GetNbListeners(2u), 1u);
     mComponent->UnregisterController(2u, &first);
-    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(2u), 0u);
+    EXPECT_EQ(Inside(Inside(*mComponent).GetParameterNotifier()).GetNbListeners(2u), 0u);
 }
 } // namespace Veloran::WrapperLib
 
@@ -654,10 +687,10 @@ TEST(ComponentLifecycle, MissingDescriptionFailsAndStillTearsDown)
     auto* component = new BaseController();
     component->SetInstrumentFileName("no_such_instrument.so");
     component->FindInstrumentFiles();
-    EXPECT_TRUE(component->GetParamXmlPath().empty());
-    EXPECT_TRUE(component->GetActionsXmlPath().empty());
+    EXPECT_TRUE(Inside(*component).GetParamXmlPath().empty());
+    EXPECT_TRUE(Inside(*component).GetActionsXmlPath().empty());
     EXPECT_TRUE(component->GetGuiXmlPath().empty());
-    EXPECT_TRUE(component->GetControllerMidiXmlPath().empty());
+    EXPECT_TRUE(Inside(*component).GetControllerMidiXmlPath().empty());
     RecordingHandler context;
     EXPECT_EQ(component->initialize(&context), Steinberg::kResultFalse);
     EXPECT_FALSE(component->mInitialized);
@@ -672,12 +705,13 @@ TEST(ComponentLifecycle, InstrumentFilesCarryTheGivenName)
     auto* component = new BaseController();
     component->SetInstrumentFileName("Corvane DORER.vst3");
     component->FindInstrumentFiles();
-    EXPECT_EQ(component->GetParamXmlPath(), content + "/Corvane DORER.xml");
-    EXPECT_EQ(component->GetActionsXmlPath(), content + "/Corvane DORER_actions.xml");
-    EXPECT_EQ(component->GetControllerMidiXmlPath().empty(),
+    EXPECT_EQ(Inside(*component).GetParamXmlPath(), content + "/Corvane DORER.xml");
+    EXPECT_EQ(Inside(*component).GetActionsXmlPath(), content + "/Corvane DORER_actions.xml");
+    EXPECT_EQ(Inside(*component).GetControllerMidiXmlPath().empty(),
               !std::filesystem::exists(content + "/controllers/controllers.prefmidi.xml") &&
                   !std::filesystem::exists(content + "/controllers/controllers-common.prefmidi.xml"));
-    EXPECT_NE(component->GetAccessibilityStatePath().find("/Veloran/AccessibilityState.txt"), std::string::npos);
+    EXPECT_NE(Inside(*component).GetAccessibilityStatePath().find("/Veloran/AccessibilityState.txt"),
+              std::string::npos);
     EXPECT_EQ(component->release(), 0u);
 }
 } // namespace Veloran::WrapperLib
@@ -706,7 +740,7 @@ TEST(ComponentLifecycle, ExceptionsStopAtTheHostBoundary)
     auto* component = new ThrowingComponent();
     component->SetInstrumentFileName("Corvane DORER");
     component->FindInstrumentFiles();
-    ASSERT_FALSE(component->GetParamXmlPath().empty());
+    ASSERT_FALSE(Inside(*component).GetParamXmlPath().empty());
     RecordingHandler context;
     Steinberg::tresult result = Steinberg::kResultOk;
     EXPECT_NO_THROW(result = component->initialize(&context));
@@ -751,7 +785,7 @@ TEST(ComponentLifecycle, TheDescriptionIsReadThroughTheProductsLoader)
     EXPECT_EQ(component->initialize(&context), Steinberg::kResultFalse);
     ASSERT_EQ(component->mCalls.size(), 1u);
     EXPECT_TRUE(component->mCalls[0].mFirstLoad);
-    EXPECT_EQ(component->mCalls[0].mControllerNames, component->GetControllerNames());
+    EXPECT_EQ(component->mCalls[0].mControllerNames, Inside(*component).GetControllerNames());
     EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
     EXPECT_EQ(component->release(), 0u);
 }

@@ -3,9 +3,11 @@
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ParamForcer.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
@@ -119,7 +121,7 @@ protected:
     using Forced = std::pair<std::vector<ParamId>, float>;
     std::size_t Listeners(const std::string& name)
     {
-        return mComponent->GetParameterNotifier().GetNbListeners(Id(name));
+        return Inside(Inside(*mComponent).GetParameterNotifier()).GetNbListeners(Id(name));
     }
 
     std::filesystem::path mFolder;

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/Midi/DisplayText.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Macros/tests/Inside.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/NKS/NKSHostExtension.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -8,6 +9,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include <gtest/gtest.h>
@@ -223,13 +225,13 @@ TEST_F(CommandsTest, SameControllerAgainLeavesItsNameAlone)
         void ParamChangedNotification(ParamId, const ParamValue&, ChangeSource) override { ++mCount; }
         int mCount = 0;
     } counter;
-    mComponent->GetParameterNotifier().AddListener(Id("MidiControllerName"), &counter);
+    Inside(*mComponent).GetParameterNotifier().AddListener(Id("MidiControllerName"), &counter);
     Edit(0, "MIDI Controller", 1.0f);
     Edit(2, "MIDI Controller", 1.0f);
     EXPECT_EQ(counter.mCount, 1);
     Edit(2, "MIDI Controller", 0.0f);
     EXPECT_EQ(counter.mCount, 2);
-    mComponent->GetParameterNotifier().RemoveListener(Id("MidiControllerName"), &counter);
+    Inside(*mComponent).GetParameterNotifier().RemoveListener(Id("MidiControllerName"), &counter);
 }
 
 TEST_F(CommandsTest, ControllerNameIsCutToTheDataSize)
@@ -402,13 +404,13 @@ TEST_F(CommandsTest, PartZeroPresetDropsTheMacroBaseValues)
         mapping.SetMappingBaseValue(Id("Cutoff"), 0.3f);
         mapping.SetMappingBaseValue(Id("Split Point"), 0.6f);
     });
-    ASSERT_EQ(mapping.GetBaseValues().size(), 2u);
+    ASSERT_EQ(Inside(mapping).GetBaseValues().size(), 2u);
     RunLocked([&] { mComponent->ClearMacroBaseValues(); });
-    EXPECT_TRUE(mapping.GetBaseValues().empty());
+    EXPECT_TRUE(Inside(mapping).GetBaseValues().empty());
     // The list takes new values again.
     RunLocked([&] { mapping.SetMappingBaseValue(Id("Cutoff"), 0.1f); });
-    ASSERT_EQ(mapping.GetBaseValues().size(), 1u);
-    EXPECT_FLOAT_EQ(mapping.GetBaseValues()[0].second, 0.1f);
+    ASSERT_EQ(Inside(mapping).GetBaseValues().size(), 1u);
+    EXPECT_FLOAT_EQ(Inside(mapping).GetBaseValues()[0].second, 0.1f);
 }
 
 TEST_F(CommandsTest, TransferTogglesOncePerGesture)
@@ -953,16 +955,16 @@ TEST_F(BrowserCommandsTest, ClearFiltersAndMultiFilter)
 TEST_F(BrowserCommandsTest, FilterFocusFromTheCategoryButtons)
 {
     Edit(5, "Active Filter Category", 1.0f);
-    EXPECT_TRUE(mComponent->IsActiveFilterCategoryHeld());
+    EXPECT_TRUE(Inside(*mComponent).IsActiveFilterCategoryHeld());
     EXPECT_TRUE(mBrowser->IsTreeBrowsing());
     ASSERT_EQ(mComponent->mDisplays.size(), 1u);
     Edit(5, "Active Filter Category", 0.0f);
-    EXPECT_FALSE(mComponent->IsActiveFilterCategoryHeld());
+    EXPECT_FALSE(Inside(*mComponent).IsActiveFilterCategoryHeld());
 
     Edit(5, "Browse Filter", 65.0f / 127.0f);
     EXPECT_EQ(mComponent->mDisplays.size(), 2u);
     Edit(2, "Active Filter Preset", 1.0f);
-    EXPECT_TRUE(mComponent->IsActiveFilterPresetHeld());
+    EXPECT_TRUE(Inside(*mComponent).IsActiveFilterPresetHeld());
     EXPECT_TRUE(mBrowser->IsTreeBrowsing());
     Edit(5, "Active Filter Preset", 1.0f);
     EXPECT_FALSE(mBrowser->IsTreeBrowsing());

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
@@ -764,7 +765,7 @@ protected:
     }
     PlugInHandler& Engine()
     {
-        PlugInsManager::Plugin* entry = mComponent->GetPlugInsManager()->GetActivePlugin(0);
+        PlugInsManager::Plugin* entry = Inside(*mComponent).GetPlugInsManager()->GetActivePlugin(0);
         EXPECT_NE(entry, nullptr);
         return *entry->mHandler;
     }
@@ -780,7 +781,7 @@ protected:
     {
         const auto pending = [&] {
             bool result = true;
-            PluginMessageLoop::GetInstance().RunLocked([&] { result = mComponent->IsValuesRereadPending(); });
+            PluginMessageLoop::GetInstance().RunLocked([&] { result = Inside(*mComponent).IsValuesRereadPending(); });
             return result;
         };
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -1175,7 +1176,7 @@ TEST_F(ComponentEditEngineTest, ParameterFlushReachesTheEngineAtOnce)
     float reference = -1.0f;
     ASSERT_TRUE(Engine().GetParameter(engineIndex, reference));
     EXPECT_FLOAT_EQ(after, reference);
-    EXPECT_EQ(mComponent->GetCarriedParamDropCount(), 0u);
+    EXPECT_EQ(Inside(*mComponent).GetCarriedParamDropCount(), 0u);
     EXPECT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
 }
 

@@ -16,6 +16,7 @@
 #include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
@@ -236,7 +237,7 @@ TEST_F(ComponentLinks, ConsoleLoadsThePresetsOfTheBrowser)
         component->OnStandaloneHostMessage(JuceVeloranLib::kStandaloneStartRemoteConsole, nullptr);
         component->GetPresetBrowserController()->UpdatePresetList(true, false);
     });
-    RemoteController* console = component->GetRemoteConsole();
+    RemoteController* console = Inside(*component).GetRemoteConsole();
     ASSERT_NE(console, nullptr);
 
     const std::string loaded = OnMessageThread(*console, "next");
@@ -258,7 +259,7 @@ TEST_F(ComponentLinks, ConsoleNotesPlayTheInstrumentThroughTheStandaloneApplicat
         component->SetStandaloneHost(&application);
         component->OnStandaloneHostMessage(JuceVeloranLib::kStandaloneStartRemoteConsole, nullptr);
     });
-    RemoteController* console = component->GetRemoteConsole();
+    RemoteController* console = Inside(*component).GetRemoteConsole();
     ASSERT_NE(console, nullptr);
     application.mReceived.clear();
     Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
@@ -468,7 +469,7 @@ TEST_F(ComponentLinks, ALongSessionsStatisticsReachTheCompanion)
     EXPECT_EQ(stats[0].get<std::string>("origin", ""), "plugin");
     EXPECT_GE(agent.GetReceivedStatsTimes()[0], before);
     EXPECT_LE(agent.GetReceivedStatsTimes()[0], initialized);
-    EXPECT_EQ(component->GetLastSentStats()["session_data"]["duration_s"], 61);
+    EXPECT_EQ(Inside(*component).GetLastSentStats()["session_data"]["duration_s"], 61);
 }
 
 TEST_F(ComponentLinks, TheBrowsersHelpPagesComeFromTheCompanion)
@@ -929,6 +930,6 @@ TEST_F(ComponentLinks, ProductWithoutStoreIgnoresStoreEvents)
         component->OnDownloadDone({});
         component->LoadPurchasableContentIntoStore(true, true);
     });
-    EXPECT_EQ(component->GetPurchasableContentCount(), 0u);
+    EXPECT_EQ(Inside(*component).GetPurchasableContentCount(), 0u);
 }
 } // namespace Veloran::WrapperLib

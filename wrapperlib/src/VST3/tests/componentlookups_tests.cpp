@@ -1,6 +1,8 @@
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 
 #include <gtest/gtest.h>
@@ -180,36 +182,36 @@ TEST_F(LookupTest, RegistrationsFollowTheSlotOfTheId)
     // Edits are made on the message thread.
     PluginMessageLoop::GetInstance().RunLocked([&] {
         Recorder recorder;
-        ParameterNotifier& notifier = mComponent->GetParameterNotifier();
+        ParameterNotifier& notifier = Inside(*mComponent).GetParameterNotifier();
         const ParamId slot1Gain = Id("Gain", 1);
         mComponent->RegisterController(slot1Gain, &recorder);
-        EXPECT_EQ(notifier.GetNbListeners(slot1Gain), 1u);
-        EXPECT_EQ(notifier.GetNbListeners(Id("Gain")), 0u);
+        EXPECT_EQ(Inside(notifier).GetNbListeners(slot1Gain), 1u);
+        EXPECT_EQ(Inside(notifier).GetNbListeners(Id("Gain")), 0u);
         ASSERT_TRUE(mComponent->performEdit(kChangeSourceInternal, slot1Gain, ParamValue(0.75f)));
         ASSERT_EQ(recorder.mSeen.size(), 1u);
         EXPECT_EQ(recorder.mSeen[0].mId, slot1Gain);
 
         // Moved to slot 0's parameter: the slot 1 edit is no longer heard.
         mComponent->ChangeRegisteredController(&recorder, slot1Gain, Id("Gain"));
-        EXPECT_EQ(notifier.GetNbListeners(slot1Gain), 0u);
-        EXPECT_EQ(notifier.GetNbListeners(Id("Gain")), 1u);
+        EXPECT_EQ(Inside(notifier).GetNbListeners(slot1Gain), 0u);
+        EXPECT_EQ(Inside(notifier).GetNbListeners(Id("Gain")), 1u);
         mComponent->performEdit(kChangeSourceInternal, slot1Gain, ParamValue(0.5f));
         EXPECT_EQ(recorder.mSeen.size(), 1u);
 
         // Unknown ids are logged and skipped: nothing moves.
         mComponent->ChangeRegisteredController(&recorder, Id("Gain"), 2000007u);
-        EXPECT_EQ(notifier.GetNbListeners(Id("Gain")), 0u);
+        EXPECT_EQ(Inside(notifier).GetNbListeners(Id("Gain")), 0u);
         mComponent->UnregisterController(57u, &recorder);
 
         // Reserved registrations through the table, removed again.
         EXPECT_TRUE(mComponent->AddReservedInternalListener(kReservedInternalMIDIChannel, 1, &recorder));
-        EXPECT_EQ(notifier.GetNbListeners(Id("MIDI Channel", 1)), 1u);
+        EXPECT_EQ(Inside(notifier).GetNbListeners(Id("MIDI Channel", 1)), 1u);
         EXPECT_TRUE(mComponent->RemoveReservedInternalListener(kReservedInternalMIDIChannel, 1, &recorder));
-        EXPECT_EQ(notifier.GetNbListeners(Id("MIDI Channel", 1)), 0u);
+        EXPECT_EQ(Inside(notifier).GetNbListeners(Id("MIDI Channel", 1)), 0u);
         EXPECT_FALSE(mComponent->AddReservedInternalListener(kReservedInternalCPU, 1, &recorder));
         EXPECT_FALSE(mComponent->AddReservedInternalListener(kReservedInternalMIDIChannel, 3, &recorder));
         EXPECT_TRUE(mComponent->AddReservedSlotListener(kGeneralMacroEdited, 0, &recorder));
-        EXPECT_EQ(notifier.GetNbListeners(Id("Macro Edited")), 1u);
+        EXPECT_EQ(Inside(notifier).GetNbListeners(Id("Macro Edited")), 1u);
         EXPECT_TRUE(mComponent->RemoveReservedSlotListener(kGeneralMacroEdited, 0, &recorder));
         EXPECT_FALSE(mComponent->AddReservedSlotListener(kGeneralCount, 0, &recorder));
     });
@@ -239,19 +241,19 @@ TEST_F(LookupTest, AlternateSetHasItsOwnParametersAndListenerMaps)
         EXPECT_THROW(mComponent->GetParamInterface(Id("Gain")), std::out_of_range);
 
         Recorder recorder;
-        ParameterNotifier& notifier = mComponent->GetParameterNotifier();
+        ParameterNotifier& notifier = Inside(*mComponent).GetParameterNotifier();
         EXPECT_EQ(&mComponent->AddParamListener(Id("Gain", 1), &recorder), &alternate);
-        EXPECT_EQ(notifier.GetNbListeners(Id("Gain", 1)), 0u);
-        EXPECT_EQ(notifier.GetNbPendingListeners(Id("Gain", 1)), 1u);
+        EXPECT_EQ(Inside(notifier).GetNbListeners(Id("Gain", 1)), 0u);
+        EXPECT_EQ(Inside(notifier).GetNbPendingListeners(Id("Gain", 1)), 1u);
         EXPECT_TRUE(mComponent->AddReservedInternalListener(kReservedInternalMIDIChannel, 1, &recorder));
-        EXPECT_EQ(notifier.GetNbPendingListeners(Id("MIDI Channel", 1)), 1u);
+        EXPECT_EQ(Inside(notifier).GetNbPendingListeners(Id("MIDI Channel", 1)), 1u);
 
         // The swap moves the alternate maps live with their parameters.
         mComponent->mLayoutKind = 0;
         mComponent->SwapSlotSets(1);
         EXPECT_EQ(&mComponent->GetParamInterface(Id("Gain", 1)), &alternate);
-        EXPECT_EQ(notifier.GetNbListeners(Id("Gain", 1)), 1u);
-        EXPECT_EQ(notifier.GetNbPendingListeners(Id("Gain", 1)), 0u);
+        EXPECT_EQ(Inside(notifier).GetNbListeners(Id("Gain", 1)), 1u);
+        EXPECT_EQ(Inside(notifier).GetNbPendingListeners(Id("Gain", 1)), 0u);
         mComponent->performEdit(kChangeSourceInternal, Id("Gain", 1), ParamValue(0.125f));
         ASSERT_EQ(recorder.mSeen.size(), 1u);
         EXPECT_FLOAT_EQ(recorder.mSeen[0].mValue, 0.125f);

@@ -6,6 +6,8 @@
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Macros/tests/Inside.h"
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
@@ -13,10 +15,12 @@
 #include "wrapperlib/src/VST3/ComponentRemoteHost.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
+#include "wrapperlib/src/tests/Inside.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -176,7 +180,7 @@ TEST_F(ComponentMappingTest, DefaultMacrosAreBoundAfterInitialise)
         }
     }
     EXPECT_TRUE(mComponent->IsMacroSlotAssigned());
-    EXPECT_FALSE(mComponent->IsMappingRestore());
+    EXPECT_FALSE(Inside(*mComponent).IsMappingRestore());
 }
 
 TEST_F(ComponentMappingTest, TheInstrumentsActionsAreReadAtInitialise)
@@ -204,7 +208,7 @@ TEST_F(ComponentMappingTest, SlotZerosLimiterServesItsInstrumentOnceTheEngineIsB
     Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 48000.0};
     ASSERT_EQ(mComponent->setupProcessing(setup), Steinberg::kResultOk);
     EXPECT_EQ(limiter->GetCurrentInstrument(), static_cast<std::int32_t>(kInstrumentId));
-    EXPECT_GT(limiter->GetNbRegistrations(), 0u);
+    EXPECT_GT(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(*limiter)).GetNbRegistrations(), 0u);
 }
 
 TEST_F(ComponentMappingTest, PresetSamplesGoThroughTheInstrumentsDescription)
@@ -479,7 +483,7 @@ TEST_F(ComponentMappingTest, AHostStateKeepsItsMacroDestinations)
     // putting the default macro back.
     ASSERT_TRUE(mapping->FindMappingTarget(macro, target, 0));
     EXPECT_EQ(target, pan);
-    EXPECT_FALSE(reopened->IsMappingRestore());
+    EXPECT_FALSE(Inside(*reopened).IsMappingRestore());
     EXPECT_EQ(reopened->terminate(), Steinberg::kResultOk);
     EXPECT_EQ(reopened->release(), 0u);
 }
@@ -569,7 +573,8 @@ TEST_F(ComponentMappingTest, TheMappingManagerSeesTheEditedPresetsIdentity)
             });
             MappingPresetIdentity expected;
             c.mExpected(expected);
-            const MappingPresetIdentity identity = mComponent->GetParamMappingHost().GetCurrentPresetIdentity();
+            const MappingPresetIdentity identity =
+                (*Inside(*mComponent->GetParamMappingMgr()).GetHost()).GetCurrentPresetIdentity();
             EXPECT_EQ(describe(identity), describe(expected));
             EXPECT_EQ(mMapping->ArePartPrefixesShown(), c.mPartPrefixes);
             EXPECT_EQ(mMapping->IsPresetConvertedToMulti(), expected.mConvertedToMulti);
@@ -665,14 +670,16 @@ TEST_F(ComponentMappingTest, ControllerAssignmentsComeFromTheControllerConfigura
             bool mAssigned;
         } cases[] = {{"Level", true}, {"Brightness", false}, {"Reverb Mix", false}};
         for (const auto& c : cases)
-            EXPECT_EQ(mComponent->GetParamMappingHost().HasControllerAssignment(Id(c.mParam)), c.mAssigned) << c.mParam;
+            EXPECT_EQ((*Inside(*mComponent->GetParamMappingMgr()).GetHost()).HasControllerAssignment(Id(c.mParam)),
+                      c.mAssigned)
+                << c.mParam;
     });
 }
 
 TEST_F(ComponentMappingTest, TheMappingPagesReachThePresetBrowserAndEditPartsThroughThePresetManager)
 {
     OnMessageThread([&] {
-        IParamMappingHost& host = mComponent->GetParamMappingHost();
+        IParamMappingHost& host = (*Inside(*mComponent->GetParamMappingMgr()).GetHost());
         PresetManager* presets = mComponent->GetPresetManager();
         ASSERT_NE(presets, nullptr);
         auto browser = std::make_unique<RecordingBrowser>();
@@ -769,7 +776,7 @@ TEST_F(ComponentMappingTest, TheConsolesStatisticsEventsHaveNoContent)
 {
     ComponentRemoteHost host(*mComponent);
     host.AddStatsEvent("Preset", "Import Files", 1);
-    const nlohmann::json events = mComponent->GetPresetManager()->GetStatsRecord()["Events"];
+    const nlohmann::json events = Inside(*mComponent->GetPresetManager()).GetStatsRecord()["Events"];
     ASSERT_FALSE(events.empty());
     const nlohmann::json& event = events.back();
     EXPECT_EQ(event["Category"], "Preset");

@@ -9,11 +9,14 @@
 #include "wrapperlib/src/Midi/MidiOutputDevice.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Midi/tests/Inside.h"
+#include "wrapperlib/src/NKS/tests/Inside.h"
 #include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/IEditorHost.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
@@ -520,7 +523,7 @@ TEST_F(ComponentMidiTest, TheHardwareControllerIsPublishedToMidiController)
     // the file names it twice, and so do the parameter's items. It is
     // current and the parameter shows its first item.
     const std::vector<std::string> twice{"Generic Surface", "Generic Surface"};
-    EXPECT_EQ(component->GetControllerNames(), twice);
+    EXPECT_EQ(Inside(*component).GetControllerNames(), twice);
     EXPECT_EQ(component->GetOutputMidiManager()->GetCurrentControllerName(), "Generic Surface");
     const ParamId controller = Reserved(*component, kReservedInternalMIDIController);
     const auto& items = component->GetParamDescriptor(controller).GetItemList().mItems;
@@ -602,7 +605,7 @@ TEST_F(ComponentMidiTest, TheConnectedControllerIsChosenAmongTheDefinitions)
         component->mBackend = std::make_shared<RecordingMidiOutputBackend>(c.devices);
         ASSERT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultOk);
         // The file's names in order, the default controller's name twice.
-        EXPECT_EQ(component->GetControllerNames(),
+        EXPECT_EQ(Inside(*component).GetControllerNames(),
                   (std::vector<std::string>{"Generic Surface", "Generic Surface", "Beta Surface", "Gamma Surface"}));
         EXPECT_EQ(component->GetOutputMidiManager()->GetCurrentControllerName(), c.expected);
         EXPECT_EQ(settings.mGuiStrPrefs["MidiController"], c.expected);
@@ -674,7 +677,7 @@ TEST_F(ComponentMidiTest, TheOutputWorkerDrainsWhatTheAudioSideQueues)
     ASSERT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultOk);
     OutputMidiManager* manager = component->GetOutputMidiManager();
     ASSERT_NE(manager, nullptr);
-    ASSERT_TRUE(manager->IsWorkerRunning());
+    ASSERT_TRUE(Inside(*manager).IsWorkerRunning());
     ASSERT_TRUE(manager->IsOutputOpen());
 
     // More than the ring holds: the worker takes them all the same.
@@ -693,7 +696,7 @@ TEST_F(ComponentMidiTest, TheOutputWorkerDrainsWhatTheAudioSideQueues)
     ASSERT_TRUE(manager->AddMidiNoteOnAudioMidiOutputQueue(60, 100, true, 0));
     manager->Wake();
     EXPECT_TRUE(WaitUntil([&] {
-        const auto sent = backend->GetMessages();
+        const auto sent = Inside(*backend).GetMessages();
         return std::find(sent.begin(), sent.end(), note) != sent.end();
     }));
     Destroy(component);
@@ -704,7 +707,7 @@ TEST_F(ComponentMidiTest, TheOutputWorkerDrainsWhatTheAudioSideQueues)
 TEST_F(ComponentMidiTest, TheHardwareDisplayReachesTheEditorTheScreenReaderAndThePreset)
 {
     MidiComponent* component = CreateInitialized();
-    OutputHWDisplay* display = component->GetHardwareDisplay();
+    OutputHWDisplay* display = Inside(*component).GetHardwareDisplay();
     ASSERT_NE(display, nullptr);
     auto shownText = [&] {
         const ParamValue& value =
@@ -768,7 +771,7 @@ TEST_F(ComponentMidiTest, AControllerShownOnTheSurfaceHidesTheEditorsParameterHe
 TEST_F(ComponentMidiTest, DisplayTextGoesToTheHardwareDisplayParameter)
 {
     MidiComponent* component = CreateInitialized();
-    ASSERT_NE(component->GetHardwareDisplay(), nullptr);
+    ASSERT_NE(Inside(*component).GetHardwareDisplay(), nullptr);
     OnMessageThread([&] { component->SendHardwareDisplayText("Preset:"); });
     const ParamValue& value =
         component->GetReservedInternalParamInterface(kReservedInternalHardwareDisplay, 0).GetValue();
@@ -876,7 +879,7 @@ TEST_F(ComponentMidiTest, ConcurrentTableChangesFromTheHostThreadAndTheMessageTh
     }
     hostThread.join();
     OnMessageThread([&] { component->RunPendingMidiTableChanges(); });
-    EXPECT_EQ(component->GetPendingMidiTableChangeCount(), 0u);
+    EXPECT_EQ(Inside(*component).GetPendingMidiTableChangeCount(), 0u);
     const JuceVeloranLib::MidiAssignmentConfig& config = component->GetCurrentMIDIConfig(false);
     for (int i = 0; i < kCount; ++i)
     {
@@ -979,7 +982,7 @@ TEST_F(ComponentMidiTest, TheNksPluginInterfaceAnswersTheHostsQueries)
         EXPECT_EQ(plugin->HandleHostQuery(c.mCode, c.mSizeOrKind, data), c.mResult) << std::hex << c.mCode;
         EXPECT_EQ(data[0], c.mDataAfter) << std::hex << c.mCode;
     }
-    EXPECT_TRUE(component->GetNksHostNotifier().IsViewModeSet());
+    EXPECT_TRUE(Inside(component->GetNksHostNotifier()).IsViewModeSet());
     plugin->release();
     Destroy(component);
 }
@@ -988,7 +991,7 @@ TEST_F(ComponentMidiTest, NksHostIsTakenAtInitializeAndReleasedAtTerminate)
 {
     mHost.mOffersNks = true;
     MidiComponent* component = CreateInitialized();
-    EXPECT_EQ(component->GetNksHostNotifier().GetVst3HostInterface(), static_cast<nks::INKS1Host*>(&mHost));
+    EXPECT_EQ(Inside(component->GetNksHostNotifier()).GetVst3HostInterface(), static_cast<nks::INKS1Host*>(&mHost));
     EXPECT_TRUE(component->GetNksHostNotifier().SendToHost(19, nullptr, 0));
     ASSERT_EQ(mHost.mNksCodes.size(), 1u);
     EXPECT_EQ(mHost.mNksCodes[0], 0x4B490013);
@@ -1002,7 +1005,7 @@ TEST_F(ComponentMidiTest, NksHostIsTakenAtInitializeAndReleasedAtTerminate)
 
     component->setComponentHandler(nullptr);
     EXPECT_EQ(component->terminate(), kResultOk);
-    EXPECT_EQ(component->GetNksHostNotifier().GetVst3HostInterface(), nullptr);
+    EXPECT_EQ(Inside(component->GetNksHostNotifier()).GetVst3HostInterface(), nullptr);
     EXPECT_EQ(component->release(), 0u);
     EXPECT_EQ(mHost.mRefs.load(), 1);
 }

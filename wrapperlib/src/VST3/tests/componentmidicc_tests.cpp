@@ -9,6 +9,7 @@
 #include "wrapperlib/src/VST3/IMidiPlaylistSelection.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include <gtest/gtest.h>
@@ -38,7 +39,6 @@ public:
     std::string GetPlaylistName(std::size_t index) const override { return mNames.at(index); }
     void NotifyPlaylistSet(const std::string& name) override { mCurrent = name; }
     std::size_t GetSongCount() const override { return mSongs; }
-    std::int32_t GetMidiSongIndex() const override { return mSongIndex; }
     void SetMidiSongIndex(std::int32_t index) override { mSongIndex = index; }
     std::size_t GetRowCount() const override { return mRows; }
     void LoadPresetOfMidiSong(std::int32_t preset) override { mLoaded.push_back(preset); }
@@ -470,7 +470,7 @@ TEST_F(MidiControllerTest, EveryRpnChangeNeedsItsNumberAgain)
         Cc(0, controller, byte);
     EXPECT_EQ(Cc(0, 38, 1), kResultFalse);
     EXPECT_FLOAT_EQ(Value(volume), 8192.0f / 16383.0f);
-    const MidiRPN& state = mComponent->GetMidiRPNState();
+    const MidiRPN& state = Inside(*mComponent).GetMidiRPNState();
     EXPECT_EQ(state.mParamMsb, MidiRPN::kNotReceived);
     EXPECT_EQ(state.mDataLsb, MidiRPN::kNotReceived);
 }
@@ -939,7 +939,7 @@ TEST_F(MidiControllerTest, AFullQueueDropsAndCounts)
         points.emplace_back(i, 0.5);
     changes.Add(Helper(0, 21), points);
     mComponent->QueueMidiControllerChanges(&changes);
-    EXPECT_EQ(mComponent->GetDroppedMidiControllerChanges(), 1100u - 1024u);
+    EXPECT_EQ(Inside(*mComponent).GetDroppedMidiControllerChanges(), 1100u - 1024u);
     EXPECT_EQ(mComponent->DrainMidiControllerChanges(), 1024u);
 }
 
@@ -972,8 +972,9 @@ TEST_F(MidiControllerTest, AudioThreadControllersWhileTheMessageThreadEdits)
         done = true;
     });
     std::size_t applied = 0;
-    while (!done.load() || applied < static_cast<std::size_t>(blocks.load()) * 5 -
-                                         static_cast<std::size_t>(mComponent->GetDroppedMidiControllerChanges()))
+    while (!done.load() ||
+           applied < static_cast<std::size_t>(blocks.load()) * 5 -
+                         static_cast<std::size_t>(Inside(*mComponent).GetDroppedMidiControllerChanges()))
     {
         PluginMessageLoop::GetInstance().RunLocked([&] {
             applied += mComponent->DrainMidiControllerChanges();
@@ -982,7 +983,7 @@ TEST_F(MidiControllerTest, AudioThreadControllersWhileTheMessageThreadEdits)
         std::this_thread::yield();
     }
     audio.join();
-    EXPECT_EQ(applied + mComponent->GetDroppedMidiControllerChanges(), 2000u * 5u);
+    EXPECT_EQ(applied + Inside(*mComponent).GetDroppedMidiControllerChanges(), 2000u * 5u);
     EXPECT_FLOAT_EQ(Value(Id("Level")), 1.0f);
 }
 
@@ -1153,8 +1154,8 @@ TEST(ComponentMidiControllers, HelpersAnswerTheHostAsTheirParameterObjectsDid)
             EXPECT_EQ(got, expected) << text;
         }
     }
-    EXPECT_EQ(component->GetHelperObjectCount(false), 0u);
-    EXPECT_EQ(component->GetHelperObjectCount(true), 0u);
+    EXPECT_EQ(Inside(*component).GetHelperObjectCount(false), 0u);
+    EXPECT_EQ(Inside(*component).GetHelperObjectCount(true), 0u);
 
     // A helper moved by the host reads back clamped as before; an edit of the
     // helper by id makes its one object, which shares the value.
@@ -1167,7 +1168,7 @@ TEST(ComponentMidiControllers, HelpersAnswerTheHostAsTheirParameterObjectsDid)
         EXPECT_FLOAT_EQ(component->GetParamValue(first + 3), -1.0f);
         EXPECT_EQ(component->GetParamInterface(first + 3).GetName(), descriptors[first + 3].mDisplayName);
     });
-    EXPECT_EQ(component->GetHelperObjectCount(false), 1u);
+    EXPECT_EQ(Inside(*component).GetHelperObjectCount(false), 1u);
     EXPECT_EQ(component->terminate(), kResultOk);
     EXPECT_EQ(component->release(), 0u);
 }

@@ -13,6 +13,7 @@
 #include "wrapperlib/src/VST2/Vst2Streams.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
 #include "ziptool/src/ZipFile.h"
 
@@ -269,7 +270,7 @@ TEST_F(ComponentPlaylistsTest, StateCarriesThePlaylistAndItsRow)
         EXPECT_EQ(reopened->GetCurrentPlaylist(), "Live");
         EXPECT_EQ(reopened->GetCurrentRow(), 3);
         EXPECT_EQ(reopened->GetCurrentPresetUuid(), uuid);
-        EXPECT_TRUE(second->HasRestoredBrowserInfo());
+        EXPECT_TRUE(Inside(*second).HasRestoredBrowserInfo());
     });
     // Without playlist mode (no playlists menu) neither is written: the row's
     // identifier is found again only inside its playlist.
@@ -309,7 +310,7 @@ TEST_F(ComponentPlaylistsTest, StateCarriesThePlaylistAndItsRow)
             EXPECT_EQ(data.mStringValues.count("__STATE__RESERVED__PL__UUID"), 0u);
             EXPECT_EQ(restored->GetPlaylistController()->GetCurrentPlaylist(), test.playlist);
             EXPECT_EQ(restored->GetPlaylistController()->GetCurrentRow(), test.row);
-            EXPECT_EQ(restored->HasRestoredBrowserInfo(), test.carried);
+            EXPECT_EQ(Inside(*restored).HasRestoredBrowserInfo(), test.carried);
         });
     }
 }

@@ -20,9 +20,12 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
 #include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
+#include "wrapperlib/src/tests/Inside.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -204,14 +207,14 @@ TEST_F(ComponentPresetsTest, InitializeMakesTheManagerAndAPopulatedBrowser)
     EXPECT_EQ(browser->GetModel().mResults.size(), 12u);
 
     // The default preset became the current preset.
-    const PresetData pending = component->GetPendingPresetData();
+    const PresetData pending = Inside(*component).GetPendingPresetData();
     EXPECT_FALSE(pending.mId.mName.empty());
     EXPECT_EQ(manager->GetEditedIdentity().mName, pending.mId.mName);
     EXPECT_FALSE(manager->IsModified());
     EXPECT_FALSE(manager->IsPresetLoading());
     EXPECT_TRUE(component->GetInitialStateResult());
 
-    const nlohmann::json stats = manager->GetStatsRecord();
+    const nlohmann::json stats = Inside(*manager).GetStatsRecord();
     EXPECT_EQ(stats["session_data"]["AppName"], "Corvane DORER");
     EXPECT_EQ(stats["session_data"]["Version_Id"], "1.0.0.3538");
     EXPECT_EQ(stats["session_data"]["is_64"], true);
@@ -220,9 +223,9 @@ TEST_F(ComponentPresetsTest, InitializeMakesTheManagerAndAPopulatedBrowser)
     EXPECT_EQ(component->terminate(), kResultOk);
     EXPECT_EQ(component->GetPresetManager(), nullptr);
     EXPECT_EQ(component->GetPresetBrowserController(), nullptr);
-    EXPECT_EQ(component->GetLastSentStats()["session_data"]["AppName"], "Corvane DORER");
-    EXPECT_TRUE(component->GetLastSentStats()["session_data"].contains("duration_s"));
-    EXPECT_TRUE(component->GetPendingPresetData().mId.mName.empty());
+    EXPECT_EQ(Inside(*component).GetLastSentStats()["session_data"]["AppName"], "Corvane DORER");
+    EXPECT_TRUE(Inside(*component).GetLastSentStats()["session_data"].contains("duration_s"));
+    EXPECT_TRUE(Inside(*component).GetPendingPresetData().mId.mName.empty());
 }
 
 // The display shows its first item as part of the start-up, before the end
@@ -272,10 +275,10 @@ TEST_F(ComponentPresetsTest, TheHostsExecutableDecidesTheHostFamilyAndItsQuirks)
         PresetComponent* component = MakeInitialized();
         EXPECT_EQ(component->GetHostKind(), c.mFamily);
         ASSERT_NE(component->GetProcessDataManager(), nullptr);
-        EXPECT_EQ(component->GetProcessDataManager()->IsMidiOutEnabled(), c.mMidiOut);
+        EXPECT_EQ(Inside(*component->GetProcessDataManager()).IsMidiOutEnabled(), c.mMidiOut);
         PresetManager* manager = component->GetPresetManager();
         ASSERT_NE(manager, nullptr);
-        EXPECT_EQ(manager->GetStatsRecord()["session_data"]["host"], c.mHost);
+        EXPECT_EQ(Inside(*manager).GetStatsRecord()["session_data"]["host"], c.mHost);
         Terminate(component);
     }
 }
@@ -313,13 +316,13 @@ TEST_F(ComponentPresetsTest, APresetOnTheMainSlotResendsEveryValueOnceItsLoadHas
     OnMessageThread([&] {
         const int refreshes = component->mViewRefreshes;
         component->OnSlotPresetApplied(1);
-        EXPECT_FALSE(component->IsResendAllValuesPending());
+        EXPECT_FALSE(Inside(*component).IsResendAllValuesPending());
         EXPECT_EQ(component->mViewRefreshes, refreshes);
         component->OnSlotPresetApplied(0);
-        EXPECT_TRUE(component->IsResendAllValuesPending());
+        EXPECT_TRUE(Inside(*component).IsResendAllValuesPending());
         EXPECT_EQ(component->mViewRefreshes, refreshes + 1);
         component->OnSlotLoadingEnded(0);
-        EXPECT_FALSE(component->IsResendAllValuesPending());
+        EXPECT_FALSE(Inside(*component).IsResendAllValuesPending());
     });
 }
 
@@ -408,7 +411,7 @@ TEST_F(ComponentPresetsTest, PresetLoadedThroughTheManagerSetsTheParameters)
     EXPECT_NEAR(component->GetParamValue(id), value, 1e-4f);
     EXPECT_EQ(manager->GetEditedIdentity().mName, preset.mId.mName);
     EXPECT_FALSE(manager->IsPresetLoading());
-    EXPECT_FALSE(component->IsPresetLoadingMarkSet());
+    EXPECT_FALSE(Inside(*component).IsPresetLoadingMarkSet());
     EXPECT_FALSE(component->IsRestoringState());
 }
 
@@ -652,7 +655,7 @@ TEST_F(ComponentPresetsTest, BrowsedPresetFillsTheAlternateTableThenGoesLive)
         component->UnregisterController(id, &recorder);
     });
     EXPECT_NE(std::find(handler.mCalls.begin(), handler.mCalls.end(), "restart 4"), handler.mCalls.end());
-    EXPECT_FALSE(component->IsPresetLoadingMarkSet());
+    EXPECT_FALSE(Inside(*component).IsPresetLoadingMarkSet());
     // The host saves what it now reads.
     PresetData saved;
     OnMessageThread([&] { saved = component->GatherStateData(); });
@@ -720,8 +723,8 @@ TEST_F(ComponentPresetsTest, HelpersStayValuesThroughAnAlternateLoadAndTheState)
     EXPECT_EQ(second->getParameterCount(), count);
     for (PresetComponent* each : {component, second})
     {
-        EXPECT_EQ(each->GetHelperObjectCount(false), 0u);
-        EXPECT_EQ(each->GetHelperObjectCount(true), 0u);
+        EXPECT_EQ(Inside(*each).GetHelperObjectCount(false), 0u);
+        EXPECT_EQ(Inside(*each).GetHelperObjectCount(true), 0u);
     }
 }
 
@@ -804,7 +807,7 @@ TEST_F(ComponentPresetsTest, ReservedKeysAreConsumedAsTheStateSays)
                 left.push_back(key);
         EXPECT_EQ(left, c.mLeft) << c.mKeys.begin()->first;
         EXPECT_EQ(component->GetPresetManager()->IsModified(), c.mModifiedAfter) << c.mKeys.begin()->first;
-        EXPECT_EQ(component->HasRestoredBrowserInfo(), c.mBrowserInfo) << c.mKeys.begin()->first;
+        EXPECT_EQ(Inside(*component).HasRestoredBrowserInfo(), c.mBrowserInfo) << c.mKeys.begin()->first;
         EXPECT_EQ(component->GetPresetBrowserController()->mBrowserInfoRestored, c.mBrowserInfo)
             << c.mKeys.begin()->first;
         EXPECT_FALSE(component->IsRestoringState());
@@ -835,7 +838,7 @@ TEST_F(ComponentPresetsTest, StateWithoutBrowserIsStillSavedAndApplied)
     EXPECT_TRUE(result);
     EXPECT_EQ(second->GetPresetManager()->GetEditedIdentity().mName, name);
     EXPECT_EQ(state.mStringValues.count("__STATE__RESERVED__STAGE_VIEW"), 0u);
-    EXPECT_FALSE(second->HasRestoredBrowserInfo());
+    EXPECT_FALSE(Inside(*second).HasRestoredBrowserInfo());
     // The browser links still need the browser.
     OnMessageThread([&] { EXPECT_THROW(second->ToggleLike(), std::runtime_error); });
 }
@@ -1022,12 +1025,12 @@ TEST_F(ComponentPresetsTest, DefaultPresetOfABankBecomesTheCurrentPreset)
         applied = component->ApplyPendingPresetData(false);
     });
     EXPECT_TRUE(applied);
-    const PresetData pending = component->GetPendingPresetData();
+    const PresetData pending = Inside(*component).GetPendingPresetData();
     EXPECT_EQ(pending.mId.mPackName, "Stage");
     EXPECT_EQ(component->GetPresetManager()->GetEditedIdentity().mName, pending.mId.mName);
     // A bank without presets leaves the pending preset as it was.
     OnMessageThread([&] { EXPECT_FALSE(component->LoadDefaultPreset("Nowhere")); });
-    EXPECT_EQ(component->GetPendingPresetData().mId.mName, pending.mId.mName);
+    EXPECT_EQ(Inside(*component).GetPendingPresetData().mId.mName, pending.mId.mName);
 }
 
 TEST_F(ComponentPresetsTest, UnknownBrowserInstrumentFailsInitialize)

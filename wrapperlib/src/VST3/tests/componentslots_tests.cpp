@@ -3,11 +3,13 @@
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 #include "wrapperlib/src/actions/SlotRecord.h"
@@ -210,9 +212,9 @@ TEST_F(SlotTest, RecreatingASecondarySlotDropsItsListeners)
     mComponent->RegisterController(Id("Gain", 1), &recorder);
     mComponent->RegisterController(Id("Gain"), &recorder);
     ASSERT_TRUE(Create(1, false, mOther));
-    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(Id("Gain", 1)), 0u);
+    EXPECT_EQ(Inside(Inside(*mComponent).GetParameterNotifier()).GetNbListeners(Id("Gain", 1)), 0u);
     // Slot 0's registrations stay.
-    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(Id("Gain")), 1u);
+    EXPECT_EQ(Inside(Inside(*mComponent).GetParameterNotifier()).GetNbListeners(Id("Gain")), 1u);
     EXPECT_EQ(mComponent->GetParamInterface(1000000u).GetName(), "Cutoff");
     mComponent->UnregisterController(Id("Gain"), &recorder);
 }
@@ -695,20 +697,20 @@ TEST(SlotFiles, InstrumentFilesForModuleNamesWithAndWithoutLib)
     {
         component->SetInstrumentFileName(module);
         component->FindInstrumentFiles();
-        EXPECT_EQ(component->GetParamXmlPath(), root + "Foo.xml") << module;
-        EXPECT_EQ(component->GetActionsXmlPath(), root + "Foo_actions.xml") << module;
+        EXPECT_EQ(Inside(*component).GetParamXmlPath(), root + "Foo.xml") << module;
+        EXPECT_EQ(Inside(*component).GetActionsXmlPath(), root + "Foo_actions.xml") << module;
         EXPECT_EQ(component->GetGuiXmlPath(), root + "Foo_gui.xml") << module;
-        EXPECT_EQ(component->GetControllerMidiXmlPath(),
+        EXPECT_EQ(Inside(*component).GetControllerMidiXmlPath(),
                   GetFolderFromPath(root + "Foo.xml") + "/controllers/controllers-common.prefmidi.xml");
     }
     // Both definitions present: the first wins; neither: none.
     folder.Write("controllers/controllers.prefmidi.xml");
     component->FindInstrumentFiles();
-    EXPECT_EQ(component->GetControllerMidiXmlPath(),
+    EXPECT_EQ(Inside(*component).GetControllerMidiXmlPath(),
               GetFolderFromPath(root + "Foo.xml") + "/controllers/controllers.prefmidi.xml");
     std::filesystem::remove_all(folder.Path() + "/controllers");
     component->FindInstrumentFiles();
-    EXPECT_TRUE(component->GetControllerMidiXmlPath().empty());
+    EXPECT_TRUE(Inside(*component).GetControllerMidiXmlPath().empty());
     EXPECT_EQ(component->release(), 0u);
 }
 } // namespace Veloran::WrapperLib
@@ -796,8 +798,8 @@ void RunMissingEngineScenario()
     BaseController* component = MakeComponentOver(folder);
     HostContext context;
     EXPECT_EQ(component->initialize(&context), Steinberg::kResultFalse);
-    ASSERT_NE(component->GetPlugInsManager(), nullptr);
-    EXPECT_NE(component->GetMixer(), nullptr);
+    ASSERT_NE(Inside(*component).GetPlugInsManager(), nullptr);
+    EXPECT_NE(Inside(*component).GetMixer(), nullptr);
     EXPECT_NE(component->GetProcessDataManager(), nullptr);
     EXPECT_EQ(component->getBusCount(Steinberg::Vst::kAudio, Steinberg::Vst::kOutput), 1);
     EXPECT_EQ(component->getBusCount(Steinberg::Vst::kEvent, Steinberg::Vst::kInput), 1);
@@ -845,7 +847,7 @@ void RunSecondPartScenario()
     ASSERT_TRUE(CSingleton<ProcessorDescriptors>::GetInstance()->AddDescriptor(engine, "other", false));
     // The engine host sees every processor of the list.
     ASSERT_TRUE(component->InitProcessing());
-    PlugInsManager& plugins = *component->GetPlugInsManager();
+    PlugInsManager& plugins = *Inside(*component).GetPlugInsManager();
     ASSERT_EQ(plugins.GetSlotCount(), 3u);
     Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
     ASSERT_EQ(component->setupProcessing(setup), Steinberg::kResultOk);
@@ -932,13 +934,13 @@ void RunSecondPartScenario()
     data.numOutputs = 1;
     data.outputs = &output;
     data.inputEvents = &events;
-    const std::uint64_t before = component->GetProcessedBlocks();
+    const std::uint64_t before = Inside(*component).GetProcessedBlocks();
     for (int block = 0; block < 8; ++block)
     {
         EXPECT_EQ(component->process(data), Steinberg::kResultOk);
         events.mEvents.clear();
     }
-    EXPECT_EQ(component->GetProcessedBlocks(), before + 8);
+    EXPECT_EQ(Inside(*component).GetProcessedBlocks(), before + 8);
     double energy = 0.0;
     for (float sample : left)
     {
@@ -1076,13 +1078,13 @@ void RunEngineSwitchScenario()
     HostContext context;
     ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);
     ASSERT_NE(component->GetSlotRecord(0)->mEngineCache, nullptr);
-    EXPECT_TRUE(component->GetPlugInsManager()->mEnginesReady.load());
-    EXPECT_EQ(component->GetPlugInsManager()->GetCacheCount(), 1u);
+    EXPECT_TRUE(Inside(*component).GetPlugInsManager()->mEnginesReady.load());
+    EXPECT_EQ(Inside(*Inside(*component).GetPlugInsManager()).GetCacheCount(), 1u);
     ASSERT_TRUE(CSingleton<ProcessorDescriptors>::GetInstance()->AddDescriptor(engine, "other", false));
     ASSERT_TRUE(component->InitProcessing());
-    PlugInsManager& plugins = *component->GetPlugInsManager();
+    PlugInsManager& plugins = *Inside(*component).GetPlugInsManager();
     ASSERT_EQ(plugins.GetSlotCount(), 3u);
-    EXPECT_EQ(plugins.GetCacheCount(), 1u);
+    EXPECT_EQ(Inside(plugins).GetCacheCount(), 1u);
     Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 48000.0};
     ASSERT_EQ(component->setupProcessing(setup), Steinberg::kResultOk);
     const std::array<std::int32_t, 3> withPart1{84, 84, 0};
@@ -1093,7 +1095,7 @@ void RunEngineSwitchScenario()
         const std::uint32_t engines = plugins.CountAllEngines();
         component->LoadSlotContent(1, JuceVeloranLib::OwnInstrumentIndex);
         EXPECT_TRUE(component->IsSlotActive(1)) << "a part that holds an instrument is active";
-        EXPECT_EQ(plugins.GetCacheCount(), 0u);
+        EXPECT_EQ(Inside(plugins).GetCacheCount(), 0u);
         EXPECT_EQ(plugins.CountAllEngines(), engines);
         ASSERT_TRUE(plugins.GetPendingPlugin(1)->HasEngine());
         EXPECT_FALSE(component->IsProcessingActive());
@@ -1101,7 +1103,7 @@ void RunEngineSwitchScenario()
         component->SwitchSlotInstruments(withPart1, JuceVeloranLib::kMainTable);
         EXPECT_TRUE(plugins.GetActivePlugin(1)->HasEngine());
         EXPECT_FALSE(plugins.GetPendingPlugin(1)->HasEngine());
-        EXPECT_EQ(component->GetSlotSwitch(1).mCurrentProcessorId, 84);
+        EXPECT_EQ(Inside(*component).GetSlotSwitch(1).mCurrentProcessorId, 84);
         // The end of the load does not swap the entries back.
         component->ApplyAlternateSet(1, 0);
         EXPECT_TRUE(plugins.GetActivePlugin(1)->HasEngine());
@@ -1121,7 +1123,7 @@ void RunEngineSwitchScenario()
     // A pause fades part 0 out on the audio thread; it stays silent until
     // the request is cleared.
     component->PauseSlotProcessing(0);
-    ASSERT_TRUE(WaitUntil([&] { return component->GetSlotSwitch(0).mFadeState.load() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Inside(*component).GetSlotSwitch(0).mFadeState.load() == 2; }));
     ASSERT_TRUE(audio.WaitBlocks(3));
     EXPECT_EQ(audio.LastPeak(), 0.0f);
     component->ClearPauseRequest(0);
@@ -1141,7 +1143,7 @@ void RunEngineSwitchScenario()
         EXPECT_FALSE(component->IsSlotActive(1)) << "an emptied part is inactive";
         component->SwitchSlotInstruments(withoutPart1, JuceVeloranLib::kMainTable);
     });
-    EXPECT_TRUE(WaitUntil([&] { return component->GetSlotSwitch(1).mSwitchState.load() != 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return Inside(*component).GetSlotSwitch(1).mSwitchState.load() != 1; }));
     // The end of the load, under the part's lock (which also lets the
     // mixer take the part's new entry again).
     PluginMessageLoop::GetInstance().RunLocked([&] {
@@ -1153,13 +1155,13 @@ void RunEngineSwitchScenario()
     audio.Press(67);
     EXPECT_TRUE(WaitOnMessageThread([&] {
         component->CompleteSlotSwitches();
-        return component->GetSlotSwitch(1).mSwitchState.load() == 0 && plugins.GetCacheCount() == 1u;
+        return Inside(*component).GetSlotSwitch(1).mSwitchState.load() == 0 && Inside(plugins).GetCacheCount() == 1u;
     }));
     PluginMessageLoop::GetInstance().RunLocked([&] {
         EXPECT_FALSE(plugins.GetActivePlugin(1)->HasEngine());
         EXPECT_FALSE(plugins.GetPendingPlugin(1)->HasEngine());
-        EXPECT_EQ(component->GetSlotSwitch(1).mCurrentProcessorId, 0);
-        EXPECT_EQ(component->GetSlotSwitch(1).mPreviousProcessorId, 84);
+        EXPECT_EQ(Inside(*component).GetSlotSwitch(1).mCurrentProcessorId, 0);
+        EXPECT_EQ(Inside(*component).GetSlotSwitch(1).mPreviousProcessorId, 84);
     });
     audio.Lift(67);
     audio.Press(69);
@@ -1201,7 +1203,7 @@ void RunBindingBitScenario()
     ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);
     Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 48000.0};
     ASSERT_EQ(component->setupProcessing(setup), Steinberg::kResultOk);
-    PlugInsManager::Plugin* engine = component->GetPlugInsManager()->GetActivePlugin(0);
+    PlugInsManager::Plugin* engine = Inside(*component).GetPlugInsManager()->GetActivePlugin(0);
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(engine->HasEngine());
 

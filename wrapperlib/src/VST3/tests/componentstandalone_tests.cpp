@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -192,11 +193,11 @@ TEST_F(StandaloneLink, SameTempoTwiceEditsOnce)
 TEST_F(StandaloneLink, SecondConsoleReplacesTheFirstAndAnswers)
 {
     IPC::Testing::TempSocketFolder sockets;
-    EXPECT_EQ(mComponent->GetRemoteConsole(), nullptr);
+    EXPECT_EQ(Inside(*mComponent).GetRemoteConsole(), nullptr);
     Send(JuceVeloranLib::kStandaloneStartRemoteConsole, nullptr);
-    ASSERT_NE(mComponent->GetRemoteConsole(), nullptr);
+    ASSERT_NE(Inside(*mComponent).GetRemoteConsole(), nullptr);
     Send(JuceVeloranLib::kStandaloneStartRemoteConsole, nullptr);
-    ASSERT_NE(mComponent->GetRemoteConsole(), nullptr);
+    ASSERT_NE(Inside(*mComponent).GetRemoteConsole(), nullptr);
 
     // The console runs its commands on the plug-in's message thread.
     auto reply = std::async(std::launch::async, [] {

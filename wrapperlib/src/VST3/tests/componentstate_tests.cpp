@@ -11,6 +11,7 @@
 #include "wrapperlib/src/VST3/HostStateReader.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <gtest/gtest.h>
@@ -166,7 +167,7 @@ protected:
     {
         for (int i = 0; i < 2000; ++i)
         {
-            if (mComponent->GetPendingHostStateCount() == 0)
+            if (Inside(*mComponent).GetPendingHostStateCount() == 0)
                 return true;
             std::this_thread::sleep_for(1ms);
         }
@@ -210,7 +211,7 @@ TEST_F(ComponentStateTest, RoundTripRestoresTheSavedValues)
     expected.back() = 0.8f;
     EXPECT_EQ(Snapshot(), expected);
     EXPECT_TRUE(mComponent->mHostStateReceived);
-    EXPECT_TRUE(mComponent->GetStoredHostState().mId.mFromHostState);
+    EXPECT_TRUE(Inside(*mComponent).GetStoredHostState().mId.mFromHostState);
     EXPECT_FALSE(mComponent->IsRestoringState());
 }
 
@@ -266,7 +267,7 @@ TEST_F(ComponentStateTest, NullAndEmptyStreamsChangeNothing)
     EXPECT_EQ(mComponent->setState(nullptr), kResultOk);
     EXPECT_EQ(Restore({}), kResultOk);
     EXPECT_FALSE(mComponent->mHostStateReceived);
-    EXPECT_EQ(mComponent->GetPendingHostStateCount(), 0u);
+    EXPECT_EQ(Inside(*mComponent).GetPendingHostStateCount(), 0u);
 }
 
 TEST_F(ComponentStateTest, DamagedStatesAreRefusedAndChangeNothing)
@@ -296,7 +297,7 @@ TEST_F(ComponentStateTest, DamagedStatesAreRefusedAndChangeNothing)
     for (std::size_t i = 0; i < damaged.size(); ++i)
     {
         EXPECT_EQ(Restore(damaged[i]), kResultFalse) << "case " << i << " size " << damaged[i].size();
-        EXPECT_EQ(mComponent->GetPendingHostStateCount(), 0u) << i;
+        EXPECT_EQ(Inside(*mComponent).GetPendingHostStateCount(), 0u) << i;
         EXPECT_EQ(Snapshot(), before) << i;
     }
     EXPECT_FALSE(mComponent->mHostStateReceived);
@@ -396,9 +397,9 @@ TEST_F(ComponentStateTest, StoredVersionTextIsTheStoredHostStates)
     const std::vector<std::uint8_t> stored = archive("2.5.0");
     ASSERT_EQ(Restore(stored), kResultOk);
     ASSERT_TRUE(WaitApplied());
-    const std::string storedVersion = mComponent->GetStoredHostState().mId.mVersion;
+    const std::string storedVersion = Inside(*mComponent).GetStoredHostState().mId.mVersion;
     ASSERT_EQ(storedVersion, "2.5.0");
-    EXPECT_EQ(mComponent->GetStoredHostState().mId.mHostStateText, storedVersion);
+    EXPECT_EQ(Inside(*mComponent).GetStoredHostState().mId.mHostStateText, storedVersion);
 
     const std::vector<std::uint8_t> other = archive("1.0.0");
     const struct
@@ -645,8 +646,8 @@ TEST_F(ComponentStateTest, StateIsInPlaceWhenSetStateReturns)
             const float expected = state == &low ? 0.1f : 0.9f;
             const auto restore = [&] {
                 EXPECT_EQ(Restore(*state), kResultOk);
-                EXPECT_EQ(mComponent->GetPendingHostStateCount(), 0u);
-                EXPECT_FALSE(mComponent->IsHostStatePending());
+                EXPECT_EQ(Inside(*mComponent).GetPendingHostStateCount(), 0u);
+                EXPECT_FALSE(Inside(*mComponent).IsHostStatePending());
                 EXPECT_FLOAT_EQ(Get("Vst2"), expected);
                 EXPECT_FLOAT_EQ(Get("Int1"), state == &low ? 0.3f : 0.6f);
             };
@@ -841,13 +842,13 @@ TEST_F(ComponentStateTest, StateFromAThreadThatCannotHoldTheHostsLoop)
         HostMainThread host;
         ASSERT_FALSE(PluginMessageLoop::GetInstance().CanHoldMessageThread());
         EXPECT_EQ(Restore(low), kResultOk);
-        EXPECT_EQ(mComponent->GetPendingHostStateCount(), 0u);
+        EXPECT_EQ(Inside(*mComponent).GetPendingHostStateCount(), 0u);
         EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("Vst2")), 0.1f);
 
         BaseController::SetHostStateWaitForTests(20ms);
         host.Hold();
         EXPECT_EQ(Restore(high), kResultOk);
-        EXPECT_TRUE(mComponent->IsHostStatePending());
+        EXPECT_TRUE(Inside(*mComponent).IsHostStatePending());
         EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("Vst2")), 0.1f);
         const std::vector<std::uint8_t> saved = SaveState();
         PresetData written;
@@ -857,7 +858,7 @@ TEST_F(ComponentStateTest, StateFromAThreadThatCannotHoldTheHostsLoop)
 
         host.Resume();
         ASSERT_TRUE(WaitApplied());
-        EXPECT_FALSE(mComponent->IsHostStatePending());
+        EXPECT_FALSE(Inside(*mComponent).IsHostStatePending());
         EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("Vst2")), 0.9f);
 
         // Without a message listener the post is lost; the next state takes
@@ -865,12 +866,12 @@ TEST_F(ComponentStateTest, StateFromAThreadThatCannotHoldTheHostsLoop)
         host.Hold();
         mComponent->StopListener();
         EXPECT_EQ(Restore(low), kResultOk);
-        EXPECT_EQ(mComponent->GetPendingHostStateCount(), 1u);
+        EXPECT_EQ(Inside(*mComponent).GetPendingHostStateCount(), 1u);
         mComponent->StartListener();
         host.Resume();
         BaseController::SetHostStateWaitForTests(std::chrono::milliseconds(2000));
         EXPECT_EQ(Restore(high), kResultOk);
-        EXPECT_EQ(mComponent->GetPendingHostStateCount(), 0u);
+        EXPECT_EQ(Inside(*mComponent).GetPendingHostStateCount(), 0u);
         EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("Vst2")), 0.9f);
     }
 }

@@ -7,6 +7,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
@@ -85,7 +86,7 @@ TEST_F(ComponentStreams, SetupProcessingGivesTheEnginesWhatTheHostSetUp)
 {
     using namespace Steinberg::Vst;
     auto* component = MakeInitialized<NamedHostComponent>();
-    ASSERT_NE(component->GetMixer(), nullptr);
+    ASSERT_NE(Inside(*component).GetMixer(), nullptr);
     const struct
     {
         const char* mHost;
@@ -101,13 +102,14 @@ TEST_F(ComponentStreams, SetupProcessingGivesTheEnginesWhatTheHostSetUp)
         component->SetHostName(c.mHost);
         ProcessSetup setup{kRealtime, kSample32, c.mMaxBlock, 48000.0};
         EXPECT_EQ(component->setupProcessing(setup), Steinberg::kResultOk) << c.mHost << " " << c.mMaxBlock;
-        EXPECT_EQ(component->GetMixer()->GetEngineBlockSize(), c.mEngineBlock) << c.mHost << " " << c.mMaxBlock;
+        EXPECT_EQ(Inside(*Inside(*component).GetMixer()).GetEngineBlockSize(), c.mEngineBlock)
+            << c.mHost << " " << c.mMaxBlock;
     }
 
     ProcessSetup refused{kRealtime, kSample64, 512, 96000.0};
     EXPECT_EQ(component->setupProcessing(refused), Steinberg::kResultFalse);
-    EXPECT_EQ(Inside(*component->GetMixer()).GetSampleRate(), 96000.0f);
-    EXPECT_FLOAT_EQ(component->GetSlotMixControl().fastFadeStep, static_cast<float>(200.0 / 96000.0));
+    EXPECT_EQ(Inside(*Inside(*component).GetMixer()).GetSampleRate(), 96000.0f);
+    EXPECT_FLOAT_EQ(Inside(*component).GetSlotMixControl().fastFadeStep, static_cast<float>(200.0 / 96000.0));
 }
 
 TEST_F(ComponentStreams, StreamParameterNamesTheLiveStreamOnceProcessingIsSetUp)

@@ -3,6 +3,8 @@
 #include "wrapperlib/src/PresetUndoableChange.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
+#include "wrapperlib/src/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -338,7 +340,7 @@ TEST_F(PresetUndoTest, UndoAndRedoOfAPresetLoadRestoreValues)
     Advance(200);
     LoadPreset(0.7f, 0.1f);
     EXPECT_TRUE(History().IsEnabled());
-    EXPECT_FALSE(mComponent->IsPresetChangeUndoPending());
+    EXPECT_FALSE(Inside(*mComponent).IsPresetChangeUndoPending());
     ASSERT_EQ(History().GetNbTransactions(), 2u);
     EXPECT_EQ(History().GetTransactionName(2), "Preset Load : First");
 
@@ -376,13 +378,13 @@ TEST_F(PresetUndoTest, APresetLoadKeepsTheNamesShownBeforeAndAfter)
             mComponent->EndPresetChangeUndo();
         });
         // Numbered from 1: the newest is the last number.
-        const UndoTransaction* newest = History().GetTransaction(History().GetNbTransactions());
+        const UndoTransaction* newest = Inside(History()).GetTransaction(History().GetNbTransactions());
         ASSERT_NE(newest, nullptr);
-        ASSERT_EQ(newest->GetNbChanges(), 1u);
-        const auto* change = dynamic_cast<const PresetUndoableChange*>(&newest->GetChange(0));
+        ASSERT_EQ(Inside(*newest).GetNbChanges(), 1u);
+        const auto* change = dynamic_cast<const PresetUndoableChange*>(&Inside(*newest).GetChange(0));
         ASSERT_NE(change, nullptr);
-        EXPECT_EQ(change->GetNameBefore(), c.mNameBefore);
-        EXPECT_EQ(change->GetNameAfter(), c.mNameAfter);
+        EXPECT_EQ(Inside(*change).GetNameBefore(), c.mNameBefore);
+        EXPECT_EQ(Inside(*change).GetNameAfter(), c.mNameAfter);
     }
 }
 
@@ -426,9 +428,9 @@ TEST_F(PresetUndoTest, UndoAndRedoOfAnEditMarkThePresetModified)
 TEST_F(PresetUndoTest, CancelledOrRefusedChangesLeaveRecordingOn)
 {
     OnMessageThread([&] { mComponent->BeginPresetChangeUndo(0); });
-    EXPECT_TRUE(mComponent->IsPresetChangeUndoPending());
+    EXPECT_TRUE(Inside(*mComponent).IsPresetChangeUndoPending());
     OnMessageThread([&] { mComponent->CancelPresetChangeUndo(); });
-    EXPECT_FALSE(mComponent->IsPresetChangeUndoPending());
+    EXPECT_FALSE(Inside(*mComponent).IsPresetChangeUndoPending());
     EXPECT_TRUE(History().IsEnabled());
 
     // A state being applied clears the history instead.
@@ -439,12 +441,12 @@ TEST_F(PresetUndoTest, CancelledOrRefusedChangesLeaveRecordingOn)
     mComponent->SetPresetLoadingFlag(false);
     EXPECT_EQ(History().GetNbTransactions(), 0u);
     EXPECT_TRUE(History().IsEnabled());
-    EXPECT_FALSE(mComponent->IsPresetChangeUndoPending());
+    EXPECT_FALSE(Inside(*mComponent).IsPresetChangeUndoPending());
 
     // Without a wrapper the change is refused before anything is touched.
     mManager->SetPresetParamWrapper(nullptr);
     EXPECT_ANY_THROW(OnMessageThread([&] { mComponent->BeginPresetChangeUndo(0); }));
-    EXPECT_FALSE(mComponent->IsPresetChangeUndoPending());
+    EXPECT_FALSE(Inside(*mComponent).IsPresetChangeUndoPending());
     EXPECT_TRUE(History().IsEnabled());
 }
 } // namespace

@@ -14,6 +14,8 @@ using namespace Veloran::WrapperLib;
 using Veloran::WrapperLib::Testing::FakeComponent;
 using Veloran::WrapperLib::Testing::InstrumentDescBuilder;
 
+using Veloran::Inside;
+
 namespace
 {
 struct Heard
@@ -216,7 +218,7 @@ TEST_F(FakeComponentTest, ControllersGetOddSourcesAndNeverHearTheirOwnEdits)
     EXPECT_EQ(b.GetChangeSource(), 13);
     EXPECT_EQ(none.GetChangeSource(), 15);
     EXPECT_EQ(c.GetChangeSource(), 17);
-    EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(mVolume), 3u);
+    EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(mVolume), 3u);
 
     mComponent.performEdit(a.GetChangeSource(), mVolume, 0.3f);
     ASSERT_EQ(mLog.size(), 2u);
@@ -245,7 +247,7 @@ TEST_F(FakeComponentTest, DestroyedControllerIsNeverCalled)
     auto a = std::make_unique<ViewController>(mComponent, mVolume, "a", mLog);
     ViewController b(mComponent, mVolume, "b", mLog);
     a.reset();
-    EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(mVolume), 1u);
+    EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(mVolume), 1u);
     mComponent.performEdit(2, mVolume, 0.6f);
     ASSERT_EQ(mLog.size(), 1u);
     EXPECT_EQ(mLog[0].mWho, "b.changed");
@@ -261,7 +263,7 @@ TEST_F(FakeComponentTest, ListenersOutlivingTheComponentAreSafe)
         other.RegisterParamListener(mVolume, &recorder);
         other.RegisterParamListener(mHidden, &recorder);
     }
-    EXPECT_EQ(recorder.GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(recorder)).GetNbRegistrations(), 0u);
 }
 
 TEST_F(FakeComponentTest, ReloadingSlotOneOrTwoDropsItsListeners)
@@ -272,7 +274,7 @@ TEST_F(FakeComponentTest, ReloadingSlotOneOrTwoDropsItsListeners)
     mComponent.RegisterParamListener(slot1Volume, &recorder);
     mComponent.RegisterParamListener(mVolume, &recorder);
     mComponent.SetSlotInstrument(1, mInstrument);
-    EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(slot1Volume), 0u);
+    EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(slot1Volume), 0u);
     EXPECT_EQ(recorder.FindNotifier(slot1Volume), nullptr);
     EXPECT_EQ(recorder.FindNotifier(mVolume), &mComponent.GetNotifier());
     mComponent.performEdit(2, slot1Volume, 0.2f);
@@ -299,7 +301,7 @@ TEST_F(FakeComponentTest, UnknownIdsAnswerTheirNotFoundValues)
     }
     Recorder recorder("r", mLog);
     EXPECT_THROW(mComponent.RegisterParamListener(unknown, &recorder), std::out_of_range);
-    EXPECT_EQ(recorder.GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(recorder)).GetNbRegistrations(), 0u);
     // The default descriptor, never a failure.
     EXPECT_EQ(&mComponent.GetParamDescriptor(unknown), &mComponent.GetParamDescriptor(MakeParamId(7, 0, false)));
     // Not registered: nothing happens.

@@ -493,9 +493,9 @@ TEST_F(DemoDescriptionTest, SecondLoadOfTheSamePathReadsNothing)
 {
     auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(kDemoInstrument), true, {});
     const std::string host = "Corvane Test Host";
-    const std::size_t processors = CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorCount();
+    const std::size_t processors = CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptors().size();
     EXPECT_EQ(loader->Load(sPath, const_cast<std::string*>(&host)), kLoadRead);
-    EXPECT_EQ(CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorCount(), processors);
+    EXPECT_EQ(CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptors().size(), processors);
     EXPECT_EQ(Descriptions().mVstParamDescriptors.size(), kDeclaredVst + 82 + 2080);
 }
 

@@ -1,4 +1,5 @@
 #include "basictools/math/mapping/PotardMapping.h"
+#include "basictools/tests/Inside.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
@@ -25,6 +27,7 @@ using Veloran::WrapperLib::InstrumentParamDescArray;
 using Veloran::WrapperLib::ParameterDescriptor;
 using Veloran::WrapperLib::ProcessorDescriptors;
 using Node = XmlTools::Node;
+using Veloran::Inside;
 
 namespace
 {
@@ -263,7 +266,8 @@ TEST(LoaderFrame, ReadContentTurnsErrorsIntoFailureAndReadsAPathOnce)
     folder.Write("broken.xml", Root(Processor(late)));
     ContentLoader second(NewInstrumentId(), true, {});
     EXPECT_EQ(second.Load(path, nullptr), Veloran::kLoadFailed);
-    EXPECT_FALSE(ProcessorDescriptors::GetInstance()->HasDescriptorNamed(late));
+    const auto all = ProcessorDescriptors::GetInstance()->GetDescriptors();
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [&](const auto& d) { return d.mProcessorInstanceName == late; }));
 }
 
 TEST(LoaderFrame, EmptyPathFailsAndCreatesTheDescriptions)
@@ -284,9 +288,9 @@ TEST(LoaderFrame, RootAttributesAreStored)
     LoaderFixture fixture;
     EXPECT_TRUE(StartsWith(ErrorOf([&] { fixture.mLoader.ReadDescription(path); }), "Node (vst)"));
     EXPECT_EQ(fixture.mDescriptions->mInstrumentVersionGenerated, "4.5");
-    EXPECT_FALSE(fixture.mLoader.GetOndineParams());
-    EXPECT_TRUE(fixture.mLoader.GetAllowAssignableInternalParam());
-    EXPECT_FALSE(fixture.mLoader.GetMidiAssignableByDefault());
+    EXPECT_FALSE(Inside(fixture.mLoader).GetOndineParams());
+    EXPECT_TRUE(Inside(fixture.mLoader).GetAllowAssignableInternalParam());
+    EXPECT_FALSE(Inside(fixture.mLoader).GetMidiAssignableByDefault());
 }
 
 TEST(LoaderFrame, RootFlagsKeepTheirDefaults)
@@ -295,9 +299,9 @@ TEST(LoaderFrame, RootFlagsKeepTheirDefaults)
     const std::string path = folder.Write("defaults.xml", Root(Processor(Unique("d"))));
     LoaderFixture fixture;
     ErrorOf([&] { fixture.mLoader.ReadDescription(path); });
-    EXPECT_TRUE(fixture.mLoader.GetOndineParams());
-    EXPECT_FALSE(fixture.mLoader.GetAllowAssignableInternalParam());
-    EXPECT_TRUE(fixture.mLoader.GetMidiAssignableByDefault());
+    EXPECT_TRUE(Inside(fixture.mLoader).GetOndineParams());
+    EXPECT_FALSE(Inside(fixture.mLoader).GetAllowAssignableInternalParam());
+    EXPECT_TRUE(Inside(fixture.mLoader).GetMidiAssignableByDefault());
     EXPECT_EQ(fixture.mDescriptions->mInstrumentVersionGenerated, "");
 }
 
@@ -338,7 +342,7 @@ TEST_F(LoaderProcessors, SingleProcessorIsMainUnlessItSaysOtherwise)
         EXPECT_EQ(descriptors[0].mProcessorId, 0);
         EXPECT_EQ(descriptors[0].mIsMain, c.mStoredMain) << c.mExtra;
         // Its name is the main processor's name whatever is_main says.
-        EXPECT_EQ(fixture.mLoader.GetMainProcessorInstance(), "synth");
+        EXPECT_EQ(Inside(fixture.mLoader).GetMainProcessorInstance(), "synth");
     }
 }
 
@@ -347,7 +351,7 @@ TEST_F(LoaderProcessors, SeveralProcessorsTakeTheFirstMarkedMain)
     LoaderFixture fixture;
     ReadUpToSections(fixture,
                      Processor("fx") + Processor("synth", "is_main=\"1\"") + Processor("other", "is_main=\"1\""));
-    EXPECT_EQ(fixture.mLoader.GetMainProcessorInstance(), "synth");
+    EXPECT_EQ(Inside(fixture.mLoader).GetMainProcessorInstance(), "synth");
     const auto descriptors = ProcessorDescriptors::GetInstance()->GetDescriptors();
     ASSERT_EQ(descriptors.size(), 3u);
     EXPECT_FALSE(descriptors[0].mIsMain);
@@ -358,7 +362,7 @@ TEST_F(LoaderProcessors, SeveralProcessorsWithoutMainLeaveTheNameEmpty)
 {
     LoaderFixture fixture;
     EXPECT_TRUE(StartsWith(ReadUpToSections(fixture, Processor("a") + Processor("b")), "Node (vst)"));
-    EXPECT_EQ(fixture.mLoader.GetMainProcessorInstance(), "");
+    EXPECT_EQ(Inside(fixture.mLoader).GetMainProcessorInstance(), "");
 }
 
 TEST_F(LoaderProcessors, AnotherInstrumentsMainProcessorIsNotTaken)
@@ -367,11 +371,11 @@ TEST_F(LoaderProcessors, AnotherInstrumentsMainProcessorIsNotTaken)
     ProcessorDescriptors::GetInstance()->AddDescriptor("x64\\Other.dll", "other-main", true);
     LoaderFixture fixture;
     EXPECT_TRUE(StartsWith(ReadUpToSections(fixture, Processor("a") + Processor("b")), "Node (vst)"));
-    EXPECT_EQ(fixture.mLoader.GetMainProcessorInstance(), "");
+    EXPECT_EQ(Inside(fixture.mLoader).GetMainProcessorInstance(), "");
 
     LoaderFixture second;
     ReadUpToSections(second, Processor("c") + Processor("d", "is_main=\"1\""));
-    EXPECT_EQ(second.mLoader.GetMainProcessorInstance(), "d");
+    EXPECT_EQ(Inside(second.mLoader).GetMainProcessorInstance(), "d");
 }
 
 TEST_F(LoaderProcessors, LibraryPathIsComposedAsWritten)
@@ -389,7 +393,7 @@ TEST_F(LoaderProcessors, DuplicateInstanceFailsAfterTheFirstIsRegistered)
     LoaderFixture fixture;
     EXPECT_TRUE(
         StartsWith(ReadUpToSections(fixture, Processor("twin") + Processor("twin")), "Duplicate processor name twin"));
-    EXPECT_EQ(ProcessorDescriptors::GetInstance()->GetDescriptorCount(), 1u);
+    EXPECT_EQ(ProcessorDescriptors::GetInstance()->GetDescriptors().size(), 1u);
 }
 
 TEST_F(LoaderProcessors, DuplicateAcrossDescriptionsOfTheProcess)
@@ -417,8 +421,8 @@ TEST_F(LoaderProcessors, ProcessorsAreNotReadWithoutTheFlag)
     TestLoader loader(id, false, {});
     const std::string path = mFolder.Write("noproc.xml", Root(Processor("lonely")));
     EXPECT_TRUE(StartsWith(ErrorOf([&] { loader.ReadDescription(path); }), "Node (vst)"));
-    EXPECT_EQ(ProcessorDescriptors::GetInstance()->GetDescriptorCount(), 0u);
-    EXPECT_EQ(loader.GetMainProcessorInstance(), "lonely");
+    EXPECT_EQ(ProcessorDescriptors::GetInstance()->GetDescriptors().size(), 0u);
+    EXPECT_EQ(Inside(loader).GetMainProcessorInstance(), "lonely");
 }
 
 // ---------------------------------------------------------------------------
@@ -797,7 +801,8 @@ TEST(LoaderMappingTables, ValuesText)
         }
         ASSERT_EQ(error, "<no error>") << c.mValues;
         const auto& table = fixture.mDescriptions->mMappingTables.at("T");
-        const std::vector<float> values(table->GetTable().begin(), table->GetTable().begin() + c.mTable.size());
+        const std::vector<float> values(Inside(*table).GetTable().begin(),
+                                        Inside(*table).GetTable().begin() + c.mTable.size());
         EXPECT_EQ(values, c.mTable) << c.mValues;
         EXPECT_EQ(table->GetMin(), c.mTable.front());
         EXPECT_EQ(table->GetMax(), c.mTable.back());
@@ -1120,10 +1125,10 @@ TEST(LoaderFrame, CreateContentLoaderStartsWithDefaults)
     const auto loader = ContentLoader::CreateContentLoader(id, true, {"Pad A", "Pad B"});
     EXPECT_EQ(loader->GetInstrumentId(), id);
     EXPECT_TRUE(loader->GetProcessorsFlag());
-    EXPECT_EQ(loader->GetControllerNames(), (std::vector<std::string>{"Pad A", "Pad B"}));
-    EXPECT_TRUE(loader->GetOndineParams());
-    EXPECT_FALSE(loader->GetAllowAssignableInternalParam());
-    EXPECT_TRUE(loader->GetMidiAssignableByDefault());
+    EXPECT_EQ(Inside(*loader).GetControllerNames(), (std::vector<std::string>{"Pad A", "Pad B"}));
+    EXPECT_TRUE(Inside(*loader).GetOndineParams());
+    EXPECT_FALSE(Inside(*loader).GetAllowAssignableInternalParam());
+    EXPECT_TRUE(Inside(*loader).GetMidiAssignableByDefault());
     EXPECT_EQ(loader->GetParsingContext().mLoader, loader.get());
     EXPECT_EQ(loader->GetParsingContext().mDescriptions,
               &InstrumentParamDescArray::GetInstance()->Get(static_cast<std::uint32_t>(id)));
@@ -1202,7 +1207,7 @@ TEST_F(LoaderReadTest, MinimalDescriptionLoadsWithReservedParameters)
                    "version=\"127.127.127\""),
               "<no error>");
     EXPECT_EQ(mResult, Veloran::kLoadRead);
-    EXPECT_EQ(mFixture.mLoader.GetMainProcessorInstance(), mProcessor);
+    EXPECT_EQ(Inside(mFixture.mLoader).GetMainProcessorInstance(), mProcessor);
     // The host-visible reserved parameters and the MIDI CC helpers.
     EXPECT_EQ(mFixture.mDescriptions->mVstParamDescriptors.size(), 82u + 2080u);
     EXPECT_NE(Find("__Mapped__0"), nullptr);

@@ -4,6 +4,7 @@
 #include "basictools/CException.h"
 #include "basictools/NumberText.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "basictools/tests/Inside.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ItemList.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 using namespace Veloran::WrapperLib;
+using Veloran::Inside;
 using Veloran::ParamMapping;
 
 namespace
@@ -1061,28 +1063,29 @@ TEST_F(LoaderParamTest, CurveMappings)
 {
     const ParameterDescriptor exp =
         Read(R"~(<param name="P" mapping="Exp(3)" mapping-min="20" mapping-max="20000"/>)~");
-    const auto* curve = exp.mMapping.GetHolder().GetIf<Veloran::MappingTools::ExponentialPotardMapping>();
+    const auto* curve =
+        Inside(Inside(exp.mMapping).GetHolder()).GetIf<Veloran::MappingTools::ExponentialPotardMapping>();
     ASSERT_NE(curve, nullptr);
-    EXPECT_FLOAT_EQ(curve->GetSteepness(), 3.0f);
+    EXPECT_FLOAT_EQ(Inside(*curve).GetSteepness(), 3.0f);
     EXPECT_FLOAT_EQ(exp.mMapping.GetMin(), 20.0f);
     EXPECT_FLOAT_EQ(exp.mMapping.GetMax(), 20000.0f);
     EXPECT_EQ(exp.mMapping.GetPrecision(), -1);
     EXPECT_EQ(exp.mMapping.GetFineTunePrecision(), -1);
-    EXPECT_FALSE(exp.mMapping.IsFlipped());
+    EXPECT_FALSE(Inside(exp.mMapping).IsFlipped());
 
     const ParameterDescriptor linear = Read(R"~(<param name="P" mapping-min="0" mapping-max="THREE*2+4"/>)~");
-    EXPECT_NE(linear.mMapping.GetHolder().GetIf<Veloran::MappingTools::LinearPotardMapping>(), nullptr);
+    EXPECT_NE(Inside(Inside(linear.mMapping).GetHolder()).GetIf<Veloran::MappingTools::LinearPotardMapping>(), nullptr);
     EXPECT_FLOAT_EQ(linear.mMapping.GetMax(), 10.0f);
 
     // An absolute curve takes no range: a bad one is not even read.
     const ParameterDescriptor absolute = Read(R"~(<param name="P" mapping="Harmonic(8)" mapping-min="(("/>)~");
-    EXPECT_NE(absolute.mMapping.GetHolder().GetIf<Veloran::MappingTools::HarmonicMapping>(), nullptr);
+    EXPECT_NE(Inside(Inside(absolute.mMapping).GetHolder()).GetIf<Veloran::MappingTools::HarmonicMapping>(), nullptr);
     EXPECT_FLOAT_EQ(absolute.mMapping.GetMin(), 0.0f);
     EXPECT_FLOAT_EQ(absolute.mMapping.GetMax(), 1.0f);
 
     const ParameterDescriptor flipped = Read(R"~(<param name="P" mapping="linear" mapping-min="1" mapping-max="2"
                                                        mapping-flipped="1"/>)~");
-    EXPECT_TRUE(flipped.mMapping.IsFlipped());
+    EXPECT_TRUE(Inside(flipped.mMapping).IsFlipped());
 
     const ParameterDescriptor none = Read(R"~(<param name="P" mapping-precision="2"/>)~");
     EXPECT_EQ(none.mMapping.GetPrecision(), -1);
@@ -1172,7 +1175,7 @@ TEST_F(LoaderParamTest, VersionedMappings)
     EXPECT_EQ(d.mVersionedMappings[0].mVersion, (VersionNumbers{1, 0, 0}));
     EXPECT_FLOAT_EQ(d.mVersionedMappings[0].mMapping.GetMax(), 10.0f);
     EXPECT_EQ(d.mVersionedMappings[1].mVersion, (VersionNumbers{2, 1, 0}));
-    EXPECT_NE(d.mMapping.GetHolder().GetIf<Veloran::MappingTools::ExponentialPotardMapping>(), nullptr);
+    EXPECT_NE(Inside(Inside(d.mMapping).GetHolder()).GetIf<Veloran::MappingTools::ExponentialPotardMapping>(), nullptr);
     EXPECT_FLOAT_EQ(d.mMapping.GetMin(), 1.0f);
     EXPECT_FLOAT_EQ(d.mMapping.GetMax(), 5.0f);
     EXPECT_EQ(d.mMapping.GetPrecision(), 3);
@@ -1218,12 +1221,13 @@ TEST_F(LoaderParamTest, CurvesComeFromTheContextsLoader)
     mContext.mLoader = &custom;
     const ParameterDescriptor d = Read(R"~(<param name="P" mapping="Custom"/>)~");
     EXPECT_EQ(custom.mRequested, (std::vector<std::string>{"Custom"}));
-    EXPECT_NE(d.mMapping.GetHolder().GetIf<Veloran::MappingTools::HarmonicMapping>(), nullptr);
+    EXPECT_NE(Inside(Inside(d.mMapping).GetHolder()).GetIf<Veloran::MappingTools::HarmonicMapping>(), nullptr);
 
     // Without a loader the factory is used directly.
     mContext.mLoader = nullptr;
     const ParameterDescriptor direct = Read(R"~(<param name="P" mapping="X(2)" mapping-min="0" mapping-max="1"/>)~");
-    EXPECT_NE(direct.mMapping.GetHolder().GetIf<Veloran::MappingTools::PolynomialPotardMapping>(), nullptr);
+    EXPECT_NE(Inside(Inside(direct.mMapping).GetHolder()).GetIf<Veloran::MappingTools::PolynomialPotardMapping>(),
+              nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstevents.h"
@@ -677,28 +678,28 @@ TEST_F(MixerTest, UnlockNeverReleasesTheAudioSidesHold)
 
 TEST_F(MixerTest, RefreshEvery1440SamplesAt48kHz)
 {
-    EXPECT_EQ(mMixer->GetRefreshPeriod(), 1440u);
+    EXPECT_EQ(Inside(*mMixer).GetRefreshPeriod(), 1440u);
     // Keep the feedback read from succeeding, so that the request stays visible.
     mManager->GetSlotLocks(0).mFeedbackLock.store(1);
     HostBlock block(480);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(Run(block));
-    EXPECT_FALSE(mMixer->IsRefreshRequested(0));
-    EXPECT_EQ(mMixer->GetRefreshElapsed(), 1440u);
+    EXPECT_FALSE(Inside(*mMixer).IsRefreshRequested(0));
+    EXPECT_EQ(Inside(*mMixer).GetRefreshElapsed(), 1440u);
     ASSERT_TRUE(Run(block));
-    EXPECT_TRUE(mMixer->IsRefreshRequested(0));
-    EXPECT_EQ(mMixer->GetRefreshElapsed(), 480u);
+    EXPECT_TRUE(Inside(*mMixer).IsRefreshRequested(0));
+    EXPECT_EQ(Inside(*mMixer).GetRefreshElapsed(), 480u);
     // Slot 1's feedback was read (its lock was free): its request is done.
-    EXPECT_FALSE(mMixer->IsRefreshRequested(1));
+    EXPECT_FALSE(Inside(*mMixer).IsRefreshRequested(1));
     mManager->GetSlotLocks(0).mFeedbackLock.store(0);
     ASSERT_TRUE(Run(block));
-    EXPECT_FALSE(mMixer->IsRefreshRequested(0));
+    EXPECT_FALSE(Inside(*mMixer).IsRefreshRequested(0));
 
     // Offline blocks do not count.
     block.mData.processMode = V::kOffline;
-    const std::uint32_t before = mMixer->GetRefreshElapsed();
+    const std::uint32_t before = Inside(*mMixer).GetRefreshElapsed();
     ASSERT_TRUE(Run(block));
-    EXPECT_EQ(mMixer->GetRefreshElapsed(), before);
+    EXPECT_EQ(Inside(*mMixer).GetRefreshElapsed(), before);
 }
 
 TEST_F(MixerTest, LoadReportedEvery24000SamplesAt48kHz)
@@ -708,10 +709,10 @@ TEST_F(MixerTest, LoadReportedEvery24000SamplesAt48kHz)
     auto& ring = mData->GetArena().mParamOutputQueue[0];
     for (int i = 0; i < 49; ++i)
         ASSERT_TRUE(Run(block));
-    EXPECT_EQ(mMixer->GetLoadReportCount(), 0u);
+    EXPECT_EQ(Inside(*mMixer).GetLoadReportCount(), 0u);
     EXPECT_TRUE(ring.IsEmpty());
     ASSERT_TRUE(Run(block));
-    EXPECT_EQ(mMixer->GetLoadReportCount(), 1u);
+    EXPECT_EQ(Inside(*mMixer).GetLoadReportCount(), 1u);
     OutputParamValue value;
     ASSERT_TRUE(ring.Pop(value));
     EXPECT_EQ(value.mParamId, 0x80000000u | 4242u);
@@ -721,16 +722,16 @@ TEST_F(MixerTest, LoadReportedEvery24000SamplesAt48kHz)
     EXPECT_TRUE(ring.IsEmpty());
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(Run(block));
-    EXPECT_EQ(mMixer->GetLoadReportCount(), 2u);
+    EXPECT_EQ(Inside(*mMixer).GetLoadReportCount(), 2u);
 }
 
 TEST_F(MixerTest, SetUpRenamesTheProcessProbe)
 {
-    EXPECT_EQ(mMixer->GetProbeName(PlugInsMixer::kProbeProcess), "process@48000");
-    EXPECT_EQ(mMixer->GetProbeName(PlugInsMixer::kProbeSlot2Alt), "slot2'");
+    EXPECT_EQ(Inside(*mMixer).GetProbeName(PlugInsMixer::kProbeProcess), "process@48000");
+    EXPECT_EQ(Inside(*mMixer).GetProbeName(PlugInsMixer::kProbeSlot2Alt), "slot2'");
     EXPECT_EQ(mManager->GetProcessSetup().mSampleRate, 48000.0f);
     mMixer->SetUpProcessing(44100.0f, 512);
-    EXPECT_EQ(mMixer->GetRefreshPeriod(), 1323u);
+    EXPECT_EQ(Inside(*mMixer).GetRefreshPeriod(), 1323u);
     EXPECT_EQ(mManager->GetProcessSetup().mBlockSize, 512);
     EXPECT_EQ(mManager->GetProcessSetup().mBlockSizeGiven, 1);
 }
@@ -769,13 +770,13 @@ TEST_F(MixerTest, WorkerSlotBRunsPartTwoAfterPartOne)
     EXPECT_EQ(mEngines[1]->ThreadName(), own);
     EXPECT_EQ(mEngines[0]->ThreadName(), own);
 
-    if (mMixer->GetWorkerScheduling(2) == PlugInsMixer::WorkerScheduling::kRealTimeHighest)
+    if (Inside(*mMixer).GetWorkerScheduling(2) == PlugInsMixer::WorkerScheduling::kRealTimeHighest)
     {
         EXPECT_EQ(mEngines[2]->mPolicy, SCHED_FIFO);
         EXPECT_EQ(mEngines[2]->mPriority, sched_get_priority_max(SCHED_FIFO));
     }
     else
-        EXPECT_EQ(mMixer->GetWorkerScheduling(2), PlugInsMixer::WorkerScheduling::kDefault);
+        EXPECT_EQ(Inside(*mMixer).GetWorkerScheduling(2), PlugInsMixer::WorkerScheduling::kDefault);
 
     // Block after block, and after pauses that put the worker to sleep: the
     // worker runs part 2, never at the same time as part 1, and the audio
@@ -784,7 +785,7 @@ TEST_F(MixerTest, WorkerSlotBRunsPartTwoAfterPartOne)
     {
         // Now and then the worker has gone to sleep first: the job wakes it.
         if (i % 10 == 9)
-            ASSERT_TRUE(WaitUntil([&] { return mMixer->IsWorkerAsleep(2); })) << i;
+            ASSERT_TRUE(WaitUntil([&] { return Inside(*mMixer).IsWorkerAsleep(2); })) << i;
         ASSERT_TRUE(Run(block));
         ASSERT_FLOAT_EQ(block.mLeft[0], 3.5f) << i;
         ASSERT_EQ(mEngines[2]->ThreadName(), "Slot B") << i;

@@ -5,6 +5,7 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInLibraries.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include <vector>
 
 using namespace Veloran::WrapperLib;
+using Veloran::Inside;
+
 namespace P = Veloran::Processor;
 
 namespace
@@ -343,7 +346,7 @@ TEST(PlugInHandlerTables, EngineIndicesAreTheReportedIds)
     EXPECT_EQ(handler.GetValueCount(3), 5);
     EXPECT_EQ(handler.GetValueCount(42), 0);
     EXPECT_FALSE(handler.FindParamIndex("Missing", index));
-    EXPECT_EQ(handler.GetParamInfos().size(), 3u);
+    EXPECT_EQ(Inside(handler).GetParamInfos().size(), 3u);
     ASSERT_NE(handler.FindParamInfo(7), nullptr);
     EXPECT_STREQ(handler.FindParamInfo(7)->mName, "Gain");
 }
@@ -450,7 +453,7 @@ TEST(MultiPlugInHandler, PreProcessorParametersFollowTheMainOnes)
     MultiPlugInHandler handler("Fake", &mainFactory, &preFactory);
     ASSERT_TRUE(handler.Initialize(0, false));
     EXPECT_TRUE(handler.IsPreProcessorInitialized());
-    EXPECT_EQ(handler.GetPreParamOffset(), 12u);
+    EXPECT_EQ(Inside(handler).GetPreParamOffset(), 12u);
     std::uint32_t index = 0;
     ASSERT_TRUE(handler.FindParamIndex("Pre0", index));
     EXPECT_EQ(index, 12u);
@@ -504,7 +507,7 @@ TEST(MultiPlugInHandler, MissingPreProcessorIsRefusedWithoutCrash)
     FakeRecord mainRecord;
     FakeFactory mainFactory(Numbered(2), mainRecord);
     MultiPlugInHandler handler("Fake", &mainFactory, nullptr);
-    EXPECT_EQ(handler.GetPreProcessor(), nullptr);
+    EXPECT_EQ(Inside(handler).GetPreProcessor(), nullptr);
     EXPECT_TRUE(log.Has("process", kLogError, "Audio engine Fake has no pre-processor; its calls are refused"));
     EXPECT_FALSE(handler.Initialize(0, false));
     EXPECT_FALSE(handler.SetParameter(2, 0.5f));
@@ -544,8 +547,8 @@ TEST(MultiPlugInHandler, SetUpProcessingSizesBothBlockAdapters)
     EXPECT_TRUE(handler.SetUpProcessing(&setup));
     EXPECT_EQ(preRecord.mSetUpCalls, 1);
     EXPECT_EQ(mainRecord.mSetUpCalls, 1);
-    EXPECT_EQ(handler.GetRebufferizer().GetBufferSize(), 128u);
-    EXPECT_EQ(handler.GetPreRebufferizer().GetBufferSize(), 128u);
+    EXPECT_EQ(Inside(Inside(handler).GetRebufferizer()).GetBufferSize(), 128u);
+    EXPECT_EQ(Inside(Inside(handler).GetPreRebufferizer()).GetBufferSize(), 128u);
 
     EXPECT_FALSE(handler.SetHostBlockSize(4096, true));
     EXPECT_TRUE(handler.SetHostBlockSize(256, true));
@@ -780,7 +783,7 @@ TEST(PlugInHandlerSetUp, BlockSizeIsWrittenBackIntoTheEngine)
     EXPECT_TRUE(handler.SetUpProcessing(&setup));
     EXPECT_EQ(handler.GetInfo().mBlockSize, 200u);
     EXPECT_EQ(factory.mLast->OwnBlockSize(), 200u);
-    EXPECT_EQ(handler.GetRebufferizer().GetBufferSize(), 200u);
+    EXPECT_EQ(Inside(Inside(handler).GetRebufferizer()).GetBufferSize(), 200u);
     EXPECT_TRUE(log.Has("process", kLogNotice, "Changed rebufferized buffer size to 200 samples"));
     EXPECT_TRUE(log.Has("process", kLogNotice, "SetUpProcessing to audio engine, samplerate=96000"));
 }
@@ -800,7 +803,7 @@ TEST(PlugInHandlerSetUp, UnusableBlockSizeLeavesThePreviousSetUp)
         EXPECT_FALSE(handler.SetUpProcessing(&setup)) << bad;
         EXPECT_EQ(handler.GetInfo().mBlockSize, 64u);
         EXPECT_EQ(factory.mLast->OwnBlockSize(), 64u);
-        EXPECT_EQ(handler.GetRebufferizer().GetBufferSize(), 64u);
+        EXPECT_EQ(Inside(Inside(handler).GetRebufferizer()).GetBufferSize(), 64u);
         EXPECT_EQ(record.mSetUpCalls, 0);
         EXPECT_TRUE(log.HasPart("process", kLogError, "Audio engine Fake gave an unusable block size of")) << bad;
     }
@@ -840,7 +843,7 @@ TEST(PlugInHandlerLifecycle, TerminateAndInitializeAgain)
     EXPECT_TRUE(handler.SetParameter(0, 0.5f));
     EXPECT_TRUE(handler.Terminate());
     EXPECT_FALSE(handler.IsInitialized());
-    EXPECT_TRUE(handler.GetParamInfos().empty());
+    EXPECT_TRUE(Inside(handler).GetParamInfos().empty());
     EXPECT_FALSE(handler.SetParameter(0, 0.5f));
     float value = 0.0f;
     EXPECT_FALSE(handler.GetParameter(0, value));
@@ -864,7 +867,7 @@ TEST(PlugInHandlerLifecycle, RefusedTerminateKeepsTheHandlerInitialised)
     ASSERT_TRUE(handler->Initialize(0, false));
     EXPECT_FALSE(handler->Terminate());
     EXPECT_TRUE(handler->IsInitialized());
-    EXPECT_EQ(handler->GetParamInfos().size(), 1u);
+    EXPECT_EQ(Inside(*handler).GetParamInfos().size(), 1u);
     handler.reset(); // tries once more
     EXPECT_EQ(record.mTerminateCalls, 2);
 }
@@ -1057,7 +1060,7 @@ TEST(PlugInHandlerLifecycle, FailedReinitialisationLeavesTheHandlerUninitialised
     EXPECT_FALSE(handler.SetParameter(0, 0.5f));
     record.mRefuseInit = false;
     ASSERT_TRUE(handler.Initialize(0, false));
-    EXPECT_EQ(handler.GetParamInfos().size(), 2u);
+    EXPECT_EQ(Inside(handler).GetParamInfos().size(), 2u);
     EXPECT_TRUE(handler.SetParameter(0, 0.5f));
 }
 
@@ -1125,7 +1128,7 @@ TEST_P(VersionDispatchTest, ProcessUsesTheOperationOfTheVersion)
     ASSERT_TRUE(handler.Initialize(0, false));
     EXPECT_EQ(handler.GetInterfaceVersion(), c.mVersion == 1 ? 0u : c.mVersion);
     EXPECT_EQ(handler.GetName(), "TestEngine");
-    EXPECT_EQ(handler.GetParamInfos().size(), 3u);
+    EXPECT_EQ(Inside(handler).GetParamInfos().size(), 3u);
     EXPECT_EQ(handler.GetValueCount(1), 3);
 
     P::EngineProcessSetup setup;
@@ -1193,8 +1196,8 @@ TEST_P(DemoEngineTest, InitialisesSetsUpAndProcesses)
     ASSERT_TRUE(handler.Initialize(0, false));
     const P::uint32 expectedVersion = GetParam() == 1 ? 0u : static_cast<P::uint32>(GetParam());
     EXPECT_EQ(handler.GetInterfaceVersion(), expectedVersion);
-    EXPECT_GT(handler.GetParamInfos().size(), 10u);
-    EXPECT_EQ(handler.GetParamInfos().size(), handler.GetInfo().mParameterNumber);
+    EXPECT_GT(Inside(handler).GetParamInfos().size(), 10u);
+    EXPECT_EQ(Inside(handler).GetParamInfos().size(), handler.GetInfo().mParameterNumber);
     P::EngineProcessSetup setup;
     setup.mSampleRate = 48000.0f;
     ASSERT_TRUE(handler.SetUpProcessing(&setup));
@@ -1235,8 +1238,8 @@ TEST(PlugInHandlerLibraries, DemoEnginePreProcessorFollowsTheMainParameters)
                                engine.mFactories.mPreProcessor.get());
     ASSERT_TRUE(handler.Initialize(0, false));
     const std::uint32_t mainCount = handler.GetInfo().mParameterNumber;
-    EXPECT_EQ(handler.GetPreParamOffset(), mainCount);
-    EXPECT_EQ(handler.GetParamInfos().size(), 2u * mainCount);
+    EXPECT_EQ(Inside(handler).GetPreParamOffset(), mainCount);
+    EXPECT_EQ(Inside(handler).GetParamInfos().size(), 2u * mainCount);
 
     std::uint32_t mainLevel = 0;
     std::uint32_t preLevel = 0;
@@ -1467,7 +1470,7 @@ TEST_F(FaultyEngineTest, FaultyPreProcessorIsContained)
     ASSERT_NE(engine.mFactories.mPreProcessor, nullptr);
     MultiPlugInHandler handler("FaultyEngine", engine.mFactories.mMain.get(), engine.mFactories.mPreProcessor.get());
     ASSERT_TRUE(handler.Initialize(0, false));
-    EXPECT_EQ(handler.GetPreParamOffset(), 4u);
+    EXPECT_EQ(Inside(handler).GetPreParamOffset(), 4u);
     std::uint32_t index = 0;
     ASSERT_TRUE(handler.FindParamIndex("PreGain", index));
     EXPECT_EQ(index, 4u);

@@ -9,6 +9,7 @@
 #include "wrapperlib/src/VST3/IParametersModifier.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,7 @@ InstrumentParamDesc& NewDescriptions(std::uint32_t instrument)
 
 int LiveProcessors(const PlugInsManager& manager, std::int32_t processorId)
 {
-    const DyLib* library = manager.GetLibraries().GetLibrary(processorId);
+    const DyLib* library = Inside(manager).GetLibraries().GetLibrary(processorId);
     if (library == nullptr)
         return -1;
     auto count = reinterpret_cast<int (*)()>(library->GetSymbol("TestEngine_LiveProcessors"));
@@ -404,7 +405,7 @@ TEST_F(PlugInsManagerTest, FailedEngineInitialisationIsContained)
     manager.SetEngineCacheSettings(Settings(4, {{1, ProcessorLimits{2, 4}}}));
     entry.Reset();
     manager.InitEngineCache();
-    EXPECT_EQ(manager.GetCacheCount(), 0u);
+    EXPECT_EQ(Inside(manager).GetCacheCount(), 0u);
     EXPECT_NE(log.Text().find("Failed to create processor for engine1"), std::string::npos);
 }
 
@@ -459,7 +460,7 @@ TEST_F(PlugInsManagerTest, CacheRoomLimitsTheEnginesCreated)
     manager.SetEngineCacheSettings(Settings(2, {{1, ProcessorLimits{3, 4}}}));
     ASSERT_TRUE(manager.LoadPlugInsFactories());
     // One active main engine, room for one more.
-    EXPECT_EQ(manager.GetCacheOrder(), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(Inside(manager).GetCacheOrder(), (std::vector<std::int32_t>{1}));
     EXPECT_EQ(LiveProcessors(manager, 1), 1);
     EXPECT_EQ(manager.CountAllEngines(), 2u);
 }
@@ -472,13 +473,13 @@ TEST_F(PlugInsManagerTest, CacheIsFilledConcurrentlyAndUsedByPut)
     // Processor 0 already has its active engine.
     EXPECT_EQ(manager.CountEngines(0), 2u);
     EXPECT_EQ(manager.CountEngines(1), 3u);
-    EXPECT_EQ(manager.GetCacheCount(), 4u);
+    EXPECT_EQ(Inside(manager).GetCacheCount(), 4u);
     const int live = LiveProcessors(manager, 1);
 
     Plugin& pending = *manager.GetPendingPlugin(1);
     ASSERT_TRUE(manager.PutProcessorInstanceInSlot(pending, 1, PlugInsManager::kMainProduct));
     EXPECT_EQ(LiveProcessors(manager, 1), live);
-    EXPECT_EQ(manager.GetCacheCount(), 3u);
+    EXPECT_EQ(Inside(manager).GetCacheCount(), 3u);
     EXPECT_TRUE(pending.mHandler->IsInitialized());
     EXPECT_EQ(pending.mSampleRate, manager.GetProcessSetup().mSampleRate);
 
@@ -489,10 +490,10 @@ TEST_F(PlugInsManagerTest, CacheIsFilledConcurrentlyAndUsedByPut)
     manager.InitEngineCache();
     EXPECT_EQ(manager.CountEngines(1), 2u);
     EXPECT_EQ(manager.CountEngines(0), 1u);
-    EXPECT_EQ(manager.GetCacheOrder(), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(Inside(manager).GetCacheOrder(), (std::vector<std::int32_t>{1}));
     manager.SetEngineCacheSettings(Settings(0, {}));
     manager.InitEngineCache();
-    EXPECT_EQ(manager.GetCacheCount(), 0u);
+    EXPECT_EQ(Inside(manager).GetCacheCount(), 0u);
     EXPECT_EQ(LiveProcessors(manager, 1), 1);
     EXPECT_EQ(LiveProcessors(manager, 0), 1);
 }
@@ -512,7 +513,7 @@ TEST_F(PlugInsManagerTest, ReleaseKeepsTheMainEngineAndDropsOthersWithoutCache)
     EXPECT_TRUE(manager.PutProcessorInstanceInSlot(slot0, -1, PlugInsManager::kMainProduct));
     EXPECT_FALSE(slot0.HasEngine());
     EXPECT_EQ(slot0.mId, -1);
-    EXPECT_EQ(manager.GetCacheOrder(), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(Inside(manager).GetCacheOrder(), (std::vector<std::int32_t>{0}));
 }
 
 TEST_F(PlugInsManagerTest, EvictionTakesTheOldestEngineThatMayGo)
@@ -529,26 +530,26 @@ TEST_F(PlugInsManagerTest, EvictionTakesTheOldestEngineThatMayGo)
     };
     EXPECT_TRUE(release(1));
     EXPECT_TRUE(release(2));
-    EXPECT_EQ(manager.GetCacheOrder(), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(Inside(manager).GetCacheOrder(), (std::vector<std::int32_t>{1, 2}));
     // Full (one active, two cached): the oldest goes.
     EXPECT_TRUE(release(1));
-    EXPECT_EQ(manager.GetCacheOrder(), (std::vector<std::int32_t>{2, 1}));
+    EXPECT_EQ(Inside(manager).GetCacheOrder(), (std::vector<std::int32_t>{2, 1}));
 
     // Processor 2 now wants its one engine: the next oldest goes instead.
     manager.SetEngineCacheSettings(Settings(3, {{1, ProcessorLimits{0, 4}}, {2, ProcessorLimits{1, 4}}}));
     EXPECT_TRUE(release(1));
-    EXPECT_EQ(manager.GetCacheOrder(), (std::vector<std::int32_t>{2, 1}));
+    EXPECT_EQ(Inside(manager).GetCacheOrder(), (std::vector<std::int32_t>{2, 1}));
     EXPECT_EQ(LiveProcessors(manager, 1), 1);
 
     // Nothing may go: an engine that is not the main one is destroyed.
     manager.SetEngineCacheSettings(Settings(3, {{1, ProcessorLimits{1, 4}}, {2, ProcessorLimits{1, 4}}}));
     EXPECT_FALSE(release(2));
-    EXPECT_EQ(manager.GetCacheOrder(), (std::vector<std::int32_t>{2, 1}));
+    EXPECT_EQ(Inside(manager).GetCacheOrder(), (std::vector<std::int32_t>{2, 1}));
     // A processor at its maximum count keeps no more.
     manager.SetEngineCacheSettings(Settings(6, {{1, ProcessorLimits{0, 1}}, {2, ProcessorLimits{0, 4}}}));
     EXPECT_FALSE(release(1));
     EXPECT_TRUE(release(2));
-    EXPECT_EQ(manager.GetCacheOrder(), (std::vector<std::int32_t>{2, 1, 2}));
+    EXPECT_EQ(Inside(manager).GetCacheOrder(), (std::vector<std::int32_t>{2, 1, 2}));
 }
 
 TEST_F(PlugInsManagerTest, CacheEnginesAreSuspendedAndResumed)
@@ -619,7 +620,7 @@ TEST_P(PlugInsManagerFaults, FaultsAreReportedNotThrown)
     // Cache tasks meet the same engine; a handler left uninitialised is no engine.
     manager.SetEngineCacheSettings(Settings(4, {{1, ProcessorLimits{2, 4}}}));
     manager.InitEngineCache();
-    EXPECT_EQ(manager.GetCacheCount(), c.mPut ? 1u : 0u);
+    EXPECT_EQ(Inside(manager).GetCacheCount(), c.mPut ? 1u : 0u);
     EXPECT_EQ(manager.CountEngines(1), c.mEngines);
 }
 
@@ -945,13 +946,13 @@ TEST_F(PlugInsManagerBinding, WarmUpBlockRunsTheEngineOnce)
     PlugInsManager& manager = MakeManager({"x64\\testengine_v6.dll"});
     ASSERT_TRUE(manager.CheckBinding(*manager.GetActivePlugin(0), 1, Context()));
     // The test engine marks the first output sample with 1 for its plain Process operation.
-    const auto& outputs = manager.GetWarmUpOutputs();
+    const auto& outputs = Inside(manager).GetWarmUpOutputs();
     ASSERT_EQ(outputs.size(), 2u);
     EXPECT_EQ(outputs[0].size(), 64u);
     EXPECT_EQ(outputs[0][0], 1.0f);
     // A feedback stream is as long as the engine boundary says, whatever the block.
-    ASSERT_EQ(manager.GetWarmUpFeedback().size(), 1u);
-    EXPECT_EQ(manager.GetWarmUpFeedback()[0].size(), Processor::kFeedbackStreamSamples);
+    ASSERT_EQ(Inside(manager).GetWarmUpFeedback().size(), 1u);
+    EXPECT_EQ(Inside(manager).GetWarmUpFeedback()[0].size(), Processor::kFeedbackStreamSamples);
 
     // An engine that reported no block size is not run.
     PlugInsManager fresh(mDescriptors);
@@ -960,7 +961,7 @@ TEST_F(PlugInsManagerBinding, WarmUpBlockRunsTheEngineOnce)
     Plugin basic;
     ASSERT_TRUE(fresh.PutProcessorInstanceInSlot(basic, 0, PlugInsManager::kFirstLayoutProduct));
     ASSERT_TRUE(fresh.CheckBinding(basic, 1, Context()));
-    EXPECT_TRUE(fresh.GetWarmUpOutputs().empty());
+    EXPECT_TRUE(Inside(fresh).GetWarmUpOutputs().empty());
 }
 
 TEST_F(PlugInsManagerBinding, PresetLoadingIsRaisedWhileTheValuesArrive)

@@ -1,10 +1,13 @@
 #include "ProcessDataManagerTestSupport.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace
 {
@@ -334,11 +337,11 @@ TEST_F(ProcessDataManagerMidiTest, HeldNotesFollowNoteOnAndOff)
     mHost.mInputEvents.mEvents = {NoteOn(0, 60, 1.0f), NoteOn(0, 60, 1.0f), NoteOn(0, 127, 1.0f)};
     SetUpBlock(0, kMidiHoldNormal);
     EXPECT_EQ(mManager->GetHeldNoteCount(0), 2u);
-    EXPECT_TRUE(mManager->IsNoteHeld(0, 127));
+    EXPECT_TRUE(Inside(*mManager).IsNoteHeld(0, 127));
     mHost.mInputEvents.mEvents = {NoteOff(0, 60, 0.0f), NoteOn(0, 127, 0.0f), NoteOff(0, 12, 0.0f)};
     SetUpBlock(0, kMidiHoldNormal);
     EXPECT_EQ(mManager->GetHeldNoteCount(0), 0u);
-    EXPECT_EQ(mManager->GetHeldNoteCounts()[0], 0u);
+    EXPECT_EQ(Inside(*mManager).GetHeldNoteCounts()[0], 0u);
 }
 
 TEST_F(ProcessDataManagerMidiTest, MidiOutputModes)
@@ -419,8 +422,8 @@ protected:
 
 TEST_F(ProcessDataManagerKeyboardTest, ANoteOfPartOneShowsOnPartsOneAndZero)
 {
-    EXPECT_EQ(mManager->GetKeyboardBase(1), std::optional<ParamId>(kPart1Keyboard));
-    EXPECT_FALSE(mManager->GetKeyboardBase(3).has_value());
+    EXPECT_EQ(Inside(*mManager).GetKeyboardBase(1), std::optional<ParamId>(kPart1Keyboard));
+    EXPECT_FALSE(Inside(*mManager).GetKeyboardBase(3).has_value());
     mHost.mInputEvents.mEvents = {NoteOn(0, 60, 1.0f, 9)};
     RunBlock(1, {});
     const auto values = DrainOutput(1);

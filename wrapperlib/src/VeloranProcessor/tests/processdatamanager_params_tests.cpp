@@ -14,6 +14,7 @@
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include <gtest/gtest.h>
@@ -392,8 +393,8 @@ TEST_F(ProcessDataManagerParamsTest, PrepareSlotCopiesValuesAndFindsReservedIds)
     EXPECT_EQ(SlotValue(Vst(kGain, 1)), 0.125f);
     EXPECT_EQ(SlotValue(Internal(kFloatWord)), 0.75f);
     EXPECT_EQ(mManager->GetSlotValues(0)->mInternalValues[kData16], 0u);
-    EXPECT_EQ(mManager->GetKeyboardBase(1), Internal(kKeyboard, 1));
-    EXPECT_FALSE(mManager->GetKeyboardBase(3).has_value());
+    EXPECT_EQ(Inside(*mManager).GetKeyboardBase(1), Internal(kKeyboard, 1));
+    EXPECT_FALSE(Inside(*mManager).GetKeyboardBase(3).has_value());
 }
 
 TEST_F(ProcessDataManagerParamsTest, PrepareSlotOfAnEmptyPartChangesNothing)

@@ -3,8 +3,10 @@
 #include "basictools/testing/AllocationCounter.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/SampleBrowser/tests/Inside.h"
+#include "wrapperlib/src/Midi/tests/Inside.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace
 {
@@ -146,7 +150,7 @@ TEST(MessageDataPool, LendsInOrderAndWrapsAtTheEnd)
     // The reader follows the writer to the start.
     EXPECT_NO_THROW(pool.CheckNext(wrapped));
     pool.Release(wrapped, 100);
-    EXPECT_EQ(pool.GetReadPosition(), 100u);
+    EXPECT_EQ(Inside(pool).GetReadPosition(), 100u);
 }
 
 TEST(MessageDataPool, RefusesBlocksOverTheLimit)
@@ -316,15 +320,15 @@ TEST_F(ProcessDataManagerTest, SetUpReadsReservedIdsOfTheCurrentTable)
     mController.mLayoutKind = 1;
     SetUpManager();
     EXPECT_TRUE(mManager->IsSetUp());
-    EXPECT_FALSE(mManager->GetMidiChannelParam().has_value());
-    EXPECT_EQ(mManager->GetMainKeyboardBase(), std::optional<ParamId>(300));
+    EXPECT_FALSE(Inside(*mManager).GetMidiChannelParam().has_value());
+    EXPECT_EQ(Inside(*mManager).GetMainKeyboardBase(), std::optional<ParamId>(300));
     // A second call keeps going with the new component.
     FakeController other;
     other.mInternalIds[{0, 0, kReservedInternalMIDIChannel}] = 0x80000005u;
     mManager->SetUp(&other);
-    EXPECT_EQ(mManager->GetMidiChannelParam(), std::optional<ParamId>(0x80000005u));
+    EXPECT_EQ(Inside(*mManager).GetMidiChannelParam(), std::optional<ParamId>(0x80000005u));
     mManager->SetUp(nullptr);
-    EXPECT_EQ(mManager->GetMidiChannelParam(), std::optional<ParamId>(0x80000005u));
+    EXPECT_EQ(Inside(*mManager).GetMidiChannelParam(), std::optional<ParamId>(0x80000005u));
 }
 
 TEST_F(ProcessDataManagerTest, EventBuffersPointIntoTheSlotsArena)
@@ -365,7 +369,7 @@ TEST_F(ProcessDataManagerTest, ArenaIsOneZeroedBlock)
     for (std::uint32_t slot = 0; slot < 4; ++slot)
     {
         EXPECT_TRUE(arena.mMessageInputQueue[slot].IsEmpty());
-        EXPECT_EQ(arena.mMessageOutputQueue[slot].mPool.GetWritePosition(), 0u);
+        EXPECT_EQ(Inside(arena.mMessageOutputQueue[slot].mPool).GetWritePosition(), 0u);
         EXPECT_TRUE(arena.mFeedbackStreams[slot].empty());
     }
     RecordProperty("arena_bytes", std::to_string(sizeof(ProcessDataArena)));
@@ -590,7 +594,7 @@ TEST_F(ProcessDataManagerTest, NotificationsTravelThroughPoolOrHeap)
     EXPECT_EQ(lossyEdits[0].mBytes, lossySmall);
     // Both pool blocks went back.
     auto& pool = mManager->GetArena().mMessageOutputQueue[1].mPool;
-    EXPECT_EQ(pool.GetReadPosition(), pool.GetWritePosition());
+    EXPECT_EQ(Inside(pool).GetReadPosition(), Inside(pool).GetWritePosition());
     EXPECT_EQ(mManager->GetDroppedCount(1), 1u);
 }
 
@@ -629,7 +633,7 @@ TEST_F(ProcessDataManagerTest, AThrowingEditStillGivesThePoolBlockBack)
     mManager->timerCallback();
     EXPECT_EQ(mController.mEdits.size(), 1u) << "the second entry comes next tick";
     auto& pool = mManager->GetArena().mMessageOutputQueue[0].mPool;
-    EXPECT_EQ(pool.GetReadPosition(), pool.GetWritePosition());
+    EXPECT_EQ(Inside(pool).GetReadPosition(), Inside(pool).GetWritePosition());
 }
 
 TEST_F(ProcessDataManagerTest, ForgotToFreeStopsOnlyThatSlotsDrain)
@@ -667,7 +671,7 @@ TEST_F(ProcessDataManagerTest, ParameterOutputOverflowStopsUntilTheNextTick)
     EXPECT_EQ(mRecord.mOutputParameterCount, 0u);
     auto& ring = mManager->GetArena().mParamOutputQueue[2];
     EXPECT_EQ(ring.GetCount(), 512u);
-    EXPECT_TRUE(mManager->IsOutputOverflowed(2));
+    EXPECT_TRUE(Inside(*mManager).IsOutputOverflowed(2));
 
     // Room is back but the slot stays closed until the timer drained it.
     OutputParamValue value;
@@ -676,7 +680,7 @@ TEST_F(ProcessDataManagerTest, ParameterOutputOverflowStopsUntilTheNextTick)
     EXPECT_EQ(ring.GetCount(), 511u);
 
     mManager->timerCallback();
-    EXPECT_FALSE(mManager->IsOutputOverflowed(2));
+    EXPECT_FALSE(Inside(*mManager).IsOutputOverflowed(2));
     const auto edits = EditsOf(MakeParamId(2, GetParamIdIndex(id), false));
     ASSERT_EQ(edits.size(), 511u);
     EXPECT_EQ(edits[0].mOrigin, kEditOriginEngine);
@@ -728,7 +732,7 @@ TEST_F(ProcessDataManagerTest, RealTimeMidiParametersAlsoGoToTheHardwareOutput)
     EXPECT_EQ(sent.mParamId, 1u);
     EXPECT_EQ(sent.mSampleOffset, 3);
     EXPECT_FALSE(mOutputMidi.PopParameter(sent));
-    EXPECT_TRUE(mOutputMidi.IsWakeRequested());
+    EXPECT_TRUE(Inside(mOutputMidi).IsWakeRequested());
 }
 
 TEST_F(ProcessDataManagerTest, TimerDrainsPartsZeroToTwoOnly)
@@ -804,7 +808,7 @@ TEST_F(ProcessDataManagerTest, AFullReleaseRingKeepsBlocksOnTheAudioSide)
     };
     ASSERT_TRUE(RunBlock(0));
     EXPECT_EQ(arena.mReleaseOverflow[0].mCount, 2u);
-    EXPECT_EQ(mManager->GetLeakedDataBlockCount(), 0u);
+    EXPECT_EQ(Inside(*mManager).GetLeakedDataBlockCount(), 0u);
     mManager->timerCallback();
     mEngine = nullptr;
     ASSERT_TRUE(RunBlock(0));
@@ -839,7 +843,7 @@ TEST_F(ProcessDataManagerTest, FlushEmptiesEveryQueueOfTheSlot)
     EXPECT_TRUE(arena.mDeferredParamQueue[slot].IsEmpty());
     EXPECT_TRUE(arena.mMessageOutputQueue[slot].mRing.IsEmpty());
     EXPECT_TRUE(arena.mParamOutputQueue[slot].IsEmpty());
-    EXPECT_EQ(arena.mMessageOutputQueue[slot].mPool.GetReadPosition(), 4u);
+    EXPECT_EQ(Inside(arena.mMessageOutputQueue[slot].mPool).GetReadPosition(), 4u);
     EXPECT_FALSE(arena.mMidiInputQueue[slot].IsEmpty()) << "MIDI stays without the flag";
     mManager->FlushSlotQueues(slot, true);
     EXPECT_TRUE(arena.mMidiInputQueue[slot].IsEmpty());

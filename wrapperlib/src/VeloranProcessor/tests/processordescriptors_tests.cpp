@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <thread>
@@ -35,7 +36,7 @@ TEST(ProcessorDescriptors, AddAssignsPositionAsId)
     Fill(list);
     const auto all = list.GetDescriptors();
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(list.GetDescriptorCount(), 3u);
+    EXPECT_EQ(list.GetDescriptors().size(), 3u);
     for (std::size_t i = 0; i < all.size(); ++i)
         EXPECT_EQ(all[i].mProcessorId, static_cast<int>(i));
     EXPECT_EQ(all[0], (ProcessorDescriptor{"engines\\x64\\DorerSynth.dll", "synth", 0, true}));
@@ -57,7 +58,7 @@ TEST(ProcessorDescriptors, EmptyTextsAreRefusedAndLeaveListUnchanged)
         SCOPED_TRACE(std::string(c.type) + "|" + c.name);
         EXPECT_FALSE(list.AddDescriptor(c.type, c.name, true));
         EXPECT_EQ(list.AddUniqueDescriptor(c.type, c.name, true), ProcessorDescriptors::AddResult::kEmptyText);
-        EXPECT_EQ(list.GetDescriptorCount(), 1u);
+        EXPECT_EQ(list.GetDescriptors().size(), 1u);
     }
     // The next descriptor still gets the next position.
     ASSERT_TRUE(list.AddDescriptor("b.dll", "b", false));
@@ -69,15 +70,19 @@ TEST(ProcessorDescriptors, AddDescriptorDoesNotRejectDuplicatesButAddUniqueDoes)
     ProcessorDescriptors list;
     EXPECT_TRUE(list.AddDescriptor("a.dll", "synth", false));
     EXPECT_TRUE(list.AddDescriptor("b.dll", "synth", true));
-    EXPECT_EQ(list.GetDescriptorCount(), 2u);
+    EXPECT_EQ(list.GetDescriptors().size(), 2u);
     // The first of equal names wins.
     EXPECT_EQ(list.GetDescriptorByName("synth").mType, "a.dll");
 
     EXPECT_EQ(list.AddUniqueDescriptor("c.dll", "synth", false), ProcessorDescriptors::AddResult::kDuplicateName);
     EXPECT_EQ(list.AddUniqueDescriptor("c.dll", "other", false), ProcessorDescriptors::AddResult::kAdded);
-    EXPECT_EQ(list.GetDescriptorCount(), 3u);
-    EXPECT_TRUE(list.HasDescriptorNamed("other"));
-    EXPECT_FALSE(list.HasDescriptorNamed("Other"));
+    EXPECT_EQ(list.GetDescriptors().size(), 3u);
+    const auto named = [&](const std::string& name) {
+        const auto all = list.GetDescriptors();
+        return std::any_of(all.begin(), all.end(), [&](const auto& d) { return d.mProcessorInstanceName == name; });
+    };
+    EXPECT_TRUE(named("other"));
+    EXPECT_FALSE(named("Other"));
 }
 
 TEST(ProcessorDescriptors, GetDescriptorById)
@@ -196,7 +201,7 @@ TEST(ProcessorDescriptors, SingletonIsOneProcessWideList)
     auto* list = CSingleton<ProcessorDescriptors>::GetInstance();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list, ProcessorDescriptors::GetInstance());
-    const std::size_t before = list->GetDescriptorCount();
+    const std::size_t before = list->GetDescriptors().size();
     ASSERT_TRUE(list->AddDescriptor("singleton.dll", "singleton-test", false));
     EXPECT_EQ(CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorByName("singleton-test").mProcessorId,
               static_cast<int>(before));

@@ -1,5 +1,6 @@
 #include "basictools/testing/AllocationCounter.h"
 #include "wrapperlib/src/VeloranProcessor/Rebufferizer.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace
 {
@@ -231,15 +234,15 @@ TEST(Rebufferizer, ParameterChangesAreSlicedIntoEngineBlocks)
     EXPECT_FLOAT_EQ(engine.mPackets[1].mValue, 0.64f);
     EXPECT_EQ(engine.mPackets[2].mBlock, 2u);
     EXPECT_FLOAT_EQ(engine.mPackets[2].mValue, 1.0f);
-    EXPECT_EQ(rebufferizer.GetCarriedCount(), 0u);
+    EXPECT_EQ(Inside(rebufferizer).GetCarriedCount(), 0u);
 
     // A late change is carried into the next block at its first sample.
     host.mParameters = {{3, 250, 0.75f}};
     engine.mPackets.clear();
     ASSERT_TRUE(rebufferizer.Process(host.Prepare(256, 256), &FakeEngine::Read, nullptr, &FakeEngine::Call, &engine));
-    ASSERT_EQ(rebufferizer.GetCarriedCount(), 1u);
-    EXPECT_EQ(rebufferizer.GetCarried()[0].mIndex, 3u);
-    EXPECT_FLOAT_EQ(rebufferizer.GetCarried()[0].mValue, 0.75f);
+    ASSERT_EQ(Inside(rebufferizer).GetCarriedCount(), 1u);
+    EXPECT_EQ(Inside(rebufferizer).GetCarried()[0].mIndex, 3u);
+    EXPECT_FLOAT_EQ(Inside(rebufferizer).GetCarried()[0].mValue, 0.75f);
     host.mParameters.clear();
     engine.mPackets.clear();
     ASSERT_TRUE(rebufferizer.Process(host.Prepare(512, 256), &FakeEngine::Read, nullptr, &FakeEngine::Call, &engine));
@@ -270,10 +273,10 @@ TEST(Rebufferizer, BufferSizeLimits)
     Rebufferizer rebufferizer;
     ASSERT_TRUE(rebufferizer.Init(MakeInfo(64), 0));
     EXPECT_FALSE(rebufferizer.SetBufferSize(4096));
-    EXPECT_EQ(rebufferizer.GetBufferSize(), 64u);
+    EXPECT_EQ(Inside(rebufferizer).GetBufferSize(), 64u);
     EXPECT_FALSE(rebufferizer.SetBufferSize(0));
     EXPECT_TRUE(rebufferizer.SetBufferSize(4095));
-    EXPECT_EQ(rebufferizer.GetBufferSize(), 4095u);
+    EXPECT_EQ(Inside(rebufferizer).GetBufferSize(), 4095u);
 }
 
 TEST(Rebufferizer, ChannelCountChecks)

@@ -1,5 +1,6 @@
 #include "basictools/StringUtils.h"
 #include "basictools/tests/LogTestSupport.h"
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/XMLDataLoader.h"
 #include "wrapperlib/src/actions/tests/ActionTestSupport.h"
@@ -443,11 +444,11 @@ TEST_F(ActionFileReading, RereadingSlotOneLeavesNoFormerRegistration)
         <child path="algo.xml"/><child path="algo.xml"/><child path="algo.xml"/></xml_data_loader>)"));
     const ParamId algo = InstrumentDescBuilder(InstrumentDescBuilder::Get(mInstrument)).IdOf("Algo", 1);
     Read("a.xml", 1);
-    EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(algo), 1u);
+    EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(algo), 1u);
     mComponent.mSlotRecords[1].ClearActions();
-    EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(algo), 0u);
+    EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(algo), 0u);
     Read("a.xml", 1);
-    EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(algo), 1u);
+    EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(algo), 1u);
     EXPECT_EQ(mComponent.mSlotRecords[1].mActions.size(), 1u);
 }
 
@@ -522,7 +523,6 @@ class FakeEngineHost : public PlugInsManager
 {
 public:
     void SetEngineCacheSettings(const EngineCacheSettings& settings) override { mSettings = settings; }
-    const EngineCacheSettings& GetEngineCacheSettings() const override { return mSettings; }
     bool AreEngineLibrariesLoaded() const override { return mLoaded; }
     void InitEngineCache() override { ++mInitCount; }
 
@@ -680,7 +680,7 @@ TEST_F(XmlDataLoaderTest, CreationReadsOneFilePerItem)
     EXPECT_EQ(loader->GetDestinationId(), mRouting);
     EXPECT_EQ(loader->GetFilePaths(),
               (std::vector<std::string>{mFolder.Path() + "a.xml", mFolder.Path() + "b.xml", mFolder.Path() + "c.xml"}));
-    EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(mAlgo), 1u);
+    EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(mAlgo), 1u);
     // Nothing is loaded before the source moves.
     EXPECT_EQ(RoutingWrites(), 0u);
 }
@@ -707,7 +707,7 @@ class XmlDataLoaderErrors : public XmlDataLoaderTest, public ::testing::WithPara
 TEST_P(XmlDataLoaderErrors, Refused)
 {
     EXPECT_THAT(Error(GetParam().mElement), StartsWith(GetParam().mMessage));
-    EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(mAlgo), 0u);
+    EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(mAlgo), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -289,8 +289,8 @@ TEST_F(DemoActionsTest, PolyphonyLimiterWatchesTheInstrumentsVoices)
 {
     PolyLimiter& limiter = *Record().mPolyLimiter;
     limiter.SetInstrument(static_cast<std::int32_t>(kDemoInstrument));
-    EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(Id("Polyphony")), 1u);
-    EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(Id("Unison Voices")), 1u);
+    EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(Id("Polyphony")), 1u);
+    EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(Id("Unison Voices")), 1u);
     // Eight unison voices leave room for 4 voices of polyphony within 32:
     // the limiter sends the polyphony again, with a change source of its own.
     mComponent.ClearEditCalls();
@@ -306,7 +306,7 @@ TEST_F(DemoActionsTest, PolyphonyLimiterWatchesTheInstrumentsVoices)
     }
     EXPECT_TRUE(resent);
     limiter.Unregister();
-    EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(Id("Polyphony")), 0u);
+    EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(Id("Polyphony")), 0u);
 }
 
 // The user's breath sample travels with a preset: chosen here, saved, exported
@@ -410,10 +410,10 @@ TEST_F(DemoActionsTest, FactoryBreathSampleResolvesBelowTheSamplesFolder)
 
 TEST_F(DemoActionsTest, DestroyingTheActionsRemovesTheirRegistrations)
 {
-    ASSERT_GT(mComponent.GetNotifier().GetNbListeners(Id("Algorithm")), 0u);
+    ASSERT_GT(Inside(mComponent.GetNotifier()).GetNbListeners(Id("Algorithm")), 0u);
     Record().ClearActions();
     for (const char* name : {"Algorithm", "Mute Type", "Glide Mode", "Level", "Ensemble", "Voice Edit"})
-        EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(Id(name)), 0u) << name;
+        EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(Id(name)), 0u) << name;
     EXPECT_TRUE(mComponent.mPresetManager.mListeners.empty());
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/actions/ModMatrixManager.h"
 #include "wrapperlib/src/actions/tests/ActLinkTestSupport.h"
 
@@ -345,7 +346,7 @@ TEST_F(ModMatrixTest, ARefusedElementLeavesNoRegistrationBehind)
         },
         "[ModMatrixManager] engine amounts parameter must not be saved in preset. Use notsedmodified=1"));
     for (const char* name : {"SRC0", "SRC1", "DST0", "DST1", "AMT0", "AMT3"})
-        EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(Id(name)), 0u) << name;
+        EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(Id(name)), 0u) << name;
     EXPECT_TRUE(mComponent.mPresetManager.mListeners.empty());
 }
 

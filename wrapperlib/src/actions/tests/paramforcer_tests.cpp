@@ -1,3 +1,4 @@
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/actions/DiscreteParamSwapper.h"
 #include "wrapperlib/src/actions/ParamForcer.h"
 #include "wrapperlib/src/actions/ProxyParam.h"
@@ -187,7 +188,7 @@ TEST_F(ForcingTest, FaultyProxiesAreRefusedWithoutRegistrations)
         EXPECT_TRUE(ThrowsMessage([&] { ProxyParam::Create(Creation(c.mXml)); }, c.mMessage));
     }
     for (const char* name : {"E", "I1", "F"})
-        EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(Id(name)), 0u) << name;
+        EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(Id(name)), 0u) << name;
 }
 
 // ---- DiscreteParamSwapper ------------------------------------------------
@@ -302,6 +303,6 @@ TEST_F(ForcingTest, FaultySwappersAreRefused)
         EXPECT_TRUE(ThrowsMessage([&] { DiscreteParamSwapper::Create(Creation(c.mXml)); }, c.mMessage));
     }
     for (const char* name : {"SEL", "T", "X0"})
-        EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(Id(name)), 0u) << name;
+        EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(Id(name)), 0u) << name;
 }
 } // namespace Veloran::WrapperLib::Testing

@@ -1,4 +1,5 @@
 #include "basictools/math/mapping/PotardMapping.h"
+#include "basictools/tests/Inside.h"
 #include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/actions/ParamInfoModifier.h"
 #include "wrapperlib/src/actions/tests/ResetActionsTestSupport.h"
@@ -123,7 +124,7 @@ TEST_F(ParamInfoModifierTest, MappingAttributesOfTheChild)
     EXPECT_FLOAT_EQ(records[0].mMapping->GetMax(), 20000.0f);
     EXPECT_EQ(records[0].mMapping->GetPrecision(), 2);
     EXPECT_EQ(records[0].mMapping->GetFineTunePrecision(), 2);
-    EXPECT_TRUE(records[0].mMapping->IsFlipped());
+    EXPECT_TRUE(Inside(*records[0].mMapping).IsFlipped());
     ASSERT_TRUE(records[1].mMapping.has_value());
     EXPECT_FLOAT_EQ(records[1].mMapping->GetMin(), 1.0f);
     EXPECT_FLOAT_EQ(records[1].mMapping->GetMax(), 8.0f);

@@ -1,3 +1,4 @@
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
 #include "wrapperlib/src/actions/tests/ActLinkTestSupport.h"
 
@@ -281,11 +282,11 @@ TEST_F(ParamLinkedTest, TextConstantsApplyToNames)
 TEST_F(ParamLinkedTest, DestroyingTheActionRemovesItsRegistrations)
 {
     auto action = Make(R"(<param_linked link="LINK"><param name="A"/><param name="B"/></param_linked>)");
-    EXPECT_EQ(action->GetNbRegistrations(), 3u);
-    EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(Id("LINK")), 1u);
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(*action)).GetNbRegistrations(), 3u);
+    EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(Id("LINK")), 1u);
     action.reset();
     for (const char* name : {"LINK", "A", "B"})
-        EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(Id(name)), 0u) << name;
+        EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(Id(name)), 0u) << name;
 }
 
 TEST_F(ParamLinkedTest, LinksThatReachEachOtherTerminate)

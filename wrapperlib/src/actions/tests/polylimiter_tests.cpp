@@ -1,3 +1,4 @@
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/tests/LimitTestSupport.h"
 
@@ -377,9 +378,9 @@ TEST_F(PolyLimiterTest, UnregisterStopsListening)
 {
     auto limiter = MakeFor(R"(max_voices="8" poly_param="Poly" unison_param="Unison" poly_on_param="PolyOn")");
     limiter->SetInstrument(kDemoInstrument);
-    EXPECT_GT(limiter->GetNbRegistrations(), 0u);
+    EXPECT_GT(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(*limiter)).GetNbRegistrations(), 0u);
     limiter->SetInstrument(0);
-    EXPECT_EQ(limiter->GetNbRegistrations(), 0u);
+    EXPECT_EQ(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(*limiter)).GetNbRegistrations(), 0u);
     mComponent.ClearEditCalls();
     Set("Poly", 1.0f, 13);
     Set("Unison", 1.0f, 13);

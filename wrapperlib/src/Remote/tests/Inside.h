@@ -1,0 +1,15 @@
+#pragma once
+
+// What the tests read inside this folder's classes.
+
+#include "basictools/TestAccess.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
+
+template <>
+struct Veloran::TestAccess<Veloran::WrapperLib::RemoteController>
+{
+    Veloran::WrapperLib::RemoteController& o;
+
+    Veloran::IPC::IMessageServer& GetServer() { return *o.mServer; }
+    boost::signals2::signal<void()>* GetPreActionSignal() { return o.mPreActionSignal.get(); }
+};
