@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace Veloran::JuceVeloranLib

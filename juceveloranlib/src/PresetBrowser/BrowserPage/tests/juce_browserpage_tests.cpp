@@ -48,14 +48,16 @@ class PagePresetManager : public JVL::IPresetManager
 {
 public:
     using JVL::IPresetManager::SendStatsEvent;
-    void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json&,
+    void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& value,
                         std::int32_t flag) override
     {
         mStats.push_back(category + "/" + event + "/" + std::to_string(flag));
+        mStatValues.push_back(value);
     }
     bool SkipsStyleAndGenreSets() override { return mSkipStylesAndGenres; }
 
     std::vector<std::string> mStats;
+    std::vector<nlohmann::json> mStatValues;
     bool mSkipStylesAndGenres = false;
 };
 
@@ -367,16 +369,30 @@ TEST_F(BrowserPageTest, ThePageIsTheControllersViewAndAClickedRowLoadsAndIsRepor
     ASSERT_GE(results.size(), 10u);
     EXPECT_EQ(page->GetList()->GetNbRows(), static_cast<int>(results.size()));
 
-    int shown = 0;
+    // What the header counts when the viewer hears of the new preset.
+    std::vector<std::string> shownCounts;
     int selections = 0;
-    Listen<void(const std::string&, int)>(*page, "NewPresetToDisplay", [&](const std::string&, int) { ++shown; });
+    Listen<void(const std::string&, int)>(*page, "NewPresetToDisplay", [&](const std::string&, int) {
+        shownCounts.push_back(page->GetHeader()->GetCountText());
+    });
     Listen<void()>(*page, "ResultListSelectionChanged", [&] { ++selections; });
     mouse->Click(*page->GetList(), RowPoint(2));
     ASSERT_EQ(recorder.mLoaded.size(), 1u);
     EXPECT_EQ(recorder.mLoaded.back(), results[2].filePath);
-    EXPECT_GE(shown, 1);
+    EXPECT_FALSE(shownCounts.empty());
     EXPECT_GE(selections, 1);
     EXPECT_EQ(presets.mStats, std::vector<std::string>{"Preset/Clicked/1"});
+    // The click's statistics name the clicked preset, not the one before it.
+    ASSERT_EQ(presets.mStatValues.size(), 1u);
+    EXPECT_EQ(presets.mStatValues[0].value("path", std::string()), results[2].mId.GetInstrumentPresetPath());
+    // A second row with Ctrl: the header counts both before the viewer hears.
+    shownCounts.clear();
+    mouse->Advance(1000);
+    mouse->Click(*page->GetList(), RowPoint(4), juce::ModifierKeys::ctrlModifier);
+    ASSERT_EQ(page->GetList()->GetSelection(), (std::vector<std::int32_t>{2, 4}));
+    const std::string twoSelected = JVL::PresetsResultListHeader::CountText(2, static_cast<int>(results.size()));
+    EXPECT_EQ(page->GetHeader()->GetCountText(), twoSelected);
+    EXPECT_EQ(shownCounts, std::vector<std::string>{twoSelected});
 
     page->setVisible(false);
     EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
