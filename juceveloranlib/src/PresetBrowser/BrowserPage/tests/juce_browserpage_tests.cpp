@@ -1341,34 +1341,62 @@ TEST_F(BrowserPageTest, TreeBrowsingClicksAndMarksThePagesEntryButtons)
 }
 
 // The toolbar shows a bank on the page by its name and image; showing it
-// leaves the filters alone, selecting it narrows the list to it.
+// leaves the filters alone, selecting it narrows the list to it, and the
+// page's slot with an empty name clears the pack, lists every preset and
+// hides the banks panel.
 TEST_F(BrowserPageTest, TheToolbarShowsOrSelectsABankOnThePage)
 {
     ASSERT_TRUE(Build()) << Error();
     JVL::IToolbarBrowserPage& shown = *page;
+    JVL::PacksController& packs = *Browser().GetPacksFilter();
+    const auto listedIn = [&](const std::vector<std::string>& selected) {
+        packs.SetSelection(selected, true);
+        return Browser().GetModel().mResults.size();
+    };
+    const std::size_t all = listedIn({});
+    const std::size_t inStudio = listedIn({"Studio"});
+    const std::size_t inStage = listedIn({"Stage"});
+    ASSERT_LT(inStudio, all);
+    ASSERT_LT(inStage, all);
     std::vector<std::string> emitted;
+    int banksPanel = -1;
     Listen<void(const std::string&)>(*page, "SetBankName",
                                      [&](const std::string& v) { emitted.push_back("name " + v); });
     Listen<void(const std::string&)>(*page, "SetBankImage",
                                      [&](const std::string& v) { emitted.push_back("image " + v); });
+    Listen<void(int)>(*page, "ShowHideBanksPanel", [&](int v) { banksPanel = v; });
+    const std::vector<std::string> studio = {"name Studio", "image " + packs.GetItemImagePath("Studio")};
     struct Case
     {
         const char* what;
         std::function<void()> call;
         std::vector<std::string> selected;
+        std::vector<std::string> emitted;
+        std::size_t listed;
+        int banksPanel; // -1: not told
     };
+    // Each case starts with the list narrowed to "Stage".
     const std::vector<Case> cases = {
-        {"shown", [&] { shown.ShowBank("Studio"); }, {}},
-        {"selected", [&] { shown.SelectPack("Studio", true); }, {"Studio"}},
+        {"shown", [&] { shown.ShowBank("Studio"); }, {"Stage"}, studio, inStage, -1},
+        {"selected", [&] { shown.SelectPack("Studio", true); }, {"Studio"}, studio, inStudio, 1},
+        {"an empty name",
+         [&] { EXPECT_TRUE(CallSlot<void(const std::string&)>(*page, "SelectPackInBrowser", std::string())); },
+         {},
+         {},
+         all,
+         0},
     };
-    const std::vector<std::string> expected = {"name Studio",
-                                               "image " + Browser().GetPacksFilter()->GetItemImagePath("Studio")};
     for (const Case& c : cases)
     {
+        ASSERT_EQ(listedIn({"Stage"}), inStage) << c.what;
         emitted.clear();
+        banksPanel = -1;
         c.call();
-        EXPECT_EQ(emitted, expected) << c.what;
-        EXPECT_EQ(Browser().GetPacksFilter()->GetSelectedNames(), c.selected) << c.what;
+        EXPECT_EQ(emitted, c.emitted) << c.what;
+        EXPECT_EQ(packs.GetSelectedNames(), c.selected) << c.what;
+        EXPECT_EQ(Browser().GetModel().mResults.size(), c.listed) << c.what;
+        EXPECT_EQ(page->GetList()->GetNbRows(), static_cast<int>(c.listed)) << c.what;
+        EXPECT_EQ(banksPanel, c.banksPanel) << c.what;
     }
 }
 
