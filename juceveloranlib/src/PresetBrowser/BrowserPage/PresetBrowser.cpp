@@ -581,6 +581,8 @@ void PresetBrowser::SelectPack(const std::string& pack, bool closePanels)
         ClosePanels();
     if (!pack.empty())
         packs->ToggleSelected(pack, false, true);
+    else
+        Refresh(); // no pack to narrow to: every preset, the filters just cleared
     EmitInt("ShowHideBanksPanel", closePanels && !pack.empty() ? 1 : 0);
     if (!pack.empty())
         ShowBank(pack);

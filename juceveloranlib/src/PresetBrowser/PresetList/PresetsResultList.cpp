@@ -261,11 +261,10 @@ std::unordered_map<std::int32_t, SBrowserRow> PresetsResultList::ShowRowsLiked(c
 void PresetsResultList::SetRowsLiked(const std::vector<std::int32_t>& rows, bool liked)
 {
     const std::unordered_map<std::int32_t, SBrowserRow> changed = ShowRowsLiked(rows, liked);
-    const std::vector<ResultList::IListener*> listeners(mListListeners.begin(), mListListeners.end());
-    for (ResultList::IListener* listener : listeners)
-        if (mListListeners.count(listener) != 0)
-            if (auto* presets = dynamic_cast<IListener*>(listener))
-                presets->OnLikedChanged(changed);
+    ForEachListListener([&](ResultList::IListener& listener) {
+        if (auto* presets = dynamic_cast<IListener*>(&listener))
+            presets->OnLikedChanged(changed);
+    });
 }
 
 // ---- Tags -------------------------------------------------------------------------------------

@@ -260,33 +260,36 @@ void ResultList::UpdateAccessibleTitle(const std::string&, bool)
 
 // ---- Notifications ---------------------------------------------------------------------------
 
-template <class Notify>
-static void ForEachListener(const std::set<ResultList::IListener*>& listeners, Notify&& notify)
+void ResultList::AddListener(IListener* listener)
 {
-    const std::vector<ResultList::IListener*> copy(listeners.begin(), listeners.end());
-    for (ResultList::IListener* listener : copy)
-        if (listeners.count(listener) != 0)
-            notify(listener);
+    if (listener != nullptr &&
+        std::find(mListListeners.begin(), mListListeners.end(), listener) == mListListeners.end())
+        mListListeners.push_back(listener);
+}
+
+void ResultList::RemoveListener(IListener* listener)
+{
+    mListListeners.erase(std::remove(mListListeners.begin(), mListListeners.end(), listener), mListListeners.end());
 }
 
 void ResultList::NotifyDeleteRequest(const std::vector<std::int32_t>& selection)
 {
-    ForEachListener(mListListeners, [&](IListener* l) { l->OnDeleteRows(selection); });
+    ForEachListListener([&](IListener& l) { l.OnDeleteRows(selection); });
 }
 
 void ResultList::NotifyRowClicked(std::int32_t row, std::int32_t clickType)
 {
-    ForEachListener(mListListeners, [&](IListener* l) { l->OnRowClicked(row, clickType); });
+    ForEachListListener([&](IListener& l) { l.OnRowClicked(row, clickType); });
 }
 
 void ResultList::NotifySelectionChanged(const std::vector<std::int32_t>& selection)
 {
-    ForEachListener(mListListeners, [&](IListener* l) { l->OnSelectionChanged(selection); });
+    ForEachListListener([&](IListener& l) { l.OnSelectionChanged(selection); });
 }
 
 void ResultList::NotifyRowHovered(std::int32_t row)
 {
-    ForEachListener(mListListeners, [&](IListener* l) { l->OnRowHovered(row); });
+    ForEachListListener([&](IListener& l) { l.OnRowHovered(row); });
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------

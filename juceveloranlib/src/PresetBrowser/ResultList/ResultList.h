@@ -7,9 +7,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -90,8 +90,9 @@ public:
 
     using DeclarativeUI::SmartComponent::AddListener;
     using DeclarativeUI::SmartComponent::RemoveListener;
-    void AddListener(IListener* listener) { mListListeners.insert(listener); }
-    void RemoveListener(IListener* listener) { mListListeners.erase(listener); }
+    // Listeners are told in the order they were added.
+    void AddListener(IListener* listener);
+    void RemoveListener(IListener* listener);
 
     void AddToSelection(std::int32_t row);
     void RemoveFromSelection(std::int32_t row);
@@ -144,7 +145,24 @@ protected:
     void RepaintRow(std::int32_t row);
     void FindViewport();
 
-    std::set<IListener*> mListListeners;
+    // Each listener in the order it was added; one removed meanwhile is
+    // skipped, and a listener that deletes the list ends the round.
+    template <class Notify>
+    void ForEachListListener(Notify&& notify)
+    {
+        const juce::Component::SafePointer<ResultList> alive(this);
+        const std::vector<IListener*> listeners = mListListeners;
+        for (IListener* listener : listeners)
+        {
+            if (alive == nullptr)
+                return;
+            if (std::find(mListListeners.begin(), mListListeners.end(), listener) != mListListeners.end())
+                notify(*listener);
+        }
+    }
+
+    // In the order they were added, each once.
+    std::vector<IListener*> mListListeners;
     ISRows* mRowSource;
     bool mInitialised = false;
     std::int64_t mLastClickTime = 0;

@@ -13,6 +13,7 @@
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace Veloran::JuceVeloranLib

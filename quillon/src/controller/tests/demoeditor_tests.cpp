@@ -2271,6 +2271,75 @@ TEST_F(DemoBrowserTest, TheLikedButtonShowsTheLikedPresets)
     })) << OnMessageThread([&] { return browser->GetBrowsingMode(); });
 }
 
+// In the tags, a click on a tag lists that tag's presets and names the tag
+// over the list; a click on another tag lists the other's.
+TEST_F(DemoBrowserTest, ATagClickedListsItsPresetsAndAnotherTagClickedListsTheOthers)
+{
+    namespace JVL = Veloran::JuceVeloranLib;
+    OpenTheBrowser();
+    auto* browser = mComponent->GetPresetBrowserController();
+    auto* page = OnMessageThread([&] { return dynamic_cast<JVL::PresetBrowser*>(&Find("Preset Browser")); });
+    ASSERT_NE(page, nullptr);
+    JVL::TagsListComponent* list = OnMessageThread([&] { return page->GetTagsList(); });
+    ASSERT_NE(list, nullptr);
+    // The tags are listed once the presets' database is filled.
+    ASSERT_TRUE(WaitFor([&] {
+        return OnMessageThread(
+            [&] { return browser->GetTagsController().mTags.size() >= 2 && list->GetItemCount() >= 2; });
+    }));
+    // The first two presets listed get the first tag, the third the second
+    // tag, and no other preset has either.
+    std::vector<std::string> names;
+    std::vector<std::string> tagNames;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        const JVL::PresetResultRows& results = browser->GetModel().mResults;
+        ASSERT_GE(results.size(), 3u);
+        std::vector<std::string> every;
+        for (std::size_t row = 0; row < results.size(); ++row)
+            every.push_back(results[row].filePath);
+        for (std::size_t row = 0; row < 3; ++row)
+            names.push_back(results[row].mId.mName);
+        JVL::TagsController& tags = browser->GetTagsController();
+        for (std::size_t tag = 0; tag < 2; ++tag)
+            EXPECT_TRUE(tags.RemovePresetsFromTag(every, tags.mTags[tag]));
+        EXPECT_TRUE(tags.AddPresetsToTag({results[0].filePath, results[1].filePath}, tags.mTags[0]));
+        EXPECT_TRUE(tags.AddPresetsToTag({results[2].filePath}, tags.mTags[1]));
+        tagNames = {tags.mTags[0].mDisplayName, tags.mTags[1].mDisplayName};
+    });
+    ASSERT_EQ(names.size(), 3u);
+    ASSERT_EQ(tagNames.size(), 2u);
+    const auto itemCentre = [&](int index) {
+        return OnMessageThread([&] {
+            const juce::Component* item = list->GetItem(index);
+            return item != nullptr
+                       ? item->getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition()
+                       : juce::Point<int>();
+        });
+    };
+    const auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const auto title = [&] {
+        return OnMessageThread([&] { return Find("Browse Panel Title Current Tag").GetText(); });
+    };
+    struct Case
+    {
+        int tag;
+        std::vector<std::string> listed;
+    };
+    for (const Case& c : {Case{0, {names[0], names[1]}}, Case{1, {names[2]}}})
+    {
+        const std::string& tag = tagNames[static_cast<std::size_t>(c.tag)];
+        mPointer.Click(mOrigin + itemCentre(c.tag));
+        EXPECT_TRUE(WaitFor([&] { return title() == tag; })) << tag << ": " << title();
+        // Named, the tag's presets are listed already.
+        EXPECT_EQ(sorted(Names()), sorted(c.listed)) << tag;
+        EXPECT_EQ(OnMessageThread([&] { return browser->GetBrowsingMode(); }), 2) << tag;
+        Rest();
+    }
+}
+
 // The browser page shows the clicked preset in its information viewer once
 // the preset is loaded; the tags list sits beside the results.
 TEST_F(DemoBrowserTest, ARowClickedLoadsThePresetAndTheInformationViewerShowsItsName)

@@ -51,14 +51,16 @@ class PagePresetManager : public JVL::IPresetManager
 {
 public:
     using JVL::IPresetManager::SendStatsEvent;
-    void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json&,
+    void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& value,
                         std::int32_t flag) override
     {
         mStats.push_back(category + "/" + event + "/" + std::to_string(flag));
+        mStatValues.push_back(value);
     }
     bool SkipsStyleAndGenreSets() override { return mSkipStylesAndGenres; }
 
     std::vector<std::string> mStats;
+    std::vector<nlohmann::json> mStatValues;
     bool mSkipStylesAndGenres = false;
 };
 
@@ -370,16 +372,30 @@ TEST_F(BrowserPageTest, ThePageIsTheControllersViewAndAClickedRowLoadsAndIsRepor
     ASSERT_GE(results.size(), 10u);
     EXPECT_EQ(page->GetList()->GetNbRows(), static_cast<int>(results.size()));
 
-    int shown = 0;
+    // What the header counts when the viewer hears of the new preset.
+    std::vector<std::string> shownCounts;
     int selections = 0;
-    Listen<void(const std::string&, int)>(*page, "NewPresetToDisplay", [&](const std::string&, int) { ++shown; });
+    Listen<void(const std::string&, int)>(*page, "NewPresetToDisplay", [&](const std::string&, int) {
+        shownCounts.push_back(page->GetHeader()->GetCountText());
+    });
     Listen<void()>(*page, "ResultListSelectionChanged", [&] { ++selections; });
     mouse->Click(*page->GetList(), RowPoint(2));
     ASSERT_EQ(recorder.mLoaded.size(), 1u);
     EXPECT_EQ(recorder.mLoaded.back(), results[2].filePath);
-    EXPECT_GE(shown, 1);
+    EXPECT_FALSE(shownCounts.empty());
     EXPECT_GE(selections, 1);
     EXPECT_EQ(presets.mStats, std::vector<std::string>{"Preset/Clicked/1"});
+    // The click's statistics name the clicked preset, not the one before it.
+    ASSERT_EQ(presets.mStatValues.size(), 1u);
+    EXPECT_EQ(presets.mStatValues[0].value("path", std::string()), results[2].mId.GetInstrumentPresetPath());
+    // A second row with Ctrl: the header counts both before the viewer hears.
+    shownCounts.clear();
+    mouse->Advance(1000);
+    mouse->Click(*page->GetList(), RowPoint(4), juce::ModifierKeys::ctrlModifier);
+    ASSERT_EQ(page->GetList()->GetSelection(), (std::vector<std::int32_t>{2, 4}));
+    const std::string twoSelected = JVL::PresetsResultListHeader::CountText(2, static_cast<int>(results.size()));
+    EXPECT_EQ(page->GetHeader()->GetCountText(), twoSelected);
+    EXPECT_EQ(shownCounts, std::vector<std::string>{twoSelected});
 
     page->setVisible(false);
     EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
@@ -1332,34 +1348,62 @@ TEST_F(BrowserPageTest, TreeBrowsingClicksAndMarksThePagesEntryButtons)
 }
 
 // The toolbar shows a bank on the page by its name and image; showing it
-// leaves the filters alone, selecting it narrows the list to it.
+// leaves the filters alone, selecting it narrows the list to it, and the
+// page's slot with an empty name clears the pack, lists every preset and
+// hides the banks panel.
 TEST_F(BrowserPageTest, TheToolbarShowsOrSelectsABankOnThePage)
 {
     ASSERT_TRUE(Build()) << Error();
     JVL::IToolbarBrowserPage& shown = *page;
+    JVL::PacksController& packs = *Browser().GetPacksFilter();
+    const auto listedIn = [&](const std::vector<std::string>& selected) {
+        packs.SetSelection(selected, true);
+        return Browser().GetModel().mResults.size();
+    };
+    const std::size_t all = listedIn({});
+    const std::size_t inStudio = listedIn({"Studio"});
+    const std::size_t inStage = listedIn({"Stage"});
+    ASSERT_LT(inStudio, all);
+    ASSERT_LT(inStage, all);
     std::vector<std::string> emitted;
+    int banksPanel = -1;
     Listen<void(const std::string&)>(*page, "SetBankName",
                                      [&](const std::string& v) { emitted.push_back("name " + v); });
     Listen<void(const std::string&)>(*page, "SetBankImage",
                                      [&](const std::string& v) { emitted.push_back("image " + v); });
+    Listen<void(int)>(*page, "ShowHideBanksPanel", [&](int v) { banksPanel = v; });
+    const std::vector<std::string> studio = {"name Studio", "image " + packs.GetItemImagePath("Studio")};
     struct Case
     {
         const char* what;
         std::function<void()> call;
         std::vector<std::string> selected;
+        std::vector<std::string> emitted;
+        std::size_t listed;
+        int banksPanel; // -1: not told
     };
+    // Each case starts with the list narrowed to "Stage".
     const std::vector<Case> cases = {
-        {"shown", [&] { shown.ShowBank("Studio"); }, {}},
-        {"selected", [&] { shown.SelectPack("Studio", true); }, {"Studio"}},
+        {"shown", [&] { shown.ShowBank("Studio"); }, {"Stage"}, studio, inStage, -1},
+        {"selected", [&] { shown.SelectPack("Studio", true); }, {"Studio"}, studio, inStudio, 1},
+        {"an empty name",
+         [&] { EXPECT_TRUE(CallSlot<void(const std::string&)>(*page, "SelectPackInBrowser", std::string())); },
+         {},
+         {},
+         all,
+         0},
     };
-    const std::vector<std::string> expected = {"name Studio",
-                                               "image " + Browser().GetPacksFilter()->GetItemImagePath("Studio")};
     for (const Case& c : cases)
     {
+        ASSERT_EQ(listedIn({"Stage"}), inStage) << c.what;
         emitted.clear();
+        banksPanel = -1;
         c.call();
-        EXPECT_EQ(emitted, expected) << c.what;
-        EXPECT_EQ(Browser().GetPacksFilter()->GetSelectedNames(), c.selected) << c.what;
+        EXPECT_EQ(emitted, c.emitted) << c.what;
+        EXPECT_EQ(packs.GetSelectedNames(), c.selected) << c.what;
+        EXPECT_EQ(Browser().GetModel().mResults.size(), c.listed) << c.what;
+        EXPECT_EQ(page->GetList()->GetNbRows(), static_cast<int>(c.listed)) << c.what;
+        EXPECT_EQ(banksPanel, c.banksPanel) << c.what;
     }
 }
 

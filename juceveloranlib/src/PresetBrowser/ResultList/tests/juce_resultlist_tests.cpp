@@ -15,6 +15,8 @@
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 
+#include <array>
+#include <functional>
 #include <regex>
 
 using namespace FamilyTest;
@@ -372,6 +374,47 @@ TEST_F(ResultListFixture, DoubleClicksAreTwoReleasesWithin400Milliseconds)
         EXPECT_EQ(doubleClicked, c.mEvents.back() == "click 4 0" ? 1 : 0) << c.mGap;
         connection.disconnect();
     }
+}
+
+// The listeners hear in the order they were added, whatever their
+// addresses; one added twice hears once, and one that an earlier listener
+// removes hears nothing more of that event.
+TEST_F(ResultListFixture, ListenersHearInTheOrderTheyWereAdded)
+{
+    Build(ListXml(10));
+    list->RemoveListener(&recorder);
+    struct Named : JVL::ResultList::IListener
+    {
+        void OnRowClicked(std::int32_t, std::int32_t) override
+        {
+            log->push_back(name);
+            if (onClick)
+                onClick();
+        }
+        void OnDeleteRows(const std::vector<std::int32_t>&) override {}
+        void OnSelectionChanged(const std::vector<std::int32_t>&) override { log->push_back(name + " selection"); }
+        std::vector<std::string>* log = nullptr;
+        std::string name;
+        std::function<void()> onClick;
+    };
+    std::vector<std::string> log;
+    std::array<Named, 3> named;
+    for (std::size_t i = 0; i < named.size(); ++i)
+    {
+        named[i].log = &log;
+        named[i].name = std::to_string(i);
+    }
+    for (Named* listener : {&named[2], &named[1], &named[0], &named[1]})
+        list->AddListener(listener);
+    ClickRow(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"2 selection", "1 selection", "0 selection", "2", "1", "0"}));
+
+    log.clear();
+    named[2].onClick = [&] { list->RemoveListener(&named[1]); };
+    ClickRow(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"2 selection", "1 selection", "0 selection", "2", "0"}));
+    for (Named& listener : named)
+        list->RemoveListener(&listener);
 }
 
 TEST_F(ResultListFixture, ShiftAndCtrlExtendTheSelection)
