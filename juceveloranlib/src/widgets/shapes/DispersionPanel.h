@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -57,15 +58,10 @@ public:
 
     // ---- Read by tests ----
     int GetSelected();
-    std::size_t GetBlockCount() const { return mBlockIds.size(); }
     DispersionSlider& GetSlider(int voice) const { return *mSliders.at(static_cast<std::size_t>(voice)); }
-    std::size_t GetLedCount() const { return mLeds.size(); }
-    Combobox& GetSelection() const { return *mSelection; }
-    Button& GetResetButton() const { return *mReset; }
-    Button& GetExportButton() const { return *mExport; }
-    Button& GetImportButton() const { return *mImport; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void LoadSliders();
     void WriteBlock(std::uint32_t id, const std::vector<float>& values);
     void Layout();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -50,12 +51,6 @@ public:
     void PaintWithoutOpenGL(juce::Graphics& g) override;
 
     // ---- State read by tests ----
-    const SpectrumAnalyser& GetAnalyser() const { return mAnalyser; }
-    bool IsStreamKnown(std::size_t stream) const { return mKnown[stream]; }
-    bool IsReading() const { return isTimerRunning(); }
-    float GetMinDb() const { return mMinDb; }
-    float GetMaxDb() const { return mMaxDb; }
-    juce::Colour GetSpectrumColour(std::size_t stream) const { return mSpectrumColours[stream]; }
     SpectrumDisplayMode GetDisplayMode() const { return mMode; }
     // The label column's font size.
     float GetLabelFontSize() const;
@@ -69,7 +64,6 @@ public:
     // the whole component when software draws the curves too.
     static juce::Rectangle<int> NewFrameRepaintArea(bool drawnWithOpenGL, bool gradient, bool amplitudeLabels,
                                                     float fontSize, int width, int height);
-    juce::Rectangle<int> GetLastFrameRepaint() const { return mLastFrameRepaint; }
 
 protected:
     // What a frame draws, built on the message thread.
@@ -143,5 +137,8 @@ protected:
     mutable std::mutex mFrameLock;
     juce::Rectangle<int> mLastFrameRepaint;
     Frame mFrame;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -191,12 +191,6 @@ CircularBandsViewer::Shape CircularBandsViewer::GetShape()
     return mShape;
 }
 
-std::vector<float> CircularBandsViewer::GetValues()
-{
-    std::lock_guard<std::mutex> lock(mShared);
-    return mValues;
-}
-
 void CircularBandsViewer::RenderOpenGL()
 {
     Shape shape;

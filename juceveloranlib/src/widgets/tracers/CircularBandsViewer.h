@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
@@ -60,15 +61,13 @@ public:
     static Shape BuildShape(const std::vector<float>& values, const std::vector<float>& angles, float width,
                             float height, float scale);
 
-    bool IsDirty() const { return mDirty; }
-    int GetRebuildCount() const { return mRebuilds; }
     // The shape as the last frame built it.
     Shape GetShape();
-    std::vector<float> GetValues();
 
     juce::Colour mCurveColour{0xFFFF0000u};
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // Rebuilds the shape when marked; under the lock.
     void RebuildIfDirty();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
@@ -96,8 +97,6 @@ public:
     void SetSampleRate(float rate);
     void PullStreams();
     float GetSampleRate() const { return mSampleRate; }
-    std::uint64_t GetNewColumns() const { return mNewColumns; }
-    const std::vector<Stream>& GetStreams() const { return mStreams; }
     // Builds every stream's geometry as a frame does.
     void BuildFrame();
 
@@ -109,6 +108,7 @@ public:
     std::vector<float> mYGridLines;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // What a frame draws of a stream: its geometry and colours, never its
     // history, which would be copied under the render thread's lock each tick.
     struct DrawnStream
