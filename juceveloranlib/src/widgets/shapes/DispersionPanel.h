@@ -58,12 +58,6 @@ public:
 
     // ---- Read by tests ----
     int GetSelected();
-    std::size_t GetBlockCount() const { return mBlockIds.size(); }
-    std::size_t GetLedCount() const { return mLeds.size(); }
-    Combobox& GetSelection() const { return *mSelection; }
-    Button& GetResetButton() const { return *mReset; }
-    Button& GetExportButton() const { return *mExport; }
-    Button& GetImportButton() const { return *mImport; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

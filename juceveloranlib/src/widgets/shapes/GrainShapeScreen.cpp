@@ -78,14 +78,6 @@ void GrainShapeScreen::RebuildCurve()
     mDirty = false;
 }
 
-std::vector<juce::Point<float>> GrainShapeScreen::GetCurve()
-{
-    std::lock_guard<std::recursive_mutex> lock(mLock);
-    if (mDirty)
-        RebuildCurve();
-    return mCurve;
-}
-
 void GrainShapeScreen::AskRepaint()
 {
     // In software and with OpenGL alike, the next frame shows the new curve.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -50,14 +51,6 @@ public:
     void UpdateChildrenBounds() override;
     void UpdateViewFromModel(std::uint32_t id) override;
 
-    // ---- Read by tests (message thread) ----
-    int GetShapeNumber() const { return mShape; }
-    float GetShapeAmount() const { return mShapeAmount; }
-    const std::vector<int>& GetShapeOrder() const { return mShapeOrder; }
-    GrainShapes::Layout GetLayout() const { return mLayout; }
-    // The curve drawn, recomputed first when it is due.
-    std::vector<juce::Point<float>> GetCurve();
-
 protected:
     // The colour of the curve and its fill.
     virtual juce::Colour CurveColour() const { return mForegroundColour; }
@@ -66,6 +59,7 @@ protected:
     bool mSmartMouse = true;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::uint32_t RoleId(Role role) const { return mParamIds[static_cast<std::size_t>(role)]; }
     float ValueOf(Role role);
     void Relayout();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
 
@@ -50,16 +51,12 @@ public:
     juce::Point<int> GetPointCentre(int i) const;
 
     // ---- Read by tests ----
-    int GetDrawingTool() const { return mDrawingTool; }
-    const std::vector<float>& GetBaseLevels() const { return mBase; }
-    const std::vector<float>& GetTargetLevels() const { return mTarget; }
-    juce::Rectangle<int> GetBand() const { return mBand; }
-    juce::Colour GetCursorColour() const { return mCursorColour; }
     std::uint32_t RegenOnParam() const { return mRegenOnParam; }
     std::uint32_t RegenAmountParam() const { return mRegenAmountParam; }
     std::uint32_t DrawingToolParam() const { return mDrawingToolParam; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool Bound(std::uint32_t id) { return id != kNone && this->GetParamIdxFromId(id) >= 0; }
     float Value(std::uint32_t id);
     void ApplyAmount(float amount);

@@ -61,9 +61,6 @@ std::unique_ptr<ISlider> Create(const XmlTools::Node* node, const std::string& n
         context.RecordUsedComponent("custom_slider_features");
     return slider;
 }
-
-template <class... Features>
-constexpr bool kAllBuilt = (SliderCatalogue::kFeatureBuilt<Features> && ...);
 } // namespace
 
 std::unique_ptr<ISlider> CreateSlider(const XmlTools::Node* node, const std::string& name,
@@ -84,38 +81,6 @@ const std::vector<std::string_view>& GetSliderViewNames()
 #define VELORAN_SLIDER_VIEW_NAME_ROW(row, name, View) name,
     static const std::vector<std::string_view> names = {VELORAN_SLIDER_VIEWS(VELORAN_SLIDER_VIEW_NAME_ROW)};
 #undef VELORAN_SLIDER_VIEW_NAME_ROW
-    return names;
-}
-
-const std::vector<SliderFeatureSetRow>& GetSliderFeatureSets()
-{
-    using namespace SliderCatalogue;
-#define VELORAN_SLIDER_LIBRARY_ROW(row, tag, type, ...) {row, type, #tag, #__VA_ARGS__, false, kAllBuilt<__VA_ARGS__>},
-#define VELORAN_SLIDER_INSTRUMENT_ROW(row, tag, type, ...)                                                             \
-    {row, type, #tag, #__VA_ARGS__, true, kAllBuilt<__VA_ARGS__>},
-    static const std::vector<SliderFeatureSetRow> rows = {
-        {0, "", "NoFeature", "WithNoFeature", false, true},
-        VELORAN_SLIDER_LIBRARY_SETS(VELORAN_SLIDER_LIBRARY_ROW)
-            VELORAN_SLIDER_INSTRUMENT_SETS(VELORAN_SLIDER_INSTRUMENT_ROW)};
-#undef VELORAN_SLIDER_LIBRARY_ROW
-#undef VELORAN_SLIDER_INSTRUMENT_ROW
-    return rows;
-}
-
-const std::vector<std::string_view>& GetComposedViewNames()
-{
-    return GetSliderViewNames();
-}
-
-const std::vector<std::string_view>& GetComposedFeatureSetNames()
-{
-    static const std::vector<std::string_view> names = [] {
-        std::vector<std::string_view> available;
-        for (const SliderFeatureSetRow& row : GetSliderFeatureSets())
-            if (row.mAvailable && !row.mInstrumentOnly)
-                available.push_back(row.mType);
-        return available;
-    }();
     return names;
 }
 } // namespace Veloran::JuceVeloranLib

@@ -27,26 +27,6 @@ std::unique_ptr<ISlider> CreateInstrumentSlider(const XmlTools::Node* node, cons
                                                 IMidiAssignmentManager* midiManager,
                                                 DeclarativeUI::UIBuilderContext& context);
 
-// One row of the catalogue's feature-set table.
-struct SliderFeatureSetRow
-{
-    // 0 for the set without features, then the dispatch order.
-    int mRow;
-    std::string_view mType;
-    std::string_view mTag;
-    // The features in order, as one text ("WithGhost, WithFader, WithDiscretization").
-    std::string_view mFeatures;
-    bool mInstrumentOnly;
-    // False while a feature of the set is not in this build.
-    bool mAvailable;
-};
-
-// The catalogue: the nine view names in dispatch order, and the 43 feature
-// sets (the set without features first).
+// The catalogue: the nine view names in dispatch order.
 const std::vector<std::string_view>& GetSliderViewNames();
-const std::vector<SliderFeatureSetRow>& GetSliderFeatureSets();
-
-// The view names and the library's feature-set names this build composes.
-const std::vector<std::string_view>& GetComposedViewNames();
-const std::vector<std::string_view>& GetComposedFeatureSetNames();
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
 #include <map>
@@ -28,9 +29,6 @@ public:
 
     // Ends the text half an arrow before the right edge when arrows show.
     void FitTextBesideArrows();
-    juce::TextEditor* GetEditor() const { return mEditor.get(); }
-    bool IsArmed() const { return mArmed; }
-    bool IsEditing() const { return mEditing; }
 
     // ---- Toolkit overrides (presses elsewhere reach the watcher, not these) -----------------------
     void mouseDown(const juce::MouseEvent& event) override;
@@ -91,6 +89,7 @@ protected:
     void UpdateCursor();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // Ends typing when the user presses anywhere outside the slider and its editor.
     struct OutsidePressWatcher : juce::MouseListener
     {

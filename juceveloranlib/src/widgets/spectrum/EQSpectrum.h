@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/spectrum/EQCurves.h"
 #include "juceveloranlib/src/widgets/spectrum/Spectrum.h"
 
@@ -115,15 +116,6 @@ public:
     // The handle under a point of the component (y down), -1 for none.
     int FindHandleAt(juce::Point<int> at) const;
 
-    const std::vector<float>& GetCurveData(std::size_t curve) const { return mCurveData[curve]; }
-    float GetFillingAlpha(std::size_t curve) const { return mFillingAlphas[curve]; }
-    bool IsCurveActive(std::size_t curve) const { return mActive[curve]; }
-    bool IsCurveDisplayed(std::size_t curve) const { return mDisplayed[curve]; }
-    const ColourAnimation& GetCurveAnimation(std::size_t curve) const { return mCurveAnimations[curve]; }
-    const std::vector<std::pair<int, int>>& GetFillPairs() const { return mFillPairs; }
-    bool IsRecomputePending() const { return mRecompute; }
-    int GetDraggedHandle() const { return mDragged; }
-    int GetSelectedHandle() const { return mSelected; }
     // The frequency of a column (its band edge), 0 Hz past the last edge.
     float ColumnFrequency(int column) const;
     // The plain value of a role's parameter.
@@ -134,6 +126,7 @@ public:
     void SetFillBetweenFilters(const std::string& text, int on);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct EQFrame
     {
         std::vector<std::vector<float>> mStrips;

@@ -51,12 +51,6 @@ public:
     void PaintWithoutOpenGL(juce::Graphics& g) override;
 
     // ---- State read by tests ----
-    const SpectrumAnalyser& GetAnalyser() const { return mAnalyser; }
-    bool IsStreamKnown(std::size_t stream) const { return mKnown[stream]; }
-    bool IsReading() const { return isTimerRunning(); }
-    float GetMinDb() const { return mMinDb; }
-    float GetMaxDb() const { return mMaxDb; }
-    juce::Colour GetSpectrumColour(std::size_t stream) const { return mSpectrumColours[stream]; }
     // The label column's font size.
     float GetLabelFontSize() const;
     // The plot position of a frequency (handles, columns).
@@ -69,7 +63,6 @@ public:
     // the whole component when software draws the curves too.
     static juce::Rectangle<int> NewFrameRepaintArea(bool drawnWithOpenGL, bool gradient, bool amplitudeLabels,
                                                     float fontSize, int width, int height);
-    juce::Rectangle<int> GetLastFrameRepaint() const { return mLastFrameRepaint; }
 
 protected:
     // What a frame draws, built on the message thread.

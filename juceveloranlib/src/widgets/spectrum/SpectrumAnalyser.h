@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/fft/FFTHelper.h"
 
 #include <cstddef>
@@ -130,7 +131,6 @@ public:
     static constexpr float kSilence = -300.0f;
 
     void Configure(const SpectrumSettings& settings, std::size_t streams);
-    const SpectrumSettings& GetSettings() const { return mSettings; }
     // Resets every stream's levels to silence for that many points.
     void SetNbPoints(std::size_t points);
     // Rebuilds the FFT, window, hop and axis for a rate; a rate not above 0 is ignored.
@@ -141,9 +141,7 @@ public:
     void SetDisplayed(std::size_t stream, bool displayed);
 
     float GetSampleRate() const { return mRate; }
-    std::uint64_t GetFFTSize() const { return mN; }
     std::uint64_t GetHopSize() const { return mHop; }
-    float GetSmoothing() const { return mAlpha; }
     const SpectrumAxis& GetAxis() const { return mAxis; }
     std::size_t GetNbPoints() const { return mPoints; }
     const std::vector<float>& GetLevels(std::size_t stream) const { return mStreams[stream].mLevels; }
@@ -152,6 +150,7 @@ public:
     std::uint64_t GetFramesDone() const { return mFrames; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Stream
     {
         std::uint64_t mFill = 0;

@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
 #include "juceveloranlib/src/widgets/sliders/SoftKnob.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
+#include "juceveloranlib/src/widgets/sliders/tests/Inside.h"
 
 using namespace BuilderTest;
 namespace JVL = Veloran::JuceVeloranLib;
@@ -58,6 +59,7 @@ TEST(SliderRows, TheBuilderMakesEveryComposedView)
 namespace
 {
 using ComponentsTest::SendMouse;
+using Veloran::Inside;
 
 void SaveFrame(const std::string& path, juce::Colour colour, int width, int height)
 {
@@ -101,7 +103,7 @@ TEST(SliderRows, TheTextAndImageViewsAreBuiltAndUsed)
         EXPECT_EQ(image->getBounds(), juce::Rectangle<int>(80, 10, 20, 20)) << "the size of the strip's first frame";
         EXPECT_EQ(image->mFrameCount, 4);
         EXPECT_EQ(text->GetText(), "0.00");
-        ASSERT_NE(text->GetEditor(), nullptr) << "the builder ran the children-loaded step";
+        ASSERT_NE(Inside(*text).GetEditor(), nullptr) << "the builder ran the children-loaded step";
 
         built.mRoot.setBounds(10, 150, 200, 60);
         built.mRoot.addToDesktop(0);
@@ -113,14 +115,14 @@ TEST(SliderRows, TheTextAndImageViewsAreBuiltAndUsed)
         SendMouse(built.mRoot, *text, {5, 10}, {});
         juce::ModifierKeys::currentModifiers = {};
         ComponentsTest::Pump(20);
-        ASSERT_TRUE(text->IsArmed());
+        ASSERT_TRUE(Inside(*text).IsArmed());
         juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
         (focused != nullptr ? focused : text)->keyPressed(juce::KeyPress('2', {}, '2'));
         ComponentsTest::Pump(20);
-        ASSERT_TRUE(text->IsEditing());
-        text->GetEditor()->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        ASSERT_TRUE(Inside(*text).IsEditing());
+        Inside(*text).GetEditor()->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
         ComponentsTest::Pump(20);
-        EXPECT_FALSE(text->IsEditing());
+        EXPECT_FALSE(Inside(*text).IsEditing());
         EXPECT_FLOAT_EQ(*built.mBuilder.mSizeValue, 1.0f);
         built.mRoot.removeFromDesktop();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -82,18 +83,14 @@ public:
     void SetDefaultPath(const juce::File& path);
     // Where the next chooser starts; an unset file lets the toolkit choose.
     juce::File GetStartLocation() const;
-    const juce::File& GetCurrentPath() const { return mCurrentPath; }
-    const juce::File& GetDefaultPath() const { return mDefaultPath; }
-    bool IsUsingDefaultPath() const { return mUseDefaultPath; }
-    const juce::String& GetWildcard() const { return mWildcard; }
     const std::string& GetTitle(IFileDialogRunner::Mode mode) const;
-    DeclarativeUI::SmartComponent* GetSelector() const { return mSelector; }
 
     // True when path, its links resolved, is root or lies below it (for
     // browsers that must keep to a folder).
     static bool IsInsideRoot(const juce::File& root, const juce::File& path);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool Open(IFileDialogRunner::Mode mode, bool notify);
     bool IsBound() const;
     void WritePath(const std::string& path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/Log.h"
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -56,11 +57,8 @@ public:
 
     void UpdateChildrenBounds() override;
 
-    juce::CodeDocument& GetDocument() { return mDocument; }
-    juce::CodeEditorComponent& GetEditor() { return *mEditor; }
-    std::uint64_t GetDroppedLineCount() const { return mDropped.load(std::memory_order_relaxed); }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void handleAsyncUpdate() override { Flush(); }
 
     CodeTok mTokeniser;

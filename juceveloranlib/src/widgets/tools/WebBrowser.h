@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -22,10 +23,10 @@ public:
     static std::unique_ptr<WebBrowser> Create(const XmlTools::Node* node, const std::string& name,
                                               DeclarativeUI::UIBuilderContext& context);
 
-    const std::string& GetRuntimeFolder() const { return mRuntimeFolder; }
     void UpdateChildrenBounds() override { SmartComponent::UpdateChildrenBounds(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::string mRuntimeFolder;
     boost::signals2::signal<void(const std::string&)> mNewUrl;
     boost::signals2::signal<void(const std::string&)> mNewUrlFinished;

@@ -185,12 +185,6 @@ void CircularBandsViewer::RebuildIfDirty()
     ++mRebuilds;
 }
 
-std::vector<float> CircularBandsViewer::GetValues()
-{
-    std::lock_guard<std::mutex> lock(mShared);
-    return mValues;
-}
-
 void CircularBandsViewer::RenderOpenGL()
 {
     Shape shape;

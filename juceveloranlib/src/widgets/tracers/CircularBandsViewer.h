@@ -61,9 +61,6 @@ public:
     static Shape BuildShape(const std::vector<float>& values, const std::vector<float>& angles, float width,
                             float height, float scale);
 
-    bool IsDirty() const { return mDirty; }
-    int GetRebuildCount() const { return mRebuilds; }
-    std::vector<float> GetValues();
 
     juce::Colour mCurveColour{0xFFFF0000u};
 

@@ -299,12 +299,6 @@ void FeedbackTracer::PublishRenderCopy()
     mRenderSegmentCount = mHistory.GetSegments().size();
 }
 
-std::pair<std::vector<float>, FeedbackTracer::Layout> FeedbackTracer::GetRenderCopy()
-{
-    std::lock_guard<std::mutex> lock(mShared);
-    return {mRenderVertices, mRenderLayout};
-}
-
 void FeedbackTracer::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -45,12 +46,12 @@ public:
         std::uint64_t GetSize() const { return mSize; }
         std::uint64_t GetReceived() const { return mReceived; }
         const std::deque<Segment>& GetSegments() const { return mSegments; }
-        float GetFlatValue() const { return mFlatValue; }
         // Appends the values; true when the trace must be drawn again.
         bool Append(const std::vector<float>& values);
         void Clear();
 
     private:
+        VELORAN_TESTS_LOOK_INSIDE;
         void TrimFront(double excess);
 
         std::uint64_t mSize = 0;
@@ -109,13 +110,6 @@ public:
     // The thickness in pixels of the trace and lines.
     float GetThickness() const;
 
-    const History& GetHistory() const { return mHistory; }
-    bool IsShowingFeedback() const { return mShowFeedback; }
-    bool IsBipolar() const { return mBipolar; }
-    juce::Colour GetFeedbackColour() const { return mFeedbackColour; }
-    int GetRedrawRequests() const { return mRedrawRequests; }
-    // The copy the next render pass draws.
-    std::pair<std::vector<float>, Layout> GetRenderCopy();
 
     juce::Colour mFeedbackColour{0xFFFF0000u};
     juce::Colour mCentreColour{0x00FFFFFFu};
@@ -134,6 +128,7 @@ public:
     float mGlowSize = 0.0f;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void RequestRedraw();
     void PublishRenderCopy();
     void ClearHistory();

@@ -96,8 +96,6 @@ public:
 
     void SetSampleRate(float rate);
     void PullStreams();
-    std::uint64_t GetNewColumns() const { return mNewColumns; }
-    const std::vector<Stream>& GetStreams() const { return mStreams; }
     // Builds every stream's geometry as a frame does.
     void BuildFrame();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -43,10 +44,8 @@ public:
     void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
     void OnMouseUp(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
-    Button* GetUndoButton() const { return mUndo; }
-    Button* GetRedoButton() const { return mRedo; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     IUndoSystemGetter* mGetter;
     bool mListening = false;
     Button* mUndo = nullptr;

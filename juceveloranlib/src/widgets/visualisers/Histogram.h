@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -57,12 +58,10 @@ public:
     void SetBar(int bar, float value);
 
     int GetBarCount() const { return static_cast<int>(mValues.size()); }
-    float GetBarValue(int bar) const { return mValues[static_cast<std::size_t>(bar)]; }
-    bool IsLocked(int bar) const { return mLocked[static_cast<std::size_t>(bar)]; }
     bool IsAnimating() const { return isTimerRunning(); }
-    float GetZeroValue() const { return mZeroValue; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override { StepAnimation(); }
     float Shifted(float value, float previous) const;
     void Edit(const juce::MouseEvent& event);

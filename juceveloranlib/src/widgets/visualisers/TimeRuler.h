@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -60,8 +61,6 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
     void mouseDoubleClick(const juce::MouseEvent& event) override;
 
-    float GetZoom() const { return mZoom; }
-    int GetMaxZoom() const { return mMaxZoom; }
     float GetMaxTime() const { return mMaxTime; }
     int GetVisibleWidth() const override { return mVisibleWidth; }
     // The scroll offset is the press anchor in the parent, which every
@@ -80,6 +79,7 @@ protected:
     float GetZoneRatio() const { return mZoneRatio; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     juce::Point<int> DragPoint(const juce::MouseEvent& event, bool& onDisplay) const;
 
     boost::signals2::signal<void(double, double)> mZoomChanged;

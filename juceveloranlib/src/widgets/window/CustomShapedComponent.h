@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -28,9 +29,9 @@ public:
     DrawableShape GetInnerShape() const override;
     void PaintBackground(juce::Graphics& g) override;
 
-    const juce::Path& GetOutline() const { return mOutline; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float BorderThickness() const;
 
     std::vector<juce::Point<float>> mPoints;

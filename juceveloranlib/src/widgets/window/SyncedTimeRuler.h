@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/widgets/visualisers/TimeRuler.h"
@@ -43,8 +44,6 @@ public:
     void UpdateChildrenBounds() override;
     void PaintBackground(juce::Graphics& g) override;
 
-    int GetStepsPerBar() const { return mStepsPerBar; }
-    int GetLength() const { return mLength; }
 
 protected:
     void ChooseLevels();
@@ -57,6 +56,7 @@ protected:
     std::array<bool, kLevels> mTickLevels{};
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     static void ReadCommon(SyncedTimeRuler& ruler, const XmlTools::Node* node, const XmlTools::Node* style,
                            DeclarativeUI::UIBuilderContext& context);
 };
@@ -79,9 +79,9 @@ public:
                       DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<std::uint32_t>& ids);
     void UpdateViewFromModel(std::uint32_t id) override;
     void PaintBackground(juce::Graphics& g) override;
-    bool IsSynced() const { return mSynced; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::vector<std::uint32_t> mIds;
     bool mSynced = false;
 };

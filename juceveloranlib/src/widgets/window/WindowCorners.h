@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -79,9 +80,9 @@ public:
     };
     // The resolution whose width ratio is nearest to the parent's.
     ResolutionPick PickResolution() const;
-    const std::vector<WindowResizerButton*>& GetResizers() const { return mResizers; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // Puts the parent in its snapshot mode, or out of it ready for the next capture.
     void SetSnapshotMode(bool on);
 
@@ -118,7 +119,6 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
     void PaintBackground(juce::Graphics& g) override;
 
-    Mode GetMode() const { return mMode; }
 
 private:
     Mode mMode;

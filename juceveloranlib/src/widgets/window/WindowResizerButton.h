@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -35,12 +36,12 @@ public:
     // Re-applies the step of a button that is on.
     virtual void ApplyResize();
     void Resize(bool on);
-    bool IsRetryPending() const { return mRetryPending; }
 
 protected:
     virtual bool IsOn() const = 0;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     DeclarativeUI::ViewComp* FindRoot() const;
 
     DeclarativeUI::SmartComponent& mOwner;

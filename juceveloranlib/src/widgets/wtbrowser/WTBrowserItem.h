@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
@@ -63,8 +64,6 @@ public:
 
     bool IsFixed() const { return mFixed; }
     bool IsDefault() const { return mDefault; }
-    Button* GetRemoveButton() const { return mRemove.get(); }
-    DeclarativeUI::SmartComponent* GetLogo() const { return mLogo.get(); }
     void SetContainer(Container* container) { mContainer = container; }
 
     void UpdateChildrenBounds() override;
@@ -73,6 +72,7 @@ public:
     void OnGroupExit(const juce::MouseEvent& event) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void LayOutText(std::int32_t textOffset);
 
     bool mFixed;

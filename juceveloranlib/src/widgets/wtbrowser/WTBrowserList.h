@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -48,11 +49,9 @@ public:
     // The same from another index than the selected one.
     void StepSelection(std::int64_t delta, std::int64_t from);
 
-    const std::string& GetSelectedName() const { return mSelectedName; }
     std::int64_t GetSelectedIndex() const { return mSelectedIndex; }
     std::size_t GetItemCount() const { return mItems.size(); }
     WTBrowserItem* GetItem(std::size_t index) const;
-    const ItemStyle& GetStyle() const { return mStyle; }
 
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
@@ -77,5 +76,8 @@ protected:
     bool mPopulating = false;
     MessagePopup* mMessagePopup = nullptr;
     ZoomableComponent* mScrollContainer = nullptr;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib::LumoraShared

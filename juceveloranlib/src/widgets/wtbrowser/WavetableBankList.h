@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserList.h"
 
 #include <memory>
@@ -29,7 +30,6 @@ public:
     void SetOwner(Owner* owner) { mOwner = owner; }
     void SetDefaultUserBank(const std::string& name) { mDefaultUserBank = name; }
     void SetBankSubfolder(const std::string& subfolder) { mBankSubfolder = subfolder; }
-    const std::vector<std::string>& GetIgnoredBanks() const { return mIgnoredBanks; }
 
     int LayoutItems() override;
     void FillItems(bool factory, bool withDefault) override;
@@ -38,6 +38,7 @@ public:
     std::string GetDeleteMessage(const std::string& name) const override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::vector<std::string> ListBanks(const std::string& folder) const;
 
     Owner* mOwner = nullptr;

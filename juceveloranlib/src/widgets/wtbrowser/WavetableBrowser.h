@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -82,17 +83,8 @@ public:
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
-    // ---- State ------------------------------------------------------------------------------
-    const Config& GetConfig() const { return mConfig; }
-    const std::string& GetCurrentCategory() const { return mCurrentCategory; }
-    const std::string& GetCurrentBank() const { return mCurrentBank; }
-    const std::string& GetCurrentWavetable() const { return mCurrentWavetable; }
-    const std::string& GetBrowsedBank() const { return mBrowsedBank; }
-    WavetableBankList* GetBankList() const { return mBankList; }
-    WavetableList* GetWavetableList() const { return mWavetableList; }
-    DeclarativeUI::SmartComponent* GetImportFileButton() const { return mImportFile; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::string Category(bool factory) const;
     std::string BankFolder(const std::string& category, const std::string& bank) const;
     // Shows an import or delete that the file system refused.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -29,11 +31,9 @@ public:
     // A listener added twice is kept once; listeners are told in address order.
     void AddListener(IListener* listener) { mListeners.insert(listener); }
     void RemoveListener(IListener* listener) { mListeners.erase(listener); }
-    const std::set<IListener*>& GetListeners() const { return mListeners; }
 
     void SetVerticalBarRange(BarRange range);
     void SetHorizontalBarRange(BarRange range);
-    const BarRange& GetVerticalBarRange() const { return mVerticalBarRange; }
 
     void visibleAreaChanged(const juce::Rectangle<int>& area) override;
     void resized() override;
@@ -43,6 +43,7 @@ public:
     void ApplyBarRanges();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::set<IListener*> mListeners;
     BarRange mVerticalBarRange;
     BarRange mHorizontalBarRange;

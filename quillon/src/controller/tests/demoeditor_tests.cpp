@@ -2280,7 +2280,7 @@ TEST_F(DemoBrowserTest, ATagClickedListsItsPresetsAndAnotherTagClickedListsTheOt
     auto* browser = mComponent->GetPresetBrowserController();
     auto* page = OnMessageThread([&] { return dynamic_cast<JVL::PresetBrowser*>(&Find("Preset Browser")); });
     ASSERT_NE(page, nullptr);
-    JVL::TagsListComponent* list = OnMessageThread([&] { return page->GetTagsList(); });
+    JVL::TagsListComponent* list = OnMessageThread([&] { return Inside(*page).GetTagsList(); });
     ASSERT_NE(list, nullptr);
     // The tags are listed once the presets' database is filled.
     ASSERT_TRUE(WaitFor([&] {

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the gallery tests read inside the widgets whose own tests live here.
+// What the gallery tests read inside widgets whose folders have no tests of their own.
 
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
@@ -27,10 +27,74 @@
 #include "juceveloranlib/src/widgets/highlight/MatrixLine.h"
 #include "juceveloranlib/src/widgets/tracers/CircularBandsViewer.h"
 #include "juceveloranlib/src/widgets/tracers/tests/Inside.h"
+#include "juceveloranlib/src/widgets/window/CustomShapedComponent.h"
+#include "juceveloranlib/src/widgets/window/SyncedTimeRuler.h"
+#include "juceveloranlib/src/widgets/window/WindowCorners.h"
+#include "juceveloranlib/src/widgets/window/WindowResizerButton.h"
 
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::CustomShapedComponent>
+{
+    Veloran::JuceVeloranLib::CustomShapedComponent& o;
+
+    const juce::Path& GetOutline() const { return o.mOutline; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::SyncedTimeRuler>
+{
+    Veloran::JuceVeloranLib::SyncedTimeRuler& o;
+
+    int GetStepsPerBar() const { return o.mStepsPerBar; }
+};
+
+// The controlled ruler reads as the synced ruler it is.
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::SyncedTimeRulerControlled>
+    : Veloran::TestAccess<Veloran::JuceVeloranLib::SyncedTimeRuler>
+{
+    explicit TestAccess(JuceVeloranLib::SyncedTimeRulerControlled& ruler)
+        : TestAccess<JuceVeloranLib::SyncedTimeRuler>{ruler}
+    {}
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::SyncableTimeRuler>
+{
+    Veloran::JuceVeloranLib::SyncableTimeRuler& o;
+
+    bool IsSynced() const { return o.mSynced; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::ScaleCornerComponent>
+{
+    Veloran::JuceVeloranLib::ScaleCornerComponent& o;
+
+    const std::vector<JuceVeloranLib::WindowResizerButton*>& GetResizers() const { return o.mResizers; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::StepWindowResizer>
+{
+    Veloran::JuceVeloranLib::StepWindowResizer& o;
+
+    bool IsRetryPending() const { return o.mRetryPending; }
+};
+
+// The button reads as the step resizer it is.
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::WindowResizerButton>
+    : Veloran::TestAccess<Veloran::JuceVeloranLib::StepWindowResizer>
+{
+    explicit TestAccess(JuceVeloranLib::WindowResizerButton& button)
+        : TestAccess<JuceVeloranLib::StepWindowResizer>{button}
+    {}
+};
 
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::GraduationComponent>
@@ -163,9 +227,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::RecordingBuil
     std::size_t GetResolutionCount() const { return o.mResolutionCount; }
 };
 
-
-// ---- The instrument's modulation and layer widgets (their tests are the gallery's) ----
-
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::Quillon::LayerPartsOrganizer>
 {
@@ -236,9 +297,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Quillon::QuillonEventListene
 
     bool IsRegistered() const { return o.mGlobalListener.mRegistered; }
 };
-
-
-// ---- The tutorials (their tests are the gallery's) ----
 
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::TutoFocusComponent>

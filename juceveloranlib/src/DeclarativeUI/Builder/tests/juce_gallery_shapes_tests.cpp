@@ -6,11 +6,13 @@
 #include "juceveloranlib/src/widgets/shapes/DispersionPanel.h"
 #include "juceveloranlib/src/widgets/shapes/GrainShapeScreen.h"
 #include "juceveloranlib/src/widgets/shapes/MsegRegenDrawingFeature.h"
+#include "juceveloranlib/src/widgets/shapes/tests/Inside.h"
 
 #include <cstring>
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -100,10 +102,10 @@ TEST(GalleryShapes, Picture)
     ASSERT_NE(regenerated, nullptr);
     ASSERT_NE(sinc, nullptr);
     ASSERT_NE(dynamic_cast<JVL::DispersionPanel*>(page.mBuilder.FindComponent("Dispersion")), nullptr);
-    EXPECT_EQ(sinc->GetShapeNumber(), 4);
+    EXPECT_EQ(Inside(*sinc).GetShapeNumber(), 4);
     auto* release = dynamic_cast<JVL::GrainShapeScreen*>(page.mBuilder.FindComponent("Grain release"));
     ASSERT_NE(release, nullptr);
-    EXPECT_EQ(release->GetShapeNumber(), 7);
+    EXPECT_EQ(Inside(*release).GetShapeNumber(), 7);
     ASSERT_TRUE(page.Show({20, 20, 900, 660}));
 
     // A ramp up, a flat step and a ramp down drawn into columns 1, 3 and 5.
@@ -123,7 +125,7 @@ TEST(GalleryShapes, Picture)
     // Regeneration switched on and half applied.
     page.mGenerator.HostSets(26125, 1.0f);
     page.mGenerator.HostSets(26126, 0.5f);
-    EXPECT_FALSE(regenerated->GetTargetLevels().empty());
+    EXPECT_FALSE(Inside(*regenerated).GetTargetLevels().empty());
     // The engine reports voices 0 and 2 playing, 1 and 3 fading.
     for (std::uint32_t j = 0; j < 4; ++j)
         page.mGenerator.HostSets(26304 + j, j % 2 == 0 ? 1.0f : 0.3f);

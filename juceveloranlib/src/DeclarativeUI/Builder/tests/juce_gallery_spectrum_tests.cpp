@@ -7,12 +7,14 @@
 #include "juceveloranlib/src/widgets/meters/tests/MeterTestSupport.h"
 #include "juceveloranlib/src/widgets/spectrum/EQSpectrum.h"
 #include "juceveloranlib/src/widgets/spectrum/Spectrum.h"
+#include "juceveloranlib/src/widgets/spectrum/tests/Inside.h"
 
 #include <algorithm>
 #include <cstring>
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -128,7 +130,7 @@ TEST(GallerySpectrum, TheAnalysersPeakIsAtTheSinesColumnAndAHandleDragsItsBand)
     page.Feed();
     JVL::Spectrum* analyser = page.Find("Analyser");
     ASSERT_NE(analyser, nullptr);
-    const std::vector<float>& levels = analyser->GetAnalyser().GetLevels(0);
+    const std::vector<float>& levels = Inside(*analyser).GetAnalyser().GetLevels(0);
     const auto peak = static_cast<std::size_t>(std::max_element(levels.begin(), levels.end()) - levels.begin());
     EXPECT_NEAR(static_cast<float>(peak), analyser->FrequencyToPosition(1000.0f), 1.5f);
     EXPECT_NEAR(levels[peak], -6.02f, 0.5f) << "half of full scale";

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/widgets/tools/FileNavigator.h"
 #include "juceveloranlib/src/widgets/tools/LoggerOutputView.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
+#include "juceveloranlib/src/widgets/tools/tests/Inside.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -118,13 +120,13 @@ TEST(Gallery, Picture)
     auto* console = dynamic_cast<JVL::LoggerOutputView*>(gallery.mBuilder.FindComponent("Console"));
     ASSERT_NE(console, nullptr);
     console->Flush();
-    console->GetDocument().replaceAllContent({});
+    Inside(*console).GetDocument().replaceAllContent({});
     console->WriteLine("| 12 | T1 | gui | info    | gallery opened\n");
     console->WriteLine("| 12 | T1 | gui | warning | preset without tags\n");
     console->WriteLine("| 12 | T1 | gui | error   | sample not found\n");
     console->Flush();
-    console->GetEditor().setColour(juce::CodeEditorComponent::backgroundColourId, juce::Colours::white);
-    console->GetEditor().setFont(gallery.mRoot.mFont.withHeight(12.0f));
+    Inside(*console).GetEditor().setColour(juce::CodeEditorComponent::backgroundColourId, juce::Colours::white);
+    Inside(*console).GetEditor().setFont(gallery.mRoot.mFont.withHeight(12.0f));
     for (const char* resolution : {"100%", "50%"})
     {
         gallery.mBuilder.SetResolution(resolution);

@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/widgets/tracers/CircularBandsViewer.h"
 #include "juceveloranlib/src/widgets/tracers/FeedbackTracer.h"
 #include "juceveloranlib/src/widgets/tracers/StreamFeedbackTracer.h"
+#include "juceveloranlib/src/widgets/tracers/tests/Inside.h"
 
 #include <cmath>
 #include <cstring>
@@ -121,25 +122,25 @@ TEST(GalleryTracers, EachTraceFollowsItsData)
 
     // The full sine: 600 samples over 300 pixels, its last value at the right edge.
     auto& lfo = page.Find<JVL::FeedbackTracer>("Lfo Trace");
-    ASSERT_EQ(lfo.GetHistory().GetReceived(), 600u);
+    ASSERT_EQ(Inside(lfo).GetHistory().GetReceived(), 600u);
     const JVL::FeedbackTracer::Layout layout{300.0f, 104.0f, lfo.GetThickness(), false};
-    const std::vector<float> v = JVL::FeedbackTracer::BuildVertices(lfo.GetHistory(), layout);
-    const std::size_t n = lfo.GetHistory().GetSegments().size();
+    const std::vector<float> v = JVL::FeedbackTracer::BuildVertices(Inside(lfo).GetHistory(), layout);
+    const std::size_t n = Inside(lfo).GetHistory().GetSegments().size();
     EXPECT_FLOAT_EQ(v[0], 0.0f);
     EXPECT_NEAR(v[4 * (n - 1) + 2], 300.0f, 1e-3f);
     EXPECT_NEAR(v[4 * (n - 1) + 3], JVL::FeedbackTracer::ValueToY(LfoValue(599), layout), 1e-3f);
     EXPECT_LT(n, 600u / 2) << "the sine is held as segments of several samples";
     // The ramp half fills its history: it starts at the middle.
     auto& envelope = page.Find<JVL::FeedbackTracer>("Envelope Trace");
-    EXPECT_EQ(envelope.GetHistory().GetReceived(), 200u);
-    const std::vector<float> e =
-        JVL::FeedbackTracer::BuildVertices(envelope.GetHistory(), {316.0f, 104.0f, envelope.GetThickness(), true});
+    EXPECT_EQ(Inside(envelope).GetHistory().GetReceived(), 200u);
+    const std::vector<float> e = JVL::FeedbackTracer::BuildVertices(Inside(envelope).GetHistory(),
+                                                                    {316.0f, 104.0f, envelope.GetThickness(), true});
     EXPECT_FLOAT_EQ(e[0], 158.0f);
 
     // The stream tracer's newest four columns (about 19 periods of the tone) reach
     // the last level pushed, up and down from the centre.
     auto& streams = page.Find<JVL::StreamFeedbackTracer>("Stream Trace");
-    const auto& audio = streams.GetStreams()[0];
+    const auto& audio = Inside(streams).GetStreams()[0];
     ASSERT_EQ(audio.mPoints.size(), 2u * 424u);
     const float level = 0.15f + 0.8f * static_cast<float>(std::sin(3.14159265 * 19 / 20.0));
     const float f = 216.0f * 0.9f / 2.0f;
@@ -153,7 +154,7 @@ TEST(GalleryTracers, EachTraceFollowsItsData)
     EXPECT_NEAR(top, 108.0f + f * level, 0.5f);
     EXPECT_NEAR(bottom, 108.0f - f * level, 0.5f);
     // The value stream is the slow sine's midrange per column, inside the drawing height.
-    for (const auto& p : streams.GetStreams()[1].mPoints)
+    for (const auto& p : Inside(streams).GetStreams()[1].mPoints)
         ASSERT_TRUE(p.y >= 108.0f - f * 0.8f - 0.01f && p.y <= 108.0f + f * 0.8f + 0.01f) << p.y;
 
     // The blob's level is that of the six band values.

@@ -6,10 +6,12 @@
 #include "basictools/SoundFile.h"
 #include "juceveloranlib/src/SampleBrowser/tests/FolderSamplesManager.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WavetableBrowser.h"
+#include "juceveloranlib/src/widgets/wtbrowser/tests/Inside.h"
 
 #include <filesystem>
 
 using namespace GalleryTest;
+using Veloran::Inside;
 
 namespace
 {
@@ -57,8 +59,8 @@ TEST(GalleryWavetables, ThePagePicturesTheBanksAndTheChosenWavetable)
         page.mBuilder.FindComponent("Wavetables"));
     ASSERT_NE(browser, nullptr);
     browser->Show();
-    ASSERT_EQ(browser->GetBankList()->GetItemCount(), 4u) << "Basic, Pads, My Tables, Mine";
-    ASSERT_EQ(browser->GetWavetableList()->GetItemCount(), 5u);
-    EXPECT_EQ(browser->GetWavetableList()->GetSelectedName(), "Saw.wav");
+    ASSERT_EQ(Inside(*browser).GetBankList()->GetItemCount(), 4u) << "Basic, Pads, My Tables, Mine";
+    ASSERT_EQ(Inside(*browser).GetWavetableList()->GetItemCount(), 5u);
+    EXPECT_EQ(Inside(*Inside(*browser).GetWavetableList()).GetSelectedName(), "Saw.wav");
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_wavetables"));
 }

@@ -8,6 +8,7 @@
 // the shaped component follows its size. Bad attributes, and the picture.
 
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/widgets/window/CustomShapedComponent.h"
 #include "juceveloranlib/src/widgets/window/FileDropTarget.h"
 #include "juceveloranlib/src/widgets/window/SyncedTimeRuler.h"
@@ -22,6 +23,7 @@
 using namespace BuilderTest;
 using namespace GalleryTest;
 using JVL::SyncedTimeRuler;
+using Veloran::Inside;
 
 namespace
 {
@@ -172,7 +174,7 @@ TEST(GalleryWindow, TheResizersOutliveTheirBuilder)
     auto& grow = dynamic_cast<JVL::WindowResizerButton&>(*builder->FindComponent("Grow Button"));
     builder.reset();
     grow.SetToggleState(true);
-    EXPECT_TRUE(grow.IsRetryPending()) << "no builder, no root to resize";
+    EXPECT_TRUE(Inside(grow).IsRetryPending()) << "no builder, no root to resize";
     root.ClearSmartChildren();
 }
 
@@ -194,7 +196,7 @@ TEST(GalleryWindow, TheScalingCornerSnapsToTheNearestResolution)
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     page.Show();
     auto& corner = page.Find<JVL::ScaleCornerComponent>("Scale Corner");
-    EXPECT_EQ(corner.GetResizers().size(), 1u) << "a name that is no resizer button is skipped";
+    EXPECT_EQ(Inside(corner).GetResizers().size(), 1u) << "a name that is no resizer button is skipped";
     // Dragged to a little more than half the size: the ratio holds while dragging.
     page.Drag({628, 408}, {340, 230});
     EXPECT_NEAR(static_cast<double>(page.mRoot.getWidth()) / page.mRoot.getHeight(), 640.0 / 420.0, 0.01);
@@ -470,17 +472,17 @@ TEST(GalleryWindow, TheBoundRulersFollowTheirParameters)
     WindowPage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     auto& grid = page.Find<JVL::SyncedTimeRulerControlled>("Grid Ruler");
-    EXPECT_EQ(grid.GetStepsPerBar(), 16) << "value index 2";
+    EXPECT_EQ(Inside(grid).GetStepsPerBar(), 16) << "value index 2";
     EXPECT_EQ(grid.GetMaxTime(), 8.0f) << "16 x 16 / 32";
     page.mGenerator.HostSets(kGrid, 6.5f / 7.0f);
-    EXPECT_EQ(grid.GetStepsPerBar(), 4);
+    EXPECT_EQ(Inside(grid).GetStepsPerBar(), 4);
 
     auto& sync = page.Find<JVL::SyncableTimeRuler>("Syncable Ruler");
     EXPECT_EQ(sync.GetMaxTime(), 16.0f);
     page.mGenerator.HostSets(kSync, 0.0f);
-    EXPECT_FALSE(sync.IsSynced()) << "index 0: plain time";
+    EXPECT_FALSE(Inside(sync).IsSynced()) << "index 0: plain time";
     page.mGenerator.HostSets(kSync, 1.0f);
-    EXPECT_TRUE(sync.IsSynced());
+    EXPECT_TRUE(Inside(sync).IsSynced());
 }
 
 TEST(GalleryWindow, SyncedRulerErrorsNameTheirCause)
@@ -507,10 +509,10 @@ TEST(GalleryWindow, TheShapeFollowsTheComponentsSize)
     WindowPage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     auto& triangle = page.Find<JVL::CustomShapedComponent>("Triangle");
-    const juce::Rectangle<float> before = triangle.GetOutline().getBounds();
+    const juce::Rectangle<float> before = Inside(triangle).GetOutline().getBounds();
     EXPECT_EQ(before, juce::Rectangle<float>(4.0f, 4.0f, 132.0f, 96.0f));
     triangle.setSize(280, 208);
-    EXPECT_EQ(triangle.GetOutline().getBounds(), juce::Rectangle<float>(8.0f, 8.0f, 264.0f, 192.0f));
+    EXPECT_EQ(Inside(triangle).GetOutline().getBounds(), juce::Rectangle<float>(8.0f, 8.0f, 264.0f, 192.0f));
     ASSERT_NE(triangle.GetShape().GetPath(), nullptr);
     EXPECT_FALSE(triangle.GetShape().GetPath()->isEmpty()) << "the polygon is the drawable's shape";
     auto& zigzag = page.Find<JVL::CustomShapedComponent>("Zigzag");
@@ -541,7 +543,7 @@ TEST(GalleryWindow, AShapeWithoutOutlineStillDrawsItsText)
     for (const auto& drawable : built->mDrawables)
         label.mDrawables.push_back(UI::SmartComponent::CopyDrawable(drawable.get()));
     label.setSize(80, 40);
-    ASSERT_TRUE(label.GetOutline().isEmpty());
+    ASSERT_TRUE(Inside(label).GetOutline().isEmpty());
     const auto textPixels = [](juce::Component& component) {
         const juce::Image picture = component.createComponentSnapshot(component.getLocalBounds());
         int text = 0;

@@ -340,17 +340,17 @@ TEST_F(GrainScreens, TheShapeOrderMapsItemsToShapesAndTheAmountBendsThem)
     ASSERT_TRUE(Build(Screen(R"(shape-order="3,2")"))) << mBuilder.GetLastError();
     auto* screen = Find<JVL::GrainShapeScreen>("Grain");
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->GetShapeOrder(), (std::vector<int>{3, 2}));
-    EXPECT_EQ(screen->GetShapeNumber(), 3) << "item 0 is the Gaussian";
+    EXPECT_EQ(Inside(*screen).GetShapeOrder(), (std::vector<int>{3, 2}));
+    EXPECT_EQ(Inside(*screen).GetShapeNumber(), 3) << "item 0 is the Gaussian";
     mGenerator.HostSets(kType, 0.5f);
-    EXPECT_EQ(screen->GetShapeNumber(), 2) << "item 1 is the raised cosine";
+    EXPECT_EQ(Inside(*screen).GetShapeNumber(), 2) << "item 1 is the raised cosine";
     // Item 2 is not in the order: the shape stays.
     mGenerator.HostSets(kType, 0.9f);
-    EXPECT_EQ(screen->GetShapeNumber(), 2);
+    EXPECT_EQ(Inside(*screen).GetShapeNumber(), 2);
     mGenerator.HostSets(kAmount, 0.25f);
-    EXPECT_FLOAT_EQ(screen->GetShapeAmount(), 0.25f);
-    const std::vector<juce::Point<float>> curve = screen->GetCurve();
-    const JVL::GrainShapes::Layout layout = screen->GetLayout();
+    EXPECT_FLOAT_EQ(Inside(*screen).GetShapeAmount(), 0.25f);
+    const std::vector<juce::Point<float>> curve = Inside(*screen).GetCurve();
+    const JVL::GrainShapes::Layout layout = Inside(*screen).GetLayout();
     ASSERT_EQ(curve.size(), 301u);
     EXPECT_FLOAT_EQ(curve[150].y, layout.mBaseline + layout.mHeight) << "the plateau";
     EXPECT_FLOAT_EQ(curve[0].y, layout.mBaseline);
@@ -369,8 +369,8 @@ TEST_F(GrainScreens, TheShapeScreenTakesTheItemAsShapeAndDrawsInItsBackgroundCol
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->IsOpenGLRendered());
     // A view 100 pixels wide at scale 1: margin 3 and inner width 94.
-    EXPECT_FLOAT_EQ(screen->GetLayout().mMargin, 3.0f);
-    EXPECT_FLOAT_EQ(screen->GetLayout().mWidth, 94.0f);
+    EXPECT_FLOAT_EQ(Inside(*screen).GetLayout().mMargin, 3.0f);
+    EXPECT_FLOAT_EQ(Inside(*screen).GetLayout().mWidth, 94.0f);
     const struct
     {
         float mType;
@@ -379,16 +379,16 @@ TEST_F(GrainScreens, TheShapeScreenTakesTheItemAsShapeAndDrawsInItsBackgroundCol
     for (const auto& c : cases)
     {
         mGenerator.HostSets(kType, c.mType);
-        EXPECT_EQ(screen->GetShapeNumber(), c.mShape) << c.mType;
+        EXPECT_EQ(Inside(*screen).GetShapeNumber(), c.mShape) << c.mType;
     }
     mGenerator.HostSets(kType, 8.5f / 9.0f);
-    for (const auto& p : screen->GetCurve())
-        EXPECT_FLOAT_EQ(p.y, screen->GetLayout().mBaseline) << "the ninth item is no shape of this view";
+    for (const auto& p : Inside(*screen).GetCurve())
+        EXPECT_FLOAT_EQ(p.y, Inside(*screen).GetLayout().mBaseline) << "the ninth item is no shape of this view";
     mGenerator.HostSets(kType, 7.5f / 9.0f);
     // Type 7 rises over the first quarter from the baseline.
-    const auto curve = screen->GetCurve();
+    const auto curve = Inside(*screen).GetCurve();
     ASSERT_EQ(curve.size(), 101u);
-    EXPECT_FLOAT_EQ(curve[0].y, screen->GetLayout().mBaseline);
+    EXPECT_FLOAT_EQ(curve[0].y, Inside(*screen).GetLayout().mBaseline);
     EXPECT_GT(curve[20].y, curve[5].y);
     // Painted without OpenGL: the curve shows in the background colour, the rest stays clear.
     juce::Image image(juce::Image::ARGB, 100, 50, true);
@@ -412,11 +412,11 @@ TEST_F(GrainScreens, TheSincLeavesALargerBottomMargin)
     ASSERT_TRUE(Build(Screen(R"(shape-order="0,4")"))) << mBuilder.GetLastError();
     auto* screen = Find<JVL::GrainShapeScreen>("Grain");
     ASSERT_NE(screen, nullptr);
-    EXPECT_FLOAT_EQ(screen->GetLayout().mBaseline, 15.0f);
+    EXPECT_FLOAT_EQ(Inside(*screen).GetLayout().mBaseline, 15.0f);
     mGenerator.HostSets(kType, 0.5f);
-    EXPECT_EQ(screen->GetShapeNumber(), 4);
-    EXPECT_FLOAT_EQ(screen->GetLayout().mBaseline, 30.0f);
-    EXPECT_FLOAT_EQ(screen->GetLayout().mHeight, 150.0f - 3.0f * 15.0f);
+    EXPECT_EQ(Inside(*screen).GetShapeNumber(), 4);
+    EXPECT_FLOAT_EQ(Inside(*screen).GetLayout().mBaseline, 30.0f);
+    EXPECT_FLOAT_EQ(Inside(*screen).GetLayout().mHeight, 150.0f - 3.0f * 15.0f);
 }
 
 TEST_F(GrainScreens, AVerticalDragEditsTheParameterInOneGesture)
@@ -525,10 +525,10 @@ TEST_F(GrainScreens, HostValuesOutsideTheRangeKeepTheCurveFinite)
     {
         mGenerator.HostSets(kAmount, value);
         mGenerator.HostSets(kType, value);
-        for (const juce::Point<float>& p : screen->GetCurve())
+        for (const juce::Point<float>& p : Inside(*screen).GetCurve())
             ASSERT_TRUE(std::isfinite(p.y)) << value;
-        EXPECT_GE(screen->GetShapeAmount(), 0.0f);
-        EXPECT_LE(screen->GetShapeAmount(), 1.0f);
+        EXPECT_GE(Inside(*screen).GetShapeAmount(), 0.0f);
+        EXPECT_LE(Inside(*screen).GetShapeAmount(), 1.0f);
     }
 }
 
@@ -628,11 +628,11 @@ TEST_F(Dispersion, ParameterCountsAndNames)
     ASSERT_TRUE(Build(Panel(8))) << mBuilder.GetLastError();
     auto* panel = Find<JVL::DispersionPanel>("Disp");
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->GetLedCount(), 4u);
-    EXPECT_EQ(panel->GetBlockCount(), 3u);
+    EXPECT_EQ(Inside(*panel).GetLedCount(), 4u);
+    EXPECT_EQ(Inside(*panel).GetBlockCount(), 3u);
     EXPECT_EQ(Inside(*panel).GetSlider(3).getBounds(), juce::Rectangle<int>(590, 0, 70, 100));
-    EXPECT_EQ(panel->GetSelection().getName(), "Disp_ParameterSelection");
-    EXPECT_EQ(panel->GetImportButton().getBounds(), juce::Rectangle<int>(200, 120, 100, 70));
+    EXPECT_EQ(Inside(*panel).GetSelection().getName(), "Disp_ParameterSelection");
+    EXPECT_EQ(Inside(*panel).GetImportButton().getBounds(), juce::Rectangle<int>(200, 120, 100, 70));
 
     // A selection that is missing or not discrete.
     const std::string selectionError =
@@ -663,10 +663,10 @@ TEST_F(Dispersion, SlidersShowTheSelectedBlockAndADragWritesItInOneGesture)
     EXPECT_FLOAT_EQ(Inside(*panel).GetSlider(0).GetValue(), 0.2f);
     EXPECT_EQ(Count(Calls(), "data "), 0);
     // So does a choice in the drop-down's menu of the three blocks.
-    panel->GetSelection().OnMenuResult(3);
+    Inside(*panel).GetSelection().OnMenuResult(3);
     EXPECT_EQ(panel->GetSelected(), 2);
     EXPECT_FLOAT_EQ(Inside(*panel).GetSlider(0).GetValue(), 0.3f);
-    panel->GetSelection().OnMenuResult(2);
+    Inside(*panel).GetSelection().OnMenuResult(2);
     EXPECT_FLOAT_EQ(Inside(*panel).GetSlider(0).GetValue(), 0.2f);
     EXPECT_EQ(Count(Calls(), "data "), 0);
 
@@ -690,7 +690,7 @@ TEST_F(Dispersion, SlidersShowTheSelectedBlockAndADragWritesItInOneGesture)
     ExpectBalancedGestures(calls);
 
     // Reset writes the block once per slider inside one gesture, ending with zeros.
-    Click(panel->GetResetButton(), {50, 35});
+    Click(Inside(*panel).GetResetButton(), {50, 35});
     EXPECT_EQ(Block(1), (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f}));
     calls = Calls();
     EXPECT_EQ(Count(calls, "data 202"), 4) << testing::PrintToString(calls);
@@ -742,19 +742,19 @@ TEST_F(Dispersion, ExportAndImportRestoreTheBlocks)
     Show();
     Chooser chooser;
     const std::string path = mFolder + "dispersion.txt";
-    Click(panel->GetExportButton(), {50, 35});
+    Click(Inside(*panel).GetExportButton(), {50, 35});
     chooser.Answer(path);
     EXPECT_EQ(ReadText(path), "Pitch dispersion : 0.100000, -0.250000, 0.500000, 0.000000\n"
                               "Pan dispersion : 0.200000, -0.250000, 0.500000, 0.000000\n"
                               "Cutoff dispersion : 0.300000, -0.250000, 0.500000, 0.000000\n");
     // A cancelled dialog does nothing.
-    Click(panel->GetImportButton(), {50, 35});
+    Click(Inside(*panel).GetImportButton(), {50, 35});
     chooser.Answer("");
     EXPECT_EQ(chooser.mTitles, (std::vector<std::string>{"Export save *", "Import open *"}));
 
     for (std::uint32_t k = 0; k < 3; ++k)
         mGenerator.mParams[kBlock0 + k].mData = Floats({0.0f, 0.0f, 0.0f, 0.0f});
-    Click(panel->GetImportButton(), {50, 35});
+    Click(Inside(*panel).GetImportButton(), {50, 35});
     chooser.Answer(path);
     EXPECT_EQ(Block(0), (std::vector<float>{0.1f, -0.25f, 0.5f, 0.0f}));
     EXPECT_EQ(Block(2), (std::vector<float>{0.3f, -0.25f, 0.5f, 0.0f}));
@@ -765,7 +765,7 @@ TEST_F(Dispersion, ExportAndImportRestoreTheBlocks)
     std::ofstream(mFolder + "edited.txt", std::ios::binary)
         << "Volume dispersion : 1, 1, 1, 1\r\nPitch dispersion : 0.75\r\nPan dispersion : 1, oops, 2, 3, 4, 5\r\n";
     Calls();
-    Click(panel->GetImportButton(), {50, 35});
+    Click(Inside(*panel).GetImportButton(), {50, 35});
     chooser.Answer(mFolder + "edited.txt");
     EXPECT_EQ(Block(0), (std::vector<float>{0.75f, 0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(Block(1), (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f}));
@@ -777,7 +777,7 @@ TEST_F(Dispersion, ExportAndImportRestoreTheBlocks)
     ExpectBalancedGestures(calls);
 
     // A file that cannot be written leaves nothing behind and changes nothing.
-    Click(panel->GetExportButton(), {50, 35});
+    Click(Inside(*panel).GetExportButton(), {50, 35});
     chooser.Answer(path + "/inside.txt");
     EXPECT_EQ(ReadText(path).substr(0, 16), "Pitch dispersion");
 }
@@ -878,8 +878,8 @@ TEST_F(RegenDrawing, RegenerationBlendsBetweenTheLevelsAtSwitchOnAndRandomTarget
     mGenerator.HostSets(kRegenAmount, 0.0f);
     Calls();
     mGenerator.HostSets(kRegenOn, 1.0f);
-    EXPECT_EQ(env->GetBaseLevels(), levels);
-    EXPECT_EQ(env->GetTargetLevels(), expected);
+    EXPECT_EQ(Inside(*env).GetBaseLevels(), levels);
+    EXPECT_EQ(Inside(*env).GetTargetLevels(), expected);
     EXPECT_EQ(Count(Calls(), "value "), 0) << "switching on moves no point";
     mGenerator.HostSets(kRegenAmount, 1.0f);
     for (int i = 0; i < 3; ++i)
@@ -901,7 +901,7 @@ TEST_F(RegenDrawing, RegenerationBlendsBetweenTheLevelsAtSwitchOnAndRandomTarget
     EXPECT_FLOAT_EQ(Value(Y(1)), 0.9f) << "switching off changes no point";
     mGenerator.HostSets(kRegenOn, 1.0f);
     expected = targets();
-    EXPECT_EQ(env->GetTargetLevels(), expected);
+    EXPECT_EQ(Inside(*env).GetTargetLevels(), expected);
 }
 
 TEST_F(RegenDrawing, WithLinkedEndsTheLastPointFollowsTheFirst)
@@ -912,7 +912,7 @@ TEST_F(RegenDrawing, WithLinkedEndsTheLastPointFollowsTheFirst)
     ASSERT_NE(env, nullptr);
     ASSERT_TRUE(env->IsLinkActive());
     mGenerator.HostSets(kRegenOn, 1.0f);
-    EXPECT_FLOAT_EQ(env->GetTargetLevels().back(), env->GetBaseLevels().front());
+    EXPECT_FLOAT_EQ(Inside(*env).GetTargetLevels().back(), Inside(*env).GetBaseLevels().front());
     for (float amount : {0.3f, 1.0f, 0.7f})
     {
         mGenerator.HostSets(kRegenAmount, amount);
@@ -929,7 +929,7 @@ TEST_F(RegenDrawing, DrawingToolsPaintFourPointColumnsInOneUndoStep)
     Show();
     EXPECT_EQ(env->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::CrosshairCursor));
     SetTool(2);
-    EXPECT_EQ(env->GetDrawingTool(), 2);
+    EXPECT_EQ(Inside(*env).GetDrawingTool(), 2);
     EXPECT_NE(env->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::CrosshairCursor)) << "the pencil";
     Calls();
     // Column 1 (pixels 100 .. 200) at a mouse level of 0.75, a ramp up.
@@ -977,7 +977,7 @@ TEST_F(RegenDrawing, ARightDragBandDeletesItsPointsButNeverTheFirst)
     ASSERT_TRUE(Build(Editor("regen-drawing_multisegment", R"(cursor-color="FFFF8000")"))) << mBuilder.GetLastError();
     auto* env = Find<Regen>("Env");
     ASSERT_NE(env, nullptr);
-    EXPECT_EQ(env->GetCursorColour(), juce::Colour(0xFFFF8000u));
+    EXPECT_EQ(Inside(*env).GetCursorColour(), juce::Colour(0xFFFF8000u));
     Show();
     ASSERT_EQ(env->GetCount(), 5);
     // A right click without a move deletes nothing and adds nothing.
@@ -987,7 +987,7 @@ TEST_F(RegenDrawing, ARightDragBandDeletesItsPointsButNeverTheFirst)
     Drag(*env, {{180, 190}, {120, 190}, {60, 190}}, juce::ModifierKeys::rightButtonModifier);
     ASSERT_EQ(env->GetCount(), 3);
     EXPECT_NEAR(Value(X(1)), 0.6f, 1e-6f);
-    EXPECT_TRUE(env->GetBand().isEmpty()) << "the band goes on release";
+    EXPECT_TRUE(Inside(*env).GetBand().isEmpty()) << "the band goes on release";
     ASSERT_EQ(mPresets.mUndo.mSteps.size(), 1u);
     EXPECT_EQ(mPresets.mUndo.mSteps[0].mName, "Env : Removing Points");
     // A band over the first point leaves it in place.

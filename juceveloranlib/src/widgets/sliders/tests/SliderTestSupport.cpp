@@ -1,6 +1,8 @@
 #include "juceveloranlib/src/widgets/sliders/tests/SliderTestSupport.h"
 
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
+#include "juceveloranlib/src/widgets/sliders/catalogue/CatalogueFeatures.h"
 
 #include <boost/any.hpp>
 #include <boost/signals2.hpp>
@@ -238,5 +240,43 @@ bool SamePixels(const juce::Image& a, const juce::Image& b)
             if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
                 return false;
     return true;
+}
+
+namespace
+{
+template <class... Features>
+constexpr bool kAllBuilt = (Veloran::JuceVeloranLib::SliderCatalogue::kFeatureBuilt<Features> && ...);
+} // namespace
+
+const std::vector<SliderFeatureSetRow>& SliderFeatureSets()
+{
+    using namespace Veloran::JuceVeloranLib::SliderCatalogue;
+#define VELORAN_SLIDER_LIBRARY_ROW(row, tag, type, ...) {row, type, #tag, #__VA_ARGS__, false, kAllBuilt<__VA_ARGS__>},
+#define VELORAN_SLIDER_INSTRUMENT_ROW(row, tag, type, ...)                                                             \
+    {row, type, #tag, #__VA_ARGS__, true, kAllBuilt<__VA_ARGS__>},
+    static const std::vector<SliderFeatureSetRow> rows = {
+        {0, "", "NoFeature", "WithNoFeature", false, true},
+        VELORAN_SLIDER_LIBRARY_SETS(VELORAN_SLIDER_LIBRARY_ROW)
+            VELORAN_SLIDER_INSTRUMENT_SETS(VELORAN_SLIDER_INSTRUMENT_ROW)};
+#undef VELORAN_SLIDER_LIBRARY_ROW
+#undef VELORAN_SLIDER_INSTRUMENT_ROW
+    return rows;
+}
+
+const std::vector<std::string_view>& ComposedViewNames()
+{
+    return Veloran::JuceVeloranLib::GetSliderViewNames();
+}
+
+const std::vector<std::string_view>& ComposedFeatureSetNames()
+{
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> available;
+        for (const SliderFeatureSetRow& row : SliderFeatureSets())
+            if (row.mAvailable && !row.mInstrumentOnly)
+                available.push_back(row.mType);
+        return available;
+    }();
+    return names;
 }
 } // namespace SliderTest

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace SliderTest
@@ -166,4 +167,26 @@ struct Board
     std::vector<std::unique_ptr<ISlider>> mSliders;
     std::uint32_t mNextId = 100;
 };
+// One row of the catalogue's feature-set table, as the factory composes it.
+struct SliderFeatureSetRow
+{
+    // 0 for the set without features, then the dispatch order.
+    int mRow;
+    std::string_view mType;
+    std::string_view mTag;
+    // The features in order, as one text ("WithGhost, WithFader, WithDiscretization").
+    std::string_view mFeatures;
+    bool mInstrumentOnly;
+    // False while a feature of the set is not in this build.
+    bool mAvailable;
+};
+
+// The catalogue's 43 feature sets (the set without features first), from
+// the factory's own table.
+const std::vector<SliderFeatureSetRow>& SliderFeatureSets();
+
+// The view names and the library's feature-set names this build composes.
+const std::vector<std::string_view>& ComposedViewNames();
+const std::vector<std::string_view>& ComposedFeatureSetNames();
+
 } // namespace SliderTest

@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/widgets/sliders/Sliders.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
+#include "juceveloranlib/src/widgets/sliders/tests/Inside.h"
 #include "juceveloranlib/src/widgets/sliders/tests/SliderTestSupport.h"
 
 using namespace SliderTest;
@@ -14,6 +15,7 @@ using JVL::ImageSlider;
 using JVL::ImageTextSlider;
 using JVL::SoftBar;
 using JVL::TextSlider;
+using Veloran::Inside;
 
 namespace
 {
@@ -340,19 +342,19 @@ TEST_F(TextImageViews, APressArmsTypingAndReturnCommits)
     auto& slider = ShowView<TextSlider>("<textslider param=\"" + std::to_string(id) + "\"" + kText + "/>", 80, 20);
     EXPECT_EQ(slider.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
     Click({5, 10});
-    ASSERT_TRUE(slider.IsArmed());
-    EXPECT_FALSE(slider.IsEditing());
+    ASSERT_TRUE(Inside(slider).IsArmed());
+    EXPECT_FALSE(Inside(slider).IsEditing());
     Type('4');
-    ASSERT_TRUE(slider.IsEditing()) << "a digit opens the editor";
-    EXPECT_TRUE(slider.GetEditor()->isVisible());
-    EXPECT_EQ(slider.GetEditor()->getText(), "4");
+    ASSERT_TRUE(Inside(slider).IsEditing()) << "a digit opens the editor";
+    EXPECT_TRUE(Inside(slider).GetEditor()->isVisible());
+    EXPECT_EQ(Inside(slider).GetEditor()->getText(), "4");
     EXPECT_FALSE(slider.mTextDisplay);
     Type('2');
     Type('.');
     Type('5');
     Key(juce::KeyPress(juce::KeyPress::returnKey));
-    EXPECT_FALSE(slider.IsEditing());
-    EXPECT_FALSE(slider.IsArmed());
+    EXPECT_FALSE(Inside(slider).IsEditing());
+    EXPECT_FALSE(Inside(slider).IsArmed());
     EXPECT_NEAR(Value(id), 0.425f, 1e-5f);
     EXPECT_EQ(slider.GetText(), "42.5");
     EXPECT_TRUE(slider.mTextDisplay);
@@ -365,24 +367,24 @@ TEST_F(TextImageViews, OtherKeysEscapeAndPressesElsewhereCancel)
     // Presses far apart: two near each other would make a double click (a reset).
     Click({5, 10});
     Type('A');
-    EXPECT_FALSE(slider.IsArmed()) << "a letter disarms";
+    EXPECT_FALSE(Inside(slider).IsArmed()) << "a letter disarms";
     Click({30, 10});
     Key(juce::KeyPress(juce::KeyPress::returnKey));
-    EXPECT_TRUE(slider.IsArmed()) << "plain Return while armed changes nothing";
+    EXPECT_TRUE(Inside(slider).IsArmed()) << "plain Return while armed changes nothing";
     Key(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_FALSE(slider.IsArmed());
+    EXPECT_FALSE(Inside(slider).IsArmed());
     Click({55, 10});
     for (char c : std::string("1234567"))
         Type(c);
-    EXPECT_EQ(slider.GetEditor()->getText(), "123456") << "six characters at most";
+    EXPECT_EQ(Inside(slider).GetEditor()->getText(), "123456") << "six characters at most";
     Key(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_FALSE(slider.IsEditing());
+    EXPECT_FALSE(Inside(slider).IsEditing());
     EXPECT_FLOAT_EQ(Value(id), 0.25f);
     Click({5, 10});
     Type('9');
-    ASSERT_TRUE(slider.IsEditing());
+    ASSERT_TRUE(Inside(slider).IsEditing());
     Click({-10, -10});
-    EXPECT_FALSE(slider.IsEditing()) << "a press outside cancels";
+    EXPECT_FALSE(Inside(slider).IsEditing()) << "a press outside cancels";
     EXPECT_FLOAT_EQ(Value(id), 0.25f);
 }
 
@@ -407,7 +409,7 @@ TEST_F(TextImageViews, TypedNumbersChooseItems)
         for (const char* p = c.typed; *p != '\0'; ++p)
             Type(*p);
         Key(juce::KeyPress(juce::KeyPress::returnKey));
-        EXPECT_EQ(slider.IsEditing(), c.stillEditing) << c.items[0] << " " << c.typed;
+        EXPECT_EQ(Inside(slider).IsEditing(), c.stillEditing) << c.items[0] << " " << c.typed;
         EXPECT_NEAR(Value(id), c.value, 1e-5f) << c.items[0] << " " << c.typed;
     }
 }
@@ -429,7 +431,7 @@ TEST_F(TextImageViews, OddTypedTextsGiveValuesInRange)
         for (const char* p = c.typed; *p != '\0'; ++p)
             Type(*p);
         Key(juce::KeyPress(juce::KeyPress::returnKey));
-        EXPECT_FALSE(slider.IsEditing()) << c.typed;
+        EXPECT_FALSE(Inside(slider).IsEditing()) << c.typed;
         EXPECT_NEAR(Value(id), c.value, 1e-4f) << c.typed;
     }
 }

@@ -38,7 +38,7 @@ TEST_F(Views, TheElementAndTypePickTheComposedSlider)
         "constrained");
     context.mStringConstants["KIND"] = "customreset";
     EXPECT_EQ(Make(R"(<softknob type="KIND" param="1"/>)")->GetAttribute("type").ToString(), "customreset");
-    for (std::string_view set : JVL::GetComposedFeatureSetNames())
+    for (std::string_view set : SliderTest::ComposedFeatureSetNames())
         EXPECT_TRUE(set.empty() || set.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string_view::npos) << set;
 }
 

@@ -16,6 +16,7 @@
 #include "juceveloranlib/src/widgets/spectrum/EQSpectrum.h"
 #include "juceveloranlib/src/widgets/spectrum/Spectrum.h"
 #include "juceveloranlib/src/widgets/spectrum/SpectrumFactory.h"
+#include "juceveloranlib/src/widgets/spectrum/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -232,15 +233,15 @@ TEST(SpectrumAxis, DefaultsAt44100CutTheTopToTheLastWholeBin)
     analyser.Configure({}, 1);
     analyser.SetNbPoints(500);
     analyser.SetSampleRate(44100.0f);
-    EXPECT_EQ(analyser.GetFFTSize(), 16384u);
+    EXPECT_EQ(Inside(analyser).GetFFTSize(), 16384u);
     EXPECT_EQ(analyser.GetHopSize(), 8192u);
     const JVL::SpectrumAxis& axis = analyser.GetAxis();
     EXPECT_NEAR(axis.mBinWidth, 2.69f, 0.01f);
     EXPECT_FLOAT_EQ(axis.mUpperLimit, 22047.0f);
     EXPECT_FLOAT_EQ(axis.mMax, 22047.0f);
     // The smoothing follows the hop's duration, never grows the values.
-    EXPECT_GT(analyser.GetSmoothing(), 0.0f);
-    EXPECT_LE(analyser.GetSmoothing(), 1.0f);
+    EXPECT_GT(Inside(analyser).GetSmoothing(), 0.0f);
+    EXPECT_LE(Inside(analyser).GetSmoothing(), 1.0f);
     ASSERT_EQ(axis.mEdges.size(), 501u);
     EXPECT_TRUE(std::is_sorted(axis.mEdges.begin(), axis.mEdges.end()));
     EXPECT_LE(axis.mEdges.back(), axis.mUpperLimit);
@@ -351,7 +352,7 @@ TEST(SpectrumAnalysis, AHopOfZeroMakesFramesFollowEachOtherAndStillSmooths)
     analyser.SetNbPoints(100);
     analyser.SetSampleRate(44100.0f);
     EXPECT_EQ(analyser.GetHopSize(), 0u);
-    EXPECT_GT(analyser.GetSmoothing(), 0.0f) << "frames a window apart still move the curve";
+    EXPECT_GT(Inside(analyser).GetSmoothing(), 0.0f) << "frames a window apart still move the curve";
     std::size_t budget = 4096;
     analyser.ProcessStream(0, [&](float* out, std::size_t count) {
         const std::size_t n = std::min(count, budget);
@@ -470,32 +471,32 @@ TEST_F(Spectra, TheAnalyserShowsItsStreamsSineAtTheRightColumn)
         << mBuilder->GetLastError();
     Spectrum* spectrum = Find<Spectrum>("Analyser");
     ASSERT_NE(spectrum, nullptr);
-    EXPECT_EQ(spectrum->GetSpectrumColour(0), juce::Colour(0xFF2080FFu));
+    EXPECT_EQ(Inside(*spectrum).GetSpectrumColour(0), juce::Colour(0xFF2080FFu));
     MeterTest::TestStream stream(mStreams, 5, 44100.0f);
     SetData(1, MeterTest::StreamValue(99));
-    EXPECT_FALSE(spectrum->IsStreamKnown(0)) << "an id that names no stream";
+    EXPECT_FALSE(Inside(*spectrum).IsStreamKnown(0)) << "an id that names no stream";
     SetData(1, MeterTest::StreamValue(5));
-    ASSERT_TRUE(spectrum->IsStreamKnown(0));
-    EXPECT_EQ(spectrum->GetAnalyser().GetSampleRate(), 44100.0f);
-    EXPECT_FALSE(spectrum->IsReading()) << "hidden, it pulls nothing";
+    ASSERT_TRUE(Inside(*spectrum).IsStreamKnown(0));
+    EXPECT_EQ(Inside(*spectrum).GetAnalyser().GetSampleRate(), 44100.0f);
+    EXPECT_FALSE(Inside(*spectrum).IsReading()) << "hidden, it pulls nothing";
     Show();
-    EXPECT_TRUE(spectrum->IsReading());
-    EXPECT_EQ(spectrum->GetAnalyser().GetNbPoints(), 400u);
+    EXPECT_TRUE(Inside(*spectrum).IsReading());
+    EXPECT_EQ(Inside(*spectrum).GetAnalyser().GetNbPoints(), 400u);
     for (int tick = 0; tick < 12; ++tick)
     {
         stream.PushSine(1000.0f, 1.0f, 2048);
         spectrum->timerCallback();
     }
-    const std::vector<float>& levels = spectrum->GetAnalyser().GetLevels(0);
+    const std::vector<float>& levels = Inside(*spectrum).GetAnalyser().GetLevels(0);
     const std::size_t peak = Loudest(levels);
     EXPECT_NEAR(static_cast<float>(peak), spectrum->FrequencyToPosition(1000.0f), 1.5f);
     EXPECT_NEAR(levels[peak], 0.0f, 0.5f);
-    EXPECT_EQ(spectrum->GetLastFrameRepaint(), spectrum->getLocalBounds()) << "software draws the curves too";
+    EXPECT_EQ(Inside(*spectrum).GetLastFrameRepaint(), spectrum->getLocalBounds()) << "software draws the curves too";
     // The stream going stops the pulling until the parameter names one again.
     mStreams.Remove(5);
     spectrum->timerCallback();
-    EXPECT_FALSE(spectrum->IsStreamKnown(0));
-    EXPECT_FALSE(spectrum->IsReading());
+    EXPECT_FALSE(Inside(*spectrum).IsStreamKnown(0));
+    EXPECT_FALSE(Inside(*spectrum).IsReading());
     mStreams.Add(5, stream.mBuffer);
 }
 
@@ -507,19 +508,19 @@ TEST_F(Spectra, SlotsRecolourHideAndRescaleAndIgnoreIndexesOutOfRange)
         << mBuilder->GetLastError();
     Spectrum* spectrum = Find<Spectrum>("Analyser");
     ASSERT_NE(spectrum, nullptr);
-    EXPECT_EQ(spectrum->GetSpectrumColour(0), juce::Colour(0xFF102030u)) << "numbered names with two streams";
-    EXPECT_EQ(spectrum->GetSpectrumColour(1), juce::Colour(0xFF405060u));
+    EXPECT_EQ(Inside(*spectrum).GetSpectrumColour(0), juce::Colour(0xFF102030u)) << "numbered names with two streams";
+    EXPECT_EQ(Inside(*spectrum).GetSpectrumColour(1), juce::Colour(0xFF405060u));
     CallSlot<void(const std::string&, int)>(*spectrum, "SetSpectrumColorForIndex", std::string("FFAABBCC"), 2);
-    EXPECT_EQ(spectrum->GetSpectrumColour(1), juce::Colour(0xFFAABBCCu));
+    EXPECT_EQ(Inside(*spectrum).GetSpectrumColour(1), juce::Colour(0xFFAABBCCu));
     CallSlot<void(const std::string&, int)>(*spectrum, "SetSpectrumColorForIndex", std::string("FF000000"), 3);
     CallSlot<void(const std::string&, int)>(*spectrum, "SetSpectrumOutlineColorForIndex", std::string("FF000000"), 0);
-    EXPECT_EQ(spectrum->GetSpectrumColour(1), juce::Colour(0xFFAABBCCu));
+    EXPECT_EQ(Inside(*spectrum).GetSpectrumColour(1), juce::Colour(0xFFAABBCCu));
     CallSlot<void(int, int)>(*spectrum, "DisplaySpectrum", 1, 0);
-    EXPECT_FALSE(spectrum->GetAnalyser().IsDisplayed(0));
+    EXPECT_FALSE(Inside(*spectrum).GetAnalyser().IsDisplayed(0));
     CallSlot<void(int, int)>(*spectrum, "DisplaySpectrum", 9, 0);
     CallSlot<void(int, int)>(*spectrum, "SetdBScale", -90, 6);
-    EXPECT_EQ(spectrum->GetMinDb(), -90.0f);
-    EXPECT_EQ(spectrum->GetMaxDb(), 6.0f);
+    EXPECT_EQ(Inside(*spectrum).GetMinDb(), -90.0f);
+    EXPECT_EQ(Inside(*spectrum).GetMaxDb(), 6.0f);
 }
 
 TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
@@ -594,7 +595,7 @@ TEST_F(Spectra, AnOverlapFactorNotAboveZeroCountsAsAbsent)
         ASSERT_TRUE(Build(std::string(R"(<spectrum title="Analyser" x="0" y="0" w="100" h="50" param="1" )") +
                           attributes + "/>"))
             << attributes << ": " << mBuilder->GetLastError();
-        const JVL::SpectrumSettings& settings = Find<Spectrum>("Analyser")->GetAnalyser().GetSettings();
+        const JVL::SpectrumSettings& settings = Inside(Inside(*Find<Spectrum>("Analyser")).GetAnalyser()).GetSettings();
         EXPECT_EQ(JVL::SpectrumHopSize(settings, 1024, 44100.0f), hop) << attributes;
     }
 }
@@ -604,10 +605,10 @@ TEST_F(Spectra, TheFilterCurvesFillingAlphaIsRead)
     ASSERT_TRUE(Build(EQ("force-eq", kEQParams, R"(filter-use-filling-alpha="128")"))) << mBuilder->GetLastError();
     EQSpectrum* eq = Find<EQSpectrum>("EQ");
     ASSERT_NE(eq, nullptr);
-    EXPECT_FLOAT_EQ(eq->GetFillingAlpha(0), 128.0f);
+    EXPECT_FLOAT_EQ(Inside(*eq).GetFillingAlpha(0), 128.0f);
     Rebuild();
     ASSERT_TRUE(Build(EQ("force-eq", kEQParams))) << mBuilder->GetLastError();
-    EXPECT_FLOAT_EQ(Find<EQSpectrum>("EQ")->GetFillingAlpha(0), 0.0f);
+    EXPECT_FLOAT_EQ(Inside(*Find<EQSpectrum>("EQ")).GetFillingAlpha(0), 0.0f);
 }
 
 TEST_F(Spectra, TheForceEQCurveFollowsItsParametersAndIsFlatAtZeroGain)
@@ -617,15 +618,15 @@ TEST_F(Spectra, TheForceEQCurveFollowsItsParametersAndIsFlatAtZeroGain)
     ASSERT_NE(eq, nullptr);
     UseStream();
     Show();
-    const std::vector<float>& curve = eq->GetCurveData(0);
+    const std::vector<float>& curve = Inside(*eq).GetCurveData(0);
     ASSERT_EQ(curve.size(), 400u);
     for (float v : curve)
         ASSERT_NEAR(v, 0.0f, 1e-4f) << "all gains at 0 dB";
     // A bell of +9 dB at 1 kHz: the columns read the bands' sum at their frequencies.
     generator.HostSets(14, 0.8f);
-    EXPECT_TRUE(eq->IsRecomputePending());
+    EXPECT_TRUE(Inside(*eq).IsRecomputePending());
     eq->timerCallback();
-    EXPECT_FALSE(eq->IsRecomputePending());
+    EXPECT_FALSE(Inside(*eq).IsRecomputePending());
     const auto bands = JVL::FixedEQBands(100.0f, 0.0f, 0.0f, 1000.0f, 9.0f, 0.3f, 8000.0f, 0.0f, 0.0f);
     for (int column : {10, 120, 200, 260, 399})
     {
@@ -659,8 +660,8 @@ TEST_F(Spectra, DraggingAHandleEditsItsParametersInOneGesture)
     // Up to the top edge and across to 3 kHz's column.
     const int column = juce::roundToInt(eq->FrequencyToPosition(3000.0f));
     Drag(*eq, grab, {{grab.x + 5, 60}, {column, 0}});
-    EXPECT_EQ(eq->GetSelectedHandle(), 1);
-    EXPECT_EQ(eq->GetDraggedHandle(), -1);
+    EXPECT_EQ(Inside(*eq).GetSelectedHandle(), 1);
+    EXPECT_EQ(Inside(*eq).GetDraggedHandle(), -1);
     EXPECT_NEAR(generator.mParams[14].mValue, 1.0f, 1e-6f) << "the top edge is the highest gain";
     EXPECT_NEAR(Frequency().NormalizedToMapped(generator.mParams[13].mValue), eq->ColumnFrequency(column), 1.0f);
     EXPECT_FLOAT_EQ(generator.mParams[19].mValue, 0.5f) << "the bell is the middle band";
@@ -689,7 +690,7 @@ TEST_F(Spectra, DraggingAHandleEditsItsParametersInOneGesture)
     EXPECT_FLOAT_EQ(generator.mParams[19].mValue, 0.0f);
     // A press on empty space keeps the selection.
     Drag(*eq, {5, 5}, {});
-    EXPECT_EQ(eq->GetSelectedHandle(), 0);
+    EXPECT_EQ(Inside(*eq).GetSelectedHandle(), 0);
 }
 
 TEST_F(Spectra, AHoveredHandleShowsLitInTheNextFrame)
@@ -711,7 +712,7 @@ TEST_F(Spectra, AHoveredHandleShowsLitInTheNextFrame)
     EXPECT_TRUE(lit());
     Send(*eq, {centre.x, centre.y + 30}, {});
     EXPECT_FALSE(lit()) << "30 pixels away it is no longer hovered";
-    EXPECT_EQ(eq->GetSelectedHandle(), -1);
+    EXPECT_EQ(Inside(*eq).GetSelectedHandle(), -1);
 }
 
 TEST_F(Spectra, ADoubleClickResetsTheHandlesParameters)
@@ -755,7 +756,7 @@ TEST_F(Spectra, TheFilterCurveAndTheSimpleHandlesKeepTheirRanges)
     UseStream();
     Show();
     // Both filters parked at the ends of their ranges: a flat curve.
-    for (float v : filter->GetCurveData(0))
+    for (float v : Inside(*filter).GetCurveData(0))
         ASSERT_NEAR(v, 0.0f, 1e-5f);
     generator.HostSets(20, Frequency().MappedToNormalized(2000.0f));
     generator.HostSets(21, 1.0f);
@@ -765,7 +766,7 @@ TEST_F(Spectra, TheFilterCurveAndTheSimpleHandlesKeepTheirRanges)
     expected.mLowPassFrequency = Frequency().NormalizedToMapped(generator.mParams[20].mValue);
     expected.mLowPassQ = JVL::FilterResonanceQ(1.0f);
     for (int column : {50, 250, 300, 390})
-        EXPECT_NEAR(filter->GetCurveData(0)[static_cast<std::size_t>(column)],
+        EXPECT_NEAR(Inside(*filter).GetCurveData(0)[static_cast<std::size_t>(column)],
                     JVL::FilterPairResponseDb(expected, filter->ColumnFrequency(column)), 1e-3f)
             << column;
     // The resonance handle sits in the upper half; dragged into the lower half it stops at 0.
@@ -818,30 +819,30 @@ TEST_F(Spectra, FeedbackCurvesAreTakenAsSentAndFillsAndFadesFollowTheirSlots)
     };
     SetData(24, curve(-6.0f));
     SetData(25, curve(80.0f));
-    EXPECT_EQ(eq->GetCurveData(0).size(), 400u);
-    EXPECT_TRUE(eq->IsCurveActive(0));
-    EXPECT_FALSE(eq->IsCurveActive(1)) << "a mean of 60 dB or more is no response";
-    ASSERT_EQ(eq->GetFillPairs().size(), 1u);
+    EXPECT_EQ(Inside(*eq).GetCurveData(0).size(), 400u);
+    EXPECT_TRUE(Inside(*eq).IsCurveActive(0));
+    EXPECT_FALSE(Inside(*eq).IsCurveActive(1)) << "a mean of 60 dB or more is no response";
+    ASSERT_EQ(Inside(*eq).GetFillPairs().size(), 1u);
     // Bad texts and numbers change nothing; the pair in the other order is the same pair.
     CallSlot<void(const std::string&, int)>(*eq, "FillBetweenFilters", std::string("x,2"), 0);
     CallSlot<void(const std::string&, int)>(*eq, "FillBetweenFilters", std::string("1,9"), 0);
-    EXPECT_EQ(eq->GetFillPairs().size(), 1u);
+    EXPECT_EQ(Inside(*eq).GetFillPairs().size(), 1u);
     CallSlot<void(const std::string&, int)>(*eq, "FillBetweenFilters", std::string("2,1"), 0);
-    EXPECT_TRUE(eq->GetFillPairs().empty());
+    EXPECT_TRUE(Inside(*eq).GetFillPairs().empty());
     // Hidden at once, shown again over three steps of the timer.
     CallSlot<void(int, int)>(*eq, "DisplayFilter", 1, 0);
-    EXPECT_FALSE(eq->IsCurveDisplayed(0));
-    EXPECT_EQ(eq->GetCurveAnimation(0).mCurrent.getAlpha(), 0);
+    EXPECT_FALSE(Inside(*eq).IsCurveDisplayed(0));
+    EXPECT_EQ(Inside(*eq).GetCurveAnimation(0).mCurrent.getAlpha(), 0);
     CallSlot<void(int, int)>(*eq, "DisplayFilter", 1, 1);
     CallSlot<void(int, int)>(*eq, "DisplayFilter", 7, 0);
-    EXPECT_TRUE(eq->GetCurveAnimation(0).IsRunning());
+    EXPECT_TRUE(Inside(*eq).GetCurveAnimation(0).IsRunning());
     std::vector<juce::uint8> alphas;
-    for (int tick = 0; tick < 5 && eq->GetCurveAnimation(0).IsRunning(); ++tick)
+    for (int tick = 0; tick < 5 && Inside(*eq).GetCurveAnimation(0).IsRunning(); ++tick)
     {
         eq->timerCallback();
-        alphas.push_back(eq->GetCurveAnimation(0).mCurrent.getAlpha());
+        alphas.push_back(Inside(*eq).GetCurveAnimation(0).mCurrent.getAlpha());
     }
-    EXPECT_FALSE(eq->GetCurveAnimation(0).IsRunning());
+    EXPECT_FALSE(Inside(*eq).GetCurveAnimation(0).IsRunning());
     ASSERT_EQ(alphas.size(), 4u);
     EXPECT_EQ(alphas.front(), 0);
     EXPECT_TRUE(std::is_sorted(alphas.begin(), alphas.end()));
@@ -871,7 +872,7 @@ TEST_F(Spectra, OneOpenGLFrameDrawsTheCurvesAndHandles)
         mStream->PushSine(1000.0f, 1.0f, 2048);
         eq->timerCallback();
     }
-    EXPECT_EQ(eq->GetLastFrameRepaint(),
+    EXPECT_EQ(Inside(*eq).GetLastFrameRepaint(),
               juce::Rectangle<int>(0, 0, static_cast<int>(3.0f * eq->GetLabelFontSize()), eq->getHeight()))
         << "only the label column is painted in software";
     const int before = holder.GetFramesRendered();
@@ -912,11 +913,11 @@ TEST_F(Spectra, AutoScaleTracksTheLevelsWithinItsBoundsAndAPressStartsItAgain)
         mStream->PushSine(1000.0f, 1.0f, 2048);
         spectrum->timerCallback();
     }
-    EXPECT_NEAR(spectrum->GetMaxDb(), 0.0f, 0.5f);
-    const std::vector<float>& levels = spectrum->GetAnalyser().GetLevels(0);
+    EXPECT_NEAR(Inside(*spectrum).GetMaxDb(), 0.0f, 0.5f);
+    const std::vector<float>& levels = Inside(*spectrum).GetAnalyser().GetLevels(0);
     // The lowest level seen so far, never below -280.
-    EXPECT_LE(spectrum->GetMinDb(), *std::min_element(levels.begin(), levels.end()));
-    EXPECT_GE(spectrum->GetMinDb(), -280.0f);
+    EXPECT_LE(Inside(*spectrum).GetMinDb(), *std::min_element(levels.begin(), levels.end()));
+    EXPECT_GE(Inside(*spectrum).GetMinDb(), -280.0f);
     // A quieter sine: the range only grows while tracking.
     const auto feed = [&](float amplitude) {
         for (int tick = 0; tick < 12; ++tick)
@@ -926,11 +927,11 @@ TEST_F(Spectra, AutoScaleTracksTheLevelsWithinItsBoundsAndAPressStartsItAgain)
         }
     };
     feed(0.1f);
-    EXPECT_NEAR(spectrum->GetMaxDb(), 0.0f, 0.5f);
+    EXPECT_NEAR(Inside(*spectrum).GetMaxDb(), 0.0f, 0.5f);
     // A press starts the tracking again from what is shown now.
     Send(*spectrum, {50, 50}, {});
     Send(*spectrum, {50, 50}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     Send(*spectrum, {50, 50}, {});
-    EXPECT_NEAR(spectrum->GetMaxDb(), -20.0f, 0.5f);
-    EXPECT_GE(spectrum->GetMinDb(), -280.0f);
+    EXPECT_NEAR(Inside(*spectrum).GetMaxDb(), -20.0f, 0.5f);
+    EXPECT_GE(Inside(*spectrum).GetMinDb(), -280.0f);
 }

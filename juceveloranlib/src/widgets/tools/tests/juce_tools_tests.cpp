@@ -11,12 +11,14 @@
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
 #include "juceveloranlib/src/widgets/tools/WebBrowser.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
+#include "juceveloranlib/src/widgets/tools/tests/Inside.h"
 
 #include <atomic>
 #include <filesystem>
 #include <thread>
 
 using namespace FamilyTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::FileNavigator;
 using Veloran::JuceVeloranLib::GetToolsFactoryRows;
 using Veloran::JuceVeloranLib::IFileDialogRunner;
@@ -116,8 +118,8 @@ TEST_F(NavigatorFixture, AttributesAndDefaults)
     auto built = Build("param=\"0\" default-path=\"" + (mFolder.Path() + "/missing") + "\" default-path=\"" +
                        (mRoot / "samples").string() + R"(" wildcard="  " folder-navigator-title="Pick a folder")");
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
-    EXPECT_EQ(navigator->GetDefaultPath().getFullPathName().toStdString(), (mRoot / "samples").string());
-    EXPECT_EQ(navigator->GetWildcard(), "*");
+    EXPECT_EQ(Inside(*navigator).GetDefaultPath().getFullPathName().toStdString(), (mRoot / "samples").string());
+    EXPECT_EQ(Inside(*navigator).GetWildcard(), "*");
     EXPECT_EQ(navigator->GetTitle(IFileDialogRunner::kFile), "Please select a file to load...");
     EXPECT_EQ(navigator->GetTitle(IFileDialogRunner::kMultiFile), "Please select one or multiple files to load...");
     EXPECT_EQ(navigator->GetTitle(IFileDialogRunner::kFolder), "Pick a folder");
@@ -125,22 +127,22 @@ TEST_F(NavigatorFixture, AttributesAndDefaults)
     EXPECT_EQ(built->mBuilder.GetBuildContext().mStringConstants.count("__PROGRAM_DATA__"), 1u);
 
     EXPECT_TRUE(CallSlot<void(int)>(*navigator, "UseDefaultPath", 2));
-    EXPECT_TRUE(navigator->IsUsingDefaultPath());
+    EXPECT_TRUE(Inside(*navigator).IsUsingDefaultPath());
     EXPECT_TRUE(CallSlot<void(int)>(*navigator, "UseDefaultPath", -1));
-    EXPECT_FALSE(navigator->IsUsingDefaultPath());
+    EXPECT_FALSE(Inside(*navigator).IsUsingDefaultPath());
 }
 
 TEST_F(NavigatorFixture, TheSelectorOpensTheFileChooserAndTheChoiceIsWrittenAndTold)
 {
     auto built = Build(Rooted() + R"( selector-name="open")", R"(<label title="open" x="0" y="0" w="40" h="40"/>)");
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
-    ASSERT_NE(navigator->GetSelector(), nullptr);
+    ASSERT_NE(Inside(*navigator).GetSelector(), nullptr);
     std::vector<std::string> heard;
     const auto a = Listen<void(const std::string&)>(*navigator, "FileChanged",
                                                     [&](const std::string& path) { heard.push_back("file " + path); });
     const auto b = Listen<void()>(*navigator, "FileChangedVoid", [&] { heard.push_back("void"); });
     built->Show();
-    built->mMouse->Click(*navigator->GetSelector(), {10, 10});
+    built->mMouse->Click(*Inside(*navigator).GetSelector(), {10, 10});
     ASSERT_EQ(chooser->mOpened.size(), 1u);
     EXPECT_EQ(chooser->mOpened[0].mMode, IFileDialogRunner::kFile);
     EXPECT_EQ(chooser->mOpened[0].mTitle, "Please select a file to load...");
@@ -282,7 +284,7 @@ TEST_F(NavigatorFixture, AMissingSelectorIsLoggedOnceAndTheSlotsStillOpen)
     logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ngui debug\n");
     auto built = Build(Rooted() + R"( selector-name="nope")", R"(<label title="open" x="0" y="0" w="40" h="40"/>)");
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
-    EXPECT_EQ(navigator->GetSelector(), nullptr);
+    EXPECT_EQ(Inside(*navigator).GetSelector(), nullptr);
     const std::string text = log.Text();
     std::size_t count = 0;
     for (std::size_t at = text.find("Child nope not found"); at != std::string::npos;
@@ -348,7 +350,7 @@ TEST(WebBrowserPlaceholder, ChecksItsRuntimeFolderAndLoadsNothing)
         ASSERT_TRUE(built.mOk) << built.mBuilder.GetLastError();
         auto* web = built.Get<WebBrowser>("web");
         ASSERT_NE(web, nullptr);
-        EXPECT_EQ(web->GetRuntimeFolder().empty(), !present);
+        EXPECT_EQ(Inside(*web).GetRuntimeFolder().empty(), !present);
         const bool logged =
             log.Text().find("[WebBrowser] unable to find webview2 folder in ProgramData folder: " + data.Path() +
                             "/Veloran/Shared/x64/webview2") != std::string::npos;
@@ -412,7 +414,7 @@ TEST(LoggerConsole, ColoursEachLineByTheLastLevelItNames)
     for (const Case& c : cases)
     {
         LoggerOutputView::CodeTok tokeniser;
-        const int type = TokenOfLine(console->GetDocument(), tokeniser, c.mLine);
+        const int type = TokenOfLine(Inside(*console).GetDocument(), tokeniser, c.mLine);
         ASSERT_GE(type, 0);
         EXPECT_EQ(scheme.types[type].name, c.mType) << c.mLine;
         EXPECT_EQ(scheme.types[type].colour.getARGB(), c.mColour) << c.mLine;
@@ -441,14 +443,15 @@ TEST(LoggerConsole, ThreadsThatLogNeverWaitOnTheMessageThreadAndMemoryStaysBound
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(finished.load(), kThreads);
-    EXPECT_GT(console->GetDroppedLineCount(), 0u);
+    EXPECT_GT(Inside(*console).GetDroppedLineCount(), 0u);
     // A full queue drops its oldest lines: the newest always arrives.
     VLOG("gui", kLogInfo, "the newest line");
-    Pump(5000, [&] { return console->GetDocument().getAllContent().contains("the newest line"); });
-    EXPECT_GT(console->GetDocument().getNumLines(), 1);
-    EXPECT_LE(console->GetDocument().getNumLines(), LoggerOutputView::kMaxDocumentLines + 1);
-    EXPECT_LE(static_cast<std::size_t>(console->GetDocument().getNumLines()), LoggerOutputView::kMaxPendingLines + 1);
-    EXPECT_TRUE(console->GetDocument().getAllContent().contains("the newest line"));
+    Pump(5000, [&] { return Inside(*console).GetDocument().getAllContent().contains("the newest line"); });
+    EXPECT_GT(Inside(*console).GetDocument().getNumLines(), 1);
+    EXPECT_LE(Inside(*console).GetDocument().getNumLines(), LoggerOutputView::kMaxDocumentLines + 1);
+    EXPECT_LE(static_cast<std::size_t>(Inside(*console).GetDocument().getNumLines()),
+              LoggerOutputView::kMaxPendingLines + 1);
+    EXPECT_TRUE(Inside(*console).GetDocument().getAllContent().contains("the newest line"));
 }
 
 TEST(LoggerConsole, TheLatestConsoleHearsTheLogAndTheFirstGoingLeavesIt)
@@ -464,13 +467,13 @@ TEST(LoggerConsole, TheLatestConsoleHearsTheLogAndTheFirstGoingLeavesIt)
     VLOG("gui", kLogWarning, "for the latest");
     latest->Flush();
     old->Flush();
-    EXPECT_TRUE(latest->GetDocument().getAllContent().contains("for the latest"));
-    EXPECT_FALSE(old->GetDocument().getAllContent().contains("for the latest"));
+    EXPECT_TRUE(Inside(*latest).GetDocument().getAllContent().contains("for the latest"));
+    EXPECT_FALSE(Inside(*old).GetDocument().getAllContent().contains("for the latest"));
     // The first console going does not take the log from the second.
     first.reset();
     VLOG("gui", kLogWarning, "still heard");
     latest->Flush();
-    EXPECT_TRUE(latest->GetDocument().getAllContent().contains("still heard"));
+    EXPECT_TRUE(Inside(*latest).GetDocument().getAllContent().contains("still heard"));
 }
 
 TEST(LoggerConsole, ConsolesComeAndGoWhileThreadsLog)
@@ -494,7 +497,7 @@ TEST(LoggerConsole, ConsolesComeAndGoWhileThreadsLog)
         Built built(generator, kRows, R"(<logger_output title="console" x="0" y="0" w="300" h="120"/>)");
         ASSERT_TRUE(built.mOk);
         auto* console = built.Get<LoggerOutputView>("console");
-        Pump(2000, [&] { return console->GetDocument().getNumLines() > 1 || running.load() == 0; });
+        Pump(2000, [&] { return Inside(*console).GetDocument().getNumLines() > 1 || running.load() == 0; });
         ++rounds;
     }
     for (std::thread& thread : threads)
@@ -514,10 +517,10 @@ TEST(LoggerConsole, AClickMovesWhereLaterLinesGo)
     console->WriteLine(LineOf("info   ", "second"));
     console->Flush();
     built.Show();
-    console->GetEditor().moveCaretTo(juce::CodeDocument::Position(console->GetDocument(), 1, 0), false);
+    Inside(*console).GetEditor().moveCaretTo(juce::CodeDocument::Position(Inside(*console).GetDocument(), 1, 0), false);
     console->WriteLine(LineOf("info   ", "third"));
     console->Flush();
-    EXPECT_TRUE(console->GetDocument().getLine(1).contains("third"));
+    EXPECT_TRUE(Inside(*console).GetDocument().getLine(1).contains("third"));
 }
 
 // ---- Picture ---------------------------------------------------------------------------------------------------
@@ -543,8 +546,8 @@ TEST(ToolsPicture, Family)
     console->WriteLine(LineOf("error  ", "sample not found"));
     console->WriteLine(LineOf("debug  ", "voice 3 started"));
     console->Flush();
-    console->GetEditor().setColour(juce::CodeEditorComponent::backgroundColourId, juce::Colours::white);
-    console->GetEditor().setFont(built.mRoot->mFont.withHeight(12.0f));
+    Inside(*console).GetEditor().setColour(juce::CodeEditorComponent::backgroundColourId, juce::Colours::white);
+    Inside(*console).GetEditor().setFont(built.mRoot->mFont.withHeight(12.0f));
     built.mRoot->mBackgroundColour = juce::Colour(0xFFD8DCE4u);
     EXPECT_TRUE(MatchesGolden(Snapshot(*built.mRoot), "tools"));
     CSingleton<Veloran::Resources>::DestroyInstance();

@@ -215,7 +215,7 @@ TEST(FeedbackHistory, AFullConstantHistoryRedrawsOnceThenStops)
         redraws.push_back(history.Append(std::vector<float>(32, 0.25f)));
     // Filling, full (flat for the first time), then flat at the same value.
     EXPECT_EQ(redraws, (std::vector<bool>{true, true, false, false, false, false}));
-    EXPECT_FLOAT_EQ(history.GetFlatValue(), 0.25f);
+    EXPECT_FLOAT_EQ(Inside(history).GetFlatValue(), 0.25f);
     EXPECT_TRUE(history.Append(std::vector<float>(32, 0.5f))) << "a new value draws again";
 }
 
@@ -323,25 +323,25 @@ TEST_F(Tracers, TheTracerAppendsEachBlockOfItsDataParameterAndItsSlotsAct)
     EXPECT_FLOAT_EQ(tracer.GetThickness(), 2.0f) << "the GUI scale, not the width";
     SetData(kData, FloatBlock(std::vector<float>(16, 0.75f)));
     SetData(kData, FloatBlock(std::vector<float>(16, 0.75f)));
-    EXPECT_EQ(tracer.GetHistory().GetReceived(), 32u);
+    EXPECT_EQ(Inside(tracer).GetHistory().GetReceived(), 32u);
 
     CallSlot<void(int)>(tracer, "ShowFeedback", 0);
-    EXPECT_FALSE(tracer.IsShowingFeedback());
-    EXPECT_EQ(tracer.GetHistory().GetReceived(), 0u) << "hiding empties the history";
+    EXPECT_FALSE(Inside(tracer).IsShowingFeedback());
+    EXPECT_EQ(Inside(tracer).GetHistory().GetReceived(), 0u) << "hiding empties the history";
     SetData(kData, FloatBlock(std::vector<float>(16, 0.75f)));
-    EXPECT_EQ(tracer.GetHistory().GetReceived(), 0u) << "data arriving while hidden is ignored";
+    EXPECT_EQ(Inside(tracer).GetHistory().GetReceived(), 0u) << "data arriving while hidden is ignored";
     CallSlot<void(int)>(tracer, "ShowFeedback", 1);
     SetData(kData, FloatBlock(std::vector<float>(8, 0.75f)));
-    EXPECT_EQ(tracer.GetHistory().GetReceived(), 8u);
+    EXPECT_EQ(Inside(tracer).GetHistory().GetReceived(), 8u);
 
     CallSlot<void(int)>(tracer, "SetBipolar", 1);
-    EXPECT_TRUE(tracer.IsBipolar());
+    EXPECT_TRUE(Inside(tracer).IsBipolar());
     CallSlot<void(int)>(tracer, "SetUnipolar", 1);
-    EXPECT_FALSE(tracer.IsBipolar());
+    EXPECT_FALSE(Inside(tracer).IsBipolar());
     CallSlot<void(const std::string&)>(tracer, "SetFeedbackColor", std::string("FF00FF80"));
-    EXPECT_EQ(tracer.GetFeedbackColour().getARGB(), 0xFF00FF80u);
+    EXPECT_EQ(Inside(tracer).GetFeedbackColour().getARGB(), 0xFF00FF80u);
     CallSlot<void(const std::string&)>(tracer, "SetFeedbackColor", std::string("not a colour"));
-    EXPECT_EQ(tracer.GetFeedbackColour().getARGB(), 0x00FFFFFFu) << "a bad text is transparent, no throw";
+    EXPECT_EQ(Inside(tracer).GetFeedbackColour().getARGB(), 0x00FFFFFFu) << "a bad text is transparent, no throw";
 }
 
 TEST_F(Tracers, AResizeReachesTheRenderCopyWithoutNewData)
@@ -351,7 +351,7 @@ TEST_F(Tracers, AResizeReachesTheRenderCopyWithoutNewData)
         << mBuilder->GetLastError();
     auto& tracer = Find<FeedbackTracer>("Tracer");
     SetData(kData, FloatBlock(std::vector<float>(250, 0.5f)));
-    const int requests = tracer.GetRedrawRequests();
+    const int requests = Inside(tracer).GetRedrawRequests();
     // The first segment starts where the 750 missing samples end.
     const struct
     {
@@ -361,13 +361,13 @@ TEST_F(Tracers, AResizeReachesTheRenderCopyWithoutNewData)
     for (const auto& c : cases)
     {
         tracer.setSize(c.mWidth, 50);
-        const auto [vertices, layout] = tracer.GetRenderCopy();
+        const auto [vertices, layout] = Inside(tracer).GetRenderCopy();
         ASSERT_FALSE(vertices.empty()) << c.mWidth;
         EXPECT_FLOAT_EQ(vertices[0], c.mFirstX) << c.mWidth;
         EXPECT_FLOAT_EQ(layout.mWidth, static_cast<float>(c.mWidth));
         EXPECT_FLOAT_EQ(layout.mThickness, tracer.GetThickness()) << "the thickness follows the width";
     }
-    EXPECT_EQ(tracer.GetRedrawRequests(), requests) << "a layout is not a new block";
+    EXPECT_EQ(Inside(tracer).GetRedrawRequests(), requests) << "a layout is not a new block";
 }
 
 TEST_F(Tracers, AByteTracerWithoutASizeTakesTheParametersDataSize)
@@ -376,11 +376,11 @@ TEST_F(Tracers, AByteTracerWithoutASizeTakesTheParametersDataSize)
                             feedback-data-type="byte"/>)"))
         << mBuilder->GetLastError();
     auto& tracer = Find<FeedbackTracer>("Bytes");
-    EXPECT_EQ(tracer.GetHistory().GetSize(), 64u);
+    EXPECT_EQ(Inside(tracer).GetHistory().GetSize(), 64u);
     SetData(kData, std::vector<std::uint8_t>(80, 255));
-    EXPECT_EQ(tracer.GetHistory().GetReceived(), 64u);
-    EXPECT_FLOAT_EQ(tracer.GetHistory().GetSegments().back().mValue, 1.0f);
-    EXPECT_FLOAT_EQ(tracer.GetHistory().GetFlatValue(), 1.0f);
+    EXPECT_EQ(Inside(tracer).GetHistory().GetReceived(), 64u);
+    EXPECT_FLOAT_EQ(Inside(tracer).GetHistory().GetSegments().back().mValue, 1.0f);
+    EXPECT_FLOAT_EQ(Inside(Inside(tracer).GetHistory()).GetFlatValue(), 1.0f);
 }
 
 TEST_F(Tracers, ATracerWithoutAHistorySizeStaysIdle)
@@ -390,7 +390,7 @@ TEST_F(Tracers, ATracerWithoutAHistorySizeStaysIdle)
     auto& tracer = Find<FeedbackTracer>("Idle");
     generator.mParams[2].mData = FloatBlock({0.5f});
     generator.HostSets(2, 0.0f);
-    EXPECT_EQ(tracer.GetHistory().GetReceived(), 0u);
+    EXPECT_EQ(Inside(tracer).GetHistory().GetReceived(), 0u);
     juce::Image image(juce::Image::ARGB, 100, 50, true);
     juce::Graphics g(image);
     tracer.paintEntireComponent(g, true); // no division by a size of 0
@@ -473,15 +473,15 @@ TEST_F(Tracers, ABandChangeOnlyMarksTheShapeWhichTheNextFrameRebuildsOnce)
     juce::Image image(juce::Image::ARGB, 200, 200, true);
     juce::Graphics g(image);
     blob.paintEntireComponent(g, true);
-    const int before = blob.GetRebuildCount();
+    const int before = Inside(blob).GetRebuildCount();
     generator.HostSets(kFirstBand + 0, 1.0f);
     generator.HostSets(kFirstBand + 2, 1.0f);
-    EXPECT_TRUE(blob.IsDirty());
-    EXPECT_EQ(blob.GetRebuildCount(), before);
+    EXPECT_TRUE(Inside(blob).IsDirty());
+    EXPECT_EQ(Inside(blob).GetRebuildCount(), before);
     blob.paintEntireComponent(g, true);
     blob.paintEntireComponent(g, true);
-    EXPECT_EQ(blob.GetRebuildCount(), before + 1);
-    EXPECT_EQ(blob.GetValues(), (std::vector<float>{1.0f, 0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(Inside(blob).GetRebuildCount(), before + 1);
+    EXPECT_EQ(Inside(blob).GetValues(), (std::vector<float>{1.0f, 0.0f, 1.0f, 0.0f}));
     EXPECT_FLOAT_EQ(Inside(blob).GetShape().mLevel, 0.875f);
 }
 
@@ -553,18 +553,18 @@ TEST_F(Tracers, TheStreamTracerTakesWholeColumnsOfItsStreams)
     ASSERT_TRUE(Build(kStreamTracer)) << mBuilder->GetLastError();
     auto& tracer = Find<StreamFeedbackTracer>("Streams");
     EXPECT_FLOAT_EQ(Inside(tracer).GetSampleRate(), 48000.0f);
-    ASSERT_EQ(tracer.GetStreams().size(), 2u);
-    EXPECT_EQ(tracer.GetStreams()[0].mHistory.size(), 144000u);
+    ASSERT_EQ(Inside(tracer).GetStreams().size(), 2u);
+    EXPECT_EQ(Inside(tracer).GetStreams()[0].mHistory.size(), 144000u);
     tracer.BuildFrame();
     tracer.PullStreams(); // the first pull after showing throws away what waited
     audio.PushSine(1000.0f, 1.0f, 1000);
     value.PushSilence(1000);
     tracer.PullStreams();
-    EXPECT_EQ(tracer.GetNewColumns(), 4u) << "1000 samples at 240 per column";
-    EXPECT_EQ(tracer.GetStreams()[0].mPending.size(), 40u) << "the rest waits for the next pull";
+    EXPECT_EQ(Inside(tracer).GetNewColumns(), 4u) << "1000 samples at 240 per column";
+    EXPECT_EQ(Inside(tracer).GetStreams()[0].mPending.size(), 40u) << "the rest waits for the next pull";
     tracer.BuildFrame();
     // The newest four columns hold the sine's envelope: about -1 .. 1 at 90 % of the height.
-    const auto& points = tracer.GetStreams()[0].mPoints;
+    const auto& points = Inside(tracer).GetStreams()[0].mPoints;
     ASSERT_EQ(points.size(), 1200u);
     EXPECT_NEAR(points[599].y, 95.0f, 0.5f);
     EXPECT_NEAR(points[600].y, 5.0f, 0.5f);
@@ -605,14 +605,15 @@ TEST_F(Tracers, ShowingAgainDiscardsWaitingSamplesAndRestartsFromTheDefaults)
     audio.PushSine(1000.0f, 1.0f, 960);
     value.PushSine(10.0f, 1.0f, 960);
     tracer.PullStreams();
-    EXPECT_NE(tracer.GetStreams()[1].mHistory.back(), 0.25f);
+    EXPECT_NE(Inside(tracer).GetStreams()[1].mHistory.back(), 0.25f);
     audio.PushSine(1000.0f, 1.0f, 960);
     value.PushSine(10.0f, 1.0f, 960);
     tracer.OnVisibilityChanged(true);
-    EXPECT_FLOAT_EQ(tracer.GetStreams()[1].mHistory.back(), 0.25f) << "the history starts again from its default";
+    EXPECT_FLOAT_EQ(Inside(tracer).GetStreams()[1].mHistory.back(), 0.25f)
+        << "the history starts again from its default";
     tracer.PullStreams();
-    EXPECT_FLOAT_EQ(tracer.GetStreams()[1].mHistory.back(), 0.25f) << "what waited is thrown away";
-    EXPECT_TRUE(tracer.GetStreams()[1].mPending.empty());
+    EXPECT_FLOAT_EQ(Inside(tracer).GetStreams()[1].mHistory.back(), 0.25f) << "what waited is thrown away";
+    EXPECT_TRUE(Inside(tracer).GetStreams()[1].mPending.empty());
 }
 
 // ---- All three: the mouse and bad GUI XML --------------------------------------------------------

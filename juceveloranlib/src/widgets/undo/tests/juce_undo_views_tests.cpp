@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/widgets/undo/UndoSystemDisplay.h"
 #include "juceveloranlib/src/widgets/undo/UndoSystemDisplayList.h"
 #include "juceveloranlib/src/widgets/undo/UndoViewsFactory.h"
+#include "juceveloranlib/src/widgets/undo/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 using namespace ViewsTest;
 using JVL::UndoSystemDisplay;
 using JVL::UndoSystemDisplayList;
+using Veloran::Inside;
 
 namespace
 {
@@ -138,8 +140,8 @@ struct UndoViews : testing::Test
         mList = dynamic_cast<UndoSystemDisplayList*>(mBuilder.FindComponent("History List"));
         ASSERT_NE(mButtons, nullptr);
         ASSERT_NE(mList, nullptr);
-        ASSERT_NE(mButtons->GetUndoButton(), nullptr);
-        ASSERT_NE(mButtons->GetRedoButton(), nullptr);
+        ASSERT_NE(Inside(*mButtons).GetUndoButton(), nullptr);
+        ASSERT_NE(Inside(*mButtons).GetRedoButton(), nullptr);
         mRoot.setBounds(10, 150, 200, 180);
         mRoot.addToDesktop(0);
         mRoot.setVisible(true);
@@ -182,10 +184,10 @@ TEST_F(UndoViews, AnEmptyHistory)
     Build();
     EXPECT_EQ(Rows(), std::vector<std::string>{"Initial State"});
     EXPECT_EQ(mList->GetSelection(), std::vector<std::int32_t>{0});
-    EXPECT_FALSE(mButtons->GetUndoButton()->isEnabled());
-    EXPECT_FALSE(mButtons->GetRedoButton()->isEnabled());
-    EXPECT_EQ(mButtons->GetUndoButton()->mTooltipText, "Undo");
-    EXPECT_EQ(mButtons->GetRedoButton()->mTooltipText, "Redo");
+    EXPECT_FALSE(Inside(*mButtons).GetUndoButton()->isEnabled());
+    EXPECT_FALSE(Inside(*mButtons).GetRedoButton()->isEnabled());
+    EXPECT_EQ(Inside(*mButtons).GetUndoButton()->mTooltipText, "Undo");
+    EXPECT_EQ(Inside(*mButtons).GetRedoButton()->mTooltipText, "Redo");
 }
 
 TEST_F(UndoViews, TheButtonsStepThroughTheHistory)
@@ -193,18 +195,18 @@ TEST_F(UndoViews, TheButtonsStepThroughTheHistory)
     Build();
     for (const char* name : {"Level", "Brightness", "Breath"})
         mPresets.mHistory.Add(name);
-    EXPECT_EQ(mButtons->GetUndoButton()->mTooltipText, "Undo \"Breath\"");
-    Click(*mButtons->GetUndoButton(), {40, 15});
+    EXPECT_EQ(Inside(*mButtons).GetUndoButton()->mTooltipText, "Undo \"Breath\"");
+    Click(*Inside(*mButtons).GetUndoButton(), {40, 15});
     EXPECT_EQ(mPresets.mHistory.mIndex, 2);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Initial State", "Level", "Brightness", "Breath"}));
     EXPECT_EQ(mList->GetSelection(), std::vector<std::int32_t>{2});
-    EXPECT_EQ(mButtons->GetUndoButton()->mTooltipText, "Undo \"Brightness\"");
-    EXPECT_EQ(mButtons->GetRedoButton()->mTooltipText, "Redo \"Breath\"");
-    EXPECT_TRUE(mButtons->GetRedoButton()->isEnabled());
-    Click(*mButtons->GetRedoButton(), {40, 15});
+    EXPECT_EQ(Inside(*mButtons).GetUndoButton()->mTooltipText, "Undo \"Brightness\"");
+    EXPECT_EQ(Inside(*mButtons).GetRedoButton()->mTooltipText, "Redo \"Breath\"");
+    EXPECT_TRUE(Inside(*mButtons).GetRedoButton()->isEnabled());
+    Click(*Inside(*mButtons).GetRedoButton(), {40, 15});
     EXPECT_EQ(mPresets.mHistory.mIndex, 3);
-    EXPECT_FALSE(mButtons->GetRedoButton()->isEnabled());
-    EXPECT_FALSE(mButtons->GetRedoButton()->GetToggleState()) << "the button is set back to off";
+    EXPECT_FALSE(Inside(*mButtons).GetRedoButton()->isEnabled());
+    EXPECT_FALSE(Inside(*mButtons).GetRedoButton()->GetToggleState()) << "the button is set back to off";
 }
 
 TEST_F(UndoViews, ARowClickJumpsTheHistoryOnce)
@@ -249,8 +251,8 @@ TEST_F(UndoViews, AStepThatFailsEndsInTheLog)
     for (const char* name : {"Level", "Brightness"})
         mPresets.mHistory.Add(name);
     mPresets.mHistory.mFails = true;
-    Click(*mButtons->GetUndoButton(), {40, 15});
-    EXPECT_FALSE(mButtons->GetUndoButton()->GetToggleState());
+    Click(*Inside(*mButtons).GetUndoButton(), {40, 15});
+    EXPECT_FALSE(Inside(*mButtons).GetUndoButton()->GetToggleState());
     Click(*mList, {40, 10});
     EXPECT_EQ(mPresets.mHistory.mIndex, 2);
     mPresets.mHistory.mFails = false;

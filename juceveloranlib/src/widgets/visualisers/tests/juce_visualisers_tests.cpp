@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/widgets/visualisers/Histogram.h"
 #include "juceveloranlib/src/widgets/visualisers/TimeRuler.h"
 #include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
+#include "juceveloranlib/src/widgets/visualisers/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 using namespace ViewsTest;
 using JVL::Histogram;
 using JVL::TimeRuler;
+using Veloran::Inside;
 
 namespace
 {
@@ -124,20 +126,20 @@ TEST_F(Visualisers, TheRulerFollowsANewZoomAndKeepsItsLimits)
         visible = v;
         start = s;
     });
-    EXPECT_EQ(ruler.GetMaxZoom(), 20) << "10 units of at least 0.5";
+    EXPECT_EQ(Inside(ruler).GetMaxZoom(), 20) << "10 units of at least 0.5";
     ruler.NewZoom(0.25, 0.5);
-    EXPECT_FLOAT_EQ(ruler.GetZoom(), 4.0f);
+    EXPECT_FLOAT_EQ(Inside(ruler).GetZoom(), 4.0f);
     EXPECT_EQ(ruler.getWidth(), 1600);
     EXPECT_EQ(ruler.getX(), -800);
     EXPECT_DOUBLE_EQ(visible, 0.25);
     EXPECT_DOUBLE_EQ(start, 0.5);
     ruler.NewZoom(1.0 / 40.0, 0.0);
-    EXPECT_FLOAT_EQ(ruler.GetZoom(), 20.0f) << "never above the max zoom";
+    EXPECT_FLOAT_EQ(Inside(ruler).GetZoom(), 20.0f) << "never above the max zoom";
     ruler.SetMaxTime(5.0f);
-    EXPECT_EQ(ruler.GetMaxZoom(), 10);
-    EXPECT_FLOAT_EQ(ruler.GetZoom(), 10.0f) << "a shorter span lowers the zoom";
+    EXPECT_EQ(Inside(ruler).GetMaxZoom(), 10);
+    EXPECT_FLOAT_EQ(Inside(ruler).GetZoom(), 10.0f) << "a shorter span lowers the zoom";
     ruler.NewZoom(0.0, 0.0);
-    EXPECT_FLOAT_EQ(ruler.GetZoom(), 1.0f) << "an empty window shows the whole span";
+    EXPECT_FLOAT_EQ(Inside(ruler).GetZoom(), 1.0f) << "an empty window shows the whole span";
 }
 
 TEST_F(Visualisers, AHorizontalDragInTheZoneScrollsTheZoomedRuler)
@@ -153,7 +155,7 @@ TEST_F(Visualisers, AHorizontalDragInTheZoneScrollsTheZoomedRuler)
     SendMouse(window, ruler, {260, 11}, juce::ModifierKeys::leftButtonModifier);
     SendMouse(window, ruler, {260, 11}, {});
     EXPECT_EQ(ruler.getX(), -40) << "scrolled by the drag";
-    EXPECT_FLOAT_EQ(ruler.GetZoom(), 4.0f);
+    EXPECT_FLOAT_EQ(Inside(ruler).GetZoom(), 4.0f);
 }
 
 TEST_F(Visualisers, ASmallVerticalDragDoesNotZoomUntilTheGestureIsArmed)
@@ -165,11 +167,11 @@ TEST_F(Visualisers, ASmallVerticalDragDoesNotZoomUntilTheGestureIsArmed)
     SendMouse(mRoot, ruler, {200, 5}, {});
     SendMouse(mRoot, ruler, {200, 5}, juce::ModifierKeys::leftButtonModifier);
     SendMouse(mRoot, ruler, {200, 15}, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_FLOAT_EQ(ruler.GetZoom(), 1.0f) << "10 pixels: less than half the 40-pixel zone";
+    EXPECT_FLOAT_EQ(Inside(ruler).GetZoom(), 1.0f) << "10 pixels: less than half the 40-pixel zone";
     SendMouse(mRoot, ruler, {200, 30}, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_FLOAT_EQ(ruler.GetZoom(), 1.0f) << "the arming move zooms by 1";
+    EXPECT_FLOAT_EQ(Inside(ruler).GetZoom(), 1.0f) << "the arming move zooms by 1";
     SendMouse(mRoot, ruler, {200, 39}, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_NEAR(ruler.GetZoom(), 1.09f, 1e-4f) << "armed: 1 + 0.01 per pixel down";
+    EXPECT_NEAR(Inside(ruler).GetZoom(), 1.09f, 1e-4f) << "armed: 1 + 0.01 per pixel down";
     SendMouse(mRoot, ruler, {200, 39}, {});
     EXPECT_EQ(ruler.getWidth(), 436);
     EXPECT_EQ(ruler.getX(), -18) << "the pressed point stays under the pointer";
@@ -208,7 +210,7 @@ TEST_F(Visualisers, DrawingAndLineToolsWriteTheBarsUnderTheMouse)
         << mBuilder->GetLastError();
     auto& bars = Find<Histogram>("Bars");
     EXPECT_EQ(bars.GetBarCount(), 16);
-    EXPECT_EQ(bars.GetZeroValue(), 0.0f);
+    EXPECT_EQ(Inside(bars).GetZeroValue(), 0.0f);
     auto& component = static_cast<UI::SmartComponent&>(bars);
     EXPECT_EQ(component.mTooltipText, "Harmonic 1 Level: 0.000") << "a tooltip from the start gets it registered";
     mRoot.addToDesktop(0);
@@ -224,7 +226,8 @@ TEST_F(Visualisers, DrawingAndLineToolsWriteTheBarsUnderTheMouse)
     SendMouse(mRoot, bars, {10, 100}, juce::ModifierKeys::leftButtonModifier);
     SendMouse(mRoot, bars, {10, 100}, {});
     for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(bars.GetBarValue(i), static_cast<float>(i) / 15.0f, 0.001f) << "line from right to left " << i;
+        EXPECT_NEAR(Inside(bars).GetBarValue(i), static_cast<float>(i) / 15.0f, 0.001f)
+            << "line from right to left " << i;
 }
 
 TEST_F(Visualisers, RestrictionModesLockBars)
@@ -240,7 +243,7 @@ TEST_F(Visualisers, RestrictionModesLockBars)
         for (int i = 0; i < 16; ++i)
         {
             const bool open = mode == 9 || std::find(editable.begin(), editable.end(), i) != editable.end();
-            EXPECT_EQ(bars.IsLocked(i), !open) << "mode " << mode << " bar " << i;
+            EXPECT_EQ(Inside(bars).IsLocked(i), !open) << "mode " << mode << " bar " << i;
         }
     }
     bars.SwitchRestriction(3);
@@ -275,14 +278,14 @@ TEST_F(Visualisers, DiscreteBarsAndPresets)
     bars.ApplyPreset("SawtoothHarmonics");
     bars.Animate();
     EXPECT_TRUE(bars.IsAnimating());
-    EXPECT_EQ(bars.GetBarValue(0), 0.0f) << "the bars grow from zero";
+    EXPECT_EQ(Inside(bars).GetBarValue(0), 0.0f) << "the bars grow from zero";
     bars.Animate();
     generator.HostSets(2, 0.9f);
     for (int step = 0; step <= 10 && bars.IsAnimating(); ++step)
         bars.StepAnimation();
     EXPECT_FALSE(bars.IsAnimating()) << "done by the tenth step";
-    EXPECT_FLOAT_EQ(bars.GetBarValue(0), 1.0f);
-    EXPECT_FLOAT_EQ(bars.GetBarValue(1), 0.9f) << "a change during the animation is its new target";
+    EXPECT_FLOAT_EQ(Inside(bars).GetBarValue(0), 1.0f);
+    EXPECT_FLOAT_EQ(Inside(bars).GetBarValue(1), 0.9f) << "a change during the animation is its new target";
     EXPECT_FLOAT_EQ(generator.mParams[1].mValue, 1.0f) << "the animation leaves the parameters alone";
 }
 
@@ -320,7 +323,7 @@ TEST_F(Visualisers, HistogramErrors)
         ASSERT_TRUE(Build(std::string("<histogram title=\"Bars\" x=\"0\" y=\"0\" w=\"320\" h=\"100\" signed=\"") +
                           text + "\">" + Params(16) + "</histogram>"))
             << text << ": " << mBuilder->GetLastError();
-        EXPECT_EQ(Find<Histogram>("Bars").GetZeroValue(), zero) << text;
+        EXPECT_EQ(Inside(Find<Histogram>("Bars")).GetZeroValue(), zero) << text;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserFactory.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserNames.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WavetableBrowser.h"
+#include "juceveloranlib/src/widgets/wtbrowser/tests/Inside.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
@@ -40,6 +41,7 @@ namespace fs = std::filesystem;
 namespace LS = Veloran::JuceVeloranLib::LumoraShared;
 using FilterPanelsTest::kFont;
 using Texts = std::vector<std::string>;
+using Veloran::Inside;
 
 constexpr std::uint32_t kPathParam = 36000;
 
@@ -150,8 +152,8 @@ struct BrowserWindow
         return at == std::string::npos ? error : error.substr(at + 3);
     }
     LS::WavetableBrowser& Browser() { return dynamic_cast<LS::WavetableBrowser&>(*builder.FindComponent("WT")); }
-    LS::WavetableBankList& Banks() { return *Browser().GetBankList(); }
-    LS::WavetableList& Files() { return *Browser().GetWavetableList(); }
+    LS::WavetableBankList& Banks() { return *Inside(Browser()).GetBankList(); }
+    LS::WavetableList& Files() { return *Inside(Browser()).GetWavetableList(); }
     JVL::MessagePopup& Popup() { return dynamic_cast<JVL::MessagePopup&>(*builder.FindComponent("MessagePopup")); }
     std::string PathParam() const
     {
@@ -239,14 +241,14 @@ TEST(WTBrowserLists, BanksAndWavetablesAreListedInTheirOrder)
     for (std::size_t i = 0; i < 5; ++i)
     {
         const LS::WTBrowserItem& item = *window.Banks().GetItem(i);
-        EXPECT_EQ(item.GetLogo() != nullptr, i < 3) << i;
-        EXPECT_EQ(item.GetRemoveButton() != nullptr, i == 4) << i;
+        EXPECT_EQ(Inside(item).GetLogo() != nullptr, i < 3) << i;
+        EXPECT_EQ(Inside(item).GetRemoveButton() != nullptr, i == 4) << i;
     }
     EXPECT_EQ(window.Names(window.Files()), (Texts{"Init", "Init", "Saw", "Square"}));
     EXPECT_TRUE(window.Files().GetItem(0)->IsDefault());
     EXPECT_EQ(window.Files().GetSelectedIndex(), 1) << "both Init items are marked, the index is the file's";
     EXPECT_EQ(window.Files().GetItem(0)->mBackgroundColour, juce::Colour(0xFF4FA3D9u));
-    EXPECT_EQ(window.Files().GetItem(2)->mBackgroundColour, window.Files().GetStyle().mBackgroundColour);
+    EXPECT_EQ(window.Files().GetItem(2)->mBackgroundColour, Inside(window.Files()).GetStyle().mBackgroundColour);
 
     // The geometry follows the lists' width of 200 pixels.
     EXPECT_EQ(window.Banks().GetItem(1)->getBounds(), juce::Rectangle<int>(0, 40, 183, 34));
@@ -263,7 +265,7 @@ TEST(WTBrowserLists, IgnoredBanksAreLeftOutButTheDefaultUserBankIsMade)
     ASSERT_TRUE(window.Build(BrowserXml(R"( default-wt="Init.wav")", R"( ignore-banks=",Hidden,,My Tables,Pads")")))
         << window.Error();
     window.Browser().Show();
-    EXPECT_EQ(window.Banks().GetIgnoredBanks(), (Texts{"Hidden", "My Tables", "Pads"}));
+    EXPECT_EQ(Inside(window.Banks()).GetIgnoredBanks(), (Texts{"Hidden", "My Tables", "Pads"}));
     EXPECT_EQ(window.Names(window.Banks()), (Texts{"Basic", "Empty", "Mine"}));
     EXPECT_TRUE(fs::is_directory(tables.mRoot / "User/My Tables"));
 }
@@ -280,7 +282,7 @@ TEST(WTBrowserLists, TheRemoveButtonShowsOnHoverAndAsksBeforeDeleting)
     browser.Show();
     LS::WTBrowserItem& mine = *window.Banks().GetItem(4);
     ASSERT_EQ(mine.GetName(), "Mine");
-    JVL::Button& remove = *mine.GetRemoveButton();
+    JVL::Button& remove = *Inside(mine).GetRemoveButton();
     EXPECT_FALSE(remove.isVisible());
     window.Hover(mine, {20, 10});
     ASSERT_TRUE(window.WaitFor([&] { return remove.isVisible(); }));
@@ -297,7 +299,7 @@ TEST(WTBrowserLists, TheRemoveButtonShowsOnHoverAndAsksBeforeDeleting)
     window.screen.Click(remove, {5, 5});
     JVL::MessagePopup& popup = window.Popup();
     ASSERT_TRUE(window.WaitFor([&] { return popup.isVisible(); }));
-    EXPECT_EQ(window.Banks().GetSelectedName(), "Basic") << "the click was the button's, not the item's";
+    EXPECT_EQ(Inside(window.Banks()).GetSelectedName(), "Basic") << "the click was the button's, not the item's";
     EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Warning");
     EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Are you sure you want to delete bank Mine ? All presets using "
                                                       "wavetables coming from this bank will be affected.");
@@ -306,8 +308,8 @@ TEST(WTBrowserLists, TheRemoveButtonShowsOnHoverAndAsksBeforeDeleting)
     EXPECT_TRUE(fs::exists(tables.mRoot / "User/Mine/Mine.wav"));
 
     window.Hover(*window.Banks().GetItem(4), {20, 10});
-    ASSERT_TRUE(window.WaitFor([&] { return window.Banks().GetItem(4)->GetRemoveButton()->isVisible(); }));
-    window.screen.Click(*window.Banks().GetItem(4)->GetRemoveButton(), {5, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return Inside(*window.Banks().GetItem(4)).GetRemoveButton()->isVisible(); }));
+    window.screen.Click(*Inside(*window.Banks().GetItem(4)).GetRemoveButton(), {5, 5});
     ASSERT_TRUE(window.WaitFor([&] { return popup.isVisible(); }));
     window.screen.Click(*popup.GetButton(0), {10, 10});
     ASSERT_TRUE(window.WaitFor([&] { return window.Banks().GetItemCount() == 4; }));
@@ -336,7 +338,7 @@ TEST(WavetableBrowserTest, AClickOnAWavetableWritesItsPathIntoTheParameter)
     auto names = RecordTexts(browser, "WTNameChanged");
     auto banks = RecordTexts(browser, "BankChanged");
     browser.Show();
-    EXPECT_FALSE(browser.GetImportFileButton()->isEnabled());
+    EXPECT_FALSE(Inside(browser).GetImportFileButton()->isEnabled());
 
     window.screen.Click(*window.Banks().GetItem(2), {20, 10});
     ASSERT_TRUE(window.WaitFor([&] { return window.Names(window.Files()) == Texts{"Glass", "Warm"}; }));
@@ -348,8 +350,8 @@ TEST(WavetableBrowserTest, AClickOnAWavetableWritesItsPathIntoTheParameter)
         << window.PathParam();
     EXPECT_EQ(window.generator.mCalls,
               (Texts{"begin 36000", "data 36000 " + std::to_string(window.PathParam().size()), "end 36000"}));
-    EXPECT_EQ(browser.GetCurrentBank(), "Pads");
-    EXPECT_EQ(window.Files().GetSelectedName(), "Warm.AIF");
+    EXPECT_EQ(Inside(browser).GetCurrentBank(), "Pads");
+    EXPECT_EQ(Inside(window.Files()).GetSelectedName(), "Warm.AIF");
     ASSERT_FALSE(names->empty());
     EXPECT_EQ(names->back(), "Warm");
     EXPECT_EQ(banks->back(), "Pads");
@@ -361,9 +363,9 @@ TEST(WavetableBrowserTest, AClickOnAWavetableWritesItsPathIntoTheParameter)
     EXPECT_TRUE(browser.isVisible());
 
     window.screen.Click(*window.Banks().GetItem(4), {20, 10});
-    ASSERT_TRUE(window.WaitFor([&] { return browser.GetImportFileButton()->isEnabled(); }));
+    ASSERT_TRUE(window.WaitFor([&] { return Inside(browser).GetImportFileButton()->isEnabled(); }));
     window.screen.Click(*window.Banks().GetItem(0), {20, 10});
-    ASSERT_TRUE(window.WaitFor([&] { return !browser.GetImportFileButton()->isEnabled(); }));
+    ASSERT_TRUE(window.WaitFor([&] { return !Inside(browser).GetImportFileButton()->isEnabled(); }));
     window.screen.Click(*window.Files().GetItem(0), {20, 8});
     ASSERT_TRUE(window.WaitFor([&] { return window.PathParam().empty(); }))
         << "the default item of the default bank stores the empty value";
@@ -451,14 +453,14 @@ TEST(WavetableBrowserTest, ImportsCopyUnderFreeNamesIntoTheUserBanks)
         EXPECT_TRUE(fs::exists(bank / expected)) << expected;
         EXPECT_EQ(window.PathParam(), (bank / expected).string());
     }
-    EXPECT_EQ(browser.GetBrowsedBank(), "My Tables");
+    EXPECT_EQ(Inside(browser).GetBrowsedBank(), "My Tables");
     EXPECT_EQ(window.Names(window.Files()), (Texts{"Saw(1)", "Saw(2)", "Saw"}));
 
     fs::create_directories(tables.mRoot / "User/Pads");
     fs::create_directories(tables.mRoot / "User/Pads(1)");
     CallSlot<void(const std::string&)>(browser, "AddFolder", (tables.mOutside / "Pads").string() + "/");
     EXPECT_TRUE(fs::exists(tables.mRoot / "User/Pads(2)/p.wav"));
-    EXPECT_EQ(browser.GetBrowsedBank(), "Pads(2)");
+    EXPECT_EQ(Inside(browser).GetBrowsedBank(), "Pads(2)");
     EXPECT_EQ(window.Files().GetSelectedIndex(), -1) << "a folder import chooses nothing";
 
     const std::string a = (tables.mOutside / "a.wav").string();
@@ -484,7 +486,7 @@ TEST(WavetableBrowserTest, AFolderImportWithoutItsBankFails)
     ASSERT_TRUE(window.Build(BrowserXml())) << window.Error();
     LS::WavetableBrowser& browser = window.Browser();
     browser.Show();
-    const std::string bank = browser.GetBrowsedBank();
+    const std::string bank = Inside(browser).GetBrowsedBank();
     const fs::path user = tables.mRoot / "User";
     const fs::path empty = tables.mOutside / "Texts";
     fs::create_directories(empty);
@@ -494,7 +496,7 @@ TEST(WavetableBrowserTest, AFolderImportWithoutItsBankFails)
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     CallSlot<void(const std::string&)>(browser, "AddFolder", empty.string());
     fs::permissions(user, fs::perms::owner_all, fs::perm_options::add);
-    EXPECT_EQ(browser.GetBrowsedBank(), bank) << "the browsed bank stays";
+    EXPECT_EQ(Inside(browser).GetBrowsedBank(), bank) << "the browsed bank stays";
     EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), before) << "no new bank";
     JVL::MessagePopup& popup = window.Popup();
     EXPECT_TRUE(popup.isVisible());
@@ -512,11 +514,11 @@ TEST(WavetableBrowserTest, DeletingTheCurrentBankGoesBackToTheDefaultBank)
     LS::WavetableBrowser& browser = window.Browser();
     browser.Show();
     window.SetPathParam(tables.Path("User/Mine/Mine.wav"));
-    EXPECT_EQ(browser.GetCurrentCategory(), "User");
+    EXPECT_EQ(Inside(browser).GetCurrentCategory(), "User");
     browser.OnDeleteBank("Mine");
     EXPECT_EQ(window.Banks().GetItemCount(), 5u) << "the lists are refilled after the deletion's caller returned";
     ASSERT_TRUE(window.WaitFor([&] { return window.Banks().GetItemCount() == 4; }));
-    EXPECT_EQ(browser.GetBrowsedBank(), "Basic");
+    EXPECT_EQ(Inside(browser).GetBrowsedBank(), "Basic");
     EXPECT_EQ(window.Names(window.Files()), (Texts{"Init", "Saw", "Square"}));
     EXPECT_EQ(window.Files().GetSelectedIndex(), -1);
     EXPECT_EQ(window.PathParam(), tables.Path("User/Mine/Mine.wav"));
@@ -554,7 +556,8 @@ TEST(WavetableBrowserTest, TheParameterNamesTheCurrentBankAndWavetable)
     for (const Case& c : cases)
     {
         window.SetPathParam(c.mValue);
-        EXPECT_EQ((Texts{browser.GetCurrentCategory(), browser.GetCurrentBank(), browser.GetCurrentWavetable()}),
+        EXPECT_EQ((Texts{Inside(browser).GetCurrentCategory(), Inside(browser).GetCurrentBank(),
+                         Inside(browser).GetCurrentWavetable()}),
                   (Texts{c.mCategory, c.mBank, c.mWavetable}))
             << c.mValue;
         ASSERT_FALSE(names->empty());

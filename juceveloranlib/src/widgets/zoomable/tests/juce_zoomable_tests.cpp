@@ -10,8 +10,10 @@
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableHeader.h"
+#include "juceveloranlib/src/widgets/zoomable/tests/Inside.h"
 
 using namespace FamilyTest;
+using Veloran::Inside;
 using Veloran::JuceVeloranLib::GetButtonFactoryRows;
 using Veloran::JuceVeloranLib::GetZoomableFactoryRows;
 using Veloran::JuceVeloranLib::ZoomableComponent;
@@ -418,8 +420,8 @@ TEST_F(ZoomFixture, HeadersStayOnTheirEdges)
     EXPECT_EQ(Bounds(*right), std::to_string(170 - t) + ",-40,30,300");
     // The bars are kept out from under the headers.
     zoom->resized();
-    ASSERT_TRUE(zoom->GetViewport().GetVerticalBarRange().has_value());
-    EXPECT_EQ(zoom->GetViewport().GetVerticalBarRange()->first, 15);
+    ASSERT_TRUE(Inside(zoom->GetViewport()).GetVerticalBarRange().has_value());
+    EXPECT_EQ(Inside(zoom->GetViewport()).GetVerticalBarRange()->first, 15);
     EXPECT_EQ(zoom->GetViewport().getVerticalScrollBar().getY(), 15);
 }
 

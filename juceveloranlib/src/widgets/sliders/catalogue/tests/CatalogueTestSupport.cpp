@@ -78,7 +78,7 @@ void AddTitledParameters(MemoryGenerator& generator)
     generator.mParams[kSumOffset] = MakeParam("offset", 0.1f, 0.1f);
 }
 
-std::vector<std::string> FeaturesOf(const JVL::SliderFeatureSetRow& row)
+std::vector<std::string> FeaturesOf(const SliderTest::SliderFeatureSetRow& row)
 {
     std::vector<std::string> features;
     std::string text(row.mFeatures);
@@ -91,12 +91,13 @@ std::vector<std::string> FeaturesOf(const JVL::SliderFeatureSetRow& row)
     return features;
 }
 
-std::string TitleFor(std::string_view view, const JVL::SliderFeatureSetRow& row)
+std::string TitleFor(std::string_view view, const SliderTest::SliderFeatureSetRow& row)
 {
     return (row.mType.empty() ? std::string("slider") : std::string(row.mType)) + "_" + std::string(view);
 }
 
-std::string ElementFor(std::string_view view, const JVL::SliderFeatureSetRow& row, std::uint32_t id, int x, int y)
+std::string ElementFor(std::string_view view, const SliderTest::SliderFeatureSetRow& row, std::uint32_t id, int x,
+                       int y)
 {
     std::string attributes = ViewAttributes(view);
     std::map<std::string, std::uint32_t> titled;
@@ -146,19 +147,19 @@ void WriteStrips(const std::string& folder)
         save("digits" + std::to_string(n) + ".png", juce::Colour(0xFFE8C547u), 6, 10);
 }
 
-std::vector<JVL::SliderFeatureSetRow> LibraryRows(bool available)
+std::vector<SliderTest::SliderFeatureSetRow> LibraryRows(bool available)
 {
-    std::vector<JVL::SliderFeatureSetRow> rows;
-    for (const JVL::SliderFeatureSetRow& row : JVL::GetSliderFeatureSets())
+    std::vector<SliderTest::SliderFeatureSetRow> rows;
+    for (const SliderTest::SliderFeatureSetRow& row : SliderTest::SliderFeatureSets())
         if (!row.mInstrumentOnly && row.mAvailable == available)
             rows.push_back(row);
     return rows;
 }
 
-std::vector<JVL::SliderFeatureSetRow> InstrumentRows()
+std::vector<SliderTest::SliderFeatureSetRow> InstrumentRows()
 {
-    std::vector<JVL::SliderFeatureSetRow> rows;
-    for (const JVL::SliderFeatureSetRow& row : JVL::GetSliderFeatureSets())
+    std::vector<SliderTest::SliderFeatureSetRow> rows;
+    for (const SliderTest::SliderFeatureSetRow& row : SliderTest::SliderFeatureSets())
         if (row.mInstrumentOnly)
             rows.push_back(row);
     return rows;

@@ -26,22 +26,22 @@ constexpr std::uint32_t kSumOffset = 909;
 void AddTitledParameters(MemoryGenerator& generator);
 
 // The features of a catalogue row, from its text.
-std::vector<std::string> FeaturesOf(const JVL::SliderFeatureSetRow& row);
+std::vector<std::string> FeaturesOf(const SliderTest::SliderFeatureSetRow& row);
 
 // The smallest element of a view and a set that its features accept, with
 // main parameter id, at (x, y); title "<type or slider>_<view>".
-std::string ElementFor(std::string_view view, const JVL::SliderFeatureSetRow& row, std::uint32_t id, int x = 0,
+std::string ElementFor(std::string_view view, const SliderTest::SliderFeatureSetRow& row, std::uint32_t id, int x = 0,
                        int y = 0);
-std::string TitleFor(std::string_view view, const JVL::SliderFeatureSetRow& row);
+std::string TitleFor(std::string_view view, const SliderTest::SliderFeatureSetRow& row);
 
 // Frame strips of the image views in a resources folder: "strip_4.png" (4
 // frames of 20 x 20), "digits.png" (12 glyphs) and the knob centre "centre.png".
 void WriteStrips(const std::string& folder);
 
 // The catalogue's rows that this build composes, or does not, for the library factory.
-std::vector<JVL::SliderFeatureSetRow> LibraryRows(bool available);
+std::vector<SliderTest::SliderFeatureSetRow> LibraryRows(bool available);
 // The sets only the instrument's factory knows.
-std::vector<JVL::SliderFeatureSetRow> InstrumentRows();
+std::vector<SliderTest::SliderFeatureSetRow> InstrumentRows();
 
 // The builder of the catalogue's GUI files: its controllers are those of an in-memory instrument.
 class CatalogueBuilder : public MemoryBuilder

@@ -34,9 +34,9 @@ struct Factory : SliderFixture
         return instrument ? JVL::CreateInstrumentSlider(mXmls.back()->Root, "slider", nullptr, context)
                           : JVL::CreateSlider(mXmls.back()->Root, "slider", nullptr, context);
     }
-    const JVL::SliderFeatureSetRow& Row(std::string_view type)
+    const SliderTest::SliderFeatureSetRow& Row(std::string_view type)
     {
-        for (const JVL::SliderFeatureSetRow& row : JVL::GetSliderFeatureSets())
+        for (const SliderTest::SliderFeatureSetRow& row : SliderTest::SliderFeatureSets())
             if (row.mType == type)
                 return row;
         throw std::runtime_error("no set " + std::string(type));
@@ -49,8 +49,8 @@ TEST_F(Factory, TheCatalogueHoldsNineViewsAndFortyThreeSets)
     EXPECT_EQ(JVL::GetSliderViewNames(),
               (std::vector<std::string_view>{"slider", "softbar", "softknob", "softimageknob", "slidingknob",
                                              "imageslider", "textslider", "imagetextslider", "curveslopeslider"}));
-    EXPECT_EQ(JVL::GetComposedViewNames(), JVL::GetSliderViewNames()) << "every view composes";
-    const std::vector<JVL::SliderFeatureSetRow>& sets = JVL::GetSliderFeatureSets();
+    EXPECT_EQ(SliderTest::ComposedViewNames(), JVL::GetSliderViewNames()) << "every view composes";
+    const std::vector<SliderTest::SliderFeatureSetRow>& sets = SliderTest::SliderFeatureSets();
     ASSERT_EQ(sets.size(), 43u);
     std::set<std::string_view> types;
     for (std::size_t i = 0; i < sets.size(); ++i)
@@ -62,7 +62,7 @@ TEST_F(Factory, TheCatalogueHoldsNineViewsAndFortyThreeSets)
     EXPECT_EQ(sets[7].mFeatures, "WithGhost, WithFader, WithDiscretization");
     EXPECT_EQ(sets[39].mType, "magnetichiddenandvaryingfeedback");
     EXPECT_EQ(sets[42].mFeatures, "WithQuillonModulation, WithFader");
-    EXPECT_EQ(JVL::GetComposedFeatureSetNames().size(), LibraryRows(true).size());
+    EXPECT_EQ(SliderTest::ComposedFeatureSetNames().size(), LibraryRows(true).size());
 }
 
 TEST_F(Factory, TheElementPicksTheTypeAndTheNameIsRecorded)
@@ -128,7 +128,7 @@ TEST_F(Factory, TheElementPicksTheTypeAndTheNameIsRecorded)
 
 TEST_F(Factory, BothFactoriesMakeTheSameLibraryTypes)
 {
-    for (const JVL::SliderFeatureSetRow& row : LibraryRows(true))
+    for (const SliderTest::SliderFeatureSetRow& row : LibraryRows(true))
         for (std::string_view view : JVL::GetSliderViewNames())
         {
             const std::string xml = ElementFor(view, row, 1);
@@ -159,11 +159,11 @@ TEST_F(Factory, EverySchemaIsItsViewsThenTypeThenItsFeatures)
     }
     std::string catalogue;
     // The library's sets, then the instrument's (through its factory).
-    std::vector<JVL::SliderFeatureSetRow> rows = LibraryRows(true);
-    for (const JVL::SliderFeatureSetRow& row : InstrumentRows())
+    std::vector<SliderTest::SliderFeatureSetRow> rows = LibraryRows(true);
+    for (const SliderTest::SliderFeatureSetRow& row : InstrumentRows())
         rows.push_back(row);
     ASSERT_EQ(rows.size(), 43u);
-    for (const JVL::SliderFeatureSetRow& row : rows)
+    for (const SliderTest::SliderFeatureSetRow& row : rows)
         for (std::string_view view : JVL::GetSliderViewNames())
         {
             const std::string xml = ElementFor(view, row, 1);
@@ -284,10 +284,10 @@ TEST_F(Factory, ConstrainedAndDiscretizedChainsOnEveryView)
 
 TEST_F(Factory, AMainParameterThatNamesNothingKeepsTheFirstPlaceUnbound)
 {
-    std::vector<std::pair<JVL::SliderFeatureSetRow, bool>> rows;
-    for (const JVL::SliderFeatureSetRow& row : LibraryRows(true))
+    std::vector<std::pair<SliderTest::SliderFeatureSetRow, bool>> rows;
+    for (const SliderTest::SliderFeatureSetRow& row : LibraryRows(true))
         rows.emplace_back(row, false);
-    for (const JVL::SliderFeatureSetRow& row : InstrumentRows())
+    for (const SliderTest::SliderFeatureSetRow& row : InstrumentRows())
         rows.emplace_back(row, true);
     for (const auto& [row, instrument] : rows)
         for (std::string_view view : JVL::GetSliderViewNames())

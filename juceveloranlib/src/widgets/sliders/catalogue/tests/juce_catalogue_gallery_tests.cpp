@@ -30,7 +30,7 @@ struct Gallery : testing::Test
     ~Gallery() override { CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(ContentDir()); }
 
     // The GUI file: one row per feature set, one column per view.
-    std::string GenerateGui(const std::vector<JVL::SliderFeatureSetRow>& rows)
+    std::string GenerateGui(const std::vector<SliderTest::SliderFeatureSetRow>& rows)
     {
         const std::vector<std::string_view>& views = JVL::GetSliderViewNames();
         std::ostringstream xml;
@@ -52,7 +52,7 @@ struct Gallery : testing::Test
 
     // Builds the file of the sets through a builder with the rows given, and
     // checks every type it names as a user would meet it.
-    void BuildPaintDragAndDestroy(const std::vector<JVL::SliderFeatureSetRow>& rows, bool instrument,
+    void BuildPaintDragAndDestroy(const std::vector<SliderTest::SliderFeatureSetRow>& rows, bool instrument,
                                   const std::string& golden)
     {
         const std::string gui = GenerateGui(rows);
@@ -158,9 +158,9 @@ TEST_F(Refusals, EverySetIsComposedAndTheInstrumentsOnlyByItsFactory)
     WriteStrips(mFolder.Path() + "/");
     AddTitledParameters(generator);
     EXPECT_TRUE(LibraryRows(false).empty());
-    for (const JVL::SliderFeatureSetRow& row : JVL::GetSliderFeatureSets())
+    for (const SliderTest::SliderFeatureSetRow& row : SliderTest::SliderFeatureSets())
         EXPECT_TRUE(row.mAvailable) << row.mType;
-    for (const JVL::SliderFeatureSetRow& row : InstrumentRows())
+    for (const SliderTest::SliderFeatureSetRow& row : InstrumentRows())
         for (std::string_view view : JVL::GetSliderViewNames())
         {
             const std::string xml = ElementFor(view, row, 1);

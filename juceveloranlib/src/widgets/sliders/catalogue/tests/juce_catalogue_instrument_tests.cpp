@@ -107,7 +107,7 @@ struct Instrument : SliderFixture
 
 TEST_F(Instrument, TheInstrumentsSetsComeLastInTheTableWithTheirFeaturesInOrder)
 {
-    const std::vector<JVL::SliderFeatureSetRow>& sets = JVL::GetSliderFeatureSets();
+    const std::vector<SliderTest::SliderFeatureSetRow>& sets = SliderTest::SliderFeatureSets();
     ASSERT_EQ(sets.size(), 43u);
     struct Row
     {
@@ -120,7 +120,7 @@ TEST_F(Instrument, TheInstrumentsSetsComeLastInTheTableWithTheirFeaturesInOrder)
                         {"quilmodfader", "QuillonModulationFader", "WithQuillonModulation, WithFader"}};
     for (std::size_t i = 0; i < 3; ++i)
     {
-        const JVL::SliderFeatureSetRow& row = sets[40 + i];
+        const SliderTest::SliderFeatureSetRow& row = sets[40 + i];
         EXPECT_EQ(row.mRow, static_cast<int>(40 + i));
         EXPECT_EQ(row.mType, rows[i].type);
         EXPECT_EQ(row.mTag, rows[i].tag);
