@@ -105,3 +105,12 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetLoader>
         return o.mLastLoadedPath;
     }
 };
+
+namespace Veloran::JuceVeloranLib
+{
+// The names a filter's panel offers now (found by argument: any filter controller).
+inline const std::set<std::string>& MatchingNamesOf(const SmartFilledController& filter)
+{
+    return Inside(filter).GetMatchingNames();
+}
+} // namespace Veloran::JuceVeloranLib

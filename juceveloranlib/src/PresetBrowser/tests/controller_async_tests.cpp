@@ -170,14 +170,8 @@ TEST_F(AsyncSearchTest, AClickPostsTheSearchAndTheViewsHearItAsTheSynchronousSea
     ASSERT_GT(synchronous.size(), ofClick.size());
     EXPECT_EQ(std::vector<std::string>(synchronous.begin(), synchronous.begin() + ofClick.size()), ofClick);
     EXPECT_EQ(mEvents.back(), "rows:Beta Lead;");
-    EXPECT_EQ(
-        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetPacksFilter()))
-            .GetMatchingNames(),
-        std::set<std::string>{"Pack A"});
-    EXPECT_EQ(Veloran::Inside(
-                  static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetDesignersFilter()))
-                  .GetMatchingNames(),
-              std::set<std::string>{"Designer B"});
+    EXPECT_EQ(MatchingNamesOf(*mController->GetPacksFilter()), std::set<std::string>{"Pack A"});
+    EXPECT_EQ(MatchingNamesOf(*mController->GetDesignersFilter()), std::set<std::string>{"Designer B"});
     EXPECT_EQ(mView->mRevealCount, reveals + 1);
 }
 

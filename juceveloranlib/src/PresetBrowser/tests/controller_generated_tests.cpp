@@ -118,10 +118,7 @@ TEST_F(GeneratedControllerTest, FilterClicksMatchDirectCounts)
                               "Types_V2 t ON t.key_id = pi.type_v2 WHERE " +
                                   Visible() + " AND t.name = " + SqlText(type),
                               CollectFirstColumnCallback, &packs);
-    EXPECT_EQ(
-        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetPacksFilter()))
-            .GetMatchingNames(),
-        std::set<std::string>(packs.begin(), packs.end()));
+    EXPECT_EQ(MatchingNamesOf(*mController->GetPacksFilter()), std::set<std::string>(packs.begin(), packs.end()));
 
     types.ClearSelection(false);
     auto& characteristics = *mController->GetCharacteristicsFilter();
@@ -447,14 +444,8 @@ TEST_F(GeneratedControllerTest, PanelsWithoutConditionOfTheirOwnRunNoQuery)
         EXPECT_EQ(matching("SELECT DISTINCT p.name AS packname"), click.packsQuery ? 1 : 0);
         EXPECT_EQ(matching("SELECT DISTINCT sd.name"), click.designersQuery ? 1 : 0);
         EXPECT_EQ(matching("SELECT DISTINCT t.name"), click.typesQuery ? 1 : 0);
-        EXPECT_FALSE(Veloran::Inside(
-                         static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
-                         .GetMatchingNames()
-                         .empty());
-        EXPECT_FALSE(Veloran::Inside(
-                         static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetPacksFilter()))
-                         .GetMatchingNames()
-                         .empty());
+        EXPECT_FALSE(MatchingNamesOf(*mController->GetTypesFilter()).empty());
+        EXPECT_FALSE(MatchingNamesOf(*mController->GetPacksFilter()).empty());
         EXPECT_FALSE(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(
                                          *mController->GetDesignersFilter()))
                          .GetMatchingNames()
@@ -848,12 +839,8 @@ protected:
             rows.results.push_back(row.presetKey);
             rows.shownRows.push_back(Shows(row));
         }
-        rows.packs = Veloran::Inside(
-                         static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetPacksFilter()))
-                         .GetMatchingNames();
-        rows.types = Veloran::Inside(
-                         static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
-                         .GetMatchingNames();
+        rows.packs = MatchingNamesOf(*mController->GetPacksFilter());
+        rows.types = MatchingNamesOf(*mController->GetTypesFilter());
         rows.subtypes = Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(
                                             *mController->GetSubtypesFilter()))
                             .GetMatchingNames();

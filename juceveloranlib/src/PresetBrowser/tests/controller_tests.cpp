@@ -378,26 +378,15 @@ TEST_F(ResultFilterTest, MatchingNamesFollowTheOtherFilters)
     Refilter();
     // Packs and designers of the Lead presets; the types themselves are
     // not restricted by their own selection.
-    EXPECT_EQ(
-        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetPacksFilter()))
-            .GetMatchingNames(),
-        std::set<std::string>{"Pack A"});
-    EXPECT_EQ(Veloran::Inside(
-                  static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetDesignersFilter()))
-                  .GetMatchingNames(),
-              std::set<std::string>{"Designer B"});
-    EXPECT_EQ(
-        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
-            .GetMatchingNames(),
-        (std::set<std::string>{"Bass", "Lead", "Pad"}));
+    EXPECT_EQ(MatchingNamesOf(*mController->GetPacksFilter()), std::set<std::string>{"Pack A"});
+    EXPECT_EQ(MatchingNamesOf(*mController->GetDesignersFilter()), std::set<std::string>{"Designer B"});
+    EXPECT_EQ(MatchingNamesOf(*mController->GetTypesFilter()), (std::set<std::string>{"Bass", "Lead", "Pad"}));
     EXPECT_EQ(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(
                                   *mController->GetCharacteristicsFilter()))
                   .GetMatchingNames(),
               std::set<std::string>{"Dark"});
-    EXPECT_EQ(
-        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetSubtypesFilter()))
-            .GetMatchingNames(),
-        (std::set<std::string>{"Choir", "Classic Lead", "Hard Bass", "Sub Bass"}));
+    EXPECT_EQ(MatchingNamesOf(*mController->GetSubtypesFilter()),
+              (std::set<std::string>{"Choir", "Classic Lead", "Hard Bass", "Sub Bass"}));
 
     // Types and subtypes of the presets in the selected pack; a preset
     // without a subtype row adds its type only.
@@ -406,14 +395,8 @@ TEST_F(ResultFilterTest, MatchingNamesFollowTheOtherFilters)
     mController->GetTypesFilter()->ClearSelection(false);
     mController->GetPacksFilter()->SetSelection({"Pack B"}, false);
     Refilter();
-    EXPECT_EQ(
-        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
-            .GetMatchingNames(),
-        (std::set<std::string>{"Bass", "Keys", "Pad"}));
-    EXPECT_EQ(
-        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetSubtypesFilter()))
-            .GetMatchingNames(),
-        (std::set<std::string>{"Choir", "Hard Bass"}));
+    EXPECT_EQ(MatchingNamesOf(*mController->GetTypesFilter()), (std::set<std::string>{"Bass", "Keys", "Pad"}));
+    EXPECT_EQ(MatchingNamesOf(*mController->GetSubtypesFilter()), (std::set<std::string>{"Choir", "Hard Bass"}));
 }
 
 TEST_F(ResultFilterTest, OnlyTheShownFilterGetsItsMatchingNames)
@@ -424,32 +407,19 @@ TEST_F(ResultFilterTest, OnlyTheShownFilterGetsItsMatchingNames)
     mController->GetTypesFilter()->SetMatchingNames({"marker"});
     mController->GetPacksFilter()->SetSelection({"Pack B"}, false);
     Refilter();
-    EXPECT_EQ(
-        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetPacksFilter()))
-            .GetMatchingNames(),
-        std::set<std::string>{"marker"});
-    EXPECT_EQ(
-        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
-            .GetMatchingNames(),
-        (std::set<std::string>{"Bass", "Pad"}));
+    EXPECT_EQ(MatchingNamesOf(*mController->GetPacksFilter()), std::set<std::string>{"marker"});
+    EXPECT_EQ(MatchingNamesOf(*mController->GetTypesFilter()), (std::set<std::string>{"Bass", "Pad"}));
 
     mController->SetFilterVisible(BrowserFilter::Types, 0);
     mController->GetTypesFilter()->SetMatchingNames({"marker"});
     Refilter();
-    EXPECT_EQ(
-        Veloran::Inside(static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
-            .GetMatchingNames(),
-        std::set<std::string>{"marker"});
+    EXPECT_EQ(MatchingNamesOf(*mController->GetTypesFilter()), std::set<std::string>{"marker"});
 
     // Shown again, and shown once more while open: each time it counts anew.
     for (int shown = 0; shown < 2; ++shown)
     {
         mController->SetFilterVisible(BrowserFilter::Types, 1);
-        EXPECT_EQ(Veloran::Inside(
-                      static_cast<Veloran::JuceVeloranLib::SmartFilledController&>(*mController->GetTypesFilter()))
-                      .GetMatchingNames(),
-                  (std::set<std::string>{"Bass", "Pad"}))
-            << shown;
+        EXPECT_EQ(MatchingNamesOf(*mController->GetTypesFilter()), (std::set<std::string>{"Bass", "Pad"})) << shown;
         mController->GetTypesFilter()->SetMatchingNames({"marker"});
     }
 }
