@@ -61,19 +61,6 @@ void CheckIncludedName(const std::string& name)
 }
 } // namespace
 
-std::size_t CountInstrumentVariations(const std::vector<std::string>& keys,
-                                      const std::function<std::size_t(std::int32_t)>& variationsOfKey)
-{
-    std::set<std::int32_t> distinct{0};
-    // A key that is no number is a broken filter list: std::stoi throws.
-    for (const std::string& key : keys)
-        distinct.insert(std::stoi(key));
-    std::size_t total = 0;
-    for (const std::int32_t key : distinct)
-        total += variationsOfKey(key);
-    return total;
-}
-
 UIBuilderBase::UIBuilderBase(ParsingContext& context, unsigned slotIndex)
     : mContext(context), mSlotIndex(slotIndex), mKeptDocument(std::make_unique<XmlTools::Document>())
 {
@@ -100,9 +87,9 @@ bool UIBuilderBase::GetInstrumentFilterKeys(std::vector<std::string>&) const
     return false;
 }
 
-std::size_t UIBuilderBase::GetInstrumentVariationCount(std::int32_t) const
+const VariationTable& UIBuilderBase::GetInstrumentVariations() const
 {
-    return 1;
+    return InstrumentVariations;
 }
 
 std::unique_ptr<IParameterController> UIBuilderBase::CreateParameterController(std::uint32_t parameterIndex)
@@ -152,9 +139,7 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
         if (mSlotIndex == 0 && GetInstrumentFilterKeys(keys))
         {
             numeric.emplace("INSTRUMENTS_NB", static_cast<double>(keys.size() + 1));
-            const std::size_t variations =
-                CountInstrumentVariations(keys, [this](std::int32_t key) { return GetInstrumentVariationCount(key); });
-            numeric.emplace("VARIATIONS_NB", static_cast<double>(variations));
+            numeric.emplace("VARIATIONS_NB", static_cast<double>(CountVariations(keys, GetInstrumentVariations())));
         }
         numeric.emplace("__HOSTED__", mHosted ? 1.0 : 0.0);
         numeric.emplace("SOUND_DESIGN_MODE", IsSoundDesignMode() ? 1.0 : 0.0);

@@ -4,9 +4,9 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
+#include "juceveloranlib/src/Preset/InstrumentPartNames.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,9 +90,9 @@ protected:
     // The preset browser controller's instrument filter keys; false when
     // there is no browser controller.
     virtual bool GetInstrumentFilterKeys(std::vector<std::string>& keys) const;
-    // Length of the variation list of a key's entry in the instrument table
-    // when marked as having variations, else 1.
-    virtual std::size_t GetInstrumentVariationCount(std::int32_t key) const;
+    // The variation records that "VARIATIONS_NB" counts: the built-in
+    // instrument table's (tests give their own).
+    virtual const VariationTable& GetInstrumentVariations() const;
     // The builder's parameter controller factory (owned by the caller).
     virtual std::unique_ptr<IParameterController> CreateParameterController(std::uint32_t parameterIndex);
     // The first parameter of an element's parameter attributes. The default
@@ -122,9 +122,4 @@ private:
     // Nesting of style sections being read.
     unsigned mStyleDepth = 0;
 };
-
-// Sum over the distinct keys {0} and keys read as decimal integers of
-// variationsOfKey(key).
-std::size_t CountInstrumentVariations(const std::vector<std::string>& keys,
-                                      const std::function<std::size_t(std::int32_t)>& variationsOfKey);
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -2,6 +2,7 @@
 
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
+#include "juceveloranlib/src/Midi/MidiAssignmentChange.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 
 #include <atomic>
@@ -104,7 +105,7 @@ public:
 
     // Sizes of the data notices, and the bytes of a MIDI assignment notice
     // that are read (its id, controller and channel).
-    static constexpr std::uint64_t kMidiAssignmentNoticeSize = 24;
+    static constexpr std::uint64_t kMidiAssignmentNoticeSize = JuceVeloranLib::MidiAssignmentChange::kSize;
     static constexpr std::uint64_t kMidiAssignmentNoticeFieldsSize = 12;
     static constexpr std::uint64_t kMacroAssignmentNoticeSize = 8;
 

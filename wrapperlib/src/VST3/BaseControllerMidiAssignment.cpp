@@ -11,6 +11,7 @@
 
 #include "basictools/AssertCheck.h"
 #include "basictools/Log.h"
+#include "juceveloranlib/src/Midi/MidiAssignmentChange.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -20,7 +21,6 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -29,19 +29,6 @@ namespace Veloran::WrapperLib
 namespace
 {
 constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
-
-void PutLittleEndian(std::uint8_t* out, std::uint32_t word)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<std::uint8_t>(word >> (8 * i));
-}
-
-std::uint32_t FloatBits(float value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 } // namespace
 
 BaseController::MidiChangeGate::MidiChangeGate(BaseController* component)
@@ -67,15 +54,15 @@ std::array<std::uint8_t, 24> BaseController::MakeAssignmentRecord(std::uint32_t 
                                                                   std::int32_t channel, float min, float max,
                                                                   bool relative, bool controllerConfig)
 {
-    std::array<std::uint8_t, 24> record{};
-    PutLittleEndian(&record[0], paramId);
-    PutLittleEndian(&record[4], static_cast<std::uint32_t>(controller));
-    PutLittleEndian(&record[8], static_cast<std::uint32_t>(channel));
-    PutLittleEndian(&record[12], FloatBits(min));
-    PutLittleEndian(&record[16], FloatBits(max));
-    record[20] = relative ? 1 : 0;
-    record[21] = controllerConfig ? 1 : 0;
-    return record;
+    JuceVeloranLib::MidiAssignmentChange change;
+    change.mParamId = static_cast<std::int32_t>(paramId);
+    change.mController = controller;
+    change.mChannel = channel;
+    change.mMin = min;
+    change.mMax = max;
+    change.mRelative = relative;
+    change.mControllerConfig = controllerConfig;
+    return change.Encode();
 }
 
 void BaseController::RunMidiTableChange(std::function<void()> change)

@@ -4,7 +4,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
-#include "juceveloranlib/src/Preset/InstrumentsTable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,12 +41,6 @@ void UIBuilder::SetSlotStringValue(const std::string& key, const std::string& va
 bool UIBuilder::IsSoundDesignMode() const
 {
     return mPresetManager != nullptr && mPresetManager->IsSoundDesignMode();
-}
-
-std::size_t UIBuilder::GetInstrumentVariationCount(std::int32_t key) const
-{
-    const auto found = InstrumentVariations.find(key);
-    return found != InstrumentVariations.end() && found->second.visibleInBrowser ? found->second.names.size() : 1;
 }
 
 void UIBuilder::InitSkins()

@@ -303,8 +303,6 @@ protected:
     void SetSlotStringValue(const std::string& key, const std::string& value, bool save, unsigned slotIndex) override;
     // The preset manager's mode; false without a preset manager.
     bool IsSoundDesignMode() const override;
-    // From the built-in instrument variations table.
-    std::size_t GetInstrumentVariationCount(std::int32_t key) const override;
     std::unique_ptr<IParameterController> CreateParameterController(std::uint32_t parameterIndex) override;
     // A constant's parameter named as a component names its own: by name, or by number.
     std::uint32_t GetFirstParameterIndex(const XmlTools::Node* element) override;

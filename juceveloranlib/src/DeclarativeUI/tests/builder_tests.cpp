@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace DeclUITest;
 using Veloran::Inside;
+namespace JVL = Veloran::JuceVeloranLib;
 
 namespace
 {
@@ -27,8 +29,15 @@ private:
     std::string mName;
 };
 
+// A variation record whose n names the browser shows (counted), or only lists.
+JVL::VariationSet Variations(std::size_t n, bool counted = true)
+{
+    return {"Variations", std::vector<std::string>(n, "v"), counted};
+}
+
 // The builder with fake neighbours: an instrument list, a variation table
-// and one discrete parameter per index (3 items, value 0.5).
+// (the built-in one unless set) and one discrete parameter per index (3
+// items, value 0.5).
 class FakeBuilder : public UI::UIBuilderBase
 {
 public:
@@ -36,7 +45,7 @@ public:
 
     bool mHasBrowser = false;
     std::vector<std::string> mKeys;
-    std::map<std::int32_t, std::size_t> mVariations;
+    std::optional<JVL::VariationTable> mVariations;
     bool mSoundDesign = false;
     std::vector<std::string> mSlotValues;
     int mControllersMade = 0;
@@ -52,10 +61,9 @@ protected:
         keys = mKeys;
         return mHasBrowser;
     }
-    std::size_t GetInstrumentVariationCount(std::int32_t key) const override
+    const JVL::VariationTable& GetInstrumentVariations() const override
     {
-        const auto found = mVariations.find(key);
-        return found == mVariations.end() ? 1 : found->second;
+        return mVariations ? *mVariations : UIBuilderBase::GetInstrumentVariations();
     }
     std::unique_ptr<UI::IParameterController> CreateParameterController(std::uint32_t index) override
     {
@@ -139,21 +147,68 @@ TEST_F(BuilderFixture, InstrumentAndVariationCounts)
         FakeBuilder builder(local);
         builder.mHasBrowser = true;
         builder.mKeys = c.keys;
-        builder.mVariations = {{3, 4}, {9, 2}};
+        // Key 7 lists variations the browser does not show: it counts 1.
+        builder.mVariations = JVL::VariationTable{{3, Variations(4)}, {7, Variations(3, false)}, {9, Variations(2)}};
         builder.BuildConstantsAndMacrosNode(nullptr, true);
         EXPECT_EQ(local.mNumericConstants.at("INSTRUMENTS_NB"), c.instruments);
         EXPECT_EQ(local.mNumericConstants.at("VARIATIONS_NB"), c.variations);
     }
 }
 
+// The builder's own table: instrument 41 lists three sections that the
+// browser does not show, so it counts as one entry like 84.
+TEST_F(BuilderFixture, VariationCountOfTheInstrumentTable)
+{
+    FakeBuilder builder(context);
+    builder.mHasBrowser = true;
+    builder.mKeys = {"41", "84", "41"};
+    builder.BuildConstantsAndMacrosNode(nullptr, true);
+    EXPECT_EQ(context.mNumericConstants.at("INSTRUMENTS_NB"), 4.0);
+    EXPECT_EQ(context.mNumericConstants.at("VARIATIONS_NB"), 3.0);
+}
+
 TEST(InstrumentVariations, KeysReadAsDecimalIntegersAndABadKeyThrows)
 {
-    const auto variations = [](std::int32_t key) -> std::size_t { return key == 9 ? 2 : 1; };
+    const auto count = [](std::vector<std::string> keys) {
+        UI::ParsingContext local;
+        FakeBuilder builder(local);
+        builder.mHasBrowser = true;
+        builder.mKeys = std::move(keys);
+        builder.mVariations = JVL::VariationTable{{9, Variations(2)}};
+        builder.BuildConstantsAndMacrosNode(nullptr, true);
+        return local.mNumericConstants.at("VARIATIONS_NB");
+    };
     // Read as leading decimal integers: " 9" and "9abc" are key 9, "-0" is key 0.
-    EXPECT_EQ(UI::CountInstrumentVariations({" 9", "9abc", "-0", "+7"}, variations), 1u + 2u + 1u);
-    EXPECT_THROW(UI::CountInstrumentVariations({"3", "organ"}, variations), std::invalid_argument);
-    EXPECT_THROW(UI::CountInstrumentVariations({""}, variations), std::invalid_argument);
-    EXPECT_THROW(UI::CountInstrumentVariations({"99999999999"}, variations), std::out_of_range);
+    EXPECT_EQ(count({" 9", "9abc", "-0", "+7"}), 1 + 2 + 1);
+    struct Case
+    {
+        std::vector<std::string> keys;
+        const char* message;
+        bool outOfRange;
+    };
+    const Case cases[] = {
+        {{"3", "organ"}, "invalid stoi argument", false},
+        {{""}, "invalid stoi argument", false},
+        {{"99999999999"}, "stoi argument out of range", true},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            count(c.keys);
+            ADD_FAILURE() << "no error for " << c.keys.back();
+        }
+        catch (const std::out_of_range& error)
+        {
+            EXPECT_TRUE(c.outOfRange) << c.keys.back();
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        catch (const std::invalid_argument& error)
+        {
+            EXPECT_FALSE(c.outOfRange) << c.keys.back();
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
 }
 
 TEST_F(BuilderFixture, SecondCallKeepsBuiltInsAndResetsLayout)

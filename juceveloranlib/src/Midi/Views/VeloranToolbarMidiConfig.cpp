@@ -10,7 +10,6 @@
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -22,20 +21,6 @@ const char* const kMandatory = "Mandatory component ";
 const char* const kReservedMessage = "This config name is reserved";
 const char* const kSaveAsTitle = "Save Current Config As... ";
 const char* const kUnsavedTitle = "Unsaved changes will be lost when loading a new MIDI config.";
-
-void PutInt(std::uint8_t* at, std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
-
-void PutFloat(std::uint8_t* at, float value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    PutInt(at, static_cast<std::int32_t>(bits));
-}
 
 template <class Kind>
 Kind* FindAs(DeclarativeUI::SmartComponent* parent, const std::string& name, bool recursive)
@@ -49,19 +34,6 @@ std::string CutConfigName(const std::string& name)
     return MidiAssignmentConfig::CutName(name, MidiAssignmentConfig::kMaxNameBytes);
 }
 } // namespace
-
-std::array<std::uint8_t, MidiAssignmentChange::kSize> MidiAssignmentChange::Encode() const
-{
-    std::array<std::uint8_t, kSize> bytes{};
-    PutInt(&bytes[0], mParamId);
-    PutInt(&bytes[4], mController);
-    PutInt(&bytes[8], mChannel);
-    PutFloat(&bytes[12], mMin);
-    PutFloat(&bytes[16], mMax);
-    bytes[20] = mRelative ? 1 : 0;
-    bytes[21] = mControllerConfig ? 1 : 0;
-    return bytes;
-}
 
 VeloranToolbarMidiConfig::FileChooser& VeloranToolbarMidiConfig::GetFileChooser()
 {

@@ -5,12 +5,12 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/Midi/MidiAssignmentChange.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/buttons/FileChooserRunner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,22 +23,6 @@ class Button;
 class IMidiAssignmentManager;
 class MessagePopup;
 class TextBox;
-
-// The 24-byte data value of "ParamIdMidiAssignmentChanged" through which the
-// parameter views learn their assignment (little-endian).
-struct MidiAssignmentChange
-{
-    static constexpr std::size_t kSize = 24;
-    std::int32_t mParamId = -1;
-    std::int32_t mController = -1;
-    std::int32_t mChannel = -1;
-    float mMin = 0.0f;
-    float mMax = 1.0f;
-    bool mRelative = false;
-    bool mControllerConfig = false;
-
-    std::array<std::uint8_t, kSize> Encode() const;
-};
 
 // The toolbar's MIDI configuration menu ("toolbar_midiconfig"): shows the
 // current configuration's name, and a menu that saves, deletes, imports,

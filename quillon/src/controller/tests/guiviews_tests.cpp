@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
+#include "juceveloranlib/src/Midi/MidiAssignmentChange.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -490,17 +491,17 @@ TEST_F(GuiViewsTest, TheEditObserverHearsAViewsGesturesAndShownEditsWithTheViewA
 
 namespace
 {
-// A MIDI assignment notice of the given size: the parameter's id, then the
-// controller and the channel, little-endian.
+// The MIDI assignment record the component publishes, cut to its first
+// size bytes.
 Veloran::WrapperLib::ParamValue AssignmentNotice(std::int32_t id, std::int32_t controller, std::int32_t channel,
                                                  std::size_t size)
 {
-    std::vector<std::uint8_t> bytes(size, 0);
-    const std::int32_t fields[3] = {id, controller, channel};
-    for (std::size_t f = 0; f < 3; ++f)
-        for (std::size_t b = 0; b < 4 && f * 4 + b < size; ++b)
-            bytes[f * 4 + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(fields[f]) >> (8 * b));
-    return Veloran::WrapperLib::ParamValue(bytes.data(), bytes.size());
+    Veloran::JuceVeloranLib::MidiAssignmentChange change;
+    change.mParamId = id;
+    change.mController = controller;
+    change.mChannel = channel;
+    const auto bytes = change.Encode();
+    return Veloran::WrapperLib::ParamValue(bytes.data(), std::min(size, bytes.size()));
 }
 } // namespace
 
@@ -548,6 +549,11 @@ TEST_F(GuiViewsTest, AViewsOwnMidiParameterIsLearntForItAndMovesItsNotifiedParam
         // A notice shorter than its format but holding the fields is read all the same.
         mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, notices,
                                 AssignmentNotice(static_cast<std::int32_t>(delay), 20, 1, 16));
+        EXPECT_EQ(marks.mControllerNumber, 20);
+        EXPECT_EQ(marks.mChannel, 1);
+        // One without the channel is not read at all.
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, notices,
+                                AssignmentNotice(static_cast<std::int32_t>(delay), 30, 2, 8));
         EXPECT_EQ(marks.mControllerNumber, 20);
         EXPECT_EQ(marks.mChannel, 1);
 

@@ -7,7 +7,6 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
 #include "juceveloranlib/src/Midi/Views/VeloranToolbarMidiConfig.h"
-#include "juceveloranlib/src/Midi/Views/tests/Inside.h"
 #include "juceveloranlib/src/Midi/Widgets/tests/RecordingMidiManager.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
@@ -27,7 +26,6 @@ namespace
 {
 using namespace FamilyTest;
 using JVL::VeloranToolbarMidiConfig;
-using Veloran::Inside;
 
 constexpr std::uint32_t kChangeParam = 40;
 
@@ -187,19 +185,6 @@ struct ToolbarEditor
         // The editor posts its Return to itself.
         Pump(2000, [this] { return !SaveOpen(); });
     }
-    // Which parameters the last published records named, in order.
-    std::vector<std::int32_t> Published() const
-    {
-        std::vector<std::int32_t> ids;
-        for (const std::vector<std::uint8_t>& record : mRecords)
-        {
-            JVL::MidiAssignmentChange change;
-            EXPECT_TRUE(Inside(change).Decode(record.data(), record.size()));
-            ids.push_back(change.mParamId);
-        }
-        return ids;
-    }
-
     logtest::TempDir mFolder;
     Manager mManager;
     MemoryGenerator mGenerator;
@@ -210,7 +195,6 @@ struct ToolbarEditor
     VeloranToolbarMidiConfig* mToolbar = nullptr;
     std::unique_ptr<juce::Component> mWindow;
     std::unique_ptr<Mouse> mMouse;
-    std::vector<std::vector<std::uint8_t>> mRecords;
 };
 
 const std::string kGui = Toolbar() + kSavePopup + kMessagePopup;
@@ -230,12 +214,7 @@ TEST(MidiAssignmentChangeRecord, LittleEndianLayout)
               (std::vector<std::uint8_t>{4, 3, 2, 1, 129, 0, 0, 0, 15, 0, 0, 0}));
     EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin() + 12, bytes.end())),
               (std::vector<std::uint8_t>{0, 0, 0x80, 0x3E, 0, 0, 0x80, 0x3F, 1, 0, 0, 0}));
-    JVL::MidiAssignmentChange read;
-    EXPECT_TRUE(Inside(read).Decode(bytes.data(), bytes.size()));
-    EXPECT_EQ(read.mParamId, change.mParamId);
-    EXPECT_EQ(read.mMin, 0.25f);
-    EXPECT_TRUE(read.mRelative);
-    EXPECT_FALSE(Inside(read).Decode(bytes.data(), 23)) << "a record is exactly 24 bytes";
+    EXPECT_EQ(bytes.size(), 24u);
 }
 
 TEST(ToolbarMidiConfig, MenuEntriesFollowTheCurrentConfiguration)
@@ -298,12 +277,13 @@ TEST(ToolbarMidiConfig, SwitchingPublishesTheAssignmentsOfTheNewConfiguration)
     // controllers first.
     EXPECT_EQ(editor.mGenerator.mCalls, std::vector<std::string>(4, "data " + std::to_string(kChangeParam) + " 24"));
     JVL::MidiAssignmentChange last;
-    const std::vector<std::uint8_t>& data = editor.mGenerator.mParams[kChangeParam].mData;
-    ASSERT_TRUE(Inside(last).Decode(data.data(), data.size()));
-    EXPECT_EQ(last.mParamId, 6) << "controller 64 is published after controller 7";
-    EXPECT_EQ(last.mController, 64);
-    EXPECT_EQ(last.mChannel, 1);
-    EXPECT_EQ(last.mMax, 1.0f);
+    last.mParamId = 6;
+    last.mController = 64;
+    last.mChannel = 1;
+    const auto expected = last.Encode();
+    EXPECT_EQ(editor.mGenerator.mParams[kChangeParam].mData,
+              std::vector<std::uint8_t>(expected.begin(), expected.end()))
+        << "controller 64 is published after controller 7";
 }
 
 TEST(ToolbarMidiConfig, UnsavedChangesAreAskedAboutBeforeASwitch)
