@@ -44,10 +44,6 @@ public:
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
-    bool IsLocked() const { return mLocked; }
-    const std::vector<float>& GetCustomValues() const { return mCustomValues; }
-    const Settings& GetSettings() const { return mSettings; }
-
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     void HandleNotification(ParamId id, ChangeSource source);

@@ -30,8 +30,6 @@ public:
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
-    ChangeSource GetChangeSource() const { return mChangeSource; }
-
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     void Handle(ParamId id, const ParamValue& value);

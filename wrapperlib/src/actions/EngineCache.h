@@ -15,8 +15,6 @@ class EngineCache : public IParamAction
 public:
     static std::unique_ptr<EngineCache> Create(const ProcessorLimitsMap& limits, std::int32_t maxCount);
 
-    const ProcessorLimitsMap& GetProcessorLimits() const { return mProcessorLimits; }
-    std::int32_t GetMaxCount() const { return mMaxCount; }
     bool GetSmoothTransition() const { return mSmoothTransition; }
     void SetSmoothTransition(bool smooth) { mSmoothTransition = smooth; }
 

@@ -23,7 +23,6 @@ public:
     using IndexWriter = std::function<bool(int position, const std::string& bytes)>;
 
     std::vector<std::unique_ptr<FilePathIndexer>>& GetIndexes() { return mIndexes; }
-    const std::vector<std::unique_ptr<FilePathIndexer>>& GetIndexes() const { return mIndexes; }
 
     FilePathIndexer* Find(int id);
     const FilePathIndexer* Find(int id) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <boost/filesystem/path.hpp>
 
 #include <cstddef>
@@ -38,7 +40,6 @@ public:
         char mPath[kPathFieldSize] = {};
 
         std::string_view GetPath() const;
-        bool IsFree() const { return mPath[0] == '\0'; }
         // Zeroes the field and copies at most 259 bytes of the text.
         void SetPath(std::string_view path);
         bool operator==(const PathNode&) const = default;
@@ -80,7 +81,6 @@ public:
     int GetId() const { return mId; }
     int GetParentId() const { return mParentId; }
     int GetCapacity() const { return mCapacity; }
-    const std::vector<PathNode>& GetEntries() const { return mEntries; }
     // Null for a position outside the entries.
     const PathNode* GetEntry(int entry) const;
 
@@ -90,6 +90,7 @@ public:
     bool operator==(const FilePathIndexer& other) const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     friend class boost::serialization::access;
     template <class Archive>
     void save(Archive& ar, unsigned int version) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ParamAction.h"
@@ -37,11 +38,8 @@ public:
     // A malformed file throws the XML parse error.
     void LoadLocalPreset();
 
-    const std::vector<ParamId>& GetParameters() const { return mParameters; }
-    const std::string& GetLocalPresetPath() const { return mLocalPresetPath; }
-    ParamId GetEnableParam() const { return mEnableParam; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     ActionComponent mComponent;
     std::vector<ParamId> mParameters;
     std::string mLocalPresetPath;

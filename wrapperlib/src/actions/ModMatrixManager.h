@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ParamAction.h"
@@ -69,11 +70,8 @@ public:
     // position 0 (or count 0), else choice k - 1 of k = trunc((count + 1) * x).
     static std::optional<std::int32_t> SelectionFromPosition(std::uint32_t count, float position);
 
-    const std::vector<std::optional<std::int32_t>>& GetRowSources() const { return mRowSources; }
-    const AmountCells& GetAmountCells() const { return mAmountCells; }
-    const CellAmounts& GetCellAmounts() const { return mCellAmounts; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void HandleChange(ParamId id, const ParamValue& value, ChangeSource source);
     bool IsIgnoringChanges(ChangeSource source) const;
     void WriteEngineAmount(std::int32_t source, std::int32_t destination, float value);

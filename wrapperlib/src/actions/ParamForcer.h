@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
@@ -30,10 +31,8 @@ public:
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
-    float GetForcedValue() const { return mForcedValue; }
-    const std::vector<ParamId>& GetParams() const { return mParams; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     float mForcedValue;
     std::vector<ParamId> mParams;
     ActionComponent mComponent;

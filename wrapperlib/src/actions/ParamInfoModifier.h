@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ParamAction.h"
@@ -38,11 +39,8 @@ public:
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
-    const std::vector<ItemRecord>& GetItemRecords() const { return mItemRecords; }
-    ParamId GetSourceId() const { return mIds[0]; }
-    ParamId GetDestinationId() const { return mIds[1]; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ApplyRecord(const ItemRecord& record);
 
     std::vector<ItemRecord> mItemRecords;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
@@ -40,10 +41,8 @@ public:
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
-    const std::vector<Member>& GetMembers() const { return mMembers; }
-    bool IsLinked() const { return mLinked; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void Handle(ParamId id, const ParamValue& value, ChangeSource source);
     bool IsLoadingPreset() const;
     bool IsMasterMember(ParamId id) const;

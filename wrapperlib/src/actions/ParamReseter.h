@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
@@ -50,13 +51,9 @@ public:
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
     void SetBypassOnUndoRedo(bool bypass) { mBypassOnUndoRedo = bypass; }
-    bool IsBypassed() const { return mBypassed; }
-    float GetLastMasterValue() const { return mLastMasterValue; }
-    const std::vector<ItemRecord>& GetItemRecords() const { return mItemRecords; }
-    const std::vector<FloatReset>& GetAllFloats() const { return mAllFloats; }
-    const std::vector<DataReset>& GetAllData() const { return mAllData; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool IsResetSuspended(ChangeSource source) const;
     void Reset(float masterValue, ChangeSource source);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
 #include <cstdint>
@@ -67,10 +68,8 @@ public:
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
-    ParamId GetSourceId() const { return mSource; }
-    const std::vector<Case>& GetCases() const { return mCases; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void HandleNotification(ParamId id, const ParamValue& value, ChangeSource source);
     std::size_t GetNbItems(ParamId id) const;
     bool IsDiscrete(ParamId id) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
@@ -87,14 +88,8 @@ public:
     };
     std::array<EngineOverride, 3> GetEngineOverrides() const;
 
-    std::int32_t GetCurrentInstrument() const { return mCurrentInstrument; }
-    ChangeSource GetOwnChangeSource() const { return mOwnChangeSource; }
-    std::int32_t GetMaxVoices() const { return mMaxVoices; }
-    const std::map<std::int32_t, InstrumentLimits>& GetInstrumentLimits() const { return mLimits; }
-    const std::vector<std::int32_t>& GetDisplayVoiceList() const { return mDisplayVoices; }
-    const std::vector<std::int32_t>& GetPolyVoiceList() const { return mPolyVoices; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void ReadVoiceList(std::uint32_t slot, const std::string& name, ParamRef& ref, std::vector<std::int32_t>& list,
                        bool requireInternal, bool listen);
     void Update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
 #include <memory>
@@ -30,10 +31,8 @@ public:
     // restored.
     virtual bool ApplyLock();
 
-    ParamId GetLockId() const { return mLockId; }
-    const std::unordered_map<ParamId, float>& GetRememberedValues() const { return mRemembered; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     ParamId mLockId;
     std::unordered_map<ParamId, float> mRemembered;
     ActionComponent mComponent;

@@ -24,8 +24,6 @@ public:
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
-    const std::vector<ParamId>& GetParams() const { return mParams; }
-
 private:
     // The float value; -1 for an unknown parameter or one holding data.
     float ReadValue(ParamId id) const;

@@ -99,9 +99,6 @@ public:
     // `applySamples` is false (a manager just created: the next preset load
     // applies them).
     void SetStorePackFolder(const std::string& folder, bool applySamples = true);
-    const std::string& GetExtraSamplesFolder() const { return mExtraSamplesFolder; }
-    // The entry of index 0 that holds the extra folder; -1 before it is added.
-    int GetExtraSamplesEntry() const { return mExtraEntry; }
 
     // Lists the preset's sample files for a bundle and rewrites its records
     // to their places in the bundle. Only regular files (links resolved)
@@ -138,9 +135,6 @@ public:
     std::string GetParamData(ParamId id) const;
     void SetParamData(ParamId id, const void* bytes, std::size_t size);
 
-    const FilePathIndexSet& GetIndexSet() const { return mIndexes; }
-    ChangeSource GetChangeSource() const { return mChangeSource; }
-
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     int SamplePosition(ParamId id) const;
@@ -166,6 +160,7 @@ private:
     bool mFullInAppExport = false;
     std::string mSamplesFolder;
     std::string mExtraSamplesFolder;
+    // The entry of index 0 that holds the extra folder; -1 before it is added.
     int mExtraEntry = -1;
     std::uint32_t mInstrumentId = 0;
     bool mBusy = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
@@ -24,16 +25,12 @@ public:
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
 
-    ParamId GetSourceId() const { return mSourceId; }
-    ParamId GetDestinationId() const { return mDestinationId; }
-    const std::vector<std::string>& GetFilePaths() const { return mFilePaths; }
-    const std::vector<std::uint8_t>& GetRoutingBits() const { return mRoutingBits; }
-
     // The routing bits of one algorithm file; false (logged) when it can't
     // be used, and nothing should be written then.
     static bool ReadAlgorithmFile(const std::string& path, std::vector<std::uint8_t>& outBits);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     XMLDataLoader(ParamId sourceId, ParamId destinationId, std::vector<std::string> filePaths,
                   IParamManager* controller);
 

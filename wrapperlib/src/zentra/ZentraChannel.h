@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/zentra/ZentraClient.h"
 #include "wrapperlib/src/zentra/ZentraTypes.h"
 
@@ -80,14 +81,13 @@ public:
     bool SendCommand(const ptree& tree);
     bool ReadReply(ptree& tree);
 
-    const ZentraVersion& GetAgentVersion() const { return mAgentVersion; }
-    bool IsAwaitingReply() const { return mAwaitingReply; }
     int32_t GetProductNumber() const { return mProductNumber; }
 
     // "584_<product name without white space>_<100000..1000000>"
     static std::string MakeClientName(const std::string& productName);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     bool PassesVersionGate() const;
     bool SendNoArgAndRead(const ZentraCommand& command, const char* name);
 

@@ -52,12 +52,6 @@ void ZentraLink::Start(const std::string& productName, MessageThreadPoster poste
     mTeardown.Set("companion link", [this] { Stop(); });
 }
 
-bool ZentraLink::IsStarted()
-{
-    std::lock_guard<std::mutex> lock(mRequestMutex);
-    return mChannel != nullptr;
-}
-
 void ZentraLink::WaitForStartUp()
 {
     std::lock_guard<std::mutex> startLock(mStartMutex);
@@ -107,12 +101,6 @@ void ZentraLink::SetListener(IZentraLinkListener* listener)
 {
     std::lock_guard<std::mutex> lock(mDelivery->mMutex);
     mDelivery->mListener = listener;
-}
-
-size_t ZentraLink::GetPendingCount()
-{
-    std::lock_guard<std::mutex> lock(mDelivery->mMutex);
-    return mDelivery->mQueue.size();
 }
 
 void ZentraLink::Queue(const std::weak_ptr<Delivery>& weak, std::variant<DownloadInfo, DownloadProgress> item)

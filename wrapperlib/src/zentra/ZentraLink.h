@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/CRefCountedSingleton.h"
+#include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/zentra/ZentraChannel.h"
 
@@ -45,7 +46,6 @@ public:
     // a link started late stands for one started when its session began.
     void Start(const std::string& productName, MessageThreadPoster poster,
                std::optional<int64_t> startTime = std::nullopt);
-    bool IsStarted();
     // Waits for the start-up thread and drops the channel.
     void Stop();
 
@@ -59,9 +59,9 @@ public:
 
     // The listener is not owned; its owner clears it (message thread) before it goes.
     void SetListener(IZentraLinkListener* listener);
-    size_t GetPendingCount();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     struct Delivery
     {
         std::mutex mMutex;

@@ -66,6 +66,7 @@
 #include "wrapperlib/src/tests/Inside.h"
 #include "wrapperlib/src/zentra/ZentraClient.h"
 #include "wrapperlib/src/zentra/standin/StandinAgent.h"
+#include "wrapperlib/src/zentra/tests/Inside.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <gtest/gtest.h>
@@ -713,7 +714,7 @@ TEST_F(EditorServicesTest, TheRootsOpenZentraSlotAsksTheCompanionToOpenItsWindow
     Veloran::Zentra::StandinAgent agent;
     ASSERT_TRUE(agent.Start());
     const auto received = [&](const std::string& command) {
-        const std::vector<std::string> commands = agent.GetReceivedCommands();
+        const std::vector<std::string> commands = Inside(agent).GetReceivedCommands();
         return std::count(commands.begin(), commands.end(), command);
     };
 
@@ -727,7 +728,7 @@ TEST_F(EditorServicesTest, TheRootsOpenZentraSlotAsksTheCompanionToOpenItsWindow
     ASSERT_TRUE(WaitFor([&] { return received("open_gui") > 0; }));
     EXPECT_EQ(received("open_gui"), 1) << "the loose root sent nothing";
     // The link's start-up asks the companion's version first.
-    const std::vector<std::string> commands = agent.GetReceivedCommands();
+    const std::vector<std::string> commands = Inside(agent).GetReceivedCommands();
     EXPECT_LT(std::find(commands.begin(), commands.end(), "get_version"),
               std::find(commands.begin(), commands.end(), "open_gui"));
 

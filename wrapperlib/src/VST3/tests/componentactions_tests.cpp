@@ -11,6 +11,7 @@
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ParamForcer.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ protected:
         const auto* forcer = dynamic_cast<const ParamForcer*>(actions[index].get());
         if (forcer == nullptr)
             return {};
-        return {forcer->GetParams(), forcer->GetForcedValue()};
+        return {Inside(*forcer).GetParams(), Inside(*forcer).GetForcedValue()};
     }
     using Forced = std::pair<std::vector<ParamId>, float>;
     std::size_t Listeners(const std::string& name)

@@ -20,9 +20,11 @@
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 #include "wrapperlib/src/zentra/ZentraClient.h"
 #include "wrapperlib/src/zentra/ZentraMessage.h"
 #include "wrapperlib/src/zentra/standin/StandinAgent.h"
+#include "wrapperlib/src/zentra/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -403,7 +405,7 @@ TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
     });
     // The presets, then the samples, with the companion's progress.
     ASSERT_TRUE(stateIs(JuceVeloranLib::kStoreContentReady));
-    const auto commands = agent.GetReceivedCommands();
+    const auto commands = Inside(agent).GetReceivedCommands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "download"), 2);
     EXPECT_EQ(std::count(page.mProgress.begin(), page.mProgress.end(), 1.0), 2);
     EXPECT_NE(std::find(page.mProgress.begin(), page.mProgress.end(), 0.5), page.mProgress.end());
@@ -426,7 +428,7 @@ TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
         EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreDownloading);
     });
     ASSERT_TRUE(stateIs(JuceVeloranLib::kStorePackSelected));
-    const auto all = agent.GetReceivedCommands();
+    const auto all = Inside(agent).GetReceivedCommands();
     EXPECT_EQ(std::count(all.begin(), all.end(), "download"), 3);
     PluginMessageLoop::GetInstance().RunLocked([&] {
         EXPECT_FALSE(store->IsPackDownloading(13));
@@ -455,20 +457,20 @@ TEST_F(ComponentLinks, ALongSessionsStatisticsReachTheCompanion)
     // that goes out later carries the time the session began, as a link
     // started with the component would.
     host.SendStats({{"session_data", {{"duration_s", 60}}}});
-    EXPECT_TRUE(agent.GetReceivedCommands().empty());
+    EXPECT_TRUE(Inside(agent).GetReceivedCommands().empty());
     while (Zentra::ZentraNow() == initialized)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     host.SendStats({{"session_data", {{"duration_s", 61}}}});
 
-    const auto commands = agent.GetReceivedCommands();
+    const auto commands = Inside(agent).GetReceivedCommands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "add_stats"), 1);
-    const auto stats = agent.GetReceivedStats();
+    const auto stats = Inside(agent).GetReceivedStats();
     ASSERT_EQ(stats.size(), 1u);
     EXPECT_EQ(stats[0].get<std::string>("stats.session_data.duration_s", ""), "61");
     EXPECT_EQ(stats[0].get<std::string>("stats.product.id", ""), "584");
     EXPECT_EQ(stats[0].get<std::string>("origin", ""), "plugin");
-    EXPECT_GE(agent.GetReceivedStatsTimes()[0], before);
-    EXPECT_LE(agent.GetReceivedStatsTimes()[0], initialized);
+    EXPECT_GE(Inside(agent).GetReceivedStatsTimes()[0], before);
+    EXPECT_LE(Inside(agent).GetReceivedStatsTimes()[0], initialized);
     EXPECT_EQ(Inside(*component).GetLastSentStats()["session_data"]["duration_s"], 61);
 }
 
@@ -496,7 +498,7 @@ TEST_F(ComponentLinks, TheBrowsersHelpPagesComeFromTheCompanion)
                                          {"FAQUrl", "https://example.com/faq"},
                                          {"text3", "Resource three"},
                                          {"text4", "Resource four"}}));
-    const auto commands = agent.GetReceivedCommands();
+    const auto commands = Inside(agent).GetReceivedCommands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "get_resources"), 1);
 }
 
@@ -528,7 +530,7 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
         auto* samples = dynamic_cast<SamplesManager*>(component->GetSlotRecord(0)->mSamplesManager.get());
         ASSERT_NE(samples, nullptr);
         component->UpdateStorePackSamplesFolders();
-        EXPECT_EQ(samples->GetExtraSamplesFolder(), pack.generic_string());
+        EXPECT_EQ(Inside(*samples).GetExtraSamplesFolder(), pack.generic_string());
 
         // A record of the pack's preset, relative to the samples folder: the
         // engine reads the downloaded pack's file.
@@ -542,7 +544,7 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
         // No current pack any more: the file is not found.
         store->GetAllPacks().ClearSelection(true);
         component->UpdateStorePackSamplesFolders();
-        EXPECT_TRUE(samples->GetExtraSamplesFolder().empty());
+        EXPECT_TRUE(Inside(*samples).GetExtraSamplesFolder().empty());
         EXPECT_EQ(enginePath(), "");
 
         // A samples manager read while a pack is current looks in its download.
@@ -551,7 +553,7 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
         component->ReadActionsFile({spare, 0, true}, "Corvane DORER");
         auto* fresh = dynamic_cast<SamplesManager*>(spare->mSamplesManager.get());
         ASSERT_NE(fresh, nullptr);
-        EXPECT_EQ(fresh->GetExtraSamplesFolder(), pack.generic_string());
+        EXPECT_EQ(Inside(*fresh).GetExtraSamplesFolder(), pack.generic_string());
         spare->ClearActions();
         spare->mPolyLimiter.reset();
         spare->mEngineCache.reset();

@@ -20,6 +20,7 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 #include "wrapperlib/src/tests/Inside.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -204,10 +205,10 @@ TEST_F(ComponentMappingTest, SlotZerosLimiterServesItsInstrumentOnceTheEngineIsB
 {
     const PolyLimiter* limiter = mComponent->Record(0).mPolyLimiter.get();
     ASSERT_NE(limiter, nullptr);
-    EXPECT_EQ(limiter->GetCurrentInstrument(), 0);
+    EXPECT_EQ(Inside(*limiter).GetCurrentInstrument(), 0);
     Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 48000.0};
     ASSERT_EQ(mComponent->setupProcessing(setup), Steinberg::kResultOk);
-    EXPECT_EQ(limiter->GetCurrentInstrument(), static_cast<std::int32_t>(kInstrumentId));
+    EXPECT_EQ(Inside(*limiter).GetCurrentInstrument(), static_cast<std::int32_t>(kInstrumentId));
     EXPECT_GT(Inside(static_cast<const Veloran::WrapperLib::IParamListener&>(*limiter)).GetNbRegistrations(), 0u);
 }
 

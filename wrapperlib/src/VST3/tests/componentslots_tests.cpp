@@ -13,6 +13,7 @@
 #include "wrapperlib/src/actions/ParamAction.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 #include "wrapperlib/src/actions/SlotRecord.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -328,7 +329,7 @@ TEST_F(SlotTest, ASwappedOutSetTakesItsSamplesManagerAlong)
             ASSERT_EQ(nowLive.mActions.size(), 2u);
             EXPECT_EQ(nowLive.mActions[0].get(), incomingAction);
             ASSERT_EQ(nowLive.mPresetLocks.size(), 1u);
-            EXPECT_EQ(nowLive.mPresetLocks[0]->GetLockId(), 2u);
+            EXPECT_EQ(Inside(*nowLive.mPresetLocks[0]).GetLockId(), 2u);
             EXPECT_TRUE(mComponent->GetSlotRecord(1, IProcessController::kAlternateTable)->mActions.empty());
             nowLive.mSamplesManager.reset();
             EXPECT_EQ(incomingDestroyed, 1);

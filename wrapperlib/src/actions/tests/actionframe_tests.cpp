@@ -4,6 +4,7 @@
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/XMLDataLoader.h"
 #include "wrapperlib/src/actions/tests/ActionTestSupport.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -432,7 +433,7 @@ TEST_F(ActionFileReading, EngineCacheReplacesTheSlotsEarlierOne)
     mFolder.Write("a.xml", Wrap(R"(<engine_cache max_count="8"/><engine_cache max_count="CAP"/>)"));
     Read("a.xml", 1);
     ASSERT_NE(mComponent.mSlotRecords[1].mEngineCache, nullptr);
-    EXPECT_EQ(mComponent.mSlotRecords[1].mEngineCache->GetMaxCount(), 3);
+    EXPECT_EQ(mComponent.mSlotRecords[1].mEngineCache->GetSettings().mMaxCount, 3);
     EXPECT_TRUE(mComponent.mSlotRecords[1].mActions.empty());
     EXPECT_EQ(mComponent.mSlotRecords[0].mEngineCache, nullptr);
 }
@@ -568,9 +569,9 @@ TEST_F(EngineCacheElement, RecordsPerProcessor)
         <instrument name="otherengine" max_count="CAP"/>
       </engine_cache>)");
     ASSERT_NE(cache, nullptr);
-    EXPECT_EQ(cache->GetMaxCount(), 6);
+    EXPECT_EQ(cache->GetSettings().mMaxCount, 6);
     EXPECT_FALSE(cache->GetSmoothTransition());
-    EXPECT_EQ(cache->GetProcessorLimits(),
+    EXPECT_EQ(cache->GetSettings().mProcessorLimits,
               (ProcessorLimitsMap{{0, ProcessorLimits{2, 1}}, {1, ProcessorLimits{0, 6}}}));
 }
 
@@ -676,9 +677,9 @@ protected:
 TEST_F(XmlDataLoaderTest, CreationReadsOneFilePerItem)
 {
     const auto loader = Create(kThree);
-    EXPECT_EQ(loader->GetSourceId(), mAlgo);
-    EXPECT_EQ(loader->GetDestinationId(), mRouting);
-    EXPECT_EQ(loader->GetFilePaths(),
+    EXPECT_EQ(Inside(*loader).GetSourceId(), mAlgo);
+    EXPECT_EQ(Inside(*loader).GetDestinationId(), mRouting);
+    EXPECT_EQ(Inside(*loader).GetFilePaths(),
               (std::vector<std::string>{mFolder.Path() + "a.xml", mFolder.Path() + "b.xml", mFolder.Path() + "c.xml"}));
     EXPECT_EQ(Inside(mComponent.GetNotifier()).GetNbListeners(mAlgo), 1u);
     // Nothing is loaded before the source moves.
@@ -692,7 +693,7 @@ TEST_F(XmlDataLoaderTest, ChildrenMayComeFromALoop)
     mFolder.Write("#i.xml", Wrap(""));
     const auto loader = Create(R"(<xml_data_loader src="Algo" dest="Routing">
         <for src="#i" from="1" to="N"><child path="#i.xml"/></for></xml_data_loader>)");
-    EXPECT_EQ(loader->GetFilePaths(), std::vector<std::string>(3, mFolder.Path() + "#i.xml"));
+    EXPECT_EQ(Inside(*loader).GetFilePaths(), std::vector<std::string>(3, mFolder.Path() + "#i.xml"));
 }
 
 struct LoaderErrorCase
@@ -739,7 +740,7 @@ TEST_F(XmlDataLoaderTest, BitsOfTheSelectedFile)
     // Dest 7 src 6 is bit 47; dest 1 src 1 bit 6.
     mComponent.performEdit(kChangeSourceHost, mAlgo, 0.5f);
     EXPECT_EQ(Routing(), (std::vector<std::uint8_t>{0x40, 0, 0, 0, 0, 0x80}));
-    EXPECT_EQ(loader->GetRoutingBits(), Routing());
+    EXPECT_EQ(Inside(*loader).GetRoutingBits(), Routing());
     EXPECT_EQ(RoutingWrites(), 2u);
 }
 

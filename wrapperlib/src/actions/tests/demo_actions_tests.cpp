@@ -121,9 +121,10 @@ TEST_F(DemoActionsTest, EngineCacheOfTheDemoEngine)
     const std::int32_t engine =
         CSingleton<ProcessorDescriptors>::GetInstance()->GetLibFullPath("demoengine").mProcessorId;
     ASSERT_GE(engine, 0);
-    EXPECT_EQ(Record().mEngineCache->GetMaxCount(), 4);
+    EXPECT_EQ(Record().mEngineCache->GetSettings().mMaxCount, 4);
     EXPECT_TRUE(Record().mEngineCache->GetSmoothTransition());
-    EXPECT_EQ(Record().mEngineCache->GetProcessorLimits(), (ProcessorLimitsMap{{engine, ProcessorLimits{1, 2}}}));
+    EXPECT_EQ(Record().mEngineCache->GetSettings().mProcessorLimits,
+              (ProcessorLimitsMap{{engine, ProcessorLimits{1, 2}}}));
 }
 
 TEST_F(DemoActionsTest, MuteTypeRenamesTheAmountKnob)

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/actions/FilePathIndexSet.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+using Veloran::Inside;
 using Veloran::WrapperLib::CanonicalPathText;
 using Veloran::WrapperLib::FilePathIndexer;
 using Veloran::WrapperLib::FilePathIndexSet;
@@ -67,7 +69,7 @@ void ExpectDefaults(const FilePathIndexer& index)
     EXPECT_EQ(index.GetId(), -1);
     EXPECT_EQ(index.GetParentId(), -1);
     EXPECT_EQ(index.GetCapacity(), 16);
-    EXPECT_EQ(index.GetEntries().size(), 16u);
+    EXPECT_EQ(Inside(index).GetEntries().size(), 16u);
 }
 } // namespace
 
@@ -79,7 +81,7 @@ TEST(FilePathIndexer, FreshIndex)
         ExpectDefaults(index);
         EXPECT_EQ(index.FindPath(""), 0);
         EXPECT_EQ(index.GetEntry(0)->mParentIndex, -1);
-        EXPECT_TRUE(index.GetEntry(15)->IsFree());
+        EXPECT_TRUE(index.GetEntry(15)->GetPath().empty());
         EXPECT_EQ(index.GetEntry(16), nullptr);
     }
     EXPECT_EQ(FilePathIndexer(2, 32).GetCapacity(), 32);
@@ -164,8 +166,8 @@ TEST(FilePathIndexer, UnreadableRecords)
         EXPECT_EQ(index.GetId(), c.id);
         EXPECT_EQ(index.GetParentId(), -1);
         EXPECT_EQ(index.GetCapacity(), 16);
-        ASSERT_EQ(index.GetEntries().size(), 16u);
-        EXPECT_TRUE(index.GetEntry(0)->IsFree());
+        ASSERT_EQ(Inside(index).GetEntries().size(), 16u);
+        EXPECT_TRUE(index.GetEntry(0)->GetPath().empty());
     }
     ExpectDefaults(FilePathIndexer(nullptr, 10));
 }
@@ -179,7 +181,7 @@ TEST(FilePathIndexer, InconsistentRecordsAreMadeSafe)
     EXPECT_EQ(index.GetCount(), 2);
     EXPECT_EQ(index.FindPath("b"), 1);
     const FilePathIndexer copy(index);
-    EXPECT_EQ(copy.GetEntries().size(), 2u);
+    EXPECT_EQ(Inside(copy).GetEntries().size(), 2u);
 
     // Negative count and a path without terminator.
     const FilePathIndexer odd = FromBytes(
@@ -288,7 +290,7 @@ TEST(FilePathIndexer, SetPathAt)
     // Freeing an entry in the middle lowers the count; the next addition refills it.
     EXPECT_TRUE(index.SetPathAt(1, "", -1));
     EXPECT_EQ(index.GetCount(), 2);
-    EXPECT_TRUE(index.GetEntry(1)->IsFree());
+    EXPECT_TRUE(index.GetEntry(1)->GetPath().empty());
     EXPECT_EQ(index.GetEntry(2)->GetPath(), "/c");
     ASSERT_TRUE(index.GetOrAddPath("/d", entry, -1));
     EXPECT_EQ(entry, 1);

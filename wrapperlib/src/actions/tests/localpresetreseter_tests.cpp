@@ -1,10 +1,13 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/actions/LocalPresetReseter.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 #include "wrapperlib/src/actions/tests/ResetActionsTestSupport.h"
 
 #include <algorithm>
 #include <clocale>
 #include <string>
+
+using Veloran::Inside;
 
 namespace Veloran::WrapperLib::Testing
 {
@@ -49,7 +52,7 @@ TEST_F(LocalPresetReseterTest, EveryPresetLoadWritesTheLocalPreset)
 {
     WritePreset(kThreeValues);
     auto action = MakeThree();
-    EXPECT_EQ(action->GetLocalPresetPath(), mPresetPath);
+    EXPECT_EQ(Inside(*action).GetLocalPresetPath(), mPresetPath);
     for (int load = 0; load < 2; ++load)
     {
         mComponent.ClearEditCalls();
@@ -224,8 +227,8 @@ TEST_F(LocalPresetReseterTest, ParametersFromLoopsAndWindowsFolders)
 {
     auto action = Make(R"(<local_preset_reseter path="LOCAL_DIR\section.xml" reset-enable-param="Enable">
         <for src="K" from="1" to="3"><param name="PK"/></for><other/></local_preset_reseter>)");
-    EXPECT_EQ(action->GetParameters(), (std::vector<ParamId>{Id("P1"), Id("P2"), Id("P3")}));
-    EXPECT_EQ(action->GetLocalPresetPath(), mPresetPath);
-    EXPECT_EQ(action->GetEnableParam(), Id("Enable"));
+    EXPECT_EQ(Inside(*action).GetParameters(), (std::vector<ParamId>{Id("P1"), Id("P2"), Id("P3")}));
+    EXPECT_EQ(Inside(*action).GetLocalPresetPath(), mPresetPath);
+    EXPECT_EQ(Inside(*action).GetEnableParam(), Id("Enable"));
 }
 } // namespace Veloran::WrapperLib::Testing

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/actions/ModMatrixManager.h"
 #include "wrapperlib/src/actions/tests/ActLinkTestSupport.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST_F(ModMatrixTest, AmountRunsFillTheMatrixRowByRow)
         int mRow, mColumn;
     } cells[] = {{"AMT0", 0, 0}, {"AMT1", 0, 1}, {"AMT2", 1, 0}, {"AMT3", 1, 1},
                  {"AMT4", 3, 0}, {"AMT5", 1, 1}, {"AMT6", 2, 0}, {"AMT7", 2, 1}};
-    const auto& amountCells = action->GetAmountCells();
+    const auto& amountCells = Inside(*action).GetAmountCells();
     EXPECT_EQ(amountCells.size(), 8u);
     for (const auto& c : cells)
     {
@@ -176,8 +177,8 @@ TEST_F(ModMatrixTest, AmountRunsFillTheMatrixRowByRow)
         EXPECT_EQ(found->second.mColumn, c.mColumn);
     }
     // The first declaration of a cell stays: (1, 1) is AMT3's, not AMT5's.
-    EXPECT_EQ(action->GetCellAmounts().at(1 * 2 + 1), Id("AMT3"));
-    EXPECT_EQ(action->GetCellAmounts().at(3 * 2 + 0), Id("AMT4"));
+    EXPECT_EQ(Inside(*action).GetCellAmounts().at(1 * 2 + 1), Id("AMT3"));
+    EXPECT_EQ(Inside(*action).GetCellAmounts().at(3 * 2 + 0), Id("AMT4"));
 }
 
 TEST_F(ModMatrixTest, CellsOutsideTheMatrixNeverTakePart)
@@ -188,7 +189,7 @@ TEST_F(ModMatrixTest, CellsOutsideTheMatrixNeverTakePart)
         <gui_amounts nb_amounts="2" param="AMT4" source_index="-1" dest_index="1"/>
         <gui_amounts nb_amounts="1" param="AMT6" source_index="0" dest_index="5"/>
       </modmatrixmanager>)");
-    EXPECT_EQ(action->GetCellAmounts().size(), 1u);
+    EXPECT_EQ(Inside(*action).GetCellAmounts().size(), 1u);
     Set("SRC0", kSource1);
     Set("DST0", kDest0);
     Set("AMT4", 1.0f);
@@ -225,9 +226,9 @@ TEST_F(ModMatrixTest, PresetLoadResetsEveryEngineAmountThenRebuilds)
     }
     EXPECT_FLOAT_EQ(Engine(1, 0), 1.0f);
     EXPECT_FLOAT_EQ(Engine(0, 0), 0.5f);
-    ASSERT_TRUE(action->GetRowSources()[1].has_value());
-    EXPECT_EQ(*action->GetRowSources()[1], 1);
-    EXPECT_FALSE(action->GetRowSources()[0].has_value());
+    ASSERT_TRUE(Inside(*action).GetRowSources()[1].has_value());
+    EXPECT_EQ(*Inside(*action).GetRowSources()[1], 1);
+    EXPECT_FALSE(Inside(*action).GetRowSources()[0].has_value());
 
     action.reset();
     EXPECT_TRUE(mComponent.mPresetManager.mListeners.empty());
@@ -255,13 +256,13 @@ TEST_F(ModMatrixTest, ChangesAreIgnoredInTheComponentsBusyStates)
             mComponent.*c.mFlag = true;
         mComponent.mSlotRecords[2].mGuiBuilding = c.mBuildingView;
         action->ParamChangedNotification(src0, ParamValue(kSource1), c.mSource);
-        EXPECT_FALSE(action->GetRowSources()[0].has_value());
+        EXPECT_FALSE(Inside(*action).GetRowSources()[0].has_value());
         if (c.mFlag != nullptr)
             mComponent.*c.mFlag = false;
         mComponent.mSlotRecords[2].mGuiBuilding = false;
     }
     action->ParamChangedNotification(src0, ParamValue(kSource1), 13);
-    EXPECT_TRUE(action->GetRowSources()[0].has_value());
+    EXPECT_TRUE(Inside(*action).GetRowSources()[0].has_value());
 }
 
 TEST_F(ModMatrixTest, EngineAmountIdsAreCheckedAgainstTheGrid)
@@ -357,8 +358,8 @@ TEST_F(ModMatrixTest, LoopsInsideTheElementDeclareAmountRuns)
         <for src="ROW" from="0" to="1"><gui_amounts nb_amounts="2" param="AMT0" source_index="ROW"/></for>
       </modmatrixmanager>)");
     // The loop variable is a numeric constant of the expressions.
-    EXPECT_EQ(action->GetCellAmounts().size(), 4u);
-    EXPECT_EQ(action->GetCellAmounts().at(2), Id("AMT0"));
-    EXPECT_EQ(action->GetAmountCells().size(), 2u);
+    EXPECT_EQ(Inside(*action).GetCellAmounts().size(), 4u);
+    EXPECT_EQ(Inside(*action).GetCellAmounts().at(2), Id("AMT0"));
+    EXPECT_EQ(Inside(*action).GetAmountCells().size(), 2u);
 }
 } // namespace Veloran::WrapperLib::Testing

@@ -87,7 +87,7 @@ TEST_F(ForcingTest, ForcerParamsMayComeFromLoops)
     mContext.mStringConstants["PREFIX"] = "I";
     auto action = ParamForcer::Create(Creation(
         R"(<param_forcer val="1"><for src="K" from="1" to="2"><multiple_params param="PREFIXK"/></for><other/></param_forcer>)"));
-    EXPECT_EQ(action->GetParams(), (std::vector<ParamId>{Id("I1"), Id("I2")}));
+    EXPECT_EQ(Inside(*action).GetParams(), (std::vector<ParamId>{Id("I1"), Id("I2")}));
     Set("I2", 0.3f);
     EXPECT_FLOAT_EQ(Get("I2"), 1.0f);
 }
@@ -109,7 +109,7 @@ TEST_F(ForcingTest, ForcerValueIsReadWithTheCConversionWhateverTheLocale)
         SCOPED_TRACE(c.mText);
         auto action = ParamForcer::Create(Creation(std::string(R"(<param_forcer val=")") + c.mText +
                                                    R"("><multiple_params param="P"/></param_forcer>)"));
-        EXPECT_FLOAT_EQ(action->GetForcedValue(), c.mExpected);
+        EXPECT_FLOAT_EQ(Inside(*action).GetForcedValue(), c.mExpected);
     }
     if (commaLocale)
     {
@@ -219,7 +219,7 @@ TEST_F(ForcingTest, SwapperConnectsTheTargetToTheChosenProxy)
     std::vector<ChangeSource> sources;
     for (const auto& call : PerformCalls(mComponent))
         sources.push_back(call.mSource);
-    const ChangeSource own = action->GetChangeSource();
+    const ChangeSource own = Inside(*action).GetChangeSource();
     EXPECT_EQ(sources, (std::vector<ChangeSource>{13, own, 13, own, 13, own}));
     EXPECT_FLOAT_EQ(Get("T"), 0.7f);
 }
@@ -247,7 +247,7 @@ TEST_F(ForcingTest, SwapperTakesAChangeSourceOfItsOwn)
     const std::uint32_t controllerSource = mComponent.RegisterController(Id("X1"), &controller);
     EXPECT_EQ(controllerSource, 11u);
     auto action = DiscreteParamSwapper::Create(Creation(kSwapper));
-    EXPECT_EQ(action->GetChangeSource(), 13);
+    EXPECT_EQ(Inside(*action).GetChangeSource(), 13);
     EXPECT_EQ(mComponent.GetChangeSourceCounter(), 15u);
     Set("SEL", 0.5f, 2);
     ASSERT_FALSE(controller.mCalls.empty());
@@ -257,7 +257,7 @@ TEST_F(ForcingTest, SwapperTakesAChangeSourceOfItsOwn)
     // Without a component there is no counter to take from.
     ActionCreation creation = Creation(kSwapper);
     creation.mComponent = ActionComponent();
-    EXPECT_EQ(DiscreteParamSwapper::Create(creation)->GetChangeSource(), 11);
+    EXPECT_EQ(Inside(*DiscreteParamSwapper::Create(creation)).GetChangeSource(), 11);
 }
 
 TEST_F(ForcingTest, SwapperWritesNothingWhenTheTargetCantBeRead)

@@ -2,6 +2,7 @@
 #include "basictools/tests/Inside.h"
 #include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/actions/ParamInfoModifier.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 #include "wrapperlib/src/actions/tests/ResetActionsTestSupport.h"
 
 using Veloran::Inside;
@@ -42,7 +43,7 @@ protected:
 TEST_F(ParamInfoModifierTest, EachItemAppliesItsRecord)
 {
     auto action = Make(kModes);
-    ASSERT_EQ(action->GetItemRecords().size(), 3u);
+    ASSERT_EQ(Inside(*action).GetItemRecords().size(), 3u);
 
     // Item 0: name, mapping, unit, default, and the reset ("0" still resets).
     mComponent.ClearEditCalls();
@@ -105,8 +106,8 @@ TEST_F(ParamInfoModifierTest, DefaultsFromTheChildMapping)
         SCOPED_TRACE(c.mAttributes);
         auto action = Make(std::string(R"(<param_info_modifier src="Shape" dest="Knob"><child name="X" )") +
                            c.mAttributes + R"(/><child name="Y"/><child name="Z"/></param_info_modifier>)");
-        ASSERT_TRUE(action->GetItemRecords()[0].mDefault.has_value());
-        EXPECT_FLOAT_EQ(*action->GetItemRecords()[0].mDefault, c.mDefault);
+        ASSERT_TRUE(Inside(*action).GetItemRecords()[0].mDefault.has_value());
+        EXPECT_FLOAT_EQ(*Inside(*action).GetItemRecords()[0].mDefault, c.mDefault);
     }
 }
 
@@ -118,7 +119,7 @@ TEST_F(ParamInfoModifierTest, MappingAttributesOfTheChild)
         <child name="B" mapping-table="Steps"/>
         <child name="C"/>
     </param_info_modifier>)X");
-    const auto& records = action->GetItemRecords();
+    const auto& records = Inside(*action).GetItemRecords();
     ASSERT_TRUE(records[0].mMapping.has_value());
     EXPECT_FLOAT_EQ(records[0].mMapping->GetMin(), 20.0f);
     EXPECT_FLOAT_EQ(records[0].mMapping->GetMax(), 20000.0f);

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
 #include "wrapperlib/src/actions/tests/ActLinkTestSupport.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST_F(ParamLinkedTest, AChangeIsWrittenToEveryOtherMemberBracketedByEditGesture
 {
     auto action = Make(kThreeMembers);
     ASSERT_NE(action, nullptr);
-    EXPECT_TRUE(action->IsLinked());
+    EXPECT_TRUE(Inside(*action).IsLinked());
     mComponent.ClearEditCalls();
     Set("A", 0.3f, 13);
 
@@ -120,7 +121,7 @@ TEST_F(ParamLinkedTest, LinkParameterSwitchesTheLinkingAndAlignsTheGroupOnce)
 {
     Set("LINK", 1.0f); // before creation: not seen
     auto action = Make(R"(<param_linked link="LINK"><param name="A"/><param name="B"/></param_linked>)");
-    EXPECT_FALSE(action->IsLinked());
+    EXPECT_FALSE(Inside(*action).IsLinked());
 
     Set("A", 0.2f);
     Set("B", 0.9f);
@@ -129,7 +130,7 @@ TEST_F(ParamLinkedTest, LinkParameterSwitchesTheLinkingAndAlignsTheGroupOnce)
 
     mComponent.ClearEditCalls();
     Set("LINK", 0.7f);
-    EXPECT_TRUE(action->IsLinked());
+    EXPECT_TRUE(Inside(*action).IsLinked());
     EXPECT_FLOAT_EQ(Get("A"), 0.2f);
     EXPECT_FLOAT_EQ(Get("B"), 0.2f);
     // Every member, the first one included, is written with the link's source.
@@ -147,7 +148,7 @@ TEST_F(ParamLinkedTest, LinkParameterSwitchesTheLinkingAndAlignsTheGroupOnce)
     Set("LINK", 0.4f);
     Set("LINK", 0.0f);
     EXPECT_EQ(PerformCalls(mComponent).size(), 2u);
-    EXPECT_FALSE(action->IsLinked());
+    EXPECT_FALSE(Inside(*action).IsLinked());
     Set("A", 0.1f);
     EXPECT_FLOAT_EQ(Get("B"), 0.6f);
 }
@@ -158,7 +159,7 @@ TEST_F(ParamLinkedTest, SwitchingOnWithAnUnreadableFirstMemberWritesMinusOneToEv
     Set("A", 0.25f);
     mComponent.ClearEditCalls();
     Set("LINK", 1.0f);
-    EXPECT_TRUE(action->IsLinked());
+    EXPECT_TRUE(Inside(*action).IsLinked());
     const auto performs = PerformCalls(mComponent);
     ASSERT_EQ(performs.size(), 3u); // the link, then each member
     for (std::size_t i = 1; i < performs.size(); ++i)
@@ -188,9 +189,9 @@ TEST_F(ParamLinkedTest, WhilePresetLoadsOnlyMastersPropagate)
     // The link parameter only takes its state while a preset loads.
     mComponent.ClearEditCalls();
     Set("LINK", 0.0f);
-    EXPECT_FALSE(action->IsLinked());
+    EXPECT_FALSE(Inside(*action).IsLinked());
     Set("LINK", 1.0f);
-    EXPECT_TRUE(action->IsLinked());
+    EXPECT_TRUE(Inside(*action).IsLinked());
     EXPECT_EQ(PerformCalls(mComponent).size(), 2u);
 
     // Without a preset manager nothing counts as a preset load.
@@ -276,7 +277,7 @@ TEST_F(ParamLinkedTest, TextConstantsApplyToNames)
 {
     mContext.mStringConstants["WHICH"] = "B";
     auto action = Make(R"(<param_linked link="LINK"><param name="A"/><param name="WHICH"/></param_linked>)");
-    EXPECT_EQ(action->GetMembers().at(1).mId, Id("B"));
+    EXPECT_EQ(Inside(*action).GetMembers().at(1).mId, Id("B"));
 }
 
 TEST_F(ParamLinkedTest, DestroyingTheActionRemovesItsRegistrations)

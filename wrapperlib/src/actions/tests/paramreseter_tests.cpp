@@ -1,8 +1,11 @@
 #include "wrapperlib/src/actions/ParamReseter.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 #include "wrapperlib/src/actions/tests/ResetActionsTestSupport.h"
 
 #include <cstring>
 #include <stdexcept>
+
+using Veloran::Inside;
 
 namespace Veloran::WrapperLib::Testing
 {
@@ -139,14 +142,14 @@ TEST_F(ParamReseterTest, BypassParameterSwitchesResetsOff)
 {
     auto action = Make(kThreeModes);
     Edit("Bypass", 0.5f);
-    EXPECT_TRUE(action->IsBypassed());
+    EXPECT_TRUE(Inside(*action).IsBypassed());
     mComponent.ClearEditCalls();
     Edit("Mode", 0.5f);
     EXPECT_EQ(Performed().size(), 1u);
 
     mComponent.ClearEditCalls();
     Edit("Bypass", 0.49f);
-    EXPECT_FALSE(action->IsBypassed());
+    EXPECT_FALSE(Inside(*action).IsBypassed());
     EXPECT_EQ(Performed().size(), 1u); // the bypass change alone
     Edit("Mode", 0.5f);
     EXPECT_EQ(Performed().size(), 2u); // same value as during the bypass: no reset
@@ -173,7 +176,8 @@ TEST_F(ParamReseterTest, UndoReplayResetsOnlyWithoutTheUndoBypass)
                               <all><param name="Level" defaultvalnorm="0.9"/></all></param_reseter>)");
         mComponent.mUndoSystem.mBusy = true;
         mComponent.ClearEditCalls();
-        mComponent.GetNotifier().Notify(Id("Mode"), ParamValue(action->GetLastMasterValue() == 0.5f ? 1.0f : 0.5f), 2);
+        mComponent.GetNotifier().Notify(Id("Mode"),
+                                        ParamValue(Inside(*action).GetLastMasterValue() == 0.5f ? 1.0f : 0.5f), 2);
         EXPECT_EQ(Performed().size(), c.mResets ? 1u : 0u);
         mComponent.mUndoSystem.mBusy = false;
     }
@@ -193,7 +197,7 @@ TEST_F(ParamReseterTest, ResetValuesFromEachKindOfDefault)
           <param name="Nope" defaultvalnorm="1"/>
         </all>
     </param_reseter>)");
-    const auto& floats = action->GetAllFloats();
+    const auto& floats = Inside(*action).GetAllFloats();
     ASSERT_EQ(floats.size(), 6u);
     EXPECT_EQ(floats[0].mId, Id("P1"));
     EXPECT_EQ(floats[1].mId, Id("P2"));
@@ -202,7 +206,7 @@ TEST_F(ParamReseterTest, ResetValuesFromEachKindOfDefault)
     EXPECT_FLOAT_EQ(floats[3].mValue, 0.5f); // item 2 of 5
     EXPECT_FLOAT_EQ(floats[4].mValue, 0.5f); // 5 over 0..10
     EXPECT_FLOAT_EQ(floats[5].mValue, 0.3f); // the descriptor's reset value
-    const auto& data = action->GetAllData();
+    const auto& data = Inside(*action).GetAllData();
     ASSERT_EQ(data.size(), 2u);
     EXPECT_EQ(data[0].mBytes, std::vector<std::uint8_t>(8, 7));
     EXPECT_EQ(data[1].mBytes, std::vector<std::uint8_t>(8, 0));
@@ -223,8 +227,8 @@ TEST_F(ParamReseterTest, LoopsInsideTheElementPublishTheirVariables)
         <for src="I" from="1" to="3"><child name="A"/></for>
         <all><for src="K" from="1" to="3"><param name="PK" defaultvalnorm="K/10"/></for></all>
     </param_reseter>)");
-    ASSERT_EQ(action->GetItemRecords().size(), 3u);
-    const auto& floats = action->GetAllFloats();
+    ASSERT_EQ(Inside(*action).GetItemRecords().size(), 3u);
+    const auto& floats = Inside(*action).GetAllFloats();
     ASSERT_EQ(floats.size(), 3u);
     EXPECT_EQ(floats[0].mId, Id("P1"));
     EXPECT_EQ(floats[2].mId, Id("P3"));

@@ -1,10 +1,13 @@
 #include "wrapperlib/src/actions/ParamSplitter.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 #include "wrapperlib/src/actions/tests/LimitTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using Veloran::Inside;
 
 namespace Veloran::WrapperLib::Testing
 {
@@ -345,6 +348,6 @@ TEST_F(ParamSplitterTest, ReadFromAnActionFileElement)
     ASSERT_EQ(record.mActions.size(), 1u);
     auto* splitter = dynamic_cast<ParamSplitter*>(record.mActions[0].get());
     ASSERT_NE(splitter, nullptr);
-    EXPECT_EQ(splitter->GetCases().size(), 2u);
+    EXPECT_EQ(Inside(*splitter).GetCases().size(), 2u);
 }
 } // namespace Veloran::WrapperLib::Testing

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
+#include "wrapperlib/src/actions/tests/Inside.h"
 #include "wrapperlib/src/actions/tests/LimitTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ protected:
         for (const auto& call : mComponent.GetEditCalls())
         {
             if (call.mKind == FakeComponent::EditCall::kPerform && call.mId == Id(name) &&
-                call.mSource == limiter.GetOwnChangeSource())
+                call.mSource == Inside(limiter).GetOwnChangeSource())
                 ++count;
         }
         return count;
@@ -132,7 +133,7 @@ TEST_F(PolyLimiterTest, ReadsInstrumentRecords)
         <instrument name="Tarn" max_voices="4"/>
     </poly_limiter>)");
     EXPECT_EQ(limiter->GetSlotId(), 2u);
-    const auto& limits = limiter->GetInstrumentLimits();
+    const auto& limits = Inside(*limiter).GetInstrumentLimits();
     ASSERT_EQ(limits.size(), 2u);
     const PolyLimiter::InstrumentLimits& demo = limits.at(kDemoInstrument);
     EXPECT_EQ(demo.mPolyParam, "Poly");
@@ -145,16 +146,16 @@ TEST_F(PolyLimiterTest, ReadsInstrumentRecords)
     // Set by the first record's poly_off_param, it stays set.
     EXPECT_TRUE(demo.mPolyOnInverted);
     EXPECT_EQ(limits.at(90).mMaxVoices, 4);
-    EXPECT_EQ(limiter->GetDisplayVoiceList(), (std::vector<std::int32_t>{1, 2, 4, 8, 16}));
+    EXPECT_EQ(Inside(*limiter).GetDisplayVoiceList(), (std::vector<std::int32_t>{1, 2, 4, 8, 16}));
 }
 
 TEST_F(PolyLimiterTest, TakesItsOwnChangeSource)
 {
     auto limiter = MakeFor(R"(max_voices="8")");
-    EXPECT_EQ(limiter->GetOwnChangeSource(), 11);
+    EXPECT_EQ(Inside(*limiter).GetOwnChangeSource(), 11);
     EXPECT_EQ(mComponent.TakeChangeSource(), 13u);
     auto second = MakeFor(R"(max_voices="8")");
-    EXPECT_EQ(second->GetOwnChangeSource(), 15);
+    EXPECT_EQ(Inside(*second).GetOwnChangeSource(), 15);
 }
 
 // The display's item for a situation of the polyphony, unison and switches.
@@ -274,7 +275,7 @@ TEST_F(PolyLimiterTest, OwnChangeSourceIsIgnored)
     auto limiter = MakeFor(R"(max_voices="8" poly_param="Poly")");
     limiter->SetInstrument(kDemoInstrument);
     mComponent.ClearEditCalls();
-    Set("Poly", 1.0f, limiter->GetOwnChangeSource());
+    Set("Poly", 1.0f, Inside(*limiter).GetOwnChangeSource());
     EXPECT_EQ(mComponent.GetEditCalls().size(), 1u);
     EXPECT_FLOAT_EQ(Value("Display"), 0.0f);
 }
@@ -345,12 +346,12 @@ TEST_F(PolyLimiterTest, WithoutPolyphonyParameterPassesTheLimits)
     EXPECT_FLOAT_EQ(Value("PolyLimiter"), 0.125f);
     EXPECT_FLOAT_EQ(Value("PolyBudget"), 0.5f);
     EXPECT_FLOAT_EQ(Value("Display"), 1.0f);
-    EXPECT_EQ(limiter->GetMaxVoices(), 64);
+    EXPECT_EQ(Inside(*limiter).GetMaxVoices(), 64);
 
     // An instrument without record keeps the last maximum.
     Set("PolyLimiter", 0.0f, kChangeSourceStoreOnly);
     limiter->SetInstrument(85);
-    EXPECT_EQ(limiter->GetCurrentInstrument(), 85);
+    EXPECT_EQ(Inside(*limiter).GetCurrentInstrument(), 85);
     EXPECT_FLOAT_EQ(Value("PolyLimiter"), 0.125f);
 }
 
@@ -362,7 +363,7 @@ TEST_F(PolyLimiterTest, NonDiscreteOrEmptyPolyphonyParameterIsIgnored)
         auto limiter = MakeFor(R"(max_voices="32" poly_param=")" + name + "\"");
         Set("PolyLimiter", 0.0f, kChangeSourceStoreOnly);
         limiter->SetInstrument(kDemoInstrument);
-        EXPECT_TRUE(limiter->GetPolyVoiceList().empty());
+        EXPECT_TRUE(Inside(*limiter).GetPolyVoiceList().empty());
         EXPECT_FLOAT_EQ(Value("PolyLimiter"), 32.0f / 512.0f);
     }
 }
@@ -405,10 +406,10 @@ TEST_F(PolyLimiterTest, TheReaderKeepsTheFirstLimiterOfASlot)
     SlotRecord& slot1 = *mComponent.GetSlotRecord(1);
     EXPECT_TRUE(slot0.mActions.empty());
     ASSERT_NE(slot0.mPolyLimiter, nullptr);
-    EXPECT_EQ(slot0.mPolyLimiter->GetInstrumentLimits().at(kDemoInstrument).mMaxVoices, 8);
+    EXPECT_EQ(Inside(*slot0.mPolyLimiter).GetInstrumentLimits().at(kDemoInstrument).mMaxVoices, 8);
     ASSERT_NE(slot1.mPolyLimiter, nullptr);
     EXPECT_EQ(slot1.mPolyLimiter->GetSlotId(), 1u);
-    EXPECT_EQ(slot1.mPolyLimiter->GetInstrumentLimits().at(kDemoInstrument).mMaxVoices, 2);
+    EXPECT_EQ(Inside(*slot1.mPolyLimiter).GetInstrumentLimits().at(kDemoInstrument).mMaxVoices, 2);
 }
 
 // Read with a set prepared in the alternate table, a limiter still goes to

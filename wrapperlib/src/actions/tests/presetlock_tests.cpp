@@ -121,11 +121,11 @@ TEST_F(PresetActionTest, LockRemembersTheValuesAtCreation)
 {
     Set("Cutoff", 0.6f);
     auto lock = MakeLock(kLockXml);
-    EXPECT_EQ(lock->GetLockId(), Id("Lock"));
+    EXPECT_EQ(Inside(*lock).GetLockId(), Id("Lock"));
     // Cutoff listed twice keeps one entry; "other" children are ignored.
-    ASSERT_EQ(lock->GetRememberedValues().size(), 2u);
-    EXPECT_FLOAT_EQ(lock->GetRememberedValues().at(Id("Cutoff")), 0.6f);
-    EXPECT_FLOAT_EQ(lock->GetRememberedValues().at(Id("Drive")), 0.2f);
+    ASSERT_EQ(Inside(*lock).GetRememberedValues().size(), 2u);
+    EXPECT_FLOAT_EQ(Inside(*lock).GetRememberedValues().at(Id("Cutoff")), 0.6f);
+    EXPECT_FLOAT_EQ(Inside(*lock).GetRememberedValues().at(Id("Drive")), 0.2f);
 }
 
 TEST_F(PresetActionTest, LockedParameterKeepsTheUserValueThroughAPresetLoad)
@@ -137,7 +137,7 @@ TEST_F(PresetActionTest, LockedParameterKeepsTheUserValueThroughAPresetLoad)
     mComponent.ClearEditCalls();
     EXPECT_TRUE(lock->ApplyLock());
     EXPECT_FLOAT_EQ(Value("Cutoff"), 0.3f);
-    EXPECT_FLOAT_EQ(lock->GetRememberedValues().at(Id("Cutoff")), 0.3f);
+    EXPECT_FLOAT_EQ(Inside(*lock).GetRememberedValues().at(Id("Cutoff")), 0.3f);
     // Only the changed parameter is written, silently, and reported modified.
     ASSERT_EQ(mComponent.GetEditCalls().size(), 1u);
     EXPECT_EQ(mComponent.GetEditCalls()[0].mSource, kChangeSourceStoreOnly);
@@ -156,7 +156,7 @@ TEST_F(PresetActionTest, LockOffOrAtHalfRestoresNothing)
         Set("Lock", lockValue);
         EXPECT_FALSE(lock->ApplyLock()) << lockValue;
         EXPECT_FLOAT_EQ(Value("Cutoff"), 0.8f) << lockValue;
-        EXPECT_FLOAT_EQ(lock->GetRememberedValues().at(Id("Cutoff")), 0.3f) << lockValue;
+        EXPECT_FLOAT_EQ(Inside(*lock).GetRememberedValues().at(Id("Cutoff")), 0.3f) << lockValue;
     }
     EXPECT_EQ(mComponent.mPresetManager.mReportedModifications, 0);
 }
@@ -187,7 +187,7 @@ TEST_F(PresetActionTest, LockLearnsOnlyFromUserChanges)
         Set("Cutoff", 0.9f, c.source);
         c.set(mComponent, false);
         const float expected = c.source == kChangeSourceShowOnly ? 0.9f : 0.25f;
-        EXPECT_FLOAT_EQ(lock->GetRememberedValues().at(Id("Cutoff")), expected);
+        EXPECT_FLOAT_EQ(Inside(*lock).GetRememberedValues().at(Id("Cutoff")), expected);
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(PresetActionTest, LockStoredByTheActionFileReader)
     SlotRecord& record = *mComponent.GetSlotRecord(0);
     EXPECT_TRUE(record.mActions.empty());
     ASSERT_EQ(record.mPresetLocks.size(), 1u);
-    EXPECT_EQ(record.mPresetLocks[0]->GetRememberedValues().size(), 2u);
+    EXPECT_EQ(Inside(*record.mPresetLocks[0]).GetRememberedValues().size(), 2u);
 }
 
 // ---- Customisable preset parameter --------------------------------------
@@ -303,9 +303,9 @@ TEST_F(PresetActionTest, EditingAnAffectedParameterSelectsTheCustomItem)
     EXPECT_FLOAT_EQ(Value("Preset"), 1.0f);
     EXPECT_FLOAT_EQ(Value("Amount"), 0.9f);
     EXPECT_FLOAT_EQ(Value("Tone"), 0.4f);
-    ASSERT_EQ(custom->GetCustomValues().size(), 2u);
-    EXPECT_FLOAT_EQ(custom->GetCustomValues()[0], 0.9f);
-    EXPECT_FLOAT_EQ(custom->GetCustomValues()[1], 0.4f);
+    ASSERT_EQ(Inside(*custom).GetCustomValues().size(), 2u);
+    EXPECT_FLOAT_EQ(Inside(*custom).GetCustomValues()[0], 0.9f);
+    EXPECT_FLOAT_EQ(Inside(*custom).GetCustomValues()[1], 0.4f);
     // The switch to the custom item carries the edit's change source.
     for (const auto& call : mComponent.GetEditCalls())
         EXPECT_EQ(call.mSource, 15);
@@ -326,7 +326,7 @@ TEST_F(PresetActionTest, NoRecallNeitherRemembersNorRecalls)
     </customablepresetparam>)");
     Set("Amount", 0.6f);
     EXPECT_FLOAT_EQ(Value("Preset2"), 1.0f);
-    EXPECT_FLOAT_EQ(custom->GetCustomValues()[0], 0.0f);
+    EXPECT_FLOAT_EQ(Inside(*custom).GetCustomValues()[0], 0.0f);
     Set("Preset2", 0.0f);
     EXPECT_FLOAT_EQ(Value("Amount"), 0.25f);
     mComponent.ClearEditCalls();
@@ -341,7 +341,7 @@ TEST_F(PresetActionTest, NoRecallAcceptsANumericConstant)
     auto custom = MakeCustom(R"(<customablepresetparam no-recall="RECALL_OFF">
         <preset_param name="Preset2"/><param name="Amount"/><preset values="0.25"/>
     </customablepresetparam>)");
-    EXPECT_TRUE(custom->GetSettings().mNoRecall);
+    EXPECT_TRUE(Inside(*custom).GetSettings().mNoRecall);
 }
 
 TEST_F(PresetActionTest, LockParameterFreezesTheGroup)
@@ -352,7 +352,7 @@ TEST_F(PresetActionTest, LockParameterFreezesTheGroup)
         <preset values="0.1,0.2"/><preset values="0.3,0.4"/><preset values="0.5,0.6"/>
     </customablepresetparam>)");
     Set("CustomLock", 0.5f);
-    EXPECT_TRUE(custom->IsLocked());
+    EXPECT_TRUE(Inside(*custom).IsLocked());
     Set("Amount", 0.7f, kChangeSourceStoreOnly);
     mComponent.ClearEditCalls();
     Set("Preset", 0.3f);
@@ -362,7 +362,7 @@ TEST_F(PresetActionTest, LockParameterFreezesTheGroup)
     Set("Tone", 0.8f);
     EXPECT_FLOAT_EQ(Value("Preset"), 1.0f);
     Set("CustomLock", 0.49f);
-    EXPECT_FALSE(custom->IsLocked());
+    EXPECT_FALSE(Inside(*custom).IsLocked());
     Set("Preset", 0.3f);
     EXPECT_FLOAT_EQ(Value("Amount"), 0.3f);
 }
@@ -372,16 +372,16 @@ TEST_F(PresetActionTest, UnknownLockParameterLeavesNoLock)
     auto custom = MakeCustom(R"(<customablepresetparam>
         <preset_param name="Preset2"/><param name="Amount"/><lock_param name="Missing"/><preset values="0.25"/>
     </customablepresetparam>)");
-    EXPECT_EQ(custom->GetSettings().mLockParam, CustomablePresetParam::kNoParam);
+    EXPECT_EQ(Inside(*custom).GetSettings().mLockParam, CustomablePresetParam::kNoParam);
 }
 
 TEST_F(PresetActionTest, PresetLoadsClearTheCustomValues)
 {
     auto custom = MakeCustom(kCustomXml);
     Set("Amount", 0.9f);
-    EXPECT_FLOAT_EQ(custom->GetCustomValues()[0], 0.9f);
+    EXPECT_FLOAT_EQ(Inside(*custom).GetCustomValues()[0], 0.9f);
     LoadPreset({{"Preset", 0.0f}, {"Amount", 0.1f}});
-    EXPECT_FLOAT_EQ(custom->GetCustomValues()[0], 0.0f);
+    EXPECT_FLOAT_EQ(Inside(*custom).GetCustomValues()[0], 0.0f);
     // The loaded preset's values were not overwritten by a set.
     EXPECT_FLOAT_EQ(Value("Amount"), 0.1f);
     EXPECT_FLOAT_EQ(Value("Preset"), 0.0f);

@@ -125,7 +125,7 @@ protected:
 TEST_F(SamplesManagerTest, CreationGivesOneIndexHoldingTheSamplesFolder)
 {
     SamplesManager& manager = Manager();
-    const auto& indexes = manager.GetIndexSet().GetIndexes();
+    const auto& indexes = Inside(manager).GetIndexSet().GetIndexes();
     ASSERT_EQ(indexes.size(), 1u);
     EXPECT_EQ(indexes[0]->GetId(), 0);
     EXPECT_EQ(indexes[0]->GetCount(), 1);
@@ -133,8 +133,8 @@ TEST_F(SamplesManagerTest, CreationGivesOneIndexHoldingTheSamplesFolder)
     EXPECT_EQ(manager.GetSamplesFolder(), mFolder.Samples());
     EXPECT_EQ(manager.GetSampleExtensions(), (std::vector<std::string>{".wav", ".aiff"}));
     EXPECT_EQ(manager.GetSampleParameterIds(), (std::vector<ISamplesManager::ParamIdType>{mSampleId}));
-    EXPECT_GE(manager.GetChangeSource(), 11);
-    EXPECT_EQ(manager.GetChangeSource() % 2, 1);
+    EXPECT_GE(Inside(manager).GetChangeSource(), 11);
+    EXPECT_EQ(Inside(manager).GetChangeSource() % 2, 1);
     EXPECT_EQ(mComponent.mPresetManager.mListeners.size(), 1u);
     mManager.reset();
     EXPECT_TRUE(mComponent.mPresetManager.mListeners.empty());
@@ -370,7 +370,7 @@ TEST_F(SamplesManagerTest, PresetLoadMakesEntryZeroThisMachinesSamplesFolder)
     SetData(mIndexerId, other.SaveToBytes(), kChangeSourceSilent);
     SetData(mSampleId, JuceVeloranLib::SaveAudioSample(Record("User/Pads/a.wav", 0, 0)), kChangeSourceSilent);
     mComponent.mPresetManager.FirePresetLoaded();
-    EXPECT_EQ(manager.GetIndexSet().GetIndexes()[0]->GetEntry(0)->GetPath(), mFolder.Samples());
+    EXPECT_EQ(Inside(manager).GetIndexSet().GetIndexes()[0]->GetEntry(0)->GetPath(), mFolder.Samples());
     EXPECT_EQ(ProcessorPath(), file);
     ASSERT_EQ(listener.mCalls.size(), 1u);
     EXPECT_EQ(listener.mCalls[0].mResult, 0);
@@ -381,7 +381,7 @@ TEST_F(SamplesManagerTest, PresetLoadMakesEntryZeroThisMachinesSamplesFolder)
     // Unreadable index data gives a fresh index with the samples folder.
     SetData(mIndexerId, "garbage", kChangeSourceSilent);
     mComponent.mPresetManager.FirePresetLoaded();
-    EXPECT_EQ(manager.GetIndexSet().GetIndexes()[0]->GetEntry(0)->GetPath(), mFolder.Samples());
+    EXPECT_EQ(Inside(manager).GetIndexSet().GetIndexes()[0]->GetEntry(0)->GetPath(), mFolder.Samples());
     EXPECT_EQ(listener.mCalls.back().mResult, 0);
     manager.RemoveListener(&listener);
 }
@@ -392,8 +392,8 @@ TEST_F(SamplesManagerTest, StorePackFolderIsAnExtraSamplesFolder)
     const fs::path pack = mFolder.Root() / "store" / "Pads";
     const std::string extra = (pack / "Samples" / "Corvane DORER").generic_string();
     manager.SetStorePackFolder(pack.generic_string());
-    EXPECT_EQ(manager.GetExtraSamplesFolder(), extra);
-    const FilePathIndexer& index = *manager.GetIndexSet().GetIndexes()[0];
+    EXPECT_EQ(Inside(manager).GetExtraSamplesFolder(), extra);
+    const FilePathIndexer& index = *Inside(manager).GetIndexSet().GetIndexes()[0];
     ASSERT_EQ(index.GetCount(), 2);
     EXPECT_EQ(index.GetEntry(0)->GetPath(), mFolder.Samples());
     EXPECT_EQ(index.GetEntry(1)->GetPath(), extra);
@@ -431,7 +431,7 @@ TEST_F(SamplesManagerTest, StorePackFolderIsAnExtraSamplesFolder)
 
     // No pack: nothing is looked for there any more.
     manager.SetStorePackFolder("");
-    EXPECT_TRUE(manager.GetExtraSamplesFolder().empty());
+    EXPECT_TRUE(Inside(manager).GetExtraSamplesFolder().empty());
     SetData(mSampleId, record);
     EXPECT_EQ(ProcessorPath(), "");
     EXPECT_FALSE(Inside(manager).IsBusy());
@@ -452,10 +452,10 @@ TEST_F(SamplesManagerTest, StorePackFolderComesBackAfterAPresetLoad)
     SetData(mIndexerId, other.SaveToBytes(), kChangeSourceSilent);
     SetData(mSampleId, JuceVeloranLib::SaveAudioSample(Record("air.wav", 0, 0)), kChangeSourceSilent);
     mComponent.mPresetManager.FirePresetLoaded();
-    const FilePathIndexer& index = *manager.GetIndexSet().GetIndexes()[0];
+    const FilePathIndexer& index = *Inside(manager).GetIndexSet().GetIndexes()[0];
     EXPECT_EQ(index.GetEntry(0)->GetPath(), mFolder.Samples());
-    ASSERT_GT(manager.GetExtraSamplesEntry(), 0);
-    EXPECT_EQ(index.GetEntry(manager.GetExtraSamplesEntry())->GetPath(), extra);
+    ASSERT_GT(Inside(manager).GetExtraSamplesEntry(), 0);
+    EXPECT_EQ(index.GetEntry(Inside(manager).GetExtraSamplesEntry())->GetPath(), extra);
     EXPECT_EQ(ProcessorPath(), packFile);
 }
 

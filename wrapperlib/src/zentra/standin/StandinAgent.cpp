@@ -59,24 +59,6 @@ void StandinAgent::Stop()
     mServer.Stop();
 }
 
-std::vector<std::string> StandinAgent::GetReceivedCommands()
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mCommands;
-}
-
-std::vector<ptree> StandinAgent::GetReceivedStats()
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mStats;
-}
-
-std::vector<int64_t> StandinAgent::GetReceivedStatsTimes()
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mStatsTimes;
-}
-
 ptree StandinAgent::MakeContentElement(int index)
 {
     ptree element;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/IPC/NamedPipeServer.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -43,13 +44,7 @@ public:
 
     bool Start();
     void Stop();
-    IPC::NamedPipeServer& GetServer() { return mServer; }
 
-    // What the agent was sent, in order: command names.
-    std::vector<std::string> GetReceivedCommands();
-    // Argument objects of the statistics requests and their request times.
-    std::vector<boost::property_tree::ptree> GetReceivedStats();
-    std::vector<int64_t> GetReceivedStatsTimes();
     // Frames that were not a valid request.
     uint32_t GetConnectedSessionCount() { return mServer.GetConnectedSessionCount(); }
 
@@ -57,11 +52,14 @@ public:
     static boost::property_tree::ptree MakeContentElement(int index);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void OnMessage(std::shared_ptr<IPC::IMessageServer::Session> session, const std::string& text, bool reply);
 
     StandinAgentOptions mOptions;
     IPC::NamedPipeServer mServer;
     std::mutex mMutex;
+    // What the agent was sent, in order: command names; the argument objects
+    // of the statistics requests and their request times.
     std::vector<std::string> mCommands;
     std::vector<boost::property_tree::ptree> mStats;
     std::vector<int64_t> mStatsTimes;

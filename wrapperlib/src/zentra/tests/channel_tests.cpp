@@ -2,6 +2,7 @@
 #include "wrapperlib/src/zentra/ZentraChannel.h"
 #include "wrapperlib/src/zentra/ZentraJson.h"
 #include "wrapperlib/src/zentra/standin/StandinAgent.h"
+#include "wrapperlib/src/zentra/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 using namespace Veloran::Zentra;
 using namespace Veloran::IPC;
+using Veloran::Inside;
 using Veloran::IPC::Testing::TempSocketFolder;
 using Veloran::IPC::Testing::WaitUntil;
 
@@ -114,8 +116,8 @@ TEST_F(ChannelFixture, VersionResourcesContentDownloadAndStats)
     StartAgent();
     MakeChannel();
     EXPECT_EQ(mChannel->GetVersion(), ZentraVersionStatus::kVersionOk);
-    EXPECT_EQ(mChannel->GetAgentVersion(), ParseZentraVersion("2.1.0.0"));
-    EXPECT_FALSE(mChannel->IsAwaitingReply());
+    EXPECT_EQ(Inside(*mChannel).GetAgentVersion(), ParseZentraVersion("2.1.0.0"));
+    EXPECT_FALSE(Inside(*mChannel).IsAwaitingReply());
 
     nlohmann::json resources;
     ASSERT_TRUE(mChannel->GetResources(resources, 77));
@@ -171,15 +173,15 @@ TEST_F(ChannelFixture, VersionResourcesContentDownloadAndStats)
     EXPECT_EQ(stats.mSessionDuration, 61);
     mChannel->SendStats(stats);
 
-    const auto commands = mAgent->GetReceivedCommands();
+    const auto commands = Inside(*mAgent).GetReceivedCommands();
     EXPECT_EQ(commands, (std::vector<std::string>{"get_version", "get_resources", "get_purchasable_content", "download",
                                                   "open_gui", "reset_config", "add_stats"}));
-    const auto received = mAgent->GetReceivedStats();
+    const auto received = Inside(*mAgent).GetReceivedStats();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].get<std::string>("stats.product.id"), "584");
     EXPECT_EQ(received[0].get<std::string>("stats.session_data.duration_s"), "61");
     EXPECT_EQ(received[0].get<std::string>("origin"), "plugin");
-    EXPECT_EQ(mAgent->GetReceivedStatsTimes()[0], startTime);
+    EXPECT_EQ(Inside(*mAgent).GetReceivedStatsTimes()[0], startTime);
 }
 
 TEST_F(ChannelFixture, ShortSessionSendsNoStatistics)
@@ -195,7 +197,7 @@ TEST_F(ChannelFixture, ShortSessionSendsNoStatistics)
     stats.SetStats({{"session_data", {{"duration_s", "long"}}}});
     EXPECT_EQ(stats.mSessionDuration, -5);
     mChannel->SendStats(stats);
-    EXPECT_TRUE(mAgent->GetReceivedCommands().empty());
+    EXPECT_TRUE(Inside(*mAgent).GetReceivedCommands().empty());
 }
 
 TEST_F(ChannelFixture, VersionGate)
@@ -223,7 +225,7 @@ TEST_F(ChannelFixture, VersionGate)
         EXPECT_EQ(mChannel->GetPurchasableContent(content), c.gate) << c.version;
         EXPECT_EQ(mChannel->Download(DownloadArgs{}), c.gate) << c.version;
         const size_t expected = c.gate ? 3u : 1u;
-        EXPECT_EQ(mAgent->GetReceivedCommands().size(), expected) << c.version;
+        EXPECT_EQ(Inside(*mAgent).GetReceivedCommands().size(), expected) << c.version;
         mChannel.reset();
         mAgent.reset();
     }
@@ -253,7 +255,7 @@ TEST_F(ChannelFixture, EmptyContentListIsAnAnswer)
     std::vector<PurchasableContent> content(2);
     EXPECT_TRUE(mChannel->GetPurchasableContent(content));
     EXPECT_TRUE(content.empty());
-    EXPECT_FALSE(mChannel->IsAwaitingReply());
+    EXPECT_FALSE(Inside(*mChannel).IsAwaitingReply());
 }
 
 TEST_F(ChannelFixture, AgentThatDoesNotAnswer)
@@ -263,7 +265,7 @@ TEST_F(ChannelFixture, AgentThatDoesNotAnswer)
     StartAgent(options);
     MakeChannel();
     EXPECT_EQ(mChannel->GetVersion(), ZentraVersionStatus::kVersionNoReply);
-    EXPECT_FALSE(mChannel->IsAwaitingReply());
+    EXPECT_FALSE(Inside(*mChannel).IsAwaitingReply());
 }
 
 TEST_F(ChannelFixture, NoAgentInstalledFailsEverything)
@@ -276,7 +278,7 @@ TEST_F(ChannelFixture, NoAgentInstalledFailsEverything)
     std::vector<PurchasableContent> content;
     EXPECT_FALSE(mChannel->GetPurchasableContent(content));
     mChannel->OpenGui();
-    EXPECT_FALSE(mChannel->IsAwaitingReply());
+    EXPECT_FALSE(Inside(*mChannel).IsAwaitingReply());
 
     ZentraClient client("me", nullptr);
     EXPECT_EQ(client.SendRequest("{}", true).mCode, kIPCNotConnected);

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
 #include "wrapperlib/src/zentra/ZentraLink.h"
 #include "wrapperlib/src/zentra/standin/StandinAgent.h"
+#include "wrapperlib/src/zentra/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace Veloran::Zentra;
+using Veloran::Inside;
 using Veloran::IPC::Testing::TempSocketFolder;
 using Veloran::IPC::Testing::WaitUntil;
 
@@ -95,7 +97,7 @@ TEST_F(LinkFixture, StartUpAsksTheVersionAndDownloadsReachTheListenerOnTheMessag
     RecordingListener listener;
     link->SetListener(&listener);
     link->Start("Corvane DORER", mMessageThread.Poster());
-    EXPECT_TRUE(link->IsStarted());
+    EXPECT_TRUE(link->WithChannel([](ZentraChannel&) {}));
     link->WaitForStartUp();
 
     std::vector<PurchasableContent> content;
@@ -109,7 +111,7 @@ TEST_F(LinkFixture, StartUpAsksTheVersionAndDownloadsReachTheListenerOnTheMessag
     args.mKind = "inapp";
     ASSERT_TRUE(link->WithChannel([&](ZentraChannel& channel) { ok = channel.Download(args); }));
     EXPECT_TRUE(ok);
-    ASSERT_TRUE(WaitUntil([&] { return link->GetPendingCount() == 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return Inside(*link).GetPendingCount() == 5; }));
     // One wake-up of the message thread for the whole burst.
     EXPECT_EQ(mMessageThread.Posted(), 1);
     EXPECT_TRUE(listener.mProgress.empty());
@@ -117,7 +119,7 @@ TEST_F(LinkFixture, StartUpAsksTheVersionAndDownloadsReachTheListenerOnTheMessag
     ASSERT_EQ(listener.mProgress.size(), 4u);
     EXPECT_EQ(listener.mProgress[3], std::make_pair(1002, 1.0f));
     EXPECT_EQ(listener.mFinished, (std::vector<std::string>{"1002:1:presets"}));
-    EXPECT_EQ(link->GetPendingCount(), 0u);
+    EXPECT_EQ(Inside(*link).GetPendingCount(), 0u);
     link->SetListener(nullptr);
 }
 
@@ -131,11 +133,11 @@ TEST_F(LinkFixture, StatisticsCarryTheStartTime)
     const int64_t after = ZentraNow();
     link->SetStats({{"session_data", {{"duration_s", 61}}}});
     link->SendStats();
-    const auto times = agent.GetReceivedStatsTimes();
+    const auto times = Inside(agent).GetReceivedStatsTimes();
     ASSERT_EQ(times.size(), 1u);
     EXPECT_GE(times[0], before);
     EXPECT_LE(times[0], after);
-    EXPECT_EQ(agent.GetReceivedStats()[0].get<std::string>("stats.product.id"), "584");
+    EXPECT_EQ(Inside(agent).GetReceivedStats()[0].get<std::string>("stats.product.id"), "584");
 }
 
 // A link started late carries the start time it is given.
@@ -148,7 +150,7 @@ TEST_F(LinkFixture, StatisticsCarryTheGivenStartTime)
     link->Start("Corvane DORER", mMessageThread.Poster(), sessionStart);
     link->SetStats({{"session_data", {{"duration_s", 3600}}}});
     link->SendStats();
-    EXPECT_EQ(agent.GetReceivedStatsTimes(), std::vector<int64_t>{sessionStart});
+    EXPECT_EQ(Inside(agent).GetReceivedStatsTimes(), std::vector<int64_t>{sessionStart});
 }
 
 TEST_F(LinkFixture, CallersOnSeveralThreadsAreServedOneAtATime)
@@ -192,7 +194,7 @@ TEST_F(LinkFixture, TaskPostedForAGoneLinkDoesNothing)
         args.mKind = "inapp";
         link->WithChannel([&](ZentraChannel& channel) { ok = channel.Download(args); });
         ASSERT_TRUE(ok);
-        ASSERT_TRUE(WaitUntil([&] { return link->GetPendingCount() == 5; }));
+        ASSERT_TRUE(WaitUntil([&] { return Inside(*link).GetPendingCount() == 5; }));
     }
     EXPECT_FALSE(ZentraLink::IsCreated());
     mMessageThread.RunAll();
@@ -212,7 +214,6 @@ TEST_F(LinkFixture, NoAgentInstalled)
     link->SetStats({{"session_data", {{"duration_s", 100}}}});
     link->SendStats();
     link->Stop();
-    EXPECT_FALSE(link->IsStarted());
     EXPECT_FALSE(link->WithChannel([](ZentraChannel&) {}));
 }
 
