@@ -75,12 +75,6 @@ void AsyncPresetLoader::ResetPendingRequest()
     mPresetToLoadInfo = PresetToLoadInfo();
 }
 
-PresetToLoadInfo AsyncPresetLoader::GetPendingRequest() const
-{
-    std::lock_guard<std::mutex> lock(mRequestMutex);
-    return mPresetToLoadInfo;
-}
-
 std::string AsyncPresetLoader::GetPendingPath() const
 {
     std::lock_guard<std::mutex> lock(mRequestMutex);

@@ -50,7 +50,6 @@ public:
     std::int32_t LoadPresetFromInfo(const JuceVeloranLib::PresetToLoadInfo& request) override;
     void ResetPresetData() override;
     void ResetPendingRequest() override;
-    JuceVeloranLib::PresetToLoadInfo GetPendingRequest() const override;
     // Stops the worker; it is not restarted.
     void StopLoading() override { Stop(); }
 

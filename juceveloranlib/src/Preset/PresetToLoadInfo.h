@@ -49,8 +49,6 @@ public:
     // Replaces the pending request by the empty request, under the loader's
     // request lock.
     virtual void ResetPendingRequest() = 0;
-    // A copy of the pending request, taken under the request lock.
-    virtual PresetToLoadInfo GetPendingRequest() const = 0;
     // Stops the worker, if any.
     virtual void StopLoading() {}
 };

@@ -262,10 +262,4 @@ void PresetLoader::ResetPendingRequest()
     std::lock_guard<std::mutex> lock(mMutex);
     mPresetToLoadInfo = PresetToLoadInfo();
 }
-
-PresetToLoadInfo PresetLoader::GetPendingRequest() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mPresetToLoadInfo;
-}
 } // namespace Veloran::JuceVeloranLib

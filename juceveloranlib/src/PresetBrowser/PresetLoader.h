@@ -99,7 +99,6 @@ public:
     std::int32_t LoadPresetFromInfo(const PresetToLoadInfo& request) override;
     void ResetPresetData() override;
     void ResetPendingRequest() override;
-    PresetToLoadInfo GetPendingRequest() const override;
 
     // The major version a preset's version text must not exceed for the
     // instrument (0 past the table).

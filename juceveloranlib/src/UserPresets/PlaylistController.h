@@ -130,7 +130,6 @@ public:
     const std::vector<Row>& GetClipboard() const { return mClipboard; }
     std::int32_t GetSelectedRow() const { return mSelectedRow; }
     const std::string& GetCurrentPresetUuid() const { return mCurrentPresetUuid; }
-    std::int32_t GetProgramChangeSong() const { return mProgramChangeSong; }
     void SetProgramChangeSong(std::int32_t song) { mProgramChangeSong = song; }
 
     Preset GetCurrentPresetRow() const;

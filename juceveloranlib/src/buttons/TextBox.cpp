@@ -145,23 +145,20 @@ juce::String TextInputFilter::Filter(const juce::String& newText, int room) cons
     return text;
 }
 
-namespace
-{
-GlobalMouseHandler& SharedMouseHandler()
+GlobalMouseHandler& GlobalMouseHandler::Shared()
 {
     VELORAN_PROCESS_LIFETIME_STATIC(GlobalMouseHandler, handler);
     return handler;
 }
-} // namespace
 
 void GlobalMouseHandler::Add(TextBox& box)
 {
-    SharedMouseHandler().mBoxes.push_back(&box);
+    Shared().mBoxes.push_back(&box);
 }
 
 void GlobalMouseHandler::Remove(TextBox& box)
 {
-    GlobalMouseHandler& handler = SharedMouseHandler();
+    GlobalMouseHandler& handler = Shared();
     const auto found = std::find(handler.mBoxes.begin(), handler.mBoxes.end(), &box);
     if (found == handler.mBoxes.end())
         return;
@@ -181,7 +178,7 @@ void GlobalMouseHandler::mouseDown(const juce::MouseEvent&)
 
 void GlobalMouseHandler::Update()
 {
-    GlobalMouseHandler& handler = SharedMouseHandler();
+    GlobalMouseHandler& handler = Shared();
     const bool wanted = std::any_of(handler.mBoxes.begin(), handler.mBoxes.end(),
                                     [](const TextBox* box) { return box->EditorHasFocus() || box->mEditorOpen; });
     if (wanted == handler.mListening)
@@ -191,11 +188,6 @@ void GlobalMouseHandler::Update()
         juce::Desktop::getInstance().addGlobalMouseListener(&handler);
     else
         juce::Desktop::getInstance().removeGlobalMouseListener(&handler);
-}
-
-bool GlobalMouseHandler::IsListening()
-{
-    return SharedMouseHandler().mListening;
 }
 
 void GlobalMouseHandler::EndEditOf(TextBox& box)

@@ -50,10 +50,12 @@ public:
     static void Remove(TextBox& box);
     // Listens to the desktop exactly while a box is open or its editor has the focus.
     static void Update();
-    static bool IsListening();
     void mouseDown(const juce::MouseEvent& event) override;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
+    // The one handler of the process.
+    static GlobalMouseHandler& Shared();
     static void EndEditOf(TextBox& box);
     std::vector<TextBox*> mBoxes;
     bool mListening = false;

@@ -18,9 +18,6 @@ namespace
 {
 const char* const kSource = "juceveloranlib/src/graphics/ZLookAndFeel";
 
-std::mutex gEditorMutex;
-int gEditorCount = 0;
-
 void TellDesktopComponents()
 {
     juce::Desktop& desktop = juce::Desktop::getInstance();
@@ -39,15 +36,18 @@ juce::uint8 ScaledAlpha(juce::uint8 alpha, double factor)
 
 // ---- Editor lifetime --------------------------------------------------------------
 
+std::mutex ZLookAndFeel::EditorScope::sMutex;
+int ZLookAndFeel::EditorScope::sCount = 0;
+
 ZLookAndFeel::EditorScope::EditorScope()
 {
-    std::lock_guard<std::mutex> lock(gEditorMutex);
+    std::lock_guard<std::mutex> lock(sMutex);
     // The desktop is set up alone: its theme query's child process closes
     // its pipe twice, which would close a file another thread had just
     // opened under that number (the font enumeration's, when it ran beside).
     juce::Desktop::getInstance();
     ZLookAndFeel* lookAndFeel = CSingleton<ZLookAndFeel>::GetInstance();
-    if (gEditorCount++ == 0)
+    if (sCount++ == 0)
     {
         juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel);
         TellDesktopComponents();
@@ -56,8 +56,8 @@ ZLookAndFeel::EditorScope::EditorScope()
 
 ZLookAndFeel::EditorScope::~EditorScope()
 {
-    std::lock_guard<std::mutex> lock(gEditorMutex);
-    if (--gEditorCount > 0)
+    std::lock_guard<std::mutex> lock(sMutex);
+    if (--sCount > 0)
         return;
     // The toolkit must stop pointing at the object before it goes.
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
@@ -69,12 +69,6 @@ ZLookAndFeel::EditorScope::~EditorScope()
 ZLookAndFeel& ZLookAndFeel::EditorScope::Get() const
 {
     return *CSingleton<ZLookAndFeel>::GetInstance();
-}
-
-int ZLookAndFeel::EditorScope::GetOpenEditorCount()
-{
-    std::lock_guard<std::mutex> lock(gEditorMutex);
-    return gEditorCount;
 }
 
 // ---- Construction ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace Veloran::JuceVeloranLib
@@ -58,7 +59,12 @@ public:
         EditorScope& operator=(const EditorScope&) = delete;
 
         ZLookAndFeel& Get() const;
-        static int GetOpenEditorCount();
+
+    private:
+        VELORAN_TESTS_LOOK_INSIDE;
+        // The open editors of the process.
+        static std::mutex sMutex;
+        static int sCount;
     };
 
     ZLookAndFeel();

@@ -19,6 +19,12 @@ struct Veloran::TestAccess<Veloran::WrapperLib::AsyncPresetLoader>
 {
     Veloran::WrapperLib::AsyncPresetLoader& o;
 
+    // A copy of the pending request, taken under the request lock.
+    Veloran::JuceVeloranLib::PresetToLoadInfo GetPendingRequest() const
+    {
+        std::lock_guard<std::mutex> lock(o.mRequestMutex);
+        return o.mPresetToLoadInfo;
+    }
     std::string GetLastLoadedPath() const
     {
         std::lock_guard<std::mutex> lock(o.mRequestMutex);

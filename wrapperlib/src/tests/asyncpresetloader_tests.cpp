@@ -178,7 +178,7 @@ TEST_F(AsyncLoaderTest, DemoPresetAppliedOnTheWorkerWhileParametersAreRead)
         while (!stop)
         {
             (void)mParams.GetParamValue(id);
-            (void)mLoader->GetPendingRequest();
+            (void)Inside(*mLoader).GetPendingRequest();
             (void)mManager->GetEditedIdentity();
             ++reads;
         }
@@ -486,7 +486,7 @@ TEST_F(AsyncLoaderTest, ResetRequestMakesTheCompletionDoNothing)
     ASSERT_TRUE(WaitUntil([&] { return mMessageThread->Pending() == 1; }));
     ASSERT_TRUE(WaitIdle());
     mManager->ResetLoaderRequest();
-    EXPECT_EQ(mLoader->GetPendingRequest(), PresetToLoadInfo());
+    EXPECT_EQ(Inside(*mLoader).GetPendingRequest(), PresetToLoadInfo());
     mMessageThread->Pump();
     EXPECT_EQ(mComponent.Count("BindSlotParameters 0"), 0u);
 }

@@ -92,7 +92,7 @@ public:
     }
     void ResetPresetData() override { ++mResets; }
     void ResetPendingRequest() override { mPending = PresetToLoadInfo(); }
-    PresetToLoadInfo GetPendingRequest() const override { return mPending; }
+    PresetToLoadInfo GetPendingRequest() const { return mPending; }
     PresetToLoadInfo mPending;
     int mResets = 0;
 };

@@ -490,11 +490,6 @@ void PresetBrowser::RefreshTagList()
         mTagsList->RebuildItems(true);
 }
 
-PresetsResultListHeader* PresetBrowser::GetHeader() const
-{
-    return dynamic_cast<PresetsResultListHeader*>(mHeader.getComponent());
-}
-
 // ---- Own operations ---------------------------------------------------------------------------------
 
 void PresetBrowser::ResultSelectionChanged()

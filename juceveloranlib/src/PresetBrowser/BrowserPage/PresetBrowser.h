@@ -29,7 +29,6 @@ class MessagePopup;
 class PresetBrowserController;
 class PresetResultsBinding;
 class PresetsResultList;
-class PresetsResultListHeader;
 class SmartSearchBar;
 class TagsListComponent;
 
@@ -120,7 +119,6 @@ public:
     void SetCurrentTag(const std::string& tag);
 
     PresetsResultList* GetList() const { return mList; }
-    PresetsResultListHeader* GetHeader() const;
     Button* GetLikedSoundsButton() const { return mLikedButton; }
     PresetResultsBinding* GetBinding() const { return mBinding.get(); }
 

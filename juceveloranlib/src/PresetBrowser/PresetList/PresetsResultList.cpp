@@ -218,19 +218,6 @@ SBrowserRow& PresetsResultList::RowAt(std::int32_t row) const
     return mMadeRows.emplace(row, mMakeRow(row)).first->second;
 }
 
-const std::vector<SBrowserRow>& PresetsResultList::GetRows() const
-{
-    if (mMakeRow && mRows.size() != static_cast<std::size_t>(mMadeCount))
-    {
-        auto& all = const_cast<std::vector<SBrowserRow>&>(mRows);
-        all.clear();
-        all.reserve(static_cast<std::size_t>(mMadeCount));
-        for (std::int32_t i = 0; i < mMadeCount; ++i)
-            all.push_back(RowAt(i));
-    }
-    return mRows;
-}
-
 void PresetsResultList::OnRowsChanged()
 {
     mHoveredRow = -1;

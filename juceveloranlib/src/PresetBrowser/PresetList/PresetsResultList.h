@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"
@@ -112,18 +113,14 @@ public:
     void SetRows(std::vector<SBrowserRow> rows);
     // The same for count rows made by makeRow when first shown or asked for.
     void SetRows(std::int32_t count, std::function<SBrowserRow(std::int32_t)> makeRow);
-    // Every row (made where not yet made).
-    const std::vector<SBrowserRow>& GetRows() const;
-    // One row, made when not yet made; the index lies below the count.
-    const SBrowserRow& GetRow(std::int32_t row) const { return RowAt(row); }
     std::int32_t GetNbRows() const override;
     std::string GetText(std::int32_t row, std::int32_t column) const override;
-    // The stand-in for the browser page when the GUI has none; null otherwise.
-    PresetResultsBinding* GetBinding() const { return mBinding.get(); }
 
     bool mUsingPlaylists = true;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
+    // One row, made when not yet made; the index lies below the count.
     SBrowserRow& RowAt(std::int32_t row) const;
 
     void ShowContextMenu(const juce::MouseEvent& event);

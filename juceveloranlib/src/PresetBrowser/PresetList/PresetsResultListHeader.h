@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultListHeader.h"
 
@@ -44,9 +45,8 @@ public:
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
     void UpdateChildrenBounds() override;
 
-    // The text of SetCounts.
+    // The text of SetCounts (kept as the subtitle).
     static std::string CountText(std::int32_t selected, std::int32_t total);
-    const std::string& GetCountText() const { return mSubtitle; }
     Button* GetFavoritesButton() const { return mFavoritesButton; }
     Button* GetFeaturedButton() const { return mFeaturedButton; }
     // The third column's shown title index (0 sound designer, 1 bank); 0 without one.
@@ -54,6 +54,7 @@ public:
     void SetColumnTitleIndex(std::size_t column, std::int64_t index);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     class TogglesListener : public DeclarativeUI::ISmartComponentListener
     {
     public:

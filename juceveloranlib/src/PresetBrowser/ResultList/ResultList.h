@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ISRows.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultListColumn.h"
@@ -119,16 +120,8 @@ public:
     int GetPaddingPixels() const;
     std::int32_t GetRowCount() const { return mRowSource != nullptr ? mRowSource->GetNbRows() : 0; }
     const std::vector<std::int32_t>& GetSelection() const { return mSelection; }
-    std::int32_t GetHoveredRow() const { return mHoveredRow; }
     std::int32_t GetHighlightedRow() const { return mHighlightedRow; }
-    const std::vector<std::int32_t>& GetDraggedRows() const { return mDraggedRows; }
-    const std::vector<int>& GetScrollOffsets() const { return mScrollOffsets; }
-    const std::vector<ResultListColumn>& GetColumns() const { return mColumns; }
     ZoomableComponent* GetViewport() const { return mViewport.getComponent(); }
-    bool IsInitialised() const { return mInitialised; }
-    const juce::Colour& GetTextActiveColour() const { return mTextActiveColour; }
-    const juce::Colour& GetTextHoverColour() const { return mTextHoverColour; }
-    const juce::Colour& GetBackgroundActiveColour() const { return mBackgroundActiveColour; }
 
     bool mMultiSelection = true;
     bool mSelectionLocked = false;
@@ -196,5 +189,8 @@ protected:
     std::vector<std::int32_t> mDraggedRows;
     std::unique_ptr<VoidSignal> mListChangedSignal;
     std::unique_ptr<VoidSignal> mListDoubleClickedSignal;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultListColumn.h"
@@ -52,12 +53,7 @@ public:
     void UpdateChildrenBounds() override;
     void PaintBackground(juce::Graphics& g) override;
 
-    std::int64_t GetSelectedColumn() const { return mSelectedColumn; }
     const std::vector<ResultListColumn>& GetColumns() const { return mColumns; }
-    bool IsInitialised() const { return mInitialised; }
-    const juce::Colour& GetTitleColour() const { return mTitleColour; }
-    const juce::Colour& GetTextActiveColour() const { return mTextActiveColour; }
-    bool IsTitleDisplayed() const { return mDisplayTitle; }
 
 protected:
     // The header's part that hears its own column controls.
@@ -112,5 +108,8 @@ protected:
     float mPaddingX;
     std::int64_t mSelectedColumn = 0;
     std::vector<ResultListColumn> mColumns;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
 };
 } // namespace Veloran::JuceVeloranLib

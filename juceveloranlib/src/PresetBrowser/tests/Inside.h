@@ -99,6 +99,12 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetLoader>
 {
     Veloran::JuceVeloranLib::PresetLoader& o;
 
+    // A copy of the pending request, taken under the request lock.
+    Veloran::JuceVeloranLib::PresetToLoadInfo GetPendingRequest() const
+    {
+        std::lock_guard<std::mutex> lock(o.mMutex);
+        return o.mPresetToLoadInfo;
+    }
     std::string GetLastLoadedPath() const
     {
         std::lock_guard<std::mutex> lock(o.mMutex);

@@ -436,7 +436,6 @@ public:
     }
     void ResetPresetData() override {}
     void ResetPendingRequest() override {}
-    PresetToLoadInfo GetPendingRequest() const override { return {}; }
     std::vector<PresetToLoadInfo> mRequests;
 };
 

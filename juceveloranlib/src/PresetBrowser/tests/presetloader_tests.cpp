@@ -173,7 +173,7 @@ TEST_F(PresetLoaderTest, LoadsADemoPresetSynchronously)
     EXPECT_EQ(Veloran::Inside(loader).GetLastLoadedPath(), path);
     EXPECT_FALSE(mHost.mModified);
     EXPECT_EQ(mHost.mNotified, 0);
-    EXPECT_EQ(loader.GetPendingRequest().mPresetPathToLoad, path);
+    EXPECT_EQ(Veloran::Inside(loader).GetPendingRequest().mPresetPathToLoad, path);
 
     // Through the manager's loader interface: 0 when applied.
     IPresetLoader& asManagerLoader = loader;
@@ -450,7 +450,7 @@ TEST_F(PresetLoaderTest, RequestReadWhileAnotherThreadLoads)
     std::thread reader([&] {
         while (!done.load())
         {
-            const PresetToLoadInfo pending = loader.GetPendingRequest();
+            const PresetToLoadInfo pending = Veloran::Inside(loader).GetPendingRequest();
             EXPECT_TRUE(pending.mPresetPathToLoad.empty() || pending.mPresetPathToLoad == path);
             const std::string last = Veloran::Inside(loader).GetLastLoadedPath();
             EXPECT_TRUE(last.empty() || last == path);
@@ -461,6 +461,6 @@ TEST_F(PresetLoaderTest, RequestReadWhileAnotherThreadLoads)
     done = true;
     reader.join();
     loader.ResetPendingRequest();
-    EXPECT_EQ(loader.GetPendingRequest(), PresetToLoadInfo());
+    EXPECT_EQ(Veloran::Inside(loader).GetPendingRequest(), PresetToLoadInfo());
     EXPECT_EQ(mHost.mApplier.mApplied.size(), 20u);
 }

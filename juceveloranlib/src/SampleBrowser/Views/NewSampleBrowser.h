@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
@@ -100,20 +101,13 @@ public:
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
-    // ---- State, read by tests and the GUI ---------------------------------------------------------
-    const Config& GetConfig() const { return mConfig; }
-    const std::string& GetLoadedBank() const { return mLoadedBank; }
-    const std::string& GetViewedKindPath() const { return mViewedKindPath; }
-    const std::string& GetViewedBank() const { return mViewedBank; }
-    bool IsFolderView() const { return mFolderView; }
-    NewSampleBankList* GetBankList() const { return mBankList; }
-    NewSampleBankList* GetFolderList() const { return mFolderList; }
-    NewSampleList* GetSampleList() const { return mSampleList; }
+    // ---- State -----------------------------------------------------------------------------
     std::uint32_t GetCurrentPathParam();
     // The additional parameter of the current slot, or none.
     std::uint32_t GetCurrentAdditionalParam();
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::string KindPath(bool factory) const;
     std::string BankFolder(const std::string& kindPath, const std::string& bank) const;
     bool WritePath(std::uint32_t param, const std::string& path);

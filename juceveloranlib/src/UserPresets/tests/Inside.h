@@ -5,6 +5,9 @@
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
 
+#include <cstdint>
+#include <string>
+
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::PlaylistController>
 {
@@ -12,4 +15,5 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PlaylistController>
 
     bool IsBusy() const { return o.mBusy; }
     const std::string& GetInstrumentKey() const { return o.mInstrumentKey; }
+    std::int32_t GetProgramChangeSong() const { return o.mProgramChangeSong; }
 };

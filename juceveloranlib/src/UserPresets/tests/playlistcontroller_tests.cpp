@@ -225,7 +225,7 @@ TEST_F(PlaylistTest, ProgramChangesCountFromTheProgramChangeSong)
         EXPECT_EQ(Inst().mManager.mLoaded.size(), test.loaded.empty() ? 0u : 1u);
         if (test.song == -1)
         {
-            EXPECT_EQ(c.GetProgramChangeSong(), 0);
+            EXPECT_EQ(Inside(c).GetProgramChangeSong(), 0);
         }
     }
 }

@@ -61,3 +61,10 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::TextBoxControlled>
 
     bool IsGestureOpen() const { return o.mGestureOpen; }
 };
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::GlobalMouseHandler>
+{
+    // Whether the process's handler listens to the desktop's mouse-downs.
+    static bool IsListening() { return Veloran::JuceVeloranLib::GlobalMouseHandler::Shared().mListening; }
+};

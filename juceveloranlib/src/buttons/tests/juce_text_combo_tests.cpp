@@ -776,19 +776,19 @@ TEST_F(EditFixture, AClickElsewhereEndsTheEditAsValidated)
 
 TEST_F(EditFixture, TheDesktopIsWatchedOnlyWhileABoxEdits)
 {
-    using Veloran::JuceVeloranLib::GlobalMouseHandler;
+    using Watch = Veloran::TestAccess<Veloran::JuceVeloranLib::GlobalMouseHandler>;
     auto box = Make<TextBox>("textbox", R"(<textbox editable="1" immediate-text-update="0"/>)");
     TextBox& b = Open(std::move(box));
-    EXPECT_FALSE(GlobalMouseHandler::IsListening()) << "a closed box needs no mouse-down of the process";
+    EXPECT_FALSE(Watch::IsListening()) << "a closed box needs no mouse-down of the process";
     screen.Click(b, {40, 12});
     ASSERT_TRUE(b.mEditorOpen);
-    EXPECT_TRUE(GlobalMouseHandler::IsListening()) << "an edit ends on a click elsewhere";
+    EXPECT_TRUE(Watch::IsListening()) << "an edit ends on a click elsewhere";
     screen.Click(*mOther, {10, 10});
     EXPECT_FALSE(b.mEditorOpen) << "the click elsewhere still reaches the box";
     Pump(200, [&] { return !b.EditorHasFocus(); });
     if (b.EditorHasFocus())
         FocusLost(b);
-    EXPECT_FALSE(GlobalMouseHandler::IsListening()) << "the watch ends with the edit";
+    EXPECT_FALSE(Watch::IsListening()) << "the watch ends with the edit";
 }
 
 TEST_F(EditFixture, AnUnfocusedEditorsCaretDoesNotBlink)

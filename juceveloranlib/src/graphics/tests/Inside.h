@@ -9,6 +9,8 @@
 #include "juceveloranlib/src/graphics/ZFont.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 
+#include <mutex>
+
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::IComponentFX>
 {
@@ -80,4 +82,16 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::FocusedCaret>
     Veloran::JuceVeloranLib::FocusedCaret& o;
 
     bool IsBlinking() const { return o.mBlink.isTimerRunning(); }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::ZLookAndFeel::EditorScope>
+{
+    using EditorScope = Veloran::JuceVeloranLib::ZLookAndFeel::EditorScope;
+
+    static int GetOpenEditorCount()
+    {
+        std::lock_guard<std::mutex> lock(EditorScope::sMutex);
+        return EditorScope::sCount;
+    }
 };

@@ -120,12 +120,12 @@ TEST(LookAndFeelLifetime, FirstEditorInstallsLastEditorRemoves)
             // An editor opened twice in the process shares the look-and-feel.
             ZLookAndFeel::EditorScope second;
             EXPECT_EQ(&second.Get(), shared);
-            EXPECT_EQ(ZLookAndFeel::EditorScope::GetOpenEditorCount(), 2);
+            EXPECT_EQ(Veloran::TestAccess<ZLookAndFeel::EditorScope>::GetOpenEditorCount(), 2);
         }
         EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), shared) << "one editor is still open";
         EXPECT_TRUE(CSingleton<ZLookAndFeel>::IsCreated());
     }
-    EXPECT_EQ(ZLookAndFeel::EditorScope::GetOpenEditorCount(), 0);
+    EXPECT_EQ(Veloran::TestAccess<ZLookAndFeel::EditorScope>::GetOpenEditorCount(), 0);
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &builtIn);
     EXPECT_FALSE(CSingleton<ZLookAndFeel>::IsCreated());
     EXPECT_FALSE(CSingleton<JVL::ZColour>::IsCreated());

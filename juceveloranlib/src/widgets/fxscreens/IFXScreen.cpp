@@ -181,13 +181,6 @@ void IFXScreen::ComputeIfDirty()
     mComputeCount.fetch_add(1);
 }
 
-FXCurves::Points IFXScreen::GetCurvePoints()
-{
-    std::lock_guard<std::recursive_mutex> lock(mLock);
-    ComputeIfDirty();
-    return mPoints;
-}
-
 void IFXScreen::DrawCurveGL(FXCanvas& canvas)
 {
     canvas.TriangleStrip(mCurveStrip, Fg());

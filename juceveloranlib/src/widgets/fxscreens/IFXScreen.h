@@ -63,9 +63,6 @@ public:
     // curve is recomputed first when it is due.
     void DrawInto(FXCanvas& canvas);
 
-    // The curve's points, recomputed first when due.
-    FXCurves::Points GetCurvePoints();
-
 protected:
     // A screen of type T on the node's parameters, which must be count of them.
     template <typename T>

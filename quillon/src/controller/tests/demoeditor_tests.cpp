@@ -21,12 +21,15 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/tests/Inside.h"
+#include "juceveloranlib/src/PresetBrowser/ResultList/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/TagsController.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
+#include "juceveloranlib/src/SampleBrowser/Views/tests/Inside.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/actions/tests/Inside.h"
@@ -859,18 +862,18 @@ TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
     const auto rows = [&] {
         return OnMessageThread([&] {
             std::vector<std::string> texts;
-            for (std::size_t i = 0; i < browser.GetSampleList()->GetItemCount(); ++i)
-                texts.push_back(browser.GetSampleList()->GetItem(i)->GetText());
+            for (std::size_t i = 0; i < Inside(browser).GetSampleList()->GetItemCount(); ++i)
+                texts.push_back(Inside(browser).GetSampleList()->GetItem(i)->GetText());
             return texts;
         });
     };
     const std::vector<std::string> breath{"Breath Noise", "Soft Air"};
     ASSERT_TRUE(WaitFor([&] { return rows() == breath; }));
     const auto bankRow = [&](const char* name) {
-        return OnMessageThread([&] { return browser.GetBankList()->FindItem(name); });
+        return OnMessageThread([&] { return Inside(browser).GetBankList()->FindItem(name); });
     };
     const auto fontOf = [&](const char* name) {
-        return OnMessageThread([&] { return browser.GetBankList()->FindItem(name)->mFont.getHeight(); });
+        return OnMessageThread([&] { return Inside(browser).GetBankList()->FindItem(name)->mFont.getHeight(); });
     };
     ASSERT_NE(bankRow("Breath"), nullptr);
     ASSERT_NE(bankRow("My Samples"), nullptr);
@@ -883,7 +886,7 @@ TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
     EXPECT_FLOAT_EQ(fontOf("My Samples"), font);
     EXPECT_TRUE(MatchesGolden("demo_editor_samples"));
     const std::string soft = (mSamples / "Factory" / "Breath" / "Soft Air.wav").generic_string();
-    pointer.Click(origin + OnMessageThread([&] { return centreOf(*browser.GetSampleList()->GetItem(1)); }));
+    pointer.Click(origin + OnMessageThread([&] { return centreOf(*Inside(browser).GetSampleList()->GetItem(1)); }));
     ASSERT_TRUE(WaitFor([&] { return PathParam() == soft; })) << PathParam();
     // The samples manager made the slot's record of it.
     EXPECT_TRUE(WaitFor([&] {
@@ -1905,7 +1908,8 @@ protected:
         return OnMessageThread([&] {
             auto& list = List();
             const int h = list.GetRowHeightPixels();
-            const juce::Point<int> local(list.GetColumns()[2].mX + 10, row * h + h / 2);
+            const juce::Point<int> local(Inside<Veloran::JuceVeloranLib::ResultList>(list).GetColumns()[2].mX + 10,
+                                         row * h + h / 2);
             return list.localPointToGlobal(local) - Root().getTopLevelComponent()->getScreenPosition();
         });
     }
@@ -2156,7 +2160,7 @@ protected:
     {
         return OnMessageThread([&] {
             std::vector<std::string> names;
-            for (const Veloran::JuceVeloranLib::SBrowserRow& row : List().GetRows())
+            for (const Veloran::JuceVeloranLib::SBrowserRow& row : Inside(List()).GetRows())
                 names.push_back(row.mPresetName);
             return names;
         });
@@ -2167,7 +2171,8 @@ protected:
         return OnMessageThread([&] {
             auto& list = List();
             const int h = list.GetRowHeightPixels();
-            const juce::Point<int> local(list.GetColumns()[0].mTextX + 40, row * h + h / 2);
+            const juce::Point<int> local(Inside<Veloran::JuceVeloranLib::ResultList>(list).GetColumns()[0].mTextX + 40,
+                                         row * h + h / 2);
             return list.localPointToGlobal(local) - Root().getTopLevelComponent()->getScreenPosition();
         });
     }
@@ -2185,7 +2190,7 @@ TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSo
     ASSERT_NE(growl, names.end()) << ::testing::PrintToString(names);
     // A liked preset shows its heart.
     PluginMessageLoop::GetInstance().RunLocked([&] { List().SetRowsLiked({1}, true); });
-    EXPECT_TRUE(OnMessageThread([&] { return List().GetRows()[1].mFavorite; }));
+    EXPECT_TRUE(OnMessageThread([&] { return Inside(List()).GetRows()[1].mFavorite; }));
     EXPECT_TRUE(MatchesGolden("demo_editor_browser"));
 
     // The preset's own cutoff: 0.35.

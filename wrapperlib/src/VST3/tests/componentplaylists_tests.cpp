@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
+#include "juceveloranlib/src/UserPresets/tests/Inside.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
@@ -158,7 +159,7 @@ TEST_F(ComponentPlaylistsTest, BankSelectAndProgramChangesLoadPlaylistRows)
     EXPECT_EQ(current(), "Other");
     Controller(*component, 0, 0);
     EXPECT_EQ(current(), "Live");
-    EXPECT_EQ(Read([&] { return playlists->GetProgramChangeSong(); }), -1);
+    EXPECT_EQ(Read([&] { return Inside(*playlists).GetProgramChangeSong(); }), -1);
     ASSERT_EQ(Read([&] { return RowNames(*playlists); }),
               (std::vector<std::string>{"#A", "Breathy Pad", "Bright Solo", "Muted Lead", "#B", "#C", "Big Unison Lead",
                                         "Growl Bass"}));

@@ -10,6 +10,8 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/tests/Inside.h"
+#include "juceveloranlib/src/PresetBrowser/ResultList/tests/Inside.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistComponent.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistsMenu.h"
@@ -151,12 +153,13 @@ struct PlaylistsPage
     juce::Point<int> ResultRow(const std::string& name)
     {
         JVL::PresetsResultList& list = List();
-        const auto& rows = list.GetRows();
+        const auto& rows = Veloran::Inside(list).GetRows();
         for (std::size_t r = 0; r < rows.size(); ++r)
             if (rows[r].mPresetName == name)
             {
                 const int h = list.GetRowHeightPixels();
-                return {list.GetColumns()[0].mTextX + 30, static_cast<int>(r) * h + h / 2};
+                return {Veloran::Inside<JVL::ResultList>(list).GetColumns()[0].mTextX + 30,
+                        static_cast<int>(r) * h + h / 2};
             }
         ADD_FAILURE() << "no result row " << name;
         return {};

@@ -92,14 +92,14 @@ TEST(GallerySamples, ThePagePicturesTheBrowserTheExplorerAndTheLoader)
     auto* browser = dynamic_cast<JVL::NewSampleBrowser*>(page.mBuilder.FindComponent("Old Samples"));
     ASSERT_NE(browser, nullptr);
     browser->Show();
-    ASSERT_NE(browser->GetSampleList(), nullptr);
+    ASSERT_NE(Veloran::Inside(*browser).GetSampleList(), nullptr);
     // Nothing loaded, no bank known: it opens on its user banks, and the
     // factory list, shown as its button does, shows the default bank.
-    ASSERT_EQ(browser->GetSampleList()->GetItemCount(), 0u);
+    ASSERT_EQ(Veloran::Inside(*browser).GetSampleList()->GetItemCount(), 0u);
     browser->ViewFactoryBankList(1);
-    ASSERT_EQ(browser->GetSampleList()->GetItemCount(), 2u);
-    browser->LoadSample(browser->GetSampleList()->GetItem(1)->GetPath(), false, 0);
-    EXPECT_EQ(browser->GetSampleList()->GetSelectedIndex(true), 1);
+    ASSERT_EQ(Veloran::Inside(*browser).GetSampleList()->GetItemCount(), 2u);
+    browser->LoadSample(Veloran::Inside(*browser).GetSampleList()->GetItem(1)->GetPath(), false, 0);
+    EXPECT_EQ(Veloran::Inside(*browser).GetSampleList()->GetSelectedIndex(true), 1);
 
     auto* explorer = dynamic_cast<JVL::SampleFolderExplorer*>(page.mBuilder.FindComponent("Explorer"));
     ASSERT_NE(explorer, nullptr);

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/Midi/Views/tests/Inside.h"
 #include "juceveloranlib/src/Midi/Widgets/tests/RecordingMidiManager.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/ResultList/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
@@ -157,7 +158,7 @@ struct MidiListFixture : testing::Test
     {
         const int h = list->GetRowHeightPixels();
         mouse->Advance(1000);
-        mouse->Click(*list, {list->GetColumns()[2].mX + 10, row * h + h / 2}, flags, right);
+        mouse->Click(*list, {Inside<JVL::ResultList>(*list).GetColumns()[2].mX + 10, row * h + h / 2}, flags, right);
     }
     void Click(UI::SmartComponent& part)
     {
@@ -193,11 +194,12 @@ TEST_F(MidiListFixture, RowsAreListedByChannelThenController)
     // The cells lie in their columns of the row.
     const int h = list->GetRowHeightPixels();
     EXPECT_EQ(Inside(*list).GetRows()[1].mMaxSlider->getBounds(),
-              juce::Rectangle<int>(list->GetColumns()[4].mX + 2, h, list->GetColumns()[4].mWidth - 4, h - 1));
+              juce::Rectangle<int>(Inside<JVL::ResultList>(*list).GetColumns()[4].mX + 2, h,
+                                   Inside<JVL::ResultList>(*list).GetColumns()[4].mWidth - 4, h - 1));
     EXPECT_THROW(static_cast<const JVL::ISRows&>(*list).GetText(0, 5), Veloran::CException);
     auto* header = dynamic_cast<MidiAssignmentResultListHeader*>(builder->FindComponent("MidiHead"));
     ASSERT_NE(header, nullptr);
-    EXPECT_FALSE(header->IsTitleDisplayed());
+    EXPECT_FALSE(Inside<JVL::ResultListHeader>(*header).IsTitleDisplayed());
     std::vector<std::string> titles;
     for (const JVL::ResultListColumn& column : header->GetColumns())
         titles.push_back(column.mTitle);
@@ -308,7 +310,8 @@ TEST_F(MidiListFixture, TheContextMenuOfARowWithoutCellsOpensAtThePointer)
         ClickRow(row, 0, true);
         ASSERT_TRUE(menus.IsOpen());
         EXPECT_EQ(menus.mAreas.back().getPosition(),
-                  list->localPointToGlobal(juce::Point<int>(list->GetColumns()[2].mX + 10, row * h + h / 2)));
+                  list->localPointToGlobal(
+                      juce::Point<int>(Inside<JVL::ResultList>(*list).GetColumns()[2].mX + 10, row * h + h / 2)));
         EXPECT_EQ(menus.mTargets.back(), list);
         menus.Choose(0);
     }

@@ -19,6 +19,8 @@
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetResultsBinding.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/tests/Inside.h"
+#include "juceveloranlib/src/PresetBrowser/ResultList/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
@@ -233,6 +235,11 @@ struct BrowserPageTest : testing::Test
         return page != nullptr;
     }
     std::string Error() const { return builder->GetLastError(); }
+    // The list header, found by the name the page finds it by.
+    JVL::PresetsResultListHeader* Header() const
+    {
+        return dynamic_cast<JVL::PresetsResultListHeader*>(builder->FindComponent("PRL Header"));
+    }
     JVL::PresetBrowserController& Browser() { return *browser; }
     // A user preset, copied from the first factory result, in its file and its row.
     JVL::PresetDataId AddUserPreset(const std::string& name, const std::string& bank)
@@ -335,7 +342,7 @@ struct BrowserPageTest : testing::Test
     {
         JVL::PresetsResultList& list = *page->GetList();
         const int h = list.GetRowHeightPixels();
-        return {list.GetColumns()[0].mTextX + 40, row * h + h / 2};
+        return {Inside<JVL::ResultList>(list).GetColumns()[0].mTextX + 40, row * h + h / 2};
     }
 
     logtest::TempDir dir;
@@ -363,7 +370,7 @@ TEST_F(BrowserPageTest, ThePageIsTheControllersViewAndAClickedRowLoadsAndIsRepor
 {
     ASSERT_TRUE(Build()) << Error();
     ASSERT_NE(page->GetList(), nullptr);
-    EXPECT_EQ(page->GetList()->GetBinding(), nullptr);
+    EXPECT_EQ(Inside<JVL::PresetsResultList>(*page->GetList()).GetBinding(), nullptr);
     EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
     // The toolbar shows the banks it saves and imports into on the controller's view.
     EXPECT_EQ(dynamic_cast<JVL::IToolbarBrowserPage*>(Browser().GetBrowser()),
@@ -376,7 +383,7 @@ TEST_F(BrowserPageTest, ThePageIsTheControllersViewAndAClickedRowLoadsAndIsRepor
     std::vector<std::string> shownCounts;
     int selections = 0;
     Listen<void(const std::string&, int)>(*page, "NewPresetToDisplay", [&](const std::string&, int) {
-        shownCounts.push_back(page->GetHeader()->GetCountText());
+        shownCounts.push_back(Inside(*Header()).GetCountText());
     });
     Listen<void()>(*page, "ResultListSelectionChanged", [&] { ++selections; });
     mouse->Click(*page->GetList(), RowPoint(2));
@@ -394,7 +401,7 @@ TEST_F(BrowserPageTest, ThePageIsTheControllersViewAndAClickedRowLoadsAndIsRepor
     mouse->Click(*page->GetList(), RowPoint(4), juce::ModifierKeys::ctrlModifier);
     ASSERT_EQ(page->GetList()->GetSelection(), (std::vector<std::int32_t>{2, 4}));
     const std::string twoSelected = JVL::PresetsResultListHeader::CountText(2, static_cast<int>(results.size()));
-    EXPECT_EQ(page->GetHeader()->GetCountText(), twoSelected);
+    EXPECT_EQ(Inside(*Header()).GetCountText(), twoSelected);
     EXPECT_EQ(shownCounts, std::vector<std::string>{twoSelected});
 
     page->setVisible(false);
@@ -1039,7 +1046,7 @@ TEST_F(BrowserPageTest, ResultsReplacedFromOutsideShowTheirCountAndClearTheSearc
     ASSERT_TRUE(Build(kPopups + PageWithSearch() + Viewer())) << Error();
     auto* bar = dynamic_cast<JVL::SmartSearchBarPresetBrowser*>(builder->FindComponent("searchbar"));
     ASSERT_NE(bar, nullptr);
-    ASSERT_NE(page->GetHeader(), nullptr);
+    ASSERT_NE(Header(), nullptr);
     bar->SetText("pad");
     std::vector<int> empty;
     int changes = 0;
@@ -1055,7 +1062,7 @@ TEST_F(BrowserPageTest, ResultsReplacedFromOutsideShowTheirCountAndClearTheSearc
     Browser().UpdatePresetList(false, false);
     page->OnResultsChanged();
 
-    EXPECT_EQ(page->GetHeader()->GetCountText(), "3 presets");
+    EXPECT_EQ(Inside(*Header()).GetCountText(), "3 presets");
     EXPECT_EQ(bar->GetStoredText(), "");
     ASSERT_FALSE(empty.empty());
     EXPECT_EQ(empty.back(), 1);
@@ -1464,7 +1471,7 @@ TEST_F(BrowserPageTest, ThePagesChoicesEndTreeBrowsingAndCloseThePanels)
 TEST_F(BrowserPageTest, TheHeaderTogglesAndTheThirdColumnComeBackWhenThePageIsBuiltAgain)
 {
     ASSERT_TRUE(Build()) << Error();
-    JVL::PresetsResultListHeader* header = page->GetHeader();
+    JVL::PresetsResultListHeader* header = Header();
     ASSERT_NE(header, nullptr);
     ASSERT_GE(header->GetColumns().size(), 3u);
     ASSERT_GE(header->GetColumns()[2].mTitles.size(), 2u);
@@ -1496,7 +1503,7 @@ TEST_F(BrowserPageTest, TheHeaderTogglesAndTheThirdColumnComeBackWhenThePageIsBu
     ASSERT_EQ(Browser().GetBrowser(), nullptr) << "a page that went is no longer the view";
     ASSERT_TRUE(Build()) << Error();
     ASSERT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
-    header = page->GetHeader();
+    header = Header();
     ASSERT_NE(header, nullptr);
     EXPECT_TRUE(header->GetFavoritesButton()->GetToggleState());
     EXPECT_FALSE(header->GetFeaturedButton()->GetToggleState());

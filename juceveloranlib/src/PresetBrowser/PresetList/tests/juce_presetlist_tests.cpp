@@ -11,6 +11,8 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetResultsBinding.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultListHeader.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/tests/Inside.h"
+#include "juceveloranlib/src/PresetBrowser/ResultList/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
 #include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -33,6 +35,7 @@ using JVL::PresetsResultList;
 using JVL::PresetsResultListHeader;
 using ResultListTest::StyleAttributes;
 using ResultListTest::TimedMouse;
+using Veloran::Inside;
 namespace fs = std::filesystem;
 
 class BrowserPresetManager : public JVL::IPresetManager
@@ -127,7 +130,7 @@ struct PresetListTest : testing::Test
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
-        for (const JVL::SBrowserRow& row : list->GetRows())
+        for (const JVL::SBrowserRow& row : Inside(*list).GetRows())
             names.push_back(row.mPresetName);
         return names;
     }
@@ -141,11 +144,11 @@ struct PresetListTest : testing::Test
     juce::Point<int> RowPoint(int row, int x = -1) const
     {
         const int h = list->GetRowHeightPixels();
-        return {x < 0 ? list->GetColumns()[0].mTextX + 40 : x, row * h + h / 2};
+        return {x < 0 ? Inside<JVL::ResultList>(*list).GetColumns()[0].mTextX + 40 : x, row * h + h / 2};
     }
     juce::Point<int> HeartPoint(int row) const
     {
-        const JVL::ResultListColumn& first = list->GetColumns()[0];
+        const JVL::ResultListColumn& first = Inside<JVL::ResultList>(*list).GetColumns()[0];
         return RowPoint(row, (first.mTextX - first.mX) / 2 + list->GetPaddingPixels());
     }
     bool Key(int code, int flags = 0)
@@ -181,20 +184,20 @@ struct PresetListTest : testing::Test
 TEST_F(PresetListTest, TheShownListHoldsTheControllersResultsWithTheirCounts)
 {
     ASSERT_TRUE(Build()) << builder->GetLastError();
-    ASSERT_NE(list->GetBinding(), nullptr);
-    EXPECT_TRUE(list->GetBinding()->IsAttached());
+    ASSERT_NE(Inside(*list).GetBinding(), nullptr);
+    EXPECT_TRUE(Inside(*list).GetBinding()->IsAttached());
     const std::vector<std::string> results = ResultNames();
     ASSERT_GE(results.size(), 10u);
     EXPECT_EQ(Names(), results);
-    EXPECT_EQ(header->GetCountText(), std::to_string(results.size()) + " presets");
-    EXPECT_EQ(list->GetRows()[0].GetText(2), Browser().GetModel().mResults[0].mId.mSoundDesigner);
+    EXPECT_EQ(Inside(*header).GetCountText(), std::to_string(results.size()) + " presets");
+    EXPECT_EQ(Inside(*list).GetRows()[0].GetText(2), Browser().GetModel().mResults[0].mId.mSoundDesigner);
     // Rows are records, never components: a long list holds no child per row.
-    std::vector<JVL::SBrowserRow> many(100000, list->GetRows().front());
+    std::vector<JVL::SBrowserRow> many(100000, Inside(*list).GetRows().front());
     list->SetRows(std::move(many));
     EXPECT_EQ(list->getNumChildComponents(), 0);
     EXPECT_EQ(list->getHeight(), 100001 * list->GetRowHeightPixels());
     builder->FindComponent("PRL Scroller")->setVisible(false);
-    EXPECT_FALSE(list->GetBinding()->IsAttached());
+    EXPECT_FALSE(Inside(*list).GetBinding()->IsAttached());
     EXPECT_EQ(Browser().GetBrowser(), nullptr);
 }
 
@@ -203,7 +206,7 @@ TEST_F(PresetListTest, TheShownListHoldsTheControllersResultsWithTheirCounts)
 TEST_F(PresetListTest, ARowIsMarkedMultiOnlyWithBothPartInstruments)
 {
     ASSERT_TRUE(Build()) << builder->GetLastError();
-    ASSERT_NE(list->GetBinding(), nullptr);
+    ASSERT_NE(Inside(*list).GetBinding(), nullptr);
     ASSERT_FALSE(Browser().GetModel().mResults.empty());
     struct Case
     {
@@ -232,10 +235,10 @@ TEST_F(PresetListTest, ARowIsMarkedMultiOnlyWithBothPartInstruments)
         row.mId.mInstrumentPart2 = c.part2;
         rows.push_back(row);
     }
-    list->GetBinding()->BuildResultRows(rows);
-    ASSERT_EQ(list->GetRows().size(), std::size(cases));
+    Inside(*list).GetBinding()->BuildResultRows(rows);
+    ASSERT_EQ(Inside(*list).GetRows().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(list->GetRows()[i].mMulti, cases[i].multi) << cases[i].what;
+        EXPECT_EQ(Inside(*list).GetRows()[i].mMulti, cases[i].multi) << cases[i].what;
 }
 
 TEST_F(PresetListTest, ARowClickedOrReachedByKeyIsLoadedThroughTheController)
@@ -292,7 +295,7 @@ TEST_F(PresetListTest, TheHeartLikesTheRowOrTheSelectionWithoutLoading)
     const std::string first = Names()[0];
     const std::string second = Names()[1];
     mouse->Click(*list, HeartPoint(0));
-    EXPECT_TRUE(list->GetRows()[0].mFavorite);
+    EXPECT_TRUE(Inside(*list).GetRows()[0].mFavorite);
     EXPECT_EQ(FavoriteOf(first), "1");
     EXPECT_TRUE(list->GetSelection().empty());
     EXPECT_TRUE(install.mManager.mLoaded.empty());
@@ -300,8 +303,8 @@ TEST_F(PresetListTest, TheHeartLikesTheRowOrTheSelectionWithoutLoading)
     // Ctrl+L on a selection whose first row is liked unlikes it all.
     list->SetSelection({0, 1}, false);
     EXPECT_TRUE(Key('L', juce::ModifierKeys::ctrlModifier));
-    EXPECT_FALSE(list->GetRows()[0].mFavorite);
-    EXPECT_FALSE(list->GetRows()[1].mFavorite);
+    EXPECT_FALSE(Inside(*list).GetRows()[0].mFavorite);
+    EXPECT_FALSE(Inside(*list).GetRows()[1].mFavorite);
     EXPECT_EQ(FavoriteOf(first), "0");
     EXPECT_EQ(FavoriteOf(second), "0");
 }
@@ -311,7 +314,7 @@ TEST_F(PresetListTest, TheHeartLikesTheRowOrTheSelectionWithoutLoading)
 TEST_F(PresetListTest, ALikeMadeElsewhereShowsOnTheFirstRowOfThatNameAndType)
 {
     ASSERT_TRUE(Build()) << builder->GetLastError();
-    ASSERT_NE(list->GetBinding(), nullptr);
+    ASSERT_NE(Inside(*list).GetBinding(), nullptr);
     const JVL::PresetDataId& id = Browser().GetModel().mResults[2].mId;
     const std::string name = id.mName;
     const std::string label = id.mSubtype.empty() ? id.mType : id.mSubtype;
@@ -334,9 +337,9 @@ TEST_F(PresetListTest, ALikeMadeElsewhereShowsOnTheFirstRowOfThatNameAndType)
         SCOPED_TRACE(c.mWhat);
         for (int row = 0; row < list->GetNbRows(); ++row)
             list->ShowRowsLiked({row}, false);
-        list->GetBinding()->SetRowLiked(c.mName, c.mLabel, true);
+        Inside(*list).GetBinding()->SetRowLiked(c.mName, c.mLabel, true);
         for (int row = 0; row < list->GetNbRows(); ++row)
-            EXPECT_EQ(list->GetRow(row).mFavorite, row == c.mRow) << row;
+            EXPECT_EQ(Inside(*list).GetRow(row).mFavorite, row == c.mRow) << row;
         EXPECT_EQ(FavoriteOf(name), stored);
     }
 }
@@ -400,7 +403,7 @@ TEST_F(PresetListTest, ADragReleasedOnTheHeartLeavesTheNextClickSelecting)
     ASSERT_TRUE(Build()) << builder->GetLastError();
     mouse->mMouse.Drag(*list, HeartPoint(1), HeartPoint(3));
     EXPECT_TRUE(list->GetSelection().empty());
-    EXPECT_FALSE(list->GetRows()[3].mFavorite) << "the release of a drag likes nothing";
+    EXPECT_FALSE(Inside(*list).GetRows()[3].mFavorite) << "the release of a drag likes nothing";
     mouse->Advance(1000);
     mouse->Click(*list, RowPoint(5));
     EXPECT_EQ(list->GetSelection(), std::vector<std::int32_t>{5});

@@ -6,6 +6,7 @@
 // and one picture of the family.
 
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
+#include "juceveloranlib/src/PresetBrowser/ResultList/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
@@ -251,7 +252,7 @@ TEST_F(ResultListFixture, TheHeaderBindsItsColumnControlsByName)
     EXPECT_EQ(columns[2].mHeaderComponent, built->Find("Head Header Component 3"));
     EXPECT_EQ(Inside<const UI::SmartComponent>(*sort0).GetListenerCount(), 0u);
     // Column 0 is selected: its arrow in the header's text colour, the others grey.
-    EXPECT_EQ(header->GetSelectedColumn(), 0);
+    EXPECT_EQ(Inside<JVL::ResultListHeader>(*header).GetSelectedColumn(), 0);
     EXPECT_EQ(columns[0].mSortButton->mStateTextColours[0].getARGB(), 0xFFFFFFFFu);
     EXPECT_EQ(columns[1].mSortButton->mStateTextColours[0].getARGB(), 0xFF8890A0u);
     // A header component's column shows its arrow only while selected.
@@ -265,7 +266,7 @@ TEST_F(ResultListFixture, SortButtonsSelectFirstThenToggle)
     auto* sort2 = built->Get<JVL::Button>("Head Sort Button 2");
     Click("Head Sort Button 2");
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"sort 1 0 0"}));
-    EXPECT_EQ(header->GetSelectedColumn(), 1);
+    EXPECT_EQ(Inside<JVL::ResultListHeader>(*header).GetSelectedColumn(), 1);
     EXPECT_EQ(sort2->GetText(), JVL::ResultListHeader::kSortDownGlyph);
     Click("Head Sort Button 2");
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"sort 1 0 1"}));
@@ -287,7 +288,7 @@ TEST_F(ResultListFixture, TheTitlesMenuPicksAnotherTitle)
     menus.Choose(3);
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"title 1 2 1", "sort 1 2 0"}));
     EXPECT_EQ(header->GetColumns()[1].mTitle, "Designer");
-    EXPECT_EQ(header->GetSelectedColumn(), 1);
+    EXPECT_EQ(Inside<JVL::ResultListHeader>(*header).GetSelectedColumn(), 1);
     // A dismissed menu changes nothing.
     Click("Head Sel Button 2");
     menus.Choose(0);
@@ -518,7 +519,7 @@ TEST_F(ResultListFixture, DragsStartAtSevenPixelsAndCarryTheRows)
     list->SetSelection({1}, false);
     drags.Drag(*list, RowPoint(3), RowPoint(3) + juce::Point<int>(7, 0));
     EXPECT_EQ(list->mDrags, 1);
-    EXPECT_EQ(list->GetDraggedRows(), std::vector<std::int32_t>{3});
+    EXPECT_EQ(Inside<JVL::ResultList>(*list).GetDraggedRows(), std::vector<std::int32_t>{3});
     // The list still shows what was selected before the press.
     EXPECT_EQ(list->GetSelection(), std::vector<std::int32_t>{1});
     EXPECT_EQ(list->mDragImage.getHeight(), list->GetRowHeightPixels());
@@ -533,7 +534,7 @@ TEST_F(ResultListFixture, DragsStartAtSevenPixelsAndCarryTheRows)
     list->SetSelection(many, false);
     drags.Drag(*list, RowPoint(3), RowPoint(3) + juce::Point<int>(20, 0));
     EXPECT_EQ(list->mDrags, 2);
-    EXPECT_EQ(list->GetDraggedRows().size(), 128u);
+    EXPECT_EQ(Inside<JVL::ResultList>(*list).GetDraggedRows().size(), 128u);
 }
 
 TEST_F(ResultListFixture, TooLongTextsPauseScrollToTheirEndPauseAndJumpBack)
@@ -555,7 +556,7 @@ TEST_F(ResultListFixture, TooLongTextsPauseScrollToTheirEndPauseAndJumpBack)
     {
         const float phase = list->ScrollPhase();
         list->timerCallback(JVL::ResultList::kScrollTimer);
-        const int offset = list->GetScrollOffsets().at(1);
+        const int offset = Inside<JVL::ResultList>(*list).GetScrollOffsets().at(1);
         if (phase <= 500.0f)
             EXPECT_EQ(offset, 0) << phase;
         else if (phase < 500.0f + duration)
@@ -573,7 +574,7 @@ TEST_F(ResultListFixture, TooLongTextsPauseScrollToTheirEndPauseAndJumpBack)
     EXPECT_TRUE(reachedEnd);
     EXPECT_TRUE(wrapped);
     // The first column fits: it never moves.
-    EXPECT_EQ(list->GetScrollOffsets().at(0), 0);
+    EXPECT_EQ(Inside<JVL::ResultList>(*list).GetScrollOffsets().at(0), 0);
     // Another row stops the scroll and puts the text back.
     mouse->Move(*list, RowPoint(3));
     EXPECT_EQ(list->ScrollRow(), 3);
@@ -621,7 +622,7 @@ TEST_F(ResultListFixture, AControlRemovedBeforeTheHeaderIsForgotten)
     header->DeleteSmartChild(built->Find("Head Sort Button 2"));
     EXPECT_EQ(header->GetColumns()[1].mSortButton, nullptr);
     header->SelectColumn(1);
-    EXPECT_EQ(header->GetSelectedColumn(), 1);
+    EXPECT_EQ(Inside<JVL::ResultListHeader>(*header).GetSelectedColumn(), 1);
 }
 
 TEST_F(ResultListFixture, ColourSlotsAndTheSearchBarsWayIn)
@@ -634,11 +635,13 @@ TEST_F(ResultListFixture, ColourSlotsAndTheSearchBarsWayIn)
         std::function<juce::uint32()> mRead;
     };
     const std::vector<Case> cases = {
-        {list, "SetTextHoverColor", [this] { return list->GetTextHoverColour().getARGB(); }},
-        {list, "SetTextActiveColor", [this] { return list->GetTextActiveColour().getARGB(); }},
-        {list, "SetBgActiveColor", [this] { return list->GetBackgroundActiveColour().getARGB(); }},
-        {header, "SetTitleColor", [this] { return header->GetTitleColour().getARGB(); }},
-        {header, "SetTextActiveColor", [this] { return header->GetTextActiveColour().getARGB(); }},
+        {list, "SetTextHoverColor", [this] { return Inside<JVL::ResultList>(*list).GetTextHoverColour().getARGB(); }},
+        {list, "SetTextActiveColor", [this] { return Inside<JVL::ResultList>(*list).GetTextActiveColour().getARGB(); }},
+        {list, "SetBgActiveColor",
+         [this] { return Inside<JVL::ResultList>(*list).GetBackgroundActiveColour().getARGB(); }},
+        {header, "SetTitleColor", [this] { return Inside<JVL::ResultListHeader>(*header).GetTitleColour().getARGB(); }},
+        {header, "SetTextActiveColor",
+         [this] { return Inside<JVL::ResultListHeader>(*header).GetTextActiveColour().getARGB(); }},
     };
     for (const Case& c : cases)
     {

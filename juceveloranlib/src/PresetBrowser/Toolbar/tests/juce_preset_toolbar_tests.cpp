@@ -66,7 +66,6 @@ public:
     }
     void ResetPresetData() override {}
     void ResetPendingRequest() override {}
-    PresetToLoadInfo GetPendingRequest() const override { return {}; }
 
     JVL::IPresetManager* mManager = nullptr;
     std::vector<PresetToLoadInfo> mRequests;

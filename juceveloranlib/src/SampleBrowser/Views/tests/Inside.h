@@ -3,6 +3,7 @@
 // What the tests read inside this folder's classes.
 
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserItem.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleList.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
@@ -40,4 +41,19 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::UserFolderIndex>
     Veloran::JuceVeloranLib::UserFolderIndex& o;
 
     const std::string& GetFilePath() const { return o.mFilePath; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::NewSampleBrowser>
+{
+    Veloran::JuceVeloranLib::NewSampleBrowser& o;
+
+    const Veloran::JuceVeloranLib::NewSampleBrowser::Config& GetConfig() const { return o.mConfig; }
+    const std::string& GetLoadedBank() const { return o.mLoadedBank; }
+    const std::string& GetViewedKindPath() const { return o.mViewedKindPath; }
+    const std::string& GetViewedBank() const { return o.mViewedBank; }
+    bool IsFolderView() const { return o.mFolderView; }
+    auto* GetBankList() const { return o.mBankList; }
+    auto* GetFolderList() const { return o.mFolderList; }
+    auto* GetSampleList() const { return o.mSampleList; }
 };

@@ -176,8 +176,8 @@ struct BrowserWindow
     // Clicks the bank list's row and waits for the sample list to show that bank's samples.
     bool OpenBank(JVL::NewSampleBrowser& browser, std::size_t row, const std::vector<std::string>& samples)
     {
-        screen.Click(*browser.GetBankList()->GetItem(row), {20, 5});
-        return WaitFor([&] { return Rows(*browser.GetSampleList()) == samples; });
+        screen.Click(*Veloran::Inside(browser).GetBankList()->GetItem(row), {20, 5});
+        return WaitFor([&] { return Rows(*Veloran::Inside(browser).GetSampleList()) == samples; });
     }
     std::vector<std::string> Rows(JVL::NewSampleBrowserList& list) const
     {
@@ -300,7 +300,7 @@ TEST(NewSampleBrowserTest, OnlyTheNewerBrowserReadsConstantsInItsDefaultSampleAn
                                  R"(default-bank="%BANK%" default-sample="%SAMPLE%" default-user-bank="%USER%")"
                                  R"( bank-subfolder="%SUB%")"));
         ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
-        const JVL::NewSampleBrowser::Config& config = window.Browser().GetConfig();
+        const JVL::NewSampleBrowser::Config& config = Inside(window.Browser()).GetConfig();
         const char* element = c.mOlder ? "older" : "newer";
         EXPECT_EQ(config.mDefaultBank, "Pads") << element;
         EXPECT_EQ(config.mBankSubfolder, "Set") << element;
@@ -322,19 +322,19 @@ TEST(NewSampleBrowserTest, AClickOnASampleWritesItsPathIntoTheSlotsParameter)
     JVL::NewSampleBrowser& browser = window.Browser();
     auto names = RecordTexts(browser, "FileNameChanged");
     browser.Show();
-    ASSERT_NE(browser.GetBankList(), nullptr);
-    EXPECT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads", "My Samples"}));
+    ASSERT_NE(Inside(browser).GetBankList(), nullptr);
+    EXPECT_EQ(window.Rows(*Inside(browser).GetBankList()), (Rows{"Basic", "Pads", "My Samples"}));
     EXPECT_TRUE(fs::is_directory(samples.mRoot / "User" / "My Samples"));
-    EXPECT_EQ(browser.GetBankList()->GetSelectedName(), "Basic");
-    EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Air", "Reed"}));
+    EXPECT_EQ(Inside(browser).GetBankList()->GetSelectedName(), "Basic");
+    EXPECT_EQ(window.Rows(*Inside(browser).GetSampleList()), (Rows{"Air", "Reed"}));
 
-    window.screen.Click(*browser.GetBankList()->GetItem(1), {20, 5});
-    ASSERT_TRUE(window.WaitFor([&] { return window.Rows(*browser.GetSampleList()) == Rows{"Warm"}; }));
-    window.screen.Click(*browser.GetSampleList()->GetItem(0), {20, 5});
+    window.screen.Click(*Inside(browser).GetBankList()->GetItem(1), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return window.Rows(*Inside(browser).GetSampleList()) == Rows{"Warm"}; }));
+    window.screen.Click(*Inside(browser).GetSampleList()->GetItem(0), {20, 5});
     ASSERT_TRUE(window.WaitFor([&] { return window.PathParam() == samples.Path("Factory/Pads/Warm.wav"); }))
         << window.PathParam();
-    EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), samples.Path("Factory/Pads/Warm.wav"));
-    EXPECT_EQ(browser.GetLoadedBank(), "Pads");
+    EXPECT_EQ(Inside(browser).GetSampleList()->GetSelectedName(), samples.Path("Factory/Pads/Warm.wav"));
+    EXPECT_EQ(Inside(browser).GetLoadedBank(), "Pads");
     ASSERT_FALSE(names->empty());
     EXPECT_EQ(names->back(), "Warm");
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(window.root), "samplebrowser"));
@@ -361,7 +361,7 @@ TEST(NewSampleBrowserTest, TheOlderBankListPutsItsAdditionalEntryFirstAndTellsIt
     BrowserWindow window(manager);
     ASSERT_NO_FATAL_FAILURE(ShowWithOlderBankList(window, "Synth"));
     JVL::NewSampleBrowser& browser = window.Browser();
-    JVL::NewSampleBankList& banks = *browser.GetBankList();
+    JVL::NewSampleBankList& banks = *Inside(browser).GetBankList();
     EXPECT_EQ(window.Rows(banks), (Rows{"Synth", "Basic", "Pads", "My Samples"}));
     ASSERT_TRUE(window.OpenBank(browser, 1, {"Air", "Reed"}));
     ASSERT_EQ(banks.GetSelectedName(), "Basic");
@@ -380,8 +380,9 @@ TEST(NewSampleBrowserTest, TheOlderBankListPutsItsAdditionalEntryFirstAndTellsIt
               "Are you sure you want to delete bank Drums ? All presets using samples coming from this bank will be "
               "affected.\nIf any samples of this bank were used in the current preset, they will be removed from "
               "their slots.");
-    ASSERT_NE(browser.GetFolderList(), nullptr);
-    EXPECT_NE(browser.GetFolderList()->GetRemoveMessage("Drums").find("were usedin the current"), std::string::npos);
+    ASSERT_NE(Inside(browser).GetFolderList(), nullptr);
+    EXPECT_NE(Inside(browser).GetFolderList()->GetRemoveMessage("Drums").find("were usedin the current"),
+              std::string::npos);
 }
 
 // Up and Down in an older bank list highlight the bank they choose by its
@@ -394,7 +395,7 @@ TEST(NewSampleBrowserTest, TheOlderBankListsArrowsSelectTheRowTheyChoose)
     BrowserWindow window(manager);
     ASSERT_NO_FATAL_FAILURE(ShowWithOlderBankList(window, "Basic"));
     JVL::NewSampleBrowser& browser = window.Browser();
-    JVL::NewSampleBankList& banks = *browser.GetBankList();
+    JVL::NewSampleBankList& banks = *Inside(browser).GetBankList();
     ASSERT_EQ(window.Rows(banks), (Rows{"Basic", "Basic", "Pads", "My Samples"}));
     banks.ClearSelection();
     banks.mOwner = nullptr;
@@ -451,8 +452,8 @@ TEST(NewSampleBrowserTest, TheOlderBrowserFollowsItsSlotsAndTheirAdditionalParam
                      R"(<multiple_params param="13"/><multiple_params param="14"/>)"));
     ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    EXPECT_EQ(browser.GetConfig().mSamplePathParams, (std::vector<std::uint32_t>{kFirstPath, kSecondPath}));
-    EXPECT_EQ(browser.GetConfig().mCurrentSampleParam, kSelector);
+    EXPECT_EQ(Inside(browser).GetConfig().mSamplePathParams, (std::vector<std::uint32_t>{kFirstPath, kSecondPath}));
+    EXPECT_EQ(Inside(browser).GetConfig().mCurrentSampleParam, kSelector);
 
     auto slotNames = std::make_shared<std::vector<std::pair<std::string, int>>>();
     UI::SignalSlotEntry entry;
@@ -475,7 +476,7 @@ TEST(NewSampleBrowserTest, TheOlderBrowserFollowsItsSlotsAndTheirAdditionalParam
     ASSERT_FALSE(names->empty());
     EXPECT_EQ(names->back(), "Warm");
     EXPECT_EQ(slotNames->back(), (std::pair<std::string, int>{"Warm", 1}));
-    EXPECT_EQ(browser.GetLoadedBank(), "Pads");
+    EXPECT_EQ(Inside(browser).GetLoadedBank(), "Pads");
     ASSERT_FALSE(display->empty());
     EXPECT_EQ(display->back(), 1);
 
@@ -484,8 +485,8 @@ TEST(NewSampleBrowserTest, TheOlderBrowserFollowsItsSlotsAndTheirAdditionalParam
     const std::size_t told = names->size();
     window.generator.HostSets(kSelector, 0.0f);
     EXPECT_EQ(names->size(), told);
-    EXPECT_EQ(browser.GetLoadedBank(), "Basic");
-    EXPECT_EQ(browser.GetViewedBank(), "Basic");
+    EXPECT_EQ(Inside(browser).GetLoadedBank(), "Basic");
+    EXPECT_EQ(Inside(browser).GetViewedBank(), "Basic");
     EXPECT_EQ(display->back(), 0);
 
     // The triggers set the current slot's additional parameter.
@@ -494,7 +495,7 @@ TEST(NewSampleBrowserTest, TheOlderBrowserFollowsItsSlotsAndTheirAdditionalParam
     CallSlot<void(int)>(browser, "AdditionalParamTrigger", 1);
     EXPECT_EQ(window.generator.mParams[kFirstExtra].mValue, 0.0f);
     browser.Show();
-    ASSERT_EQ(browser.GetBankList()->GetSelectedName(), "Basic");
+    ASSERT_EQ(Inside(browser).GetBankList()->GetSelectedName(), "Basic");
     window.generator.mParams[kFirstExtra].mValue = 1.0f;
     CallSlot<void()>(browser, "FactoryButtonClicked");
     EXPECT_EQ(window.generator.mParams[kFirstExtra].mValue, 0.0f);
@@ -518,31 +519,31 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShowsItsUserBanksInTheUserBankList)
     browser.Show();
     // It opens on its user banks: the factory banks are a click away.
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
-    EXPECT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads"}));
+    EXPECT_EQ(window.Rows(*Inside(browser).GetBankList()), (Rows{"Basic", "Pads"}));
     EXPECT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
 
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
-    EXPECT_FALSE(browser.IsFolderView());
-    EXPECT_EQ(window.Rows(*browser.GetFolderList()), (Rows{"My Samples", "Drums"}));
-    EXPECT_EQ(browser.GetViewedBank(), "My Samples");
+    EXPECT_FALSE(Inside(browser).IsFolderView());
+    EXPECT_EQ(window.Rows(*Inside(browser).GetFolderList()), (Rows{"My Samples", "Drums"}));
+    EXPECT_EQ(Inside(browser).GetViewedBank(), "My Samples");
     // Deleting from the factory list's side does nothing.
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
     browser.DeleteBank("Drums");
     EXPECT_TRUE(fs::is_directory(samples.mRoot / "User" / "Drums"));
 
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
-    window.screen.Click(*browser.GetFolderList()->GetItem(1), {20, 5});
-    ASSERT_TRUE(window.WaitFor([&] { return window.Rows(*browser.GetSampleList()) == Rows{"kick"}; }));
-    EXPECT_EQ(browser.GetViewedBank(), "Drums");
+    window.screen.Click(*Inside(browser).GetFolderList()->GetItem(1), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return window.Rows(*Inside(browser).GetSampleList()) == Rows{"kick"}; }));
+    EXPECT_EQ(Inside(browser).GetViewedBank(), "Drums");
     browser.DeleteBank("Drums");
     EXPECT_FALSE(fs::exists(samples.mRoot / "User" / "Drums"));
     EXPECT_EQ(*removed, (Rows{(samples.mRoot / "User" / "Drums").generic_string()}));
-    EXPECT_EQ(browser.GetViewedBank(), "My Samples");
+    EXPECT_EQ(Inside(browser).GetViewedBank(), "My Samples");
     ASSERT_FALSE(switched->empty());
     EXPECT_EQ(switched->back(), 0);
     // After the event the user bank list is filled again without the bank.
-    EXPECT_TRUE(window.WaitFor([&] { return window.Rows(*browser.GetFolderList()) == Rows{"My Samples"}; }));
-    EXPECT_EQ(browser.GetFolderList()->GetSelectedName(), "My Samples");
+    EXPECT_TRUE(window.WaitFor([&] { return window.Rows(*Inside(browser).GetFolderList()) == Rows{"My Samples"}; }));
+    EXPECT_EQ(Inside(browser).GetFolderList()->GetSelectedName(), "My Samples");
 
     // A sample from outside the samples folder shows the default factory bank.
     auto names = RecordTexts(browser, "FileNameChanged");
@@ -550,9 +551,9 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShowsItsUserBanksInTheUserBankList)
     window.generator.mParams[kPathParam].mData.assign(outside.begin(), outside.end());
     window.generator.mParams[kPathParam].mData.push_back(0);
     window.generator.NotifyLive(kPathParam, nullptr);
-    EXPECT_EQ(browser.GetLoadedBank(), "Basic");
-    EXPECT_EQ(browser.GetViewedBank(), "Basic");
-    EXPECT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads"}));
+    EXPECT_EQ(Inside(browser).GetLoadedBank(), "Basic");
+    EXPECT_EQ(Inside(browser).GetViewedBank(), "Basic");
+    EXPECT_EQ(window.Rows(*Inside(browser).GetBankList()), (Rows{"Basic", "Pads"}));
     EXPECT_EQ(*names, (Rows{"kick"}));
 }
 
@@ -578,7 +579,7 @@ TEST(NewSampleBrowserTest, EnterInTheOlderSampleListClosesTheBrowser)
     ASSERT_NO_FATAL_FAILURE(ShowOlderBrowserOnItsFactoryBanks(window));
     JVL::NewSampleBrowser& browser = window.Browser();
     ASSERT_TRUE(browser.isVisible());
-    JVL::NewSampleList& samplesList = *browser.GetSampleList();
+    JVL::NewSampleList& samplesList = *Inside(browser).GetSampleList();
     ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     window.screen.Click(*samplesList.GetItem(1), {20, 5});
     ASSERT_TRUE(window.WaitFor([&] { return window.PathParam() == samples.Path("Factory/Basic/Reed.wav"); }))
@@ -636,9 +637,9 @@ TEST_F(ShownSampleBrowserTest, AnImportedSampleIsCopiedIntoTheUserBankUnderAFree
         EXPECT_EQ(window.PathParam(), (bank / expected).generic_string());
     }
     EXPECT_EQ(ReadAll(samples.mOutside / "kick.wav"), "RIFFkick.wav");
-    EXPECT_EQ(browser.GetViewedKindPath(), "User");
+    EXPECT_EQ(Inside(browser).GetViewedKindPath(), "User");
     // Sorted byte by byte: "(" comes before ".".
-    EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"kick(1)", "kick(2)", "kick"}));
+    EXPECT_EQ(window.Rows(*Inside(browser).GetSampleList()), (Rows{"kick(1)", "kick(2)", "kick"}));
 
     // A folder becomes a new bank with its top-level samples, whatever their case.
     CallSlot<void(const std::string&)>(browser, "AddFolder", samples.mOutside.string());
@@ -690,8 +691,8 @@ TEST(NewSampleBrowserTest, AFailedImportLogsWhatCouldNotBeDone)
         EXPECT_EQ(window.PathParam(), "") << c.mSource;
         // The user bank it was to go into is shown all the same, not the
         // factory bank of before.
-        EXPECT_EQ(browser.GetViewedBank(), "My Samples") << c.mSource;
-        EXPECT_EQ(window.Rows(*browser.GetSampleList()), Rows{}) << c.mSource;
+        EXPECT_EQ(Inside(browser).GetViewedBank(), "My Samples") << c.mSource;
+        EXPECT_EQ(window.Rows(*Inside(browser).GetSampleList()), Rows{}) << c.mSource;
         auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->isVisible()) << c.mSource;
@@ -721,7 +722,7 @@ TEST(NewSampleBrowserTest, AFailedFolderImportStopsOnlyTheNewerBrowser)
         ASSERT_TRUE(window.Build(c.mOlder ? OlderBrowserXml() : BrowserXml())) << window.builder.GetLastError();
         JVL::NewSampleBrowser& browser = window.Browser();
         browser.Show();
-        const std::string before = browser.GetViewedBank();
+        const std::string before = Inside(browser).GetViewedBank();
         logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nsample debug\n");
         CallSlot<void(const std::string&)>(browser, "AddFolder", samples.mOutside.string());
         const std::string text = log.Text();
@@ -733,7 +734,7 @@ TEST(NewSampleBrowserTest, AFailedFolderImportStopsOnlyTheNewerBrowser)
                                 (bank / file).string() + ": ") != std::string::npos,
                       c.mCopiesTried)
                 << file << (c.mOlder ? " (older)\n" : "\n") << text;
-        EXPECT_EQ(browser.GetViewedBank(), *c.mViewedBank != '\0' ? std::string(c.mViewedBank) : before);
+        EXPECT_EQ(Inside(browser).GetViewedBank(), *c.mViewedBank != '\0' ? std::string(c.mViewedBank) : before);
         auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->isVisible(), c.mPopup) << (c.mOlder ? "older" : "newer");
@@ -753,9 +754,9 @@ TEST_F(ShownSampleBrowserTest, TheFolderViewWithNoFolderChosenListsNothing)
         WriteAll(work / bank / "stray.wav", "RIFF");
     fs::current_path(work);
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
-    const Rows shown = window.Rows(*browser.GetSampleList());
+    const Rows shown = window.Rows(*Inside(browser).GetSampleList());
     fs::current_path(here);
-    ASSERT_TRUE(browser.IsFolderView());
+    ASSERT_TRUE(Inside(browser).IsFolderView());
     EXPECT_EQ(shown, Rows{});
 }
 
@@ -818,13 +819,13 @@ TEST_F(ShownSampleBrowserTest, TheFolderViewKeepsItsFoldersInTheUserFolderIndex)
     JVL::NewSampleBrowser& browser = window.Browser();
     auto removed = RecordTexts(browser, "RemovedFolder");
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
-    ASSERT_TRUE(browser.IsFolderView());
+    ASSERT_TRUE(Inside(browser).IsFolderView());
     const std::string outside = samples.mOutside.generic_string();
     CallSlot<void(const std::string&)>(browser, "AddFolder", outside);
     const JVL::UserFolderIndex index(samples.mRoot.string());
     EXPECT_EQ(index.Read(), (Rows{outside}));
-    EXPECT_EQ(window.Rows(*browser.GetFolderList()), (Rows{"outside"}));
-    EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"kick", "snare"}));
+    EXPECT_EQ(window.Rows(*Inside(browser).GetFolderList()), (Rows{"outside"}));
+    EXPECT_EQ(window.Rows(*Inside(browser).GetSampleList()), (Rows{"kick", "snare"}));
     EXPECT_FALSE(fs::exists(samples.mRoot / "User" / "outside"));
 
     browser.DeleteBank(outside);
@@ -851,7 +852,7 @@ TEST_F(ShownSampleBrowserTest, ARemovedSampleIsDeletedOnlyOnceTheQuestionIsAnswe
     auto removed = RecordTexts(browser, "RemovedSample");
     CallSlot<void(const std::string&)>(browser, "AddSample", (samples.mOutside / "kick.wav").string());
     const fs::path copy = samples.mRoot / "User" / "My Samples" / "kick.wav";
-    JVL::NewSampleList& list = *browser.GetSampleList();
+    JVL::NewSampleList& list = *Inside(browser).GetSampleList();
     ASSERT_EQ(list.GetItemCount(), 1u);
     // Factory rows have none.
     ASSERT_NE(Inside(*list.GetItem(0)).GetRemoveButton(), nullptr);
@@ -918,8 +919,8 @@ TEST_F(ShownSampleBrowserTest, RowsDrawTheListsBorderWidthAtEverySize)
 {
     JVL::NewSampleBrowser& browser = window.Browser();
     ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
-    for (JVL::NewSampleBrowserList* list :
-         std::initializer_list<JVL::NewSampleBrowserList*>{browser.GetBankList(), browser.GetSampleList()})
+    for (JVL::NewSampleBrowserList* list : std::initializer_list<JVL::NewSampleBrowserList*>{
+             Inside(browser).GetBankList(), Inside(browser).GetSampleList()})
         for (const int times : {1, 2})
         {
             // The list's border grows with it, as its drawable's does.
@@ -963,22 +964,22 @@ TEST(NewSampleBrowserTest, OnlyTheOlderBankListsLeaveTheirBorderAndBackgroundToT
         // The older browser opens on its user banks when no bank is known.
         if (older)
             CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
-        for (JVL::NewSampleBankList* list : {browser.GetBankList(), browser.GetFolderList()})
+        for (JVL::NewSampleBankList* list : {Inside(browser).GetBankList(), Inside(browser).GetFolderList()})
         {
             EXPECT_EQ(list->mBorder, !older) << list->GetName() << (older ? " (older)" : "");
             EXPECT_EQ(list->mBackgroundColour, older ? juce::Colour(0x00000000u) : juce::Colour(0xFF262A31u))
                 << list->GetName() << (older ? " (older)" : "");
         }
         // A row that is not selected.
-        ASSERT_GT(browser.GetBankList()->GetItemCount(), 1u);
-        const JVL::NewSampleBrowserItem& row = *browser.GetBankList()->GetItem(1);
+        ASSERT_GT(Inside(browser).GetBankList()->GetItemCount(), 1u);
+        const JVL::NewSampleBrowserItem& row = *Inside(browser).GetBankList()->GetItem(1);
         EXPECT_TRUE(row.mBorder);
         // The older rows have a border but no background of their own.
         if (!older)
             EXPECT_EQ(row.mBackgroundColour, juce::Colour(0xFF262A31u));
 
         // The pointer between two rows and beside them.
-        JVL::NewSampleBankList& list = *browser.GetBankList();
+        JVL::NewSampleBankList& list = *Inside(browser).GetBankList();
         list.mForcedHover = true;
         const juce::Image painted = GraphicsTest::Snapshot(list);
         const JVL::NewSampleBrowserItem& first = *list.GetItem(0);
@@ -1008,8 +1009,8 @@ TEST_F(ShownSampleBrowserTest, ARowsFontKeepsItsSizeWhenTheListIsLaidOutAgain)
 {
     JVL::NewSampleBrowser& browser = window.Browser();
     ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
-    for (JVL::NewSampleBrowserList* list :
-         std::initializer_list<JVL::NewSampleBrowserList*>{browser.GetBankList(), browser.GetSampleList()})
+    for (JVL::NewSampleBrowserList* list : std::initializer_list<JVL::NewSampleBrowserList*>{
+             Inside(browser).GetBankList(), Inside(browser).GetSampleList()})
     {
         ASSERT_GT(list->GetItemCount(), 0u);
         const float before = list->GetItem(0)->mFont.getHeight();
@@ -1022,9 +1023,9 @@ TEST_F(ShownSampleBrowserTest, ARowsFontKeepsItsSizeWhenTheListIsLaidOutAgain)
     }
     ASSERT_TRUE(window.OpenBank(browser, 1, {"Warm"}));
     ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
-    const float font = browser.GetSampleList()->GetItem(0)->mFont.getHeight();
-    for (std::size_t i = 0; i < browser.GetBankList()->GetItemCount(); ++i)
-        EXPECT_NEAR(browser.GetBankList()->GetItem(i)->mFont.getHeight(), font, 0.01f) << i;
+    const float font = Inside(browser).GetSampleList()->GetItem(0)->mFont.getHeight();
+    for (std::size_t i = 0; i < Inside(browser).GetBankList()->GetItemCount(); ++i)
+        EXPECT_NEAR(Inside(browser).GetBankList()->GetItem(i)->mFont.getHeight(), font, 0.01f) << i;
 }
 
 // Shown with no bank to show, the older browser shows the bank of its
@@ -1058,31 +1059,31 @@ TEST(NewSampleBrowserTest, TheOlderBrowserShownGivesItsBankListTheArrows)
         // banks, none chosen; with the additional parameters it is the
         // default factory bank, chosen as it was built.
         EXPECT_EQ(*switched, additional ? std::vector<int>{} : std::vector<int>{0});
-        EXPECT_EQ(browser.GetViewedBank(), additional ? "Basic" : "");
-        JVL::NewSampleBankList& banks = *browser.GetBankList();
+        EXPECT_EQ(Inside(browser).GetViewedBank(), additional ? "Basic" : "");
+        JVL::NewSampleBankList& banks = *Inside(browser).GetBankList();
         if (!additional)
         {
             // With none chosen, Down chooses the first user bank; the
             // factory list then shows its default bank.
-            JVL::NewSampleBankList& users = *browser.GetFolderList();
+            JVL::NewSampleBankList& users = *Inside(browser).GetFolderList();
             ASSERT_EQ(users.GetSelectedName(), "");
             ASSERT_TRUE(window.WaitFor([&] { return users.hasKeyboardFocus(true); }));
-            EXPECT_EQ(window.Rows(*browser.GetSampleList()), Rows{});
+            EXPECT_EQ(window.Rows(*Inside(browser).GetSampleList()), Rows{});
             EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::downKey)));
-            EXPECT_EQ(browser.GetViewedBank(), "My Samples");
+            EXPECT_EQ(Inside(browser).GetViewedBank(), "My Samples");
             CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
-            EXPECT_EQ(browser.GetViewedBank(), "Basic");
-            EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Air", "Reed"}));
+            EXPECT_EQ(Inside(browser).GetViewedBank(), "Basic");
+            EXPECT_EQ(window.Rows(*Inside(browser).GetSampleList()), (Rows{"Air", "Reed"}));
             banks.TakeFocus();
         }
         ASSERT_EQ(banks.GetSelectedName(), "Basic");
         ASSERT_TRUE(window.WaitFor([&] { return banks.hasKeyboardFocus(true); })) << additional;
 
         EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::downKey)));
-        EXPECT_EQ(browser.GetViewedBank(), "Pads");
-        EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Warm"}));
+        EXPECT_EQ(Inside(browser).GetViewedBank(), "Pads");
+        EXPECT_EQ(window.Rows(*Inside(browser).GetSampleList()), (Rows{"Warm"}));
         EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::upKey)));
-        EXPECT_EQ(browser.GetViewedBank(), "Basic");
+        EXPECT_EQ(Inside(browser).GetViewedBank(), "Basic");
         EXPECT_EQ(window.PathParam(), "");
     }
 }
@@ -1219,7 +1220,7 @@ TEST(NewSampleBrowserTest, EveryOlderListTellsAClickOnANewRow)
     BrowserWindow window(manager);
     ASSERT_NO_FATAL_FAILURE(ShowOlderBrowserOnItsFactoryBanks(window));
     JVL::NewSampleBrowser& browser = window.Browser();
-    JVL::NewSampleList& list = *browser.GetSampleList();
+    JVL::NewSampleList& list = *Inside(browser).GetSampleList();
     ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     auto clicks = RecordInts(list, "IsAdditionalElementClick");
     window.screen.Click(*list.GetItem(1), {20, 5});
@@ -1264,7 +1265,7 @@ TEST(NewSampleBrowserTest, AListShownAgainScrollsItsSelectedRowWellIntoView)
 TEST_F(ShownSampleBrowserTest, AnEmptyCueClearsTheSampleListsSelection)
 {
     JVL::NewSampleBrowser& browser = window.Browser();
-    JVL::NewSampleList& list = *browser.GetSampleList();
+    JVL::NewSampleList& list = *Inside(browser).GetSampleList();
     ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     browser.LoadSample(samples.Path("Factory/Basic/Reed.wav"), false, 0);
     ASSERT_EQ(list.GetSelectedIndex(true), 1);
@@ -1288,9 +1289,9 @@ TEST(NewSampleBrowserTest, AnEmptiedCueParameterKeepsTheLoadedSampleHighlighted)
                              R"(<multiple_params param="4" title="cue-sample-path"/>)"));
     ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
-    ASSERT_EQ(browser.GetConfig().mCueParam, kCueParam);
+    ASSERT_EQ(Inside(browser).GetConfig().mCueParam, kCueParam);
     browser.Show();
-    JVL::NewSampleList& list = *browser.GetSampleList();
+    JVL::NewSampleList& list = *Inside(browser).GetSampleList();
     ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
     const std::string reed = samples.Path("Factory/Basic/Reed.wav");
     browser.LoadSample(reed, false, 0);
@@ -1329,8 +1330,8 @@ TEST(NewSampleBrowserTest, TheOlderBrowserSelectsItsSampleByNameAndTakesTheArrow
     window.generator.mParams[kPathParam].mData.assign(outside.begin(), outside.end());
     window.generator.mParams[kPathParam].mData.push_back(0);
     window.generator.NotifyLive(kPathParam, nullptr);
-    EXPECT_EQ(browser.GetViewedBank(), "Basic");
-    EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), samples.Path("Factory/Basic/kick.wav"));
+    EXPECT_EQ(Inside(browser).GetViewedBank(), "Basic");
+    EXPECT_EQ(Inside(browser).GetSampleList()->GetSelectedName(), samples.Path("Factory/Basic/kick.wav"));
 
     for (const int key : {juce::KeyPress::rightKey, juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
         EXPECT_FALSE(browser.keyPressed(juce::KeyPress(key))) << key;
@@ -1357,13 +1358,13 @@ TEST(NewSampleBrowserTest, OnlyTheOlderBankListsProtectTheDefaultUserBank)
         browser.Show();
         // It opens on its user banks: the factory banks are a click away.
         CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
-        ASSERT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads"}));
-        EXPECT_NE(Inside(*browser.GetBankList()->GetItem(0)).GetLogo(), nullptr);
-        EXPECT_EQ(Inside(*browser.GetBankList()->GetItem(0)).GetLogo()->GetText(),
+        ASSERT_EQ(window.Rows(*Inside(browser).GetBankList()), (Rows{"Basic", "Pads"}));
+        EXPECT_NE(Inside(*Inside(browser).GetBankList()->GetItem(0)).GetLogo(), nullptr);
+        EXPECT_EQ(Inside(*Inside(browser).GetBankList()->GetItem(0)).GetLogo()->GetText(),
                   juce::String::charToString(0xE900).toStdString());
         CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
-        ASSERT_EQ(window.Rows(*browser.GetFolderList()), (Rows{"My Samples"}));
-        const JVL::NewSampleBrowserItem& mine = *browser.GetFolderList()->GetItem(0);
+        ASSERT_EQ(window.Rows(*Inside(browser).GetFolderList()), (Rows{"My Samples"}));
+        const JVL::NewSampleBrowserItem& mine = *Inside(browser).GetFolderList()->GetItem(0);
         EXPECT_EQ(Inside(mine).GetLogo(), nullptr);
         EXPECT_EQ(Inside(mine).GetRemoveButton(), nullptr);
     }
@@ -1371,9 +1372,9 @@ TEST(NewSampleBrowserTest, OnlyTheOlderBankListsProtectTheDefaultUserBank)
     ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
     browser.Show();
-    ASSERT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads", "My Samples"}));
-    EXPECT_NE(Inside(*browser.GetBankList()->GetItem(2)).GetRemoveButton(), nullptr);
-    EXPECT_EQ(Inside(*browser.GetBankList()->GetItem(0)).GetRemoveButton(), nullptr);
+    ASSERT_EQ(window.Rows(*Inside(browser).GetBankList()), (Rows{"Basic", "Pads", "My Samples"}));
+    EXPECT_NE(Inside(*Inside(browser).GetBankList()->GetItem(2)).GetRemoveButton(), nullptr);
+    EXPECT_EQ(Inside(*Inside(browser).GetBankList()->GetItem(0)).GetRemoveButton(), nullptr);
 }
 
 // Stepping back with no bank selected starts from the first bank.
@@ -1387,7 +1388,7 @@ TEST(NewSampleBrowserTest, SteppingBackWithNoBankSelectedStartsAtTheFirstBank)
     ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
     JVL::NewSampleBrowser& browser = window.Browser();
     browser.Show();
-    ASSERT_EQ(browser.GetBankList()->GetSelectedIndex(true), -1);
+    ASSERT_EQ(Inside(browser).GetBankList()->GetSelectedIndex(true), -1);
     CallSlot<void()>(browser, "LoadPrevious");
     EXPECT_EQ(window.PathParam(), samples.Path("Factory/Basic/Reed.wav"));
 }
@@ -1401,12 +1402,12 @@ TEST_F(ShownSampleBrowserTest, AFolderRemovedFromTheFolderViewIsForgottenEvenWhe
     CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
     const std::string outside = samples.mOutside.generic_string();
     CallSlot<void(const std::string&)>(browser, "AddFolder", outside);
-    ASSERT_EQ(browser.GetViewedBank(), outside);
+    ASSERT_EQ(Inside(browser).GetViewedBank(), outside);
     ASSERT_TRUE(JVL::UserFolderIndex(samples.mRoot.string()).Remove(outside));
     browser.DeleteBank(outside);
-    EXPECT_EQ(browser.GetViewedBank(), "");
+    EXPECT_EQ(Inside(browser).GetViewedBank(), "");
     EXPECT_TRUE(removed->empty());
-    EXPECT_EQ(window.Rows(*browser.GetFolderList()), Rows{});
+    EXPECT_EQ(window.Rows(*Inside(browser).GetFolderList()), Rows{});
 }
 
 // The older sample list marks the lines above and below its selected row.

@@ -1,6 +1,7 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/FilterPanelsTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/ResultList/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
 #include "juceveloranlib/src/SoundStore/Views/PackInfoViewer.h"
 #include "juceveloranlib/src/SoundStore/Views/PurchasablePacksFilter.h"
@@ -485,7 +486,7 @@ TEST_F(PacksFilter, ANewPackStartsItsPresetListOnTheFirstColumnAscending)
     // The user sorts the name column down, then by designer.
     mScreen.Click(*nameSort, {10, 10});
     mScreen.Click(*designerSort, {10, 10});
-    ASSERT_EQ(header.GetSelectedColumn(), 1);
+    ASSERT_EQ(Inside<JVLib::ResultListHeader>(header).GetSelectedColumn(), 1);
     ASSERT_EQ(nameSort->GetText(), JVLib::ResultListHeader::kSortDownGlyph);
 
     SortRecorder recorder;
@@ -493,7 +494,7 @@ TEST_F(PacksFilter, ANewPackStartsItsPresetListOnTheFirstColumnAscending)
     mScreen.Click(*Veloran::Inside(List()).GetItem(0), {20, 10});
     header.RemoveListener(&recorder);
     EXPECT_EQ(mController->GetCurrentPackInfo().mName, "Brass Duo");
-    EXPECT_EQ(header.GetSelectedColumn(), 0);
+    EXPECT_EQ(Inside<JVLib::ResultListHeader>(header).GetSelectedColumn(), 0);
     EXPECT_TRUE(header.GetColumns()[0].mSortFlag);
     EXPECT_EQ(nameSort->GetText(), "\xef\x83\x98");
     EXPECT_EQ(designerSort->GetText(), JVLib::ResultListHeader::kSortDownGlyph) << "other columns keep theirs";

@@ -1,3 +1,4 @@
+#include "juceveloranlib/src/PresetBrowser/ResultList/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
 #include "juceveloranlib/src/SoundStore/Views/StoreResultList.h"
@@ -13,6 +14,7 @@
 namespace
 {
 using namespace ButtonsTest;
+using Veloran::Inside;
 
 bool WaitFor(const std::function<bool()>& condition)
 {
@@ -107,7 +109,7 @@ TEST_F(StoreList, ANewListHoldsOneEmptyRowAndCellsFollowTheStoreColumns)
     for (const Cell& c : cells)
         EXPECT_EQ(static_cast<const JVL::ISRows&>(list).GetText(c.mRow, c.mColumn), c.mText)
             << c.mRow << "," << c.mColumn;
-    EXPECT_EQ(list.GetColumns().size(), 4u);
+    EXPECT_EQ(Inside<JVL::ResultList>(list).GetColumns().size(), 4u);
     auto& header = dynamic_cast<JVL::StoreResultListHeader&>(*builder.FindComponent("Store PRL Header"));
     std::vector<std::string> titles;
     for (const JVL::ResultListColumn& column : header.GetColumns())
@@ -129,7 +131,7 @@ TEST_F(StoreList, AClickSelectsARowAndNewRowsForgetTheHoveredOne)
     const int row = list.GetRowHeightPixels();
     screen.Warp(list, {50, row + row / 2});
     screen.Send(list, {50, row + row / 2}, {});
-    ASSERT_TRUE(WaitFor([&] { return list.GetHoveredRow() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return Inside<JVL::ResultList>(list).GetHoveredRow() == 1; }));
     screen.Click(list, {50, row + row / 2});
     EXPECT_EQ(list.GetSelectedRows(), (std::vector<std::int32_t>{1}));
     list.SelectRows({0, 2}, false);
@@ -137,7 +139,7 @@ TEST_F(StoreList, AClickSelectsARowAndNewRowsForgetTheHoveredOne)
     list.SetCurrentRow(2);
     EXPECT_EQ(list.GetCurrentRow(), 2);
     list.SetRows(Rows());
-    EXPECT_EQ(list.GetHoveredRow(), -1);
+    EXPECT_EQ(Inside<JVL::ResultList>(list).GetHoveredRow(), -1);
     EXPECT_EQ(*changed, 2);
 }
 

@@ -55,6 +55,13 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::KrCommon::IFXScreen>
 {
     Veloran::JuceVeloranLib::KrCommon::IFXScreen& o;
 
+    // The curve's points, recomputed first when due.
+    Veloran::JuceVeloranLib::KrCommon::FXCurves::Points GetCurvePoints() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(o.mLock);
+        o.ComputeIfDirty();
+        return o.mPoints;
+    }
     // The fill outline, recomputed first when due.
     std::vector<float> GetFillPolygon() const
     {
@@ -111,7 +118,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::KrCommon::UnisonScreen>
     // The bars, recomputed first when due.
     std::vector<Veloran::JuceVeloranLib::KrCommon::FXCurves::Bar> GetBars() const
     {
-        o.GetCurvePoints();
+        Veloran::Inside<Veloran::JuceVeloranLib::KrCommon::IFXScreen>(o).GetCurvePoints();
         std::lock_guard<std::recursive_mutex> lock(o.mLock);
         return o.mBars;
     }
@@ -144,7 +151,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::KrCommon::DelayScreen>
     // The echoes, recomputed first when due.
     std::vector<Veloran::JuceVeloranLib::KrCommon::FXCurves::Bar> GetEchoes() const
     {
-        o.GetCurvePoints();
+        Veloran::Inside<Veloran::JuceVeloranLib::KrCommon::IFXScreen>(o).GetCurvePoints();
         std::lock_guard<std::recursive_mutex> lock(o.mLock);
         return o.mEchoes;
     }

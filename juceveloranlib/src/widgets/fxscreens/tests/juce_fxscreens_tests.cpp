@@ -682,15 +682,15 @@ TEST_F(FXScreens, CurvesAreRecomputedOnlyWhenDue)
     EXPECT_FLOAT_EQ(Inside<Kr::EchoScreen>(*delay).GetSteps(), 5.0f) << "the synced list's items and one";
     for (Kr::IFXScreen* screen : std::initializer_list<Kr::IFXScreen*>{delay, chorus, reverb})
     {
-        screen->GetCurvePoints();
+        Inside<Kr::IFXScreen>(*screen).GetCurvePoints();
         EXPECT_FALSE(Inside(*screen).IsDirty());
     }
     const int reverbComputes = Inside<Kr::IFXScreen>(*reverb).GetComputeCount();
     // A resize computes again, once.
     reverb->setSize(150, 100);
     EXPECT_TRUE(Inside<Kr::IFXScreen>(*reverb).IsDirty());
-    reverb->GetCurvePoints();
-    reverb->GetCurvePoints();
+    Inside<Kr::IFXScreen>(*reverb).GetCurvePoints();
+    Inside<Kr::IFXScreen>(*reverb).GetCurvePoints();
     EXPECT_EQ(Inside<Kr::IFXScreen>(*reverb).GetComputeCount(), reverbComputes + 1);
     // The decay control is not drawn; the fill strength is.
     generator.HostSets(16, 0.7f);
@@ -704,11 +704,11 @@ TEST_F(FXScreens, CurvesAreRecomputedOnlyWhenDue)
     generator.HostSets(6, 0.5f);
     EXPECT_TRUE(Inside<Kr::IFXScreen>(*delay).IsDirty());
     // The chorus keeps its wave until its size changes.
-    const auto wave = chorus->GetCurvePoints();
+    const auto wave = Inside<Kr::IFXScreen>(*chorus).GetCurvePoints();
     generator.HostSets(13, 1.0f);
-    EXPECT_EQ(chorus->GetCurvePoints(), wave);
+    EXPECT_EQ(Inside<Kr::IFXScreen>(*chorus).GetCurvePoints(), wave);
     chorus->setSize(100, 50);
-    EXPECT_NE(chorus->GetCurvePoints().size(), wave.size());
+    EXPECT_NE(Inside<Kr::IFXScreen>(*chorus).GetCurvePoints().size(), wave.size());
 }
 
 TEST_F(FXScreens, TheDrawingsFollowTheirValues)
@@ -782,12 +782,12 @@ TEST_F(FXScreens, EmptyScreensAndValuesOutsideTheRangeStayFinite)
     for (Kr::IFXScreen* screen : screens)
     {
         ASSERT_NE(screen, nullptr);
-        for (const auto& p : screen->GetCurvePoints())
+        for (const auto& p : Inside<Kr::IFXScreen>(*screen).GetCurvePoints())
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << screen->GetName();
         screen->setSize(0, 0);
         Recorder nothing;
         screen->DrawInto(nothing);
-        EXPECT_TRUE(screen->GetCurvePoints().empty()) << screen->GetName();
+        EXPECT_TRUE(Inside<Kr::IFXScreen>(*screen).GetCurvePoints().empty()) << screen->GetName();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystemGetter.h"
+#include "juceveloranlib/src/PresetBrowser/ResultList/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -286,14 +287,14 @@ TEST_F(UndoViews, ALongStepNameScrollsUnderThePointer)
     EXPECT_EQ(mList->mExtraRows, 0);
     mPresets.mHistory.Add("Brightness of the second oscillator's wavetable position");
     ComponentsTest::SendMouse(mRoot, *mList, {40, 30}, {}, mTime);
-    ASSERT_EQ(mList->GetHoveredRow(), 1);
+    ASSERT_EQ(Inside<JVL::ResultList>(*mList).GetHoveredRow(), 1);
     ASSERT_TRUE(mList->isTimerRunning(JVL::ResultList::kScrollTimer));
     // The ticks are stepped here, not by the clock: 500 ms still, then it moves.
     mList->stopTimer(JVL::ResultList::kScrollTimer);
     for (int tick = 0; tick < 40; ++tick)
         mList->timerCallback(JVL::ResultList::kScrollTimer);
-    ASSERT_EQ(mList->GetScrollOffsets().size(), 1u);
-    EXPECT_LT(mList->GetScrollOffsets().front(), 0);
+    ASSERT_EQ(Inside<JVL::ResultList>(*mList).GetScrollOffsets().size(), 1u);
+    EXPECT_LT(Inside<JVL::ResultList>(*mList).GetScrollOffsets().front(), 0);
 }
 
 TEST_F(UndoViews, ThePicture)
