@@ -211,6 +211,17 @@ protected:
         return handler != nullptr ? handler->getTitle().toStdString() : "no handler";
     }
     static std::string FocusedTitle() { return Title(juce::Component::getCurrentlyFocusedComponent()); }
+    // The preset browser in its final state: the database's population has
+    // ended and been taken in (the tags and the featured order come with it,
+    // last), and the list shows the newest request's rows.
+    bool BrowserSettled()
+    {
+        return OnMessageThread([&] {
+            auto* browser = mComponent->GetPresetBrowserController();
+            return browser != nullptr && !browser->IsPopulating() && !browser->IsPresetListPending() &&
+                   !browser->ArePanelNamesPending();
+        });
+    }
     // A key as the window hears it: the focused component first, then its parents.
     static bool Press(const juce::KeyPress& key)
     {
@@ -1028,20 +1039,26 @@ TEST_F(DemoPresetsTest, TheBrowserPageKeepsItsLayoutThroughTheZoomSteps)
             return list.getHeight() >= rows * list.GetRowHeightPixels() ? rows : -1;
         });
     };
-    // The tags list fills from the database after it is shown, and then takes the height of its items.
+    // The tags list fills from the database after it is shown, and then
+    // takes the height of its items; the population writes its tags last,
+    // so only its end gives them all.
     const auto tagItems = [&] {
         return OnMessageThread([&] {
             auto& tags = dynamic_cast<Veloran::JuceVeloranLib::TagsListComponent&>(Find("Tags List"));
-            return tags.GetItemCount() == Veloran::Inside(tags).GetTagsController().mTags.size() ? tags.GetItemCount()
-                                                                                                 : 0;
+            const Veloran::JuceVeloranLib::TagsController& controller = Veloran::Inside(tags).GetTagsController();
+            const std::size_t stored =
+                mComponent->GetPresetBrowserController()->GetModel().GetTags(!controller.mEditMode).size();
+            return tags.GetItemCount() == controller.mTags.size() && controller.mTags.size() == stored
+                       ? tags.GetItemCount()
+                       : 0;
         });
     };
     ASSERT_TRUE(WaitFor([&] {
-        return shownEntries("List Types Filter") == 5 && shownEntries("List Packs Filter") == 3 && listRows() >= 10 &&
-               tagItems() > 0;
+        return BrowserSettled() && shownEntries("List Types Filter") == 5 && shownEntries("List Packs Filter") == 3 &&
+               listRows() >= 10 && tagItems() > 0;
     })) << shownEntries("List Types Filter")
         << " types, " << shownEntries("List Packs Filter") << " banks, " << listRows() << " rows, " << tagItems()
-        << " tags";
+        << " tags, settled " << BrowserSettled();
     // Every component the page shows, by its path of names and places among its siblings.
     using Layout = std::map<std::string, juce::Rectangle<int>>;
     const auto layout = [&] {
@@ -2146,6 +2163,8 @@ protected:
         ASSERT_TRUE(ClickFor("Toolbar_Preset_Lib", [&] {
             return OnMessageThread([&] { return Find("Preset Browser").isShowing(); }) && RowCount() > 0;
         })) << "the browser lists the presets";
+        // The rows are re-ordered once the population's featured presets are in.
+        ASSERT_TRUE(WaitFor([&] { return BrowserSettled(); })) << "the browser's population never ends";
         Rest();
     }
     Veloran::JuceVeloranLib::PresetsResultList& List()
@@ -2196,6 +2215,7 @@ TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSo
     // The preset's own cutoff: 0.35.
     SetParam("Filter Cutoff", 0.9f);
     const int row = static_cast<int>(growl - names.begin());
+    ASSERT_EQ(Names(), names) << "the list keeps its order until the click";
     mPointer.Click(mOrigin + RowPoint(row));
     EXPECT_TRUE(WaitFor([&] { return std::abs(Param("Filter Cutoff") - 0.35f) < 1e-4f; })) << Param("Filter Cutoff");
     EXPECT_EQ(OnMessageThread([&] { return List().GetSelection(); }), std::vector<std::int32_t>{row});

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,9 +32,13 @@ const juce::Rectangle<int> kBankList{12, 330, 240, 30};
 const juce::Rectangle<int> kBanks{264, 138, 240, 60};
 const juce::Rectangle<int> kTags{264, 262, 80, 120};
 const juce::Rectangle<int> kResultNames{540, 138, 60, 182};
-// An entry's background, off and on.
+// The result list's rows, and the column of their featured marks.
+const juce::Rectangle<int> kResultRows{516, 138, 184, 182};
+const juce::Rectangle<int> kFeaturedMarks{704, 138, 18, 182};
+// An entry's background, off and on, and a selected row's.
 const juce::Colour kEntry(0xFF262C34u);
 const juce::Colour kEntryOn(0xFF55C1FFu);
+const juce::Colour kSelectedRow(0xFF2B4F66u);
 
 bool Near(juce::Colour a, juce::Colour b, int tolerance)
 {
@@ -46,24 +51,21 @@ bool Bright(juce::Colour c)
     return c.getPerceivedBrightness() > 0.5f;
 }
 
-// The entries a panel shows: the areas of an entry's background, each one
-// entry however its text cuts through it; specks of the text's edges are not
-// entries.
-std::vector<juce::Rectangle<int>> Entries(const juce::Image& screen, juce::Rectangle<int> area)
+// The areas of a background an area shows, each one area however its text
+// cuts through it; specks of the text's edges are not areas.
+std::vector<juce::Rectangle<int>> Areas(const juce::Image& screen, juce::Rectangle<int> area,
+                                        const std::function<bool(juce::Colour)>& background)
 {
     const int w = area.getWidth();
     const int h = area.getHeight();
     std::vector<int> label(static_cast<std::size_t>(w * h), 0);
-    const auto entry = [&](int x, int y) {
-        const juce::Colour c = screen.getPixelAt(area.getX() + x, area.getY() + y);
-        return Near(c, kEntry, 6) || Near(c, kEntryOn, 12);
-    };
+    const auto inside = [&](int x, int y) { return background(screen.getPixelAt(area.getX() + x, area.getY() + y)); };
     std::vector<juce::Rectangle<int>> found;
     int next = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
-            if (label[static_cast<std::size_t>(y * w + x)] != 0 || !entry(x, y))
+            if (label[static_cast<std::size_t>(y * w + x)] != 0 || !inside(x, y))
                 continue;
             ++next;
             int count = 0;
@@ -82,7 +84,7 @@ std::vector<juce::Rectangle<int>> Entries(const juce::Image& screen, juce::Recta
                     if (q.x < 0 || q.y < 0 || q.x >= w || q.y >= h)
                         continue;
                     int& mark = label[static_cast<std::size_t>(q.y * w + q.x)];
-                    if (mark == 0 && entry(q.x, q.y))
+                    if (mark == 0 && inside(q.x, q.y))
                     {
                         mark = next;
                         pending.push_back(q);
@@ -93,6 +95,12 @@ std::vector<juce::Rectangle<int>> Entries(const juce::Image& screen, juce::Recta
                 found.push_back(bounds + area.getPosition());
         }
     return found;
+}
+
+// The entries a panel shows.
+std::vector<juce::Rectangle<int>> Entries(const juce::Image& screen, juce::Rectangle<int> area)
+{
+    return Areas(screen, area, [](juce::Colour c) { return Near(c, kEntry, 6) || Near(c, kEntryOn, 12); });
 }
 
 // The lines of text an area shows: runs of pixel rows with bright pixels.
@@ -129,6 +137,8 @@ protected:
         std::size_t mBanks = 0;
         int mTags = 0;
         int mResults = 0;
+        int mFeatured = 0;
+        std::size_t mSelected = 0;
     };
     static Counts Count(const juce::Image& screen)
     {
@@ -139,9 +149,13 @@ protected:
         counts.mBanks = Entries(screen, kBanks).size();
         counts.mTags = TextLines(screen, kTags);
         counts.mResults = TextLines(screen, kResultNames);
+        counts.mFeatured = TextLines(screen, kFeaturedMarks);
+        counts.mSelected = Areas(screen, kResultRows, [](juce::Colour c) { return Near(c, kSelectedRow, 6); }).size();
         return counts;
     }
-    // A click on "Presets", then every panel's entries on the screen, waited for.
+    // A click on "Presets", then every panel's entries on the screen, waited
+    // for, and the list in its last order: the population's featured presets
+    // (with their marks) first, the current preset selected.
     Counts OpenTheBrowser(XServer& x, const HostWindow& window)
     {
         Click(x, window.Origin() + kPresetsButton);
@@ -150,11 +164,12 @@ protected:
             [&] {
                 counts = Count(Screen(x, window));
                 return counts.mTypes == 5 && counts.mBankList == 3 && counts.mBanks == 3 && counts.mTags == 3 &&
-                       counts.mResults >= 7;
+                       counts.mResults >= 7 && counts.mFeatured > 0 && counts.mSelected == 1;
             },
             20000);
         EXPECT_TRUE(filled) << "types " << counts.mTypes << ", bank list " << counts.mBankList << ", banks "
-                            << counts.mBanks << ", tags " << counts.mTags << ", result rows " << counts.mResults;
+                            << counts.mBanks << ", tags " << counts.mTags << ", result rows " << counts.mResults
+                            << ", featured marks " << counts.mFeatured << ", selected rows " << counts.mSelected;
         return counts;
     }
     static PictureTesting::Folders Pictures() { return {VELORAN_GOLDEN_DIR, PICTURE_OUTPUT_DIR}; }
