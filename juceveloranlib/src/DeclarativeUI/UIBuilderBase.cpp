@@ -87,11 +87,6 @@ bool UIBuilderBase::GetInstrumentFilterKeys(std::vector<std::string>&) const
     return false;
 }
 
-const VariationTable& UIBuilderBase::GetInstrumentVariations() const
-{
-    return InstrumentVariations;
-}
-
 std::unique_ptr<IParameterController> UIBuilderBase::CreateParameterController(std::uint32_t parameterIndex)
 {
     DECLUI_THROW("No parameter controller available for parameter " + std::to_string(parameterIndex));
@@ -139,7 +134,7 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
         if (mSlotIndex == 0 && GetInstrumentFilterKeys(keys))
         {
             numeric.emplace("INSTRUMENTS_NB", static_cast<double>(keys.size() + 1));
-            numeric.emplace("VARIATIONS_NB", static_cast<double>(CountVariations(keys, GetInstrumentVariations())));
+            numeric.emplace("VARIATIONS_NB", static_cast<double>(CountVariations(keys, *mInstrumentVariations)));
         }
         numeric.emplace("__HOSTED__", mHosted ? 1.0 : 0.0);
         numeric.emplace("SOUND_DESIGN_MODE", IsSoundDesignMode() ? 1.0 : 0.0);

@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
 #include "juceveloranlib/src/Preset/InstrumentPartNames.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,9 +91,6 @@ protected:
     // The preset browser controller's instrument filter keys; false when
     // there is no browser controller.
     virtual bool GetInstrumentFilterKeys(std::vector<std::string>& keys) const;
-    // The variation records that "VARIATIONS_NB" counts: the built-in
-    // instrument table's (tests give their own).
-    virtual const VariationTable& GetInstrumentVariations() const;
     // The builder's parameter controller factory (owned by the caller).
     virtual std::unique_ptr<IParameterController> CreateParameterController(std::uint32_t parameterIndex);
     // The first parameter of an element's parameter attributes. The default
@@ -114,6 +112,9 @@ protected:
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;
+    // The variation records that "VARIATIONS_NB" counts: the built-in
+    // instrument table's.
+    const VariationTable* mInstrumentVariations = &InstrumentVariations;
     std::unique_ptr<XmlTools::Document> mKeptDocument;
     std::vector<XmlTools::Node*> mKeptNodes;
     std::vector<std::unique_ptr<XmlTools::XmlFileDocument>> mIncludedDocuments;

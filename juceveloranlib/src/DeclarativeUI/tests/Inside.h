@@ -15,4 +15,9 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilderBase
     {
         return o.mSizeParamController.get();
     }
+    // Counts "VARIATIONS_NB" over another table (kept by the caller).
+    void SetInstrumentVariations(const Veloran::JuceVeloranLib::VariationTable& table) const
+    {
+        o.mInstrumentVariations = &table;
+    }
 };

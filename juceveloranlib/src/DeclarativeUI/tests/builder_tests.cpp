@@ -45,7 +45,9 @@ public:
 
     bool mHasBrowser = false;
     std::vector<std::string> mKeys;
-    std::optional<JVL::VariationTable> mVariations;
+    JVL::VariationTable mVariations;
+    // Counts over the test's own variation table in place of the built-in one.
+    void UseOwnVariations() { Veloran::Inside<UI::UIBuilderBase>(*this).SetInstrumentVariations(mVariations); }
     bool mSoundDesign = false;
     std::vector<std::string> mSlotValues;
     int mControllersMade = 0;
@@ -60,10 +62,6 @@ protected:
     {
         keys = mKeys;
         return mHasBrowser;
-    }
-    const JVL::VariationTable& GetInstrumentVariations() const override
-    {
-        return mVariations ? *mVariations : UIBuilderBase::GetInstrumentVariations();
     }
     std::unique_ptr<UI::IParameterController> CreateParameterController(std::uint32_t index) override
     {
@@ -149,6 +147,7 @@ TEST_F(BuilderFixture, InstrumentAndVariationCounts)
         builder.mKeys = c.keys;
         // Key 7 lists variations the browser does not show: it counts 1.
         builder.mVariations = JVL::VariationTable{{3, Variations(4)}, {7, Variations(3, false)}, {9, Variations(2)}};
+        builder.UseOwnVariations();
         builder.BuildConstantsAndMacrosNode(nullptr, true);
         EXPECT_EQ(local.mNumericConstants.at("INSTRUMENTS_NB"), c.instruments);
         EXPECT_EQ(local.mNumericConstants.at("VARIATIONS_NB"), c.variations);
@@ -175,6 +174,7 @@ TEST(InstrumentVariations, KeysReadAsDecimalIntegersAndABadKeyThrows)
         builder.mHasBrowser = true;
         builder.mKeys = std::move(keys);
         builder.mVariations = JVL::VariationTable{{9, Variations(2)}};
+        builder.UseOwnVariations();
         builder.BuildConstantsAndMacrosNode(nullptr, true);
         return local.mNumericConstants.at("VARIATIONS_NB");
     };
