@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Veloran::JuceVeloranLib
@@ -321,24 +322,33 @@ void PresetBrowserController::setBrowserComponent(IPresetBrowserView* view)
     mActiveFilters.Rebuild();
 }
 
-void PresetBrowserController::SetFilterVisible(BrowserFilter filter, std::int32_t shown)
+SmartFilledController* PresetBrowserController::PanelController(BrowserFilter filter)
 {
     SmartFilledController* const controllers[] = {&mPacksController, &mTypesController, &mCharacteristicsController,
                                                   &mVariationsController, &mDesignersController};
     const auto index = static_cast<std::size_t>(filter);
-    if (index >= std::size(controllers))
+    return index < std::size(controllers) ? controllers[index] : nullptr;
+}
+
+void PresetBrowserController::SetFilterVisible(BrowserFilter filter, std::int32_t shown)
+{
+    SmartFilledController* const target = PanelController(filter);
+    if (target == nullptr)
         return;
-    SmartFilledController& target = *controllers[index];
     if (shown == 0)
     {
-        target.mFilterVisible = false;
+        target->mFilterVisible = false;
         return;
     }
-    for (SmartFilledController* controller : controllers)
-        controller->mFilterVisible = false;
-    target.mFilterVisible = true;
+    SetOpenFilterPanels({filter});
     // Opened again, the panel shows the counts of the results as they are now.
     UpdateSmartFilledMatchingNames();
+}
+
+void PresetBrowserController::SetOpenFilterPanels(const std::vector<BrowserFilter>& open)
+{
+    for (BrowserFilter filter : kBrowserFilters)
+        PanelController(filter)->mFilterVisible = std::find(open.begin(), open.end(), filter) != open.end();
 }
 
 std::string PresetBrowserController::GetHiddenCondition(bool /*namesMode*/)

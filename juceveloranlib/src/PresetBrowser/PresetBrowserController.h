@@ -63,6 +63,9 @@ enum class BrowserFilter : std::int32_t
     Variations = 3,
     Designers = 4,
 };
+inline constexpr BrowserFilter kBrowserFilters[] = {BrowserFilter::Packs, BrowserFilter::Types,
+                                                    BrowserFilter::Characteristics, BrowserFilter::Variations,
+                                                    BrowserFilter::Designers};
 
 // The hardware display message of a browser item: the first text (14
 // characters, between "<" and ">" when marked), "*" for a liked item and the
@@ -130,6 +133,10 @@ public:
     virtual void setBrowserComponent(IPresetBrowserView* view);
     // The browser view's filter-visibility slots.
     void SetFilterVisible(BrowserFilter filter, std::int32_t shown);
+    // Exactly these filters' panels count as open.
+    void SetOpenFilterPanels(const std::vector<BrowserFilter>& open);
+    // The filter controller of a panel the view opens; null for no such filter.
+    SmartFilledController* PanelController(BrowserFilter filter);
 
     // --- hooks with a fixed answer
     virtual void OnPresetLoadFinished(bool /*partSlot*/) {}

@@ -91,6 +91,32 @@ private:
     juce::Component::SafePointer<Button> mButton;
 };
 
+// Visible, and so is every container up to the page.
+bool ShownOnPage(const ISmartFilledView* view, const juce::Component& page)
+{
+    const auto* component = dynamic_cast<const juce::Component*>(view);
+    for (; component != nullptr && component != &page; component = component->getParentComponent())
+        if (!component->isVisible())
+            return false;
+    return component == &page;
+}
+
+std::vector<BrowserFilter> FiltersShownOn(PresetBrowserController& controller, const juce::Component& page)
+{
+    std::vector<BrowserFilter> shown;
+    for (BrowserFilter filter : kBrowserFilters)
+    {
+        std::vector<ISmartFilledView*> views = controller.PanelController(filter)->GetComponents();
+        if (filter == BrowserFilter::Characteristics)
+            for (const TypeComponentEntry& entry : controller.GetCharacteristicsFilter()->GetTypeComponents())
+                views.push_back(entry.view);
+        if (std::any_of(views.begin(), views.end(),
+                        [&page](const ISmartFilledView* view) { return ShownOnPage(view, page); }))
+            shown.push_back(filter);
+    }
+    return shown;
+}
+
 bool TreeShowsOn(const BrowsingNode& node, const IBrowseEntryView* view)
 {
     if (node.view == view)
@@ -104,9 +130,7 @@ PresetBrowser::PresetBrowser(const std::string& name, IPresetManager* manager)
     : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(manager),
       mController(RequirePresetBrowser(manager))
 {
-    for (BrowserFilter filter : {BrowserFilter::Packs, BrowserFilter::Types, BrowserFilter::Characteristics,
-                                 BrowserFilter::Variations, BrowserFilter::Designers})
-        mController.SetFilterVisible(filter, 0);
+    mController.SetOpenFilterPanels({});
     RegisterSignalsAndSlots();
 }
 
@@ -311,9 +335,11 @@ void PresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
     if (auto* shot = root->FindChild("Info Beauty Shot", true))
         shot->SetDrawableImage("bg-image", "__SHARED__/images/kr8_images/bmp/__SIZE__/instruments/Corvane DORER.png",
                                false);
-    for (BrowserFilter filter : {BrowserFilter::Packs, BrowserFilter::Types, BrowserFilter::Characteristics,
-                                 BrowserFilter::Variations, BrowserFilter::Designers})
-        mController.SetFilterVisible(filter, 0);
+    // Panels a button opens start hidden and closed, and open one at a time
+    // through the slots. A panel the page shows from the start, beside the
+    // others, is open from the start: it too offers only the names that
+    // still have results.
+    mController.SetOpenFilterPanels(FiltersShownOn(mController, *this));
 }
 
 // ---- Events of the children ---------------------------------------------------------------------

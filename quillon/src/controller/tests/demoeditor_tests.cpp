@@ -18,6 +18,7 @@
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SimpleFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
@@ -2492,6 +2493,63 @@ TEST_F(DemoBrowserTest, TheNextInstancesEditorTakesItsFirstClickAfterAnEditorClo
     mComponent->setComponentHandler(&mHostHandler);
     OpenTheBrowser();
     EXPECT_GE(Names().size(), 10u);
+}
+
+// The filter panels sit side by side on the page: a type chosen in one
+// leaves the banks and the designers offered only where there are presets
+// of that type; the other banks stay listed, dimmed.
+TEST_F(DemoBrowserTest, ATypeChosenNarrowsTheBanksAndDesignersToThoseWithResults)
+{
+    namespace JVL = Veloran::JuceVeloranLib;
+    OpenTheBrowser();
+    const auto panel = [&](const char* name) -> JVL::SimpleFilledComponent& {
+        return dynamic_cast<JVL::SimpleFilledComponent&>(Find(name));
+    };
+    // The names a panel shows, and of them those a click can choose.
+    const auto names = [&](const char* name, bool offeredOnly) {
+        return OnMessageThread([&] {
+            std::vector<std::string> shown;
+            JVL::SimpleFilledComponent& filter = panel(name);
+            for (std::size_t i = 0; i < filter.GetCount(); ++i)
+                if (const JVL::EditableButton* entry = filter.GetElement(i);
+                    entry != nullptr && entry->isShowing() && (!offeredOnly || entry->isEnabled()))
+                    shown.push_back(entry->GetText());
+            std::sort(shown.begin(), shown.end());
+            return shown;
+        });
+    };
+    const std::vector<std::string> banks{"Factory", "Stage", "Studio"};
+    ASSERT_TRUE(WaitFor([&] { return names("List Packs Filter", false) == banks; }))
+        << ::testing::PrintToString(names("List Packs Filter", false));
+    EXPECT_EQ(names("List Packs Filter", true), banks);
+    // The designers' panel lists a designer of 15 presets or more, none here:
+    // what it would offer is read from its filter.
+    auto* browser = mComponent->GetPresetBrowserController();
+    const auto offeredDesigners = [&] {
+        return OnMessageThread([&] {
+            std::vector<std::string> offered;
+            for (const char* designer : {"Ann Keller", "Lena Voss", "Marc Orlan"})
+                if (browser->GetDesignersFilter()->IsMatching(designer))
+                    offered.emplace_back(designer);
+            return offered;
+        });
+    };
+    const auto pad = OnMessageThread([&] {
+        JVL::SimpleFilledComponent& types = panel("List Types Filter");
+        for (std::size_t i = 0; i < types.GetCount(); ++i)
+            if (const JVL::EditableButton* entry = types.GetElement(i); entry != nullptr && entry->GetText() == "Pad")
+                return entry->getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        return juce::Point<int>();
+    });
+    ASSERT_NE(pad, juce::Point<int>()) << ::testing::PrintToString(names("List Types Filter", false));
+
+    mPointer.Click(mOrigin + pad);
+    // The pads: "Breathy Pad" (Factory) and "Evolving Choir" (Studio), both by Lena Voss.
+    EXPECT_TRUE(WaitFor([&] {
+        return names("List Packs Filter", true) == std::vector<std::string>{"Factory", "Studio"};
+    })) << ::testing::PrintToString(names("List Packs Filter", true));
+    EXPECT_EQ(names("List Packs Filter", false), banks) << "the bank without pads stays listed";
+    EXPECT_EQ(offeredDesigners(), std::vector<std::string>{"Lena Voss"});
 }
 
 // ---- Saving a preset -------------------------------------------------------------------------------------

@@ -1282,6 +1282,45 @@ TEST_F(BrowserPageTest, TheSlotsSetTheTagTitleCloseThePanelsAndOpenOneFilterAtAT
     EXPECT_FALSE(Browser().GetTypesFilter()->mFilterVisible);
 }
 
+// A filter panel the page shows from the start is open, so it offers only
+// the names that still have results; a hidden one opens through its slot,
+// which closes the others.
+TEST_F(BrowserPageTest, APanelShownFromTheStartIsOpenAndAHiddenOneOpensThroughItsSlot)
+{
+    struct Case
+    {
+        const char* hidden;
+        bool packsOpen;
+        bool typesOpen;
+    };
+    for (const Case& c :
+         {Case{"", true, true}, Case{"List Types Filter", true, false}, Case{"List Packs Filter", false, true}})
+    {
+        SCOPED_TRACE(c.hidden);
+        // A panel that a button opens waits in a hidden container.
+        std::string gui = Page();
+        if (*c.hidden != '\0')
+        {
+            const std::size_t start = gui.find(std::string("<smartfilledcomponent title=\"") + c.hidden + "\"");
+            const std::size_t end = gui.find("/>", start) + 2;
+            gui.insert(end, "</smartcomponent>");
+            gui.insert(start, R"(<smartcomponent title="Filter Popup" x="0" y="0" w="400" h="340" hide="1">)");
+        }
+        ASSERT_TRUE(Build(kPopups + gui + Viewer())) << Error();
+        EXPECT_EQ(Browser().GetPacksFilter()->mFilterVisible, c.packsOpen);
+        EXPECT_EQ(Browser().GetTypesFilter()->mFilterVisible, c.typesOpen);
+        EXPECT_FALSE(Browser().GetCharacteristicsFilter()->mFilterVisible) << "the page has no such panel";
+        EXPECT_FALSE(Browser().GetDesignersFilter()->mFilterVisible);
+        EXPECT_FALSE(Browser().GetVariationsFilter()->mFilterVisible);
+        EXPECT_TRUE(CallSlot<void(int)>(*page, "SetTypesFilterVisible", 1));
+        EXPECT_TRUE(Browser().GetTypesFilter()->mFilterVisible);
+        EXPECT_FALSE(Browser().GetPacksFilter()->mFilterVisible);
+        window->removeAllChildren();
+        root->ClearSmartChildren();
+        builder.reset();
+    }
+}
+
 // The page with the buttons that show two entries of the browsing tree.
 std::string PageWithEntryButtons()
 {
