@@ -203,12 +203,14 @@ TEST_F(JuceHostBrowserTest, TheFirstOpeningInAFreshHomeFillsEveryPanelAndATypeCl
         Click(x, window.Origin() + types[2].getCentre());
         EXPECT_TRUE(PumpUntil([&] { return TextLines(Screen(x, window), kResultNames) == 3; }, 10000))
             << TextLines(Screen(x, window), kResultNames);
-        // The other filters keep their entries, and "Lead" shows it is on once the pointer leaves it.
+        // The types keep their entries, "Lead" shows it is on once the pointer
+        // leaves it, and the bank list offers the two banks that have Lead
+        // presets (the third is dimmed).
         x.Move(0, 0);
         EXPECT_TRUE(PumpUntil(
             [&] {
                 counts = Count(Screen(x, window));
-                return counts.mTypes == 5 && counts.mBankList == 3;
+                return counts.mTypes == 5 && counts.mBankList == 2;
             },
             10000))
             << "types " << counts.mTypes << ", bank list " << counts.mBankList;
