@@ -94,8 +94,6 @@ public:
     void Refresh();
     virtual void timerCallback(int timerId);
 
-    // What was composed last.
-
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     // The value text of step 6; empty when the engine supplies it later.
