@@ -10,8 +10,10 @@
   list 4 (--host): overrides of a host interface (VST 3, VST 2, the wrapper's) whose body is empty or returns a constant.
 
 Production code is every source of the repository but tests, fuzzers, benchmarks, test helpers, the developer tools
-under tools/ and the AAX host driver. Constructors, destructors and operators are left out of list 2: the compiler
-calls them where the AST shows no call. The last column says when a test or a tool names the function. Needs
+under tools/ and the AAX host driver, and the sources the build writes for the product's libraries. Constructors,
+destructors and operators are left out of list 2: the compiler calls them where the AST shows no call. What the
+SDKs' interfaces, the VST 3 interface the SDK package lacks and the standalone application's interface declare is
+called from outside: their overrides are roots. The last column says when a test or a tool names the function. Needs
 python3-clang-14 (scripts/install-deps.sh) and a configured build tree (its PCHs are used when they are built).
 
 usage: scripts/list-unwired.py [--build DIR] [-j N] [--members] [--host] [--dump FILE | --load FILE]
@@ -33,7 +35,9 @@ sys.setrecursionlimit(20000)
 K = ci.CursorKind
 REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 NOT_PRODUCT = re.compile(r'(^|/)(tests?|fuzz|bench|testing)(/|$)|_tests?\.|Test|^tools/|^vantrel/driver/|^build')
-HOST_ROOT = re.compile(r'/VST3_SDK/|^wrapperlib/src/VST2/|^vantrel/src/aax/')
+# interfaces an outside program calls: the SDKs', the VST 3 one the SDK package lacks, the standalone application's
+HOST_ROOT = re.compile(r'/VST3_SDK/|^wrapperlib/src/VST2/|^vantrel/src/aax/|^wrapperlib/src/VST3/PluginCompatibility\.h:'
+                       r'|^juceveloranlib/src/Midi/StandaloneHost\.h:')
 FUNCS = {K.CXX_METHOD, K.FUNCTION_DECL, K.FUNCTION_TEMPLATE, K.CONSTRUCTOR, K.DESTRUCTOR, K.CONVERSION_FUNCTION}
 CLASSES = {K.CLASS_DECL, K.STRUCT_DECL, K.CLASS_TEMPLATE, K.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION, K.UNION_DECL}
 SCOPES = CLASSES | {K.NAMESPACE, K.LINKAGE_SPEC, K.UNEXPOSED_DECL}
@@ -44,7 +48,7 @@ TRANSPARENT = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_STATIC_
                K.TEMPLATE_REF, K.NAMESPACE_REF, K.CXX_UNARY_EXPR}
 # called by name from the standard library's, JUCE's or Boost's templates, where the AST shows no call of ours
 IMPLICIT = {'serialize', 'save', 'load', 'compareElements', 'begin', 'end', 'swap', 'hash', 'size', 'data',
-            'get', 'what', 'load_override', 'save_override', 'to_json', 'from_json'}
+            'get', 'what', 'load_override', 'save_override', 'to_json', 'from_json', 'lock', 'unlock', 'try_lock'}
 ASSIGN_OPS = {'=', '+=', '-=', '*=', '/=', '%=', '&=', '|=', '^=', '<<=', '>>='}
 
 ci.conf.lib.clang_getOverriddenCursors.argtypes = [ci.Cursor, ci.POINTER(ci.POINTER(ci.Cursor)), ci.POINTER(ci.c_uint)]
@@ -313,9 +317,16 @@ def main():
     else:
         cc = json.load(open(os.path.join(opts.build, 'compile_commands.json')))
         todo, seen = [], set()
+        build = os.path.realpath(opts.build) + '/'
+
+        def generated(path):  # a source the build writes for a product library (not a precompiled header's)
+            sub = path[len(build):] if path.startswith(build) else None
+            return sub is not None and not re.match(r'(pch|CMakeFiles)/', sub) and not NOT_PRODUCT.search(sub)
+
         for e in cc:
             path = os.path.realpath(os.path.join(e.get('directory', ''), e['file']))
-            if not path.startswith(REPO + '/') or NOT_PRODUCT.search(rel(path)) or path in seen:
+            if not path.startswith(REPO + '/') or (NOT_PRODUCT.search(rel(path)) and not generated(path)) or \
+                    path in seen:
                 continue
             if opts.only and not re.search(opts.only, rel(path)):
                 continue
@@ -391,6 +402,10 @@ def main():
                 descendants(o, acc)
         return acc
 
+    def constructor_template(name):  # `template <class T> Piece (T)`: a function template named as its class
+        parts = [p.split('<')[0] for p in name.split('::')]
+        return len(parts) > 1 and parts[-1] in (parts[-2], '~' + parts[-2])
+
     # List 1: empty defaults of our own virtuals, called, never overridden.
     list1 = []
     for k, v in prod.items():
@@ -426,7 +441,7 @@ def main():
         if k.startswith('/') or NOT_PRODUCT.search(k):
             reach(k)  # outside code is taken as live
         elif v['kind'] in ('CONSTRUCTOR', 'DESTRUCTOR', 'CONVERSION_FUNCTION') or v['name'].rsplit('::', 1)[
-                -1].startswith('operator') or v['extc'] or v['name'] == 'main':
+                -1].startswith('operator') or v['extc'] or v['name'] == 'main' or constructor_template(v['name']):
             reach(k)
         elif any(a.startswith('/') or NOT_PRODUCT.search(a) or HOST_ROOT.search(a) for a in ancestors(k)):
             reach(k)  # the framework or the host calls it
