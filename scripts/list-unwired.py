@@ -406,6 +406,9 @@ def main():
         parts = [p.split('<')[0] for p in name.split('::')]
         return len(parts) > 1 and parts[-1] in (parts[-2], '~' + parts[-2])
 
+    # a class template deriving from its parameter overrides by name: the pattern shows no overridden virtual
+    dependent_overrides = {v['name'].rsplit('::', 1)[-1] for v in prod.values() if v.get('override') and not v['over']}
+
     # List 1: empty defaults of our own virtuals, called, never overridden.
     list1 = []
     for k, v in prod.items():
@@ -416,7 +419,7 @@ def main():
             continue  # an override of JUCE's, the SDK's or a test's virtual: list 4 or not a hook
         if anc:
             continue  # an override is the class's answer to its interface, not a default
-        if descendants(k):
+        if descendants(k) or v['name'].rsplit('::', 1)[-1] in dependent_overrides:
             continue
         callers = set()
         for a in {k} | ancestors(k):
