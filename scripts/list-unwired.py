@@ -6,7 +6,8 @@
   list 2: functions defined in production code that nothing in it reaches (not called, not taken by address, not an
           override of a reached virtual); "called only from unreached code" rows go once their callers go;
   list 3 (--members): data members never read (written only, or never used at all; not the structures of a host
-          interface, which the host reads, nor a reference member written through);
+          interface, which the host reads, nor a reference member written through, nor a guard whose destructor
+          does the work);
   list 4 (--host): overrides of a host interface (VST 3, VST 2, the wrapper's) whose body is empty or returns a constant.
 
 Production code is every source of the repository but tests, fuzzers, benchmarks, test helpers, the developer tools
@@ -203,6 +204,22 @@ def dependent_name(c):
     return name
 
 
+def guard(t):
+    """A member of a class of ours whose destructor has a body of its own: destroying it is its use."""
+    d = t.get_canonical().get_declaration()
+    f = d.location.file if d is not None else None
+    if f is None or not os.path.realpath(f.name).startswith(REPO + '/'):
+        return False
+    at = (f.name, d.location.offset)
+    if at not in GUARDS:
+        GUARDS[at] = any(ch.kind == K.DESTRUCTOR and any(x.kind == K.COMPOUND_STMT for x in ch.get_children())
+                         for ch in d.get_children())
+    return GUARDS[at]
+
+
+GUARDS = {}
+
+
 def set_repo(repo):
     global REPO
     REPO = repo
@@ -249,7 +266,8 @@ def analyse(entry):
         elif k in (K.FIELD_DECL, K.VAR_DECL) and c.semantic_parent is not None and c.semantic_parent.kind in CLASSES:
             fields.setdefault(key(c), {'name': qualified(c), 'at': f'{rel(c.location.file.name)}:{c.location.line}',
                                        'ref': c.type.kind in (ci.TypeKind.LVALUEREFERENCE,
-                                                              ci.TypeKind.RVALUEREFERENCE)})
+                                                              ci.TypeKind.RVALUEREFERENCE),
+                                       'guard': guard(c.type)})
         elif k in (K.CALL_EXPR, K.DECL_REF_EXPR, K.MEMBER_REF_EXPR, K.MEMBER_REF, K.OVERLOADED_DECL_REF):
             r = c.referenced
             if k == K.OVERLOADED_DECL_REF:
@@ -482,7 +500,7 @@ def main():
             if NOT_PRODUCT.search(k):
                 continue
             acc = access.get(k, set())
-            if HOST_ROOT.search(v['at']) or (v.get('ref') and acc):
+            if HOST_ROOT.search(v['at']) or (v.get('ref') and acc) or v.get('guard'):
                 continue  # the host reads its interface's structures; a write through a reference is the effect
             if v['name'].rsplit('::', 1)[-1] in unresolved or re.match(r'(boost|std|juce)::', v['name']):
                 continue  # read through a dependent name in a template, or the library's own member
