@@ -204,11 +204,12 @@ def dependent_name(c):
     return name
 
 
-def guard(t):
-    """A member of a class of ours whose destructor has a body of its own: destroying it is its use."""
-    d = t.get_canonical().get_declaration()
+def guard(c):
+    """A member whose type is a class nested in the member's own class for its destructor's body (a guard that
+    runs something when the owner goes): destroying it is its use."""
+    d = c.type.get_canonical().get_declaration()
     f = d.location.file if d is not None else None
-    if f is None or not os.path.realpath(f.name).startswith(REPO + '/'):
+    if f is None or not os.path.realpath(f.name).startswith(REPO + '/') or d.semantic_parent != c.semantic_parent:
         return False
     at = (f.name, d.location.offset)
     if at not in GUARDS:
@@ -267,7 +268,7 @@ def analyse(entry):
             fields.setdefault(key(c), {'name': qualified(c), 'at': f'{rel(c.location.file.name)}:{c.location.line}',
                                        'ref': c.type.kind in (ci.TypeKind.LVALUEREFERENCE,
                                                               ci.TypeKind.RVALUEREFERENCE),
-                                       'guard': guard(c.type)})
+                                       'guard': guard(c)})
         elif k in (K.CALL_EXPR, K.DECL_REF_EXPR, K.MEMBER_REF_EXPR, K.MEMBER_REF, K.OVERLOADED_DECL_REF):
             r = c.referenced
             if k == K.OVERLOADED_DECL_REF:
