@@ -340,9 +340,12 @@ void PresetBrowserController::SetFilterVisible(BrowserFilter filter, std::int32_
         target->mFilterVisible = false;
         return;
     }
+    // An open panel's names follow the results already; one just opened
+    // counts the results as they are now.
+    const bool wasOpen = target->mFilterVisible;
     SetOpenFilterPanels({filter});
-    // Opened again, the panel shows the counts of the results as they are now.
-    UpdateSmartFilledMatchingNames();
+    if (!wasOpen)
+        UpdateSmartFilledMatchingNames();
 }
 
 void PresetBrowserController::SetOpenFilterPanels(const std::vector<BrowserFilter>& open)

@@ -52,6 +52,11 @@ bool PresetResultsBinding::IsAttached() const
 
 void PresetResultsBinding::Attach()
 {
+    AttachView(true);
+}
+
+void PresetResultsBinding::AttachView(bool panelsRequired)
+{
     if (IsAttached())
         return;
     try
@@ -63,7 +68,10 @@ void PresetResultsBinding::Attach()
     }
     catch (const std::exception& error)
     {
-        // A GUI without the filter panels still lists every preset.
+        // The page's build fails without its packs or types panels; a list
+        // shown without a page has no panels and still lists every preset.
+        if (panelsRequired)
+            throw;
         VLOG("gui", kLogWarning, "[PresetResultsBinding] ", error.what());
     }
     mController.ApplyResultListPreferences();
@@ -88,7 +96,7 @@ void PresetResultsBinding::FollowVisibility(const juce::Component& shown, const 
             Detach();
             return;
         }
-    Attach();
+    AttachView(false);
 }
 
 // ---- IPresetBrowserView ---------------------------------------------------------------------------

@@ -41,7 +41,8 @@ public:
     DeclarativeUI::SmartComponent* GetRoot() const { return mRoot.getComponent(); }
     // The owner becomes the controller's view: the controller lists its
     // results in the list (without waiting for them where the controller has
-    // a worker).
+    // a worker). Throws when the owner lacks the packs or types panels; the
+    // controller then keeps the view until Detach.
     void Attach();
     // The owner is no longer the controller's view.
     void Detach();
@@ -96,6 +97,8 @@ public:
     void OnFeaturedChanged(bool on, bool refilter) override;
 
 private:
+    // panelsRequired false: missing panels are logged and the list attaches without them.
+    void AttachView(bool panelsRequired);
     // The header's third column type (0 when there is none).
     std::int64_t ThirdColumn();
     SBrowserRow MakeRow(const PresetResultRow& result, std::int64_t third) const;

@@ -415,12 +415,27 @@ TEST_F(ResultFilterTest, OnlyTheShownFilterGetsItsMatchingNames)
     Refilter();
     EXPECT_EQ(MatchingNamesOf(*mController->GetTypesFilter()), std::set<std::string>{"marker"});
 
-    // Shown again, and shown once more while open: each time it counts anew.
-    for (int shown = 0; shown < 2; ++shown)
+    // A panel that opens counts anew; one shown once more while open keeps
+    // what it has; opening another closes it, so it counts anew after.
+    struct Step
     {
-        mController->SetFilterVisible(BrowserFilter::Types, 1);
-        EXPECT_EQ(MatchingNamesOf(*mController->GetTypesFilter()), (std::set<std::string>{"Bass", "Pad"})) << shown;
+        const char* what;
+        BrowserFilter filter;
+        bool typesCounted;
+    };
+    for (const Step& step : {Step{"shown again after closing", BrowserFilter::Types, true},
+                             Step{"shown once more while open", BrowserFilter::Types, false},
+                             Step{"another panel opened", BrowserFilter::Packs, false},
+                             Step{"opened after another closed it", BrowserFilter::Types, true}})
+    {
+        SCOPED_TRACE(step.what);
         mController->GetTypesFilter()->SetMatchingNames({"marker"});
+        mController->SetFilterVisible(step.filter, 1);
+        const std::set<std::string> expected =
+            step.typesCounted ? std::set<std::string>{"Bass", "Pad"} : std::set<std::string>{"marker"};
+        EXPECT_EQ(MatchingNamesOf(*mController->GetTypesFilter()), expected);
+        EXPECT_EQ(mController->GetTypesFilter()->mFilterVisible, step.filter == BrowserFilter::Types);
+        EXPECT_EQ(mController->GetPacksFilter()->mFilterVisible, step.filter == BrowserFilter::Packs);
     }
 }
 

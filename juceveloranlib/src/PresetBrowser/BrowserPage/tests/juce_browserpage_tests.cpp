@@ -156,7 +156,8 @@ std::string Page(const std::string& omit = "")
                   R"( bg-color="FF14161A" text-color="FFE0E0E0")" +
                   StyleAttributes() + "/></zoomablecomponent>";
     return R"(<presetbrowser title="Preset Browser" x="0" y="0" w="660" h="340" bg-color="FF101216">)" + list +
-           Panel("List Packs Filter", 0, 230, 400, 24) + Panel("List Types Filter", 0, 258, 400, 48) +
+           (omit == "List Packs Filter" ? std::string() : Panel("List Packs Filter", 0, 230, 400, 24)) +
+           (omit == "List Types Filter" ? std::string() : Panel("List Types Filter", 0, 258, 400, 48)) +
            R"(<button title="Liked Sounds Button" x="410" y="170" w="120" h="22" text="Liked" bg-color="FF2A3038")"
            R"( text-color="FFE0E0E0"/>)"
            R"(<label title="Browse Panel Title Current Tag" x="540" y="170" w="120" h="22" text-color="FFE0E0E0"/>)"
@@ -1576,12 +1577,22 @@ TEST_P(BrowserPageErrors, NameWhatIsMissing)
 {
     EXPECT_FALSE(Build(GetParam().components));
     EXPECT_NE(Error().find(GetParam().message), std::string::npos) << Error();
+    // What the failed build left takes the controller's calls until it goes,
+    // and leaves the controller no view behind.
+    Browser().UpdatePresetList(true, true);
+    root->ClearSmartChildren();
+    EXPECT_EQ(Browser().GetBrowser(), nullptr);
+    Browser().UpdatePresetList(true, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Elements, BrowserPageErrors,
     testing::Values(
         ErrorCase{"pageWithoutList", kPopups + Page("PRL Body"), "Failed to load mandatory component PRL Body"},
+        ErrorCase{"pageWithoutPacksPanel", kPopups + Page("List Packs Filter") + Viewer(),
+                  "SmartFilledComponent named \"List Packs Filter\" or \"Grid Packs Filter\" not found"},
+        ErrorCase{"pageWithoutTypesPanel", kPopups + Page("List Types Filter") + Viewer(),
+                  "SmartFilledComponent named \"List Types Filter\" or \"Grid Types Filter\" not found"},
         ErrorCase{"viewerWithoutName", kPopups + Page() + Viewer("Preset Name Editor"),
                   "Mandatory component Preset Name Editor not found"},
         ErrorCase{"viewerWithoutCharacteristics", kPopups + Page() + Viewer("preset_viewer_characteristics"),
