@@ -247,12 +247,11 @@ struct CLog::ChannelTable
 
 struct CLog::Impl
 {
-    // Guards mConf, the entries and the tables; readers of the published
-    // table never take it.
-    std::mutex mConfMutex;
-    Conf mConf;
-    // Where the current table is published (CLog::mChannelTable).
-    std::atomic<ChannelTable*>* mTable = nullptr;
+    explicit Impl(CLog& log) : mLog(log) {}
+
+    // The logger's configuration, its lock and where the current table is
+    // published (CLog::mChannelTable).
+    CLog& mLog;
     // Every table ever published stays alive until the logger goes, so a
     // reader that loaded an old pointer can finish its probe.
     std::vector<std::unique_ptr<ChannelTable>> mTables;
@@ -261,11 +260,9 @@ struct CLog::Impl
     std::atomic<bool> mLogInRelease{false};
     std::atomic<bool> mColors{true};
     std::atomic<bool> mExtended{true};
-    std::atomic<bool> mRedirected{false};
 
     // Serialises InitLog and RedirectStdout (RedirectStdout runs inside InitLog).
     std::recursive_mutex mReconfigureMutex;
-    int mConsole = 0;
 
     // Guarded by ConsoleMutex().
     std::ofstream mFile;
@@ -277,9 +274,8 @@ struct CLog::Impl
     std::atomic<Output*> mOutput{nullptr};
 
     std::uint8_t mChannelWidth = 11;
-    std::int64_t mStartTicks = 0;
 
-    // Caller holds mConfMutex.
+    // Caller holds mLog.mConfMutex.
     void Publish(const std::map<std::string, int, std::less<>>& channels)
     {
         std::size_t capacity = kMinTableCapacity;
@@ -291,15 +287,15 @@ struct CLog::Impl
             mEntries.emplace_back(name, threshold);
             table->Place(&mEntries.back());
         }
-        mTable->store(table.get(), std::memory_order_release);
+        mLog.mChannelTable.store(table.get(), std::memory_order_release);
         mTables.push_back(std::move(table));
     }
 
     // First use of a channel: adds it with the default threshold.
     int AddChannel(std::string_view name)
     {
-        std::lock_guard<std::mutex> lock(mConfMutex);
-        ChannelTable* table = mTable->load(std::memory_order_relaxed);
+        std::lock_guard<std::mutex> lock(mLog.mConfMutex);
+        ChannelTable* table = mLog.mChannelTable.load(std::memory_order_relaxed);
         if (const ChannelEntry* entry = table->Find(name))
             return entry->mThreshold;
         if (2 * (table->mCount + 1) > table->Capacity())
@@ -316,18 +312,16 @@ struct CLog::Impl
         mEntries.emplace_back(std::string(name), kDefaultThreshold);
         table->Place(&mEntries.back());
         // Published after the entry is in, so no reader sees a table without it.
-        mTable->store(table, std::memory_order_release);
-        mConf.mChannels.emplace(std::string(name), kDefaultThreshold);
+        mLog.mChannelTable.store(table, std::memory_order_release);
+        mLog.mConf.mChannels.emplace(std::string(name), kDefaultThreshold);
         return kDefaultThreshold;
     }
 };
 
-CLog::CLog() : mImpl(new Impl)
+CLog::CLog() : mImpl(new Impl(*this)), mStartTicks(NowTicks())
 {
     std::cout.clear();
-    mImpl->mStartTicks = NowTicks();
-    mImpl->mTable = &mChannelTable;
-    std::lock_guard<std::mutex> lock(mImpl->mConfMutex);
+    std::lock_guard<std::mutex> lock(mConfMutex);
     mImpl->Publish({});
 }
 
@@ -341,17 +335,6 @@ std::int64_t CLog::NowTicks()
 {
     using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
     return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-std::int64_t CLog::GetStartTicks() const
-{
-    return mImpl->mStartTicks;
-}
-
-int CLog::GetConsoleFlag() const
-{
-    std::lock_guard<std::recursive_mutex> lock(mImpl->mReconfigureMutex);
-    return mImpl->mConsole;
 }
 
 std::string CLog::LevelName(int level)
@@ -404,7 +387,7 @@ bool CLog::IsEnabledWithoutAdding(std::string_view channel, int level) const
 
 void CLog::UpdateActive()
 {
-    mActive.store(mImpl->mLogInRelease.load() || mImpl->mRedirected.load(), std::memory_order_release);
+    mActive.store(mImpl->mLogInRelease.load() || mRedirected.load(), std::memory_order_release);
 }
 
 std::string CLog::FormatLineAt(std::int32_t elapsedMs, long threadId, std::string_view channel, int level,
@@ -423,7 +406,7 @@ std::string CLog::FormatLineAt(std::int32_t elapsedMs, long threadId, std::strin
 
 std::string CLog::FormatLine(std::string_view channel, int level, const std::ostringstream& message) const
 {
-    const auto elapsed = static_cast<std::int32_t>((NowTicks() - mImpl->mStartTicks) / 10000);
+    const auto elapsed = static_cast<std::int32_t>((NowTicks() - mStartTicks) / 10000);
     return FormatLineAt(elapsed, CurrentThreadId(), channel, level, message.str());
 }
 
@@ -474,14 +457,6 @@ void CLog::ReleaseOutput(Output* output)
     std::lock_guard<std::recursive_mutex> lock(mImpl->mOutputMutex);
     Output* expected = output;
     mImpl->mOutput.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
-}
-
-CLog::Conf CLog::GetConf() const
-{
-    std::lock_guard<std::mutex> lock(mImpl->mConfMutex);
-    Conf conf = mImpl->mConf;
-    conf.mRedirected = mImpl->mRedirected.load();
-    return conf;
 }
 
 std::string CLog::MakeTimeSuffix(std::int64_t ticks)
@@ -586,7 +561,7 @@ void CLog::CloseOutputFile()
     mImpl->mFile.clear();
     mImpl->mFilePath.clear();
     gStdoutRedirected.store(false);
-    mImpl->mRedirected.store(false);
+    mRedirected.store(false);
     UpdateActive();
 }
 
@@ -615,25 +590,25 @@ void CLog::InitLog(const std::string& confPath, const std::string& outputOverrid
             parsed.mRedirected = false;
             CloseOutputFile();
             {
-                std::lock_guard<std::mutex> lock(mImpl->mConfMutex);
+                std::lock_guard<std::mutex> lock(mConfMutex);
                 mImpl->Publish(parsed.mChannels);
-                mImpl->mConf = parsed;
+                mConf = parsed;
             }
             mImpl->mExtended.store(parsed.mExtendedFilename);
             // Terminal sequences only reach a terminal: never a pipe or a file.
             mImpl->mColors.store(parsed.mLogOutputColors && ::isatty(STDERR_FILENO) == 1);
             mImpl->mLogInRelease.store(parsed.mLogInRelease);
             UpdateActive();
-            if (parsed.mLogInRelease && mImpl->mConsole == 0)
-                mImpl->mConsole = ::isatty(STDERR_FILENO) ? 1 : 0;
+            if (parsed.mLogInRelease && mConsole == 0)
+                mConsole = ::isatty(STDERR_FILENO) ? 1 : 0;
         }
     }
     std::string outputFile;
     {
-        std::lock_guard<std::mutex> lock(mImpl->mConfMutex);
+        std::lock_guard<std::mutex> lock(mConfMutex);
         if (!outputOverride.empty())
-            mImpl->mConf.mOutputFile = outputOverride;
-        outputFile = mImpl->mConf.mOutputFile;
+            mConf.mOutputFile = outputOverride;
+        outputFile = mConf.mOutputFile;
     }
     RedirectStdout(outputFile, mImpl->mExtended.load());
 }
@@ -651,7 +626,7 @@ void CLog::RedirectStdout(const std::string& name, bool extended)
             path = desktop + "/" + name;
     }
     if (extended)
-        path += MakeTimeSuffix(mImpl->mStartTicks);
+        path += MakeTimeSuffix(mStartTicks);
 
     {
         std::lock_guard<std::mutex> lock(ConsoleMutex());
@@ -671,7 +646,7 @@ void CLog::RedirectStdout(const std::string& name, bool extended)
     mImpl->mFilePath = path;
     mImpl->mPreviousCout = std::cout.rdbuf(mImpl->mFile.rdbuf());
     gStdoutRedirected.store(true);
-    mImpl->mRedirected.store(true);
+    mRedirected.store(true);
     UpdateActive();
     std::cout << "#### Stdout redirected to file " << path << "\n";
     std::cout.flush();

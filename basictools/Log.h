@@ -2,6 +2,7 @@
 
 #include "basictools/CSingleton.h"
 #include "basictools/RealtimeLog.h"
+#include "basictools/TestAccess.h"
 
 #include <atomic>
 #include <cstdint>
@@ -98,9 +99,6 @@ public:
     // Held by whoever calls InitLog.
     std::mutex& GetInitMutex() { return mInitMutex; }
 
-    // A copy of the current configuration (for tests and diagnostics).
-    Conf GetConf() const;
-
     // The line of FormatLine for given elapsed milliseconds and thread id.
     std::string FormatLineAt(std::int32_t elapsedMs, long threadId, std::string_view channel, int level,
                              const std::string& message) const;
@@ -108,13 +106,12 @@ public:
     static std::string MakeTimeSuffix(std::int64_t ticks);
     // 100-nanosecond ticks since 1970-01-01 UTC.
     static std::int64_t NowTicks();
-    std::int64_t GetStartTicks() const;
     // The level's name, or its number in decimal for a level outside 0..6.
     static std::string LevelName(int level);
-    // Non-zero when logging to a terminal was asked for and standard error is one.
-    int GetConsoleFlag() const;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
+
     // Kept out of line so that the disabled case stays a few inlined instructions.
     template <class... Pieces>
     [[gnu::noinline]] void LogEnabled(std::string_view channel, int level, const Pieces&... pieces)
@@ -137,6 +134,16 @@ public:
 private:
     Impl* mImpl;
     std::mutex mInitMutex;
+    // Non-zero when logging to a terminal was asked for and standard error is
+    // one; written by InitLog under its reconfiguration lock.
+    int mConsole = 0;
+    // When the logger was made, in NowTicks' units: line times and the file suffix count from it.
+    std::int64_t mStartTicks = 0;
+    // Guards mConf and the channel tables; readers of the published table never take it.
+    std::mutex mConfMutex;
+    Conf mConf;
+    // Standard output goes into the output file.
+    std::atomic<bool> mRedirected{false};
     // LogInRelease or "redirected": tested first by every logging call.
     std::atomic<bool> mActive{false};
     // The published channel table, read without a lock.

@@ -631,11 +631,6 @@ void PerfLogger::PrintRound()
     out.flush();
 }
 
-void PerfLogger::SetOutputStream(std::ostream* out)
-{
-    sOutput.store(out);
-}
-
 bool PerfLogger::PrintStats(std::ostream& out, PerfProbe& probe, uint32_t buffer, bool colors, size_t nameWidth)
 {
     std::lock_guard<std::mutex> lock(probe.mMutex);

@@ -89,9 +89,6 @@ public:
     // One printer round: switch buffers, wait for recordings under way, print the finished buffer.
     void PrintRound();
 
-    // Where the printer writes (nullptr: standard output).
-    static void SetOutputStream(std::ostream* out);
-
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     friend class CSingleton<PerfLogger>;
@@ -114,6 +111,7 @@ private:
     std::mutex mWaitMutex;
     std::condition_variable mWake;
 
+    // Where the printer writes (nullptr: standard output).
     static inline std::atomic<std::ostream*> sOutput{nullptr};
 };
 

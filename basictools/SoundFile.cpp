@@ -17,18 +17,6 @@ namespace Veloran
 {
 namespace
 {
-std::mutex& OverrideMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::string& LibraryNameOverride()
-{
-    static std::string name;
-    return name;
-}
-
 // Why this thread's last open stopped before the library saw it.
 thread_local std::string tRefusalText;
 
@@ -42,16 +30,10 @@ void Bind(const DyLib& library, const char* name, std::function<Signature>& entr
 
 // ---- SoundFileLibrary ------------------------------------------------------
 
-void SoundFileLibrary::SetLibraryNameOverride(const std::string& name)
-{
-    std::lock_guard<std::mutex> lock(OverrideMutex());
-    LibraryNameOverride() = name;
-}
-
 std::string SoundFileLibrary::GetLibraryName()
 {
-    std::lock_guard<std::mutex> lock(OverrideMutex());
-    return LibraryNameOverride().empty() ? std::string(kDefaultLibraryName) : LibraryNameOverride();
+    std::lock_guard<std::mutex> lock(sOverrideMutex);
+    return sLibraryNameOverride.empty() ? std::string(kDefaultLibraryName) : sLibraryNameOverride;
 }
 
 void SoundFileLibrary::LoadInto(SoundFileLibrary& record, const std::string& libraryName)

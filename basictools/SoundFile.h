@@ -1,10 +1,12 @@
 #pragma once
 
 #include "basictools/DyLib.h"
+#include "basictools/TestAccess.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,10 +81,15 @@ public:
     // Throws as Get does.
     static void LoadInto(SoundFileLibrary& record, const std::string& libraryName);
 
-    // Test hook: the library name the next process-wide load uses; empty
-    // restores the default.
-    static void SetLibraryNameOverride(const std::string& name);
+    // The library name the next process-wide load uses.
     static std::string GetLibraryName();
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
+
+    // Replaces kDefaultLibraryName when not empty (tests reach a failing load with it).
+    static inline std::mutex sOverrideMutex;
+    static inline std::string sLibraryNameOverride;
 };
 
 // One sound file, open for reading or closed. One user at a time.

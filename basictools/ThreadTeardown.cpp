@@ -15,53 +15,31 @@
 
 namespace Veloran
 {
-namespace
+bool ThreadTeardown::Registry::IsRunningElsewhere(std::uint64_t id) const
 {
-struct Entry
-{
-    std::uint64_t mId = 0;
-    std::string mName;
-    std::function<void()> mStop;
-    ThreadTeardown::Stage mStage = ThreadTeardown::Stage::kWorker;
-};
+    const std::thread::id self = std::this_thread::get_id();
+    return std::any_of(mRunning.begin(), mRunning.end(),
+                       [&](const Running& step) { return step.mId == id && step.mThread != self; });
+}
 
-struct Running
+bool ThreadTeardown::Registry::AnyRunningElsewhere() const
 {
-    std::uint64_t mId;
-    std::thread::id mThread;
-};
-
-struct Registry
-{
-    std::mutex mMutex;
-    std::condition_variable mStepEnded;
-    std::vector<Entry> mEntries;
-    std::vector<Running> mRunning;
-    std::uint64_t mNextId = 1;
-
-    bool IsRunningElsewhere(std::uint64_t id) const
-    {
-        const std::thread::id self = std::this_thread::get_id();
-        return std::any_of(mRunning.begin(), mRunning.end(),
-                           [&](const Running& step) { return step.mId == id && step.mThread != self; });
-    }
-    bool AnyRunningElsewhere() const
-    {
-        const std::thread::id self = std::this_thread::get_id();
-        return std::any_of(mRunning.begin(), mRunning.end(), [&](const Running& step) { return step.mThread != self; });
-    }
-};
+    const std::thread::id self = std::this_thread::get_id();
+    return std::any_of(mRunning.begin(), mRunning.end(), [&](const Running& step) { return step.mThread != self; });
+}
 
 // Never destroyed: owners whose statics die at exit still take their entry off.
 // It lies in the module's own storage, not on the heap, so a module unloaded
 // with it leaves nothing behind.
-Registry& TheRegistry()
+ThreadTeardown::Registry& ThreadTeardown::TheRegistry()
 {
     alignas(Registry) static unsigned char storage[sizeof(Registry)];
     static Registry& registry = *new (storage) Registry;
     return registry;
 }
 
+namespace
+{
 std::atomic<bool> gProcessExiting{false};
 
 void StopAllAtExit()
@@ -161,15 +139,6 @@ void ThreadTeardown::StopAll()
     registry.mStepEnded.wait(lock, [&] { return !registry.AnyRunningElsewhere(); });
 }
 
-std::vector<std::string> ThreadTeardown::Names()
-{
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> lock(registry.mMutex);
-    std::vector<std::string> names;
-    for (const Entry& entry : registry.mEntries)
-        names.push_back(entry.mName);
-    return names;
-}
 bool ThreadTeardown::IsProcessExiting()
 {
     return gProcessExiting.load();

@@ -10,10 +10,13 @@
 
 #include "basictools/TestAccess.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Veloran
@@ -55,11 +58,40 @@ public:
     // are running are waited for. Safe to call from any thread, at any time.
     static void StopAll();
 
-    // The names of the listed steps, for logs and tests.
-    static std::vector<std::string> Names();
-
     // True from the moment the process's exit runs the teardown: a step may
     // then also take down what open instances would otherwise still hold.
     static bool IsProcessExiting();
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
+
+    struct Entry
+    {
+        std::uint64_t mId = 0;
+        std::string mName;
+        std::function<void()> mStop;
+        Stage mStage = Stage::kWorker;
+    };
+
+    struct Running
+    {
+        std::uint64_t mId;
+        std::thread::id mThread;
+    };
+
+    struct Registry
+    {
+        std::mutex mMutex;
+        std::condition_variable mStepEnded;
+        std::vector<Entry> mEntries;
+        std::vector<Running> mRunning;
+        std::uint64_t mNextId = 1;
+
+        bool IsRunningElsewhere(std::uint64_t id) const;
+        bool AnyRunningElsewhere() const;
+    };
+
+    // The module's one list.
+    static Registry& TheRegistry();
 };
 } // namespace Veloran

@@ -3,8 +3,10 @@
 // What the tests read inside this folder's classes.
 
 #include "basictools/CRefCountedSingleton.h"
+#include "basictools/Log.h"
 #include "basictools/PerfLogger.h"
 #include "basictools/Resources.h"
+#include "basictools/SoundFile.h"
 #include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 #include "basictools/math/mapping/ParamMapping.h"
@@ -13,6 +15,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,6 +29,24 @@ struct Veloran::TestAccess<CRefCountedSingleton<T>>
         std::lock_guard<std::mutex> lock(CRefCountedSingleton<T>::sCountMutex);
         return CRefCountedSingleton<T>::sCount;
     }
+};
+
+template <>
+struct Veloran::TestAccess<CLog>
+{
+    CLog& o;
+
+    // A copy of the current configuration, "redirected" as the logger has it now.
+    CLog::Conf GetConf() const
+    {
+        std::lock_guard<std::mutex> lock(o.mConfMutex);
+        CLog::Conf conf = o.mConf;
+        conf.mRedirected = o.mRedirected.load();
+        return conf;
+    }
+    std::int64_t GetStartTicks() const { return o.mStartTicks; }
+    // Read on the thread that configured the logger.
+    int GetConsoleFlag() const { return o.mConsole; }
 };
 
 template <>
@@ -44,6 +65,8 @@ struct Veloran::TestAccess<Veloran::PerfLogger>
         return o.mProbes.size();
     }
     uint32_t GetActiveBuffer() const { return o.mActiveBuffer.load(std::memory_order_relaxed); }
+    // Where the printer writes (nullptr: standard output).
+    static void SetOutputStream(std::ostream* out) { Veloran::PerfLogger::sOutput.store(out); }
 };
 
 template <>
@@ -73,6 +96,32 @@ struct Veloran::TestAccess<Veloran::Resources>
 };
 
 template <>
+struct Veloran::TestAccess<Veloran::SoundFileLibrary>
+{
+    // The library name the next process-wide load uses; empty restores the default.
+    static void SetLibraryNameOverride(const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(Veloran::SoundFileLibrary::sOverrideMutex);
+        Veloran::SoundFileLibrary::sLibraryNameOverride = name;
+    }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::ThreadTeardown>
+{
+    // The names of the listed steps, in listing order.
+    static std::vector<std::string> Names()
+    {
+        auto& registry = Veloran::ThreadTeardown::TheRegistry();
+        std::lock_guard<std::mutex> lock(registry.mMutex);
+        std::vector<std::string> names;
+        for (const auto& entry : registry.mEntries)
+            names.push_back(entry.mName);
+        return names;
+    }
+};
+
+template <>
 struct Veloran::TestAccess<Veloran::ThreadTeardown::Registration>
 {
     Veloran::ThreadTeardown::Registration& o;
@@ -93,6 +142,9 @@ template <>
 struct Veloran::TestAccess<Veloran::PotardMappingHolder>
 {
     Veloran::PotardMappingHolder& o;
+
+    // Which alternative is stored (see the holder's index table).
+    std::size_t Index() const { return o.mStorage.index(); }
 
     // The stored alternative of type T, or null.
     template <typename T>

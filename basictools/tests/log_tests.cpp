@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/testing/AllocationCounter.h"
+#include "basictools/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ using logtest::EnvGuard;
 using logtest::ReadFile;
 using logtest::TempDir;
 using logtest::WriteFile;
+using Veloran::Inside;
 
 namespace
 {
@@ -191,14 +193,14 @@ TEST_F(LogTest, UnconfiguredLoggerIsSilent)
         for (int level = 0; level <= 6; ++level)
             EXPECT_FALSE(Log().IsEnabled(channel, level)) << channel << " " << level;
     }
-    EXPECT_TRUE(Log().GetConf().mChannels.empty());
+    EXPECT_TRUE(Inside(Log()).GetConf().mChannels.empty());
 }
 
 TEST_F(LogTest, UnknownChannelGetsWarningThreshold)
 {
     Init("LogInRelease 1\nLogOutputColors 0\n");
     EXPECT_FALSE(Log().IsEnabled("fresh", kLogDebug));
-    EXPECT_EQ(Log().GetConf().mChannels, (Channels{{"fresh", 3}}));
+    EXPECT_EQ(Inside(Log()).GetConf().mChannels, (Channels{{"fresh", 3}}));
     EXPECT_TRUE(Log().IsEnabled("fresh", kLogWarning));
     EXPECT_FALSE(Log().IsEnabled("fresh", kLogNotice));
     EXPECT_TRUE(Log().IsEnabled("other", kLogAssert));
@@ -219,7 +221,7 @@ TEST_F(LogTest, ConfiguredThresholds)
     EXPECT_FALSE(Log().IsEnabled("description", kLogNotice));
     EXPECT_TRUE(Log().IsEnabled("description", kLogWarning));
     EXPECT_FALSE(Log().IsEnabled("GUI", kLogInfo)); // another channel, threshold 3
-    EXPECT_GT(Log().GetConsoleFlag(), -1);
+    EXPECT_GT(Inside(Log()).GetConsoleFlag(), -1);
 }
 
 TEST_F(LogTest, LineFormatFields)
@@ -456,7 +458,7 @@ TEST_F(LogTest, RedirectToFileAndRestoreStdout)
         Init("LogInRelease 1\nLogOutputColors 1\nExtendedFilename 0\nOutputFile " + out + "\nt debug\n");
     EXPECT_NE(messages.find("## OutputFile : " + out + "\n"), std::string::npos);
     EXPECT_NE(std::cout.rdbuf(), original);
-    EXPECT_TRUE(Log().GetConf().mRedirected);
+    EXPECT_TRUE(Inside(Log()).GetConf().mRedirected);
     {
         CerrCapture capture;
         Log().Log("t", kLogWarning, "into the file");
@@ -500,7 +502,7 @@ TEST_F(LogTest, ReinitSwitchesFilesAndKeepsStdoutValid)
     Log().Log("t", kLogError, "one");
     Init("ExtendedFilename 0\nt debug\n"); // no output file any more: back to the old stdout
     EXPECT_EQ(std::cout.rdbuf(), original);
-    EXPECT_FALSE(Log().GetConf().mRedirected);
+    EXPECT_FALSE(Inside(Log()).GetConf().mRedirected);
     Init("ExtendedFilename 0\nOutputFile " + second + "\n");
     Log().Log("t", kLogError, "two");
     CSingleton<CLog>::DestroyInstance();
@@ -538,7 +540,7 @@ TEST_F(LogTest, OverrideReplacesOutputFile)
 TEST_F(LogTest, UnopenableOutputFileFallsBackToConsole)
 {
     Init("LogInRelease 1\nLogOutputColors 0\nExtendedFilename 0\nOutputFile " + (mDir / "no/such/dir/x.txt") + "\n");
-    EXPECT_FALSE(Log().GetConf().mRedirected);
+    EXPECT_FALSE(Inside(Log()).GetConf().mRedirected);
     CerrCapture capture;
     Log().Log("t", kLogWarning, "console");
     EXPECT_NE(capture.Text().find("| console\n"), std::string::npos);
@@ -573,7 +575,7 @@ TEST_F(LogTest, ExtendedFileNameSuffix)
 
     const std::string out = mDir / "log.txt";
     Init("OutputFile " + out + "\n");
-    const std::string expected = out + CLog::MakeTimeSuffix(Log().GetStartTicks());
+    const std::string expected = out + CLog::MakeTimeSuffix(Inside(Log()).GetStartTicks());
     CSingleton<CLog>::DestroyInstance();
     EXPECT_TRUE(std::filesystem::exists(expected)) << expected;
     ::unsetenv("TZ");

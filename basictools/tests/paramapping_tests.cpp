@@ -44,8 +44,8 @@ struct Expected
 
 ::testing::AssertionResult Matches(const PotardMappingHolder& holder, const Expected& expected)
 {
-    if (holder.Index() != expected.mIndex)
-        return ::testing::AssertionFailure() << "index " << holder.Index() << ", expected " << expected.mIndex;
+    if (Inside(holder).Index() != expected.mIndex)
+        return ::testing::AssertionFailure() << "index " << Inside(holder).Index() << ", expected " << expected.mIndex;
     float first = kNan;
     float second = kNan;
     const auto inside = Inside(holder);
@@ -345,7 +345,7 @@ TEST(ParamMapping, ConstructorsSetRangeAndDefaults)
     EXPECT_EQ(exp.GetPrecision(), -1);
     EXPECT_EQ(exp.GetFineTunePrecision(), -1);
     EXPECT_FALSE(Inside(exp).IsFlipped());
-    EXPECT_EQ(Inside(exp).GetHolder().Index(), 5u);
+    EXPECT_EQ(Inside(Inside(exp).GetHolder()).Index(), 5u);
 
     ParamMapping fromText(PotardMappingUtils::CreateMappingFromString("Exp(3)"));
     EXPECT_EQ(fromText.GetMin(), 0.0f);
@@ -354,7 +354,7 @@ TEST(ParamMapping, ConstructorsSetRangeAndDefaults)
     EXPECT_FALSE(Inside(fromText).IsFlipped());
 
     ParamMapping plain;
-    EXPECT_EQ(Inside(plain).GetHolder().Index(), 1u);
+    EXPECT_EQ(Inside(Inside(plain).GetHolder()).Index(), 1u);
     EXPECT_EQ(plain.NormalizedToMapped(0.3f), 0.3f);
 
     EXPECT_THROW(ParamMapping(0.0f, 1.0f, 17, 1.0f), CException);
@@ -418,7 +418,7 @@ TEST(ParamMapping, CopyKeepsItsOwnCurve)
     source.SetFlipped(true);
 
     const auto check = [&source](const ParamMapping& copy) {
-        EXPECT_EQ(Inside(copy).GetHolder().Index(), 5u);
+        EXPECT_EQ(Inside(Inside(copy).GetHolder()).Index(), 5u);
         EXPECT_EQ(copy.GetMapping(), Inside(copy).GetHolder().Get()); // points into its own holder
         EXPECT_NE(copy.GetMapping(), source.GetMapping());
         EXPECT_EQ(copy.GetMin(), 20.0f);
@@ -434,7 +434,7 @@ TEST(ParamMapping, CopyKeepsItsOwnCurve)
     ParamMapping assigned(0.0f, 1.0f, 12, 4.0f);
     assigned = source;
     check(assigned);
-    EXPECT_EQ(Inside(source).GetHolder().Index(), 5u);
+    EXPECT_EQ(Inside(Inside(source).GetHolder()).Index(), 5u);
     EXPECT_EQ(source.GetMapping(), Inside(source).GetHolder().Get());
 
     // Self-assignment changes nothing.
@@ -448,7 +448,7 @@ TEST(ParamMapping, CopyKeepsItsOwnCurve)
 TEST(ParamMapping, MoveLeavesAWorkingLinearSource)
 {
     const auto checkSource = [](const ParamMapping& source) {
-        EXPECT_EQ(Inside(source).GetHolder().Index(), 1u);
+        EXPECT_EQ(Inside(Inside(source).GetHolder()).Index(), 1u);
         EXPECT_EQ(source.GetMapping(), Inside(source).GetHolder().Get());
         EXPECT_EQ(source.GetMin(), 20.0f);
         EXPECT_EQ(source.GetMax(), 20000.0f);
@@ -457,7 +457,7 @@ TEST(ParamMapping, MoveLeavesAWorkingLinearSource)
         EXPECT_NEAR(source.MappedToNormalized(10010.0f), 0.5f, 1e-6f);
     };
     const auto checkTarget = [](const ParamMapping& target) {
-        EXPECT_EQ(Inside(target).GetHolder().Index(), 5u);
+        EXPECT_EQ(Inside(Inside(target).GetHolder()).Index(), 5u);
         EXPECT_EQ(target.GetMapping(), Inside(target).GetHolder().Get());
         EXPECT_EQ(target.GetPrecision(), 3);
         EXPECT_NEAR(target.NormalizedToMapped(1.0f), 20000.0f, 0.1f);
@@ -483,21 +483,21 @@ TEST(PotardMappingHolder, EmptyAndSharedAlternatives)
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_EQ(empty.Get(), nullptr);
     PotardMappingHolder copy(empty);
-    EXPECT_EQ(copy.Index(), 1u);
+    EXPECT_EQ(Inside(copy).Index(), 1u);
     ParamMapping fromEmpty(empty);
-    EXPECT_EQ(Inside(fromEmpty).GetHolder().Index(), 1u);
+    EXPECT_EQ(Inside(Inside(fromEmpty).GetHolder()).Index(), 1u);
     EXPECT_NE(fromEmpty.GetMapping(), nullptr);
 
     // A null table pointer falls back to Linear rather than a null curve.
     ParamMapping nullTable(PotardMappingHolder(static_cast<const TablePotardMapping*>(nullptr)));
-    EXPECT_EQ(Inside(nullTable).GetHolder().Index(), 1u);
+    EXPECT_EQ(Inside(Inside(nullTable).GetHolder()).Index(), 1u);
     EXPECT_EQ(nullTable.NormalizedToMapped(0.25f), 0.25f);
 
     // Copies of a table alternative share the table.
     const TablePotardMapping table({1.0f, 2.0f, 4.0f});
     ParamMapping first((PotardMappingHolder(&table)));
     ParamMapping second(first);
-    EXPECT_EQ(Inside(first).GetHolder().Index(), PotardMappingHolder::kTableIndex);
+    EXPECT_EQ(Inside(Inside(first).GetHolder()).Index(), PotardMappingHolder::kTableIndex);
     EXPECT_EQ(first.GetMapping(), &table);
     EXPECT_EQ(second.GetMapping(), &table);
     EXPECT_EQ(second.NormalizedToMapped(0.75f), 3.0f);

@@ -81,8 +81,8 @@ private:
 class ScopedPrinterOutput
 {
 public:
-    ScopedPrinterOutput() { PerfLogger::SetOutputStream(&mStream); }
-    ~ScopedPrinterOutput() { PerfLogger::SetOutputStream(nullptr); }
+    ScopedPrinterOutput() { Veloran::TestAccess<PerfLogger>::SetOutputStream(&mStream); }
+    ~ScopedPrinterOutput() { Veloran::TestAccess<PerfLogger>::SetOutputStream(nullptr); }
     std::string Text() const { return mStream.str(); }
 
 private:

@@ -1,5 +1,6 @@
 #include "basictools/SoundFile.h"
 #include "basictools/StringUtils.h"
+#include "basictools/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -293,7 +294,7 @@ TEST(SoundFileLibraryDeathTest, ProcessWideLoadFailsClearlyThenRetries)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            SoundFileLibrary::SetLibraryNameOverride("libsndfile-missing.so.9");
+            Veloran::TestAccess<SoundFileLibrary>::SetLibraryNameOverride("libsndfile-missing.so.9");
             SoundFile file;
             bool threw = false;
             try
@@ -304,7 +305,7 @@ TEST(SoundFileLibraryDeathTest, ProcessWideLoadFailsClearlyThenRetries)
             {
                 threw = std::string(error.what()).find("unable to load libsndfile") != std::string::npos;
             }
-            SoundFileLibrary::SetLibraryNameOverride("");
+            Veloran::TestAccess<SoundFileLibrary>::SetLibraryNameOverride("");
             const bool retried = !file.Open("/nonexistent.wav");
             std::exit(threw && retried ? 0 : 1);
         },

@@ -15,6 +15,7 @@ namespace
 {
 using Veloran::Inside;
 using Veloran::ThreadTeardown;
+using Teardown = Veloran::TestAccess<ThreadTeardown>;
 
 TEST(ThreadTeardown, StopsWorkersBeforeTheMessageLoopLatestFirst)
 {
@@ -32,7 +33,7 @@ TEST(ThreadTeardown, StopsWorkersBeforeTheMessageLoopLatestFirst)
 
     ThreadTeardown::StopAll();
     EXPECT_EQ(order, (std::vector<std::string>{"second", "first", "loop"}));
-    EXPECT_TRUE(ThreadTeardown::Names().empty());
+    EXPECT_TRUE(Teardown::Names().empty());
     // Each step runs once: a second teardown finds nothing.
     ThreadTeardown::StopAll();
     EXPECT_EQ(order.size(), 3u);
@@ -95,12 +96,12 @@ TEST(ThreadTeardown, WorkerThreadIsListedWhileItRuns)
 {
     Sleeper worker;
     worker.Start("sleeper");
-    EXPECT_EQ(ThreadTeardown::Names(), std::vector<std::string>{"sleeper"});
+    EXPECT_EQ(Teardown::Names(), std::vector<std::string>{"sleeper"});
     ThreadTeardown::StopAll();
     EXPECT_FALSE(worker.IsRunning());
     worker.Start("sleeper");
     worker.Stop();
-    EXPECT_TRUE(ThreadTeardown::Names().empty());
+    EXPECT_TRUE(Teardown::Names().empty());
 }
 
 // What a process that exits with a worker still running destroys: a static

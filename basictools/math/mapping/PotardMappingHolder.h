@@ -65,7 +65,6 @@ public:
             mStorage = other.mStorage;
     }
 
-    std::size_t Index() const { return mStorage.index(); }
     bool IsEmpty() const { return mStorage.index() == kEmptyIndex; }
 
     // The stored curve; null when empty or when the table pointer is null.

@@ -183,15 +183,6 @@ void LayerPartsOrganizer::ArrangeParts(const Order& order)
     }
 }
 
-int LayerPartsOrganizer::SlotOfPart(std::size_t part) const
-{
-    for (std::size_t slot = 0; slot < kParts; ++slot)
-        if (mParts[part] != nullptr && mPlaceholders[slot] != nullptr &&
-            mParts[part]->getParentComponent() == mPlaceholders[slot])
-            return static_cast<int>(slot);
-    return -1;
-}
-
 void LayerPartsOrganizer::UpdateViewFromModel(std::uint32_t paramId)
 {
     if (paramId != mParamIds[0])

@@ -84,8 +84,6 @@ public:
     void OnSlotDrop(LayerPartPlaceholder& slot);
 
     Order GetPendingOrder() const;
-    // The slot that shows the part now, -1 when the panels are not found.
-    int SlotOfPart(std::size_t part) const;
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

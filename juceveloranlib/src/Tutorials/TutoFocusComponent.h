@@ -49,7 +49,6 @@ public:
     void UpdateFocusZones();
 
     const std::vector<ZTopLevelComponent*>& GetTopLevelComponents() const { return mTopLevels; }
-    bool AreTooltipsShown() const { return mTooltipsShown; }
     void SetFocusColour(juce::Colour colour);
 
     // ---- SmartComponent --------------------------------------------------------

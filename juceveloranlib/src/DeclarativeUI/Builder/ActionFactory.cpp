@@ -1,6 +1,7 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/FactoryTables.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 
 #include <algorithm>
@@ -10,18 +11,7 @@ namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 namespace
 {
-using ActionCreator = ISmartComponentListener* (*)(UIBuilder& builder, const XmlTools::Node* node,
-                                                   const char* className, const std::string& name,
-                                                   const std::string& title);
-
-struct ActionRow
-{
-    std::uint64_t mHash;
-    const char* mName;
-    const char* mClassName;
-    ActionCreator mCreator;
-    bool mAvailable;
-};
+using ActionRow = FactoryTables::ActionRow;
 
 ISmartComponentListener* CreateNotAvailable(UIBuilder&, const XmlTools::Node*, const char* className,
                                             const std::string& name, const std::string& title)
@@ -30,7 +20,9 @@ ISmartComponentListener* CreateNotAvailable(UIBuilder&, const XmlTools::Node*, c
                                                     ") is not available in this build");
 }
 
-constexpr std::array<ActionRow, 44> kActionRows{{
+} // namespace
+
+const std::array<ActionRow, 44> FactoryTables::sActionRows{{
     {ElementHash("multicomponentlistener"), "multicomponentlistener", "MultiComponentListener", CreateNotAvailable,
      false},
     {ElementHash("signal_dispatcher"), "signal_dispatcher", "SignalDispatcher", CreateNotAvailable, false},
@@ -88,28 +80,19 @@ constexpr std::array<ActionRow, 44> kActionRows{{
      false},
 }};
 
-const ActionRow* FindRow(std::uint64_t hash)
+const ActionRow* FactoryTables::FindActionRow(std::uint64_t hash)
 {
-    for (const ActionRow& row : kActionRows)
+    for (const ActionRow& row : sActionRows)
         if (row.mHash == hash)
             return &row;
     return nullptr;
-}
-} // namespace
-
-std::vector<FactoryRow> ActionFactoryRows()
-{
-    std::vector<FactoryRow> rows;
-    for (const ActionRow& row : kActionRows)
-        rows.push_back({row.mHash, row.mName, row.mClassName});
-    return rows;
 }
 
 void UIBuilder::AddActionFactoryRows(const std::vector<ActionFactoryRow>& rows)
 {
     for (const ActionFactoryRow& row : rows)
     {
-        const ActionRow* tableRow = FindRow(ElementHash(row.mElement));
+        const ActionRow* tableRow = FactoryTables::FindActionRow(ElementHash(row.mElement));
         if (tableRow == nullptr || row.mElement != tableRow->mName || !row.mCreate)
             VELORAN_BUILDER_THROW("UIBuilder::AddActionFactoryRows",
                                   "Action factory row for an unknown element: " + std::string(row.mElement));
@@ -131,7 +114,7 @@ ISmartComponentListener* UIBuilder::CreateAction(const XmlTools::Node* node, con
     }
     if (name.empty())
         return CreateSpecificAction(node, title);
-    const ActionRow* row = FindRow(ElementHash(name));
+    const ActionRow* row = FactoryTables::FindActionRow(ElementHash(name));
     if (row == nullptr)
         return CreateSpecificAction(node, title);
     ISmartComponentListener* action = row->mCreator(*this, node, row->mClassName, name, title);

@@ -258,7 +258,6 @@ public:
         mResolutionListeners.erase(std::remove(mResolutionListeners.begin(), mResolutionListeners.end(), listener),
                                    mResolutionListeners.end());
     }
-    void SetImageSwitchingEnabled(bool enabled) { mImageSwitchingEnabled = enabled; }
 
     // ---- Skins ---------------------------------------------------------------
     virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
@@ -340,6 +339,7 @@ private:
     std::map<std::uint64_t, WidgetFactoryRow> mWidgetFamilyRows;
     std::map<std::string, ActionFactoryRow, std::less<>> mActionFamilyRows;
     bool mResolutionChangeBusy = false;
+    // The image sets follow the chosen resolution (tests that build without them turn it off).
     bool mImageSwitchingEnabled = true;
     IPresetManager* mPresetManager = nullptr;
     IMidiAssignmentManager* mMidiAssignmentManager = nullptr;
@@ -383,16 +383,4 @@ bool IsOptionalConnectionSource(const std::string& source);
 
 // The extension of a path, dot included, lower-cased byte by byte; empty without one.
 std::string GetLowerCaseExtension(const std::string& path);
-
-// One row of a factory table: the name's hash, the name and the class it makes.
-struct FactoryRow
-{
-    std::uint64_t mHash = 0;
-    const char* mName = "";
-    const char* mClassName = "";
-};
-
-// The widget factory's and the action factory's rows, in table order.
-std::vector<FactoryRow> WidgetFactoryRows();
-std::vector<FactoryRow> ActionFactoryRows();
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

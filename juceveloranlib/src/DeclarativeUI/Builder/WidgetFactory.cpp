@@ -2,6 +2,7 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/FactoryTables.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 
 #include <algorithm>
@@ -11,17 +12,8 @@ namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 namespace
 {
-using WidgetCreator = SmartComponent* (*)(UIBuilder& builder, const XmlTools::Node* node, const char* className,
-                                          const std::string& name, const std::string& title, bool& buildChildren);
-
-struct WidgetRow
-{
-    std::uint64_t mHash;
-    const char* mName;
-    const char* mClassName;
-    WidgetCreator mCreator;
-    bool mAvailable;
-};
+using WidgetRow = FactoryTables::WidgetRow;
+using WidgetCreator = FactoryTables::WidgetCreator;
 
 // The row of a class that only a family's registered creator makes.
 constexpr WidgetCreator kFamilyCreatorOnly = nullptr;
@@ -67,8 +59,10 @@ SmartComponent* CreateLegacyPlaceholder(UIBuilder&, const XmlTools::Node*, const
     return new SmartComponent(title);
 }
 
+} // namespace
+
 // One row per element name, in the order of the vocabulary's documentation.
-constexpr std::array<WidgetRow, 241> kWidgetRows{{
+const std::array<WidgetRow, 241> FactoryTables::sWidgetRows{{
     {ElementHash("led"), "led", "Led", kFamilyCreatorOnly, false},
     {ElementHash("xypad"), "xypad", "XYPad", kFamilyCreatorOnly, false},
     {ElementHash("button"), "button", "Button", kFamilyCreatorOnly, false},
@@ -348,45 +342,31 @@ constexpr std::array<WidgetRow, 241> kWidgetRows{{
      false},
 }};
 
-// Row indices ordered by hash, for the lookup.
-const std::vector<std::size_t>& RowsByHash()
+const WidgetRow* FactoryTables::FindWidgetRow(std::uint64_t hash)
 {
+    // Row indices ordered by hash, for the lookup.
     static const std::vector<std::size_t> order = [] {
-        std::vector<std::size_t> indices(kWidgetRows.size());
+        std::vector<std::size_t> indices(sWidgetRows.size());
         for (std::size_t i = 0; i < indices.size(); ++i)
             indices[i] = i;
         std::stable_sort(indices.begin(), indices.end(),
-                         [](std::size_t a, std::size_t b) { return kWidgetRows[a].mHash < kWidgetRows[b].mHash; });
+                         [](std::size_t a, std::size_t b) { return sWidgetRows[a].mHash < sWidgetRows[b].mHash; });
         return indices;
     }();
-    return order;
-}
-
-const WidgetRow* FindRow(std::uint64_t hash)
-{
-    const auto& order = RowsByHash();
     const auto found = std::lower_bound(order.begin(), order.end(), hash, [](std::size_t index, std::uint64_t h) {
-        return kWidgetRows[index].mHash < h;
+        return sWidgetRows[index].mHash < h;
     });
-    if (found == order.end() || kWidgetRows[*found].mHash != hash)
+    if (found == order.end() || sWidgetRows[*found].mHash != hash)
         return nullptr;
-    return &kWidgetRows[*found];
-}
-} // namespace
-
-std::vector<FactoryRow> WidgetFactoryRows()
-{
-    std::vector<FactoryRow> rows;
-    for (const WidgetRow& row : kWidgetRows)
-        rows.push_back({row.mHash, row.mName, row.mClassName});
-    return rows;
+    return &sWidgetRows[*found];
 }
 
 void UIBuilder::AddWidgetFactoryRows(const std::vector<WidgetFactoryRow>& rows)
 {
     for (const WidgetFactoryRow& row : rows)
     {
-        const bool known = FindRow(ElementHash(row.mElement)) != nullptr || IsSliderElementName(row.mElement);
+        const bool known =
+            FactoryTables::FindWidgetRow(ElementHash(row.mElement)) != nullptr || IsSliderElementName(row.mElement);
         if (!known || !row.mCreate)
             VELORAN_BUILDER_THROW("UIBuilder::AddWidgetFactoryRows",
                                   "Widget factory row for an unknown element: " + std::string(row.mElement));
@@ -401,7 +381,7 @@ SmartComponent* UIBuilder::CreateComponent(const XmlTools::Node* node, const std
     if (!name.empty())
     {
         const std::uint64_t hash = ElementHash(name);
-        const WidgetRow* row = FindRow(hash);
+        const WidgetRow* row = FactoryTables::FindWidgetRow(hash);
         // A slot's placeholders stand in for the families' widgets.
         if (row != nullptr && ((row->mCreator == CreateSlotPlaceholder && GetSlotIndex() != 0) ||
                                (row->mCreator == CreateLegacyPlaceholder && BuildsLegacySlot())))

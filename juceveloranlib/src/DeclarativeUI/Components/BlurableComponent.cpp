@@ -50,14 +50,6 @@ void BlurableComponent::SetBlur(float amount, bool horizontal)
     TriggerOpenGLRepaint();
 }
 
-void BlurableComponent::SetBothBlur(float size)
-{
-    StartBlur();
-    mMode.store(kBlurBoth, std::memory_order_release);
-    mBlurSize.store(size, std::memory_order_release);
-    TriggerOpenGLRepaint();
-}
-
 void BlurableComponent::EndBlur()
 {
     if (mMode.load(std::memory_order_acquire) == kBlurNone)

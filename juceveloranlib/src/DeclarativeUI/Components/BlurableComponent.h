@@ -42,8 +42,6 @@ public:
     void SetBlur(float amount, bool horizontal);
     // Message thread, when the slide ends or another one interrupts it.
     void EndBlur();
-    // Both passes, for a caller that wants them (the slides use one).
-    void SetBothBlur(float size);
 
     // OpenGL thread, before the frame's components are painted.
     void TakePendingSnapshots();

@@ -47,8 +47,6 @@ public:
     // Frames per buffer swap (at least 1); the render thread sets it on the
     // context, which must be current for that.
     void SetSwapInterval(int frames);
-    // The pixel format of the next Attach (tests give one that cannot be met).
-    void SetPixelFormat(const juce::OpenGLPixelFormat& format) { mPixelFormat = format; }
     // Frames are rendered only while enabled.
     void SetRenderingEnabled(bool enabled) { mRenderingEnabled.store(enabled, std::memory_order_release); }
 
@@ -70,6 +68,7 @@ private:
     SmartComponent& mRoot;
     std::unique_ptr<juce::OpenGLContext> mContext;
     juce::Component* mTarget = nullptr;
+    // The pixel format of the next Attach.
     juce::OpenGLPixelFormat mPixelFormat{8, 8, 16, 1};
     bool mMultisampling = false;
     // Read on the render thread, taken over on the message thread.

@@ -94,7 +94,6 @@ public:
 
     void OnOpenGLContextCreated() override;
     void RenderOpenGLChildren(const juce::Point<int>& origin) override;
-    bool KnowsOpenGLContext() const { return mContextCreated; }
     // It takes part in the OpenGL walk but draws nothing itself: no image of
     // its own, and only its children's OpenGL content counts.
     bool HasOpenGLContent() const override;
@@ -104,6 +103,8 @@ protected:
     void DrawOwnOpenGLImage(juce::Graphics&) override {}
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
+    // The context-created notice reached the adapter.
     bool mContextCreated = false;
 };
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

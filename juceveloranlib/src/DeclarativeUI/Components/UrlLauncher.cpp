@@ -17,9 +17,6 @@ namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 namespace
 {
-std::mutex gLauncherMutex;
-UrlLauncher gLauncher;
-
 bool StartsWithNoCase(const std::string& text, const std::string& prefix)
 {
     if (text.size() < prefix.size())
@@ -96,15 +93,9 @@ bool LaunchUrl(const std::string& url)
     }
     UrlLauncher launcher;
     {
-        std::lock_guard<std::mutex> lock(gLauncherMutex);
-        launcher = gLauncher;
+        std::lock_guard<std::mutex> lock(UrlLauncherOverride::sMutex);
+        launcher = UrlLauncherOverride::sLauncher;
     }
     return launcher ? launcher(url) : SpawnXdgOpen(url);
-}
-
-void SetUrlLauncher(UrlLauncher launcher)
-{
-    std::lock_guard<std::mutex> lock(gLauncherMutex);
-    gLauncher = std::move(launcher);
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

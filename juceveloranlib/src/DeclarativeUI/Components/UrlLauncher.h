@@ -1,6 +1,9 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
@@ -14,8 +17,16 @@ using UrlLauncher = std::function<bool(const std::string& url)>;
 
 // Whether an address may be opened.
 bool IsLaunchableUrl(const std::string& url);
-// Opens the address with the current launcher; false when it is refused or cannot be started.
+// Opens the address with xdg-open; false when it is refused or cannot be started.
 bool LaunchUrl(const std::string& url);
-// Replaces the launcher (tests record the addresses); an empty one restores xdg-open.
-void SetUrlLauncher(UrlLauncher launcher);
+
+// What LaunchUrl starts in place of xdg-open while it is set (tests record the addresses).
+class UrlLauncherOverride
+{
+    VELORAN_TESTS_LOOK_INSIDE;
+    friend bool LaunchUrl(const std::string& url);
+
+    static inline std::mutex sMutex;
+    static inline UrlLauncher sLauncher;
+};
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

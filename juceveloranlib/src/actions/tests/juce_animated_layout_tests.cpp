@@ -4,6 +4,7 @@
 // test moves by hand, with turns mid-way and the editor closing mid-glide.
 
 #include "MotionTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/actions/AnimatedLayout.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
 #include "juceveloranlib/src/actions/TabbedGroup.h"
@@ -29,7 +30,7 @@ struct GlideEditor : MotionEditor
     GlideEditor()
     {
         mBuilder->AddActionFactoryRows(JVL::GetLayoutActionFactoryRows());
-        mBuilder->SetImageSwitchingEnabled(false);
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(*mBuilder).SetImageSwitchingEnabled(false);
     }
     template <class Action>
     Action& Built(const std::string& components, const std::string& actions, const std::string& title)

@@ -81,7 +81,7 @@ struct LayoutEditor : Editor
     {
         mBuilder->AddActionFactoryRows(JVL::GetLayoutActionFactoryRows());
         mBuilder->AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
-        mBuilder->SetImageSwitchingEnabled(false);
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(*mBuilder).SetImageSwitchingEnabled(false);
     }
     // A whole GUI file: resolutions and sections as given.
     bool BuildFile(const std::string& inner)

@@ -9,6 +9,7 @@
 #include "MemoryBuilder.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/Catalogue/Families.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/joystick/tests/JoystickTestImages.h"
@@ -148,7 +149,7 @@ public:
                    unsigned slotIndex = 0)
         : MemoryBuilder(root, generator, presets, kByNumber, nullptr, slotIndex)
     {
-        SetImageSwitchingEnabled(false);
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(*this).SetImageSwitchingEnabled(false);
         // The pager stays the test's group, which records what it is told.
         UI::AddAllWidgetFamilies(*this);
         AddActionFactoryRows(BuilderTest::TestTabbedGroupRows());

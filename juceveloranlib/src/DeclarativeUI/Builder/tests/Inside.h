@@ -3,6 +3,7 @@
 // What the gallery tests read inside widgets whose folders have no tests of their own.
 
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/FactoryTables.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/Walk/RecordingBuildWalk.h"
 #include "juceveloranlib/src/PresetBrowser/MultiLoader/PresetMultiLoaderComponent.h"
@@ -165,6 +166,33 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetMultiLoaderComponent>
 };
 
 template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::FactoryTables>
+{
+    using Tables = Veloran::JuceVeloranLib::DeclarativeUI::FactoryTables;
+
+    // One row of a factory table: the name's hash, the name and the class it makes.
+    struct Row
+    {
+        std::uint64_t mHash = 0;
+        const char* mName = "";
+        const char* mClassName = "";
+    };
+
+    // The widget factory's and the action factory's rows, in table order.
+    static std::vector<Row> WidgetRows() { return Rows(Tables::sWidgetRows); }
+    static std::vector<Row> ActionRows() { return Rows(Tables::sActionRows); }
+
+    template <class Table>
+    static std::vector<Row> Rows(const Table& table)
+    {
+        std::vector<Row> rows;
+        for (const auto& row : table)
+            rows.push_back({row.mHash, row.mName, row.mClassName});
+        return rows;
+    }
+};
+
+template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>
 {
     Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder& o;
@@ -184,6 +212,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>
     }
     const std::map<std::string, std::int64_t>& GetComponentTimes() const { return o.mComponentTimes; }
     const std::map<std::string, std::int64_t>& GetActionTimes() const { return o.mActionTimes; }
+    // Builds without switching the image sets to the chosen resolution.
+    void SetImageSwitchingEnabled(bool enabled) const { o.mImageSwitchingEnabled = enabled; }
 };
 
 template <>
@@ -242,6 +272,15 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Quillon::LayerPartsOrganizer
         return o.mPlaceholders[slot];
     }
     Veloran::JuceVeloranLib::DeclarativeUI::SmartComponent* GetPart(std::size_t part) const { return o.mParts[part]; }
+    // The slot that shows the part now, -1 when the panels are not found.
+    int SlotOfPart(std::size_t part) const
+    {
+        for (std::size_t slot = 0; slot < o.kParts; ++slot)
+            if (o.mParts[part] != nullptr && o.mPlaceholders[slot] != nullptr &&
+                o.mParts[part]->getParentComponent() == o.mPlaceholders[slot])
+                return static_cast<int>(slot);
+        return -1;
+    }
 };
 
 template <>
@@ -310,6 +349,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::TutoFocusComponent>
     const juce::RectangleList<int>& GetClearArea() const { return o.mClearArea; }
     const juce::RectangleList<int>& GetDimArea() const { return o.mDimArea; }
     const Veloran::JuceVeloranLib::TutorialTooltipTable& GetTooltips() const { return o.mTooltips; }
+    bool AreTooltipsShown() const { return o.mTooltipsShown; }
 };
 
 template <>

@@ -38,13 +38,14 @@ std::string BuildError(const std::string& xml, const std::string& name)
 
 TEST(FactoryTables, EveryNameOnceWithoutCollisions)
 {
+    using Tables = Veloran::TestAccess<UI::FactoryTables>;
     for (const auto& [rows, count] :
-         {std::pair{UI::WidgetFactoryRows(), std::size_t{241}}, std::pair{UI::ActionFactoryRows(), std::size_t{44}}})
+         {std::pair{Tables::WidgetRows(), std::size_t{241}}, std::pair{Tables::ActionRows(), std::size_t{44}}})
     {
         EXPECT_EQ(rows.size(), count);
         std::set<std::string> names;
         std::set<std::uint64_t> hashes;
-        for (const UI::FactoryRow& row : rows)
+        for (const Tables::Row& row : rows)
         {
             EXPECT_TRUE(names.insert(row.mName).second) << row.mName;
             EXPECT_TRUE(hashes.insert(row.mHash).second) << row.mName;

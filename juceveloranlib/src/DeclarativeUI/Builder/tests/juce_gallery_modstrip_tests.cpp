@@ -178,7 +178,8 @@ Order SlotsOf(Q::LayerPartsOrganizer& organiser)
 {
     Order shown{};
     for (std::size_t part = 0; part < 4; ++part)
-        shown[static_cast<std::size_t>(std::max(0, organiser.SlotOfPart(part)))] = static_cast<std::uint8_t>(part);
+        shown[static_cast<std::size_t>(std::max(0, Veloran::Inside(organiser).SlotOfPart(part)))] =
+            static_cast<std::uint8_t>(part);
     return shown;
 }
 

@@ -4,6 +4,7 @@
 // delivered, its picture, and its controls driven with the mouse.
 
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/widgets/CableManager/CableManager.h"
 #include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
 #include "juceveloranlib/src/widgets/tools/FileNavigator.h"
@@ -368,7 +369,7 @@ TEST(Gallery, StrictBuildsRefuseParameterNamesTheInstrumentDoesNotKnow)
         generator.mParams[32012] = MakeParam("Cutoff", 0.5f, 0.5f);
         UI::ViewComp root;
         MemoryBuilder builder(&root, generator, nullptr, MemoryBuilder::kByName);
-        builder.SetImageSwitchingEnabled(false);
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(builder).SetImageSwitchingEnabled(false);
         UI::AddAllWidgetFamilies(builder);
         builder.SetFlags(c.mFlags);
         const std::string path = folders.Resources() + "/strict.xml";
@@ -409,7 +410,7 @@ TEST(Gallery, OnlyTheElementsThatOwnTheirChildrenLeaveThemUnbuilt)
         generator.mParams[32012] = MakeParam("Cutoff", 0.5f, 0.5f);
         UI::ViewComp root;
         MemoryBuilder builder(&root, generator, nullptr, MemoryBuilder::kByName);
-        builder.SetImageSwitchingEnabled(false);
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(builder).SetImageSwitchingEnabled(false);
         UI::AddAllWidgetFamilies(builder);
         const std::string path = folders.Resources() + "/children.xml";
         std::ofstream(path) << R"(<rootnode><components x="0" y="0" w="100" h="100"><)" << c.element

@@ -88,7 +88,7 @@ public:
     TutorialsBuilder(UI::SmartComponent* root, MemoryGenerator& generator, JVL::IPresetManager* presets)
         : MemoryBuilder(root, generator, presets, kByName)
     {
-        SetImageSwitchingEnabled(false);
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(*this).SetImageSwitchingEnabled(false);
         UI::AddAllFamilies(*this);
     }
 };
@@ -228,7 +228,7 @@ TEST(GalleryTutorials, Picture)
     page.Click(*page.mList->GetNextButton());
     // The tooltip of zone 1 shows while the mouse is over the zone.
     ComponentsTest::SendMouse(page.mRoot, *page.mFocus, {40, 90}, juce::ModifierKeys());
-    EXPECT_TRUE(page.mFocus->AreTooltipsShown());
+    EXPECT_TRUE(Inside(*page.mFocus).AreTooltipsShown());
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_tutorials"));
 }
 } // namespace
@@ -568,12 +568,12 @@ TEST(GalleryTutorialViews, OverlayDimsAllButTheSidePanelWhenAStepFocusesNothing)
     focus.UpdateFocusZones();
     EXPECT_EQ(Inside(focus).GetClearArea().getBounds().getX(), 4);
     focus.hitTest(50, 20);
-    ASSERT_TRUE(focus.AreTooltipsShown());
+    ASSERT_TRUE(Inside(focus).AreTooltipsShown());
     const JVL::TutorialTooltip& placed = Inside(focus).GetTooltips().at("7").front();
     EXPECT_EQ(placed.mY, 10 + 30 + 20);
     EXPECT_EQ(placed.mX, 2);
     focus.hitTest(300, 300);
-    EXPECT_FALSE(focus.AreTooltipsShown()) << "leaving every zone hides the tooltips";
+    EXPECT_FALSE(Inside(focus).AreTooltipsShown()) << "leaving every zone hides the tooltips";
 }
 
 TEST(GalleryTutorialViews, APopupIsClearWhileOpenAndDimmedAgainOnceClosed)

@@ -2,6 +2,7 @@
 // selection, the selectors and the choice of the largest size that fits.
 
 #include "BuilderTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "juceveloranlib/src/graphics/tests/Inside.h"
@@ -31,7 +32,7 @@ struct Sized
 {
     explicit Sized(const std::string& name, const char* xml = kResolutions) : mBuilder(&mRoot)
     {
-        mBuilder.SetImageSwitchingEnabled(false);
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(mBuilder).SetImageSwitchingEnabled(false);
         EXPECT_TRUE(mBuilder.BuildUI(WriteFile(ScratchDir(name) + "gui.xml", xml))) << mBuilder.GetLastError();
     }
     ~Sized() { mRoot.ClearSmartChildren(); }
@@ -154,7 +155,7 @@ TEST(Resolutions, SizeParameterMustMatchTheList)
         TestBuilder builder(&root);
         builder.mSizeSteps = c.mSteps;
         builder.mSizeNames = c.mNames;
-        builder.SetImageSwitchingEnabled(false);
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(builder).SetImageSwitchingEnabled(false);
         const bool built = builder.BuildUI(WriteFile(ScratchDir("sizemismatch") + "gui.xml", gui));
         if (c.mError.empty())
             EXPECT_TRUE(built) << builder.GetLastError();
@@ -251,7 +252,7 @@ TEST(Resolutions, ImagesComeFromTheResolutionsFolder)
                   c.colour.toDisplayString(true))
             << c.resolution;
     }
-    builder.SetImageSwitchingEnabled(false);
+    Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(builder).SetImageSwitchingEnabled(false);
     builder.SetResolution("100%");
     EXPECT_EQ(Inside(*images).GetSizeName(), "50%") << "switching off keeps the folder";
     root.ClearSmartChildren();

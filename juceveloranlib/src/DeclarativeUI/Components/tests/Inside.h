@@ -8,10 +8,12 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLRenderedSmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/UrlLauncher.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
 
 #include <mutex>
 #include <string>
+#include <utility>
 
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::BlurableComponent>
@@ -22,6 +24,22 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::BlurableCompo
     float GetBlurSize() const { return o.mBlurSize.load(std::memory_order_acquire); }
     bool IsSnapshotPending() const { return o.mSnapshotPending.load(std::memory_order_acquire); }
     const juce::Image& GetSnapshot() const { return o.mSnapshot; }
+    // Both passes (the slides use one): the mode's drawing, which no slide reaches.
+    void SetBothBlur(float size) const
+    {
+        o.StartBlur();
+        o.mMode.store(o.kBlurBoth, std::memory_order_release);
+        o.mBlurSize.store(size, std::memory_order_release);
+        o.TriggerOpenGLRepaint();
+    }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::BaseViewOpenGLAdapter>
+{
+    Veloran::JuceVeloranLib::DeclarativeUI::BaseViewOpenGLAdapter& o;
+
+    bool KnowsOpenGLContext() const { return o.mContextCreated; }
 };
 
 template <>
@@ -38,6 +56,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::OpenGLContext
     Veloran::JuceVeloranLib::DeclarativeUI::OpenGLContextHolder& o;
 
     int GetSwapInterval() const { return o.mSwapInterval.load(std::memory_order_acquire); }
+    // The pixel format of the next Attach (one that cannot be met reaches the fall-back).
+    void SetPixelFormat(const juce::OpenGLPixelFormat& format) const { o.mPixelFormat = format; }
     bool HasContext() const { return o.mContext != nullptr; }
     juce::OpenGLContext* GetContext() const { return o.mContext.get(); }
     // The version text read on the render thread (message thread, after acceptance or refusal).
@@ -90,5 +110,18 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::ViewContext>
     juce::Rectangle<int> GetClipTop() const
     {
         return o.mClipStack.empty() ? juce::Rectangle<int>() : o.mClipStack.back();
+    }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::UrlLauncherOverride>
+{
+    using Override = Veloran::JuceVeloranLib::DeclarativeUI::UrlLauncherOverride;
+
+    // Replaces xdg-open; an empty launcher restores it.
+    static void SetUrlLauncher(Veloran::JuceVeloranLib::DeclarativeUI::UrlLauncher launcher)
+    {
+        std::lock_guard<std::mutex> lock(Override::sMutex);
+        Override::sLauncher = std::move(launcher);
     }
 };

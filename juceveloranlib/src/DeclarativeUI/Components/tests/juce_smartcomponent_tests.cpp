@@ -468,7 +468,7 @@ TEST(SmartComponentEvents, KeysAndTheReturnClick)
 TEST(SmartComponentEvents, UrlsOpenOnlyWithoutAShell)
 {
     std::vector<std::string> opened;
-    UI::SetUrlLauncher([&](const std::string& url) {
+    Veloran::TestAccess<UI::UrlLauncherOverride>::SetUrlLauncher([&](const std::string& url) {
         opened.push_back(url);
         return true;
     });
@@ -477,7 +477,7 @@ TEST(SmartComponentEvents, UrlsOpenOnlyWithoutAShell)
     component.mouseDown(SmartComponent::MakeSyntheticMouseEvent(&component));
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a?b=c"}));
     EXPECT_EQ(component.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor));
-    UI::SetUrlLauncher({});
+    Veloran::TestAccess<UI::UrlLauncherOverride>::SetUrlLauncher({});
 
     struct Case
     {

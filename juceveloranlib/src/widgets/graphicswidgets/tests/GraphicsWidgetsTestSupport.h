@@ -1,6 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
@@ -160,7 +161,7 @@ public:
     Builder(UI::SmartComponent* root, MemoryGenerator& generator, JVL::IPresetManager* presets)
         : MemoryBuilder(root, generator, presets, kByName)
     {
-        SetImageSwitchingEnabled(false);
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(*this).SetImageSwitchingEnabled(false);
         AddWidgetFactoryRows(JVL::GetGraphicsWidgetsFactoryRows());
         AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
         AddActionFactoryRows(JVL::GetGraphicsWidgetsActionRows());

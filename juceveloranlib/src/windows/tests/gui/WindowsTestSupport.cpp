@@ -1,5 +1,7 @@
 #include "WindowsTestSupport.h"
 
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
+
 #include <vector>
 
 namespace juce
@@ -43,7 +45,7 @@ void TestCombobox::resized()
 
 Editor::Editor() : mRoot("View Component"), mBuilder(std::make_unique<TestBuilder>(&mRoot))
 {
-    mBuilder->SetImageSwitchingEnabled(false);
+    Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(*mBuilder).SetImageSwitchingEnabled(false);
     mBuilder->AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
     mBuilder->AddWidgetFactoryRows(
         {{"button",

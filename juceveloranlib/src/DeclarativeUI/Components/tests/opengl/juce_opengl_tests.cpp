@@ -483,7 +483,7 @@ TEST(OpenGLWindow, WithoutAContextTheEditorPaintsInSoftware)
     impossible.accumulationBufferGreenBits = 255;
     impossible.accumulationBufferBlueBits = 255;
     impossible.accumulationBufferAlphaBits = 255;
-    window.mHolder->SetPixelFormat(impossible);
+    Inside(*window.mHolder).SetPixelFormat(impossible);
     ChannelLog log("gui");
     EXPECT_FALSE(window.Start());
     EXPECT_FALSE(Inside(*window.mHolder).HasContext());
@@ -746,9 +746,9 @@ TEST(OpenGLRenderedComponent, AViewAdapterAddedToARunningContextTellsItsSubtreeO
     adapter->AddSmartChild(counter.release());
     UI::BaseViewOpenGLAdapter* raw = window.Add(std::move(adapter), {0, 0, 120, 80});
     counterRaw->InheritViewContext();
-    EXPECT_FALSE(raw->KnowsOpenGLContext());
+    EXPECT_FALSE(Inside(*raw).KnowsOpenGLContext());
     window.Frames(3);
-    EXPECT_TRUE(raw->KnowsOpenGLContext());
+    EXPECT_TRUE(Inside(*raw).KnowsOpenGLContext());
     EXPECT_EQ(counterRaw->mCreated, 1);
 }
 
@@ -780,7 +780,7 @@ TEST(OpenGLRenderedComponent, AViewAdapterIsRenderedWithOpenGLButOnlyItsChildren
     EXPECT_TRUE(raw->HasOpenGLContent());
     ASSERT_TRUE(window.Start());
     window.Frames(3);
-    EXPECT_TRUE(raw->KnowsOpenGLContext());
+    EXPECT_TRUE(Inside(*raw).KnowsOpenGLContext());
     EXPECT_EQ(plainRaw->mCreated, 1);
     EXPECT_TRUE(starRaw->GetOpenGLImage().isValid()) << "the child still renders";
     EXPECT_FALSE(raw->GetOpenGLImage().isValid()) << "the adapter has no image of its own";
@@ -858,7 +858,7 @@ TEST(BlurablePage, ASlideFreezesThePageIntoABlurredPictureAndItsEndBringsTheChil
     EXPECT_GT(RowContrast(window.Read(), 30, 20, 180), sharpContrast * 9 / 10);
 
     // Both directions, through an intermediate pass.
-    page->SetBothBlur(8.0f);
+    Inside(*page).SetBothBlur(8.0f);
     window.Frames(3);
     const juce::Image both = window.Read();
     EXPECT_LT(RowContrast(both, 30, 20, 180), sharpContrast * 3 / 4);
