@@ -105,6 +105,16 @@ void Signals::Insert(std::string_view name, SignalSignature code, boost::any&& v
     mSignals.emplace(NameKey::Stored(name), std::move(entry));
 }
 
+bool Signals::AdoptSignal(const Signals& other, std::string_view name)
+{
+    const auto found = other.mSignals.find(NameKey(name));
+    if (found == other.mSignals.end())
+        return false;
+    if (!ReportIfRegistered(name))
+        Insert(name, static_cast<SignalSignature>(found->second.mSignature), boost::any(found->second.mValue));
+    return true;
+}
+
 bool Signals::GetSignal(const std::string& name, SignalSlotEntry& entry)
 {
     if (const auto found = mSignals.find(NameKey(name)); found != mSignals.end())
@@ -154,6 +164,16 @@ void Slots::Insert(std::string_view name, SignalSignature code, boost::any&& val
 {
     SignalSlotEntry entry{std::string(name), code, std::move(value)};
     mSlots.emplace(NameKey::Stored(name), std::move(entry));
+}
+
+bool Slots::AdoptSlot(const Slots& other, std::string_view name)
+{
+    const auto found = other.mSlots.find(NameKey(name));
+    if (found == other.mSlots.end())
+        return false;
+    if (!ReportIfRegistered(name))
+        Insert(name, static_cast<SignalSignature>(found->second.mSignature), boost::any(found->second.mValue));
+    return true;
 }
 
 bool Slots::HasSlot(std::string_view name) const

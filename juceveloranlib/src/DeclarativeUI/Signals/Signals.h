@@ -111,6 +111,12 @@ public:
 
     const ConnectionRecords& GetConnections() const { return mConnections; }
 
+protected:
+    // Registers here the signal that the other registry holds under the
+    // name (nothing is created there), for an object that offers another's
+    // signals as its own. False when the other has none of that name.
+    bool AdoptSignal(const Signals& other, std::string_view name);
+
 private:
     friend class SignalConnector;
 
@@ -154,6 +160,10 @@ public:
     bool AreSlotsEnded() const { return mEnded; }
 
 protected:
+    // The slot that the other registry holds under the name, registered
+    // here as it is (nothing is created there). False when it has none.
+    bool AdoptSlot(const Slots& other, std::string_view name);
+
     // Ends every connection to these slots at once. A derived destructor
     // calls it first when its slots must not run while it is torn down;
     // the base destructor does it anyway.

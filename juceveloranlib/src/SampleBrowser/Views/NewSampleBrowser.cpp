@@ -179,14 +179,14 @@ std::unique_ptr<NewSampleBrowser> NewSampleBrowser::CreateOlder(const XmlTools::
                 config.mAdditionalParamIds.push_back(ids[i]);
     }
     ReadBrowserAttributes(node, context, config);
-    return std::make_unique<NewSampleBrowser>(name, context.mControllerGenerator, ids, std::move(config));
+    return std::make_unique<NewSampleBrowser>(name + "_Browser", context.mControllerGenerator, ids, std::move(config));
 }
 
 // ---- Children ----------------------------------------------------------------------------------------------
 
 void NewSampleBrowser::UpdateAfterChildrenLoading()
 {
-    const std::string name = GetName();
+    const std::string name = mHolder != nullptr ? mHolder->GetName() : GetName();
     const auto list = [&](const char* suffix, const char* message, int line) {
         auto* found = dynamic_cast<NewSampleBrowserList*>(FindSmartBelow(*this, name + suffix));
         if (found == nullptr)
@@ -922,11 +922,13 @@ void NewSampleBrowser::Show()
 {
     if (mConfig.mOlderBrowser)
     {
-        // The older browser goes on with the bank it showed last; once visible
-        // its bank list takes the keyboard, so Up and Down step through banks.
-        if (mViewedKindPath.empty() || mViewedBank.empty())
-            SelectBankOfSample();
-        RefreshLists(true, true, true, false);
+        if (mHolder != nullptr)
+        {
+            mHolder->Show();
+            return;
+        }
+        // Once visible its bank list takes the keyboard, so Up and Down step through banks.
+        PrepareShowing();
         SmartComponent::Show();
         FocusBankList();
         return;
@@ -941,6 +943,14 @@ void NewSampleBrowser::Show()
     TakeKeyboardFocus();
 }
 
+void NewSampleBrowser::PrepareShowing()
+{
+    // The older browser goes on with the bank it showed last.
+    if (mViewedKindPath.empty() || mViewedBank.empty())
+        SelectBankOfSample();
+    RefreshLists(true, true, true, false);
+}
+
 void NewSampleBrowser::TakeKeyboardFocus()
 {
     setWantsKeyboardFocus(true);
@@ -950,6 +960,11 @@ void NewSampleBrowser::TakeKeyboardFocus()
 
 void NewSampleBrowser::Hide()
 {
+    if (mHolder != nullptr)
+    {
+        mHolder->Hide();
+        return;
+    }
     setWantsKeyboardFocus(false);
     SmartComponent::Hide();
 }

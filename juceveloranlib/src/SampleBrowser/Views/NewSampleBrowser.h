@@ -63,6 +63,8 @@ public:
     // "samplebrowser": its parameter list is the slot selector followed by
     // the slots' sample paths, then, with "additional-parameters", one
     // additional parameter per slot; one entry alone is the one slot's path.
+    // The browser made is the content of the element's panel, named after
+    // it with "_Browser", so that the element's name stays the panel's.
     static std::unique_ptr<NewSampleBrowser> CreateOlder(const XmlTools::Node* node, const std::string& name,
                                                          DeclarativeUI::UIBuilderContext& context);
 
@@ -100,6 +102,13 @@ public:
     void handleMessage(const juce::Message& message) override;
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnComponentDeleted(DeclarativeUI::SmartComponent* component) override;
+
+    // ---- The older element's panel ---------------------------------------------------------
+    // The panel that opens and closes for the browser (the older element):
+    // the browser's show and hide go through it, and the children carry its name.
+    void SetHolder(DeclarativeUI::SmartComponent& holder) { mHolder = &holder; }
+    // What the older browser does before it becomes visible.
+    void PrepareShowing();
 
     // ---- State -----------------------------------------------------------------------------
     std::uint32_t GetCurrentPathParam();
@@ -144,6 +153,7 @@ private:
     DeclarativeUI::SmartComponent* mImportFolder = nullptr;
     DeclarativeUI::SmartComponent* mImportSample = nullptr;
     MessagePopup* mMessagePopup = nullptr;
+    DeclarativeUI::SmartComponent* mHolder = nullptr;
 
     using TextSignal = boost::signals2::signal<void(const std::string&)>;
     using NoArgumentSignal = boost::signals2::signal<void()>;

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
+#include "juceveloranlib/src/SampleBrowser/Views/SampleBrowser.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
 #include "juceveloranlib/src/SampleBrowser/Views/tests/Inside.h"
 
@@ -89,9 +90,11 @@ TEST(GallerySamples, ThePagePicturesTheBrowserTheExplorerAndTheLoader)
     SamplesPage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     page.mBuilder.SetResolution("100%");
-    auto* browser = dynamic_cast<JVL::NewSampleBrowser*>(page.mBuilder.FindComponent("Old Samples"));
-    ASSERT_NE(browser, nullptr);
+    auto* panel = dynamic_cast<JVL::SampleBrowser*>(page.mBuilder.FindComponent("Old Samples"));
+    ASSERT_NE(panel, nullptr);
+    JVL::NewSampleBrowser* browser = &Veloran::Inside(*panel).GetBrowser();
     browser->Show();
+    EXPECT_TRUE(panel->IsOpen());
     ASSERT_NE(Veloran::Inside(*browser).GetSampleList(), nullptr);
     // Nothing loaded, no bank known: it opens on its user banks, and the
     // factory list, shown as its button does, shows the default bank.

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserItem.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleList.h"
+#include "juceveloranlib/src/SampleBrowser/Views/SampleBrowser.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
 #include "juceveloranlib/src/SampleBrowser/Views/UserFolderIndex.h"
 
@@ -56,4 +57,13 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::NewSampleBrowser>
     auto* GetBankList() const { return o.mBankList; }
     auto* GetFolderList() const { return o.mFolderList; }
     auto* GetSampleList() const { return o.mSampleList; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::SampleBrowser>
+{
+    Veloran::JuceVeloranLib::SampleBrowser& o;
+
+    // The shared browser the older element's panel holds.
+    Veloran::JuceVeloranLib::NewSampleBrowser& GetBrowser() const { return *o.mBrowser; }
 };

@@ -4,6 +4,7 @@
 // banks without overwriting, nothing reaches outside the samples folder or
 // the explorer's root, and the user folder index survives a damaged file.
 
+#include "basictools/CException.h"
 #include "basictools/SoundFile.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
@@ -12,6 +13,7 @@
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserItem.h"
+#include "juceveloranlib/src/SampleBrowser/Views/SampleBrowser.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleBrowserViewsFactory.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
 #include "juceveloranlib/src/SampleBrowser/Views/UserFolderIndex.h"
@@ -163,7 +165,16 @@ struct BrowserWindow
         screen.Show(root, width, height);
         return true;
     }
-    JVL::NewSampleBrowser& Browser() { return dynamic_cast<JVL::NewSampleBrowser&>(*builder.FindComponent("Samples")); }
+    // The browser itself: the older element holds it in its panel.
+    JVL::NewSampleBrowser& Browser()
+    {
+        UI::SmartComponent& element = *builder.FindComponent("Samples");
+        if (auto* panel = dynamic_cast<JVL::SampleBrowser*>(&element))
+            return Veloran::Inside(*panel).GetBrowser();
+        return dynamic_cast<JVL::NewSampleBrowser&>(element);
+    }
+    // What opens and closes: the older element's panel, else the browser.
+    UI::SmartComponent& Opened() { return *builder.FindComponent("Samples"); }
     std::string PathParam() const
     {
         const std::vector<std::uint8_t>& data = generator.mParams.at(kPathParam).mData;
@@ -587,8 +598,123 @@ TEST(NewSampleBrowserTest, EnterInTheOlderSampleListClosesTheBrowser)
     ASSERT_TRUE(
         window.WaitFor([&] { return samplesList.GetSelectedName() == samples.Path("Factory/Basic/Reed.wav"); }));
     EXPECT_TRUE(samplesList.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
-    EXPECT_FALSE(browser.isVisible());
+    EXPECT_FALSE(window.Opened().isVisible());
     EXPECT_EQ(window.PathParam(), samples.Path("Factory/Basic/Reed.wav"));
+}
+
+// Counts the clicks a component reports.
+struct ClickCounter : UI::ISmartComponentListener
+{
+    ClickCounter() : ISmartComponentListener("Clicks") {}
+    void OnClick(UI::SmartComponent*, const juce::MouseEvent&) override { ++mCount; }
+    int mCount = 0;
+};
+
+// The older browser opens over the editor: while it is open a click on the
+// editor beside it lands on its transparent panel and reaches nothing
+// underneath, also once the editor was resized; its close button closes it
+// and hands the keyboard back to the component that had it.
+TEST(SampleBrowserTest, TheOlderBrowserCoversTheEditorUntilItsCloseButtonHandsTheKeyboardBack)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    const std::string behind =
+        R"(<button title="Behind" x="650" y="10" w="100" h="24" text="Behind" bg-color="FF3A3D44")" + kFont + "/>";
+    ASSERT_TRUE(window.Build(behind + OlderBrowserXml(), 800, 400)) << window.builder.GetLastError();
+    UI::SmartComponent& opened = window.Opened();
+    EXPECT_FALSE(opened.isVisible());
+    UI::SmartComponent& button = *window.builder.FindComponent("Behind");
+    ClickCounter clicks;
+    button.AddListener(&clicks);
+    window.screen.Click(button, {20, 5});
+    ASSERT_EQ(clicks.mCount, 1);
+    button.setWantsKeyboardFocus(true);
+    button.grabKeyboardFocus();
+    ASSERT_TRUE(window.WaitFor([&] { return button.hasKeyboardFocus(false); }));
+
+    CallSlot<void()>(opened, "OpenComponentVoid");
+    ASSERT_TRUE(opened.isVisible());
+    // The panel lies in the browser's parent, over everything there but the browser.
+    UI::SmartComponent* panel = nullptr;
+    for (juce::Component* child : window.root.getChildren())
+        if (auto* smart = dynamic_cast<UI::SmartComponent*>(child))
+            if (smart->GetName() == "Samples_TransparentPanel")
+                panel = smart;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->getBounds(), window.root.getLocalBounds());
+    // With nothing loaded it shows its user banks, whose list has the
+    // keyboard; Escape is none of the browser's keys.
+    EXPECT_TRUE(Inside(window.Browser()).GetFolderList()->hasKeyboardFocus(true));
+    window.screen.Key(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(opened.isVisible());
+    window.screen.Click(button, {20, 5});
+    EXPECT_EQ(clicks.mCount, 1);
+    EXPECT_EQ(window.root.getComponentAt(button.getBounds().getCentre()), panel);
+
+    window.root.setSize(700, 350);
+    ASSERT_TRUE(window.WaitFor([&] { return panel->getBounds() == window.root.getLocalBounds(); }))
+        << panel->getBounds().toString();
+    window.screen.Click(button, {10, 5});
+    EXPECT_EQ(clicks.mCount, 1);
+    EXPECT_TRUE(opened.isVisible());
+
+    window.screen.Click(*window.builder.FindComponent("Samples_Close"), {10, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return !opened.isVisible(); }));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(button.hasKeyboardFocus(false));
+    window.screen.Click(button, {10, 5});
+    EXPECT_EQ(clicks.mCount, 2);
+    button.RemoveListener(&clicks);
+}
+
+// The GUI XML reaches the older browser's signals and slots by the element's
+// name: the panel offers the browser's as its own, and closing goes through it.
+TEST(SampleBrowserTest, TheOlderElementsNameReachesTheBrowsersSignalsAndSlots)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(OlderBrowserXml())) << window.builder.GetLastError();
+    UI::SmartComponent& opened = window.Opened();
+    const auto names = RecordTexts(opened, "FileNameChanged");
+    CallSlot<void()>(opened, "OpenComponentVoid");
+    ASSERT_TRUE(opened.isVisible());
+    CallSlot<void(const std::string&)>(opened, "LoadInSampleRoot", std::string("Basic/Reed"));
+    ASSERT_TRUE(window.WaitFor([&] { return !names->empty() && names->back() == "Reed"; }));
+    EXPECT_EQ(window.PathParam(), "Reed");
+    CallSlot<void()>(opened, "CloseBrowser");
+    EXPECT_FALSE(opened.isVisible());
+}
+
+// The older browser lives in a component of the editor: placed in any
+// other parent it stops the building with the reason.
+TEST(SampleBrowserTest, TheOlderBrowserOutsideAComponentOfTheEditorSaysSo)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    std::string text = OlderBrowserXml();
+    text.push_back('\0');
+    XmlTools::Document document;
+    document.parse<0>(text.data());
+    std::unique_ptr<JVL::SampleBrowser> browser =
+        JVL::SampleBrowser::Create(document.first_node(), "Samples", window.builder.GetBuildContext());
+    juce::Component plain;
+    plain.addAndMakeVisible(*browser);
+    std::string message;
+    try
+    {
+        browser->UpdateAfterChildrenLoading();
+    }
+    catch (const Veloran::CException& error)
+    {
+        message = error.what();
+    }
+    EXPECT_NE(message.find("The parent component of toplevel Samples should be a smartcomponent"), std::string::npos)
+        << message;
+    plain.removeChildComponent(browser.get());
 }
 
 // Escape hides the browser in either view and is not taken by it, so the
@@ -1335,7 +1461,7 @@ TEST(NewSampleBrowserTest, TheOlderBrowserSelectsItsSampleByNameAndTakesTheArrow
 
     for (const int key : {juce::KeyPress::rightKey, juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
         EXPECT_FALSE(browser.keyPressed(juce::KeyPress(key))) << key;
-    EXPECT_TRUE(browser.isVisible());
+    EXPECT_TRUE(window.Opened().isVisible());
     // Air, Reed, kick: byte order.
     EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
     EXPECT_EQ(window.PathParam(), samples.Path("Factory/Basic/Reed.wav"));
