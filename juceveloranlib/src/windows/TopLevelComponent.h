@@ -78,8 +78,6 @@ public:
     // the centring flag is set. Subclasses call it after changing their size.
     void UpdatePosition();
 
-    // True while the component is open (visible and showing its panel).
-    bool IsOpen() const { return isVisible() && mTransparentPanel.isVisible(); }
 
 protected:
     // The click handling of the panel (closes on a click when the flag says so).

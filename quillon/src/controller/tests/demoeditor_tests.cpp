@@ -67,6 +67,7 @@
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include "pluginterfaces/gui/iplugview.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -2566,7 +2567,7 @@ protected:
     }
     bool PopupOpen()
     {
-        return OnMessageThread([&] { return Popup().IsOpen(); });
+        return OnMessageThread([&] { return Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(Popup()).IsOpen(); });
     }
 };
 

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/SampleBrowser/Views/SampleBrowser.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
 #include "juceveloranlib/src/SampleBrowser/Views/tests/Inside.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 #include <filesystem>
 #include <fstream>
@@ -94,7 +95,7 @@ TEST(GallerySamples, ThePagePicturesTheBrowserTheExplorerAndTheLoader)
     ASSERT_NE(panel, nullptr);
     JVL::NewSampleBrowser* browser = &Veloran::Inside(*panel).GetBrowser();
     browser->Show();
-    EXPECT_TRUE(panel->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*panel).IsOpen());
     ASSERT_NE(Veloran::Inside(*browser).GetSampleList(), nullptr);
     // Nothing loaded, no bank known: it opens on its user banks, and the
     // factory list, shown as its button does, shows the default bank.

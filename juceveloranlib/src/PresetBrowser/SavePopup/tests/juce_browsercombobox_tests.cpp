@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 using namespace SavePopupTest;
 using JVL::BrowserCombobox;
@@ -240,7 +241,7 @@ TEST_F(Combobox, TheComboboxPopupTakesItsText)
     auto& box = Find<BrowserCombobox>("BrowserComboboxMessagePopup Save Pack Selector");
     box.SetText("Imported");
     dialog.Show();
-    ASSERT_TRUE(dialog.IsOpen());
+    ASSERT_TRUE(Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(dialog).IsOpen());
     EXPECT_TRUE(dialog.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
     EXPECT_EQ(values, Names{"Imported"});
 }

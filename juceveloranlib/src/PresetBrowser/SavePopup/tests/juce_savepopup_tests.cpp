@@ -160,10 +160,10 @@ TEST_F(SavePopup, EachFieldThatMayNotBeSavedIsRefusedWithItsMessage)
         Inside(popup).GetTypeSelector()->SetText(c.mType);
         Message().Hide();
         ClickOk(popup);
-        EXPECT_TRUE(Message().IsOpen()) << c.mMessage;
+        EXPECT_TRUE(Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(Message()).IsOpen()) << c.mMessage;
         EXPECT_EQ(MessageTitle(), c.mTitle) << c.mMessage;
         EXPECT_EQ(MessageText(), c.mMessage);
-        EXPECT_TRUE(popup.IsOpen()) << c.mMessage;
+        EXPECT_TRUE(Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(popup).IsOpen()) << c.mMessage;
     }
     EXPECT_TRUE(mListener.mSaved.empty());
     // The name and bank are shown trimmed.
@@ -185,7 +185,7 @@ TEST_F(SavePopup, AGoodPresetIsSavedIntoTheUserFolderAndListedInTheDatabase)
     EXPECT_EQ(mListener.mDirect, std::vector<bool>{false});
     EXPECT_EQ(mListener.mResults, std::vector<bool>{true});
     EXPECT_EQ(mListener.mClosed, 1);
-    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_FALSE(Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(popup).IsOpen());
     const JVL::PresetDataId& saved = mListener.mSaved.front();
     EXPECT_EQ(saved.mSoundDesigner, "Bob");
     EXPECT_EQ(saved.mType, "Bass");
@@ -212,16 +212,16 @@ TEST_F(SavePopup, SavingOverAListedPresetAsksAndCancelBringsThePopupBack)
     PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
     Inside(popup).GetCommentEditor()->SetText("kept");
     ClickOk(popup);
-    ASSERT_TRUE(Message().IsOpen());
+    ASSERT_TRUE(Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(Message()).IsOpen());
     EXPECT_EQ(MessageTitle(), "Overwrite existing file ?");
     EXPECT_EQ(MessageText(),
               "The preset you chose already exists. Are you sure you want to overwrite it ? This operation cannot be "
               "reverted.");
-    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_FALSE(Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(popup).IsOpen());
     EXPECT_EQ(mListener.mClosed, 1);
     auto* cancel = Message().GetButton(1);
     mScreen.Click(*cancel, cancel->getLocalBounds().getCentre());
-    EXPECT_TRUE(popup.IsOpen());
+    EXPECT_TRUE(Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(popup).IsOpen());
     EXPECT_EQ(Inside(popup).GetCommentEditor()->GetStoredText(), "kept");
     EXPECT_TRUE(mListener.mSaved.empty());
     ClickOk(popup);
@@ -241,7 +241,7 @@ TEST_F(SavePopup, AFileThatNoListedPresetMatchesIsNeverOverwritten)
     ClickOk(popup);
     EXPECT_EQ(MessageTitle(), "Overwriting (Case-Sensitive)");
     EXPECT_EQ(MessageText(), "You are trying to update to an existing preset.\nOperation not permitted.");
-    EXPECT_TRUE(popup.IsOpen());
+    EXPECT_TRUE(Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(popup).IsOpen());
     EXPECT_TRUE(mListener.mSaved.empty());
     std::ifstream in(path);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a preset");
@@ -251,7 +251,7 @@ TEST_F(SavePopup, CancelAndEscapeCloseItAndTellTheListenerAndAClickBesideItDoesN
 {
     PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
     mScreen.Click(Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(popup).GetTransparentPanel(), {5, 5});
-    EXPECT_TRUE(popup.IsOpen());
+    EXPECT_TRUE(Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(popup).IsOpen());
     EXPECT_EQ(mListener.mClosed, 0);
     const auto reopen = [&] {
         popup.Open(Identity("Lead", "Mine"), &mListener, 0);
@@ -259,14 +259,14 @@ TEST_F(SavePopup, CancelAndEscapeCloseItAndTellTheListenerAndAClickBesideItDoesN
     };
     ASSERT_TRUE(EditorWindow::WaitFor([&] { return Inside(popup).GetNameEditor()->EditorHasFocus(); }));
     mScreen.Key(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_TRUE(EditorWindow::WaitFor([&] { return !popup.IsOpen(); })) << "Escape closes it";
+    EXPECT_TRUE(EditorWindow::WaitFor([&] { return !Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(popup).IsOpen(); })) << "Escape closes it";
     EXPECT_EQ(mListener.mClosed, 1);
     EXPECT_TRUE(mListener.mSaved.empty());
     reopen();
     const int closed = mListener.mClosed;
     auto& cancel = Find<JVL::Button>("Save Buttons Cancel");
     mScreen.Click(cancel, cancel.getLocalBounds().getCentre());
-    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_FALSE(Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(popup).IsOpen());
     EXPECT_EQ(mListener.mClosed, closed + 1);
     EXPECT_TRUE(mListener.mSaved.empty());
 }

@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 using namespace SavePopupTest;
 using JVL::UserPresetsViewBase;
@@ -162,7 +163,7 @@ TEST_F(UserPresetsView, ItReadsItsAttributesAndFindsTheSharedPopups)
     EXPECT_NE(view.mProgressBarPopup, nullptr);
     view.ShowMessagePopup("Tags", "Saved.");
     auto& message = Find<JVL::MessagePopup>("MessagePopup");
-    EXPECT_TRUE(message.IsOpen());
+    EXPECT_TRUE(Veloran::Inside<JVL::ZTopLevelComponent>(message).IsOpen());
     EXPECT_EQ(message.GetTitleComponent()->GetText(), "Tags");
     EXPECT_EQ(message.GetMessageComponent()->GetText(), "Saved.");
 }

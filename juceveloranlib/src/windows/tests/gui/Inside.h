@@ -83,6 +83,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::ZTopLevelComponent>
 {
     Veloran::JuceVeloranLib::ZTopLevelComponent& o;
 
+    // Open: visible and showing its panel.
+    bool IsOpen() const { return o.isVisible() && o.mTransparentPanel.isVisible(); }
     std::uint8_t GetBehaviourFlags() const { return o.mBehaviourFlags; }
     const juce::Colour& GetDarkeningColour() const { return o.mDarkeningColour; }
     Veloran::JuceVeloranLib::TopLevelPanel& GetTransparentPanel() { return o.mTransparentPanel; }

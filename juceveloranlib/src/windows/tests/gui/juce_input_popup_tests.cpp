@@ -64,7 +64,7 @@ TEST(ProgressBarPopup, CancelMarksItCancelledAndLeavesItOpen)
     editor.Click(*popup->GetButton(0));
     EXPECT_TRUE(popup->IsCancelled());
     EXPECT_EQ(cancels, 1);
-    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen());
     popup->Hide();
     EXPECT_TRUE(popup->IsCancelled());
 }
@@ -93,15 +93,15 @@ TEST(TextInputPopup, OkTrimsReturnDoesNotAndTheCallbackDecides)
     EXPECT_TRUE(box->mCaretAtEnd);
     EXPECT_EQ(editor.Focused(), box);
     editor.Click(*popup->GetButton(0));
-    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen());
     // Back in the text box, Return.
     editor.Focus(*box);
     editor.Key(juce::KeyPress(juce::KeyPress::returnKey));
-    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen());
     EXPECT_EQ(asked, (std::vector<std::string>{"My Tag", "  My Tag  "}));
     // A click on the text box is its own.
     editor.Click(*box);
-    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen());
     accept = true;
     editor.Focus(*box);
     editor.Key(juce::KeyPress(juce::KeyPress::returnKey));
@@ -127,7 +127,7 @@ TEST(TextInputPopup, AskNamePutsTheOpenersIconOnATitleButton)
     EXPECT_EQ(title->mIcon, juce::String::charToString(kGlyph).toStdString());
     EXPECT_EQ(popup->GetButton(0)->GetText(), "Ok");
     editor.Click(*popup->GetButton(0));
-    EXPECT_TRUE(popup->IsOpen()) << "a refused name keeps it open";
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen()) << "a refused name keeps it open";
     EXPECT_EQ(popup->GetButton(0)->GetText(), "Ok");
     // The earlier use's cancel callback does not run for this one.
     editor.Click(*popup->GetButton(1));
@@ -183,7 +183,7 @@ TEST(ComboboxPopup, ValuesDefaultsAndKeys)
     popup->timerCallback();
     editor.Click(Inside<JVL::ZTopLevelComponent>(*popup).GetTransparentPanel(), {5, 5});
     editor.Click(box);
-    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen());
     editor.Focus(box);
     for (const char c : std::string("My/Pack"))
         editor.Key(juce::KeyPress(0, {}, static_cast<juce::juce_wchar>(c)));

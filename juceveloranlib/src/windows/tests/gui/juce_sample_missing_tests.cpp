@@ -164,7 +164,7 @@ TEST_F(MissingFixture, APresetWhoseSampleWasMovedIsRelinkedByLocate)
 
     SampleMissingPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
-    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen());
     ASSERT_EQ(Inside(*popup).GetRows().size(), 1u);
     EXPECT_EQ(Inside(*popup).GetRows()[0].mSampleId, 101u);
     EXPECT_EQ(Inside(*popup).GetRowPathBox(0)->GetText(), kick.string());
@@ -196,7 +196,7 @@ TEST_F(MissingFixture, CancelledChooserAndOkChangeNothing)
     EXPECT_EQ(Inside(*popup).GetRows().size(), 1u);
     // The next report of a missing sample opens it again.
     popup->SampleChanged(7, ISamplesManager::kFileNotFound, "/other/gone.wav");
-    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen());
     EXPECT_EQ(Inside(*popup).GetRows().size(), 1u);
     EXPECT_EQ(Inside(*popup).GetRowPathBox(0)->GetText(), "/other/gone.wav");
 }
@@ -217,7 +217,7 @@ TEST_F(MissingFixture, TwoSamplesOfOneFileAreRelinkedByOneChoice)
     EXPECT_EQ(mSamples.mRecords[2], found.string());
     ASSERT_EQ(Inside(*popup).GetRows().size(), 1u);
     EXPECT_EQ(Inside(*popup).GetRows()[0].mSampleId, 3u);
-    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen());
 }
 
 TEST_F(MissingFixture, StatusReportsAddReplaceAndRemoveRows)
@@ -227,7 +227,7 @@ TEST_F(MissingFixture, StatusReportsAddReplaceAndRemoveRows)
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->isVisible());
     popup->SampleChanged(1, ISamplesManager::kInternalError, "a.wav");
-    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen());
     popup->SampleChanged(1, ISamplesManager::kFileNotFound, "b.wav");
     ASSERT_EQ(Inside(*popup).GetRows().size(), 1u);
     EXPECT_EQ(Inside(*popup).GetRows()[0].mPath, "b.wav");

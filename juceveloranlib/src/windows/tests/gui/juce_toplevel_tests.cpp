@@ -65,21 +65,21 @@ TEST(TopLevel, PlainOneOpensCentredWithoutDarkeningAndIgnoresClicksAndEscape)
     EXPECT_EQ(Inside(*Inside<UI::OpenGLRenderedSmartComponent>(*top).GetCachedTexture()).GetDirtyAreas().getBounds(),
               top->getLocalBounds());
     top->Show();
-    EXPECT_TRUE(top->IsOpen());
+    EXPECT_TRUE(Inside(*top).IsOpen());
     EXPECT_EQ(top->getBounds(), juce::Rectangle<int>(150, 110, 100, 80));
     EXPECT_EQ(Inside(*top).GetTransparentPanel().getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
     EXPECT_EQ(Inside(Inside(*top).GetTransparentPanel()).GetOverlayColour(), juce::Colour(0x00FFFFFFu));
     EXPECT_EQ(editor.Focused(), top);
     editor.Click(Inside(*top).GetTransparentPanel(), {5, 5});
-    EXPECT_TRUE(top->IsOpen());
+    EXPECT_TRUE(Inside(*top).IsOpen());
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_TRUE(top->IsOpen());
+    EXPECT_TRUE(Inside(*top).IsOpen());
     // Made visible by other means, it opens in full at its next layout.
     top->Hide();
     top->setVisible(true);
-    ASSERT_FALSE(top->IsOpen());
+    ASSERT_FALSE(Inside(*top).IsOpen());
     top->UpdateChildrenBounds();
-    EXPECT_TRUE(top->IsOpen());
+    EXPECT_TRUE(Inside(*top).IsOpen());
     EXPECT_EQ(editor.Focused(), top);
 }
 
@@ -129,7 +129,7 @@ TEST(TopLevel, EscapeAndPanelClicksCloseWhenAsked)
     top->Show();
     // Escape with shift held is used but does not close.
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
-    EXPECT_TRUE(top->IsOpen());
+    EXPECT_TRUE(Inside(*top).IsOpen());
     EXPECT_TRUE(top->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_FALSE(top->isVisible());
@@ -328,13 +328,13 @@ TEST(MessagePopup, ButtonsCallbacksDecideWhetherItCloses)
         true, false);
     popup->Show();
     editor.Click(*popup->GetButton(1));
-    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen());
     editor.Click(*popup->GetButton(2));
-    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen());
     // A click beside the pop-up closes it unless it is kept open.
     popup->mKeepOpenOnOutsideClick = true;
     editor.Click(Inside<JVL::ZTopLevelComponent>(*popup).GetTransparentPanel(), {5, 5});
-    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(Inside<JVL::ZTopLevelComponent>(*popup).IsOpen());
     popup->mKeepOpenOnOutsideClick = false;
     editor.Click(Inside<JVL::ZTopLevelComponent>(*popup).GetTransparentPanel(), {5, 5});
     EXPECT_FALSE(popup->isVisible());
@@ -441,7 +441,7 @@ TEST(MessagePopup, StackedPopupsAreDismissedOneByOne)
     EXPECT_EQ(panel->getComponentAt(okCentre), second->GetButton(0));
     editor.Click(*second->GetButton(0));
     EXPECT_FALSE(second->isVisible());
-    EXPECT_TRUE(first->IsOpen());
+    EXPECT_TRUE(Inside<ZTopLevelComponent>(*first).IsOpen());
     EXPECT_EQ(panel->getComponentAt(okCentre), first->GetButton(0));
     editor.Click(*first->GetButton(0));
     EXPECT_FALSE(first->isVisible());
@@ -490,9 +490,9 @@ TEST(About, TheBoxFillsInTheBuildAndAClickOnItsContentClosesIt)
     EXPECT_EQ(time.substr(time.size() - 5), "_3538");
     EXPECT_FALSE(about->isVisible());
     editor.mBuilder->OpenAboutBox();
-    EXPECT_TRUE(about->IsOpen());
+    EXPECT_TRUE(Inside<ZTopLevelComponent>(*about).IsOpen());
     editor.Click(*editor.Find<UI::SmartComponent>("AboutPanel_Content"), {230, 150});
-    EXPECT_FALSE(about->IsOpen()) << "a click on the content closes the box";
+    EXPECT_FALSE(Inside<ZTopLevelComponent>(*about).IsOpen()) << "a click on the content closes the box";
 }
 
 TEST(About, WithoutContentOnlyEscapeOrTheBackgroundClosesIt)
@@ -507,7 +507,7 @@ TEST(About, WithoutContentOnlyEscapeOrTheBackgroundClosesIt)
     ASSERT_NE(about, nullptr);
     editor.mBuilder->OpenAboutBox();
     editor.Click(*editor.Find<UI::SmartComponent>("Something"), {5, 5});
-    EXPECT_TRUE(about->IsOpen()) << "no content to click";
+    EXPECT_TRUE(Inside<ZTopLevelComponent>(*about).IsOpen()) << "no content to click";
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_FALSE(about->IsOpen());
+    EXPECT_FALSE(Inside<ZTopLevelComponent>(*about).IsOpen());
 }
