@@ -186,6 +186,7 @@ public:
                                                             ParametersParsingHelper& helper, int channel);
     // Position of a recognised attribute name, or -1.
     static int GetParamAttributePosition(std::string_view name);
+    // The name at a position, as the reader's error messages give it.
     static const std::string& GetParamAttributeName(std::size_t position);
 
     // ---------------------------------------------------------------------
