@@ -128,8 +128,6 @@ public:
     std::int32_t GetInstrumentId() const { return mInstrumentId; }
     bool GetProcessorsFlag() const { return mProcessors; }
     ParsingContext& GetParsingContext() { return mParsingContext; }
-    void SetMainProcessorInstance(const std::string& name) { mMainProcessorInstance = name; }
-    void SetOndineParams(bool value) { mOndineParams = value; }
 
     // ---------------------------------------------------------------------
     // Processor declarations (ContentLoader.cpp)
