@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -37,14 +39,8 @@ public:
         mTurn.notify_all();
     }
 
-    // Threads waiting for their turn.
-    std::uint64_t Waiting() const
-    {
-        const std::lock_guard<std::mutex> guard(mMutex);
-        return mNextTicket - mServing - (mDepth > 0 ? 1 : 0);
-    }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     mutable std::mutex mMutex;
     std::condition_variable mTurn;
     std::uint64_t mNextTicket = 0;

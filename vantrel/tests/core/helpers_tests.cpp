@@ -5,6 +5,7 @@
 #include "vantrel/src/Vantrel_Parameters.h"
 #include "vantrel/src/vst2/CFakeHostVST2.h"
 #include "vantrel/src/vst3/HostingHelpers.h"
+#include "vantrel/tests/core/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace
 {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using Veloran::Inside;
 
 TEST(FairRecursiveMutex, AWaitingThreadGoesBeforeTheOwnerAsksAgain)
 {
@@ -32,10 +34,10 @@ TEST(FairRecursiveMutex, AWaitingThreadGoesBeforeTheOwnerAsksAgain)
         const std::lock_guard<FairRecursiveMutex> turn(mutex);
         order.push_back("waiting");
     });
-    while (mutex.Waiting() == 0)
+    while (Inside(mutex).Waiting() == 0)
         std::this_thread::yield();
     mutex.unlock();
-    EXPECT_EQ(mutex.Waiting(), 1u) << "still held once";
+    EXPECT_EQ(Inside(mutex).Waiting(), 1u) << "still held once";
     mutex.unlock();
     // Released and asked for again at once: the thread that waited has its turn first.
     mutex.lock();
@@ -43,7 +45,7 @@ TEST(FairRecursiveMutex, AWaitingThreadGoesBeforeTheOwnerAsksAgain)
     mutex.unlock();
     waiting.join();
     EXPECT_EQ(order, (std::vector<std::string>{"waiting", "owner"}));
-    EXPECT_EQ(mutex.Waiting(), 0u);
+    EXPECT_EQ(Inside(mutex).Waiting(), 0u);
 }
 
 TEST(ParameterChangeTransfer, DeliversInOrderAndOverwritesTheNewestWhenFull)

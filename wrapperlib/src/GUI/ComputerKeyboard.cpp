@@ -69,12 +69,6 @@ ComputerKeyboard::~ComputerKeyboard()
     stopTimer();
 }
 
-void ComputerKeyboard::SetReaders(ScanCodeReader scanCodes, ModifierReader modifiers)
-{
-    mScanCodeDown = std::move(scanCodes);
-    mModifiers = std::move(modifiers);
-}
-
 bool ComputerKeyboard::IsModifierHeld() const
 {
     const juce::ModifierKeys modifiers = mModifiers();

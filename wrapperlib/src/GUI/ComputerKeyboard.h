@@ -66,9 +66,6 @@ public:
     void ReleaseAllNotes();
     void ReleaseKeysNoLongerDown();
 
-    // Stand-ins for the machine's key state (tests).
-    void SetReaders(ScanCodeReader scanCodes, ModifierReader modifiers);
-
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     void timerCallback() override;

@@ -75,10 +75,6 @@ public:
     void AddSamplesManager(JuceVeloranLib::ISamplesManager* manager) override;
     JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator* GetUIBuilder(std::uint32_t slot) override;
 
-    // A GUI file of its own in place of the instrument's (empty: the
-    // instrument's); taken by the next build, which builds it as a GUI XML
-    // file even where the product's builder reads another form.
-    void SetGuiFile(std::string path) { mGuiFileOverride = std::move(path); }
     // Shows a message in the GUI's "MessagePopup" (texts shown as they are);
     // false when the GUI has none.
     bool ShowMessage(const std::string& title, const std::string& text);
@@ -148,6 +144,7 @@ private:
     // that took the root's goes.
     JuceVeloranLib::DeclarativeUI::IOpenGLBackground* mOwnOpenGLBackground = nullptr;
     std::string mGuiFile;
+    // Built in place of the instrument's when set (a GUI file of the tests' own).
     std::string mGuiFileOverride;
     bool mBuildResult = false;
     bool mApplyingGuiSize = false;

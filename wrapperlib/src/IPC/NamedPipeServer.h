@@ -140,9 +140,6 @@ public:
     uint32_t GetConnectedSessionCount() override;
     void InjectMessage(const std::string& sourceName, const std::string& text) override;
 
-    // The user whose clients are accepted; the process's own by default (tests change it).
-    void SetAcceptedUid(uid_t uid) { mAcceptedUid = uid; }
-
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     void Run();
@@ -178,6 +175,7 @@ private:
     std::string mSocketPath;
     dev_t mSocketDev = 0;
     ino_t mSocketIno = 0;
+    // The user whose clients are accepted: the process's own.
     std::atomic<uid_t> mAcceptedUid;
 
     mutable std::mutex mErrorMutex;

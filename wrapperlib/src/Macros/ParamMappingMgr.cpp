@@ -387,11 +387,6 @@ bool ParamMappingMgr::LoadConfig()
     return reader.LoadConfig(mConfig);
 }
 
-void ParamMappingMgr::SetConfig(ParamMappingConfig config)
-{
-    mConfig = std::move(config);
-}
-
 // --- Slot initialisation -------------------------------------------------------
 
 bool SlotMappingData::InitMacroParameters(const IParamMappingHost& host, std::int32_t slot, std::uint32_t instrumentId,

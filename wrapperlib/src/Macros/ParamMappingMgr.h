@@ -144,9 +144,8 @@ public:
     // A parameter name of slot 0's instrument to its identifier.
     std::optional<std::int32_t> FindParamId(const std::string& name) const { return ResolveName(0, name); }
 
-    // The configuration: read from the resources folder, or handed over (tests).
+    // The configuration, read from the resources folder.
     bool LoadConfig();
-    void SetConfig(ParamMappingConfig config);
     void SetResourcesFolder(std::string folder) { mResourcesFolder = std::move(folder); }
     void SetHardwareControllerNames(std::vector<std::string> names) { mHardwareControllerNames = std::move(names); }
     const std::vector<std::string>& GetHardwareControllerNames() const { return mHardwareControllerNames; }
@@ -264,7 +263,6 @@ public:
                                   MappingOutput& out) const;
     // Fixed links and the engine host's entry points.
     bool AddMapping(const ParamMappingEntry& entry);
-    void SetMappingBaseValue(ParamId targetId, float value);
     bool FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry) const;
     // Hardware part-select state as the audio side sees it.
     void SetSlotSelected(std::uint32_t slot, bool selected);
@@ -274,14 +272,12 @@ public:
     // Rebuilds and publishes the evaluation table now (normally done at the
     // end of every top-level change), and frees unreachable old tables.
     void PublishEvaluation();
-    std::size_t ReclaimEvaluations() { return mPublisher.Reclaim(); }
 
     // --- State (read by views, the component and tests) ---------------------
     const SlotMappingData& GetSlot(std::uint32_t slot) const { return mSlots.at(slot); }
     SlotMappingData& GetSlot(std::uint32_t slot) { return mSlots.at(slot); }
     std::int32_t GetSelectedSlot() const { return mSelectedSlot; }
     std::int32_t GetCurrentSlot() const { return mCurrentSlot; }
-    void SetCurrentSlot(std::int32_t slot) { mCurrentSlot = slot; }
     std::int32_t GetEditedSlot() const { return mEditedSlot; }
     void SetEditedSlot(std::int32_t slot) { mEditedSlot = slot; }
     // The views' way to edit a part: through the preset manager, which shows

@@ -786,23 +786,6 @@ bool ParamMappingMgr::AddMapping(const ParamMappingEntry& entry)
     return true;
 }
 
-void ParamMappingMgr::SetMappingBaseValue(ParamId targetId, float value)
-{
-    bool found = false;
-    for (auto& [key, base] : mFixedBaseValues)
-    {
-        if (key == targetId)
-        {
-            base = value;
-            found = true;
-        }
-    }
-    if (!found)
-        mFixedBaseValues.emplace_back(targetId, value);
-    SetBaseValue(mBaseValues, static_cast<std::int32_t>(targetId), value);
-    PublishEvaluation();
-}
-
 bool ParamMappingMgr::FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry) const
 {
     MappingEvaluationPublisher::Reader reader(mPublisher);

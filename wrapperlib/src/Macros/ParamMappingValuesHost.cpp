@@ -56,10 +56,4 @@ std::optional<ParamId> ParamMappingValuesHost::FindReservedParam(const std::stri
 {
     return name == "Macro Edited" ? std::optional<ParamId>(kMacroEditedId) : std::nullopt;
 }
-
-float ParamMappingValuesHost::Value(ParamId id) const
-{
-    ParamValue value;
-    return GetParamValue(id, value) && value.IsFloat() ? value.GetFloat() : 0.0f;
-}
 } // namespace Veloran::WrapperLib

@@ -32,9 +32,6 @@ public:
     void RegisterParamListener(ParamId id, IParamListener*) override { mListened.insert(id); }
     void RemoveParamListener(ParamId id, IParamListener*) override { mListened.erase(id); }
 
-    // A float value, 0 when the parameter is unknown or holds data.
-    float Value(ParamId id) const;
-
     ParamMappingMgr* mManager = nullptr;
     std::map<ParamId, ParamValue> mValues;
 

@@ -31,18 +31,6 @@ std::shared_ptr<IMidiOutputPort> RecordingMidiOutputBackend::Open(std::size_t in
     return std::make_shared<Port>(*this, mDevices[index]);
 }
 
-void RecordingMidiOutputBackend::SetDevices(std::vector<std::string> devices)
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    mDevices = std::move(devices);
-}
-
-void RecordingMidiOutputBackend::SetOpenFails(bool fails)
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    mOpenFails = fails;
-}
-
 void RecordingMidiOutputBackend::Clear()
 {
     std::lock_guard<std::mutex> lock(mMutex);

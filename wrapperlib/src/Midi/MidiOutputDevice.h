@@ -52,8 +52,6 @@ public:
     std::vector<std::string> ListDevices() override;
     std::shared_ptr<IMidiOutputPort> Open(std::size_t index) override;
 
-    void SetDevices(std::vector<std::string> devices);
-    void SetOpenFails(bool fails);
     void Clear();
 
 private:

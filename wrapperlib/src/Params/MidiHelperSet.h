@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 
@@ -70,13 +71,13 @@ public:
     MidiHelperParam& GetParam(std::uint32_t index);
     // Only one already made, else null.
     MidiHelperParam* FindMadeParam(std::uint32_t index) const;
-    std::size_t GetMadeCount() const { return mMade.size(); }
 
     // Values and pending marks change places with the other set's (the
     // same instrument's helpers).
     void ExchangeValues(MidiHelperSet& other);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     friend class MidiHelperParam;
     std::uint32_t Position(std::uint32_t index) const { return index - mFirst; }
 

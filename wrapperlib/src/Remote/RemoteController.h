@@ -111,9 +111,6 @@ public:
     // Display name of an identifier: "_Slot<n>_" before the name for slots 1 and 2.
     std::string GetParamName(ParamId id);
 
-    // Longest wait for one command (tests shorten it).
-    void SetCommandTimeout(std::chrono::milliseconds timeout) { mCommandTimeout = timeout; }
-
     static constexpr const char* kNoBrowserText = "The preset Browser Controller hasn't been created yet";
 
 private:
@@ -137,6 +134,7 @@ private:
     std::array<std::set<std::string>, 3> mParamNames;
     std::array<bool, 3> mParamNamesFilled{false, false, false};
     std::unordered_map<std::string, std::uint8_t> mNoteNumbers;
+    // Longest wait for one command.
     std::chrono::milliseconds mCommandTimeout{60000};
 };
 

@@ -47,9 +47,6 @@ namespace
 std::mutex gLivingMutex;
 int gLivingCount = 0;
 
-// Message thread only.
-std::vector<const void*> gGuiUsers;
-
 std::string ToUtf8(const char16* text, std::size_t maxLength)
 {
     std::u16string wide;
@@ -93,38 +90,38 @@ std::size_t GuiListCapacityFor(std::size_t wanted)
     return (wanted + wanted / 2 + 8) & ~static_cast<std::size_t>(7);
 }
 
+// Message thread only.
+std::vector<const void*> GuiInstanceList::sUsers;
+
 void RegisterGuiInstance(const void* component)
 {
-    if (!gGuiUsers.empty())
-        VLOG("gui", 4, "JUCE already initialized, ", gGuiUsers.size(), " running.");
+    auto& users = GuiInstanceList::sUsers;
+    if (!users.empty())
+        VLOG("gui", 4, "JUCE already initialized, ", users.size(), " running.");
     else
         VLOG("gui", 2, "JUCE INITIALIZE GUI");
-    if (gGuiUsers.size() + 1 > gGuiUsers.capacity())
-        gGuiUsers.reserve(GuiListCapacityFor(gGuiUsers.size() + 1));
-    gGuiUsers.push_back(component);
+    if (users.size() + 1 > users.capacity())
+        users.reserve(GuiListCapacityFor(users.size() + 1));
+    users.push_back(component);
 }
 
 void UnregisterGuiInstance(const void* component)
 {
-    const auto found = std::find(gGuiUsers.begin(), gGuiUsers.end(), component);
-    if (found != gGuiUsers.end())
-        gGuiUsers.erase(found);
-    if (gGuiUsers.capacity() > 8 && gGuiUsers.capacity() > 2 * gGuiUsers.size())
+    auto& users = GuiInstanceList::sUsers;
+    const auto found = std::find(users.begin(), users.end(), component);
+    if (found != users.end())
+        users.erase(found);
+    if (users.capacity() > 8 && users.capacity() > 2 * users.size())
     {
         std::vector<const void*> smaller;
-        smaller.reserve(std::max<std::size_t>(8, GuiListCapacityFor(gGuiUsers.size())));
-        smaller.assign(gGuiUsers.begin(), gGuiUsers.end());
-        gGuiUsers.swap(smaller);
+        smaller.reserve(std::max<std::size_t>(8, GuiListCapacityFor(users.size())));
+        smaller.assign(users.begin(), users.end());
+        users.swap(smaller);
     }
-    if (!gGuiUsers.empty())
-        VLOG("gui", 4, "JUCE shutdowned asked, still ", gGuiUsers.size(), " running.");
+    if (!users.empty())
+        VLOG("gui", 4, "JUCE shutdowned asked, still ", users.size(), " running.");
     else
-        VLOG("gui", 2, "JUCE SHUTDOWN GUI ", gGuiUsers.size(), " instance");
-}
-
-std::size_t GetGuiInstanceCount()
-{
-    return gGuiUsers.size();
+        VLOG("gui", 2, "JUCE SHUTDOWN GUI ", users.size(), " instance");
 }
 
 std::int32_t HostFamilyFromHostNumber(std::int32_t hostNumber)

@@ -122,7 +122,13 @@ std::string VersionMismatchMessage(const std::string& version, const std::string
 // Process-wide GUI users (message thread only) and living components.
 void RegisterGuiInstance(const void* component);
 void UnregisterGuiInstance(const void* component);
-std::size_t GetGuiInstanceCount();
+class GuiInstanceList
+{
+    VELORAN_TESTS_LOOK_INSIDE;
+    friend void RegisterGuiInstance(const void* component);
+    friend void UnregisterGuiInstance(const void* component);
+    static std::vector<const void*> sUsers;
+};
 // Capacity of the GUI-user list for n wanted elements: (n + n/2 + 8) rounded
 // down to a multiple of 8.
 std::size_t GuiListCapacityFor(std::size_t wanted);
@@ -330,8 +336,6 @@ public:
         return IProcessController::GetParamDescriptor(id);
     }
     bool GetPresetManagerFlag() override;
-    // Whoever wants to hear of the views' edits (not owned; null: nobody).
-    void SetEditObserver(IEditObserver* observer) { mEditObserver = observer; }
     IEditObserver* GetEditObserver() override { return mEditObserver; }
     IProcessController* GetProcessController() override { return this; }
     bool IsProcessCalled() override { return mProcessCalled.load(); }
@@ -353,13 +357,6 @@ public:
     // and fills the slot's reserved ids. False when the instrument has no
     // descriptions.
     bool CreateSlotParameters(std::uint32_t slot);
-    // The instrument a slot holds (0 for none); its parameters follow with
-    // CreateSlotParameters.
-    void SetSlotInstrumentId(std::uint32_t slot, std::uint32_t instrument)
-    {
-        if (slot < kSlotCount)
-            mSlotInstrumentIds[slot] = instrument;
-    }
     void ReleaseSlotParameters(std::uint32_t slot);
     // Registers the component on slot 0's reserved parameters.
     void RegisterReservedListeners();
@@ -507,8 +504,6 @@ public:
     // its preferences, MIDI configurations and per-session files. The
     // installed bundle is only read.
     static std::string GetUserFolder();
-    // The name FindInstrumentFiles looks for (module name by default).
-    void SetInstrumentFileName(const std::string& name) { mInstrumentFileName = name; }
     // The editor's file as FindInstrumentFiles looks it up: "<module>_gui.xml".
     std::string GetGuiXmlName() const;
 
@@ -518,6 +513,7 @@ protected:
     std::string mHostName;
     std::atomic<bool> mSampleRateSupported{true};
     std::int32_t mHostKind = 0;
+    // The name FindInstrumentFiles looks for (the module's name).
     std::string mInstrumentFileName;
     std::string mParamXML;
     std::string mActionsXML;
@@ -582,6 +578,7 @@ protected:
     };
     UndoPresetManagerProvider mUndoPresetManagerProvider{*this};
     std::unique_ptr<UndoSystem> mUndoSystem;
+    // Whoever wants to hear of the views' edits (not owned; null: nobody).
     IEditObserver* mEditObserver = nullptr;
     // Instrument ids the preset browser shows (initialize step 14).
     std::vector<std::uint32_t> mBrowserInstrumentIds;
@@ -647,9 +644,6 @@ public:
     // write now): a host that sets it again, or on the component and the
     // controller both, loads nothing more.
     bool IsStateInPlace(JuceVeloranLib::PresetData& state);
-    // How long a host thread that cannot hold the message thread waits for it
-    // to apply the state it handed over.
-    static void SetHostStateWaitForTests(std::chrono::milliseconds wait);
     // The featured preset of a product (and bank) as a path relative to the
     // presets folder; empty when there is none. Paths that leave the folder
     // are never answered.
@@ -672,6 +666,9 @@ private:
     void ApplyPendingHostState();
     mutable std::mutex mHostStateMutex;
     std::condition_variable mHostStateApplied;
+    // How long a host thread that cannot hold the message thread waits for it
+    // to apply the state it handed over.
+    static std::atomic<std::int64_t> sHostStateWaitMs;
     JuceVeloranLib::PresetData mStoredHostState;
     JuceVeloranLib::PresetData mComponentStateCopy;
     // Copies posted to the message thread, oldest first: it never reads
@@ -885,13 +882,6 @@ public:
     // failing that, through its own MIDI configuration.
     void FindSlotControllerParams(std::uint32_t mainInstrument, std::uint32_t newInstrument, std::uint32_t table,
                                   std::uint32_t slot, const std::string& folderName);
-    // Set by the view when a slot's editor is shown.
-    void SetSlotGuiVisible(std::uint32_t slot, bool visible)
-    {
-        if (slot < kSlotCount)
-            mSlotGuiVisible[slot] = visible;
-    }
-
     // Engine feedback (BaseControllerFeedback.cpp).
     void DeliverEngineFeedback() override;
     bool SendEngineValue(std::uint32_t slot, std::uint32_t index, const ParamValue& value, std::int32_t count);
@@ -904,9 +894,6 @@ public:
     std::uint32_t EngineBindingBit() const { return mPresetLoading.load() ? 0u : 1u; }
     // Slot 0's "MIDI Controller" back to the first entry; false without it.
     bool ResetControllerSelection();
-    // The name dump goes to this folder (the desktop by default).
-    void SetDumpFolder(const std::string& folder) { mDumpFolder = folder; }
-
     // Controller-surface conversions (BaseControllerSurfaceValues.cpp).
     void RemapBrowseParam(ParamId& id);
     EncoderStep DecodeRelativeEncoder(ParamId id, float value);
@@ -930,6 +917,7 @@ protected:
     std::array<std::string, kSlotCount> mSlotViewNames;
     std::atomic<bool> mResendAllValues{false};
     float mEncoderAccumulator = 0.0f;
+    // The name dump goes to this folder (empty: the desktop).
     std::string mDumpFolder;
     SlotControllerRouting mSlotControllerRouting;
 

@@ -256,15 +256,7 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
     return kResultFalse;
 }
 
-namespace
-{
-std::atomic<std::int64_t> gHostStateWaitMs{2000};
-} // namespace
-
-void BaseController::SetHostStateWaitForTests(std::chrono::milliseconds wait)
-{
-    gHostStateWaitMs = wait.count();
-}
+std::atomic<std::int64_t> BaseController::sHostStateWaitMs{2000};
 
 void BaseController::PostHostState(PresetData state)
 {
@@ -293,7 +285,7 @@ void BaseController::PostHostState(PresetData state)
         return;
     }
     std::unique_lock lock(mHostStateMutex);
-    if (!mHostStateApplied.wait_for(lock, std::chrono::milliseconds(gHostStateWaitMs.load()),
+    if (!mHostStateApplied.wait_for(lock, std::chrono::milliseconds(sHostStateWaitMs.load()),
                                     [&] { return mAppliedHostStateTicket >= ticket; }))
         VLOG("state", 3, "the message thread has not applied the host state yet: it stays pending");
 }

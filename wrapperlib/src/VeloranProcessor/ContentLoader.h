@@ -128,8 +128,6 @@ public:
     std::int32_t GetInstrumentId() const { return mInstrumentId; }
     bool GetProcessorsFlag() const { return mProcessors; }
     ParsingContext& GetParsingContext() { return mParsingContext; }
-    void SetMainProcessorInstance(const std::string& name) { mMainProcessorInstance = name; }
-    void SetOndineParams(bool value) { mOndineParams = value; }
 
     // ---------------------------------------------------------------------
     // Processor declarations (ContentLoader.cpp)
@@ -186,6 +184,7 @@ public:
                                                             ParametersParsingHelper& helper, int channel);
     // Position of a recognised attribute name, or -1.
     static int GetParamAttributePosition(std::string_view name);
+    // The name at a position, as the reader's error messages give it.
     static const std::string& GetParamAttributeName(std::size_t position);
 
     // ---------------------------------------------------------------------

@@ -191,11 +191,6 @@ const std::array<std::string, kAttrCount>& AttributeNames()
     return names;
 }
 
-const std::string& Name(std::size_t position)
-{
-    return AttributeNames()[position];
-}
-
 // Host parameter flags the reader stores.
 constexpr std::int32_t kVstFlagNone = 0;
 constexpr std::int32_t kVstFlagReadOnly = 0x2;
@@ -239,7 +234,7 @@ std::string ResolveIndices(const std::string& text, const std::string& expandedN
 
 [[noreturn]] void ThrowRequired(std::size_t position)
 {
-    VELORAN_THROW("Attribute (" + Name(position) + ") required not defined");
+    VELORAN_THROW("Attribute (" + ContentLoader::GetParamAttributeName(position) + ") required not defined");
 }
 
 // prefix + "_" + value (or the prefix alone for an empty value, or the value
@@ -277,7 +272,7 @@ const std::string& ContentLoader::GetParamAttributeName(std::size_t position)
 {
     if (position >= kParamAttributeCount)
         VELORAN_THROW("Parameter attribute position out of range: " + std::to_string(position));
-    return Name(position);
+    return AttributeNames()[position];
 }
 
 void ContentLoader::ReadMappingRoleAttribute(const ParamAttributeSlots& slots, std::size_t position,
@@ -291,8 +286,8 @@ void ContentLoader::ReadMappingRoleAttribute(const ParamAttributeSlots& slots, s
     const bool on = XmlTools::GetBoolAttribute(attribute, name);
     SetBit(descriptor.mMappingFlags, 1u << bit, on);
     if (on && (descriptor.mMappingFlags & kMappingFlagIsMappingParam) != 0)
-        VELORAN_THROW("Param " + name + " can't have " + Name(kAttrIsMappingParam) + " and " + Name(position) +
-                      " at the same time.");
+        VELORAN_THROW("Param " + name + " can't have " + ContentLoader::GetParamAttributeName(kAttrIsMappingParam) +
+                      " and " + ContentLoader::GetParamAttributeName(position) + " at the same time.");
 
     if (slots[kAttrMappableParam] == nullptr)
         ThrowRequired(kAttrMappableParam);
@@ -508,11 +503,14 @@ ParameterDescriptor& ContentLoader::ReadParam(ParameterDescriptor& descriptor, c
         SetBit(descriptor.mMappingFlags, kMappingFlagIsMacroNameParam, readBool(kAttrIsMacroNameParam));
         if ((descriptor.mMappingFlags & kMappingFlagIsMacroNameParam) != 0 &&
             (descriptor.mMappingFlags & (kMappingFlagIsMappingParam | kMappingFlagIsMappingAmountParam)) != 0)
-            VELORAN_THROW("Param " + name + " can't have " + Name(kAttrIsMacroNameParam) + " and " +
-                          Name(kAttrIsMappingParam) + " or " + Name(kAttrIsMappingAmountParam) + " at the same time.");
+            VELORAN_THROW("Param " + name + " can't have " +
+                          ContentLoader::GetParamAttributeName(kAttrIsMacroNameParam) + " and " +
+                          ContentLoader::GetParamAttributeName(kAttrIsMappingParam) + " or " +
+                          ContentLoader::GetParamAttributeName(kAttrIsMappingAmountParam) + " at the same time.");
         if (descriptor.mDefaultValue.IsFloat())
-            VELORAN_THROW("Parameter with " + Name(kAttrIsMacroNameParam) + " must be a data parameter. " +
-                          "(requires attribute " + Name(kAttrDataSize) + ")");
+            VELORAN_THROW("Parameter with " + ContentLoader::GetParamAttributeName(kAttrIsMacroNameParam) +
+                          " must be a data parameter. " + "(requires attribute " +
+                          ContentLoader::GetParamAttributeName(kAttrDataSize) + ")");
     }
 
     // 16.
@@ -563,8 +561,11 @@ ParameterDescriptor& ContentLoader::ReadParam(ParameterDescriptor& descriptor, c
     if (has(kAttrAutomatable) && ParseLeadingInt(text(kAttrAutomatable)) == 1)
         ++exclusive;
     if (exclusive > 1)
-        VELORAN_THROW("Attributes " + Name(kAttrVstNoFlag) + ", " + Name(kAttrBypass) + ", " + Name(kAttrAutomatable) +
-                      ", " + Name(kAttrMidiCC) + ", and " + Name(kAttrIsProgramChange) + " are exclusive.");
+        VELORAN_THROW("Attributes " + ContentLoader::GetParamAttributeName(kAttrVstNoFlag) + ", " +
+                      ContentLoader::GetParamAttributeName(kAttrBypass) + ", " +
+                      ContentLoader::GetParamAttributeName(kAttrAutomatable) + ", " +
+                      ContentLoader::GetParamAttributeName(kAttrMidiCC) + ", and " +
+                      ContentLoader::GetParamAttributeName(kAttrIsProgramChange) + " are exclusive.");
     if (!isVstSection)
     {
         if (exclusive > 0)
@@ -670,15 +671,15 @@ ParameterDescriptor& ContentLoader::ReadParam(ParameterDescriptor& descriptor, c
     // 23. Optimisation.
     const bool ignoredOnLoad = (descriptor.mFlags & kParamFlagIgnoreOnLoad) != 0;
     auto throwIgnoreOnLoad = [&name]() {
-        VELORAN_THROW(name + ": Can't have " + Name(kAttrOptimizeLoad) + " and " + Name(kAttrIgnoreOnLoad) +
-                      " on a parameter.");
+        VELORAN_THROW(name + ": Can't have " + ContentLoader::GetParamAttributeName(kAttrOptimizeLoad) + " and " +
+                      ContentLoader::GetParamAttributeName(kAttrIgnoreOnLoad) + " on a parameter.");
     };
     if (has(kAttrOptimizeSaveLoad))
     {
         for (const std::size_t excluded : {kAttrOptimizeSave, kAttrOptimizeLoad})
             if (has(excluded))
-                VELORAN_THROW(name + ": Can't have " + Name(excluded) + " if " + Name(kAttrOptimizeSaveLoad) +
-                              " is present.");
+                VELORAN_THROW(name + ": Can't have " + ContentLoader::GetParamAttributeName(excluded) + " if " +
+                              ContentLoader::GetParamAttributeName(kAttrOptimizeSaveLoad) + " is present.");
         if (ignoredOnLoad)
             throwIgnoreOnLoad();
         SetBit(descriptor.mFlags, kParamFlagOptimizeSave | kParamFlagOptimizeLoad, readBool(kAttrOptimizeSaveLoad));

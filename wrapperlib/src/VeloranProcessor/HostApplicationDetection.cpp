@@ -85,24 +85,17 @@ std::string FileNameOf(const std::string& fullPath)
     const std::size_t slash = fullPath.find_last_of("/\\");
     return slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
 }
-
-// Set by a test's thread, read by the component's and the editor's.
-std::mutex gTestPathMutex;
-std::string gTestPath;
 } // namespace
 
-void SetHostFullPathForTesting(const std::string& path)
-{
-    const std::lock_guard lock(gTestPathMutex);
-    gTestPath = path;
-}
+std::mutex HostExecutable::sStandInMutex;
+std::string HostExecutable::sStandIn;
 
 std::string GetHostFullPath()
 {
     {
-        const std::lock_guard lock(gTestPathMutex);
-        if (!gTestPath.empty())
-            return gTestPath;
+        const std::lock_guard lock(HostExecutable::sStandInMutex);
+        if (!HostExecutable::sStandIn.empty())
+            return HostExecutable::sStandIn;
     }
     char buffer[4096];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);

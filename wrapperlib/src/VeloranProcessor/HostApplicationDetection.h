@@ -3,7 +3,10 @@
 // Which application hosts the plug-in, from the file of the running process.
 // Codes 0 to 47; 0 is a host that no rule recognises.
 
+#include "basictools/TestAccess.h"
+
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace Veloran::WrapperLib
@@ -20,9 +23,16 @@ int DetectHostApplicationFromPath(const std::string& fullPath);
 std::string GetHostName(int code);
 // The full path of the running process's executable; empty when unknown.
 std::string GetHostFullPath();
-// Tests stand in for another host's executable (empty: the running
-// process's again).
-void SetHostFullPathForTesting(const std::string& path);
+class HostExecutable
+{
+    VELORAN_TESTS_LOOK_INSIDE;
+    friend std::string GetHostFullPath();
+    // Another host's executable in place of the running process's (empty:
+    // the running process's); set by a test's thread, read by the
+    // component's and the editor's.
+    static std::mutex sStandInMutex;
+    static std::string sStandIn;
+};
 
 bool IsAbletonLiveHost(int code);
 bool IsCubaseHost(int code);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -49,15 +51,6 @@ public:
         return true;
     }
 
-    // Consumer side: the oldest element without removing it, or null.
-    const T* Peek() const
-    {
-        const std::uint64_t read = mReadIndex.load(std::memory_order_relaxed);
-        if (read == mWriteIndex.load(std::memory_order_acquire))
-            return nullptr;
-        return Element(read);
-    }
-
     // Either side; exact only on the consumer's side while nothing is pushed.
     bool IsEmpty() const
     {
@@ -73,6 +66,7 @@ public:
     std::size_t GetFreeCount() const { return N - GetCount(); }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void* Place(std::uint64_t index) { return mPlaces + index * sizeof(T); }
     const T* Element(std::uint64_t index) const
     {

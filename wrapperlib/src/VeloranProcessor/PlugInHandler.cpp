@@ -326,8 +326,10 @@ bool PlugInHandler::Process(EngineProcessData* data)
     const std::uint32_t version = mInfo.mInterfaceVersion;
     if (version <= 2)
         return GuardEngineCall("Process", false, [this, data] { return mProcessor->Process(data); });
-    return GuardEngineCall("Process", false,
-                           [this, data] { return mRebufferizer.RunEngine(*data, mProcessor.get(), this); });
+    // A block error goes to the handler the engine keeps at its fixed byte.
+    return GuardEngineCall("Process", false, [this, data] {
+        return mRebufferizer.RunEngine(*data, mProcessor.get(), ReadProcessorHandler(mProcessor.get()));
+    });
 }
 
 bool PlugInHandler::ProcessPreProcessor(EngineProcessData* /*data*/)
@@ -657,8 +659,9 @@ bool MultiPlugInHandler::ProcessPreProcessor(EngineProcessData* data)
 {
     if (!CanCallPreProcessor() || data == nullptr)
         return false;
-    return GuardEngineCall("ProcessPreProcessor", false,
-                           [this, data] { return mPreRebufferizer.RunEngine(*data, mPreProcessor.get(), this, true); });
+    return GuardEngineCall("ProcessPreProcessor", false, [this, data] {
+        return mPreRebufferizer.RunEngine(*data, mPreProcessor.get(), ReadProcessorHandler(mPreProcessor.get()), true);
+    });
 }
 
 bool MultiPlugInHandler::SetUpProcessing(const EngineProcessSetup* setup)

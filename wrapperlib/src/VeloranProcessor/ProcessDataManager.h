@@ -266,12 +266,6 @@ public:
 
     // MIDI output settings (any thread; the audio side reads them per block).
     void SetMidiOutEnabled(bool enabled) { mMidiOutEnabled.store(enabled, std::memory_order_relaxed); }
-    void SetMidiOutMode(std::int32_t mode) { mMidiOutMode.store(mode, std::memory_order_relaxed); }
-    void SetSlotMidiOutput(std::uint32_t slot, SlotMidiOutput output)
-    {
-        if (slot < kSlots)
-            mSlotMidiOutput[slot].store(output, std::memory_order_relaxed);
-    }
 
     SlotValues* GetSlotValues(std::uint32_t part) { return part < kParts ? &mSlotValues[part] : nullptr; }
 

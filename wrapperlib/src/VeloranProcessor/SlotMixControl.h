@@ -42,10 +42,5 @@ struct SlotMixControl
         heldNotes[note >> 6] &= ~(std::uint64_t{1} << (note & 63));
         return true;
     }
-    void SetHeldNote(std::uint32_t note)
-    {
-        if (note < 128)
-            heldNotes[note >> 6] |= std::uint64_t{1} << (note & 63);
-    }
 };
 } // namespace Veloran::WrapperLib

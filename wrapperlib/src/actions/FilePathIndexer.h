@@ -84,9 +84,6 @@ public:
     // Null for a position outside the entries.
     const PathNode* GetEntry(int entry) const;
 
-    void SetId(int id) { mId = id; }
-    void SetParentId(int parentId) { mParentId = parentId; }
-
     bool operator==(const FilePathIndexer& other) const;
 
 private:

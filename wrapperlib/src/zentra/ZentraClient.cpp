@@ -23,11 +23,11 @@ namespace Veloran::Zentra
 using IPC::IPCConnectResult;
 using IPC::IPCErrorCode;
 
+std::mutex ZentraClient::sSettingsMutex;
+std::optional<std::string> ZentraClient::sProgramsFolder;
+
 namespace
 {
-std::mutex gSettingsMutex;
-std::optional<std::string> gProgramsFolder;
-
 // Agents started from here, reaped once they end so that none stays a zombie.
 std::mutex gChildrenMutex;
 std::vector<pid_t> gChildren;
@@ -107,18 +107,12 @@ ZentraClient::~ZentraClient()
     ReapChildren();
 }
 
-void ZentraClient::SetProgramsFolderOverride(std::optional<std::string> folder)
-{
-    std::lock_guard<std::mutex> lock(gSettingsMutex);
-    gProgramsFolder = std::move(folder);
-}
-
 std::string ZentraClient::GetProgramsFolder()
 {
     {
-        std::lock_guard<std::mutex> lock(gSettingsMutex);
-        if (gProgramsFolder && !gProgramsFolder->empty())
-            return *gProgramsFolder;
+        std::lock_guard<std::mutex> lock(sSettingsMutex);
+        if (sProgramsFolder && !sProgramsFolder->empty())
+            return *sProgramsFolder;
     }
     if (const char* env = std::getenv(kProgramsFolderEnv); env && *env)
         return env;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "wrapperlib/src/IPC/IPCClient.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -24,7 +26,6 @@ public:
     IPC::IPCConnectResult EnsureConnected() override;
     IPC::IPCErrorCode Connect() override;
 
-    static void SetProgramsFolderOverride(std::optional<std::string> folder);
     static std::string GetProgramsFolder();
     // <programs folder>/Veloran/Veloran Software Center/VeloranSoftwareCenterAgent
     static std::string GetAgentPath();
@@ -34,7 +35,11 @@ protected:
     ZentraClient(std::string name, std::string serverName, IPC::NotificationCallback callback, uint32_t timeoutMs);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     IPC::IPCErrorCode StartAgentAndConnect();
+
+    static std::mutex sSettingsMutex;
+    static std::optional<std::string> sProgramsFolder;
 };
 
 // Starts a program directly (no shell), in a session of its own, with its standard

@@ -11,6 +11,7 @@
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ protected:
         CSingleton<Resources>::GetInstance()->SetResourcesFolder(
             WrapperLib::Testing::ProductContent::Folder().string());
         mComponent = new QuillonController();
-        mComponent->SetInstrumentFileName("Corvane DORER");
+        Inside(*mComponent).SetInstrumentFileName("Corvane DORER");
         mComponent->FindInstrumentFiles();
         ASSERT_EQ(mComponent->initialize(context), Steinberg::kResultOk);
     }

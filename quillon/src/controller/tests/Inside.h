@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 template <>
@@ -45,6 +46,13 @@ struct Veloran::TestAccess<Veloran::WrapperLib::ComputerKeyboard>
     bool IsWatchingKeys() const { return o.isTimerRunning(); }
     int GetOctave() const { return o.mOctave; }
     bool IsEnabled() const { return o.mEnabled; }
+    // Stand-ins for the machine's key state.
+    void SetReaders(Veloran::WrapperLib::ComputerKeyboard::ScanCodeReader scanCodes,
+                    Veloran::WrapperLib::ComputerKeyboard::ModifierReader modifiers) const
+    {
+        o.mScanCodeDown = std::move(scanCodes);
+        o.mModifiers = std::move(modifiers);
+    }
 };
 
 template <>
@@ -95,6 +103,10 @@ struct Veloran::TestAccess<Veloran::WrapperLib::PluginEditor>
     bool IsNksRefreshPending() const { return o.mNksRefresh != nullptr && o.mNksRefresh->isTimerRunning(); }
     Veloran::WrapperLib::RidedUIBuilder* GetBuilder() const { return o.mBuilder.get(); }
     const std::string& GetGuiFile() const { return o.mGuiFile; }
+    // A GUI file of its own in place of the instrument's (empty: the
+    // instrument's); taken by the next build, which builds it as a GUI XML
+    // file even where the product's builder reads another form.
+    void SetGuiFile(std::string path) const { o.mGuiFileOverride = std::move(path); }
 };
 
 template <>

@@ -219,7 +219,7 @@ protected:
         auto* editor = dynamic_cast<PluginEditor*>(mComponent->GetEditorHost());
         PluginMessageLoop::GetInstance().RunLocked([&] {
             editor->Release();
-            editor->SetGuiFile(mGuiFile.string());
+            Inside(*editor).SetGuiFile(mGuiFile.string());
         });
         return *editor;
     }
@@ -710,7 +710,7 @@ TEST_F(EditorServicesTest, TheRootsOpenZentraSlotAsksTheCompanionToOpenItsWindow
     // No companion is installed: only the stand-in answers.
     char pattern[] = "/tmp/veloran-programs-XXXXXX";
     const std::string programs = ::mkdtemp(pattern);
-    Veloran::Zentra::ZentraClient::SetProgramsFolderOverride(programs);
+    Veloran::TestAccess<Veloran::Zentra::ZentraClient>::SetProgramsFolderOverride(programs);
     Veloran::Zentra::StandinAgent agent;
     ASSERT_TRUE(agent.Start());
     const auto received = [&](const std::string& command) {
@@ -734,7 +734,7 @@ TEST_F(EditorServicesTest, TheRootsOpenZentraSlotAsksTheCompanionToOpenItsWindow
 
     // The component lets its link go while the stand-in still answers.
     Stop();
-    Veloran::Zentra::ZentraClient::SetProgramsFolderOverride(std::nullopt);
+    Veloran::TestAccess<Veloran::Zentra::ZentraClient>::SetProgramsFolderOverride(std::nullopt);
     std::error_code ignored;
     fs::remove_all(programs, ignored);
 }
@@ -865,8 +865,9 @@ protected:
     void UseStandIns(RidedBaseView& view)
     {
         PluginMessageLoop::GetInstance().RunLocked([&] {
-            Inside(view).GetComputerKeyboard().SetReaders([this](int scanCode) { return mDown.count(scanCode) != 0; },
-                                                          [] { return juce::ModifierKeys(); });
+            Inside(Inside(view).GetComputerKeyboard())
+                .SetReaders([this](int scanCode) { return mDown.count(scanCode) != 0; },
+                            [] { return juce::ModifierKeys(); });
         });
     }
     std::set<int> mDown;
@@ -1754,7 +1755,7 @@ protected:
             fs::copy_file(fs::path(TEST_DATA_DIR) / file, content / file, fs::copy_options::overwrite_existing);
         mGuiFile = content / "slotviews_gui.xml";
         PluginMessageLoop::GetInstance().RunLocked([&] {
-            mComponent->SetSlotInstrumentId(1, mComponent->GetSlotInstrumentId(0));
+            Inside(*mComponent).SetSlotInstrumentId(1, mComponent->GetSlotInstrumentId(0));
             ASSERT_TRUE(mComponent->CreateSlotParameters(1));
             ASSERT_TRUE(mComponent->HasReservedInternalParam(kReservedInternalGUIVisible, 1));
         });
@@ -1968,11 +1969,11 @@ TEST_F(SlotViewsTest, ASlotWhoseInstrumentChangedIsRebuiltAndTheEditorToldHowItW
         EXPECT_FALSE(Inside(Root()).IsSlotGuiActivated(1));
         EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
         // An emptied slot has no view to activate.
-        mComponent->SetSlotInstrumentId(1, 0);
+        Inside(*mComponent).SetSlotInstrumentId(1, 0);
         mComponent->RebuildSlotGui(1);
         EXPECT_EQ(status->GetText(), "Not Activated");
         // The preset manager's part selection takes the same road.
-        mComponent->SetSlotInstrumentId(1, own);
+        Inside(*mComponent).SetSlotInstrumentId(1, own);
         mComponent->GetPresetManager()->SetCurrentSlot(1);
         EXPECT_EQ(status->GetText(), "Invalid");
         // Slot 0 is the main GUI itself.

@@ -468,7 +468,7 @@ TEST_F(GuiViewsTest, TheEditObserverHearsAViewsGesturesAndShownEditsWithTheViewA
 {
     const std::string id = std::to_string(mCutoff);
     RecordingObserver observer;
-    mComponent->SetEditObserver(&observer);
+    Inside(*mComponent).SetEditObserver(&observer);
     const auto gesture = [&] {
         PluginMessageLoop::GetInstance().RunLocked([&] {
             mView->BeginNotifiedParamsEdit();
@@ -484,7 +484,7 @@ TEST_F(GuiViewsTest, TheEditObserverHearsAViewsGesturesAndShownEditsWithTheViewA
         EXPECT_EQ(data, static_cast<UI::SmartComponent*>(mView.get()));
     EXPECT_EQ(Calls().front(), "begin " + id) << "the host's gesture comes first";
 
-    mComponent->SetEditObserver(nullptr);
+    Inside(*mComponent).SetEditObserver(nullptr);
     gesture();
     EXPECT_EQ(observer.mNotices.size(), 3u) << "an observer taken away hears nothing more";
 }

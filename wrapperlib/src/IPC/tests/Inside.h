@@ -32,4 +32,6 @@ struct Veloran::TestAccess<Veloran::IPC::NamedPipeServer>
         std::lock_guard<std::mutex> lock(o.mErrorMutex);
         return o.mLastError;
     }
+    // The user whose clients are accepted; the process's own by default.
+    void SetAcceptedUid(uid_t uid) const { o.mAcceptedUid = uid; }
 };

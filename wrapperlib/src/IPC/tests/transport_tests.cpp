@@ -907,7 +907,7 @@ TEST_F(ClientFixture, ServerRefusesAClientOfAnotherUser)
     NamedPipeServer server("test");
     std::atomic<int> calls{0};
     // The server takes only clients of a user that is not ours.
-    server.SetAcceptedUid(geteuid() + 1);
+    Inside(server).SetAcceptedUid(geteuid() + 1);
     ASSERT_TRUE(server.Start([&](std::shared_ptr<IMessageServer::Session>, const std::string&, bool) { ++calls; }));
     RawConnection raw("test");
     ASSERT_TRUE(raw.IsOpen());

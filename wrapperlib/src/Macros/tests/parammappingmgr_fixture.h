@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/Macros/IParamMappingHost.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Macros/tests/Inside.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 
@@ -329,7 +330,7 @@ struct Bench
         manager = std::make_unique<ParamMappingMgr>(&host);
         host.mManager = manager.get();
         if (resources.empty())
-            manager->SetConfig(std::move(config));
+            Veloran::Inside(*manager).SetConfig(std::move(config));
         else
         {
             manager->SetResourcesFolder(resources);

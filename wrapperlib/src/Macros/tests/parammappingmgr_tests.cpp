@@ -129,7 +129,7 @@ TEST(ParamMappingMgrFixedLinks, FindAndBaseValues)
     // A destination's base value moves what the macro adds to.
     for (const float base : {0.25f, 0.75f})
     {
-        manager.SetMappingBaseValue(21, base);
+        Inside(manager).SetMappingBaseValue(21, base);
         ASSERT_TRUE(manager.FindMappingOfParam(ParamId{21}, found));
         EXPECT_FLOAT_EQ(found.mMin, base);
         MappingOutput out;
@@ -185,7 +185,7 @@ TEST(ParamMappingMgrModel, EnvelopeCountMismatchIsRefused)
                                     host.mMappingParams[0][0] + 4 + 20 + 15 + static_cast<ParamId>(i)));
     ParamMappingMgr manager(&host);
     host.mManager = &manager;
-    manager.SetConfig(FixtureConfig());
+    Inside(manager).SetConfig(FixtureConfig());
     manager.Initialize(kInstrument);
     try
     {
@@ -399,7 +399,7 @@ TEST(ParamMappingMgrQueries, DefaultMacroNames)
 TEST(ParamMappingMgrQueries, GenerateOutOfRangeIsRefused)
 {
     Bench bench;
-    bench.manager->SetCurrentSlot(2);
+    Inside(*bench.manager).SetCurrentSlot(2);
     EXPECT_FALSE(bench.manager->GenerateDefaultMacros(0, 7));
     EXPECT_EQ(bench.manager->GetCurrentSlot(), 2);
 }
@@ -578,7 +578,7 @@ TEST(ParamMappingMgrThreads, AudioEvaluatesWhileMessageThreadReassigns)
         std::this_thread::yield();
     stop = true;
     audio.join();
-    EXPECT_EQ(bench.manager->ReclaimEvaluations(), 0u);
+    EXPECT_EQ(Inside(*bench.manager).ReclaimEvaluations(), 0u);
 }
 
 // --- The demo instrument's configuration -------------------------------------------
@@ -984,9 +984,9 @@ TEST(ParamMappingMgrPropagationChain, MainMacroMovesAPartMacroAndItsDestinations
     ASSERT_TRUE(bench.manager->InitializeSlot(1, kInstrument, kInstrument));
     bench.manager->SwapSlotData(1);
     const std::int32_t partMacro = 1000010;
-    bench.manager->SetCurrentSlot(1);
+    Inside(*bench.manager).SetCurrentSlot(1);
     ASSERT_TRUE(bench.manager->SetMapping(partMacro, 1000003, 0));
-    bench.manager->SetCurrentSlot(0);
+    Inside(*bench.manager).SetCurrentSlot(0);
     ASSERT_TRUE(bench.manager->SetMapping(10, partMacro, 0));
     bench.manager->ApplyBaseValue(kMappingSourceGesture, partMacro, 0.0f);
     bench.manager->ApplyBaseValue(kMappingSourceGesture, 1000003, 0.0f);

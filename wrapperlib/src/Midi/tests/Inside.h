@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 template <>
@@ -35,6 +36,16 @@ struct Veloran::TestAccess<Veloran::WrapperLib::RecordingMidiOutputBackend>
     {
         std::lock_guard<std::mutex> lock(o.mMutex);
         return o.mNbOpened;
+    }
+    void SetDevices(std::vector<std::string> devices) const
+    {
+        std::lock_guard<std::mutex> lock(o.mMutex);
+        o.mDevices = std::move(devices);
+    }
+    void SetOpenFails(bool fails) const
+    {
+        std::lock_guard<std::mutex> lock(o.mMutex);
+        o.mOpenFails = fails;
     }
 };
 

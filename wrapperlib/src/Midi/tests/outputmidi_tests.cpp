@@ -267,14 +267,14 @@ TEST_F(Output, ControllerSelection)
     EXPECT_TRUE(Take().empty());
 
     // Substring names match device names that contain them.
-    mBackend->SetDevices({"My Other Box", "Pad Out"});
+    Inside(*mBackend).SetDevices({"My Other Box", "Pad Out"});
     EXPECT_TRUE(mManager.SelectControllerForInputDevice("My Other Box"));
     EXPECT_EQ(mManager.GetCurrentControllerName(), "Other");
     EXPECT_EQ(Inside(mManager).GetCurrentOutputName(), "My Other Box");
     EXPECT_FALSE(mManager.SelectControllerForInputDevice("Unknown"));
 
     // A device that does not open leaves nothing open and nothing fails.
-    mBackend->SetOpenFails(true);
+    Inside(*mBackend).SetOpenFails(true);
     EXPECT_TRUE(mManager.SetCurrentController(mManager.FindController("Pad"), mBackend->ListDevices(), {}, {}));
     EXPECT_FALSE(mManager.IsOutputOpen());
 }

@@ -5,6 +5,7 @@
 #include "basictools/TestAccess.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/IParamListener.h"
+#include "wrapperlib/src/Params/MidiHelperSet.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 
@@ -46,4 +47,13 @@ struct Veloran::TestAccess<Veloran::WrapperLib::BaseParameter>
     Veloran::WrapperLib::BaseParameter& o;
 
     const std::string& GetUnit() const { return o.mUnit; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::WrapperLib::MidiHelperSet>
+{
+    Veloran::WrapperLib::MidiHelperSet& o;
+
+    // The helpers that have a parameter object (the rest are only values).
+    std::size_t GetMadeCount() const { return o.mMade.size(); }
 };

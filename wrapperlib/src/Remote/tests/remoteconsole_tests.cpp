@@ -116,7 +116,7 @@ TEST_F(ConsoleOverSocket, ConsoleWithoutComponentIgnoresMessages)
 TEST_F(ConsoleOverSocket, StalledMessageThreadTimesOutAndTheConsoleKeepsServing)
 {
     StartConsole(&mHost);
-    mConsole->SetCommandTimeout(std::chrono::milliseconds(150));
+    Inside(*mConsole).SetCommandTimeout(std::chrono::milliseconds(150));
     NamedPipeClient client("tool", kName, nullptr, 3000, true);
     mHost.SetPaused(true);
     EXPECT_EQ(Ask(client, "set Cutoff 0.5n"), "Error: command timed out; it was not run");
@@ -141,7 +141,7 @@ TEST_F(ConsoleWithLog, CommandThatTimesOutWhileRunningSaysSoAndItsEndIsLogged)
 {
     StartConsole(&mHost);
     // Long enough for the idle message thread to begin the import on a loaded machine.
-    mConsole->SetCommandTimeout(std::chrono::milliseconds(2000));
+    Inside(*mConsole).SetCommandTimeout(std::chrono::milliseconds(2000));
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> importing{false};
@@ -257,7 +257,7 @@ TEST_F(ConsoleOverSocket, PeerOfAnotherUserIsRefused)
 {
     auto server = std::make_unique<Veloran::IPC::NamedPipeServer>(kName);
     // The console's server takes only clients of a user that is not ours.
-    server->SetAcceptedUid(geteuid() + 1);
+    Inside(*server).SetAcceptedUid(geteuid() + 1);
     mConsole = std::make_unique<RemoteController>(&mHost, std::move(server));
     Veloran::IPC::Testing::RawConnection raw(kName);
     ASSERT_TRUE(raw.IsOpen());

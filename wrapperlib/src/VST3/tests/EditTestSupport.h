@@ -11,6 +11,7 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ protected:
         mComponent = new EditComponent();
         for (std::uint32_t slot : {0u, 1u})
         {
-            mComponent->SetSlotInstrumentId(slot, mInstrument);
+            Inside(*mComponent).SetSlotInstrumentId(slot, mInstrument);
             ASSERT_TRUE(mComponent->CreateSlotParameters(slot));
         }
         mComponent->StartListener();

@@ -5,11 +5,14 @@
 
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <type_traits>
 
 template <class T>
@@ -19,6 +22,32 @@ struct Veloran::TestAccess<T>
     T& o;
 
     Veloran::WrapperLib::BaseController& c() const { return o; }
+
+    // Whoever wants to hear of the views' edits (not owned; null: nobody).
+    void SetEditObserver(Veloran::WrapperLib::IEditObserver* observer) const { c().mEditObserver = observer; }
+    // The instrument a slot holds (0 for none); its parameters follow with
+    // CreateSlotParameters.
+    void SetSlotInstrumentId(std::uint32_t slot, std::uint32_t instrument) const
+    {
+        if (slot < Veloran::WrapperLib::kSlotCount)
+            c().mSlotInstrumentIds[slot] = instrument;
+    }
+    // The name FindInstrumentFiles looks for (module name by default).
+    void SetInstrumentFileName(const std::string& name) const { c().mInstrumentFileName = name; }
+    // A slot's view marked shown, as building its editor marks it.
+    void SetSlotGuiVisible(std::uint32_t slot, bool visible) const
+    {
+        if (slot < Veloran::WrapperLib::kSlotCount)
+            c().mSlotGuiVisible[slot] = visible;
+    }
+    // The name dump goes to this folder (the desktop by default).
+    void SetDumpFolder(const std::string& folder) const { c().mDumpFolder = folder; }
+    // How long a host thread that cannot hold the message thread waits for it
+    // to apply the state it handed over.
+    static void SetHostStateWait(std::chrono::milliseconds wait)
+    {
+        Veloran::WrapperLib::BaseController::sHostStateWaitMs = wait.count();
+    }
 
     const auto& GetSlotSwitch(std::uint32_t slot) const
     {
@@ -63,7 +92,7 @@ struct Veloran::TestAccess<T>
     std::size_t GetHelperObjectCount(bool alternate) const
     {
         const auto* helpers = (alternate ? c().mAltSlotParams : c().mSlotParams)[0].mHelpers.get();
-        return helpers != nullptr ? helpers->GetMadeCount() : 0;
+        return helpers != nullptr ? Veloran::Inside(*helpers).GetMadeCount() : 0;
     }
     // Read on the audio thread: a state is waiting for the message thread,
     // so the blocks stay silent until it plays.
@@ -97,4 +126,10 @@ struct Veloran::TestAccess<T>
     {
         return slot < Veloran::WrapperLib::kSlotCount ? c().mSlotParams[slot].mInternal.size() : 0;
     }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::WrapperLib::GuiInstanceList>
+{
+    static std::size_t GetGuiInstanceCount() { return Veloran::WrapperLib::GuiInstanceList::sUsers.size(); }
 };

@@ -93,7 +93,7 @@ protected:
     {
         CSingleton<Resources>::GetInstance()->SetResourcesFolder(mContent.string());
         auto* component = new Made();
-        component->SetInstrumentFileName("Corvane DORER");
+        Inside(*component).SetInstrumentFileName("Corvane DORER");
         component->FindInstrumentFiles();
         mComponents.push_back(component);
         return component;

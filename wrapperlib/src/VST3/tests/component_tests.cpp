@@ -47,7 +47,7 @@ protected:
         mComponent = new BaseController();
         for (std::uint32_t slot : {0u, 1u})
         {
-            mComponent->SetSlotInstrumentId(slot, mInstrument);
+            Inside(*mComponent).SetSlotInstrumentId(slot, mInstrument);
             ASSERT_TRUE(mComponent->CreateSlotParameters(slot));
         }
     }
@@ -294,20 +294,20 @@ TEST(ComponentHelpers, ModuleNameAndGuiList)
     EXPECT_EQ(GuiListCapacityFor(8), 16u);
     EXPECT_EQ(GuiListCapacityFor(20), 32u);
 
-    ASSERT_EQ(GetGuiInstanceCount(), 0u);
+    ASSERT_EQ(TestAccess<GuiInstanceList>::GetGuiInstanceCount(), 0u);
     logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ngui debug\n");
     int a = 0;
     int b = 0;
     RegisterGuiInstance(&a);
     RegisterGuiInstance(&b);
     RegisterGuiInstance(&a);
-    EXPECT_EQ(GetGuiInstanceCount(), 3u);
+    EXPECT_EQ(TestAccess<GuiInstanceList>::GetGuiInstanceCount(), 3u);
     UnregisterGuiInstance(&a);
-    EXPECT_EQ(GetGuiInstanceCount(), 2u);
+    EXPECT_EQ(TestAccess<GuiInstanceList>::GetGuiInstanceCount(), 2u);
     UnregisterGuiInstance(&a);
     UnregisterGuiInstance(&b);
     UnregisterGuiInstance(&b);
-    EXPECT_EQ(GetGuiInstanceCount(), 0u);
+    EXPECT_EQ(TestAccess<GuiInstanceList>::GetGuiInstanceCount(), 0u);
     // The first and the last user are notices; every user starting or ending
     // beside others is logged as an error line, with the others' count.
     const std::string text = log.Text();
@@ -685,7 +685,7 @@ namespace Veloran::WrapperLib
 TEST(ComponentLifecycle, MissingDescriptionFailsAndStillTearsDown)
 {
     auto* component = new BaseController();
-    component->SetInstrumentFileName("no_such_instrument.so");
+    Inside(*component).SetInstrumentFileName("no_such_instrument.so");
     component->FindInstrumentFiles();
     EXPECT_TRUE(Inside(*component).GetParamXmlPath().empty());
     EXPECT_TRUE(Inside(*component).GetActionsXmlPath().empty());
@@ -703,7 +703,7 @@ TEST(ComponentLifecycle, InstrumentFilesCarryTheGivenName)
     const std::string content = Testing::ProductContent::Folder().string();
     CSingleton<Resources>::GetInstance()->SetResourcesFolder(content);
     auto* component = new BaseController();
-    component->SetInstrumentFileName("Corvane DORER.vst3");
+    Inside(*component).SetInstrumentFileName("Corvane DORER.vst3");
     component->FindInstrumentFiles();
     EXPECT_EQ(Inside(*component).GetParamXmlPath(), content + "/Corvane DORER.xml");
     EXPECT_EQ(Inside(*component).GetActionsXmlPath(), content + "/Corvane DORER_actions.xml");
@@ -738,7 +738,7 @@ TEST(ComponentLifecycle, ExceptionsStopAtTheHostBoundary)
 {
     CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
     auto* component = new ThrowingComponent();
-    component->SetInstrumentFileName("Corvane DORER");
+    Inside(*component).SetInstrumentFileName("Corvane DORER");
     component->FindInstrumentFiles();
     ASSERT_FALSE(Inside(*component).GetParamXmlPath().empty());
     RecordingHandler context;
@@ -779,7 +779,7 @@ TEST(ComponentLifecycle, TheDescriptionIsReadThroughTheProductsLoader)
 {
     CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
     auto* component = new OwnLoaderComponent();
-    component->SetInstrumentFileName("Corvane DORER");
+    Inside(*component).SetInstrumentFileName("Corvane DORER");
     component->FindInstrumentFiles();
     RecordingHandler context;
     EXPECT_EQ(component->initialize(&context), Steinberg::kResultFalse);
@@ -801,7 +801,7 @@ TEST(ComponentLifecycle, TerminateLeavesNoDependencyBehind)
     for (int round = 0; round < 2; ++round)
     {
         auto* component = new ThrowingComponent();
-        component->SetInstrumentFileName("Corvane DORER");
+        Inside(*component).SetInstrumentFileName("Corvane DORER");
         component->FindInstrumentFiles();
         RecordingHandler context;
         // The units and the program list exist before the engine host fails.

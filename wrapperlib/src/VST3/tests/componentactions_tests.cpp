@@ -60,7 +60,7 @@ protected:
         mComponent = new ActionsComponent();
         for (std::uint32_t slot : {1u, 2u})
         {
-            mComponent->SetSlotInstrumentId(slot, mInstrument);
+            Inside(*mComponent).SetSlotInstrumentId(slot, mInstrument);
             ASSERT_TRUE(mComponent->CreateSlotParameters(slot));
         }
     }

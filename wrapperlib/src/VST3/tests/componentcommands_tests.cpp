@@ -156,7 +156,7 @@ protected:
         for (int i = 1; i <= 3; ++i)
             builder.AddContinuous("ControllerTabSelect" + std::to_string(i), 0.0f, true);
         mComponent = new RecordingComponent();
-        mComponent->SetSlotInstrumentId(0, mInstrument);
+        Inside(*mComponent).SetSlotInstrumentId(0, mInstrument);
         ASSERT_TRUE(mComponent->CreateSlotParameters(0));
         mComponent->RegisterReservedListeners();
         BaseController::SetAccessibilityEnabled(false);
@@ -401,14 +401,14 @@ TEST_F(CommandsTest, PartZeroPresetDropsTheMacroBaseValues)
     mComponent->UseMappingManager();
     ParamMappingMgr& mapping = *mComponent->GetParamMappingMgr();
     RunLocked([&] {
-        mapping.SetMappingBaseValue(Id("Cutoff"), 0.3f);
-        mapping.SetMappingBaseValue(Id("Split Point"), 0.6f);
+        Inside(mapping).SetMappingBaseValue(Id("Cutoff"), 0.3f);
+        Inside(mapping).SetMappingBaseValue(Id("Split Point"), 0.6f);
     });
     ASSERT_EQ(Inside(mapping).GetBaseValues().size(), 2u);
     RunLocked([&] { mComponent->ClearMacroBaseValues(); });
     EXPECT_TRUE(Inside(mapping).GetBaseValues().empty());
     // The list takes new values again.
-    RunLocked([&] { mapping.SetMappingBaseValue(Id("Cutoff"), 0.1f); });
+    RunLocked([&] { Inside(mapping).SetMappingBaseValue(Id("Cutoff"), 0.1f); });
     ASSERT_EQ(Inside(mapping).GetBaseValues().size(), 1u);
     EXPECT_FLOAT_EQ(Inside(mapping).GetBaseValues()[0].second, 0.1f);
 }
@@ -658,7 +658,7 @@ protected:
         for (int i = 1; i <= 3; ++i)
             builder.AddContinuous("ControllerTabSelect" + std::to_string(i), 0.0f, true);
         mComponent = new BrowsingComponent();
-        mComponent->SetSlotInstrumentId(0, mInstrument);
+        Inside(*mComponent).SetSlotInstrumentId(0, mInstrument);
         ASSERT_TRUE(mComponent->CreateSlotParameters(0));
         mComponent->RegisterReservedListeners();
         auto manager = std::make_unique<StatsPresetManager>();

@@ -738,7 +738,7 @@ protected:
         CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
         mComponent = new Testing::EditComponent();
         mComponent->mSendThrough = true;
-        mComponent->SetInstrumentFileName("Corvane DORER");
+        Inside(*mComponent).SetInstrumentFileName("Corvane DORER");
         mComponent->FindInstrumentFiles();
         ASSERT_EQ(mComponent->initialize(&mContext), Steinberg::kResultOk);
         mComponent->setComponentHandler(&mHandler);

@@ -195,11 +195,11 @@ public:
         const char* made = ::mkdtemp(pattern);
         EXPECT_NE(made, nullptr);
         mPath = made ? made : "";
-        Zentra::ZentraClient::SetProgramsFolderOverride(mPath);
+        TestAccess<Zentra::ZentraClient>::SetProgramsFolderOverride(mPath);
     }
     ~ProgramsFolderWithoutAgent()
     {
-        Zentra::ZentraClient::SetProgramsFolderOverride(std::nullopt);
+        TestAccess<Zentra::ZentraClient>::SetProgramsFolderOverride(std::nullopt);
         std::error_code ignored;
         fs::remove_all(mPath, ignored);
     }

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ protected:
         mComponent = new LookupComponent();
         for (std::uint32_t slot : {0u, 1u})
         {
-            mComponent->SetSlotInstrumentId(slot, mInstrument);
+            Inside(*mComponent).SetSlotInstrumentId(slot, mInstrument);
             ASSERT_TRUE(mComponent->CreateSlotParameters(slot));
         }
     }
@@ -374,13 +375,13 @@ TEST_F(LookupTest, PocketButtonsToggleOnlyUnderThatHost)
     // The host is told by its executable, not by the name it gives.
     struct PathGuard
     {
-        ~PathGuard() { SetHostFullPathForTesting(""); }
+        ~PathGuard() { TestAccess<HostExecutable>::SetHostFullPath(""); }
     } guard;
-    SetHostFullPathForTesting("/opt/Studio One 6/Studio One");
+    TestAccess<HostExecutable>::SetHostFullPath("/opt/Studio One 6/Studio One");
     EXPECT_FLOAT_EQ(mComponent->ConvertControllerButton(id, 0.7f), 0.7f);
     mComponent->SetHost("Bitwig Studio");
     EXPECT_FLOAT_EQ(mComponent->ConvertControllerButton(id, 0.7f), 0.7f);
-    SetHostFullPathForTesting("/opt/bitwig-studio/bitwig-studio");
+    TestAccess<HostExecutable>::SetHostFullPath("/opt/bitwig-studio/bitwig-studio");
     mComponent->SetHost("");
     EXPECT_FLOAT_EQ(mComponent->ConvertControllerButton(id, 0.7f), 1.0f);
     EXPECT_FLOAT_EQ(mComponent->ConvertControllerButton(id, 0.7f), 0.0f);

@@ -3,9 +3,11 @@
 // edited macro when the selection is a macro, is mapped to one, or is empty.
 
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Macros/tests/Inside.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,7 @@ protected:
         if (InstrumentDescBuilder::Get(mInstrument).mVstParamDescriptors.empty())
             Describe(builder, mSwitchIsHostVisible);
         mComponent = new BaseController();
-        mComponent->SetSlotInstrumentId(0, mInstrument);
+        Inside(*mComponent).SetSlotInstrumentId(0, mInstrument);
         ASSERT_TRUE(mComponent->CreateSlotParameters(0));
 
         ParamMappingConfig config;
@@ -46,7 +48,7 @@ protected:
         macros.mDestSlot = kDestSlotAny;
         config.mFamilyConfigs.push_back(macros);
         ParamMappingMgr& mapping = Mapping();
-        mapping.SetConfig(std::move(config));
+        Inside(mapping).SetConfig(std::move(config));
         RunLocked([&] {
             ASSERT_TRUE(mapping.Initialize(mInstrument));
             mapping.InitializeSlot(0, mInstrument, mInstrument);

@@ -131,7 +131,7 @@ protected:
             GTEST_SKIP() << "the demo engine is not built";
         CSingleton<Resources>::GetInstance()->SetResourcesFolder(sResources);
         mComponent = new PresetReadyComponent();
-        mComponent->SetInstrumentFileName("Corvane DORER");
+        Inside(*mComponent).SetInstrumentFileName("Corvane DORER");
         mComponent->FindInstrumentFiles();
         ASSERT_EQ(mComponent->initialize(&mHandler), Steinberg::kResultOk);
         mMapping = mComponent->GetParamMappingMgr();
@@ -468,7 +468,7 @@ TEST_F(ComponentMappingTest, AHostStateKeepsItsMacroDestinations)
     });
     // The host opens the project again: a new component takes the state.
     auto* reopened = new PresetReadyComponent();
-    reopened->SetInstrumentFileName("Corvane DORER");
+    Inside(*reopened).SetInstrumentFileName("Corvane DORER");
     reopened->FindInstrumentFiles();
     NullHandler handler;
     ASSERT_EQ(reopened->initialize(&handler), Steinberg::kResultOk);

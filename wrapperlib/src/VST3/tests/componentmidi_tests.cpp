@@ -238,7 +238,7 @@ protected:
     {
         CSingleton<Resources>::GetInstance()->SetResourcesFolder(Content().string());
         auto* component = new MidiComponent();
-        component->SetInstrumentFileName("Corvane DORER");
+        Inside(*component).SetInstrumentFileName("Corvane DORER");
         component->FindInstrumentFiles();
         component->SetAccessibilityPath(AccessibilityFile().string());
         return component;

@@ -134,7 +134,7 @@ protected:
         desc.SetChannelControllerParam("MpeSlideCh3", 3, 74);
 
         mComponent = new MidiComponent();
-        mComponent->SetSlotInstrumentId(0, mInstrument);
+        Inside(*mComponent).SetSlotInstrumentId(0, mInstrument);
         ASSERT_TRUE(mComponent->CreateSlotParameters(0));
         JuceVeloranLib::MidiConfigManager& midi = mComponent->Midi();
         midi.AddUserConfig("Mine");
@@ -1033,7 +1033,7 @@ TEST(ComponentMidiControllers, TheProductInstrumentNamesItsHelpers)
 {
     CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
     auto* component = new NoEngineComponent();
-    component->SetInstrumentFileName("Corvane DORER");
+    Inside(*component).SetInstrumentFileName("Corvane DORER");
     component->FindInstrumentFiles();
     NoHandlerContext context;
     ASSERT_EQ(component->initialize(&context), kResultOk);
@@ -1070,7 +1070,7 @@ TEST(ComponentMidiControllers, TheProductInstrumentNamesItsHelpers)
     Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
     EXPECT_EQ(component->setupProcessing(setup), kResultOk);
     auto* fresh = new NoEngineComponent();
-    fresh->SetInstrumentFileName("Corvane DORER");
+    Inside(*fresh).SetInstrumentFileName("Corvane DORER");
     fresh->FindInstrumentFiles();
     ASSERT_EQ(fresh->initialize(&context), kResultOk);
     EXPECT_EQ(fresh->setupProcessing(setup), kResultOk);
@@ -1098,7 +1098,7 @@ TEST(ComponentMidiControllers, HelpersAnswerTheHostAsTheirParameterObjectsDid)
 {
     CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
     auto* component = new NoEngineComponent();
-    component->SetInstrumentFileName("Corvane DORER");
+    Inside(*component).SetInstrumentFileName("Corvane DORER");
     component->FindInstrumentFiles();
     NoHandlerContext context;
     ASSERT_EQ(component->initialize(&context), kResultOk);

@@ -266,12 +266,12 @@ TEST_F(ComponentPresetsTest, TheHostsExecutableDecidesTheHostFamilyAndItsQuirks)
     };
     struct PathGuard
     {
-        ~PathGuard() { SetHostFullPathForTesting(""); }
+        ~PathGuard() { TestAccess<HostExecutable>::SetHostFullPath(""); }
     } guard;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mExecutable);
-        SetHostFullPathForTesting(c.mExecutable);
+        TestAccess<HostExecutable>::SetHostFullPath(c.mExecutable);
         PresetComponent* component = MakeInitialized();
         EXPECT_EQ(component->GetHostKind(), c.mFamily);
         ASSERT_NE(component->GetProcessDataManager(), nullptr);

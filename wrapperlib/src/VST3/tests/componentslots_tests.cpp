@@ -113,7 +113,7 @@ protected:
         other.AddContinuous("Cutoff", 0.1f);
         other.AddContinuous("Kept", 0.0f, true);
         mComponent = new SlotComponent();
-        mComponent->SetSlotInstrumentId(0, mInstrument);
+        Inside(*mComponent).SetSlotInstrumentId(0, mInstrument);
         ASSERT_TRUE(mComponent->CreateSlotParameters(0));
     }
     void TearDown() override
@@ -641,7 +641,7 @@ TEST(SlotFlags, MonoFlagsSetTheParametersThatExist)
     builder.AddContinuous("Mono", 0.0f, true);
     builder.AddContinuous("MonoInput", 0.0f, true);
     auto* component = new BaseController();
-    component->SetSlotInstrumentId(0, instrument);
+    Inside(*component).SetSlotInstrumentId(0, instrument);
     ASSERT_TRUE(component->CreateSlotParameters(0));
     struct Case
     {
@@ -667,7 +667,7 @@ TEST(SlotFlags, MonoFlagsSetTheParametersThatExist)
 TEST_F(SlotTest, NameDumpListsTheSlotsParameters)
 {
     TempFolder folder("dump");
-    mComponent->SetDumpFolder(folder.Path());
+    Inside(*mComponent).SetDumpFolder(folder.Path());
     EXPECT_FALSE(mComponent->DumpParamNames(3));
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
     ASSERT_TRUE(mComponent->DumpParamNames(0));
@@ -696,7 +696,7 @@ TEST(SlotFiles, InstrumentFilesForModuleNamesWithAndWithoutLib)
     const std::string root = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
     for (const char* module : {"Foo.so", "libFoo.so", "Foo.vst3"})
     {
-        component->SetInstrumentFileName(module);
+        Inside(*component).SetInstrumentFileName(module);
         component->FindInstrumentFiles();
         EXPECT_EQ(Inside(*component).GetParamXmlPath(), root + "Foo.xml") << module;
         EXPECT_EQ(Inside(*component).GetActionsXmlPath(), root + "Foo_actions.xml") << module;
@@ -782,7 +782,7 @@ BaseController* MakeComponentOver(const TempFolder& folder)
     CSingleton<Resources>::GetInstance()->SetResourcesFolder(folder.Path());
     CSingleton<ProcessorDescriptors>::DestroyInstance();
     auto* component = new BaseController();
-    component->SetInstrumentFileName("Corvane DORER");
+    Inside(*component).SetInstrumentFileName("Corvane DORER");
     component->FindInstrumentFiles();
     return component;
 }
@@ -891,7 +891,7 @@ void RunSecondPartScenario()
     float behindTheEngine = -1.0f;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         EXPECT_TRUE(component->UpdateEngineBindings(1));
-        component->SetSlotGuiVisible(1, true);
+        Inside(*component).SetSlotGuiVisible(1, true);
         component->RegisterController(followedId, &recorder);
         auto& param = dynamic_cast<BaseParameter&>(component->GetParamInterface(followedId));
         const ParamValue changed(param.GetValue().GetFloat() > 0.5f ? 0.125f : 0.875f);
@@ -1198,7 +1198,7 @@ void RunBindingBitScenario()
     CSingleton<Resources>::GetInstance()->SetResourcesFolder(folder.Path());
     CSingleton<ProcessorDescriptors>::DestroyInstance();
     auto* component = new BindingComponent();
-    component->SetInstrumentFileName("Corvane DORER");
+    Inside(*component).SetInstrumentFileName("Corvane DORER");
     component->FindInstrumentFiles();
     HostContext context;
     ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);

@@ -77,7 +77,7 @@ protected:
         builder.AddContinuous("StandaloneTempo", 0.0f, true, ParamMapping(20.0f, 320.0f, 1, 0.0f));
         builder.AddContinuous("StandaloneTempoExternalSync", 0.0f, true);
         mComponent = new StandaloneComponent();
-        mComponent->SetSlotInstrumentId(0, mInstrument);
+        Inside(*mComponent).SetSlotInstrumentId(0, mInstrument);
         ASSERT_TRUE(mComponent->CreateSlotParameters(0));
     }
     void TearDown() override

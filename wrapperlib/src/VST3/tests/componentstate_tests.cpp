@@ -104,7 +104,7 @@ protected:
         // Not saved in the state: a state never changes it.
         builder.AddContinuous("Volatile", 0.5f, true).mFlags &= ~kParamFlagSavedInState;
         mComponent = new StateComponent();
-        mComponent->SetSlotInstrumentId(0, mInstrument);
+        Inside(*mComponent).SetSlotInstrumentId(0, mInstrument);
         ASSERT_TRUE(mComponent->CreateSlotParameters(0));
         mComponent->StartPresetManager();
         ASSERT_NE(mComponent->GetPresetManager(), nullptr);
@@ -845,7 +845,7 @@ TEST_F(ComponentStateTest, StateFromAThreadThatCannotHoldTheHostsLoop)
         EXPECT_EQ(Inside(*mComponent).GetPendingHostStateCount(), 0u);
         EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("Vst2")), 0.1f);
 
-        BaseController::SetHostStateWaitForTests(20ms);
+        TestAccess<BaseController>::SetHostStateWait(20ms);
         host.Hold();
         EXPECT_EQ(Restore(high), kResultOk);
         EXPECT_TRUE(Inside(*mComponent).IsHostStatePending());
@@ -869,7 +869,7 @@ TEST_F(ComponentStateTest, StateFromAThreadThatCannotHoldTheHostsLoop)
         EXPECT_EQ(Inside(*mComponent).GetPendingHostStateCount(), 1u);
         mComponent->StartListener();
         host.Resume();
-        BaseController::SetHostStateWaitForTests(std::chrono::milliseconds(2000));
+        TestAccess<BaseController>::SetHostStateWait(std::chrono::milliseconds(2000));
         EXPECT_EQ(Restore(high), kResultOk);
         EXPECT_EQ(Inside(*mComponent).GetPendingHostStateCount(), 0u);
         EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("Vst2")), 0.9f);

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/IEditorHost.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -243,7 +244,7 @@ TEST_F(StoreLink, TheUpdateWithoutAStoreStillTellsTheEditorItsSlots)
     component->mHasStore = false;
     component->UseMessageListener();
     StoreComponent::Editor& editor = component->UseEditor();
-    component->SetSlotInstrumentId(1, 5);
+    Inside(*component).SetSlotInstrumentId(1, 5);
     PluginMessageLoop::GetInstance().RunLocked([&] { component->StartPurchasableContentUpdate({84}); });
     component->WaitForStoreTask();
     ASSERT_TRUE(Testing::RunWhatWasPosted());
@@ -252,7 +253,7 @@ TEST_F(StoreLink, TheUpdateWithoutAStoreStillTellsTheEditorItsSlots)
     });
     EXPECT_EQ(component->mRequests, 0);
     EXPECT_TRUE(component->Content().empty());
-    component->SetSlotInstrumentId(1, 0);
+    Inside(*component).SetSlotInstrumentId(1, 0);
     EXPECT_EQ(component->release(), 0u);
 }
 
@@ -281,15 +282,15 @@ TEST_F(StoreLink, LoadingTheStoreContentTellsTheEditorWhichSlotsHoldAProcessor)
     } cases[] = {{0, 0}, {5, 0}, {0, 7}, {5, 7}};
     for (const auto& c : cases)
     {
-        component->SetSlotInstrumentId(1, c.mSlot1);
-        component->SetSlotInstrumentId(2, c.mSlot2);
+        Inside(*component).SetSlotInstrumentId(1, c.mSlot1);
+        Inside(*component).SetSlotInstrumentId(2, c.mSlot2);
         PluginMessageLoop::GetInstance().RunLocked([&] { component->LoadPurchasableContentIntoStore(false, false); });
         ASSERT_FALSE(editor.mAvailable.empty());
         EXPECT_EQ(editor.mAvailable.back(), std::make_pair(c.mSlot1 != 0, c.mSlot2 != 0)) << c.mSlot1 << c.mSlot2;
     }
     EXPECT_EQ(editor.mAvailable.size(), 4u);
-    component->SetSlotInstrumentId(1, 0);
-    component->SetSlotInstrumentId(2, 0);
+    Inside(*component).SetSlotInstrumentId(1, 0);
+    Inside(*component).SetSlotInstrumentId(2, 0);
     EXPECT_EQ(component->release(), 0u);
 }
 

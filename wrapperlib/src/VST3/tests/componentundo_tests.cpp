@@ -193,7 +193,7 @@ protected:
                 builder.AddContinuous(name, 0.0f);
         }
         ComponentUndoTest::SetUp();
-        mComponent->SetSlotInstrumentId(2, kSequencer);
+        Inside(*mComponent).SetSlotInstrumentId(2, kSequencer);
         ASSERT_TRUE(mComponent->CreateSlotParameters(2));
     }
     ParamId SequencerId(const std::string& name)

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,8 @@ TEST_F(MessageListenerTest, KindsReachTheirActions)
 
 TEST_F(MessageListenerTest, RefreshSlot)
 {
-    mComponent->SetSlotInstrumentId(0, 84);
-    mComponent->SetSlotInstrumentId(2, 7);
+    Inside(*mComponent).SetSlotInstrumentId(0, 84);
+    Inside(*mComponent).SetSlotInstrumentId(2, 7);
     for (std::uint32_t slot = 0; slot < 3; ++slot)
         mComponent->SetRefreshPending(slot, true);
     // Slot 1 has no instrument.

@@ -5,6 +5,8 @@
 #include "basictools/TestAccess.h"
 #include "basictools/tests/Inside.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
+#include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
+#include "wrapperlib/src/VeloranProcessor/LockFreeRing.h"
 #include "wrapperlib/src/VeloranProcessor/MessageDataPool.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
@@ -12,7 +14,10 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/Rebufferizer.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -62,6 +67,11 @@ struct Veloran::TestAccess<T>
     T& o;
 
     Veloran::WrapperLib::ContentLoader& l() const { return o; }
+
+    // What the description's read would have chosen (its main processor,
+    // its "rootnode" flag).
+    void SetMainProcessorInstance(const std::string& name) const { l().mMainProcessorInstance = name; }
+    void SetOndineParams(bool value) const { l().mOndineParams = value; }
 
     const auto& GetControllerNames() const { return l().mControllerNames; }
     const auto& GetMainProcessorInstance() const { return l().mMainProcessorInstance; }
@@ -138,6 +148,14 @@ struct Veloran::TestAccess<T>
 
     Manager& d() const { return o; }
 
+    // The MIDI output's mode and a slot's own output setting.
+    void SetMidiOutMode(std::int32_t mode) const { d().mMidiOutMode.store(mode, std::memory_order_relaxed); }
+    void SetSlotMidiOutput(std::uint32_t slot, Manager::SlotMidiOutput output) const
+    {
+        if (slot < Manager::kSlots)
+            d().mSlotMidiOutput[slot].store(output, std::memory_order_relaxed);
+    }
+
     const std::uint32_t* GetHeldNoteCounts() const { return d().mHeldNoteCount.data(); }
     bool IsNoteHeld(std::uint32_t slot, std::uint32_t note) const
     {
@@ -170,4 +188,33 @@ struct Veloran::TestAccess<Veloran::WrapperLib::Rebufferizer>
     std::uint32_t GetBufferSize() const { return o.mInfo.mBlockSize; }
     std::uint32_t GetCarriedCount() const { return o.mCarry.mParameterCount; }
     const Veloran::Processor::ParameterPacket* GetCarried() const { return o.mCarry.mParameters; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::WrapperLib::HostExecutable>
+{
+    using HostExecutable = Veloran::WrapperLib::HostExecutable;
+
+    // Another host's executable in place of the running process's (empty:
+    // the running process's again).
+    static void SetHostFullPath(const std::string& path)
+    {
+        const std::lock_guard lock(HostExecutable::sStandInMutex);
+        HostExecutable::sStandIn = path;
+    }
+};
+
+template <class T, std::size_t N>
+struct Veloran::TestAccess<Veloran::WrapperLib::LockFreeRing<T, N>>
+{
+    Veloran::WrapperLib::LockFreeRing<T, N>& o;
+
+    // Consumer side: the oldest element without removing it, or null.
+    const T* Peek() const
+    {
+        const std::uint64_t read = o.mReadIndex.load(std::memory_order_relaxed);
+        if (read == o.mWriteIndex.load(std::memory_order_acquire))
+            return nullptr;
+        return o.Element(read);
+    }
 };

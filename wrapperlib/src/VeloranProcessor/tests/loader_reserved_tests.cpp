@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/VeloranProcessor/ReservedParameters.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ protected:
                 CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorByName(mProcessorName).mProcessorId;
         }
         mLoader = ContentLoader::CreateContentLoader(FreshInstrumentId(), processors, std::move(controllerNames));
-        mLoader->SetMainProcessorInstance(mProcessorName);
+        Inside(*mLoader).SetMainProcessorInstance(mProcessorName);
         mLoader->GetParsingContext().mDescriptions = mDescriptions.get();
         mVstHelper = mLoader->CreateParametersParsingHelper(mDescriptions.get(), true, processors, false, true);
         mVstHelper->mMainProcessorInstance = mProcessorName;
@@ -324,7 +325,7 @@ TEST_F(ReservedParamsTest, MissingMainProcessorStopsBeforeTheMpeParameters)
     {
         SCOPED_TRACE(c.label);
         Prepare(true, {}, c.registerProcessor);
-        mLoader->SetMainProcessorInstance(c.instance);
+        Inside(*mLoader).SetMainProcessorInstance(c.instance);
         ExpectThrowsMessage([&] { mLoader->AddVstReservedParams(*mVstHelper, true); }, "No main processor !");
         EXPECT_EQ(mDescriptions->mVstParamDescriptors.size(), 16u + 17u);
         EXPECT_FALSE(mDescriptions->GetParamIdFromName("MPE_PitchBend_0").has_value());
@@ -480,7 +481,7 @@ TEST_F(ReservedParamsTest, MappingSlotsAreMappingParameters)
 TEST_F(ReservedParamsTest, WithoutOndineParamsThereAreSeventeen)
 {
     Prepare(true);
-    mLoader->SetOndineParams(false);
+    Inside(*mLoader).SetOndineParams(false);
     ASSERT_TRUE(mLoader->AddInternalReservedParams(*mInternalHelper));
     EXPECT_EQ(mDescriptions->mInternalParamDescriptors.size(), 17u);
     EXPECT_FALSE(mDescriptions->GetParamIdFromName("__Mapped__0").has_value());

@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Macros/ParamMappingValuesHost.h"
+#include "wrapperlib/src/Macros/tests/Inside.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
@@ -52,6 +53,12 @@ public:
     {
         const auto raw = static_cast<std::int32_t>(target);
         mValues[mappingParam] = ParamValue(&raw, sizeof raw);
+    }
+    // A float value, 0 when the parameter is unknown or holds data.
+    float Value(ParamId id) const
+    {
+        ParamValue value;
+        return GetParamValue(id, value) && value.IsFloat() ? value.GetFloat() : 0.0f;
     }
 };
 
@@ -454,13 +461,13 @@ TEST_F(MacroPathTest, BlocksRunWhileTheMessageThreadReassigns)
     {
         mMapping->SetMapping(static_cast<std::int32_t>(a), static_cast<std::int32_t>(candidates[i % 5]), i % 4);
         mHost->PerformEdit(kMappingSourceGesture, a, ParamValue(static_cast<float>(i % 10) / 10.0f));
-        mMapping->ReclaimEvaluations();
+        Inside(*mMapping).ReclaimEvaluations();
     }
     while (blocks.load() < 10)
         std::this_thread::yield();
     stop = true;
     audio.join();
-    EXPECT_EQ(mMapping->ReclaimEvaluations(), 0u);
+    EXPECT_EQ(Inside(*mMapping).ReclaimEvaluations(), 0u);
 }
 } // namespace
 } // namespace Veloran::WrapperLib

@@ -850,8 +850,10 @@ TEST_F(MixerTest, SwitchOfPartZeroUnderModeTwo)
     FakeEngine* previous = Install(*mManager->GetPendingPlugin(0), mAlternateFactory);
     mControl.mode = 2;
     mControl.slotEnabled[0] = 2;
-    mControl.SetHeldNote(60);
-    mControl.SetHeldNote(64);
+    // Notes 60 and 64 held (bit n of word n / 64), the words copied as the
+    // component's switch copies them.
+    mControl.heldNotes[0] = std::uint64_t{1} << 60;
+    mControl.heldNotes[1] = std::uint64_t{1} << (64 - 64);
     mControl.heldNoteCount = 2;
 
     HostBlock block(64);

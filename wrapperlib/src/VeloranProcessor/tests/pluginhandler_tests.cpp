@@ -1349,6 +1349,31 @@ TEST_F(FaultyEngineTest, LoggingEngineReachesTheLogAndTheDumpFile)
     EXPECT_EQ(logtest::ReadFile(files[0].string()), "dump!");
 }
 
+TEST_F(FaultyEngineTest, ARebufferedEngineBlockErrorReachesTheHandlerTheEngineKeeps)
+{
+    for (int version : {4, 6})
+    {
+        SCOPED_TRACE(version);
+        SetFault("none");
+        SetVersion(version);
+        mLog.Clear();
+        LoadedEngine engine(TestEnginePath("testengine_faulty"));
+        PlugInHandler handler("FaultyEngine", engine.mFactories.mMain.get());
+        ASSERT_TRUE(handler.Initialize(0, false));
+        HostBlock noList(handler, 64);
+        noList.mData.mOutputs = nullptr;
+        EXPECT_FALSE(handler.Process(&noList.mData));
+        EXPECT_TRUE(mLog.Has("external", kLogError, "Ctor failed or no output channel")) << mLog.Dump();
+        HostBlock missing(handler, 64);
+        missing.mPointers[1] = nullptr;
+        EXPECT_FALSE(handler.Process(&missing.mData));
+        EXPECT_TRUE(mLog.Has("external", kLogError, "Output channel 1 empty (2 should have been allocated)"))
+            << mLog.Dump();
+        HostBlock whole(handler, 64);
+        EXPECT_TRUE(handler.Process(&whole.mData));
+    }
+}
+
 TEST_F(FaultyEngineTest, ThrowingProcessIsNotCalledAgainUntilReinitialised)
 {
     for (int version : {2, 4, 6})

@@ -370,8 +370,8 @@ TEST_F(ProcessDataManagerMidiTest, MidiOutputModes)
     {
         ProcessDataManager manager;
         manager.SetUp(&mController);
-        manager.SetMidiOutMode(test.mMode);
-        manager.SetSlotMidiOutput(test.mSlot, test.mOwn);
+        Inside(manager).SetMidiOutMode(test.mMode);
+        Inside(manager).SetSlotMidiOutput(test.mSlot, test.mOwn);
         HostBlock host;
         host.mInputEvents.mEvents = {NoteOn(0, 60, 1.0f)};
         EngineProcessData record;

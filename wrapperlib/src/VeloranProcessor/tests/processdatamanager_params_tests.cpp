@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Midi/tests/Inside.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Macros/tests/Inside.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
@@ -848,7 +849,7 @@ TEST_F(ProcessDataManagerParamsTest, StoreEngineValueOfAMappingSource)
     entry.mMacroId = Vst(kModSource);
     entry.mTargetId = Vst(kTarget1);
     mController.mMapping.AddMapping(entry);
-    mController.mMapping.SetMappingBaseValue(Vst(kTarget1), 0.3f);
+    Inside(mController.mMapping).SetMappingBaseValue(Vst(kTarget1), 0.3f);
     mManager->StoreEngineValue(Vst(kModSource), 0.2f);
     EXPECT_FLOAT_EQ(SlotValue(Vst(kModSource)), 0.2f);
     EXPECT_FLOAT_EQ(SlotValue(Vst(kTarget1)), 0.5f);

@@ -577,7 +577,7 @@ TEST_F(ProcessDataManagerTest, NotificationsTravelThroughPoolOrHeap)
 
     auto& ring = mManager->GetArena().mMessageOutputQueue[1].mRing;
     ASSERT_EQ(ring.GetCount(), 3u);
-    const OutputMessage* first = ring.Peek();
+    const OutputMessage* first = Inside(ring).Peek();
     EXPECT_EQ(first->mParamId, MakeParamId(1, GetParamIdIndex(small), true));
     EXPECT_EQ(first->mFromPool, 1);
 

@@ -63,6 +63,9 @@ struct Veloran::TestAccess<Veloran::WrapperLib::FilePathIndexer>
     Veloran::WrapperLib::FilePathIndexer& o;
 
     const std::vector<Veloran::WrapperLib::FilePathIndexer::PathNode>& GetEntries() const { return o.mEntries; }
+    // The ids a stored index record carries.
+    void SetId(int id) const { o.mId = id; }
+    void SetParentId(int parentId) const { o.mParentId = parentId; }
 };
 
 template <>

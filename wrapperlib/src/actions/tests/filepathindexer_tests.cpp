@@ -111,7 +111,7 @@ TEST(FilePathIndexer, DefaultRecordIsByteExact)
 TEST(FilePathIndexer, RecordRoundTrip)
 {
     FilePathIndexer index(3, 4);
-    index.SetParentId(1);
+    Inside(index).SetParentId(1);
     int entry = -1;
     ASSERT_TRUE(index.GetOrAddPath("Drums", entry, 0));
     ASSERT_TRUE(index.GetOrAddPath("Pads/Warm", entry, 2));
@@ -396,7 +396,7 @@ TEST_F(IndexFolderTest, ResolveEntryPathOverParentIndexes)
     FilePathIndexSet set;
     FilePathIndexer& top = Add(set);
     FilePathIndexer& child = Add(set);
-    child.SetParentId(0);
+    Inside(child).SetParentId(0);
     int entry = -1;
     ASSERT_TRUE(top.GetOrAddPath(mRoot + "/S", entry, -1));
     ASSERT_TRUE(child.GetOrAddPath("Drums", entry, 0));
@@ -454,12 +454,12 @@ TEST_F(IndexFolderTest, ResolveEntryPathFailures)
         {"parent entry but no parent index", &top, 1, Result::kInvalidNodeDependency},
         {"parent index missing", &child, 0, Result::kIndexerNotFound},
     };
-    child.SetParentId(7);
+    Inside(child).SetParentId(7);
     for (const Case& c : cases)
         EXPECT_EQ(set.ResolveEntryPath(*c.index, c.entry, path), c.expected) << c.name;
     EXPECT_EQ(path, "unchanged");
 
-    child.SetParentId(0);
+    Inside(child).SetParentId(0);
     EXPECT_EQ(set.ResolveEntryPath(child, 1, path), Result::kPathNotFoundInIndexer);
     EXPECT_EQ(set.ResolveEntryPath(child, 2, path), Result::kPathNotFoundInIndexer);
     EXPECT_EQ(set.ResolveEntryPath(child, 0, path), Result::kSuccess);
@@ -495,14 +495,14 @@ TEST_F(IndexFolderTest, ParentCyclesEnd)
     FilePathIndexSet set;
     FilePathIndexer& a = Add(set);
     FilePathIndexer& b = Add(set);
-    a.SetParentId(1);
-    b.SetParentId(0);
+    Inside(a).SetParentId(1);
+    Inside(b).SetParentId(0);
     int entry = -1;
     ASSERT_TRUE(a.GetOrAddPath("x", entry, 0));
     ASSERT_TRUE(b.GetOrAddPath("y", entry, 0));
     // A self-parented index as well.
     FilePathIndexer& self = Add(set);
-    self.SetParentId(2);
+    Inside(self).SetParentId(2);
     ASSERT_TRUE(self.GetOrAddPath("z", entry, 0));
 
     std::string path;
@@ -530,8 +530,8 @@ TEST_F(IndexFolderTest, SaveIndexChain)
 {
     FilePathIndexSet set;
     Add(set);
-    Add(set).SetParentId(0);
-    Add(set).SetParentId(1);
+    Inside(Add(set)).SetParentId(0);
+    Inside(Add(set)).SetParentId(1);
     std::vector<int> order;
     auto writer = [&](int position, const std::string& bytes) {
         order.push_back(position);
@@ -546,11 +546,11 @@ TEST_F(IndexFolderTest, SaveIndexChain)
     EXPECT_TRUE(order.empty());
 
     // A parent that is missing, a writer without the parameter, an id outside the list.
-    set.Find(0)->SetParentId(9);
+    Inside(*set.Find(0)).SetParentId(9);
     EXPECT_FALSE(set.SaveIndexChain(0, writer));
-    set.Find(0)->SetParentId(-1);
+    Inside(*set.Find(0)).SetParentId(-1);
     EXPECT_FALSE(set.SaveIndexChain(1, [](int, const std::string&) { return false; }));
-    set.Find(2)->SetId(40);
+    Inside(*set.Find(2)).SetId(40);
     EXPECT_FALSE(set.SaveIndexChain(40, writer));
 }
 

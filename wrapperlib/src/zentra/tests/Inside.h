@@ -4,6 +4,7 @@
 
 #include "basictools/TestAccess.h"
 #include "wrapperlib/src/zentra/ZentraChannel.h"
+#include "wrapperlib/src/zentra/ZentraClient.h"
 #include "wrapperlib/src/zentra/ZentraLink.h"
 #include "wrapperlib/src/zentra/standin/StandinAgent.h"
 
@@ -12,7 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 template <>
@@ -57,5 +60,19 @@ struct Veloran::TestAccess<Veloran::Zentra::StandinAgent>
     {
         std::lock_guard<std::mutex> lock(o.mMutex);
         return o.mStatsTimes;
+    }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::Zentra::ZentraClient>
+{
+    using ZentraClient = Veloran::Zentra::ZentraClient;
+
+    // The folder of installed programs in place of $VELORAN_PROGRAMS_DIR and
+    // /opt (empty optional: back to them).
+    static void SetProgramsFolderOverride(std::optional<std::string> folder)
+    {
+        std::lock_guard<std::mutex> lock(ZentraClient::sSettingsMutex);
+        ZentraClient::sProgramsFolder = std::move(folder);
     }
 };

@@ -34,11 +34,11 @@ public:
         char pattern[] = "/tmp/veloran-programs-XXXXXX";
         const char* made = ::mkdtemp(pattern);
         mPath = made ? made : "";
-        ZentraClient::SetProgramsFolderOverride(mPath);
+        Veloran::TestAccess<ZentraClient>::SetProgramsFolderOverride(mPath);
     }
     ~TempProgramsFolder()
     {
-        ZentraClient::SetProgramsFolderOverride(std::nullopt);
+        Veloran::TestAccess<ZentraClient>::SetProgramsFolderOverride(std::nullopt);
         [[maybe_unused]] int rc = std::system(("rm -rf '" + mPath + "'").c_str());
     }
     const std::string& Path() const { return mPath; }

@@ -76,11 +76,11 @@ protected:
     {
         char pattern[] = "/tmp/veloran-programs-XXXXXX";
         mPrograms = ::mkdtemp(pattern);
-        ZentraClient::SetProgramsFolderOverride(mPrograms);
+        Veloran::TestAccess<ZentraClient>::SetProgramsFolderOverride(mPrograms);
     }
     ~LinkFixture() override
     {
-        ZentraClient::SetProgramsFolderOverride(std::nullopt);
+        Veloran::TestAccess<ZentraClient>::SetProgramsFolderOverride(std::nullopt);
         [[maybe_unused]] int rc = std::system(("rm -rf '" + mPrograms + "'").c_str());
     }
 
