@@ -70,13 +70,6 @@ UpdateManager::~UpdateManager()
     CSingleton<InstallThread>::DestroyInstance();
 }
 
-void UpdateManager::SetHttpTimeout(Poco::Timespan timeout)
-{
-    httpTimeout = timeout;
-    for (auto& [key, entry] : products)
-        entry.downloader->SetTimeout(timeout);
-}
-
 ProductEntry* UpdateManager::FindEntry(const ProductKey& key)
 {
     const auto found = products.find(key);

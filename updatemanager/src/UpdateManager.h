@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "updatemanager/src/BackgroundDownloader.h"
 #include "updatemanager/src/EventSource.h"
 #include "updatemanager/src/HttpClient.h"
@@ -104,9 +105,6 @@ public:
                                const std::string& latestVersion, const std::string& installerFile,
                                const std::string& stateName);
 
-    // Time-outs of every HTTPS session made from now on (10 s each by default).
-    void SetHttpTimeout(Poco::Timespan timeout);
-
     static constexpr int kRestart = 1;
     // The updater's own folder below the user's Downloads folder.
     static constexpr const char* kOwnDownloadFolder = "Veloran Updater";
@@ -120,6 +118,7 @@ public:
     std::string downloadFolder;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void RequestLatestResources(const std::map<std::string, std::vector<std::string>>& groups);
     void UpdateProductsState(std::map<ProductKey, ProductEntry>::iterator first,
                              std::map<ProductKey, ProductEntry>::iterator last);
@@ -132,6 +131,7 @@ private:
     ProductEntry* FindEntry(const ProductKey& key);
     BackgroundDownloader& DownloaderOf(ProductEntry& entry);
 
+    // Time-outs of every HTTPS session made from now on.
     Poco::Timespan httpTimeout{10, 0};
 };
 

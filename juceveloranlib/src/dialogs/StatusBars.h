@@ -106,11 +106,11 @@ public:
     void PaintBackground(juce::Graphics& g) override;
     // The filled span from x = start to x = end for a value.
     juce::Range<float> FilledSpan(double value) const;
-    void SetClock(Clock clock) { mClock = std::move(clock); }
 
     bool mFullHide = false;
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     Clock mClock;
 };
 

@@ -43,7 +43,6 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void timerCallback() override;
 
-    void SetClock(Clock clock) { mClock = std::move(clock); }
     const juce::String& GetText() const { return mText; }
 
 private:

@@ -91,7 +91,6 @@ public:
     virtual void InitColours();
 
     float GetConstant(const std::string& key) const;
-    bool UsesDefaultToggleButton() const { return mUseDefaultToggleButton; }
 
     // The toolkit's typeface for a font it has none cached for, shared by
     // the editors open until the GUI shuts down (see TypefaceStore).

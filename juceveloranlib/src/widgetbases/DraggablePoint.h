@@ -102,7 +102,6 @@ public:
     void SetPointColour(juce::Colour colour);
     // Whether this point shows the style's point image (a sustain point does).
     void SetDisplayImage(bool display);
-    bool DisplaysImage() const { return mStyle.mDisplayImage; }
     juce::Colour GetPointColour() const { return mPointColour; }
     // The drawn diameter of the body: 0.4 of the height at rest, growing by a
     // pixel a step to 0.6 while hovered.

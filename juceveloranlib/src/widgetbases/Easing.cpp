@@ -62,12 +62,6 @@ float Pow2(float exponent)
 }
 } // namespace
 
-const std::string& EasingName(int number)
-{
-    static const std::string kEmpty;
-    return number >= 0 && number < kEasingCount ? kNames[static_cast<std::size_t>(number)] : kEmpty;
-}
-
 int EasingFromName(const std::string& name)
 {
     for (int number = 0; number < kEasingCount; ++number)

@@ -8,8 +8,6 @@ namespace Veloran::JuceVeloranLib
 // to 30 ("BounceEaseInOut"); the numbers are what GUI files and users store.
 constexpr int kEasingCount = 31;
 
-// The curve's name; "" for a number outside 0..30.
-const std::string& EasingName(int number);
 // The number of a name, matched exactly; 0 for any other text.
 int EasingFromName(const std::string& name);
 // The eased value of t (not limited to 0..1); t itself for a number outside 1..30.

@@ -53,8 +53,6 @@ public:
     void SetAdaptedLength(int length);
     // One step of the resize animation (the timer's work).
     void StepAnimation();
-    // Replaces the steady clock of the animation (tests).
-    void SetClock(Clock clock) { mClock = std::move(clock); }
 
     // ---- Component overrides ---------------------------------------------------------
     void UpdateChildrenBounds() override;

@@ -54,9 +54,6 @@ public:
     void paint(juce::Graphics& g) override;
     void timerCallback() override { stopTimer(); }
 
-    // The displays the bubble places itself on (the toolkit's by default).
-    void SetDisplayList(DisplayList displays) { mDisplays = std::move(displays); }
-
     juce::Colour mDefaultTextColour{0xFFFFFFFFu};
     // Screen bounds of the component the bubble points at.
     juce::Rectangle<int> mAnchor;
@@ -78,6 +75,7 @@ private:
     std::string mShownText;
     bool mDesignerMode = false;
     int mLayoutCount = 0;
+    // The displays the bubble places itself on (the toolkit's when empty).
     DisplayList mDisplays;
 };
 } // namespace Veloran::JuceVeloranLib

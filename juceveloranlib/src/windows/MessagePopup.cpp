@@ -182,24 +182,6 @@ void IMessagePopup::SetButton(int index, const std::string& text, Callback callb
     entry.mClosesPopup = closesPopup;
 }
 
-void IMessagePopup::SetCheckbox(const std::string& text, Callback callback, std::vector<int> buttonIndices)
-{
-    mCheckboxEnabled = true;
-    mCheckboxCallback = std::move(callback);
-    mCheckboxButtonIndices = std::move(buttonIndices);
-    if (mCheckbox != nullptr)
-    {
-        if (auto* box = dynamic_cast<IPopupButton*>(mCheckbox))
-            box->SetPopupToggleable(true);
-        mCheckbox->setVisible(true);
-    }
-    if (mCheckboxText != nullptr)
-    {
-        mCheckboxText->SetText(text);
-        mCheckboxText->setVisible(true);
-    }
-}
-
 void IMessagePopup::OnComponentClicked(SmartComponent* component)
 {
     const juce::Component::SafePointer<SmartComponent> alive(GetSmartComponent());

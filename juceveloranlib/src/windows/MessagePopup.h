@@ -49,9 +49,6 @@ public:
     void ResizeToFitMessage(const std::string& text);
     // index 0..2; another index throws std::out_of_range.
     void SetButton(int index, const std::string& text, Callback callback, bool visible, bool closesPopup);
-    // Turns the checkbox on: its text, the callback run when the pop-up closes
-    // through one of the listed buttons while the box is ticked.
-    void SetCheckbox(const std::string& text, Callback callback, std::vector<int> buttonIndices);
     void OnComponentClicked(DeclarativeUI::SmartComponent* component);
 
     DeclarativeUI::SmartComponent* GetTitleComponent() const { return mTitleComponent; }

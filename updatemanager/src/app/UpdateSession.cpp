@@ -63,10 +63,6 @@ void UpdateSession::Stop()
     mWorker.WaitUntilIdle();
 }
 
-void UpdateSession::WaitUntilIdle()
-{
-    mWorker.WaitUntilIdle();
-}
 
 SessionView UpdateSession::View() const
 {

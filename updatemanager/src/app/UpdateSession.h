@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "updatemanager/src/app/SerialWorker.h"
 #include "updatemanager/src/app/UpdateEngine.h"
 
@@ -81,13 +82,11 @@ public:
     // Leaves the manager's listeners and waits for the work under way: nothing
     // changes the view afterwards.
     void Stop();
-    // Returns when the work posted so far has run.
-    void WaitUntilIdle();
 
     SessionView View() const;
-    const ProductKey& Key() const { return mKey; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void OnEvent(const ProductChangedEvent& event) override;
 
     // What the window does when the product is in state.

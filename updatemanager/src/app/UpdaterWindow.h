@@ -57,13 +57,8 @@ public:
     bool UpdateCompleted() const;
     bool StartFailed() const { return mStartFailed; }
 
-    const std::string& ServerAddress() const { return mServer; }
-    const UpdateManager::HeaderMap& RequestHeaders() const { return mRequestHeaders; }
-    UpdaterPanel& Panel() { return mPanel; }
-    UpdateSession& Session() { return *mSession; }
-    juce::DocumentWindow& LogWindow() { return mLogWindow; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     // A window kept for log output; it is never shown.
     class SecondaryWindow : public juce::DocumentWindow
     {

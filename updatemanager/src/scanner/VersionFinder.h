@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -57,10 +59,8 @@ public:
     RegKeyVersionFinder(const std::string& keyAndValue, std::string file, std::string folder);
     bool FindVersion(std::string& version, bool& itemFound) override;
 
-    const std::string& KeyPath() const { return keyPath; }
-    const std::string& ValueName() const { return valueName; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::string keyPath;
     std::string valueName;
     std::string fileName;

@@ -1,5 +1,6 @@
 #include "updatemanager/src/ConfirmFile.h"
 #include "updatemanager/src/UpdateManager.h"
+#include "updatemanager/src/tests/Inside.h"
 #include "updatemanager/src/tests/TestSupport.h"
 
 #include <Poco/Zip/Compress.h>
@@ -15,6 +16,7 @@ using Testing::Md5Of;
 using Testing::ResourcesAnswer;
 using Testing::ResourcesRoute;
 using Testing::StandInServer;
+using Veloran::Inside;
 namespace fs = std::filesystem;
 
 namespace
@@ -385,7 +387,7 @@ TEST_F(ManagerTest, StalledTransferEndsWithTheShortTimeOutAndResumes)
     mServer.SetFile("Quill-2.0.0.sh", route);
     Describe("Quill-2.0.0.sh", installer);
     auto manager = MakeManager();
-    manager->SetHttpTimeout(Poco::Timespan(2, 0));
+    Inside(*manager).SetHttpTimeout(Poco::Timespan(2, 0));
     manager->AddProduct(LocalProductDescription(kQuill, "quill", "0.0"));
     WindowDriver driver(*manager, kQuill);
     ASSERT_TRUE(driver.Run());

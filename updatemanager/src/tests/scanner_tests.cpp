@@ -2,12 +2,14 @@
 #include "updatemanager/src/scanner/PlatformQueries.h"
 #include "updatemanager/src/scanner/Scanner.h"
 #include "updatemanager/src/scanner/VersionFinder.h"
+#include "updatemanager/src/tests/Inside.h"
 #include "updatemanager/src/tests/TestSupport.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <gtest/gtest.h>
 
 using namespace updatertest;
+using Veloran::Inside;
 namespace fs = std::filesystem;
 
 namespace
@@ -246,8 +248,8 @@ TEST(RegistryTest, SettingsFileStandsForTheRegistry)
     EXPECT_EQ(value, "/y");
 
     RegKeyVersionFinder finder("HKEY_LOCAL_MACHINE\\SOFTWARE\\Veloran\\Quill\\InstallDir", "quill", "bin");
-    EXPECT_EQ(finder.KeyPath(), "HKEY_LOCAL_MACHINE\\SOFTWARE\\Veloran\\Quill");
-    EXPECT_EQ(finder.ValueName(), "InstallDir");
+    EXPECT_EQ(Inside(finder).KeyPath(), "HKEY_LOCAL_MACHINE\\SOFTWARE\\Veloran\\Quill");
+    EXPECT_EQ(Inside(finder).ValueName(), "InstallDir");
     std::string version;
     bool found = false;
     EXPECT_TRUE(finder.FindVersion(version, found));
@@ -261,8 +263,8 @@ TEST(RegistryTest, SettingsFileStandsForTheRegistry)
                         "HKEY_CLASSES_ROOT}\n The registrykey could not be resolved."),
               1);
     RegKeyVersionFinder noSeparator("HKEY_LOCAL_MACHINE", "quill", "");
-    EXPECT_EQ(noSeparator.KeyPath(), "HKEY_LOCAL_MACHINE");
-    EXPECT_EQ(noSeparator.ValueName(), "HKEY_LOCAL_MACHINE");
+    EXPECT_EQ(Inside(noSeparator).KeyPath(), "HKEY_LOCAL_MACHINE");
+    EXPECT_EQ(Inside(noSeparator).ValueName(), "HKEY_LOCAL_MACHINE");
 }
 
 TEST(ScannerTest, EntriesMacrosAndSettings)
@@ -289,8 +291,8 @@ TEST(ScannerTest, EntriesMacrosAndSettings)
         {"name": "Neither"},
         {"sku": "noname"}
       ]})");
-    EXPECT_EQ(scanner.FileVersion(), "7");
-    EXPECT_EQ(scanner.SelfKey().identifier, "updater");
+    EXPECT_EQ(Inside(scanner).FileVersion(), "7");
+    EXPECT_EQ(Inside(scanner).SelfKey().identifier, "updater");
     const std::vector<LocalProductDescription>& products = scanner.Products();
     ASSERT_EQ(products.size(), 3u);
     // Sorted by key.

@@ -3,6 +3,7 @@
 // the in and out forms.
 
 #include "juceveloranlib/src/widgetbases/Easing.h"
+#include "juceveloranlib/src/widgetbases/tests/EasingNames.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 
 using Veloran::JuceVeloranLib::ApplyEasing;
 using Veloran::JuceVeloranLib::EasingFromName;
-using Veloran::JuceVeloranLib::EasingName;
 using Veloran::JuceVeloranLib::kEasingCount;
+using WidgetBasesTest::EasingName;
 
 TEST(Easing, NamesAndNumbers)
 {

@@ -13,6 +13,7 @@
 #include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 using namespace ButtonsTest;
 using JVL::Combobox;
@@ -155,7 +156,7 @@ TEST_F(Editor, TheMessagePopupTicksARealCheckboxAndShowsItsTitleIcon)
     auto& checkbox = Find<JVL::Button>("MessagePopup Checkbox");
     int remembered = 0;
     popup.ShowMessage("Missing sample", "Breath.wav was not found.");
-    popup.SetCheckbox("Do not ask again", [&] { return ++remembered > 0; }, {0});
+    Inside<JVL::IMessagePopup>(popup).SetCheckbox("Do not ask again", [&] { return ++remembered > 0; }, {0});
     Pump(100);
     EXPECT_TRUE(checkbox.IsToggle());
     // The user ticks the box, then Ok.

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/dialogs/Tooltip.h"
 
 #include <string>
+#include <utility>
 
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::MessageManagerControlled>
@@ -66,10 +67,19 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::IPollingStatusBar>
 };
 
 template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::ProgressBar>
+{
+    Veloran::JuceVeloranLib::ProgressBar& o;
+
+    void SetClock(Veloran::JuceVeloranLib::ProgressBar::Clock clock) { o.mClock = std::move(clock); }
+};
+
+template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::Tooltip>
 {
     Veloran::JuceVeloranLib::Tooltip& o;
 
     std::uint32_t GetHideTime() const { return o.mHideTime; }
     const juce::TextLayout& GetLayout() const { return o.mLayout; }
+    void SetClock(Veloran::JuceVeloranLib::Tooltip::Clock clock) { o.mClock = std::move(clock); }
 };

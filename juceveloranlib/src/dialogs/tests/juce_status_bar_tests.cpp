@@ -79,7 +79,7 @@ TEST_F(BarsFixture, TheSweepOfAnUndeterminedProgress)
     ASSERT_NO_FATAL_FAILURE(Build(R"(<progressbar title="bar" x="10" y="10" w="200" h="20"/>)"));
     ProgressBar* bar = Get<ProgressBar>(*gui, "bar");
     std::int64_t now = 0;
-    bar->SetClock([&] { return now; });
+    Inside(*bar).SetClock([&] { return now; });
     struct Case
     {
         std::int64_t mMs;

@@ -28,7 +28,7 @@ struct TooltipFixture : testing::Test
         tooltips = gui->mBuilder.GetSharedObject<TextTooltips>(JVL::kTextTooltipsKey);
         ASSERT_NE(tooltips, nullptr);
         bubble = tooltips->mTooltip.get();
-        bubble->SetClock([this] { return now; });
+        Inside(*bubble).SetClock([this] { return now; });
         gui->ShowOnDesktop();
     }
     void TearDown() override

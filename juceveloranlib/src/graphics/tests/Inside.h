@@ -54,6 +54,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::ZLookAndFeel>
     Veloran::JuceVeloranLib::ZLookAndFeel& o;
 
     const std::map<std::string, float>& GetConstants() const { return o.mConstants; }
+    bool UsesDefaultToggleButton() const { return o.mUseDefaultToggleButton; }
 };
 
 template <>

@@ -45,7 +45,7 @@ TEST(LookAndFeelXml, ChildrenChangeColoursConstantsAndToggles)
     FreshLookAndFeel lookAndFeel;
     Context context;
     context.mColourConstants["ACCENT"] = 0xFF112233u;
-    EXPECT_TRUE(lookAndFeel->UsesDefaultToggleButton());
+    EXPECT_TRUE(Inside(*lookAndFeel).UsesDefaultToggleButton());
     EXPECT_FLOAT_EQ(lookAndFeel->GetConstant("popupmenu-item-height"), 32.0f);
 
     Xml xml(R"(<lookandfeel>
@@ -61,7 +61,7 @@ TEST(LookAndFeelXml, ChildrenChangeColoursConstantsAndToggles)
         << "the toolkit colours are installed again after the children";
     EXPECT_FLOAT_EQ(lookAndFeel->GetConstant("combo-roundedcorner"), 7.5f) << "the leading number";
     EXPECT_FLOAT_EQ(lookAndFeel->GetConstant("popupmenu-item-height"), 0.0f) << "no number reads as 0";
-    EXPECT_FALSE(lookAndFeel->UsesDefaultToggleButton());
+    EXPECT_FALSE(Inside(*lookAndFeel).UsesDefaultToggleButton());
     EXPECT_EQ(Inside(*lookAndFeel).GetConstants().size(), 6u);
 
     // No element: the colours are installed again, and that is all.

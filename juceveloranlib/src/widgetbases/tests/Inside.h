@@ -11,6 +11,8 @@
 #include "juceveloranlib/src/widgetbases/TooltipComponent.h"
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 
+#include <utility>
+
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::DraggablePoint>
 {
@@ -19,6 +21,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DraggablePoint>
     bool IsPointHovered() const { return o.mHovered; }
     float GetDiameter() const { return o.mDiameter; }
     juce::Point<double> GetRelativePosition() const { return o.mRelative; }
+    bool DisplaysImage() const { return o.mStyle.mDisplayImage; }
 };
 
 template <>
@@ -29,6 +32,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::Flex>
     bool IsAnimating() const { return o.mAnimationRunning; }
     bool IsAdaptedAxisVertical() const { return o.mAdaptedAxisVertical; }
     bool IsInitialised() const { return o.mInitialised; }
+    // Replaces the steady clock of the animation.
+    void SetClock(Veloran::JuceVeloranLib::DeclarativeUI::Flex::Clock clock) { o.mClock = std::move(clock); }
 };
 
 template <>
@@ -68,6 +73,10 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::TooltipComponent>
     float GetArrowLength() const { return o.mArrowLength; }
     // Relayouts done since construction (a list whose text did not change makes none).
     int GetLayoutCount() const { return o.mLayoutCount; }
+    void SetDisplayList(Veloran::JuceVeloranLib::TooltipComponent::DisplayList displays)
+    {
+        o.mDisplays = std::move(displays);
+    }
 };
 
 template <>

@@ -4,6 +4,7 @@
 // the easing curves.
 
 #include "juceveloranlib/src/widgetbases/Easing.h"
+#include "juceveloranlib/src/widgetbases/tests/EasingNames.h"
 #include "juceveloranlib/src/widgetbases/tests/Inside.h"
 #include "juceveloranlib/src/widgetbases/tests/WidgetBasesTestSupport.h"
 
@@ -14,7 +15,6 @@ using UI::Flex;
 using Veloran::Inside;
 using Veloran::JuceVeloranLib::ApplyEasing;
 using Veloran::JuceVeloranLib::EasingFromName;
-using Veloran::JuceVeloranLib::EasingName;
 using Veloran::JuceVeloranLib::kEasingCount;
 
 namespace
@@ -324,7 +324,7 @@ struct AnimationFixture : testing::Test
     {
         EXPECT_TRUE(mBuilt.mOk) << mBuilt.mBuilder.GetLastError();
         mFlex = dynamic_cast<Flex*>(mBuilt.Find("flex"));
-        mFlex->SetClock([this] { return mNow; });
+        Inside(*mFlex).SetClock([this] { return mNow; });
         // The first layout animated towards 200: the hidden child stops it at 100.
         mBuilt.Find("b")->setVisible(false);
     }
@@ -401,7 +401,7 @@ TEST(FlexAnimation, TheRootViewsResolutionChangeResizesAtOnce)
     ASSERT_NE(flex, nullptr);
     // Far past whatever the steady clock said when the first layout started to grow.
     std::int64_t now = std::int64_t{1} << 50;
-    flex->SetClock([&now] { return now; });
+    Inside(*flex).SetClock([&now] { return now; });
     builder.SetResolution("100%");
     for (int step = 0; step < 10 && Inside(*flex).IsAnimating(); ++step)
     {

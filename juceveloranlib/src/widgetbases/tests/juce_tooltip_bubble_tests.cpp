@@ -34,7 +34,7 @@ struct BubbleFixture : testing::Test
         mBubble.setSize(10, 30);
         mBubble.mFont = InterFont(14.0f);
         mBubble.ResizeDrawables();
-        mBubble.SetDisplayList([] {
+        Inside(mBubble).SetDisplayList([] {
             return std::vector<TooltipComponent::DisplayArea>{{{0, 0, 640, 480}, {0, 0, 640, 460}},
                                                               {{640, 0, 800, 600}, {640, 0, 800, 600}}};
         });
@@ -162,7 +162,7 @@ TEST_F(BubbleFixture, Picture)
         bubble->mFont = InterFont(14.0f);
         bubble->mBackgroundColour = juce::Colour(0xFF3A3F47u);
         bubble->ResizeDrawables();
-        bubble->SetDisplayList([] {
+        Inside(*bubble).SetDisplayList([] {
             return std::vector<TooltipComponent::DisplayArea>{{{0, 0, 260, 90}, {0, 0, 260, 90}}};
         });
         board.addAndMakeVisible(*bubble);

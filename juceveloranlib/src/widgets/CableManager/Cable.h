@@ -54,12 +54,6 @@ public:
 
     CableStyle& GetComponent() { return *mStyle; }
     void SetMousePressed(bool pressed) { mMousePressed = pressed; }
-    // Every point starts without stiffness; tests give one to see the bending step.
-    void SetBendingStiffness(double stiffness)
-    {
-        for (CablePoint& p : mPoints)
-            p.mBendingStiffness = stiffness;
-    }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

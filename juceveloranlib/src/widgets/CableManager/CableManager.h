@@ -79,10 +79,6 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
 
-    void SetClock(Clock clock) { mClock = std::move(clock); }
-    // The undo system drags go through; by default the builder's preset manager's.
-    void SetUndoSystem(IUndoSystem* undo) { mUndo = undo; }
-
     std::int32_t GetItemIndex(std::size_t input);
 
 private:
@@ -118,6 +114,7 @@ private:
     std::vector<CableSubMenu> mInputSubMenus;
     std::vector<CableSubMenu> mOutputSubMenus;
     Clock mClock;
+    // The undo system drags go through: the builder's preset manager's, looked up once.
     IUndoSystem* mUndo = nullptr;
     bool mUndoLookedUp = false;
     bool mLoaded = false;

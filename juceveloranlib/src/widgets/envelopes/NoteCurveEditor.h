@@ -80,9 +80,6 @@ public:
     void timerCallback() override;
     void PaintBackground(juce::Graphics& g) override;
 
-    // ---- State read by tests ---------------------------------------------------------
-    bool SendsToProcessor() const { return mSendToProcessor; }
-
     // The octave label at grid position k (note 12k): "C-2" .. "C8".
     static std::string OctaveLabel(int k) { return "C" + std::to_string(k - 2); }
 

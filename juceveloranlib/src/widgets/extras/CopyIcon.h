@@ -52,8 +52,6 @@ public:
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
 
-    // One pulse tick, for tests that step the pulse by hand.
-    void StepPulse() { timerCallback(); }
     // The disc's area, inside the component.
     juce::Rectangle<float> GetDiscBounds() const;
 

@@ -161,9 +161,7 @@ UI::SmartComponent* InstrumentElements::CreateComponent(UI::UIBuilder& builder, 
                 buildChildren = row->mBuildsChildren;
                 return component;
             }
-    if (!mOther)
-        return nullptr;
-    return mOther(node, title, builder.GetMidiAssignmentManager(), builder.GetBuildContext()).release();
+    return nullptr;
 }
 
 UI::ISmartComponentListener* InstrumentElements::CreateAction(UI::UIBuilder& builder, const XmlTools::Node* node,

@@ -44,8 +44,6 @@ public:
     // builds the element's children); an element outside the table throws.
     void AddComponentRows(const std::vector<WidgetFactoryRow>& rows);
     void AddActionRows(const std::vector<DeclarativeUI::ActionFactoryRow>& rows);
-    // The creator of every other element name; it answers none for a name it does not know.
-    void SetOtherComponentCreator(WidgetFactoryRow::Creator creator) { mOther = std::move(creator); }
 
     // The instrument background of a "quillon-bg" element; none for any other.
     DeclarativeUI::SmartComponent* CreateBackground(DeclarativeUI::UIBuilder& builder, const XmlTools::Node* node,
@@ -65,7 +63,6 @@ private:
 
     std::vector<ComponentRow> mComponents;
     std::vector<DeclarativeUI::ActionFactoryRow> mActions;
-    WidgetFactoryRow::Creator mOther;
 };
 
 // The rows of this family: the multisample views and the modulation strip notifier.

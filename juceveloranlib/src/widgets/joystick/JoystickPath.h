@@ -63,7 +63,6 @@ public:
 
     void ResetPath();
     void GenerateRandomPath();
-    void SetRandomSeed(std::uint32_t seed) { mRandom.seed(seed); }
 
     DraggablePoint* GetPoint(int index) const;
     int PointSize() const;

@@ -48,7 +48,6 @@ public:
                                                   DeclarativeUI::UIBuilderContext& context);
 
     void SetSlideTime(int milliseconds);
-    void SetClock(Clock clock) { mClock = std::move(clock); }
     void UpdatePosition(bool slide);
     // One step of the running slide (the timer's work).
     void StepSlide();

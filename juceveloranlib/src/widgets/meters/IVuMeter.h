@@ -50,7 +50,6 @@ public:
     // Milliseconds as 40 ms steps, truncated.
     static int StepsOf(double ms);
 
-    bool ShowsPeak() const { return mShowPeak; }
     // The meter steps by itself (release or peak configured).
     bool Animates() const { return mReleaseSteps > 0 || mShowPeak; }
     // The bar and the peak cursor show the value: no step is left to animate.

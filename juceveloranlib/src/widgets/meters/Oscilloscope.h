@@ -53,7 +53,6 @@ public:
 
     // The "zoom" text as the vertical gain (its leading number, 0 without one).
     static float ReadZoom(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context, float fallback);
-    void SetClock(Clock clock) { mClock = std::move(clock); }
 
 protected:
     // Called with the new display values after each resampling.

@@ -37,8 +37,6 @@ public:
     // One 40 ms step.
     void UpdateLevels();
 
-    bool ShowsPeak() const { return mShowPeak; }
-
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     float LevelOfParameter();

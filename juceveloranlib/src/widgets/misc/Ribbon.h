@@ -32,8 +32,6 @@ public:
 
     // Where the marker's left edge is drawn now.
     int MarkerLeft();
-    // The hide timer's tick, for tests that do not wait a second.
-    void FireHideTimer() { timerCallback(); }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

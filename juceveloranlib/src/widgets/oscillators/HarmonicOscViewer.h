@@ -63,8 +63,6 @@ public:
 
     // The frame the next rendering draws (and the snapshot it takes).
     HarmonicMath::Frame BuildFrame();
-    // Advances the fade by one tick, as the timer does.
-    void StepFade() { timerCallback(); }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

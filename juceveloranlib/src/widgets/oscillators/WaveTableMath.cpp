@@ -149,11 +149,6 @@ const std::vector<float>& DefaultWaveTable()
     return table;
 }
 
-const std::array<float, kWaveSize>& WarpTable(std::size_t index)
-{
-    return WarpTables().at(index);
-}
-
 const ExtendedWarpTable& ExtendedWarp(std::size_t index)
 {
     static const std::array<ExtendedWarpTable, kWarpTableCount> tables = MakeExtendedTables();

@@ -29,9 +29,7 @@ using FoldTable = std::array<float, kWaveSize>;
 
 // Sine, triangle, falling saw and square, one after the other.
 const std::vector<float>& DefaultWaveTable();
-// The raw warp table W0..W5.
-const std::array<float, kWaveSize>& WarpTable(std::size_t index);
-// The warp table unwrapped into a continuous phase curve of 2049 values.
+// The warp table W0..W5 unwrapped into a continuous phase curve of 2049 values.
 const ExtendedWarpTable& ExtendedWarp(std::size_t index);
 // The fold shapes: sine, triangle and a folded curve.
 const FoldTable& Fold(std::size_t index);

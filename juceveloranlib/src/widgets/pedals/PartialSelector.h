@@ -77,8 +77,6 @@ public:
     void OnMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
-    // One blink step, for tests that do not wait for the timer.
-    void StepBlink() { timerCallback(); }
     // The image file of item index with the suffix, in the image folder.
     std::string ImagePath(int index, const std::string& suffix) const;
 

@@ -84,7 +84,6 @@ public:
     // on the sample worker; a subclass sets its own for its formats and calls
     // ReadSampleFile for ordinary audio files. It must own what it reads.
     using SampleLoader = std::function<SampleReadResult(const std::string&, std::uint64_t, std::uint64_t)>;
-    void SetSampleLoader(SampleLoader loader) { mLoader = std::move(loader); }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <boost/signals2.hpp>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,12 +18,12 @@ public:
     using Signal = boost::signals2::signal<void(double, double)>;
 
     void Arm() { mDue.store(true, std::memory_order_release); }
-    bool IsDue() const { return mDue.load(std::memory_order_acquire); }
     // Called by the drawing with the window it drew; a window of no width
     // is not sent.
     void SendIfDue(juce::Component& owner, Signal& signal, double start, double end);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     std::atomic<bool> mDue{true};
 };
 } // namespace Veloran::JuceVeloranLib

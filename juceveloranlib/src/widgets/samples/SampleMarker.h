@@ -95,9 +95,6 @@ public:
     void SendOptimalZoom();
     void SetHovered(std::int32_t marker);
 
-    // ---- State read by tests ----
-    bool UsesFullLoopShape() const { return mFullLoopShape; }
-
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     void DrawMarkers();

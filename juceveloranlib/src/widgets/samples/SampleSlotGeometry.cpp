@@ -33,15 +33,6 @@ GrainFeedback DecodeGrainFeedback(const std::vector<std::uint8_t>& bytes)
     return grains;
 }
 
-std::vector<std::uint8_t> EncodeGrainFeedback(const GrainFeedback& grains)
-{
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kGrainFeedbackBytes));
-    std::memcpy(bytes.data(), &grains.mCount, sizeof grains.mCount);
-    std::memcpy(bytes.data() + 4, grains.mSlots.data(), sizeof(float) * kMaxGrains);
-    std::memcpy(bytes.data() + 4 + 4 * kMaxGrains, grains.mPositions.data(), sizeof(float) * kMaxGrains);
-    return bytes;
-}
-
 // ---- Waveforms -----------------------------------------------------------------------------------
 
 std::array<std::vector<juce::Point<float>>, 2> BuildMiniViewOutlines(const SampleAudio& sample, float trimStart,

@@ -40,7 +40,6 @@ struct GrainFeedback
 // The grains of a feedback block; a count outside 0..20 is limited to it and
 // a block shorter than the format holds no grain.
 GrainFeedback DecodeGrainFeedback(const std::vector<std::uint8_t>& bytes);
-std::vector<std::uint8_t> EncodeGrainFeedback(const GrainFeedback& grains);
 
 // ---- Waveforms -----------------------------------------------------------------------------------
 

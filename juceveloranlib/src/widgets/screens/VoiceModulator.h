@@ -32,8 +32,6 @@ public:
     void UpdateAfterChildrenLoading() override;
 
     bool IsLit(int voice) const;
-    // The off timer's tick, for tests that do not wait.
-    void FireOffTimer() { timerCallback(); }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -50,11 +50,6 @@ public:
     // A point component's centre; (-1, -1) for an index outside the points.
     juce::Point<int> GetPointCentre(int i) const;
 
-    // ---- Read by tests ----
-    std::uint32_t RegenOnParam() const { return mRegenOnParam; }
-    std::uint32_t RegenAmountParam() const { return mRegenAmountParam; }
-    std::uint32_t DrawingToolParam() const { return mDrawingToolParam; }
-
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     bool Bound(std::uint32_t id) { return id != kNone && this->GetParamIdxFromId(id) >= 0; }

@@ -2,7 +2,7 @@
 
 #include "basictools/CException.h"
 
-#include <algorithm>
+#include <string>
 
 namespace Veloran::JuceVeloranLib::ComposedAttributes
 {
@@ -34,16 +34,5 @@ AttributeValue Get(const ISlider& slider, std::string_view name)
 void Set(ISlider& slider, std::string_view name, const AttributeValue& value)
 {
     Declared(slider, name).mSetter(slider, value);
-}
-
-std::vector<std::string> Describe(const AttributeDefinitions& schema)
-{
-    std::vector<std::string> lines;
-    lines.reserve(schema.mDefinitions.size());
-    for (const auto& [name, definition] : schema.mDefinitions)
-        lines.push_back(name + " " + std::to_string(static_cast<int>(definition.mType)) + " " +
-                        definition.mDefault.ToString() + " " + std::to_string(definition.mFlags));
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 } // namespace Veloran::JuceVeloranLib::ComposedAttributes

@@ -2,9 +2,7 @@
 
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace Veloran::JuceVeloranLib::ComposedAttributes
 {
@@ -13,7 +11,4 @@ namespace Veloran::JuceVeloranLib::ComposedAttributes
 // <name>: not declared by <schema kind> of type '<type>'".
 AttributeValue Get(const ISlider& slider, std::string_view name);
 void Set(ISlider& slider, std::string_view name, const AttributeValue& value);
-
-// One line per declaration, sorted by name: "<name> <type code> <default> <flags>".
-std::vector<std::string> Describe(const AttributeDefinitions& schema);
 } // namespace Veloran::JuceVeloranLib::ComposedAttributes

@@ -79,7 +79,6 @@ public:
     void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
     void OnMouseUp(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
-    void SetDialogRunner(std::unique_ptr<IFileDialogRunner> runner) { mRunner = std::move(runner); }
     void SetDefaultPath(const juce::File& path);
     // Where the next chooser starts; an unset file lets the toolkit choose.
     juce::File GetStartLocation() const;
@@ -105,6 +104,7 @@ private:
     juce::String mWildcard = "*";
     std::wstring mLastFile;
     bool mUseDefaultPath = false;
+    // The system's file chooser.
     std::unique_ptr<IFileDialogRunner> mRunner;
 
     using StringSignal = boost::signals2::signal<void(const std::string&)>;

@@ -14,14 +14,11 @@ namespace Veloran::JuceVeloranLib
 {
 namespace UI = DeclarativeUI;
 
-namespace
-{
-std::function<juce::Rectangle<int>()>& DisplayAreaOverride()
+std::function<juce::Rectangle<int>()>& WindowCornerBase::DisplayAreaOverride()
 {
     static std::function<juce::Rectangle<int>()> area;
     return area;
 }
-} // namespace
 
 juce::Rectangle<int> CornerSizeConstraints::Apply(juce::Rectangle<int> proposed, juce::Rectangle<int> current) const
 {
@@ -87,11 +84,6 @@ void WindowCornerBase::ResizeParent(juce::Rectangle<int> proposed)
     mParent->SetSize(size.getWidth(), size.getHeight());
     if (auto* root = dynamic_cast<UI::ViewComp*>(mParent))
         root->RequestHostResize();
-}
-
-void WindowCornerBase::SetDisplayAreaForTests(std::function<juce::Rectangle<int>()> area)
-{
-    DisplayAreaOverride() = std::move(area);
 }
 
 int WindowCornerBase::RoomBelowParent() const

@@ -41,10 +41,8 @@ public:
     void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
     void OnResized(DeclarativeUI::SmartComponent* component) override;
 
-    // The screen's room below the parent's top: the displays' joined area
-    // unless a test gives its own.
+    // The screen's room below the parent's top: the displays' joined area.
     int RoomBelowParent() const;
-    static void SetDisplayAreaForTests(std::function<juce::Rectangle<int>()> area);
 
 protected:
     // Sets the parent's size to the proposed one within the limits.
@@ -53,6 +51,11 @@ protected:
     DeclarativeUI::SmartComponent* mParent = nullptr;
     CornerSizeConstraints mConstraints;
     juce::Rectangle<int> mPressedBounds;
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
+    // The screen area in place of the displays' when set (none by default).
+    static std::function<juce::Rectangle<int>()>& DisplayAreaOverride();
 };
 
 // "scalecornercomponent": scales the editor at a fixed ratio while dragged

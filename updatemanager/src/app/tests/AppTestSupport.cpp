@@ -153,7 +153,7 @@ void ScriptedEngine::UpdateStates()
 void ExpectTheStartToFail(UpdateSession& session)
 {
     session.Start();
-    session.WaitUntilIdle();
+    Inside(session).WaitUntilIdle();
     const SessionView view = session.View();
     EXPECT_EQ(view.start, SessionView::Start::Failed);
     EXPECT_EQ(view.message, "");

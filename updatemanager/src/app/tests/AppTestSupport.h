@@ -7,6 +7,7 @@
 #include "tests/picture/PictureTesting.h"
 #include "updatemanager/src/app/UpdateEngine.h"
 #include "updatemanager/src/app/UpdateSession.h"
+#include "updatemanager/src/app/tests/Inside.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,6 +24,7 @@
 namespace updaterapptest
 {
 using namespace Veloran::Updater;
+using Veloran::Inside;
 using Veloran::UpdateManager::ProductChangedEvent;
 using Veloran::UpdateManager::ProductKey;
 using Veloran::UpdateManager::ProductState;

@@ -32,20 +32,21 @@ juce::Image WindowAfter(std::initializer_list<State> states, double progress)
     EXPECT_TRUE(PumpUntil([&] { return window.isVisible(); }));
     for (const State state : states)
     {
-        window.Session().WaitUntilIdle();
+        Inside(Inside(window).Session()).WaitUntilIdle();
         script->reports.push_back(state);
         EXPECT_TRUE(PumpUntil([&] {
-            window.Session().WaitUntilIdle();
+            Inside(Inside(window).Session()).WaitUntilIdle();
             return script->reports.empty() &&
-                   window.Panel().message.getText().toStdString() == window.Session().View().message &&
-                   window.Panel().progress == window.Session().View().progress;
+                   Inside(window).Panel().message.getText().toStdString() == Inside(window).Session().View().message &&
+                   Inside(window).Panel().progress == Inside(window).Session().View().progress;
         }));
     }
     // The bar moves towards a higher value on its own timer.
-    const juce::Rectangle<int> bar = window.Panel().progressBar.getBounds() + window.Panel().getPosition();
-    const double shown = window.Session().View().progress;
+    const juce::Rectangle<int> bar =
+        Inside(window).Panel().progressBar.getBounds() + Inside(window).Panel().getPosition();
+    const double shown = Inside(window).Session().View().progress;
     const int filled = shown > 0.0 ? static_cast<int>(bar.getWidth() * shown) : 0;
-    if (window.Panel().progressBar.isVisible())
+    if (Inside(window).Panel().progressBar.isVisible())
     {
         EXPECT_TRUE(PumpUntil([&] { return FilledWidth(Snapshot(window), bar) == filled; }));
     }

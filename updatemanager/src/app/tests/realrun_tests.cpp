@@ -84,7 +84,7 @@ protected:
     {
         return updatertest::WaitFor([&] {
             session.Poll();
-            session.WaitUntilIdle();
+            Inside(session).WaitUntilIdle();
             const SessionView view = session.View();
             return view.quitRequested || view.buttonsVisible;
         });
@@ -127,19 +127,19 @@ TEST_F(RealRunTest, ANewFileNamedDuringTheDownloadIsFetchedAndInstalled)
         },
         Fast());
     session.Start();
-    session.WaitUntilIdle();
+    Inside(session).WaitUntilIdle();
     ASSERT_EQ(session.View().start, SessionView::Start::Started);
 
     // Half of the first file has arrived and the rest is held back.
     ASSERT_TRUE(updatertest::WaitFor([&] {
         session.Poll();
-        session.WaitUntilIdle();
+        Inside(session).WaitUntilIdle();
         return mServer.RequestCount("/files/Quill-2.0.0.sh") == 1 && session.View().progress > 0.0;
     }));
     Describe("Quill-2.0.1.sh", second);
     refresh = true;
     session.Poll();
-    session.WaitUntilIdle();
+    Inside(session).WaitUntilIdle();
     mServer.ReleaseHolds();
 
     ASSERT_TRUE(RunToTheEnd(session));
@@ -163,7 +163,7 @@ TEST_F(RealRunTest, SixDroppedTransfersInARowFailTheUpdate)
     UpdateSession session(
         "quill", [this] { return MakeManagerEngine(mServer.BaseUrl(), {}); }, Fast());
     session.Start();
-    session.WaitUntilIdle();
+    Inside(session).WaitUntilIdle();
     ASSERT_TRUE(RunToTheEnd(session));
     const SessionView view = session.View();
     EXPECT_EQ(view.message, "Update failed.");
@@ -206,7 +206,7 @@ TEST_F(RealRunTest, TheMessageThreadRunsWhileTheServerDoesNotAnswer)
 
     bool ranWhilePending = false;
     juce::MessageManager::callAsync(
-        [&] { ranWhilePending = window.Session().View().start == SessionView::Start::Pending; });
+        [&] { ranWhilePending = Inside(window).Session().View().start == SessionView::Start::Pending; });
     ASSERT_TRUE(PumpUntil([&] { return ranWhilePending; }));
     EXPECT_FALSE(window.isVisible());
 

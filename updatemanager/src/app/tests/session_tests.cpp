@@ -17,7 +17,7 @@ protected:
     {
         mSession = MakeSession();
         mSession->Start();
-        mSession->WaitUntilIdle();
+        Inside(*mSession).WaitUntilIdle();
         ASSERT_EQ(mSession->View().start, SessionView::Start::Started);
         mScript->calls.clear();
     }
@@ -40,7 +40,7 @@ protected:
         {
             mScript->reports.push_back(state);
             mSession->Poll();
-            mSession->WaitUntilIdle();
+            Inside(*mSession).WaitUntilIdle();
         }
         return mSession->View();
     }
@@ -62,10 +62,10 @@ TEST(UpdaterSessionStart, RegistersTheProductAndStartsItsDownloadAnew)
 {
     auto script = std::make_shared<EngineScript>();
     UpdateSession session("quill", ScriptedFactory(script), UpdateSession::Settings());
-    EXPECT_EQ(session.Key(), (ProductKey{"quill", "soft"}));
+    EXPECT_EQ(Inside(session).Key(), (ProductKey{"quill", "soft"}));
     EXPECT_EQ(session.View().start, SessionView::Start::Pending);
     session.Start();
-    session.WaitUntilIdle();
+    Inside(session).WaitUntilIdle();
     const SessionView view = session.View();
     EXPECT_EQ(view.start, SessionView::Start::Started);
     EXPECT_EQ(view.message, "Downloading latest version...");
@@ -100,7 +100,7 @@ TEST(UpdaterSessionStart, NothingToUpdateOrARefusedDownloadFailsTheStart)
         // A failed start follows nothing.
         script->reports.push_back(State::DownloadError);
         session.Poll();
-        session.WaitUntilIdle();
+        Inside(session).WaitUntilIdle();
         EXPECT_FALSE(session.View().quitRequested);
     }
 }
@@ -114,14 +114,14 @@ TEST(UpdaterSessionRetry, ARefusedRestartIsIgnoredAndTheNextReportCountsAgain)
     settings.retryPause = std::chrono::milliseconds(0);
     UpdateSession session("quill", ScriptedFactory(script), settings);
     session.Start();
-    session.WaitUntilIdle();
+    Inside(session).WaitUntilIdle();
     script->launchDownloadSucceeds = false;
     for (int report = 1; report <= 6; ++report)
     {
         SCOPED_TRACE(report);
         script->reports.push_back(State::DownloadPaused);
         session.Poll();
-        session.WaitUntilIdle();
+        Inside(session).WaitUntilIdle();
         const SessionView view = session.View();
         EXPECT_EQ(view.retryCount, report);
         EXPECT_EQ(script->Count("LaunchDownload 0"), std::min(report, 5));
@@ -173,7 +173,7 @@ TEST_F(SessionTest, ReactionToEachStateBeforeTheInstallerIsLaunched)
         mScript = std::make_shared<EngineScript>();
         mSession = MakeSession();
         mSession->Start();
-        mSession->WaitUntilIdle();
+        Inside(*mSession).WaitUntilIdle();
         mScript->calls.clear();
 
         testing::internal::CaptureStdout();
@@ -200,7 +200,7 @@ TEST_F(SessionTest, AfterTheInstallerIsLaunchedAnErrorIsAFailedInstallThatWaitsF
         mScript = std::make_shared<EngineScript>();
         mSession = MakeSession();
         mSession->Start();
-        mSession->WaitUntilIdle();
+        Inside(*mSession).WaitUntilIdle();
         EXPECT_TRUE(Report({State::InstallerAvailable, State::InstallInProgress}).installerLaunched);
         const SessionView view = Report({failure});
         EXPECT_EQ(view.message, "Install failed.");
@@ -291,11 +291,11 @@ TEST_F(SessionTest, AProductLeftWaitingWithoutAnEventIsMovedOnAtTheNextPoll)
         mScript = std::make_shared<EngineScript>();
         mSession = MakeSession();
         mSession->Start();
-        mSession->WaitUntilIdle();
+        Inside(*mSession).WaitUntilIdle();
         mScript->calls.clear();
         mScript->state = c.state;
         mSession->Poll();
-        mSession->WaitUntilIdle();
+        Inside(*mSession).WaitUntilIdle();
         EXPECT_EQ(Joined(mScript->calls), c.calls);
         EXPECT_EQ(mSession->View().message, c.message);
         EXPECT_FALSE(mSession->View().quitRequested);
@@ -311,7 +311,7 @@ TEST_F(SessionTest, ARetryThatFindsTheDownloadCompleteLaunchesTheInstaller)
     Report({State::DownloadInterrupted});
     EXPECT_EQ(Joined(mScript->calls), "LaunchDownload 0");
     mSession->Poll();
-    mSession->WaitUntilIdle();
+    Inside(*mSession).WaitUntilIdle();
     EXPECT_EQ(Joined(mScript->calls), "LaunchDownload 0, LaunchInstaller silent");
     EXPECT_EQ(mSession->View().message, "Install in progress...");
 }
@@ -323,12 +323,12 @@ TEST_F(SessionTest, RefusedRetriesCountAtEachPollAndTheSixthFailsTheUpdate)
     for (int poll = 0; poll < 4; ++poll)
     {
         mSession->Poll();
-        mSession->WaitUntilIdle();
+        Inside(*mSession).WaitUntilIdle();
     }
     EXPECT_EQ(mScript->Count("LaunchDownload 0"), 5);
     EXPECT_FALSE(mSession->View().quitRequested);
     mSession->Poll();
-    mSession->WaitUntilIdle();
+    Inside(*mSession).WaitUntilIdle();
     const SessionView view = mSession->View();
     EXPECT_EQ(mScript->Count("LaunchDownload 0"), 5);
     EXPECT_EQ(view.message, "Update failed.");
@@ -345,7 +345,7 @@ TEST_F(SessionTest, AfterAFailedInstallThePollsLeaveTheProductToTheUser)
     {
         mScript->state = state;
         mSession->Poll();
-        mSession->WaitUntilIdle();
+        Inside(*mSession).WaitUntilIdle();
     }
     EXPECT_EQ(Joined(mScript->calls), "");
     EXPECT_EQ(mSession->View().message, "Install failed.");
@@ -377,7 +377,7 @@ TEST_F(SessionTest, AProductTheManagerNoLongerKnowsFailsTheUpdate)
     mScript->known = false;
     testing::internal::CaptureStdout();
     mSession->Poll();
-    mSession->WaitUntilIdle();
+    Inside(*mSession).WaitUntilIdle();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Product quill not found");
     const SessionView view = mSession->View();
     EXPECT_EQ(view.message, "Update failed.");
@@ -389,7 +389,7 @@ TEST_F(SessionTest, TheProgressFollowsTheDownloadAtEachPoll)
 {
     mScript->progress = 0.625;
     mSession->Poll();
-    mSession->WaitUntilIdle();
+    Inside(*mSession).WaitUntilIdle();
     EXPECT_DOUBLE_EQ(mSession->View().progress, 0.625);
 }
 
@@ -401,14 +401,14 @@ TEST_F(SessionTest, LaunchInstallerAfterAFailedInstall)
 
     // A launch that fails keeps the window on top with its buttons.
     mSession->LaunchInstaller();
-    mSession->WaitUntilIdle();
+    Inside(*mSession).WaitUntilIdle();
     EXPECT_EQ(Joined(mScript->calls), "RefreshProduct, LaunchInstaller interactive");
     EXPECT_TRUE(mSession->View().alwaysOnTop);
     EXPECT_TRUE(mSession->View().buttonsVisible);
 
     mScript->stateAfterRefresh = State::InstallerAvailable;
     mSession->LaunchInstaller();
-    mSession->WaitUntilIdle();
+    Inside(*mSession).WaitUntilIdle();
     SessionView view = mSession->View();
     EXPECT_FALSE(view.alwaysOnTop);
     EXPECT_TRUE(view.buttonsVisible);
@@ -428,7 +428,7 @@ TEST_F(SessionTest, StopLeavesTheListenersAndTheEngineEndsWithTheSession)
     EXPECT_EQ(mScript->listener, nullptr);
     mScript->reports.push_back(State::DownloadError);
     mSession->Poll();
-    mSession->WaitUntilIdle();
+    Inside(*mSession).WaitUntilIdle();
     EXPECT_FALSE(mSession->View().quitRequested);
     EXPECT_FALSE(mScript->destroyed);
     mSession.reset();
@@ -440,11 +440,11 @@ TEST(UpdaterSessionRetry, TheRestartIsFollowedByAPauseOnTheSessionsThread)
     auto script = std::make_shared<EngineScript>();
     UpdateSession session("quill", ScriptedFactory(script), UpdateSession::Settings());
     session.Start();
-    session.WaitUntilIdle();
+    Inside(session).WaitUntilIdle();
     script->reports.push_back(State::DownloadPaused);
     const auto before = std::chrono::steady_clock::now();
     session.Poll();
-    session.WaitUntilIdle();
+    Inside(session).WaitUntilIdle();
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
     EXPECT_EQ(script->Count("LaunchDownload 0"), 1);
 }

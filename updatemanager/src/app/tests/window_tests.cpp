@@ -31,7 +31,7 @@ struct ScriptedWindow
     // The script, once the session's thread has left it.
     EngineScript& Script()
     {
-        window->Session().WaitUntilIdle();
+        Inside(Inside(*window).Session()).WaitUntilIdle();
         return *script;
     }
 
@@ -41,7 +41,7 @@ struct ScriptedWindow
     {
         Script().reports.push_back(state);
         return PumpUntil([this] {
-            window->Session().WaitUntilIdle();
+            Inside(Inside(*window).Session()).WaitUntilIdle();
             return script->reports.empty() && Shown();
         });
     }
@@ -49,8 +49,8 @@ struct ScriptedWindow
     // The panel shows the session's view.
     bool Shown() const
     {
-        const SessionView view = window->Session().View();
-        UpdaterPanel& panel = window->Panel();
+        const SessionView view = Inside(*window).Session().View();
+        UpdaterPanel& panel = Inside(*window).Panel();
         return panel.message.getText().toStdString() == view.message && panel.progress == view.progress &&
                panel.progressBar.isVisible() == view.progressBarVisible &&
                panel.launchButton.isVisible() == view.buttonsVisible &&
@@ -73,8 +73,8 @@ TEST(UpdaterWindow, ConstructionGivesTheServerAndTheAffinityHeader)
     UpdaterWindow::Options options;
     options.engineFactory = ScriptedFactory(std::make_shared<EngineScript>());
     UpdaterWindow plain("quill", "", "", options);
-    EXPECT_EQ(plain.ServerAddress(), "https://resources.veloran.com");
-    EXPECT_TRUE(plain.RequestHeaders().empty());
+    EXPECT_EQ(Inside(plain).ServerAddress(), "https://resources.veloran.com");
+    EXPECT_TRUE(Inside(plain).RequestHeaders().empty());
     EXPECT_EQ(plain.getName(), "Auto Update");
     EXPECT_FALSE(plain.isVisible());
     EXPECT_TRUE(plain.isOnDesktop());
@@ -83,14 +83,14 @@ TEST(UpdaterWindow, ConstructionGivesTheServerAndTheAffinityHeader)
     EXPECT_EQ(plain.getMaximiseButton(), nullptr);
     EXPECT_NE(dynamic_cast<UpdaterCloseButton*>(plain.getCloseButton()), nullptr);
     EXPECT_EQ(plain.getCloseButton()->getName(), "close");
-    EXPECT_EQ(plain.LogWindow().getName(), "Log window");
-    EXPECT_FALSE(plain.LogWindow().isVisible());
-    EXPECT_EQ(plain.Panel().getName(), "main");
-    EXPECT_EQ(plain.Panel().message.getName(), "message");
+    EXPECT_EQ(Inside(plain).LogWindow().getName(), "Log window");
+    EXPECT_FALSE(Inside(plain).LogWindow().isVisible());
+    EXPECT_EQ(Inside(plain).Panel().getName(), "main");
+    EXPECT_EQ(Inside(plain).Panel().message.getName(), "message");
 
     UpdaterWindow given("quill", "https://127.0.0.1:9", "staging", options);
-    EXPECT_EQ(given.ServerAddress(), "https://127.0.0.1:9");
-    EXPECT_EQ(given.RequestHeaders(), (Veloran::UpdateManager::HeaderMap{{"Vel-Affinity", "staging"}}));
+    EXPECT_EQ(Inside(given).ServerAddress(), "https://127.0.0.1:9");
+    EXPECT_EQ(Inside(given).RequestHeaders(), (Veloran::UpdateManager::HeaderMap{{"Vel-Affinity", "staging"}}));
 }
 
 TEST(UpdaterWindow, ShowsOnceTheDownloadRuns)
@@ -102,13 +102,13 @@ TEST(UpdaterWindow, ShowsOnceTheDownloadRuns)
     EXPECT_FALSE(window.isUsingNativeTitleBar());
     EXPECT_EQ(window.getTitleBarHeight(), 46);
     EXPECT_TRUE(window.isAlwaysOnTop());
-    EXPECT_EQ(window.getContentComponent(), &window.Panel());
-    EXPECT_EQ(window.Panel().getWidth(), 500);
-    EXPECT_EQ(window.Panel().getHeight(), 120);
-    EXPECT_EQ(window.Panel().getY(), 46 + 1);
+    EXPECT_EQ(window.getContentComponent(), &Inside(window).Panel());
+    EXPECT_EQ(Inside(window).Panel().getWidth(), 500);
+    EXPECT_EQ(Inside(window).Panel().getHeight(), 120);
+    EXPECT_EQ(Inside(window).Panel().getY(), 46 + 1);
     EXPECT_EQ(window.getBackgroundColour(), juce::Colour(0xfff7f7f7));
     ASSERT_TRUE(PumpUntil([&] { return scripted.Shown(); }));
-    EXPECT_EQ(window.Panel().message.getText(), "Downloading latest version...");
+    EXPECT_EQ(Inside(window).Panel().message.getText(), "Downloading latest version...");
     EXPECT_FALSE(window.StartFailed());
     EXPECT_EQ(scripted.quits, 0);
 }
@@ -162,7 +162,7 @@ TEST(UpdaterWindow, TextsOfTheWindowAsTheProductMoves)
 {
     ScriptedWindow scripted;
     ASSERT_TRUE(scripted.Start());
-    UpdaterPanel& panel = scripted.window->Panel();
+    UpdaterPanel& panel = Inside(*scripted.window).Panel();
     const auto texts = [&] { return panel.message.getText().toStdString(); };
 
     scripted.Script().progress = 0.5;
@@ -193,7 +193,7 @@ TEST(UpdaterWindow, AFailedUpdateQuitsAtTheNextTick)
     ASSERT_TRUE(scripted.Start());
     scripted.Script().reports.push_back(State::DownloadError);
     ASSERT_TRUE(PumpUntil([&] { return scripted.quits > 0; }));
-    EXPECT_EQ(scripted.window->Panel().message.getText(), "Update failed.");
+    EXPECT_EQ(Inside(*scripted.window).Panel().message.getText(), "Update failed.");
     EXPECT_TRUE(scripted.window->RelaunchProduct());
     EXPECT_FALSE(scripted.window->UpdateCompleted());
 }
@@ -216,17 +216,17 @@ TEST(UpdaterWindow, LaunchInstallerButtonRunsTheInstallerWithItsOwnInterface)
     ASSERT_TRUE(scripted.Start());
     ASSERT_TRUE(scripted.Report(State::InstallerAvailable));
     ASSERT_TRUE(scripted.Report(State::DownloadError));
-    ASSERT_TRUE(scripted.window->Panel().launchButton.isShowing());
+    ASSERT_TRUE(Inside(*scripted.window).Panel().launchButton.isShowing());
     scripted.Script().calls.clear();
     scripted.Script().stateAfterRefresh = State::InstallerAvailable;
 
-    Click(scripted.window->Panel().launchButton);
+    Click(Inside(*scripted.window).Panel().launchButton);
     ASSERT_TRUE(PumpUntil([&] {
-        scripted.window->Session().WaitUntilIdle();
+        Inside(Inside(*scripted.window).Session()).WaitUntilIdle();
         return !scripted.window->isAlwaysOnTop();
     }));
     EXPECT_EQ(scripted.Script().calls, (std::vector<std::string>{"RefreshProduct", "LaunchInstaller interactive"}));
-    EXPECT_TRUE(scripted.window->Panel().quitButton.isVisible());
+    EXPECT_TRUE(Inside(*scripted.window).Panel().quitButton.isVisible());
     EXPECT_EQ(scripted.quits, 0);
 }
 
@@ -248,9 +248,9 @@ TEST(UpdaterWindow, WhatTheSessionDecidesAfterTheUserQuitChangesNothing)
     ASSERT_EQ(scripted.quits, 1);
     // A failure recorded while the application ends (the session's last poll).
     scripted.Script().reports.push_back(State::DownloadError);
-    scripted.window->Session().Poll();
-    scripted.window->Session().WaitUntilIdle();
-    ASSERT_TRUE(scripted.window->Session().View().relaunchProduct);
+    Inside(*scripted.window).Session().Poll();
+    Inside(Inside(*scripted.window).Session()).WaitUntilIdle();
+    ASSERT_TRUE(Inside(*scripted.window).Session().View().relaunchProduct);
     PumpFor(std::chrono::milliseconds(150));
     EXPECT_EQ(scripted.quits, 1);
     EXPECT_FALSE(scripted.window->RelaunchProduct());

@@ -34,7 +34,9 @@
 #include "juceveloranlib/src/widgets/window/WindowResizerButton.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 template <>
@@ -69,6 +71,16 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SyncableTimeRuler>
     Veloran::JuceVeloranLib::SyncableTimeRuler& o;
 
     bool IsSynced() const { return o.mSynced; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::WindowCornerBase>
+{
+    // The screen area the corners measure their room on; none gives back the displays'.
+    static void SetDisplayArea(std::function<juce::Rectangle<int>()> area)
+    {
+        Veloran::JuceVeloranLib::WindowCornerBase::DisplayAreaOverride() = std::move(area);
+    }
 };
 
 template <>

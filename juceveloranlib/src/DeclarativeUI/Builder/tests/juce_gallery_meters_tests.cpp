@@ -72,7 +72,7 @@ struct MeterPage : GalleryPage
         {
             auto* scope = dynamic_cast<JVL::Oscilloscope*>(mBuilder.FindComponent(name));
             ASSERT_NE(scope, nullptr) << name;
-            scope->SetClock([this] { return mNow; });
+            Inside(*scope).SetClock([this] { return mNow; });
             scopes.push_back(scope);
         }
         SetData(kFrequencies, MeterTest::FrequenciesValue({220.0f}, 4));
@@ -86,7 +86,7 @@ struct MeterPage : GalleryPage
                 scope->timerCallback();
         }
     }
-    JVL::SampleStreamTable mStreams;
+    MeterTest::SampleStreamTable mStreams;
     MeterTest::TestStream mStream{mStreams, 1, 44100.0f};
     std::int64_t mNow = 0;
 };

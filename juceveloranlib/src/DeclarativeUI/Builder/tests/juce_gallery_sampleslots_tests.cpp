@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/widgets/samples/SampleRingView.h"
 #include "juceveloranlib/src/widgets/samples/SampleSlotGeometry.h"
 #include "juceveloranlib/src/widgets/samples/tests/Inside.h"
+#include "juceveloranlib/src/widgets/samples/tests/SamplesTestSupport.h"
 
 using namespace GalleryTest;
 using Veloran::Inside;
@@ -39,7 +40,7 @@ struct SampleSlotsPage : GalleryPage
         grains.mCount = 3;
         grains.mSlots = {0.0f, 0.0f, 2.0f};
         grains.mPositions = {0.3f, 0.62f, 0.5f};
-        mGenerator.mParams[kGrains].mData = Veloran::JuceVeloranLib::SampleSlotGeometry::EncodeGrainFeedback(grains);
+        mGenerator.mParams[kGrains].mData = SamplesTest::EncodeGrainFeedback(grains);
         Build("sampleslots");
     }
     void SetPath(std::uint32_t id, const std::string& path)

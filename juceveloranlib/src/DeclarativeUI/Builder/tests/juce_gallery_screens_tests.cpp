@@ -97,7 +97,7 @@ TEST(GalleryScreens, Picture)
         {
             EXPECT_TRUE(GraphicsTest::MatchesGolden(picture, "gallery_screens"));
         }
-        voices.FireOffTimer();
+        Inside(voices).FireOffTimer();
         page.mGenerator.HostSets(kFirstVoice + 2, 0.0f);
         page.mGenerator.HostSets(kFirstVoice + 5, 0.0f);
     }

@@ -117,7 +117,7 @@ struct SpectrumPage : GalleryPage
             }
     }
 
-    JVL::SampleStreamTable mStreams;
+    MeterTest::SampleStreamTable mStreams;
     std::vector<std::unique_ptr<MeterTest::TestStream>> mTestStreams;
 };
 } // namespace

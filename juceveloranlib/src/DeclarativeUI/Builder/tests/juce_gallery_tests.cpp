@@ -287,7 +287,7 @@ TEST(Gallery, TheNavigatorAndTheZoomableContainerAnswerTheUser)
     auto& navigator = gallery.Get<JVL::FileNavigator>("Navigator");
     auto chooser = std::make_unique<AnsweringChooser>();
     AnsweringChooser& answering = *chooser;
-    navigator.SetDialogRunner(std::move(chooser));
+    Inside(navigator).SetDialogRunner(std::move(chooser));
     const std::string samples = gallery.mFolders.Samples();
     const std::string outside = std::filesystem::path(samples).parent_path().string() + "/outside.wav";
     std::ofstream(outside) << "RIFF";

@@ -6,8 +6,8 @@
 
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
-#include "juceveloranlib/src/widgets/meters/SampleStreamTable.h"
 #include "juceveloranlib/src/widgets/meters/tests/MeterTestSupport.h"
+#include "juceveloranlib/src/widgets/meters/tests/SampleStreamTable.h"
 #include "juceveloranlib/src/widgets/tracers/CircularBandsViewer.h"
 #include "juceveloranlib/src/widgets/tracers/FeedbackTracer.h"
 #include "juceveloranlib/src/widgets/tracers/StreamFeedbackTracer.h"
@@ -106,7 +106,7 @@ struct TracerPage : GalleryPage
             tracer.BuildFrame();
         }
     }
-    JVL::SampleStreamTable mStreams;
+    MeterTest::SampleStreamTable mStreams;
     MeterTest::TestStream mAudio{mStreams, 1, 48000.0f};
     MeterTest::TestStream mValue{mStreams, 2, 48000.0f};
 };

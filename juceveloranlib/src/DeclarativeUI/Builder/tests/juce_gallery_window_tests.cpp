@@ -334,12 +334,12 @@ TEST(GalleryWindow, TheCornerLimitsKeepTheRatioAndTheRoomBelow)
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     page.Show();
     // A screen that ends 300 pixels below the editor's top.
-    JVL::WindowCornerBase::SetDisplayAreaForTests(
+    Veloran::TestAccess<JVL::WindowCornerBase>::SetDisplayArea(
         [&] { return juce::Rectangle<int>(0, page.mRoot.getScreenY(), 2000, 300); });
     auto& panel = page.Find<UI::SmartComponent>("Resizable Panel");
     auto& corner = page.Find<JVL::ResizableCornerComponent>("Panel Corner");
     EXPECT_EQ(corner.RoomBelowParent(), 300 - panel.getY());
-    JVL::WindowCornerBase::SetDisplayAreaForTests({});
+    Veloran::TestAccess<JVL::WindowCornerBase>::SetDisplayArea({});
 }
 
 // ---- File drop target ----------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "juceveloranlib/src/widgets/CableManager/Cable.h"
 #include "juceveloranlib/src/widgets/CableManager/CableManager.h"
 
+#include <utility>
+
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::Cable>
 {
@@ -14,6 +16,12 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Cable>
     const std::vector<Veloran::JuceVeloranLib::CablePoint>& GetPoints() const { return o.mPoints; }
     // Steps run by the last Step.
     int GetLastStepCount() const { return o.mLastStepCount; }
+    // Every point starts without stiffness; a test gives one to see the bending step.
+    void SetBendingStiffness(double stiffness) const
+    {
+        for (Veloran::JuceVeloranLib::CablePoint& p : o.mPoints)
+            p.mBendingStiffness = stiffness;
+    }
 };
 
 template <>
@@ -26,4 +34,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::CableManager>
     Veloran::JuceVeloranLib::CableDragState GetDragState() const { return o.mDragState; }
     const std::vector<Veloran::JuceVeloranLib::CableSubMenu>& GetOutputSubMenus() const { return o.mOutputSubMenus; }
     const Veloran::JuceVeloranLib::CableParams& GetCableParams() const { return o.mCableParams; }
+    void SetClock(Veloran::JuceVeloranLib::CableManager::Clock clock) { o.mClock = std::move(clock); }
+    void SetUndoSystem(Veloran::JuceVeloranLib::IUndoSystem* undo) { o.mUndo = undo; }
 };

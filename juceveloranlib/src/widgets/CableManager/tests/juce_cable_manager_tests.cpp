@@ -128,8 +128,8 @@ struct Bay : testing::Test
             mBay = dynamic_cast<CableManager*>(mBuilder.FindComponent("Patch"));
             if (mBay != nullptr)
             {
-                mBay->SetUndoSystem(&mUndo);
-                mBay->SetClock([this] { return mNow; });
+                Inside(*mBay).SetUndoSystem(&mUndo);
+                Inside(*mBay).SetClock([this] { return mNow; });
             }
         }
         return built;

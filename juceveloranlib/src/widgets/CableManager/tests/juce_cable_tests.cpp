@@ -56,7 +56,7 @@ TEST(CableRope, EachStepBendsTheRopeBeforeItsForces)
     CableParams params;
     Cable loose("Cable Loose", &params, At(0, 0), At(390, 0));
     Cable stiff("Cable Stiff", &params, At(0, 0), At(390, 0));
-    stiff.SetBendingStiffness(5.0);
+    Inside(stiff).SetBendingStiffness(5.0);
     // The same steps from the same rope: only the bending forces differ.
     loose.Step(5000);
     stiff.Step(5000);

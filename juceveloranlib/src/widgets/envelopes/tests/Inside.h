@@ -48,6 +48,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::NoteCurveEditor>
 
     int GetHits(int note) const { return o.mHits[static_cast<std::size_t>(note)]; }
     int GetHitHeight(int note) const { return o.mHitHeights[static_cast<std::size_t>(note)]; }
+    bool SendsToProcessor() const { return o.mSendToProcessor; }
 };
 
 template <>

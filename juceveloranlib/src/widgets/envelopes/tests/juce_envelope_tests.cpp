@@ -13,6 +13,7 @@
 #include "juceveloranlib/src/actions/MouseBoundsScroll.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/widgetbases/tests/Inside.h"
 #include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
 #include "juceveloranlib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
@@ -459,7 +460,7 @@ TEST_F(Envelopes, LoopPinsSnapToPointsAndKeepTheirOrder)
     DoubleClick(*env->GetPoint(1), {16, 16});
     EXPECT_EQ(Inside(*env).GetLoopEnd(), 1);
     EXPECT_NEAR(Value(kLoopEnd), 1.0f / 3.0f, 1e-6f);
-    EXPECT_TRUE(env->GetPoint(1)->DisplaysImage());
+    EXPECT_TRUE(Inside(*env->GetPoint(1)).DisplaysImage());
 }
 
 TEST_F(Envelopes, PointsTheHostAppendsFollowTheStatusAndARefusedRemovalEnds)

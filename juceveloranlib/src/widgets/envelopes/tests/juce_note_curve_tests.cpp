@@ -513,7 +513,7 @@ TEST_F(NoteCurve, WithoutTheTableOneParameterFewerIsEnoughAndTheTableIsNeverWrit
 {
     NoteCurveEditor* editor = Build("send-to-processor=\"0\"", kData);
     ASSERT_NE(editor, nullptr);
-    EXPECT_FALSE(editor->SendsToProcessor());
+    EXPECT_FALSE(Inside(*editor).SendsToProcessor());
     Show();
     Drag(*editor->GetPoint(1), {16, 16}, {16 + 40, 16 + 42});
     EXPECT_EQ(Data(kData)[0], 3);

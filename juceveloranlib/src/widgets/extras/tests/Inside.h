@@ -24,6 +24,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::CopyIcon>
     std::int32_t GetMode() const { return o.mMode; }
     bool IsPulsing() const { return o.isTimerRunning(); }
     const juce::Colour& GetDimmedActiveDiscColour() const { return o.mDimmedActiveDisc; }
+    // One pulse tick, stepped by hand.
+    void StepPulse() { o.timerCallback(); }
 };
 
 template <>

@@ -362,7 +362,7 @@ TEST_F(Extras, APulseIsThreeRampsToTheActiveColoursAndBack)
     bool reachedActive = false;
     while (Inside(one).IsPulsing() && ticks < 1000)
     {
-        one.StepPulse();
+        Inside(one).StepPulse();
         ++ticks;
         reachedActive = reachedActive || one.mTextColour == juce::Colour(0xFFFFFFFFu);
     }

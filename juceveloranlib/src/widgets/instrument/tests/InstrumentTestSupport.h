@@ -24,7 +24,11 @@ public:
     UI::SmartComponent* CreateSpecificComponent(const XmlTools::Node* node, const std::string& title,
                                                 bool& buildChildren) override
     {
-        return mElements.CreateComponent(*this, node, title, buildChildren);
+        if (UI::SmartComponent* made = mElements.CreateComponent(*this, node, title, buildChildren))
+            return made;
+        if (!mOther)
+            return nullptr;
+        return mOther(node, title, this->GetMidiAssignmentManager(), this->GetBuildContext()).release();
     }
     UI::ISmartComponentListener* CreateSpecificAction(const XmlTools::Node* node, const std::string& title) override
     {
@@ -36,6 +40,9 @@ public:
     }
 
     Veloran::JuceVeloranLib::Quillon::InstrumentElements mElements;
+    // The creator of the elements the instrument does not know, as a derived builder's
+    // own hook would add them; it answers none for a name it does not know either.
+    Veloran::JuceVeloranLib::WidgetFactoryRow::Creator mOther;
 };
 
 // Connects to a named signal of a registry; empty when it has none of that form.

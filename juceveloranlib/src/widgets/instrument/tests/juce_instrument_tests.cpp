@@ -577,16 +577,16 @@ public:
             name, UI::GetAttributeOrDefault<int>("src-index", node, nullptr, 0, context.mNumericConstants),
             UI::GetAttributeOrDefault<int>("slots", node, nullptr, 2, context.mNumericConstants));
     }
-    // The instrument builder's creator of other elements: this one only.
-    static void Register(Q::InstrumentElements& elements)
+    // The test builder's creator of other elements: this one only.
+    static void Register(WithInstrumentElements<MemoryBuilder>& builder)
     {
-        elements.SetOtherComponentCreator([](const XmlTools::Node* node, const std::string& name,
-                                             JVL::IMidiAssignmentManager* manager, UI::UIBuilderContext& context) {
+        builder.mOther = [](const XmlTools::Node* node, const std::string& name, JVL::IMidiAssignmentManager* manager,
+                            UI::UIBuilderContext& context) {
             std::unique_ptr<UI::SmartComponent> made;
             if (UI::NameOf(node) == kElement)
                 made = JVL::WidgetFactoryRow::CreatorOf<FakeStrip>()(node, name, manager, context);
             return made;
-        });
+        };
     }
     int GetSourceIndex() const override { return mSource; }
     std::size_t GetSlotCount() const override { return mSlots.size(); }
@@ -638,7 +638,7 @@ struct Notifier : Instrument
 {
     Notifier()
     {
-        FakeStrip::Register(builder.mElements);
+        FakeStrip::Register(builder);
         generator.mParams[kSources] = MakeParam("Mod source", 0.0f, 0.0f, 13);
         generator.mParams[kDestinationList] = MakeParam("Mod destination", Step(1, 4), 0.0f, 4);
         for (std::uint32_t k = 0; k < 36; ++k)
@@ -849,7 +849,7 @@ TEST_F(Notifier, BadStripListsFailTheBuild)
         root.ClearSmartChildren();
         WithInstrumentElements<MemoryBuilder> fresh{&root, generator, nullptr, MemoryBuilder::kByName};
         UI::AddAllFamilies(fresh);
-        FakeStrip::Register(fresh.mElements);
+        FakeStrip::Register(fresh);
         static int builds = 0;
         const std::string path = ScratchFile(
             "instrument_strips_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml",

@@ -9,6 +9,9 @@
 #include "juceveloranlib/src/widgets/joystick/XYPad.h"
 #include "juceveloranlib/src/widgets/joystick/XYParameterPin.h"
 
+#include <cstdint>
+#include <utility>
+
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::Joystick>
 {
@@ -29,6 +32,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::JoystickPath>
     int GetLastActive() const { return o.mLastActive; }
     int GetEditedPoint() const { return o.mEdited; }
     int GetFeedbackNext() const { return o.mFeedbackNext; }
+    void SetRandomSeed(std::uint32_t seed) { o.mRandom.seed(seed); }
 };
 
 template <>
@@ -59,4 +63,5 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::XYParameterPin>
     bool IsSliding() const { return o.mTimer != nullptr && o.mTimer->isTimerRunning(); }
     float GetXValue() const { return o.mX; }
     float GetYValue() const { return o.mY; }
+    void SetClock(Veloran::JuceVeloranLib::XYParameterPin::Clock clock) { o.mClock = std::move(clock); }
 };

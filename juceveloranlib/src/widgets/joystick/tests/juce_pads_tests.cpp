@@ -241,7 +241,7 @@ TEST_F(Pads, TheParameterPinFollowsTheMouseAndSlidesToChangesFromElsewhere)
     auto* pin = Find<XYParameterPin>("Pin");
     ASSERT_NE(pin, nullptr);
     std::int64_t now = 0;
-    pin->SetClock([&now] { return now; });
+    Inside(*pin).SetClock([&now] { return now; });
     Show();
     EXPECT_EQ(pin->getPosition(), juce::Point<int>(100, 50)) << "the first placement jumps";
     EXPECT_FALSE(Inside(*pin).IsSliding());
@@ -523,7 +523,7 @@ TEST_F(Pads, ResetAndRandomPathsWriteThePathParameters)
     const float first = generator.mParams[kPathX].mValue;
     for (std::uint32_t seed = 1; seed < 20; ++seed)
     {
-        path->SetRandomSeed(seed);
+        Inside(*path).SetRandomSeed(seed);
         path->GenerateRandomPath();
         EXPECT_GE(Inside(*path).GetLastActive(), 1);
         EXPECT_LE(Inside(*path).GetLastActive(), kPoints - 1);

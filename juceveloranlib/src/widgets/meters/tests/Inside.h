@@ -10,6 +10,8 @@
 #include "juceveloranlib/src/widgets/meters/VuMeter.h"
 #include "juceveloranlib/src/widgets/meters/VuMeterClip.h"
 
+#include <utility>
+
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::IVuMeter>
 {
@@ -21,6 +23,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::IVuMeter>
     int GetReleaseSteps() const { return o.mReleaseSteps; }
     int GetPeakHoldSteps() const { return o.mPeakHoldSteps; }
     int GetPeakReleaseSteps() const { return o.mPeakReleaseSteps; }
+    bool ShowsPeak() const { return o.mShowPeak; }
 };
 
 template <>
@@ -43,6 +46,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Oscilloscope>
     bool IsReading() const { return o.isTimerRunning(); }
     bool IsLookingForStream() const { return o.mInitTimer.isTimerRunning(); }
     float GetSampleRate() const { return o.mSampleRate; }
+    void SetClock(Veloran::JuceVeloranLib::Oscilloscope::Clock clock) { o.mClock = std::move(clock); }
 };
 
 template <>
@@ -67,6 +71,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::VuMeter>
     int GetFallSteps() const { return o.mFallSteps; }
     int GetPeakHoldSteps() const { return o.mPeakHoldSteps; }
     int GetPeakCursorSize() const { return o.mPeakCursorSize; }
+    bool ShowsPeak() const { return o.mShowPeak; }
 };
 
 template <>

@@ -4,7 +4,7 @@
 // test stream of a sine that the scopes read by id.
 
 #include "juceveloranlib/src/SampleBrowser/StreamBuffer.h"
-#include "juceveloranlib/src/widgets/meters/SampleStreamTable.h"
+#include "juceveloranlib/src/widgets/meters/tests/SampleStreamTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -88,7 +88,7 @@ inline std::vector<std::uint8_t> FrequenciesValue(const std::vector<float>& freq
 // A stream the test fills, under an id of the table.
 struct TestStream
 {
-    TestStream(Veloran::JuceVeloranLib::SampleStreamTable& table, std::uint32_t id, float rate) : mTable(table), mId(id)
+    TestStream(SampleStreamTable& table, std::uint32_t id, float rate) : mTable(table), mId(id)
     {
         mBuffer.SetSampleRate(rate);
         mTable.Add(mId, mBuffer);
@@ -110,7 +110,7 @@ struct TestStream
         std::vector<float> samples(count, 0.0f);
         mBuffer.mRing->Push(samples.data(), samples.size());
     }
-    Veloran::JuceVeloranLib::SampleStreamTable& mTable;
+    SampleStreamTable& mTable;
     std::uint32_t mId;
     Veloran::JuceVeloranLib::StreamBuffer mBuffer;
     double mPhase = 0.0;

@@ -109,7 +109,7 @@ struct Meters : testing::Test
         generator.HostSets(id, 0.0f);
     }
 
-    JVL::SampleStreamTable mStreams;
+    MeterTest::SampleStreamTable mStreams;
     MemoryGenerator generator;
     UI::ViewComp mRoot;
     std::unique_ptr<MemoryBuilder> mBuilder = MakeBuilder();
@@ -148,7 +148,7 @@ TEST_F(Meters, TheDefaultsReleaseOverTenStepsWithoutPeakAndTheTimerRuns)
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(Inside<JVL::IVuMeter>(*meter).GetReleaseSteps(), 10);
     EXPECT_EQ(Inside<JVL::IVuMeter>(*meter).GetPeakReleaseSteps(), 10);
-    EXPECT_FALSE(meter->ShowsPeak());
+    EXPECT_FALSE(Inside<JVL::IVuMeter>(*meter).ShowsPeak());
     EXPECT_TRUE(meter->isTimerRunning());
     // "ppm" by default: 0.1 is -20 dB, half the bar; 0.01 is 0.15.
     generator.HostSets(1, 0.1f);
@@ -246,7 +246,7 @@ TEST_F(Meters, ThePeakHoldsThenFallsToTheLevel)
         << mBuilder->GetLastError();
     SoftVuMeter* meter = Find<SoftVuMeter>("Meter");
     ASSERT_NE(meter, nullptr);
-    ASSERT_TRUE(meter->ShowsPeak());
+    ASSERT_TRUE(Inside<JVL::IVuMeter>(*meter).ShowsPeak());
     EXPECT_EQ(Inside<JVL::IVuMeter>(*meter).GetPeakHoldSteps(), 5);
     generator.HostSets(1, 0.8f);
     meter->UpdateLevels();
@@ -324,7 +324,7 @@ TEST_F(Meters, AStripShowsTheFrameOfTheLevelAndItsLastFrameIsThePeak)
     ASSERT_NE(leds, nullptr);
     EXPECT_EQ(leds->GetImageEntryPath("peak-image").substr(leds->GetImageEntryPath("peak-image").size() - 9),
               "led10.png");
-    EXPECT_TRUE(leds->ShowsPeak()) << "a hold time alone shows the peak";
+    EXPECT_TRUE(Inside<JVL::IVuMeter>(*leds).ShowsPeak()) << "a hold time alone shows the peak";
     generator.HostSets(1, 0.55f);
     leds->UpdateLevels();
     EXPECT_EQ(Inside(*leds).GetImages().mLevelFrameIndex, 6);
@@ -338,7 +338,7 @@ TEST_F(Meters, AStripShowsTheFrameOfTheLevelAndItsLastFrameIsThePeak)
 
     ImageVuMeter* bar = Find<ImageVuMeter>("Bar");
     ASSERT_NE(bar, nullptr);
-    EXPECT_FALSE(bar->ShowsPeak());
+    EXPECT_FALSE(Inside<JVL::IVuMeter>(*bar).ShowsPeak());
     EXPECT_EQ(bar->GetImageEntryPath("peak-image"), bar->GetImageEntryPath("fg-image")) << "the peak is the bar itself";
 
     // Frames of 20, 20 and 30 overlapping by 2: 66 in all, the highest segment first.
@@ -367,7 +367,7 @@ TEST_F(Meters, TheOlderMeterFallsBackToZeroAfterEachRise)
     VuMeter* old = Find<VuMeter>("Old");
     ASSERT_NE(old, nullptr);
     EXPECT_EQ(Inside(*old).GetFallSteps(), 10);
-    EXPECT_FALSE(old->ShowsPeak());
+    EXPECT_FALSE(Inside(*old).ShowsPeak());
     EXPECT_EQ(Inside(*old).GetPeakCursorSize(), 3);
     EXPECT_EQ(Inside(*old).GetPeakHoldSteps(), 10);
     EXPECT_EQ(Inside(*Find<VuMeter>("Peaked")).GetPeakCursorSize(), 9);
@@ -552,7 +552,7 @@ TEST_F(Meters, TheScopeReadsItsStreamByIdAndHoldsTheWaveStill)
     Oscilloscope* scope = Find<Oscilloscope>("Scope");
     ASSERT_NE(scope, nullptr);
     std::int64_t now = 0;
-    scope->SetClock([&] { return now; });
+    Inside<JVL::Oscilloscope>(*scope).SetClock([&] { return now; });
     MeterTest::TestStream stream(mStreams, 7, 44100.0f);
     SetData(6, MeterTest::FrequenciesValue({440.0f}, 4));
     // An id that names no stream reads nothing.
@@ -692,7 +692,7 @@ TEST_F(Meters, ThePictureOfTheFamily)
     step(3);
     Oscilloscope* scope = Find<Oscilloscope>("Scope");
     std::int64_t now = 0;
-    scope->SetClock([&] { return now; });
+    Inside<JVL::Oscilloscope>(*scope).SetClock([&] { return now; });
     MeterTest::TestStream stream(mStreams, 3, 44100.0f);
     SetData(6, MeterTest::FrequenciesValue({220.0f}, 4));
     SetData(5, MeterTest::StreamValue(3));
@@ -716,7 +716,7 @@ TEST_F(Meters, OneOpenGLFrameDrawsTheGlowingScope)
     ASSERT_NE(scope, nullptr);
     EXPECT_TRUE(scope->IsOpenGLRendered());
     std::int64_t now = 0;
-    scope->SetClock([&] { return now; });
+    Inside<JVL::Oscilloscope>(*scope).SetClock([&] { return now; });
     MeterTest::TestStream stream(mStreams, 2, 44100.0f);
     SetData(6, MeterTest::FrequenciesValue({220.0f}, 4));
     SetData(5, MeterTest::StreamValue(2));

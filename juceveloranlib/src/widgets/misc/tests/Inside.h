@@ -23,4 +23,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Ribbon>
     bool IsMarkerShown() const { return o.mShown; }
     int GetPressX() const { return o.mPressX; }
     bool IsHideTimerRunning() const { return o.isTimerRunning(); }
+    // The hide timer's tick, without waiting a second.
+    void FireHideTimer() { o.timerCallback(); }
 };

@@ -135,7 +135,7 @@ TEST_F(Misc, TheRibbonMovesByTheSlideFromThePressAndSpringsBackInOneGesture)
     EXPECT_TRUE(Inside(*ribbon).IsMarkerShown()) << "the marker stays at the press point";
     EXPECT_EQ(ribbon->MarkerLeft(), static_cast<int>(100 - 20 * 100 / 200.0));
     EXPECT_TRUE(Inside(*ribbon).IsHideTimerRunning());
-    ribbon->FireHideTimer();
+    Inside(*ribbon).FireHideTimer();
     EXPECT_FALSE(Inside(*ribbon).IsMarkerShown());
     EXPECT_EQ(Inside(*ribbon).GetPressX(), -1);
 }
@@ -187,7 +187,7 @@ TEST_F(Misc, TheMarkerFollowsTheHostAndHidesASecondAfterRest)
         generator.HostSets(kBend, c.value);
         EXPECT_EQ(Inside(*ribbon).IsHideTimerRunning(), c.hides) << c.value;
         if (Inside(*ribbon).IsHideTimerRunning())
-            ribbon->FireHideTimer();
+            Inside(*ribbon).FireHideTimer();
         EXPECT_EQ(Inside(*ribbon).IsMarkerShown(), !c.hides) << c.value;
     }
 }

@@ -22,6 +22,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::HarmonicOscViewer>
     int GetShownPartials() const { return o.mShown; }
     juce::Colour GetBarColour() const { return o.mBarColour; }
     juce::Colour GetSelectedBarColour() const { return o.mSelectedColour; }
+    // Advances the fade by one tick, as the timer does.
+    void StepFade() { o.timerCallback(); }
 };
 
 template <>

@@ -82,8 +82,10 @@ TEST(WaveTableMath, WarpTablesUnwrapIntoPhaseCurves)
             EXPECT_LE(std::abs(e[j] - e[j - 1]), 0.5f) << t << " " << j;
         EXPECT_NEAR(e[WT::kWaveSize], t == 5 ? 8.0f : 1.0f, t == 5 ? 1e-6f : 0.06f) << t;
     }
-    EXPECT_FLOAT_EQ(WT::WarpTable(1)[2047 - 100], 1.0f - WT::WarpTable(1)[100]);
-    EXPECT_FLOAT_EQ(WT::WarpTable(5)[768 + 128], 0.5f);
+    // W1 is odd around its middle and rises by less than half a turn a step, so unwrapping keeps it.
+    EXPECT_FLOAT_EQ(WT::ExtendedWarp(1)[2047 - 100], 1.0f - WT::ExtendedWarp(1)[100]);
+    // W5's sixth ramp (768 .. 1023) halfway, after five whole turns.
+    EXPECT_FLOAT_EQ(WT::ExtendedWarp(5)[768 + 128], 5.5f);
 }
 
 TEST(WaveTableMath, FoldTablesAndTheInactiveFold)

@@ -404,7 +404,7 @@ TEST_F(Oscillators, TheSpectrumFadesOutOnSilenceAndComesBackAtOnce)
     EXPECT_TRUE(Inside(*harm).IsFading());
     EXPECT_TRUE(Inside(*harm).IsFadeTimerRunning());
     for (int tick = 0; tick < 10; ++tick)
-        harm->StepFade();
+        Inside(*harm).StepFade();
     EXPECT_NEAR(Inside(*harm).GetFadeProgress(), 0.5f, 1e-5f);
     const HM::Frame fading = harm->BuildFrame();
     ASSERT_GT(fading.mRects.size(), 64u) << "the last spectrum stays while it fades";

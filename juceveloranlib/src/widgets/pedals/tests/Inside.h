@@ -46,4 +46,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PartialSelector>
     bool IsBlinking() const { return o.isTimerRunning(); }
     int GetBlinkPeriod() const { return o.getTimerInterval(); }
     JuceVeloranLib::ComponentFlasher* GetFlasher() const { return o.mFlasher.get(); }
+    // One blink step, without waiting for the timer.
+    void StepBlink() { o.timerCallback(); }
 };

@@ -435,7 +435,7 @@ TEST_F(Pedals, ABlinkAlternatesTheLooksAndStopsItsTimer)
     std::string looks;
     while (Inside(*selector).IsBlinking() && looks.size() < 10)
     {
-        selector->StepBlink();
+        Inside(*selector).StepBlink();
         const std::string path = item->GetImageEntryPath("bg-image");
         looks += path.substr(path.size() - 5, 1);
     }
@@ -473,7 +473,7 @@ TEST_F(Pedals, InFlashModeABlinkFlashesTheItem)
         EXPECT_TRUE(Inside(*Inside(*selector).GetFlasher())
                         .HasEntry(mBuilder->FindComponent("Partials_Item_" + std::to_string(i))));
     selector->Blink(0);
-    selector->StepBlink();
+    Inside(*selector).StepBlink();
     EXPECT_TRUE(Inside(*Inside(*selector).GetFlasher()).IsActive(mBuilder->FindComponent("Partials_Item_1")));
     EXPECT_FALSE(Inside(*Inside(*selector).GetFlasher()).IsActive(mBuilder->FindComponent("Partials_Item_2")));
 }

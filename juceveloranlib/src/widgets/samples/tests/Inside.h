@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/widgets/samples/KeyMapView.h"
 #include "juceveloranlib/src/widgets/samples/LumoraSampleView.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
+#include "juceveloranlib/src/widgets/samples/PendingZoom.h"
 #include "juceveloranlib/src/widgets/samples/SampleMarker.h"
 #include "juceveloranlib/src/widgets/samples/SampleMiniView.h"
 #include "juceveloranlib/src/widgets/samples/SampleReading.h"
@@ -15,6 +16,9 @@
 #include "juceveloranlib/src/widgets/samples/SampleViewer.h"
 #include "juceveloranlib/src/widgets/samples/SampleWaveformViewer.h"
 #include "juceveloranlib/src/widgets/samples/WaveformDisplay.h"
+
+#include <atomic>
+#include <utility>
 
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::SampleFileReader>
@@ -30,6 +34,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SampleMarker>
     Veloran::JuceVeloranLib::SampleMarker& o;
 
     float GetPosition(std::int32_t marker) const { return o.mPositions[static_cast<std::size_t>(marker)]; }
+    bool UsesFullLoopShape() const { return o.mFullLoopShape; }
     float GetMinLoopWidth() const { return o.mMinLoopWidth; }
 };
 
@@ -84,6 +89,10 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::MultiSampleMemory>
                 return true;
         return false;
     }
+    void SetSampleLoader(Veloran::JuceVeloranLib::MultiSampleMemory::SampleLoader loader)
+    {
+        o.mLoader = std::move(loader);
+    }
 };
 
 template <>
@@ -119,12 +128,20 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::LumoraShared::SampleRingView
 };
 
 template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::PendingZoom>
+{
+    Veloran::JuceVeloranLib::PendingZoom& o;
+
+    bool IsDue() const { return o.mDue.load(std::memory_order_acquire); }
+};
+
+template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::SampleViewer>
 {
     Veloran::JuceVeloranLib::SampleViewer& o;
 
     // Whether the next drawing still tells the followers its window.
-    bool IsZoomDue() const { return o.mPendingZoom.IsDue(); }
+    bool IsZoomDue() const { return Inside(o.mPendingZoom).IsDue(); }
 };
 
 template <>
@@ -137,7 +154,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SampleWaveformViewer>
     const std::vector<float>& GetSamples() const { return o.mSamples; }
     float GetAnimationFactor() const { return o.mAnimationFactor; }
     // Whether the next drawing still tells the followers its window.
-    bool IsZoomDue() const { return o.mPendingZoom.IsDue(); }
+    bool IsZoomDue() const { return Inside(o.mPendingZoom).IsDue(); }
 };
 
 template <>

@@ -5,10 +5,13 @@
 
 #include "basictools/SoundFile.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
+#include "juceveloranlib/src/widgets/samples/SampleSlotGeometry.h"
 
 #include <boost/signals2.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +19,20 @@
 
 namespace SamplesTest
 {
+// The grain-feedback block as the engine writes it: the count, then the
+// grains' slot indices, then their positions.
+inline std::vector<std::uint8_t> EncodeGrainFeedback(
+    const Veloran::JuceVeloranLib::SampleSlotGeometry::GrainFeedback& grains)
+{
+    namespace Geometry = Veloran::JuceVeloranLib::SampleSlotGeometry;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(Geometry::kGrainFeedbackBytes));
+    std::memcpy(bytes.data(), &grains.mCount, sizeof grains.mCount);
+    std::memcpy(bytes.data() + 4, grains.mSlots.data(), sizeof(float) * Geometry::kMaxGrains);
+    std::memcpy(bytes.data() + 4 + 4 * Geometry::kMaxGrains, grains.mPositions.data(),
+                sizeof(float) * Geometry::kMaxGrains);
+    return bytes;
+}
+
 // hz cycles of a sine over the file, of amplitude 0.8 (the second channel
 // half as loud, inverted); with decay the amplitude falls to 0 at the end.
 inline std::string WriteSine(const std::string& path, std::int64_t frames, int channels, int rate = 44100,

@@ -140,7 +140,7 @@ TEST(SampleSlotGeometry, GrainFeedbackIsLimitedToTwentyGrains)
     grains.mCount = 2;
     grains.mSlots[0] = 1.0f;
     grains.mPositions[0] = 0.25f;
-    std::vector<std::uint8_t> bytes = Geometry::EncodeGrainFeedback(grains);
+    std::vector<std::uint8_t> bytes = SamplesTest::EncodeGrainFeedback(grains);
     ASSERT_EQ(bytes.size(), 164u);
     EXPECT_EQ(Geometry::DecodeGrainFeedback(bytes), grains);
     for (const auto& [count, kept] : {std::pair{21, 20}, {-1, 0}, {2147483647, 20}, {20, 20}})
@@ -414,7 +414,7 @@ struct SlotViews : testing::Test
         const bool built = mBuilder.BuildUI(path);
         mRoot.setSize(600, 300);
         if (built)
-            GetMemory().SetSampleLoader([](const std::string& p, std::uint64_t, std::uint64_t) {
+            Inside(GetMemory()).SetSampleLoader([](const std::string& p, std::uint64_t, std::uint64_t) {
                 JVL::SampleReadResult result;
                 result.mAudio = AudioFor(p);
                 result.mOk = !result.mAudio.IsEmpty();
@@ -579,7 +579,7 @@ TEST_F(SlotViews, TheMiniViewFollowsItsSlotTrimAndGrain)
     grains.mCount = 3;
     grains.mSlots = {0.0f, 2.0f, 2.0f};
     grains.mPositions = {0.9f, 0.75f, 0.6f};
-    generator.mParams[kGrains].mData = Geometry::EncodeGrainFeedback(grains);
+    generator.mParams[kGrains].mData = SamplesTest::EncodeGrainFeedback(grains);
     generator.HostSets(kGrains, 0.0f);
     EXPECT_EQ(Inside(mini).GetGrainPosition(), 0.75f) << "the first grain of the slot";
     EXPECT_FLOAT_EQ(Inside(mini).GetGrainX(), 0.25f * 160.0f + 40.0f);

@@ -329,7 +329,7 @@ TEST_F(SampleViews, LoopShapeIsFullOnlyForTheExactText)
             std::string(R"(<samplemarker title="M" x="0" y="0" w="10" h="10" param="2" loop-markers-shape=")") + text +
                 "\"/>",
             "");
-        EXPECT_EQ(dynamic_cast<SampleMarker&>(*own->FindComponent("M")).UsesFullLoopShape(), full) << text;
+        EXPECT_EQ(Inside(dynamic_cast<SampleMarker&>(*own->FindComponent("M"))).UsesFullLoopShape(), full) << text;
         mRoot.ClearSmartChildren();
     }
 }

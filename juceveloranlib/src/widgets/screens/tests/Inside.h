@@ -61,4 +61,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::VoiceModulator>
     bool IsMultiMode() const { return o.mMulti; }
     int GetCurrentVoice() const { return o.mCurrentVoice; }
     bool IsOffTimerRunning() const { return o.isTimerRunning(); }
+    // The off timer's tick, without waiting.
+    void FireOffTimer() { o.timerCallback(); }
 };

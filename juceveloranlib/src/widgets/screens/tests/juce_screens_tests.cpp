@@ -432,7 +432,7 @@ TEST_F(Screens, TheVoiceModulatorLightsVoicesAndTurnsThemOffLater)
     generator.HostSets(32, 0.0f);
     EXPECT_TRUE(voices->IsLit(2)) << "the current voice stays lit";
     EXPECT_TRUE(Inside(*voices).IsOffTimerRunning());
-    voices->FireOffTimer();
+    Inside(*voices).FireOffTimer();
     EXPECT_FALSE(voices->IsLit(2));
     EXPECT_EQ(Find<UI::SmartComponent>("Lamp2")->mForegroundColour, juce::Colour(0xFF404040u));
 

@@ -68,4 +68,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::MsegRegenDrawingFeature<Edit
     const std::vector<float>& GetTargetLevels() const { return o.mTarget; }
     juce::Rectangle<int> GetBand() const { return o.mBand; }
     juce::Colour GetCursorColour() const { return o.mCursorColour; }
+    std::uint32_t RegenOnParam() const { return o.mRegenOnParam; }
+    std::uint32_t RegenAmountParam() const { return o.mRegenAmountParam; }
+    std::uint32_t DrawingToolParam() const { return o.mDrawingToolParam; }
 };

@@ -861,9 +861,9 @@ TEST_F(RegenDrawing, RegenerationBlendsBetweenTheLevelsAtSwitchOnAndRandomTarget
     auto* env = Find<Regen>("Env");
     ASSERT_NE(env, nullptr);
     ASSERT_EQ(env->GetCount(), 3);
-    EXPECT_EQ(env->RegenOnParam(), kRegenOn);
-    EXPECT_EQ(env->RegenAmountParam(), kRegenAmount);
-    EXPECT_EQ(env->DrawingToolParam(), kTool);
+    EXPECT_EQ(Inside(*env).RegenOnParam(), kRegenOn);
+    EXPECT_EQ(Inside(*env).RegenAmountParam(), kRegenAmount);
+    EXPECT_EQ(Inside(*env).DrawingToolParam(), kTool);
     const std::vector<float> levels = {0.2f, 0.9f, 0.4f};
     std::mt19937 reference(5489u);
     const auto targets = [&] {

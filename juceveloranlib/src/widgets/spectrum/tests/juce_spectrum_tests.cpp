@@ -177,7 +177,7 @@ struct Spectra : testing::Test
         return calls;
     }
 
-    JVL::SampleStreamTable mStreams;
+    MeterTest::SampleStreamTable mStreams;
     std::unique_ptr<MeterTest::TestStream> mStream;
     MemoryGenerator generator;
     UI::ViewComp mRoot;

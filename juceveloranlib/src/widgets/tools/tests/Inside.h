@@ -7,6 +7,9 @@
 #include "juceveloranlib/src/widgets/tools/LoggerOutputView.h"
 #include "juceveloranlib/src/widgets/tools/WebBrowser.h"
 
+#include <memory>
+#include <utility>
+
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::FileNavigator>
 {
@@ -16,6 +19,10 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::FileNavigator>
     bool IsUsingDefaultPath() const { return o.mUseDefaultPath; }
     const juce::String& GetWildcard() const { return o.mWildcard; }
     JuceVeloranLib::DeclarativeUI::SmartComponent* GetSelector() const { return o.mSelector; }
+    void SetDialogRunner(std::unique_ptr<Veloran::JuceVeloranLib::IFileDialogRunner> runner)
+    {
+        o.mRunner = std::move(runner);
+    }
 };
 
 template <>

@@ -84,7 +84,7 @@ struct NavigatorFixture : testing::Test
             navigator = built->Get<FileNavigator>("nav");
             auto runner = std::make_unique<ScriptedRunner>();
             chooser = runner.get();
-            navigator->SetDialogRunner(std::move(runner));
+            Inside(*navigator).SetDialogRunner(std::move(runner));
         }
         return built;
     }

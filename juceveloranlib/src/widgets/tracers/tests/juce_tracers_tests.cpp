@@ -12,8 +12,8 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
-#include "juceveloranlib/src/widgets/meters/SampleStreamTable.h"
 #include "juceveloranlib/src/widgets/meters/tests/MeterTestSupport.h"
+#include "juceveloranlib/src/widgets/meters/tests/SampleStreamTable.h"
 #include "juceveloranlib/src/widgets/tracers/CircularBandsViewer.h"
 #include "juceveloranlib/src/widgets/tracers/FeedbackTracer.h"
 #include "juceveloranlib/src/widgets/tracers/StreamFeedbackTracer.h"
@@ -137,7 +137,7 @@ struct Tracers : testing::Test
     }
 
     MemoryGenerator generator;
-    JVL::SampleStreamTable mStreams;
+    MeterTest::SampleStreamTable mStreams;
     UI::ViewComp mRoot;
     std::unique_ptr<MemoryBuilder> mBuilder;
     std::string mFolder;

@@ -10,6 +10,10 @@
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
 #include "juceveloranlib/src/windows/Window.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::VeloranDialog>
 {
@@ -56,6 +60,26 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::IMessagePopup>
 
     Veloran::JuceVeloranLib::DeclarativeUI::SmartComponent* GetCheckbox() const { return o.mCheckbox; }
     int GetNonMessageHeight() const { return o.mNonMessageHeight; }
+    // Turns the checkbox on: its text, the callback run when the pop-up closes
+    // through one of the listed buttons while the box is ticked.
+    void SetCheckbox(const std::string& text, Veloran::JuceVeloranLib::IMessagePopup::Callback callback,
+                     std::vector<int> buttonIndices)
+    {
+        o.mCheckboxEnabled = true;
+        o.mCheckboxCallback = std::move(callback);
+        o.mCheckboxButtonIndices = std::move(buttonIndices);
+        if (o.mCheckbox != nullptr)
+        {
+            if (auto* box = dynamic_cast<Veloran::JuceVeloranLib::IPopupButton*>(o.mCheckbox))
+                box->SetPopupToggleable(true);
+            o.mCheckbox->setVisible(true);
+        }
+        if (o.mCheckboxText != nullptr)
+        {
+            o.mCheckboxText->SetText(text);
+            o.mCheckboxText->setVisible(true);
+        }
+    }
 };
 
 template <>

@@ -355,12 +355,12 @@ TEST(MessagePopup, CheckboxRunsItsCallbackForTheListedButtonsWhenTicked)
     popup->Reset();
     popup->SetButton(
         1, "Cancel", [] { return true; }, true, true);
-    popup->SetCheckbox("Don't ask again",
-                       [&] {
-                           ++ticked;
-                           return true;
-                       },
-                       {0});
+    Inside<Veloran::JuceVeloranLib::IMessagePopup>(*popup).SetCheckbox("Don't ask again",
+                                                                       [&] {
+                                                                           ++ticked;
+                                                                           return true;
+                                                                       },
+                                                                       {0});
     popup->Show();
     auto* box = dynamic_cast<TestButton*>(Inside<Veloran::JuceVeloranLib::IMessagePopup>(*popup).GetCheckbox());
     ASSERT_NE(box, nullptr);

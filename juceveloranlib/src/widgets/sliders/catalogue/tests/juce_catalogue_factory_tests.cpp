@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/widgets/sliders/ComposedAttributes.h"
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/catalogue/tests/CatalogueTestSupport.h"
+#include "juceveloranlib/src/widgets/sliders/tests/SchemaLines.h"
 
 #include <map>
 #include <set>
@@ -149,7 +150,7 @@ TEST_F(Factory, EverySchemaIsItsViewsThenTypeThenItsFeatures)
     for (std::string_view view : JVL::GetSliderViewNames())
     {
         auto plain = Make(ElementFor(view, Row(""), 1));
-        std::vector<std::string> lines = Attributes::Describe(plain->GetAttributeDefinitions());
+        std::vector<std::string> lines = SliderTest::Describe(plain->GetAttributeDefinitions());
         std::erase_if(lines, [](const std::string& line) { return line.rfind("type ", 0) == 0; });
         std::string text;
         for (const std::string& line : lines)
@@ -177,7 +178,7 @@ TEST_F(Factory, EverySchemaIsItsViewsThenTypeThenItsFeatures)
             EXPECT_EQ(type.mFlags, JVL::SliderComposition::kTypeAttributeFlags) << xml;
             catalogue += "[" + TitleFor(view, row) + "] " + schema.mKindName + "\n";
             const std::vector<std::string>& base = viewLines[view];
-            for (const std::string& line : Attributes::Describe(schema))
+            for (const std::string& line : SliderTest::Describe(schema))
                 if (std::find(base.begin(), base.end(), line) == base.end())
                     catalogue += line + "\n";
             // Nothing of the view's is lost.

@@ -21,6 +21,7 @@
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
 #include "juceveloranlib/src/widgets/sliders/features/tests/FeatureTestSupport.h"
+#include "juceveloranlib/src/widgets/sliders/tests/SchemaLines.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,7 +56,7 @@ std::set<std::string> NamesOf(const JVL::AttributeDefinitions& schema)
 // The committed list of a schema; VELORAN_UPDATE_GOLDEN=1 writes it.
 testing::AssertionResult MatchesSchemaGolden(const JVL::AttributeDefinitions& schema, const std::string& name)
 {
-    const std::vector<std::string> lines = Attributes::Describe(schema);
+    const std::vector<std::string> lines = SliderTest::Describe(schema);
     const std::string path = std::string(TEST_DATA_DIR) + "/schemas/" + name + ".txt";
     const char* update = std::getenv("VELORAN_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1")
