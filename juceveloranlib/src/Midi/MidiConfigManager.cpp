@@ -201,8 +201,6 @@ bool MidiConfigManager::SetMIDICCAssigned(std::int32_t paramId, std::int32_t con
         mWorkingCopy->AssignCC(controller, channel, paramId, false);
     MarkCurrentMIDIConfigModified(false);
     ResetTakeoverState(keyController, keyChannel);
-    for (const AssignmentListener& listener : mListeners)
-        listener(controller == -1 ? -1 : paramId, keyController, keyChannel);
     for (IListener* listener : mViewListeners)
     {
         if (controller == -1)
@@ -371,11 +369,6 @@ void MidiConfigManager::ResetTakeoverRecords(std::int32_t controller, std::int32
         return;
     (*mTakeover[0])[key].Reset();
     (*mTakeover[1])[key].Reset();
-}
-
-void MidiConfigManager::AddAssignmentListener(AssignmentListener listener)
-{
-    mListeners.push_back(std::move(listener));
 }
 
 void MidiConfigManager::AddListener(IListener* listener)

@@ -187,10 +187,6 @@ public:
         ResetTakeoverRecords(controller, channel);
     }
 
-    // Told of every assignment change: (parameter, controller, channel).
-    using AssignmentListener = std::function<void(std::int32_t, std::int32_t, std::int32_t)>;
-    void AddAssignmentListener(AssignmentListener listener);
-
     // The pick-up mode of every user assignment (0..2); written directly.
     std::atomic<std::int32_t> mMidiTakeoverMode{0};
     // Set while the tables were reset for the current run of the transport.
@@ -207,7 +203,6 @@ private:
     std::string mCurrentControllerMIDIConfigName;
     std::atomic<MidiAssignmentConfig*> mCurrentControllerConfig{nullptr};
     std::unique_ptr<TakeoverTable> mTakeover[2];
-    std::vector<AssignmentListener> mListeners;
     std::vector<IListener*> mViewListeners;
     const MidiAssignmentConfig mFallbackConfig;
     std::string mStoreFile;

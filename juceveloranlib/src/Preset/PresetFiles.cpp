@@ -35,14 +35,6 @@ constexpr unsigned kCheckAgainstFileSystemFlag = 1;
 constexpr unsigned kUpgradeFlag = 2;
 constexpr std::size_t kMaxComponentBytes = 255;
 
-std::atomic<PresetWriteFaultHook> gFaultHook{nullptr};
-
-bool InjectedFault(PresetWriteStage stage)
-{
-    const PresetWriteFaultHook hook = gFaultHook.load(std::memory_order_acquire);
-    return hook != nullptr && hook(stage);
-}
-
 std::string Quoted(const std::string& path)
 {
     return "\"" + path + "\"";
@@ -177,7 +169,7 @@ private:
 bool ReplacePresetFile(const char* operation, const std::string& path, PresetData& preset, bool replace)
 {
     TemporaryFile temporary(path);
-    const bool opened = temporary.IsOpen() && !InjectedFault(PresetWriteStage::Open);
+    const bool opened = temporary.IsOpen() && !PresetWriteFaults::At(PresetWriteStage::Open);
     if (!opened)
         VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION(operation),
              "could not reopen preset for save for error checking permissions: ", path);
@@ -191,7 +183,7 @@ bool ReplacePresetFile(const char* operation, const std::string& path, PresetDat
             throw std::runtime_error(temporary.Error().empty() ? "file not open" : temporary.Error());
         std::ostringstream text;
         WritePresetDataToStream(text, preset);
-        if (InjectedFault(PresetWriteStage::Write))
+        if (PresetWriteFaults::At(PresetWriteStage::Write))
             throw std::runtime_error("write refused");
         if (!temporary.WriteAndClose(text.str()))
             throw std::runtime_error(temporary.Error());
@@ -216,7 +208,7 @@ bool ReplacePresetFile(const char* operation, const std::string& path, PresetDat
                  "could not reopen preset after save for error checking: ", path);
         PresetData readBack;
         ReadPresetDataFromArchive(readBack, in);
-        if (readBack.Differs(preset) || InjectedFault(PresetWriteStage::Verify))
+        if (readBack.Differs(preset) || PresetWriteFaults::At(PresetWriteStage::Verify))
         {
             VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION(operation), "error while writing preset ",
                  preset.mId.ToDebugString());
@@ -236,7 +228,7 @@ bool ReplacePresetFile(const char* operation, const std::string& path, PresetDat
         return false;
     }
 
-    if (InjectedFault(PresetWriteStage::Rename) || !temporary.CommitTo(path, replace))
+    if (PresetWriteFaults::At(PresetWriteStage::Rename) || !temporary.CommitTo(path, replace))
     {
         VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION(operation), "Failed to write data to ", Quoted(path),
              " with error : ", temporary.Error());
@@ -284,9 +276,12 @@ std::string PresetHostPresetsFolder(const std::string& programData)
 }
 } // namespace
 
-void SetPresetWriteFaultHookForTesting(PresetWriteFaultHook hook)
+std::atomic<PresetWriteFaults::Hook> PresetWriteFaults::sHook{nullptr};
+
+bool PresetWriteFaults::At(PresetWriteStage stage)
 {
-    gFaultHook.store(hook, std::memory_order_release);
+    const Hook hook = sHook.load(std::memory_order_acquire);
+    return hook != nullptr && hook(stage);
 }
 
 bool IsValidPresetPathComponent(const std::string& name)
@@ -566,9 +561,9 @@ bool WritePresetInfoFile(const std::string& presetPath, const PresetDataId& id)
         std::ifstream in(temporary.Path(), std::ios::binary);
         PresetDataFactoryModified readBack;
         ReadPresetDataFactoryModifiedFromArchive(readBack, in);
-        if (readBack.mFavorite != record.mFavorite || InjectedFault(PresetWriteStage::Verify))
+        if (readBack.mFavorite != record.mFavorite || PresetWriteFaults::At(PresetWriteStage::Verify))
             return false;
-        return !InjectedFault(PresetWriteStage::Rename) && temporary.CommitTo(sidePath, true);
+        return !PresetWriteFaults::At(PresetWriteStage::Rename) && temporary.CommitTo(sidePath, true);
     }
     catch (const std::exception&)
     {

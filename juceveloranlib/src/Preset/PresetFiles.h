@@ -4,8 +4,10 @@
 // presets, the checks on names that become path components, and the stamps
 // of the preset-host product's versions.
 
+#include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -70,7 +72,17 @@ enum class PresetWriteStage
     Verify, // reading it back and comparing
     Rename, // putting it in place of the old file
 };
-// Answers true for a stage that must fail; null for none. Only tests set it.
-using PresetWriteFaultHook = bool (*)(PresetWriteStage);
-void SetPresetWriteFaultHookForTesting(PresetWriteFaultHook hook);
+// Whether a preset write fails at a stage on purpose: never, unless a test
+// set a hook.
+class PresetWriteFaults
+{
+public:
+    static bool At(PresetWriteStage stage);
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
+    // Answers true for a stage that must fail; null for none.
+    using Hook = bool (*)(PresetWriteStage);
+    static std::atomic<Hook> sHook;
+};
 } // namespace Veloran::JuceVeloranLib

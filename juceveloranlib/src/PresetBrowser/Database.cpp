@@ -22,8 +22,6 @@ constexpr const char* kChannel = "database";
 constexpr int kBusyRetries = 3;
 constexpr auto kBusyRetryDelay = std::chrono::milliseconds(50);
 
-std::mutex gLibraryNameMutex;
-std::string gLibraryName;
 
 // atoi without its undefined behaviour: leading blanks, an optional sign,
 // the digits that follow; out-of-range values saturate.
@@ -125,16 +123,13 @@ SqlParam SqlParam::Blob(std::string bytes)
 // ---------------------------------------------------------------------------
 // Database: library and connections
 
-void Database::SetDefaultLibraryName(const std::string& libraryName)
-{
-    std::lock_guard<std::mutex> lock(gLibraryNameMutex);
-    gLibraryName = libraryName;
-}
+std::mutex Database::sLibraryNameMutex;
+std::string Database::sLibraryName;
 
 std::string Database::GetDefaultLibraryName()
 {
-    std::lock_guard<std::mutex> lock(gLibraryNameMutex);
-    return gLibraryName.empty() ? std::string(kDefaultLibraryName) : gLibraryName;
+    std::lock_guard<std::mutex> lock(sLibraryNameMutex);
+    return sLibraryName.empty() ? std::string(kDefaultLibraryName) : sLibraryName;
 }
 
 std::uint32_t Database::CurrentThreadId()

@@ -89,9 +89,7 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // The library a Database made with the path alone loads; tests point it
-    // at a missing library (an empty name restores the default).
-    static void SetDefaultLibraryName(const std::string& libraryName);
+    // The library a Database made with the path alone loads.
     static std::string GetDefaultLibraryName();
 
     void openDatabase(const std::string& path);
@@ -130,6 +128,10 @@ private:
     VELORAN_TESTS_LOOK_INSIDE;
     friend class ScopedTransaction;
     friend class Statement;
+
+    // Empty for kDefaultLibraryName; tests point it at a missing library.
+    static std::mutex sLibraryNameMutex;
+    static std::string sLibraryName;
 
     void LoadLibrary(const std::string& libraryName);
     std::string CopyErrorMessage(sqlite3* connection);

@@ -277,7 +277,6 @@ public:
     const std::string& GetLastBaseCondition() const { return mLastBaseCondition; }
     const std::string& GetDatabasePath() const { return mDatabasePath; }
     IPresetBrowserView* GetBrowser() const { return mBrowser; }
-    bool AreFilterCountsReady() const { return mFilterCountsReady; }
     bool IsEffectProduct() const { return mIsEffectProduct; }
     // The instrument whose presets the browser shows.
     std::int32_t GetInstrumentKey() const { return mInstrumentKey; }
@@ -372,8 +371,6 @@ public:
     // The timer that calls timerCallback (not owned, outlives the
     // controller: the destructor stops it); set before Init.
     void SetTimer(IControllerTimer* timer) { mTimer = timer; }
-    // The playlists (not owned); null: no playlist mode.
-    void SetPlaylists(IBrowserPlaylists* playlists) { mPlaylists = playlists; }
     // The playlists this controller owns from now on (the one playlist
     // controller of the browser); destroyed after the population stopped.
     void AdoptPlaylists(std::unique_ptr<IBrowserPlaylists> playlists);
@@ -382,12 +379,6 @@ public:
     bool ImportLegacyPlaylists() override;
     void RemoveMissingPlaylists() override;
     IUserFilesController* GetUserFilesController() override;
-    // Where the population looks (empty: the database file's folder and the
-    // resources folder); set before Init.
-    void SetPopulationOptions(const PopulationOptions& options) { mPopulationOptions = options; }
-    // false: Init leaves the database as it is (a database made by a tool,
-    // whose preset files do not exist); set before Init.
-    void SetPopulateOnInit(bool populate) { mPopulateOnInit = populate; }
     // Blocks until a population this controller started has ended; timer 0
     // still collects it and shows its rows.
     void WaitForPopulation() const
@@ -499,10 +490,14 @@ protected:
     IBrowserPlaylists* mPlaylists = nullptr;
     std::unique_ptr<IBrowserPlaylists> mOwnedPlaylists;
     std::int32_t mTimerInterval = 0;
+    // false: Init leaves the database as it is (tests of a generated
+    // database whose preset files do not exist).
     bool mPopulateOnInit = true;
     BrowsingNode mRootNode;
     BrowsingNode* mCurrentNode = nullptr;
     std::string mLastAnnouncedPrefix;
+    // Where the population looks; empty: the database file's folder and the
+    // resources folder.
     PopulationOptions mPopulationOptions;
     std::atomic<float> mPopulationProgress{0.0f};
     // The population task, when one was started; stopped and waited for first.
@@ -552,9 +547,6 @@ public:
         {}
         virtual void PostAccessibilityAnnouncement(const std::string& /*text*/) {}
     };
-    // Not owned; null: the preset manager is told when it is an editing
-    // host itself, else nobody.
-    void SetEditingHost(IEditingHost* host) { mEditingHost = host; }
     // The presets root as canonical slash text (the database file's folder).
     std::string GetPresetsRootPath() const;
 
@@ -611,6 +603,8 @@ public:
 private:
     // --- editing state
     IEditingHost* EditingHost() const;
+    // Not owned; null: the preset manager is told when it is an editing
+    // host itself, else nobody.
     IEditingHost* mEditingHost = nullptr;
 
 private:

@@ -1194,15 +1194,4 @@ bool PresetDatabasePopulationTask::TryCollect(std::chrono::milliseconds wait)
     mFuture.get();
     return true;
 }
-
-void PresetDatabasePopulationTask::Wait()
-{
-    {
-        std::lock_guard<std::mutex> lock(mFutureMutex);
-        if (!mFuture.valid())
-            return;
-        mFuture.wait();
-    }
-    TryCollect(std::chrono::milliseconds(0));
-}
 } // namespace Veloran::JuceVeloranLib

@@ -258,8 +258,6 @@ public:
     // Waits at most `wait` for the task; true when it ended and was collected
     // (an exception it stored is rethrown, the task counts as collected).
     bool TryCollect(std::chrono::milliseconds wait);
-    // Blocks until the task ended; collects it like TryCollect.
-    void Wait();
     // Blocks until the task ended and leaves it to be collected.
     void WaitUntilEnded() const
     {

@@ -91,7 +91,6 @@ public:
                            std::int32_t table);
 
     bool IsExcludedInstrument(const PresetData& preset) const;
-    void AddExcludedInstrument(std::int32_t instrument) { mExcludedInstruments.insert(instrument); }
 
     // IPresetLoader: serves the request as Load does; 0 when it was applied,
     // else 1 (no file for a whole preset) or 2 (refused, unreadable or not
@@ -111,6 +110,7 @@ protected:
     PresetToLoadInfo mPresetToLoadInfo;
     PresetData mPresetData;
     std::string mLastLoadedPath;
+    // Instruments whose presets are refused; nothing in the product adds one.
     std::set<std::int32_t> mExcludedInstruments;
 
 private:

@@ -49,16 +49,6 @@ PresetResultRow& PresetResultRows::operator[](std::size_t index)
     return PageOf(index)[index % kPageRows];
 }
 
-const PresetResultRow& PresetResultRows::at(std::size_t index) const
-{
-    return (*this)[index];
-}
-
-PresetResultRow& PresetResultRows::at(std::size_t index)
-{
-    return (*this)[index];
-}
-
 void PresetResultRows::push_back(PresetResultRow row)
 {
     if (mCount % kPageRows == 0)

@@ -119,16 +119,10 @@ public:
 
     std::size_t size() const { return mCount; }
     bool empty() const { return mCount == 0; }
-    // A row not held is read first (with its page).
+    // A row not held is read first (with its page). Throws std::out_of_range
+    // past the end.
     const PresetResultRow& operator[](std::size_t index) const;
     PresetResultRow& operator[](std::size_t index);
-    // Throws std::out_of_range.
-    const PresetResultRow& at(std::size_t index) const;
-    PresetResultRow& at(std::size_t index);
-    const PresetResultRow& front() const { return (*this)[0]; }
-    const PresetResultRow& back() const { return (*this)[mCount - 1]; }
-    PresetResultRow& front() { return (*this)[0]; }
-    PresetResultRow& back() { return (*this)[mCount - 1]; }
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, mCount}; }
     iterator begin() { return {this, 0}; }

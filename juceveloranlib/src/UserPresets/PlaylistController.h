@@ -216,17 +216,12 @@ public:
     boost::filesystem::path GetPlaylistsFolder() const;
     // <root>/tmp
     boost::filesystem::path GetTemporaryFolder() const;
-    // The legacy projects' folder is below it; empty: the Resources folder.
-    void SetResourcesFolder(const std::string& folder) { mResourcesFolder = folder; }
+    // The legacy projects' folder is below it.
     std::string GetResourcesFolder() const;
-    // Where the legacy projects' backup goes; empty: the instrument's folder
-    // in the user's data folder.
-    void SetUserFolder(const std::string& folder) { mUserFolder = folder; }
 
-    // Tests stop the legacy migration or a bundle import at a named step
-    // ("bundle:moved", "legacy:staged", "legacy:playlist <name>", ...): the
-    // hook answers true to fail there.
-    void SetFaultHook(std::function<bool(const std::string&)> hook) { mFaultHook = std::move(hook); }
+    // Whether the legacy migration or a bundle import fails at a named step
+    // ("bundle:moved", "legacy:staged", "legacy:playlist <name>", ...) on
+    // purpose: never, unless a test set a hook.
     bool Fails(const std::string& step) const { return mFaultHook && mFaultHook(step); }
 
     // ---- IBrowserPlaylists
@@ -302,8 +297,12 @@ private:
     std::string mInstrumentName = "Corvane DORER";
     bool mPlaylistMode = false;
     std::string mCurrentPlaylist;
+    // Empty: the Resources folder.
     std::string mResourcesFolder;
+    // Where the legacy projects' backup goes; empty: the instrument's folder
+    // in the user's data folder.
     std::string mUserFolder;
+    // Answers true for a step that must fail; empty for none.
     std::function<bool(const std::string&)> mFaultHook;
     // Posted work runs only while the controller lives.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);

@@ -1,6 +1,7 @@
 #include "basictools/CException.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/MidiConfigFiles.h"
+#include "juceveloranlib/src/Midi/tests/AssignmentCalls.h"
 #include "juceveloranlib/src/Midi/tests/Inside.h"
 
 #include <gtest/gtest.h>
@@ -167,10 +168,8 @@ TEST(MidiLearnTest, LearnMoveAndRenameBuiltIn)
     manager.AddUserConfig("Default").AssignCC(1, 0, 5, false);
     manager.AddUserConfig("User1");
     ASSERT_TRUE(manager.SetCurrentMIDIConfig("Default"));
-    std::vector<std::array<std::int32_t, 3>> calls;
-    manager.AddAssignmentListener([&](std::int32_t p, std::int32_t c, std::int32_t ch) {
-        calls.push_back({p, c, ch});
-    });
+    AssignmentCalls told(manager);
+    const std::vector<std::array<std::int32_t, 3>>& calls = told.mCalls;
 
     // Learn: the first edit of the built-in goes to a new user configuration.
     ASSERT_TRUE(manager.SetMIDICCAssigned(42, 10, 0));

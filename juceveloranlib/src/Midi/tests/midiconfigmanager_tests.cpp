@@ -1,6 +1,7 @@
 #include "basictools/RealtimeLog.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
+#include "juceveloranlib/src/Midi/tests/AssignmentCalls.h"
 #include "juceveloranlib/src/Midi/tests/Inside.h"
 
 #include <gtest/gtest.h>
@@ -337,14 +338,13 @@ TEST(MidiConfigManagerTest, SetMIDICCAssigned)
     manager.AddUserConfig("Default");
     manager.AddUserConfig("User1");
     manager.SetCurrentMIDIConfig("Default");
-    int told = 0;
-    manager.AddAssignmentListener([&](std::int32_t, std::int32_t, std::int32_t) { ++told; });
+    AssignmentCalls told(manager);
 
     float value = 0.5f;
     manager.ApplyTakeover(0, 1, 0, 0.5f, 1, value);
     manager.ApplyTakeover(1, 1, 0, 0.5f, 1, value);
     ASSERT_TRUE(manager.SetMIDICCAssigned(5, 1, 0));
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(told.Count(), 1);
     EXPECT_EQ(Inside(manager).GetTakeoverRecord(0, 1, 0)->mCaught.load(), 0);
     EXPECT_EQ(Inside(manager).GetTakeoverRecord(1, 1, 0)->mCaught.load(), 0);
     const MidiAssignment assignment = manager.GetCurrentConfig()->GetAssignment(1, 0);
@@ -366,7 +366,7 @@ TEST(MidiConfigManagerTest, SetMIDICCAssigned)
     EXPECT_FALSE(manager.SetMIDICCAssigned(5, -1, 0));
     EXPECT_FALSE(manager.SetMIDICCAssigned(5, 130, 0));
     EXPECT_FALSE(manager.SetMIDICCAssigned(5, 1, 16));
-    EXPECT_EQ(told, 2);
+    EXPECT_EQ(told.Count(), 2);
 }
 
 // The audio side asks while the message thread assigns: each answer is a
@@ -433,15 +433,14 @@ TEST(MidiConfigManagerTest, OutOfRangeChecksAreAssertions)
     Veloran::RealtimeLog::Drain();
     log.Clear();
     MidiConfigManager manager;
-    int told = 0;
-    manager.AddAssignmentListener([&](std::int32_t, std::int32_t, std::int32_t) { ++told; });
+    AssignmentCalls told(manager);
     EXPECT_THROW(manager.SetMIDICCAssigned(5, 130, 0), std::logic_error);
     EXPECT_NE(log.Text().find("| internal    | error   | assert fail  => controller < kNbControllersPerChannel && "
                               "channel < kNbChannels\nat file : MidiConfigManager.cpp:"),
               std::string::npos)
         << log.Text();
     EXPECT_NE(log.Text().find("\n[LOG] ## controller = 130 channel = 0\n"), std::string::npos) << log.Text();
-    EXPECT_EQ(told, 0);
+    EXPECT_EQ(told.Count(), 0);
 
     const struct
     {
@@ -634,8 +633,7 @@ TEST(MidiConfigManagerTest, WorkingCopyOfTheCurrentConfiguration)
         manager.AddUserConfig("Empty");
         manager.AddUserConfig("User1").AssignCC(1, 0, 11, false);
         manager.SetCurrentMIDIConfig("Default");
-        int told = 0;
-        manager.AddAssignmentListener([&](std::int32_t, std::int32_t, std::int32_t) { ++told; });
+        AssignmentCalls told(manager);
         c.mSteps(manager);
         EXPECT_EQ(manager.GetCurrentMIDIConfigName(), c.mCurrent) << c.mLabel;
         EXPECT_EQ(manager.GetMIDIConfigNames(), c.mNames) << c.mLabel;
@@ -646,7 +644,7 @@ TEST(MidiConfigManagerTest, WorkingCopyOfTheCurrentConfiguration)
         EXPECT_EQ(listed, c.mListedParam) << c.mLabel;
         // The shipped built-in is never edited.
         EXPECT_EQ(manager.GetMIDIConfig("Default").GetParamId(1, 0), 10) << c.mLabel;
-        EXPECT_EQ(told, c.mTold) << c.mLabel;
+        EXPECT_EQ(told.Count(), c.mTold) << c.mLabel;
     }
     MidiConfigManager manager;
     EXPECT_TRUE(manager.GetCurrentMIDIConfig(true).GetName().empty());

@@ -4,6 +4,7 @@
 
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/PresetFiles.h"
 
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::IPresetManager>
@@ -16,4 +17,14 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::IPresetManager>
         return o.mState;
     }
     bool IsLoadingFromUndo() const { return o.mLoadingFromUndo; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>
+{
+    using Faults = Veloran::JuceVeloranLib::PresetWriteFaults;
+
+    // Makes every preset write fail at the stages the hook answers true for;
+    // null for none.
+    static void SetHook(Faults::Hook hook) { Faults::sHook.store(hook, std::memory_order_release); }
 };

@@ -1,6 +1,7 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/Preset/tests/Inside.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,9 +61,9 @@ public:
     explicit FaultGuard(PresetWriteStage stage)
     {
         gFailingStage = stage;
-        vj::SetPresetWriteFaultHookForTesting(&FailChosenStage);
+        Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(&FailChosenStage);
     }
-    ~FaultGuard() { vj::SetPresetWriteFaultHookForTesting(nullptr); }
+    ~FaultGuard() { Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(nullptr); }
     FaultGuard(const FaultGuard&) = delete;
     FaultGuard& operator=(const FaultGuard&) = delete;
 };

@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/Preset/tests/Inside.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -357,10 +358,10 @@ TEST_F(PresetSavingTest, ImportKeepsAFileThatAppearsBeforeItsWrite)
 {
     const std::string target = InstrumentFolder() + "/User/Dorer/Lead 1";
     gAppearing = target;
-    SetPresetWriteFaultHookForTesting(&CreateBeforeThePlacing);
+    Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(&CreateBeforeThePlacing);
     std::vector<PresetData> presets{mDemo};
     mManager.AddPresetsToDataBase(presets, true);
-    SetPresetWriteFaultHookForTesting(nullptr);
+    Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(nullptr);
     EXPECT_EQ(logtest::ReadFile(target), "appeared meanwhile");
     ASSERT_EQ(presets.size(), 1u);
     EXPECT_EQ(presets.front().mId.mName, "Lead 1_1");

@@ -4,10 +4,12 @@
 // folder. Helpers read rows and files back.
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/Preset/tests/Inside.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +78,7 @@ protected:
 
     void TearDown() override
     {
-        SetPresetWriteFaultHookForTesting(nullptr);
+        Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(nullptr);
         mController.reset();
         std::error_code ignored;
         fs::permissions(mDir.Path(), fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -89,7 +91,7 @@ protected:
                                                                 std::vector<std::string>{kOwnFolder});
         ASSERT_TRUE(Model().mDatabase.IsLoaded());
         mController->Init(false);
-        mController->SetEditingHost(&mHost);
+        Inside<PresetBrowserController>(*mController).SetEditingHost(&mHost);
     }
 
     void Populate()

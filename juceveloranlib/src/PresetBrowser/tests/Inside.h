@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
 #include "juceveloranlib/src/PresetBrowser/SmartFilledController.h"
 
+#include <mutex>
 #include <string>
 
 template <>
@@ -41,6 +42,14 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Database>
     const std::string& GetLoadError() const { return o.mLoadError; }
     // Whether the library exports the optional sqlite3_exec_blob.
     bool HasExecBlob() const { return static_cast<bool>(o.sqlite3_exec_blob); }
+
+    // The library a Database made with the path alone loads; an empty name
+    // restores the default.
+    static void SetDefaultLibraryName(const std::string& libraryName)
+    {
+        std::lock_guard<std::mutex> lock(Veloran::JuceVeloranLib::Database::sLibraryNameMutex);
+        Veloran::JuceVeloranLib::Database::sLibraryName = libraryName;
+    }
 };
 
 template <>
@@ -83,6 +92,19 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetBrowserController>
     // 0 to 1 while this instance populates.
     float GetPopulationProgress() const { return o.mPopulationProgress.load(); }
     bool IsPopulationRunning() const { return o.mPopulation && o.mPopulation->HasTask(); }
+    // Whether the filter panels' names were computed once.
+    bool AreFilterCountsReady() const { return o.mFilterCountsReady; }
+    // Playlists the test keeps (not owned); null: no playlist mode.
+    void SetPlaylists(Veloran::JuceVeloranLib::IBrowserPlaylists* playlists) { o.mPlaylists = playlists; }
+    // Where the population looks; set before Init.
+    void SetPopulationOptions(const Veloran::JuceVeloranLib::PopulationOptions& options)
+    {
+        o.mPopulationOptions = options;
+    }
+    // false: Init leaves the database as it is; set before Init.
+    void SetPopulateOnInit(bool populate) { o.mPopulateOnInit = populate; }
+    // Not owned; null: the preset manager, when it is an editing host itself.
+    void SetEditingHost(Veloran::JuceVeloranLib::PresetBrowserController::IEditingHost* host) { o.mEditingHost = host; }
 };
 
 template <>
@@ -110,6 +132,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetLoader>
         std::lock_guard<std::mutex> lock(o.mMutex);
         return o.mLastLoadedPath;
     }
+    // Nothing in the product fills the excluded instruments; a test does.
+    void AddExcludedInstrument(std::int32_t instrument) { o.mExcludedInstruments.insert(instrument); }
 };
 
 namespace Veloran::JuceVeloranLib

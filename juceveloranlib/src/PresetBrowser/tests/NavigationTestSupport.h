@@ -270,8 +270,8 @@ protected:
         auto controller = std::make_unique<PresetBrowserController>(mDatabasePath, &mManager,
                                                                     std::vector<std::string>{"Corvane DORER"});
         controller->SetTimer(&mTimer);
-        controller->SetPopulationOptions(Options());
-        controller->SetPopulateOnInit(populate);
+        Inside<PresetBrowserController>(*controller).SetPopulationOptions(Options());
+        Inside<PresetBrowserController>(*controller).SetPopulateOnInit(populate);
         controller->Init(async);
         mManager.mBrowser = controller.get();
         return controller;

@@ -2,6 +2,7 @@
 // nodes, the hardware walk through types, favourites and back, the type
 // shortcuts and the display texts.
 #include "juceveloranlib/src/Preset/tests/QueueMessageThread.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/NavigationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST_F(ControllerBrowsingTest, TreeOfTheDemoInstrument)
     // Views of a browser view that exists when the tree is built.
     RecordingPlaylists playlists;
     playlists.mNames = {"Gig", "Rehearsal"};
-    mController->SetPlaylists(&playlists);
+    Inside<PresetBrowserController>(*mController).SetPlaylists(&playlists);
     mController->setBrowserComponent(mView.get());
     EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"Types", "My Favorites", "My Playlists", "Sound Banks"}));
     EXPECT_EQ(root.children[0]->view, mView->FindEntryView("Types Filter Button"));
@@ -259,7 +260,7 @@ TEST_F(ControllerBrowsingTest, ThePlaylistsMenuFollowsTheBrowsingHighlight)
 {
     RecordingPlaylists playlists;
     playlists.mNames = {"Gig", "Rehearsal"};
-    mController->SetPlaylists(&playlists);
+    Inside<PresetBrowserController>(*mController).SetPlaylists(&playlists);
     mController->setBrowserComponent(mView.get());
     mController->StartBrowsing();
     ASSERT_FALSE(playlists.mHighlights.empty());
@@ -308,7 +309,7 @@ TEST_F(ControllerBrowsingTest, ThePlaylistsMenuFollowsTheBrowsingHighlight)
     EXPECT_EQ(playlists.mHighlights.front(), -1);
     EXPECT_EQ(playlists.mHighlights.back(), -1);
     EXPECT_EQ(mController->GetBrowsingDisplay().mPresetName, "Types");
-    mController->SetPlaylists(nullptr);
+    Inside<PresetBrowserController>(*mController).SetPlaylists(nullptr);
 }
 
 TEST_F(ControllerBrowsingTest, RemovingTheLastActiveFilterLeavesATypesSubtypeLevel)

@@ -2,6 +2,7 @@
 // edits change the preset file and its row together; refused and failed
 // edits leave both as they were. Also the rows of saved presets, the
 // characteristic links, the variation filter and the last-open time.
+#include "juceveloranlib/src/Preset/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/EditingTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -244,7 +245,7 @@ TEST_F(ControllerEditingTest, AFailedWriteChangesNothing)
     const std::string key = Key(path);
     const std::vector<std::string> filesBefore = PresetFiles();
     const std::string bytesBefore = Bytes(path);
-    SetPresetWriteFaultHookForTesting(&FailEveryWrite);
+    Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(&FailEveryWrite);
     Edit move;
     move.mBank = "Never Made";
     move.mPackKey = PackKey("Never Made", false);
@@ -252,7 +253,7 @@ TEST_F(ControllerEditingTest, AFailedWriteChangesNothing)
     Edit inPlace;
     inPlace.mComment = "lost";
     EXPECT_FALSE(mController->updatePreset(inPlace, key, true, false));
-    SetPresetWriteFaultHookForTesting(nullptr);
+    Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(nullptr);
 
     EXPECT_EQ(PresetFiles(), filesBefore);
     EXPECT_EQ(Bytes(path), bytesBefore);

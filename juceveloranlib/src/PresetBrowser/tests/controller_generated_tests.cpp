@@ -148,7 +148,7 @@ TEST_F(GeneratedControllerTest, FilterClicksMatchDirectCounts)
 TEST_F(GeneratedControllerTest, CharacteristicNamesQueryGivesThePlainJoinsRows)
 {
     ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
-    exposed.SetPopulateOnInit(false);
+    Inside<PresetBrowserController>(exposed).SetPopulateOnInit(false);
     exposed.Init(false);
     FilterCharacteristicsController& plain = *exposed.GetCharacteristicsFilter();
 
@@ -531,7 +531,7 @@ TEST_F(GeneratedControllerTest, ResultRowsAreReadAPageAtATime)
 TEST_F(GeneratedControllerTest, AFirstPageCarriesTheCountAndTheNamesOfAllRows)
 {
     ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
-    exposed.SetPopulateOnInit(false);
+    Inside<PresetBrowserController>(exposed).SetPopulateOnInit(false);
     exposed.Init(false);
     for (const std::string text : {"", "a", "e"})
     {
@@ -599,7 +599,7 @@ TEST_F(GeneratedControllerTest, AFirstPageCarriesTheCountAndTheNamesOfAllRows)
 TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
 {
     ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
-    exposed.SetPopulateOnInit(false);
+    Inside<PresetBrowserController>(exposed).SetPopulateOnInit(false);
     exposed.Init(false);
     struct Order
     {
@@ -715,7 +715,7 @@ TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
 TEST_F(GeneratedControllerTest, SearchFirstRowsFollowTheRankThenTheName)
 {
     ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
-    exposed.SetPopulateOnInit(false);
+    Inside<PresetBrowserController>(exposed).SetPopulateOnInit(false);
     exposed.Init(false);
     PresetBrowserModel& model = exposed.GetModel();
     ASSERT_EQ(model.mDatabase.execute("UPDATE Preset_Id SET comment = 'a zebra here' WHERE key_id % 9 = 0;"
@@ -787,7 +787,7 @@ TEST_F(GeneratedControllerTest, RowsRemovedAfterAClickStandIn)
     EXPECT_FALSE(results[gone + 1].filePath.empty());
     EXPECT_FALSE(results[gone - 1].filePath.empty());
     EXPECT_FALSE(mController->SelectResultAt(static_cast<std::int32_t>(gone)));
-    EXPECT_THROW(results.at(count), std::out_of_range);
+    EXPECT_THROW(static_cast<void>(results[count]), std::out_of_range);
 }
 
 class PlainFormsTest : public GeneratedControllerTest

@@ -33,7 +33,7 @@ protected:
     }
 
     PresetBrowserModel& Model() { return mController->GetModel(); }
-    const PresetResultRow& Row(std::size_t index) { return Model().mResults.at(index); }
+    const PresetResultRow& Row(std::size_t index) { return Model().mResults[index]; }
 
     RecordingToolbar mToolbar;
 };
@@ -283,7 +283,7 @@ TEST_F(ControllerLoadingTest, PlaylistModeTakesOverStepping)
     playlists.mActive = true;
     playlists.mRow = 3;
     playlists.mSongRows = {2};
-    mController->SetPlaylists(&playlists);
+    Inside<PresetBrowserController>(*mController).SetPlaylists(&playlists);
 
     mController->StepForward(false);
     mController->StepBackward(false);
@@ -360,11 +360,11 @@ TEST_F(ControllerLoadingTest, NextAndPreviousSelection)
     RecordingPlaylists playlists;
     playlists.mActive = true;
     playlists.mRow = 2;
-    mController->SetPlaylists(&playlists);
+    Inside<PresetBrowserController>(*mController).SetPlaylists(&playlists);
     EXPECT_EQ(mController->SelectNextPreset(true), -1);
     EXPECT_EQ(mController->SelectPreviousPreset(true), -1);
     EXPECT_EQ(playlists.mCalls, (std::vector<std::string>{"next", "row 1"}));
-    mController->SetPlaylists(nullptr);
+    Inside<PresetBrowserController>(*mController).SetPlaylists(nullptr);
 
     // Selection by path.
     EXPECT_TRUE(mController->SelectResultByPath(Row(6).filePath));
@@ -384,7 +384,7 @@ TEST_F(ControllerLoadingTest, PlaylistBrowsingSelectsWithoutLoading)
 {
     RecordingPlaylists playlists;
     playlists.mActive = true;
-    mController->SetPlaylists(&playlists);
+    Inside<PresetBrowserController>(*mController).SetPlaylists(&playlists);
     const SBrowserRow row = mController->BrowseResults({1, 0.0f});
     EXPECT_EQ(row.mInstrumentName, "Opener");
     EXPECT_EQ(row.mPresetName, "2. Warm Section");
@@ -403,7 +403,7 @@ TEST_F(ControllerLoadingTest, TreeSteppingInAPlaylistJumpsBetweenSongs)
     playlists.mSongRows = {0, 2, 3};
     playlists.mRowCount = 5;
     playlists.mRow = 1;
-    mController->SetPlaylists(&playlists);
+    Inside<PresetBrowserController>(*mController).SetPlaylists(&playlists);
     const SBrowserRow display = mController->StartBrowsing();
     EXPECT_TRUE(mController->IsTreeBrowsing());
     EXPECT_EQ(display.mInstrumentName, "2. Warm Section");
@@ -471,7 +471,7 @@ TEST_F(DemoPresetsRoot, ManagerBaseReceivesTheControllersLoads)
     PresetManagerBrowserLink link(manager, mDatabasePath);
     auto controller =
         std::make_unique<PresetBrowserController>(mDatabasePath, &link, std::vector<std::string>{"Corvane DORER"});
-    controller->SetPopulationOptions(Options());
+    Inside<PresetBrowserController>(*controller).SetPopulationOptions(Options());
     controller->Init(false);
     controller->UpdatePresetList(true, false);
     ASSERT_EQ(controller->GetModel().mResults.size(), 12u);
@@ -544,7 +544,7 @@ protected:
         auto controller = std::make_unique<PresetBrowserController>(mDatabasePath, mLink.get(),
                                                                     std::vector<std::string>{"Corvane DORER"});
         mBrowser = controller.get();
-        mBrowser->SetPopulationOptions(Options());
+        Inside<PresetBrowserController>(*mBrowser).SetPopulationOptions(Options());
         mServices.SetPresetBrowserController(std::move(controller));
         mBrowser->Init(false);
         mBrowser->SetToolbarBrowser(&mToolbar);

@@ -739,7 +739,7 @@ TEST_F(ControllerTest, InstrumentCombinationsOfTheResultsUnlessLimitedToOne)
     Add({"Single"});
     Refilter();
     CombinationsController asking(mDatabasePath, &mManager, {"Corvane DORER"});
-    asking.SetPopulateOnInit(false);
+    Inside<PresetBrowserController>(asking).SetPopulateOnInit(false);
     asking.Init(false);
     asking.UpdatePresetList(true, false);
     ASSERT_EQ(asking.mSeen.size(), 1u);

@@ -61,7 +61,7 @@ protected:
         auto controller =
             std::make_unique<CountingController>(mDatabasePath, &mManager, std::vector<std::string>{"Corvane DORER"});
         controller->SetTimer(&mTimer);
-        controller->SetPopulationOptions(Options());
+        Inside<PresetBrowserController>(*controller).SetPopulationOptions(Options());
         controller->Init(async);
         mManager.mBrowser = controller.get();
         return controller;
@@ -127,7 +127,7 @@ TEST_F(ControllerTimerTest, DestroyedWhilePopulatingWaitsAndLeavesAConsistentDat
         SlowController controller(mDatabasePath, &mManager, {"Corvane DORER"});
         controller.mProgressCalls = &progressCalls;
         controller.SetTimer(&mTimer);
-        controller.SetPopulationOptions(Options());
+        Inside<PresetBrowserController>(controller).SetPopulationOptions(Options());
         controller.Init(true);
         ASSERT_TRUE(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(controller))
                         .IsPopulationRunning());
@@ -245,7 +245,7 @@ TEST_F(ControllerTimerTest, PopulationLooksTheVariationNameUpAgain)
         auto controller =
             std::make_unique<CountingController>(mDatabasePath, &mManager, std::vector<std::string>{"Corvane DORER"});
         controller->SetTimer(&mTimer);
-        controller->SetPopulationOptions(Options());
+        Inside<PresetBrowserController>(*controller).SetPopulationOptions(Options());
         controller->mVariationName = name;
         controller->mVariationKeyId = key + 1000;
         controller->mVariationFilterOn = false;

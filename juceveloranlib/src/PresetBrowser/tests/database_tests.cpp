@@ -100,8 +100,8 @@ int Occurrences(const std::string& text, const std::string& part)
 class LibraryNameGuard
 {
 public:
-    explicit LibraryNameGuard(const std::string& name) { Database::SetDefaultLibraryName(name); }
-    ~LibraryNameGuard() { Database::SetDefaultLibraryName(""); }
+    explicit LibraryNameGuard(const std::string& name) { Veloran::TestAccess<Database>::SetDefaultLibraryName(name); }
+    ~LibraryNameGuard() { Veloran::TestAccess<Database>::SetDefaultLibraryName(""); }
     LibraryNameGuard(const LibraryNameGuard&) = delete;
     LibraryNameGuard& operator=(const LibraryNameGuard&) = delete;
 };

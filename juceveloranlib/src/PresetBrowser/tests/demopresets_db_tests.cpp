@@ -144,7 +144,7 @@ TEST_F(DemoPresetsDatabaseTest, MainResultQuery)
 {
     mModel->mSortColumn = 1;
     EXPECT_EQ(Query(), kByName);
-    const PresetResultRow& first = mModel->mResults.front();
+    const PresetResultRow& first = mModel->mResults[0];
     EXPECT_EQ(first.mId.mPackName, "Stage");
     EXPECT_EQ(first.mId.mType, "Lead");
     EXPECT_EQ(first.mId.mSubtype, "Big Lead");

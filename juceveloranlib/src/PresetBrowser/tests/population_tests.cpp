@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOwn = "Corvane DORER";
 constexpr const char* kLogConf = "LogInRelease 1\nLogOutputColors 0\npreset warning\ndatabase warning\ninit warning\n";
+
+// Waits for the task's end and collects it, as the owner's timer does.
+void WaitAndCollect(PresetDatabasePopulationTask& task)
+{
+    task.WaitUntilEnded();
+    task.TryCollect(std::chrono::milliseconds(0));
+}
 
 // The owner side of a population: user files over the model, progress and
 // completion recorded.
@@ -765,7 +773,7 @@ TEST_F(PopulationTaskTest, FirstStartPopulatesOnTheWorkerThread)
     PresetDatabasePopulationTask task(*mModel, Options(), mHost.get(), mHost.get());
     EXPECT_EQ(task.Start(true), PresetDatabasePopulationTask::StartResult::Started);
     EXPECT_TRUE(task.HasTask());
-    task.Wait();
+    WaitAndCollect(task);
     EXPECT_FALSE(task.HasTask());
     EXPECT_FALSE(task.IsPopulating());
     EXPECT_FALSE(task.GetFlags().mPopulationPending.load());
@@ -809,7 +817,7 @@ TEST_F(PopulationTaskTest, StartDecisionFollowsTheStatusRow)
             SetStatusAge(kDbUpdateStatusName, c.previous, c.age);
         PresetDatabasePopulationTask task(*mModel, Options(), mHost.get(), nullptr);
         EXPECT_EQ(task.Start(c.async), c.expected) << c.name;
-        task.Wait();
+        WaitAndCollect(task);
         EXPECT_EQ(Status(kDbUpdateStatusName), c.afterwards) << c.name;
         if (c.expected == R::OtherInstancePopulating && std::string(c.previous) == "0")
         {
@@ -842,7 +850,7 @@ TEST_F(PopulationTaskTest, SecondInstanceWaitsWhileTheFirstPopulates)
     EXPECT_EQ(Status(kDbUpdateStatusName), "1");
 
     Release();
-    first.Wait();
+    WaitAndCollect(first);
     EXPECT_TRUE(first.GetLastResult().mCompleted);
     EXPECT_EQ(Status(kDbUpdateStatusName), "0");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 52);
@@ -884,7 +892,7 @@ TEST_F(PopulationTaskTest, AfterAStoppedPopulationTheNextInstancePopulatesAtOnce
         ASSERT_TRUE(WaitUntilHeld());
         task.RequestStop();
         Release();
-        task.Wait();
+        WaitAndCollect(task);
         EXPECT_FALSE(task.GetLastResult().mCompleted);
     }
     EXPECT_LT(Count("SELECT COUNT(*) FROM Preset_Id"), 72) << "stopped before its end";
@@ -893,7 +901,7 @@ TEST_F(PopulationTaskTest, AfterAStoppedPopulationTheNextInstancePopulatesAtOnce
     mHost->mOnProgress = nullptr;
     PresetDatabasePopulationTask next(*mModel, Options(), mHost.get(), mHost.get());
     EXPECT_EQ(next.Start(true), PresetDatabasePopulationTask::StartResult::Started);
-    next.Wait();
+    WaitAndCollect(next);
     EXPECT_TRUE(next.GetLastResult().mCompleted);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 72);
     ExpectRowsComplete();

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -316,7 +317,7 @@ TEST_F(ModelTest, PresetIdRowCallback)
 TEST(ModelNoLibraryTest, MissingLibraryGivesEmptyAnswers)
 {
     const std::string previous = Database::GetDefaultLibraryName();
-    Database::SetDefaultLibraryName("libno-such-sqlite.so.0");
+    Veloran::TestAccess<Database>::SetDefaultLibraryName("libno-such-sqlite.so.0");
     const auto folder = std::filesystem::temp_directory_path() / "presetmodel_nolib";
     {
         PresetBrowserModel model((folder / "db.db3").string(), {"Corvane DORER"});
@@ -329,7 +330,7 @@ TEST(ModelNoLibraryTest, MissingLibraryGivesEmptyAnswers)
         EXPECT_EQ(model.GetStatus("DBUpdate", value, timestamp), Sqlite::kNotLoaded);
         EXPECT_TRUE(model.LoadLookupTables().mPacks.empty());
     }
-    Database::SetDefaultLibraryName(previous);
+    Veloran::TestAccess<Database>::SetDefaultLibraryName(previous);
 }
 } // namespace
 } // namespace Veloran::JuceVeloranLib

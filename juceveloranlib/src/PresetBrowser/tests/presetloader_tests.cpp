@@ -287,7 +287,7 @@ TEST_F(PresetLoaderTest, ExcludedInstrumentsAreRefused)
 {
     const std::string path = Write(presettest::MakeDemoInstrumentPreset("Excluded"));
     PresetLoader loader(mHost);
-    loader.AddExcludedInstrument(OwnInstrumentIndex);
+    Veloran::Inside(loader).AddExcludedInstrument(OwnInstrumentIndex);
     EXPECT_EQ(loader.Load(Request(path)), PresetLoader::kRefused);
     ExpectNothingChanged("excluded");
 
@@ -295,7 +295,7 @@ TEST_F(PresetLoaderTest, ExcludedInstrumentsAreRefused)
     ASSERT_TRUE(multi.ConvertPresetToOndineSlot(1, 0));
     PresetLoader other(mHost);
     EXPECT_FALSE(other.IsExcludedInstrument(multi));
-    other.AddExcludedInstrument(OwnInstrumentIndex);
+    Veloran::Inside(other).AddExcludedInstrument(OwnInstrumentIndex);
     EXPECT_TRUE(other.IsExcludedInstrument(multi)); // through its slot
 }
 

@@ -163,8 +163,8 @@ TEST_F(FilledDatabaseTest, ResultQueryInEverySortOrder)
         else
             EXPECT_FALSE(seenOther);
     }
-    EXPECT_EQ(mModel->mResults.front().mId.mInstrumentIndex, 84);
-    EXPECT_FALSE(mModel->mResults.front().filePath.empty());
+    EXPECT_EQ(mModel->mResults[0].mId.mInstrumentIndex, 84);
+    EXPECT_FALSE(mModel->mResults[0].filePath.empty());
 }
 
 TEST_F(FilledDatabaseTest, InstrumentRestriction)

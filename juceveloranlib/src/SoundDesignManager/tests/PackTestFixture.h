@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/Preset/tests/Inside.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
 #include "juceveloranlib/src/Preset/tests/QueueMessageThread.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
@@ -251,7 +252,7 @@ protected:
 
     void TearDown() override
     {
-        SetPresetWriteFaultHookForTesting(nullptr);
+        Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(nullptr);
         mDesigner.reset();
         mMessageThread.reset();
     }

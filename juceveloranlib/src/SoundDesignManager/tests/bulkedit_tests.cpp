@@ -1,6 +1,7 @@
 // Bulk edits of a pack: each operation's change, and runs that fail or are
 // cancelled half-way leave every preset either old or new, never half-written,
 // with the outcome naming the presets rewritten and those not saved.
+#include "juceveloranlib/src/Preset/tests/Inside.h"
 #include "juceveloranlib/src/SoundDesignManager/tests/Inside.h"
 #include "juceveloranlib/src/SoundDesignManager/tests/PackTestFixture.h"
 
@@ -52,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        SetPresetWriteFaultHookForTesting(nullptr);
+        Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(nullptr);
         gDesigner = nullptr;
         PackTest::TearDown();
     }
@@ -123,9 +124,9 @@ TEST_F(BulkEditTest, SetAffixAddsAndRemoves)
 TEST_F(BulkEditTest, FailedWriteHalfWayLeavesEveryPresetOldOrNew)
 {
     gFailingWrite = 3;
-    SetPresetWriteFaultHookForTesting(&CountingWriteHook);
+    Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(&CountingWriteHook);
     RunAndWait([this] { mDesigner->SetAffix(false, true, " Two"); });
-    SetPresetWriteFaultHookForTesting(nullptr);
+    Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(nullptr);
 
     std::size_t renamed = 0;
     ExpectEachOldOrNew(" Two", renamed);
@@ -144,9 +145,9 @@ TEST_F(BulkEditTest, FailedWriteHalfWayLeavesEveryPresetOldOrNew)
 TEST_F(BulkEditTest, CancelBetweenPresetsStopsWithoutFinalStatus)
 {
     gCancellingWrite = 3;
-    SetPresetWriteFaultHookForTesting(&CountingWriteHook);
+    Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(&CountingWriteHook);
     RunAndWait([this] { mDesigner->SetAffix(false, true, " Cut"); });
-    SetPresetWriteFaultHookForTesting(nullptr);
+    Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(nullptr);
     std::size_t renamed = 0;
     ExpectEachOldOrNew(" Cut", renamed);
     EXPECT_EQ(renamed, 3u);

@@ -1,6 +1,7 @@
 // Pack selection, validation over a pack with planted defects, and the
 // repairs of what it finds: the repaired preset replaces its file and its
 // database row, and a failed save leaves the old file as it was.
+#include "juceveloranlib/src/Preset/tests/Inside.h"
 #include "juceveloranlib/src/SoundDesignManager/PresetChecks.h"
 #include "juceveloranlib/src/SoundDesignManager/tests/PackTestFixture.h"
 
@@ -337,9 +338,9 @@ TEST_F(ValidationTest, FailedSaveKeepsTheOldFileAndTheIssue)
     ASSERT_TRUE(mDesigner->ApplyFix(*issue));
 
     gWritesLeft = 0;
-    SetPresetWriteFaultHookForTesting(&FailWritesAfterAllowance);
+    Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(&FailWritesAfterAllowance);
     EXPECT_FALSE(mDesigner->CommitFix(*issue, true));
-    SetPresetWriteFaultHookForTesting(nullptr);
+    Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(nullptr);
     gWritesLeft = -1;
 
     EXPECT_EQ(Bytes(oldPath), before);

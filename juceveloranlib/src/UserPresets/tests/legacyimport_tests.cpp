@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
 #include "juceveloranlib/src/UserPresets/PlaylistLegacyImporter.h"
+#include "juceveloranlib/src/UserPresets/tests/Inside.h"
 #include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
 #include "ziptool/src/ZipFile.h"
 
@@ -91,9 +92,9 @@ protected:
     Installation& Open(std::function<bool(const std::string&)> fault = {})
     {
         mInstallation = std::make_unique<Installation>(mBase + "/presets", [this, fault](PlaylistController& c) {
-            c.SetResourcesFolder(mResources);
-            c.SetUserFolder(mUser);
-            c.SetFaultHook(fault);
+            Veloran::Inside(c).SetResourcesFolder(mResources);
+            Veloran::Inside(c).SetUserFolder(mUser);
+            Veloran::Inside(c).SetFaultHook(fault);
         });
         return *mInstallation;
     }
@@ -408,8 +409,8 @@ TEST_F(LegacyTest, MigrationOnThePopulationThreadWhileTheMessageThreadEdits)
     PresetBrowserController browser(root + "/db.db3", &manager, {kInstrument});
     auto owned = std::make_unique<PlaylistController>(host, browser);
     PlaylistController& playlists = *owned;
-    playlists.SetResourcesFolder(mResources);
-    playlists.SetUserFolder(mUser);
+    Veloran::Inside(playlists).SetResourcesFolder(mResources);
+    Veloran::Inside(playlists).SetUserFolder(mUser);
     browser.AdoptPlaylists(std::move(owned));
     browser.Init(true);
 

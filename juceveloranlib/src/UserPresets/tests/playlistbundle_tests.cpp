@@ -3,6 +3,7 @@
 
 #include "juceveloranlib/src/Json/PlaylistFile.h"
 #include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
+#include "juceveloranlib/src/UserPresets/tests/Inside.h"
 #include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
 #include "ziptool/src/ZipFile.h"
 
@@ -173,10 +174,10 @@ TEST_F(BundleTest, ExportFailuresLeaveNoFile)
     // An export that fails keeps the bundle that was there.
     const std::string bundle = Bundle("Kept.vplst");
     logtest::WriteFile(bundle, "previous");
-    Controller().SetFaultHook([](const std::string& step) { return step == "bundle:export"; });
+    Veloran::Inside(Controller()).SetFaultHook([](const std::string& step) { return step == "bundle:export"; });
     EXPECT_FALSE(Controller().Export("Live", bundle, "Live"));
     EXPECT_EQ(logtest::ReadFile(bundle), "previous");
-    Controller().SetFaultHook({});
+    Veloran::Inside(Controller()).SetFaultHook({});
     EXPECT_TRUE(Controller().Export("Live", bundle, "Live"));
     EXPECT_NE(logtest::ReadFile(bundle), "previous");
 }
@@ -276,7 +277,7 @@ TEST_F(BundleTest, AFailureAfterTheMoveTakesThePlaylistOutAgain)
     const std::vector<std::string> rows = mOther->Column("SELECT name FROM Playlists_V2");
     for (const char* step : {"bundle:moved", "bundle:process"})
     {
-        mOther->Controller().SetFaultHook([step](const std::string& at) { return at == step; });
+        Veloran::Inside(mOther->Controller()).SetFaultHook([step](const std::string& at) { return at == step; });
         EXPECT_FALSE(mOther->Controller().Import(bundle, error)) << step;
         EXPECT_EQ(Tree(mOther->Root() + "/Corvane DORER/Playlists"), before) << step;
         EXPECT_EQ(mOther->Column("SELECT name FROM Playlists_V2"), rows) << step;

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/Midi/DisplayText.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Macros/tests/Inside.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -716,10 +717,10 @@ TEST_F(BrowserCommandsTest, SelectPresetTimeoutStepsAndRecentres)
     Edit(5, "Select Preset Timeout", 64.0f / 127.0f);
     Edit(0, "Select Preset Timeout", 0.0f);
     EXPECT_EQ(BrowserModel().mCurrentIndex, -1);
-    EXPECT_FALSE(mBrowser->AreFilterCountsReady());
+    EXPECT_FALSE(Inside<JuceVeloranLib::PresetBrowserController>(*mBrowser).AreFilterCountsReady());
 
     Edit(5, "Select Preset Timeout", 1.0f);
-    EXPECT_TRUE(mBrowser->AreFilterCountsReady());
+    EXPECT_TRUE(Inside<JuceVeloranLib::PresetBrowserController>(*mBrowser).AreFilterCountsReady());
     EXPECT_FLOAT_EQ(Value("Select Preset Timeout"), 64.0f / 127.0f);
     const std::int32_t first = BrowserModel().mCurrentIndex;
     ASSERT_NE(first, -1);
@@ -814,7 +815,7 @@ TEST_F(BrowserCommandsTest, PreviousAndNextShowTheNamedSelection)
         const std::int32_t kept = BrowserModel().mSelectedRow;
         const std::int32_t row = kept >= 0 ? kept : BrowserModel().mCurrentIndex;
         ASSERT_GE(row, 0);
-        const std::string name = BrowserModel().mResults.at(static_cast<std::size_t>(row)).mId.mName;
+        const std::string name = BrowserModel().mResults[static_cast<std::size_t>(row)].mId.mName;
         ASSERT_EQ(mComponent->mDisplays.size(), 1u);
         const std::string& shown = mComponent->mDisplays.front();
         EXPECT_EQ(shown.substr(0, name.size() + 4), std::string("\x01<") + name + ">" + std::string(1, '\0'));
@@ -860,7 +861,7 @@ TEST_F(BrowserCommandsTest, ShowPresetOnDisplayShowsTheCurrentPreset)
         EXPECT_NE(expected.find(std::string("*") + c.mCurrent), std::string::npos) << expected;
         if (c.mSelected >= 0)
             EXPECT_EQ(mComponent->mDisplays.front().find(
-                          BrowserModel().mResults.at(static_cast<std::size_t>(c.mSelected)).mId.mName),
+                          BrowserModel().mResults[static_cast<std::size_t>(c.mSelected)].mId.mName),
                       std::string::npos);
     }
 }

@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <filesystem>
 #include <memory>
@@ -33,7 +34,7 @@ inline Veloran::JuceVeloranLib::PresetBrowserController* AttachDemoPresets(
     JVL::PopulationOptions options;
     options.mPresetsRoot = root;
     options.mResourcesFolder = root;
-    listed->SetPopulationOptions(options);
+    Veloran::Inside<JVL::PresetBrowserController>(*listed).SetPopulationOptions(options);
     manager.SetPresetBrowserController(std::move(controller));
     listed->Init(false);
     listed->UpdatePresetList(true, false);

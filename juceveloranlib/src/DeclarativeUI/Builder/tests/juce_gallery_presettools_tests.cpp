@@ -37,7 +37,7 @@ struct PresetTools
         mRoot.ClearSmartChildren();
         mManager.SetPresetBrowserController(nullptr);
     }
-    const JVL::PresetResultRow& Result(std::size_t index) { return mController->GetModel().mResults.at(index); }
+    const JVL::PresetResultRow& Result(std::size_t index) { return mController->GetModel().mResults[index]; }
 
     GalleryFolders mFolders;
     logtest::TempDir mPresets;

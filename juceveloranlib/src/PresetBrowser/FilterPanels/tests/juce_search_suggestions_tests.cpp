@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 
 #include <filesystem>
@@ -79,7 +80,7 @@ protected:
         JVL::PopulationOptions options;
         options.mPresetsRoot = root;
         options.mResourcesFolder = root;
-        mController->SetPopulationOptions(options);
+        Inside<JVL::PresetBrowserController>(*mController).SetPopulationOptions(options);
         mManager.SetPresetBrowserController(std::move(controller));
         mController->Init(false);
         mController->UpdatePresetList(true, false);

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupFactory.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/SavePopupListener.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <filesystem>
 #include <random>
@@ -110,7 +111,7 @@ protected:
         JVL::PopulationOptions options;
         options.mPresetsRoot = mRoot;
         options.mResourcesFolder = mRoot;
-        controller->SetPopulationOptions(options);
+        Veloran::Inside<JVL::PresetBrowserController>(*controller).SetPopulationOptions(options);
         controller->Init(false);
         mController = controller.get();
         mManager.SetPresetBrowserController(std::move(controller));

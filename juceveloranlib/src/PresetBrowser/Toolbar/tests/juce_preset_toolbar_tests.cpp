@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
 #include "juceveloranlib/src/TutoEditor/ContentWindow.h"
@@ -319,7 +320,7 @@ protected:
         JVL::PopulationOptions options;
         options.mPresetsRoot = mRoot;
         options.mResourcesFolder = mRoot;
-        mController->SetPopulationOptions(options);
+        Veloran::Inside<JVL::PresetBrowserController>(*mController).SetPopulationOptions(options);
         mManager->SetPresetBrowserController(std::move(controller));
         mController->Init(false);
         mController->UpdatePresetList(true, false);
@@ -372,7 +373,7 @@ protected:
         });
         mManager->NotifyCurrentPresetChanged();
     }
-    const JVL::PresetResultRow& Result(std::size_t index) { return mController->GetModel().mResults.at(index); }
+    const JVL::PresetResultRow& Result(std::size_t index) { return mController->GetModel().mResults[index]; }
 
     fs::path mFolder;
     std::string mRoot;

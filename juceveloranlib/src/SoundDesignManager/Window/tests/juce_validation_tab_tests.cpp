@@ -1,5 +1,6 @@
 // The window's frame and its Validation tab, driven by mouse events.
 #include "WindowTestSupport.h"
+#include "juceveloranlib/src/Preset/tests/Inside.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/ValidationCsv.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/ValidationGroups.h"
 
@@ -337,7 +338,8 @@ TEST_F(WindowTest, AFixWhoseSaveFailsLeavesTheFileAndTheFinding)
     ASSERT_TRUE(WaitForIdle());
     GroupPresetToValidate* group = FindGroup(Inside(Validator()).GetWarnings(), 0);
     ASSERT_NE(group, nullptr);
-    SetPresetWriteFaultHookForTesting([](PresetWriteStage stage) { return stage == PresetWriteStage::Rename; });
+    Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>::SetHook(
+        [](PresetWriteStage stage) { return stage == PresetWriteStage::Rename; });
     Click(Inside(*LineOf(*group, 0)).GetFixButton());
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(Controller().GetStatus().mText, "Error when trying to fix Soft Pad");
