@@ -47,6 +47,7 @@
 #include "juceveloranlib/src/widgets/meters/tests/Inside.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 #include "quillon/src/controller/QuillonController.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "quillon/src/controller/tests/EditorTestSupport.h"
@@ -67,7 +68,6 @@
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include "pluginterfaces/gui/iplugview.h"
-#include "juceveloranlib/src/windows/tests/gui/Inside.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -2567,7 +2567,8 @@ protected:
     }
     bool PopupOpen()
     {
-        return OnMessageThread([&] { return Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(Popup()).IsOpen(); });
+        return OnMessageThread(
+            [&] { return Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(Popup()).IsOpen(); });
     }
 };
 

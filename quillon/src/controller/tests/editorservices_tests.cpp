@@ -1448,7 +1448,11 @@ TEST_F(BrowserShortcutsTest, TheUsersKeysPressTheBrowsersButtonsAndOpenTheSavePo
     EXPECT_EQ(clicks(), 2);
 
     // Ctrl+Alt+S and Ctrl+Alt+Shift+S: the save pop-up, on the edited sound.
-    const auto popupOpen = [&] { return OnMessageThread([&] { return Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(*popup).IsOpen() && popup->isShowing(); }); };
+    const auto popupOpen = [&] {
+        return OnMessageThread([&] {
+            return Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(*popup).IsOpen() && popup->isShowing();
+        });
+    };
     for (const bool shift : {false, true})
     {
         SCOPED_TRACE(shift ? "with Shift" : "without Shift");
@@ -1475,7 +1479,11 @@ TEST_F(BrowserShortcutsTest, TheGuisCtrlAltSSavesThroughTheSavePopupAndShiftAlwa
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(Popup(), nullptr);
     auto& presets = *mComponent->GetPresetManager();
-    const auto popupOpen = [&] { return OnMessageThread([&] { return Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(*popup).IsOpen() && popup->isShowing(); }); };
+    const auto popupOpen = [&] {
+        return OnMessageThread([&] {
+            return Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(*popup).IsOpen() && popup->isShowing();
+        });
+    };
     const auto press = [&](int modifiers) {
         PluginMessageLoop::GetInstance().RunLocked(
             [&] { EXPECT_TRUE(view.keyPressed(juce::KeyPress('s', juce::ModifierKeys(modifiers), 's'))); });

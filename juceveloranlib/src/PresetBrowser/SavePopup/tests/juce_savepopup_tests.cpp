@@ -259,7 +259,9 @@ TEST_F(SavePopup, CancelAndEscapeCloseItAndTellTheListenerAndAClickBesideItDoesN
     };
     ASSERT_TRUE(EditorWindow::WaitFor([&] { return Inside(popup).GetNameEditor()->EditorHasFocus(); }));
     mScreen.Key(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_TRUE(EditorWindow::WaitFor([&] { return !Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(popup).IsOpen(); })) << "Escape closes it";
+    EXPECT_TRUE(EditorWindow::WaitFor([&] {
+        return !Veloran::Inside<Veloran::JuceVeloranLib::ZTopLevelComponent>(popup).IsOpen();
+    })) << "Escape closes it";
     EXPECT_EQ(mListener.mClosed, 1);
     EXPECT_TRUE(mListener.mSaved.empty());
     reopen();

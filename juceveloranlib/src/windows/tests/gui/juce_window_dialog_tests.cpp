@@ -475,7 +475,8 @@ namespace
 // tree order (a dialog is found inside its window).
 void CollectOpenPanels(juce::Component& component, std::vector<juce::Component*>& found)
 {
-    if (auto* top = dynamic_cast<JVL::ZTopLevelComponent*>(&component); top != nullptr && Veloran::Inside(*top).IsOpen())
+    if (auto* top = dynamic_cast<JVL::ZTopLevelComponent*>(&component);
+        top != nullptr && Veloran::Inside(*top).IsOpen())
         found.push_back(&component);
     else if (auto* dialog = dynamic_cast<VeloranDialog*>(&component);
              dialog != nullptr && Inside(*dialog).IsDialogOpen())
