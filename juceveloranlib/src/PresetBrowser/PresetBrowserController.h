@@ -498,7 +498,6 @@ protected:
     IControllerTimer* mTimer = nullptr;
     IBrowserPlaylists* mPlaylists = nullptr;
     std::unique_ptr<IBrowserPlaylists> mOwnedPlaylists;
-    std::int32_t mTimerInterval = 0;
     bool mPopulateOnInit = true;
     BrowsingNode mRootNode;
     BrowsingNode* mCurrentNode = nullptr;
