@@ -77,7 +77,6 @@ private:
     float mArrowLength = 0.0f;
     std::string mShownText;
     bool mDesignerMode = false;
-    int mLayoutCount = 0;
     DisplayList mDisplays;
 };
 } // namespace Veloran::JuceVeloranLib
