@@ -38,7 +38,6 @@ void FFTHelper::SetSize(uint64_t n)
     mSpec = std::make_unique<juce::dsp::FFT>(order);
     mWork.assign(size_t{2} << order, 0.0f);
     mOrder = order;
-    ++mPreparations;
 }
 
 void FFTHelper::ForwardRealToComplex(const float* input, float* output)

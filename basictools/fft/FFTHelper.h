@@ -41,7 +41,6 @@ private:
 
     uint64_t mSize = 0;
     int mOrder = -1;
-    uint64_t mPreparations = 0;
     std::unique_ptr<juce::dsp::FFT> mSpec;
     std::vector<float> mWork; // 2N floats, the in-place buffer of the transform
 };

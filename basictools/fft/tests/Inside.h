@@ -16,7 +16,5 @@ struct Veloran::TestAccess<Veloran::FFTHelper>
     int GetOrder() const { return o.mOrder; }
     // The prepared transform length (1 << order), 0 when nothing is prepared.
     uint64_t GetTransformLength() const { return o.mOrder < 0 ? 0 : (uint64_t{1} << o.mOrder); }
-    // How many times a transform was actually prepared.
-    uint64_t GetPreparationCount() const { return o.mPreparations; }
     uint64_t GetSize() const { return o.mSize; }
 };

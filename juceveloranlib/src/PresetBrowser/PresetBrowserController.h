@@ -489,7 +489,6 @@ protected:
     IControllerTimer* mTimer = nullptr;
     IBrowserPlaylists* mPlaylists = nullptr;
     std::unique_ptr<IBrowserPlaylists> mOwnedPlaylists;
-    std::int32_t mTimerInterval = 0;
     // false: Init leaves the database as it is (tests of a generated
     // database whose preset files do not exist).
     bool mPopulateOnInit = true;

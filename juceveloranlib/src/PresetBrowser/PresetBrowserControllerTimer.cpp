@@ -106,7 +106,6 @@ void PresetBrowserController::StopPopulationAndWait()
 {
     if (mTimer != nullptr)
         mTimer->StopTimer(0);
-    mTimerInterval = 0;
     if (mPopulation)
     {
         mPopulation->RequestStop();
@@ -117,7 +116,6 @@ void PresetBrowserController::StopPopulationAndWait()
 
 void PresetBrowserController::RestartTimer(std::int32_t intervalMs)
 {
-    mTimerInterval = intervalMs;
     if (mTimer != nullptr)
         mTimer->StartTimer(0, intervalMs);
 }

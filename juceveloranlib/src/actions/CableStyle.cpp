@@ -166,7 +166,6 @@ void CableStyle::UpdatePath(const std::vector<CablePoint>& points)
         mPath.lineTo((mDrawn[i] - origin).toFloat());
         add(SegmentBox(mDrawn[i - 1], mDrawn[i]));
     }
-    mLastRepaint = area;
     if (isVisible())
         repaint(area);
 }

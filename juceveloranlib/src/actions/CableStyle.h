@@ -103,6 +103,5 @@ private:
     std::size_t mPointCount;
     std::vector<juce::Point<int>> mDrawn;
     juce::Path mPath;
-    juce::Rectangle<int> mLastRepaint;
 };
 } // namespace Veloran::JuceVeloranLib

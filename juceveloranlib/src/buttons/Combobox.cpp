@@ -585,14 +585,10 @@ void Combobox::ShowDropDown()
     if (mItemHeight >= 1)
         options = options.withMaximumNumColumns(1).withStandardItemHeight(
             static_cast<int>(GetScaleFactor() * static_cast<float>(mItemHeight)));
-    mMenuOpen = true;
     juce::WeakReference<Combobox> self(this);
     ShowMenuAt(menu, options, *this, [self](int result) {
         if (Combobox* box = self.get())
-        {
-            box->mMenuOpen = false;
             box->OnMenuResult(result);
-        }
     });
 }
 

@@ -143,7 +143,6 @@ protected:
     std::unique_ptr<IntSignal> mSwitchIdx;
     std::unique_ptr<IntSignal> mClickOnItem;
     std::unique_ptr<StringSignal> mClickOnItemString;
-    bool mMenuOpen = false;
     // The menu's additional entry id, 0 when there is none.
     int mAdditionalId = 0;
     juce::WeakReference<Combobox>::Master masterReference;

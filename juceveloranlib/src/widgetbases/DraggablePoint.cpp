@@ -208,7 +208,6 @@ void DraggablePoint::mouseEnter(const juce::MouseEvent& event)
         mOwner->PointEntered(*this, mIndex, event);
     if (alive == nullptr)
         return;
-    mHovered = true;
     mGrowing = true;
     if (!isTimerRunning())
         startTimer(kAnimationPeriodMs);
@@ -222,7 +221,6 @@ void DraggablePoint::mouseExit(const juce::MouseEvent& event)
         mOwner->PointExited(*this, mIndex, event);
     if (alive == nullptr)
         return;
-    mHovered = false;
     mShrinking = true;
     if (!isTimerRunning())
         startTimer(kAnimationPeriodMs);

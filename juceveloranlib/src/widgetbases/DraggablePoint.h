@@ -140,7 +140,6 @@ private:
     juce::Point<double> mRelative{1.0, 1.0};
     juce::Point<int> mDragOrigin;
     bool mSelected = false;
-    bool mHovered = false;
     bool mGrowing = false;
     bool mShrinking = false;
     float mDiameter = 10.400001f;

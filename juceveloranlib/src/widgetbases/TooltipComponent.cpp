@@ -63,7 +63,6 @@ void TooltipComponent::SetTooltips(const std::vector<DeclarativeUI::ParamTooltip
     if (text == mShownText)
         return;
 
-    ++mLayoutCount;
     const float h = static_cast<float>(getHeight());
     mBubbleHeight = h;
     mArrowHalfSpan = mArrowLength = h / 3.0f;

@@ -74,7 +74,6 @@ private:
     float mArrowLength = 0.0f;
     std::string mShownText;
     bool mDesignerMode = false;
-    int mLayoutCount = 0;
     // The displays the bubble places itself on (the toolkit's when empty).
     DisplayList mDisplays;
 };

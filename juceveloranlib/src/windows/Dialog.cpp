@@ -273,7 +273,6 @@ void VeloranDialog::CloseWindow()
 void VeloranDialog::ShowModal(ResultCallback onResult)
 {
     mOnResult = std::move(onResult);
-    mModalResult = kNoResult;
     OpenWindow(juce::Colour(0xFF27272Du));
     TempDialog* window = mWindow.get();
     window->enterModalState(true,
@@ -283,7 +282,6 @@ void VeloranDialog::ShowModal(ResultCallback onResult)
                                         return;
                                     dialog->CollectValues();
                                     dialog->CloseWindow();
-                                    dialog->mModalResult = result;
                                     EmitSignal(dialog->mIsNotVisibleSignal);
                                     if (ResultCallback callback = std::move(dialog->mOnResult))
                                         callback(result);

@@ -75,8 +75,6 @@ public:
     void CollectValues();
     std::string GetAttributeValue(const std::string& name) const;
 
-    // The last modal run's result; kNoResult while none has ended.
-    static constexpr int kNoResult = -1000;
     juce::TextButton* GetActionButton(int index) const;
     juce::TextEditor* GetTextEditor(int index) const;
     void SetTitle(const std::string& title) { mTitle = title; }
@@ -132,7 +130,6 @@ protected:
     DeclarativeUI::SmartComponent* mParentComponent = nullptr;
     DeclarativeUI::SmartComponent mTransparentPanel;
     bool mAlwaysOnTop = false;
-    int mModalResult = kNoResult;
     ResultCallback mOnResult;
     std::unique_ptr<VoidSignal> mButtonClosePressedSignal;
 

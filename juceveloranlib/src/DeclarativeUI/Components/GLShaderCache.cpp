@@ -55,7 +55,6 @@ std::string GetShaderFilePath(const std::string& name, const std::string& fileNa
 
 bool GLShaderCache::Build(const std::string& name, juce::OpenGLShaderProgram& program)
 {
-    ++mBuildCount;
     const juce::String vertex = ReadSource(GetShaderFilePath(name, "vertex.glsl"));
     const juce::String fragment = ReadSource(GetShaderFilePath(name, "fragment.glsl"));
     std::string problem;

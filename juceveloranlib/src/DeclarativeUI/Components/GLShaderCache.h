@@ -48,8 +48,6 @@ private:
     std::map<std::string, std::unique_ptr<juce::OpenGLShaderProgram>> mPrograms;
     std::set<std::string> mFailed;
     std::string mCurrentProgram;
-    // Programs built since creation (failed ones included).
-    int mBuildCount = 0;
 };
 
 // The full path of one shader file of a program, found in the resource folders;

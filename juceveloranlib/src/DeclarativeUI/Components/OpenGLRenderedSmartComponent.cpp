@@ -117,7 +117,6 @@ int OpenGLRenderedSmartComponent::CachedTexture::RenderToTexture(float scale)
         }
         // The toolkit's painting leaves its own target and program behind.
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-        mPaintedAreas += pixels.getNumRectangles();
     }
     return static_cast<int>(mFrameBuffer->getTextureID());
 }

@@ -49,8 +49,6 @@ public:
         mutable std::mutex mDirtyMutex;
         juce::RectangleList<int> mDirty;
         std::unique_ptr<juce::OpenGLFrameBuffer> mFrameBuffer;
-        // Areas painted into the frame buffer since it was made.
-        int mPaintedAreas = 0;
     };
 
     explicit OpenGLRenderedSmartComponent(const std::string& name);

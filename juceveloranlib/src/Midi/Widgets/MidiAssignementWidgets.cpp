@@ -79,7 +79,6 @@ void MidiAssignementChannel::mouseUp(const juce::MouseEvent& event)
     // Menus are asynchronous (modal loops are off); the answer may come
     // after the cell is gone.
     juce::WeakReference<MidiAssignementChannel> self(this);
-    mMenuOpen = true;
     ShowChannelMenu(menu, [self](int result) {
         if (auto* cell = self.get())
             cell->OnChannelChosen(result);
@@ -94,7 +93,6 @@ void MidiAssignementChannel::ShowChannelMenu(juce::PopupMenu& menu, std::functio
 
 void MidiAssignementChannel::OnChannelChosen(int result)
 {
-    mMenuOpen = false;
     if (result < 1 || result > 16 || result - 1 == mChannel)
         return;
     MoveAssignment(mControllerNumber, result - 1);

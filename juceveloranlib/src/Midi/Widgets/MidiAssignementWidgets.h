@@ -62,7 +62,6 @@ protected:
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;
-    bool mMenuOpen = false;
     juce::WeakReference<MidiAssignementChannel>::Master masterReference;
     friend class juce::WeakReference<MidiAssignementChannel>;
 };

@@ -85,8 +85,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetBrowserController>
     // Counts every run of the search, posted or not; the newest is the one applied.
     std::uint64_t GetPresetListGeneration() const { return o.mListGeneration; }
     Veloran::JuceVeloranLib::PacksController& GetSoundBanksController() { return o.mSoundBanksController; }
-    // The interval timer 0 was last started with; 0 when stopped.
-    std::int32_t GetTimerInterval() const { return o.mTimerInterval; }
     const std::string& GetLastUpdateCounter() const { return o.mLastUpdateCounter; }
     float GetStepRemainder() const { return o.mStepRemainder; }
     // 0 to 1 while this instance populates.

@@ -87,7 +87,6 @@ TEST_F(ControllerTimerTest, SynchronousInitPopulatesAndStartsNoTimer)
     Database& database = mController->GetDatabase();
     EXPECT_EQ(CountRows(database, "SELECT COUNT(*) FROM Preset_Id"), 12);
     EXPECT_TRUE(mTimer.mCalls.empty());
-    EXPECT_EQ(Veloran::Inside(*mController).GetTimerInterval(), 0);
     EXPECT_FALSE(mController->IsPopulating());
     EXPECT_FALSE(Veloran::Inside(*mController).IsPopulationRunning());
     std::string update;
@@ -102,7 +101,6 @@ TEST_F(ControllerTimerTest, AsynchronousInitIsCollectedByTheTimer)
     ASSERT_FALSE(mTimer.mCalls.empty());
     EXPECT_EQ(mTimer.mCalls.front(), "start0=1000");
     TickUntilPopulated(*mController);
-    EXPECT_EQ(Veloran::Inside(*mController).GetTimerInterval(), 5000);
     EXPECT_EQ(mTimer.mCalls.back(), "start0=5000");
     EXPECT_EQ(mManager.mDatabaseUpdates, 1);
     EXPECT_FALSE(mController->IsPopulating());
@@ -325,10 +323,10 @@ TEST_F(ControllerTimerTest, ExceptionsInTheTimerAreSwallowed)
     {
         controller->mThrow = kind;
         ASSERT_EQ(controller->GetModel().SetStatus(kUpdateCounterStatusName, std::to_string(100 + kind)), 0);
+        mTimer.mCalls.clear();
         EXPECT_NO_THROW(controller->timerCallback(0));
-        EXPECT_EQ(Veloran::Inside(static_cast<Veloran::JuceVeloranLib::PresetBrowserController&>(*controller))
-                      .GetTimerInterval(),
-                  5000);
+        ASSERT_FALSE(mTimer.mCalls.empty());
+        EXPECT_EQ(mTimer.mCalls.back(), "start0=5000") << "the timer goes on";
     }
 }
 

@@ -201,7 +201,6 @@ SoundDesignerWindow::SoundDesignerWindow(IPresetManager* presetManager, float wi
     setContentNonOwned(&mContent, false);
     setAlwaysOnTop(!notOnTop);
     setResizable(true, true);
-    mSlotEdited.connect([this](std::int32_t slot) { mEditedSlot = slot; });
 }
 
 SoundDesignerWindow::~SoundDesignerWindow()

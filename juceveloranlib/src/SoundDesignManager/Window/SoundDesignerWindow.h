@@ -144,6 +144,5 @@ private:
     VELORAN_TESTS_LOOK_INSIDE;
     ContentWindow mContent;
     std::map<std::int32_t, bool> mBuildRecord;
-    std::int32_t mEditedSlot = -1;
 };
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager

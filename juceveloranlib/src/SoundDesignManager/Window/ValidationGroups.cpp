@@ -92,7 +92,7 @@ void LinePresetToValidate::buttonClicked(juce::Button* button)
 GroupPresetToValidate::GroupPresetToValidate(std::int32_t code, std::vector<PresetCheckFinding> findings,
                                              bool repairable, ControllerSoundDesigner& controller, int width,
                                              int height, TabPresetValidator& tab)
-    : mTab(tab), mRepairable(repairable ? 1 : 0), mController(controller), mCode(code), mFindings(std::move(findings))
+    : mTab(tab), mRepairable(repairable ? 1 : 0), mController(controller), mFindings(std::move(findings))
 {
     setLookAndFeel(&mLookAndFeel);
     const std::string help = GetIssueHelp(code);

@@ -101,7 +101,6 @@ private:
     TabPresetValidator& mTab;
     int mRepairable;
     ControllerSoundDesigner& mController;
-    std::int32_t mCode;
     std::vector<PresetCheckFinding> mFindings;
     juce::ListBox mList;
     int mExpandedHeight = 0;

@@ -89,7 +89,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::CableStyle>
 
     const juce::Path& GetPath() const { return o.mPath; }
     // The area the last UpdatePath repainted, in the component's coordinates.
-    juce::Rectangle<int> GetLastRepaintArea() const { return o.mLastRepaint; }
 };
 
 template <>

@@ -1053,9 +1053,11 @@ TEST(CableStyle, PathBoundsAndPicture)
     EXPECT_EQ(cable->GetDrawnPoints()[1], juce::Point<int>(61, 70));
     // A drift within 5 pixels keeps the bounds.
     points[2].mY = 94.0;
+    RepaintRecorder& repaints = RecordRepaints(*cable);
     cable->UpdatePath(points);
     EXPECT_EQ(Bounds(*cable), "10,10,180,91");
-    EXPECT_FALSE(Inside(*cable).GetLastRepaintArea().isEmpty());
+    ASSERT_EQ(repaints.mAreas.size(), 1u);
+    EXPECT_FALSE(repaints.mAreas[0].isEmpty());
     juce::Image picture(juce::Image::ARGB, 200, 120, true);
     {
         juce::Graphics g(picture);

@@ -30,7 +30,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Combobox>
 {
     Veloran::JuceVeloranLib::Combobox& o;
 
-    bool IsMenuOpen() const { return o.mMenuOpen; }
     bool IsItemDisabled(int item) const
     {
         return item >= 0 && static_cast<std::size_t>(item) < o.mDisabledItems.size() &&

@@ -76,6 +76,10 @@ public:
             [this](juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void(int)> done) {
                 mMenus.push_back(Entries(menu));
                 mLines = Lines(menu);
+                mCustomComponents.clear();
+                for (juce::PopupMenu::MenuItemIterator it(menu, false); it.next();)
+                    if (it.getItem().customComponent != nullptr)
+                        mCustomComponents.push_back(it.getItem().customComponent.get());
                 mTargets.push_back(options.getTargetComponent());
                 mAreas.push_back(options.getTargetScreenArea());
                 mDone = std::move(done);
@@ -103,6 +107,9 @@ public:
     std::vector<std::vector<MenuEntry>> mMenus;
     // The last menu, line by line.
     std::vector<std::string> mLines;
+    // What draws the last menu's own entries, top level, in menu order; alive
+    // while the menu is. A component given as such sits inside its entry.
+    std::vector<juce::PopupMenu::CustomComponent*> mCustomComponents;
     std::vector<juce::Component*> mTargets;
     // Where each menu opens, on the screen.
     std::vector<juce::Rectangle<int>> mAreas;

@@ -215,4 +215,43 @@ inline testing::AssertionResult MatchesGolden(const juce::Image& actual, const s
 {
     return PictureTesting::MatchesGolden(actual, name, {TEST_DATA_DIR "/golden", PICTURE_OUTPUT_DIR}, tolerance);
 }
+
+// ---- Repaints --------------------------------------------------------------
+
+// The areas a component asks the toolkit to repaint, as the toolkit hands
+// them to the component's cached image: in the component's coordinates and
+// clipped to its bounds. Repaints of the whole component (repaint(), a
+// resize) are counted apart. Only a visible component repaints. It paints
+// the component as usual.
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintRecorder(juce::Component& owner) : mOwner(owner) {}
+    void paint(juce::Graphics& g) override { mOwner.paintEntireComponent(g, false); }
+    bool invalidateAll() override
+    {
+        ++mFullRepaints;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        mAreas.push_back(area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    std::vector<juce::Rectangle<int>> mAreas;
+    int mFullRepaints = 0;
+
+private:
+    juce::Component& mOwner;
+};
+
+// Installs a recorder on the component, which owns it from then on.
+inline RepaintRecorder& RecordRepaints(juce::Component& component)
+{
+    auto* recorder = new RepaintRecorder(component);
+    component.setCachedComponentImage(recorder);
+    return *recorder;
+}
 } // namespace GraphicsTest

@@ -18,7 +18,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DraggablePoint>
 {
     Veloran::JuceVeloranLib::DraggablePoint& o;
 
-    bool IsPointHovered() const { return o.mHovered; }
     float GetDiameter() const { return o.mDiameter; }
     juce::Point<double> GetRelativePosition() const { return o.mRelative; }
     bool DisplaysImage() const { return o.mStyle.mDisplayImage; }
@@ -72,7 +71,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::TooltipComponent>
     bool IsDesignerMode() const { return o.mDesignerMode; }
     float GetArrowLength() const { return o.mArrowLength; }
     // Relayouts done since construction (a list whose text did not change makes none).
-    int GetLayoutCount() const { return o.mLayoutCount; }
     void SetDisplayList(Veloran::JuceVeloranLib::TooltipComponent::DisplayList displays)
     {
         o.mDisplays = std::move(displays);

@@ -42,9 +42,9 @@ public:
     {
         mCalls.push_back("double " + std::to_string(index));
     }
-    void PointEntered(DraggablePoint& point, int index, const juce::MouseEvent&) override
+    void PointEntered(DraggablePoint&, int index, const juce::MouseEvent&) override
     {
-        mCalls.push_back("enter " + std::to_string(index) + (Inside(point).IsPointHovered() ? " hovered" : ""));
+        mCalls.push_back("enter " + std::to_string(index));
     }
     void PointExited(DraggablePoint&, int index, const juce::MouseEvent&) override
     {
@@ -189,15 +189,12 @@ TEST_F(PointFixture, DoubleClicksAndHoverReachTheOwnerAndTheAnimationFollows)
     // The toolkit tells the double click after the second release.
     EXPECT_EQ(gestures, (std::vector<std::string>{"press 2 100,50", "release 2 100,50", "press 2 100,50",
                                                   "release 2 100,50", "double 2"}));
-    // The owner hears of the entry before the point marks itself hovered.
     EXPECT_EQ(mEditor.mCalls.front(), "enter 2");
-    EXPECT_TRUE(Inside(point).IsPointHovered());
     for (int step = 0; step < 10; ++step)
         point.StepAnimation();
     EXPECT_FLOAT_EQ(Inside(point).GetDiameter(), 15.6f) << "0.6 of the height";
     mMouse.Send(mEditor, {5, 5});
     EXPECT_EQ(mEditor.mCalls.back(), "exit 2");
-    EXPECT_FALSE(Inside(point).IsPointHovered());
     point.StepAnimation();
     EXPECT_FLOAT_EQ(Inside(point).GetDiameter(), 14.6f);
     for (int step = 0; step < 10; ++step)

@@ -75,10 +75,12 @@ TEST_F(BubbleFixture, TheActiveEntryIsShownInItsColourAndLongTextsWiden)
 TEST_F(BubbleFixture, TheSameTextAgainChangesNothing)
 {
     mBubble.SetTooltips({Entry("Cutoff")});
-    const int layouts = Inside(mBubble).GetLayoutCount();
+    // A new layout would size the bubble to its text again.
+    const juce::Rectangle<int> moved = mBubble.getBounds().translated(3, 4).withWidth(7);
+    mBubble.setBounds(moved);
     mBubble.SetTooltips({Entry("Cutoff")});
     mBubble.SetTooltips({});
-    EXPECT_EQ(Inside(mBubble).GetLayoutCount(), layouts);
+    EXPECT_EQ(mBubble.getBounds(), moved);
     EXPECT_EQ(Inside(mBubble).GetShownText(), "Cutoff");
 }
 

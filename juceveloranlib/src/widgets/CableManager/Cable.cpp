@@ -92,7 +92,6 @@ void Cable::Step(std::int32_t nowMs)
         static_cast<std::int32_t>(static_cast<std::uint32_t>(nowMs) - static_cast<std::uint32_t>(mLastStepTime));
     const int steps = std::clamp(static_cast<int>(static_cast<double>(elapsed) * 0.1), 1, 100);
     mLastStepTime = nowMs;
-    mLastStepCount = steps;
     const CableParams& params = *mParams;
     const CablePhysics physics = PhysicsOf(params);
     if (!params.mFingerActive && !mMousePressed && !mPoints.empty())

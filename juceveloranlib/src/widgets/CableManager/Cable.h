@@ -65,6 +65,5 @@ private:
     std::int32_t mLastStepTime = 0;
     std::int32_t mFarTime = 0;
     bool mMousePressed = false;
-    int mLastStepCount = 0;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -453,7 +453,6 @@ void ParamEQ::UpdateViewFromModel(std::uint32_t paramId)
 void ParamEQ::UpdateAfterChildrenLoading()
 {
     mReferenceHeight = getHeight();
-    mPinImage = GetDrawableImage("pin-image");
 }
 
 void ParamEQ::UpdateChildrenBounds()

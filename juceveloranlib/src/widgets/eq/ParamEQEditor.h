@@ -139,7 +139,6 @@ private:
     int mSelected = 0;
     float mQualityAtPress = 0.0f;
     int mReferenceHeight = 0;
-    juce::Image mPinImage;
     bool mWriting = false;
     juce::Path mCurvePath;
     juce::Path mAreaPath;

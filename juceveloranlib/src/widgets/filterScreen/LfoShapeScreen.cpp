@@ -128,7 +128,6 @@ LfoShapeScreen::~LfoShapeScreen()
 
 void LfoShapeScreen::AskRepaint()
 {
-    ++mRepaints;
     TriggerOpenGLRepaint();
     repaint();
 }
@@ -344,7 +343,6 @@ void LfoShapeScreen::BuildWave()
     }
     mSampleAndHoldWeight = a == kSampleAndHold ? 1.0f : (b == kSampleAndHold ? e : 0.0f);
     mGeometryDirty = false;
-    ++mBuildCount;
 }
 
 bool LfoShapeScreen::GetDot(juce::Point<float>& at)

@@ -115,8 +115,6 @@ private:
     // Parameters whose edit gesture the current drag opened.
     std::vector<std::uint32_t> mEditing;
     void EndGestures();
-    int mBuildCount = 0;
-    int mRepaints = 0;
     std::recursive_mutex mLock;
 };
 } // namespace Veloran::JuceVeloranLib

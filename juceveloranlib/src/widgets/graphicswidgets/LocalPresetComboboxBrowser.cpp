@@ -253,7 +253,6 @@ void LocalPresetComboboxBrowser::mouseDown(const juce::MouseEvent& event)
     context->mMenu.setLookAndFeel(lookAndFeel);
     manager->Refresh();
     BuildMenu(*context);
-    mLastMenu = context;
     juce::Component::SafePointer<LocalPresetComboboxBrowser> self(this);
     const juce::MouseEvent exitEvent = event.getEventRelativeTo(this);
     ShowMenuAt(context->mMenu, juce::PopupMenu::Options(), *this, [self, context, exitEvent](int result) {

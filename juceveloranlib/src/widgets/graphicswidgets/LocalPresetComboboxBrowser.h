@@ -129,7 +129,6 @@ private:
     int mSaveId = kAbsent;
     int mSaveAsId = kAbsent;
     int mCustomId = kAbsent;
-    std::shared_ptr<LocalPresetMenuContext> mLastMenu;
     std::unique_ptr<DeclarativeUI::SignalType<DeclarativeUI::e_void_void>> mCustomItemSignal;
     std::unique_ptr<DeclarativeUI::SignalType<DeclarativeUI::e_void_int>> mGlobalSignal;
 };

@@ -341,7 +341,6 @@ void Oscilloscope::timerCallback()
         {
             Resample(mHistory, mTriggerPosition, mPeriodSamples, mDisplayValues);
             DisplayChanged();
-            ++mRedrawCount;
             repaint();
             mForceRedraw = false;
         }

@@ -100,7 +100,6 @@ private:
     std::vector<float> mHistory;
     std::size_t mMinimumHistorySize = 0;
     std::vector<float> mReadBuffer;
-    int mRedrawCount = 0;
 };
 
 // The same scope drawn with OpenGL as glowing bands ("opengl_oscilloscope").

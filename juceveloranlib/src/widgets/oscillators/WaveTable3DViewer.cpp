@@ -68,7 +68,6 @@ void WaveTable3DViewer::BuildMesh()
 {
     const WT::LoadedTable table = WT::LoadTable(std::string_view(mPathBytes.data(), mPathBytes.size()));
     WM::BuildMesh(table.mSamples, table.mWaveCount, mLayout, mMesh);
-    ++mMeshBuilds;
 }
 
 void WaveTable3DViewer::UpdateAfterChildrenLoading()

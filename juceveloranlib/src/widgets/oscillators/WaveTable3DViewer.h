@@ -62,7 +62,6 @@ private:
     bool mMorph = false;
     juce::Point<int> mLastMouse;
     std::vector<std::uint32_t> mEditing;
-    int mMeshBuilds = 0;
     std::recursive_mutex mLock;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -113,7 +113,6 @@ void WaveTableViewer::Load()
 {
     // The whole buffer is the path: one of 256 bytes needs no terminator.
     WT::LoadedTable table = WT::LoadTable(std::string_view(mPathBytes.data(), mPathBytes.size()));
-    ++mLoadCount;
     mWaveCount = table.mWaveCount;
     mWaves.assign(mWaveCount, std::vector<float>(mWidth, 0.0f));
     for (std::size_t i = 0; i < mWaveCount; ++i)
@@ -319,7 +318,6 @@ void WaveTableViewer::Prepare()
     WT::BuildCurveGeometry(mValues, static_cast<float>(getWidth()), static_cast<float>(getHeight()),
                            3.0f * GetScaleFactor(), mGeometry);
     mWaveDirty = false;
-    ++mRebuildCount;
 }
 
 void WaveTableViewer::RenderOpenGL()

@@ -115,8 +115,6 @@ private:
     WaveTableMath::CurveGeometry mGeometry;
     juce::Point<int> mLastMouse;
     std::vector<std::uint32_t> mEditing;
-    int mLoadCount = 0;
-    int mRebuildCount = 0;
     boost::signals2::signal<void()> mLoadingFailed;
     std::recursive_mutex mLock;
 };

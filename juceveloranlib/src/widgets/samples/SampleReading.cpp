@@ -86,7 +86,6 @@ SampleFileReader::~SampleFileReader()
 void SampleFileReader::Cancel()
 {
     ++mState->mGeneration;
-    mState->mPending = false;
     mState->mDone = nullptr;
 }
 
@@ -101,7 +100,6 @@ void SampleFileReader::Read(const std::string& path, std::uint64_t maxMillisecon
 void SampleFileReader::ReadWith(Loader load, Done done)
 {
     const std::uint64_t generation = ++mState->mGeneration;
-    mState->mPending = true;
     mState->mDone = std::move(done);
     std::weak_ptr<State> weak = mState;
     mPool->mPool.addJob(std::function<void()>([weak, generation, load = std::move(load)] {
@@ -114,8 +112,8 @@ void SampleFileReader::ReadWith(Loader load, Done done)
             const std::shared_ptr<State> state = weak.lock();
             if (state == nullptr || state->mGeneration != generation || !state->mDone)
                 return;
-            state->mPending = false;
-            Done callback = state->mDone;
+            Done callback = std::move(state->mDone);
+            state->mDone = nullptr;
             callback(std::move(*shared));
         });
         ++SampleReadPool::FinishedReads();

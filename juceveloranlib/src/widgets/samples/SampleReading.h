@@ -80,7 +80,7 @@ private:
     struct State
     {
         std::uint64_t mGeneration = 0;
-        bool mPending = false;
+        // Set while a read runs; handed over once, to the read's result.
         Done mDone;
     };
     juce::SharedResourcePointer<SampleReadPool> mPool;

@@ -182,7 +182,6 @@ void CircularBandsViewer::RebuildIfDirty()
         return;
     mShape = BuildShape(mValues, mAngles, mWidth, mHeight, mScale);
     mDirty = false;
-    ++mRebuilds;
 }
 
 void CircularBandsViewer::RenderOpenGL()

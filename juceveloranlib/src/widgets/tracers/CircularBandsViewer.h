@@ -78,6 +78,5 @@ private:
     float mHeight = 0.0f;
     float mScale = 1.0f;
     Shape mShape;
-    int mRebuilds = 0;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -286,7 +286,6 @@ void FeedbackTracer::UpdateAfterChildrenLoading()
 
 void FeedbackTracer::RequestRedraw()
 {
-    ++mRedrawRequests;
     PublishRenderCopy();
     repaint();
 }

@@ -139,7 +139,6 @@ private:
     std::int64_t mLastRenderTime = 0;
     float mAnimationTime = 0.0f;
     float mTimeOffset = 0.0f;
-    int mRedrawRequests = 0;
     // What the render pass draws, handed over as a copy.
     std::mutex mShared;
     std::vector<float> mRenderVertices;

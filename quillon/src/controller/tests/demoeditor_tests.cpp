@@ -1463,7 +1463,7 @@ TEST_F(DemoModulationTest, ADragOnTheAmpEnvelopesSustainPointIsOneUndoableStepOf
     const auto hovered = [&] {
         return OnMessageThread([&] {
             auto& shape = dynamic_cast<Veloran::JuceVeloranLib::ADSREnvelope&>(Find("Amp Envelope Shape"));
-            return Inside(shape.GetPoint(3)).IsPointHovered();
+            return shape.GetPoint(3).isMouseOver();
         });
     };
     mPointer.Move(from);

@@ -2065,7 +2065,6 @@ TEST_F(SlotViewsTest, ASlotRebuildTellsTheSoundDesignWindowTheSlotThePartAndHowI
         mComponent->RebuildSlotGui(1);
         EXPECT_EQ(slots, std::vector<std::int32_t>{1});
         EXPECT_EQ(shown.mNames, std::vector<std::string>{"Corvane DORER"});
-        EXPECT_EQ(Veloran::Inside(*window).GetEditedSlot(), 1);
         EXPECT_EQ(Veloran::Inside(*window).GetPartName(), "");
         EXPECT_FALSE(display.isVisible());
         EXPECT_EQ(Veloran::Inside(*window).GetBuildRecord(), (std::map<std::int32_t, bool>{{1, false}}));

@@ -77,7 +77,6 @@ bool RecordingBuildWalk::WalkText(std::string text)
 
 bool RecordingBuildWalk::BuildResolutionsNode(const XmlTools::Node* resolutionsNode)
 {
-    mResolutionCount = 0;
     if (resolutionsNode == nullptr)
         return true;
     ForEachElement(resolutionsNode, [&](const XmlTools::Node* child) {
@@ -91,7 +90,6 @@ bool RecordingBuildWalk::BuildResolutionsNode(const XmlTools::Node* resolutionsN
             VELORAN_THROW("Resolution path " + path + " Invalid, should be of type 90% ");
         GetRequiredAttributeAs<int>("w", child, nullptr, mWalkContext.mNumericConstants, "resolution");
         GetRequiredAttributeAs<int>("h", child, nullptr, mWalkContext.mNumericConstants, "resolution");
-        ++mResolutionCount;
     });
     return true;
 }

@@ -73,7 +73,6 @@ private:
     // (source, destination) of every connection element met.
     std::vector<std::pair<std::string, std::string>> mConnections;
     std::vector<std::string> mSharedElements;
-    std::size_t mResolutionCount = 0;
     std::string mLastError;
 };
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

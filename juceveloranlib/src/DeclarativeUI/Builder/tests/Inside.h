@@ -266,7 +266,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::RecordingBuil
     Veloran::JuceVeloranLib::DeclarativeUI::RecordingBuildWalk& o;
 
     const std::vector<std::pair<std::string, std::string>>& GetConnections() const { return o.mConnections; }
-    std::size_t GetResolutionCount() const { return o.mResolutionCount; }
 };
 
 template <>

@@ -96,10 +96,10 @@ TEST(GalleryOscillators, Picture)
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_oscillators"));
     // At half size the views take their new widths and rebuild for them.
     const std::size_t fullWidth = Inside(*cycle).GetWidth();
-    const int meshes = Inside(*stack).GetMeshBuildCount();
+    const std::size_t fullMesh = Inside(*stack).GetMesh().mPoints;
     page.mBuilder.SetResolution("50%");
     EXPECT_NEAR(static_cast<double>(Inside(*cycle).GetWidth()), fullWidth / 2.0, 2.0);
-    EXPECT_GT(Inside(*stack).GetMeshBuildCount(), meshes);
+    EXPECT_NEAR(static_cast<double>(Inside(*stack).GetMesh().mPoints), fullMesh / 2.0, 2.0);
     EXPECT_EQ(Inside(*cycle).GetCurveValues().size(), Inside(*cycle).GetWidth());
     EXPECT_NEAR(Inside(*partials).GetAxis().X(16000.0f), partials->getWidth() - 1.0f, 2.0f);
 }

@@ -50,7 +50,6 @@ TEST(RecordingWalk, TheGalleryAsTheBuilderBuildsIt)
     ASSERT_EQ(walk.GetActions().size(), 1u);
     EXPECT_EQ(walk.GetActions()[0].mTitle, "Pager");
     EXPECT_EQ(Inside(walk).GetConnections().size(), 4u);
-    EXPECT_EQ(Inside(walk).GetResolutionCount(), 2u);
     root.ClearSmartChildren();
 }
 

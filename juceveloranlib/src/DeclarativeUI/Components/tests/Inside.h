@@ -43,14 +43,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::BaseViewOpenG
 };
 
 template <>
-struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::GLShaderCache>
-{
-    Veloran::JuceVeloranLib::DeclarativeUI::GLShaderCache& o;
-
-    int GetBuildCount() const { return o.mBuildCount; }
-};
-
-template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::OpenGLContextHolder>
 {
     Veloran::JuceVeloranLib::DeclarativeUI::OpenGLContextHolder& o;
@@ -79,7 +71,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::OpenGLRendere
         return o.mDirty;
     }
     const juce::OpenGLFrameBuffer* GetFrameBuffer() const { return o.mFrameBuffer.get(); }
-    int GetPaintedAreaCount() const { return o.mPaintedAreas; }
 };
 
 template <>

@@ -4,12 +4,3 @@
 
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Midi/Widgets/MidiAssignementWidgets.h"
-
-template <>
-struct Veloran::TestAccess<Veloran::JuceVeloranLib::MidiAssignementChannel>
-{
-    Veloran::JuceVeloranLib::MidiAssignementChannel& o;
-
-    // The menu shown by the last click, while it is open.
-    bool IsMenuOpen() const { return o.mMenuOpen; }
-};

@@ -229,7 +229,7 @@ TEST_F(LearnFixture, ControllerTextAndChannelMenu)
     };
     auto clicked = std::make_unique<MenuCell>("clicked", &manager, 127, 15);
     clicked->mouseUp(JVL::DeclarativeUI::SmartComponent::MakeSyntheticMouseEvent(clicked.get()));
-    EXPECT_TRUE(Inside(static_cast<JVL::MidiAssignementChannel&>(*clicked)).IsMenuOpen());
+    ASSERT_TRUE(clicked->mDone) << "the menu is shown and waits for its answer";
     EXPECT_EQ(clicked->mItems, 16);
     clicked->mDone(3);
     EXPECT_EQ(clicked->mChannel, 2);

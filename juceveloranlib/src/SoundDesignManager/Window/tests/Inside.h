@@ -64,8 +64,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SoundDesignManager::SoundDes
     Veloran::JuceVeloranLib::SoundDesignManager::SoundDesignerWindow& o;
 
     auto& GetContent() { return o.mContent; }
-    // The last slot the signal carried; -1 before any.
-    std::int32_t GetEditedSlot() const { return o.mEditedSlot; }
     std::string GetPartName() const { return o.mContent.GetPartNameDisplay().getText().toStdString(); }
     const std::map<std::int32_t, bool>& GetBuildRecord() const { return o.mBuildRecord; }
 };
@@ -162,7 +160,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SoundDesignManager::GroupPre
 {
     Veloran::JuceVeloranLib::SoundDesignManager::GroupPresetToValidate& o;
 
-    std::int32_t GetCode() const { return o.mCode; }
     bool IsRepairable() const { return o.mRepairable != 0; }
     const std::string& GetHelpText() const { return o.mHelpText; }
     juce::String GetHeaderText() const { return o.mHeader.getText(); }

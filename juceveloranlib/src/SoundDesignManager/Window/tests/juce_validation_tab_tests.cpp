@@ -1,6 +1,7 @@
 // The window's frame and its Validation tab, driven by mouse events.
 #include "WindowTestSupport.h"
 #include "juceveloranlib/src/Preset/tests/Inside.h"
+#include "juceveloranlib/src/SoundDesignManager/PresetChecks.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/ValidationCsv.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/ValidationGroups.h"
 
@@ -15,10 +16,12 @@ namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
 {
 namespace
 {
+// The group whose header names the issue, as the user finds it.
 GroupPresetToValidate* FindGroup(PresetValidatorContainer& container, std::int32_t code)
 {
+    const juce::String title = juce::String::fromUTF8((GetPresetIssueDisplayTitle(code) + " (").c_str());
     for (const auto& group : container.GetGroups())
-        if (Inside(*group).GetCode() == code)
+        if (Inside(*group).GetHeaderText().startsWith(title))
             return group.get();
     return nullptr;
 }
@@ -267,7 +270,6 @@ TEST_F(WindowTest, ARebuildAttemptClearsThePartNameAndRepaintsTheTabsOnlyForABui
         if (c.mRecorded)
             window.SetSlotBuilt(slot, *c.mRecorded);
         EXPECT_EQ(window.RefreshAfterRebuild(slot, c.mFailed), c.mRepainted) << slot;
-        EXPECT_EQ(Inside(window).GetEditedSlot(), slot);
         EXPECT_EQ(Inside(window).GetPartName(), "") << slot;
         EXPECT_FALSE(Inside(window).GetContent().GetPartNameDisplay().isVisible()) << slot;
     }

@@ -14,8 +14,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Cable>
     Veloran::JuceVeloranLib::Cable& o;
 
     const std::vector<Veloran::JuceVeloranLib::CablePoint>& GetPoints() const { return o.mPoints; }
-    // Steps run by the last Step.
-    int GetLastStepCount() const { return o.mLastStepCount; }
     // Every point starts without stiffness; a test gives one to see the bending step.
     void SetBendingStiffness(double stiffness) const
     {

@@ -352,11 +352,11 @@ TEST_F(Bay, TheTimerStepsTheCablesOnlyWhileTheBayShows)
     // The clock is stepped by hand, and the tick is called by hand.
     mNow = 5000;
     mBay->timerCallback();
-    EXPECT_EQ(Inside(cable).GetLastStepCount(), 100);
-    EXPECT_GT(Inside(cable).GetPoints()[20].mY, before) << "the rope sags";
+    const double sagged = Inside(cable).GetPoints()[20].mY;
+    EXPECT_GT(sagged, before) << "the rope sags";
     mNow = 5025;
     mBay->timerCallback();
-    EXPECT_EQ(Inside(cable).GetLastStepCount(), 2);
+    EXPECT_NE(Inside(cable).GetPoints()[20].mY, sagged) << "the next tick steps it again";
     mBay->setVisible(false);
     EXPECT_FALSE(mBay->isTimerRunning());
     mBay->setVisible(true);

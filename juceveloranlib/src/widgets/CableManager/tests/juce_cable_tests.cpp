@@ -23,6 +23,22 @@ juce::Point<double> At(double x, double y)
 {
     return {x, y};
 }
+
+// Where the rope's points are.
+std::vector<juce::Point<double>> Positions(Cable& cable)
+{
+    std::vector<juce::Point<double>> positions;
+    for (const auto& point : Inside(cable).GetPoints())
+        positions.emplace_back(point.mX, point.mY);
+    return positions;
+}
+
+// Runs n steps of a rope one at a time: a call within 10 ms of the last runs one.
+void StepOneByOne(Cable& cable, std::int32_t& clock, int n)
+{
+    for (int i = 0; i < n; ++i)
+        cable.Step(++clock);
+}
 } // namespace
 
 TEST(CableRope, AResetRopeIsStraightAndAtRestThenSagsBetweenFixedEnds)
@@ -41,8 +57,13 @@ TEST(CableRope, AResetRopeIsStraightAndAtRestThenSagsBetweenFixedEnds)
         EXPECT_DOUBLE_EQ(points[i].mInverseMass, 100.0);
     }
     // The last step time starts at 0: the first call runs 100 steps.
+    Cable reference("Reference", &params, At(0, 0), At(390, 0));
+    std::int32_t clock = 0;
     cable.Step(5000);
-    EXPECT_EQ(Inside(cable).GetLastStepCount(), 100);
+    StepOneByOne(reference, clock, 99);
+    EXPECT_NE(Positions(cable), Positions(reference));
+    StepOneByOne(reference, clock, 1);
+    EXPECT_EQ(Positions(cable), Positions(reference));
     for (std::size_t i = 15; i <= 25; ++i)
         EXPECT_GT(Inside(cable).GetPoints()[i].mY, 0.0) << "sags downwards on screen at " << i;
     EXPECT_EQ(Inside(cable).GetPoints().front().mX, 0.0);
@@ -81,10 +102,16 @@ TEST(CableRope, StepsFollowTheClockTenMillisecondsEach)
         int steps;
     };
     const Case cases[] = {{1000, 100}, {1025, 2}, {1050, 2}, {1051, 1}, {1051, 1}, {1250, 19}, {9000, 100}};
+    // The same rope stepped one step at a time shows how many steps each call ran.
+    Cable reference("Reference", &params, At(0, 0), At(100, 0));
+    std::int32_t clock = 0;
     for (const Case& c : cases)
     {
+        const auto before = Positions(reference);
         cable.Step(c.now);
-        EXPECT_EQ(Inside(cable).GetLastStepCount(), c.steps) << c.now;
+        StepOneByOne(reference, clock, c.steps);
+        EXPECT_NE(Positions(reference), before) << "the rope still moves at " << c.now;
+        EXPECT_EQ(Positions(cable), Positions(reference)) << c.now;
     }
 }
 
@@ -157,9 +184,11 @@ TEST(CableRope, TheComponentFollowsTheRopeTenPixelsOutside)
     Cable cable("Cable", &params, At(20.4, 30), At(120, 70.6));
     cable.GetComponent().SetWidth(9);
     board.addAndMakeVisible(cable.GetComponent());
+    GraphicsTest::RepaintRecorder& repaints = GraphicsTest::RecordRepaints(cable.GetComponent());
     cable.RedrawIfMoved();
     EXPECT_EQ(cable.GetComponent().getBounds(), juce::Rectangle<int>(10, 20, 120, 61));
-    const juce::Rectangle<int> area = Inside(cable.GetComponent()).GetLastRepaintArea();
+    ASSERT_FALSE(repaints.mAreas.empty());
+    const juce::Rectangle<int> area = repaints.mAreas.back();
     EXPECT_FALSE(area.isEmpty());
     // The new segments, 9 pixels around, relative to the component.
     EXPECT_TRUE(area.contains(juce::Rectangle<int>(1, 1, 118, 59)));

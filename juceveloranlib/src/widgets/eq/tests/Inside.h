@@ -35,7 +35,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::ParamEQ>
     Veloran::JuceVeloranLib::ParamEQ& o;
 
     // The "pin-image" picture as fetched once the children had loaded; null without one.
-    const juce::Image& GetPinImage() const { return o.mPinImage; }
     int GetSelectedBand() const { return o.mSelected; }
     const juce::Path& GetAreaPath() const { return o.mAreaPath; }
 };

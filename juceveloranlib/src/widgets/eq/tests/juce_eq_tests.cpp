@@ -315,7 +315,7 @@ TEST(ParamEqAttributes, NumbersAndFlagsAreTheTextsLeadingInteger)
     }
 }
 
-TEST_F(ParamEqFixture, ThePinImageIsFetchedOnceTheChildrenLoaded)
+TEST_F(ParamEqFixture, ThePinImageIsTheComponentsDrawableImage)
 {
     const std::string folder = GraphicsTest::ScratchFolder();
     std::filesystem::remove(folder + "fonts");
@@ -328,8 +328,8 @@ TEST_F(ParamEqFixture, ThePinImageIsFetchedOnceTheChildrenLoaded)
     const GraphicsTest::ScopedResourcesFolder resources(folder);
     auto built = Build(ParamEq(R"(pin-image="pin.png")"));
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
-    ASSERT_TRUE(Inside(*eq).GetPinImage().isValid());
-    EXPECT_EQ(Inside(*eq).GetPinImage().getBounds(), juce::Rectangle<int>(0, 0, 7, 9));
+    ASSERT_TRUE(eq->GetDrawableImage("pin-image").isValid());
+    EXPECT_EQ(eq->GetDrawableImage("pin-image").getBounds(), juce::Rectangle<int>(0, 0, 7, 9));
 }
 
 TEST_F(ParamEqFixture, TheResponseIsTheBandsFormulas)

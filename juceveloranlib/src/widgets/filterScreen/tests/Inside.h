@@ -93,9 +93,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::LfoShapeScreen>
     bool IsFadeCurveShown() const { return o.mFadeCurveShown; }
     float GetSettingValue(int index) const { return o.mSettingValues.at(static_cast<std::size_t>(index)); }
     bool IsGeometryDirty() const { return o.mGeometryDirty; }
-    int GetBuildCount() const { return o.mBuildCount; }
-    // Repaints asked for since creation.
-    int GetRepaintCount() const { return o.mRepaints; }
     std::uint32_t GetRoleId(Veloran::JuceVeloranLib::LfoShapeScreen::Role role) const { return o.mRoleIds[role]; }
 };
 

@@ -500,14 +500,13 @@ TEST_F(Screens, TheLfoWaveMorphsWarpsAndSmooths)
         EXPECT_NEAR(wave[static_cast<std::size_t>(i)], 1.0f - 2.0f * static_cast<float>(i) / 100.0f, 1e-4f) << i;
     // Smooth acts only while the setting selects it.
     generator.HostSets(26, 0.5f); // KeyTrack
-    const int built = Inside(*lfo).GetBuildCount();
     Inside(*lfo).GetWave();
     generator.HostSets(27, 0.8f);
     EXPECT_FALSE(Inside(*lfo).IsGeometryDirty());
     generator.HostSets(26, 0.0f); // Smooth
+    EXPECT_TRUE(Inside(*lfo).IsGeometryDirty());
     EXPECT_FLOAT_EQ(Inside(*lfo).GetSettingValue(0), 0.8f);
     const std::vector<float> smoothed = Inside(*lfo).GetWave();
-    EXPECT_EQ(Inside(*lfo).GetBuildCount(), built + 2);
     // One pole from 0: the first value moves only part of the way.
     const float c = std::exp(-1.0f / (0.8f * 100.0f));
     EXPECT_NEAR(smoothed[0], 1.0f * (1.0f - c), 1e-4f);
@@ -536,11 +535,13 @@ TEST_F(Screens, LfoChangesThatDrawNothingNeverRepaint)
         {25, 0.25f, true, true},   // Phase
         {24, 1.0f, true, true},    // Unipolar
     };
+    GraphicsTest::RepaintRecorder& repaints = GraphicsTest::RecordRepaints(*lfo);
     for (const Case& c : cases)
     {
-        const int repaints = Inside(*lfo).GetRepaintCount();
+        repaints.mFullRepaints = 0;
+        repaints.mAreas.clear();
         generator.HostSets(c.id, c.value);
-        EXPECT_EQ(Inside(*lfo).GetRepaintCount() > repaints, c.repaints) << c.id;
+        EXPECT_EQ(repaints.mFullRepaints > 0 || !repaints.mAreas.empty(), c.repaints) << c.id;
         EXPECT_EQ(Inside(*lfo).IsGeometryDirty(), c.rebuilds) << c.id;
         Inside(*lfo).GetWave();
     }

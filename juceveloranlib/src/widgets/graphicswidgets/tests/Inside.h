@@ -45,7 +45,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::LocalPresetComboboxBrowser>
     Veloran::JuceVeloranLib::LocalPresetComboboxBrowser& o;
 
     // The context of the menu shown last (its entries), until the next opening.
-    const std::shared_ptr<Veloran::JuceVeloranLib::LocalPresetMenuContext>& GetLastMenu() const { return o.mLastMenu; }
     int GetSaveAsId() const { return o.mSaveAsId; }
     int GetCurrentIndex() const { return o.mCurrentIndex; }
 };

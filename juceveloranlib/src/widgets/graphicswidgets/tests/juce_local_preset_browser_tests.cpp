@@ -21,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 using namespace GraphicsWidgetsTest;
 using JVL::LocalPresetComboboxBrowser;
@@ -140,9 +141,16 @@ struct BrowserEditor : Editor
     }
     JVL::MessagePopup& Popup() { return *Find<JVL::MessagePopup>("MessagePopup"); }
     float Value(std::uint32_t id) { return mGenerator.mParams[id].mValue; }
-    LocalPresetPopupItem& Item(LocalPresetComboboxBrowser& browser, std::size_t i)
+    // The view of entry i among the preset entries of the open menu.
+    LocalPresetPopupItem& Item(LocalPresetComboboxBrowser&, std::size_t i)
     {
-        return *Inside(browser).GetLastMenu()->mItems.at(i);
+        juce::PopupMenu::CustomComponent* entry = menus.mCustomComponents.at(i);
+        auto* item = entry->getNumChildComponents() > 0
+                         ? dynamic_cast<LocalPresetPopupItem*>(entry->getChildComponent(0))
+                         : nullptr;
+        if (item == nullptr)
+            throw std::runtime_error("entry " + std::to_string(i) + " is not a preset entry");
+        return *item;
     }
     // A press at x of an entry of the menu, as the menu hands it over.
     void PressItem(LocalPresetPopupItem& item, float x)

@@ -42,7 +42,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Oscilloscope>
     int GetPeriodSamples() const { return o.mPeriodSamples; }
     const std::vector<float>& GetDisplayValues() const { return o.mDisplayValues; }
     std::size_t GetHistorySize() const { return o.mHistory.size(); }
-    int GetRedrawCount() const { return o.mRedrawCount; }
     bool IsReading() const { return o.isTimerRunning(); }
     bool IsLookingForStream() const { return o.mInitTimer.isTimerRunning(); }
     float GetSampleRate() const { return o.mSampleRate; }

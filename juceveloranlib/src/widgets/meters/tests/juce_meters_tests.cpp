@@ -563,13 +563,14 @@ TEST_F(Meters, TheScopeReadsItsStreamByIdAndHoldsTheWaveStill)
     Show();
     scope->timerCallback(); // the frequencies' period, while showing
     EXPECT_EQ(Inside(*scope).GetPeriodSamples(), 100);
+    const GraphicsTest::RepaintRecorder& repaints = GraphicsTest::RecordRepaints(*scope);
     for (int tick = 0; tick < 4; ++tick)
     {
         stream.PushSine(440.0f, 0.8f, 882);
         now += 20'000'000;
         scope->timerCallback();
     }
-    ASSERT_GT(Inside(*scope).GetRedrawCount(), 0);
+    ASSERT_GT(repaints.mFullRepaints, 0);
     const std::vector<float>& values = Inside(*scope).GetDisplayValues();
     ASSERT_EQ(values.size(), 200u);
     // One period from a rising crossing of the middle: a sine across the width.
@@ -587,14 +588,14 @@ TEST_F(Meters, TheScopeReadsItsStreamByIdAndHoldsTheWaveStill)
         }
     };
     silentTicks(4);
-    const int drawn = Inside(*scope).GetRedrawCount();
+    const int drawn = repaints.mFullRepaints;
     silentTicks(3);
-    EXPECT_EQ(Inside(*scope).GetRedrawCount(), drawn);
+    EXPECT_EQ(repaints.mFullRepaints, drawn);
     // A long pause reads no more than the ring holds.
     stream.PushSine(440.0f, 0.8f, 882);
     now += 10'000'000'000;
     scope->timerCallback();
-    EXPECT_GT(Inside(*scope).GetRedrawCount(), drawn);
+    EXPECT_GT(repaints.mFullRepaints, drawn);
     // A stream with a rate no audio interface has keeps the rate the scope had.
     {
         MeterTest::TestStream broken(mStreams, 8, 1e7f);

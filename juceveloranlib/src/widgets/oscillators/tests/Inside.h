@@ -35,7 +35,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::WaveTable3DViewer>
     const JuceVeloranLib::WaveTableMesh::Layout& GetLayout() const { return o.mLayout; }
     float GetPosition() const { return o.mPosition; }
     bool IsMorphing() const { return o.mMorph; }
-    int GetMeshBuildCount() const { return o.mMeshBuilds; }
 };
 
 template <>
@@ -64,7 +63,4 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::WaveTableViewer>
     const JuceVeloranLib::WaveTableMath::PhaseSettings& GetPhaseSettings() const { return o.mPhase; }
     const JuceVeloranLib::WaveTableMath::FoldSettings& GetFoldSettings() const { return o.mFold; }
     std::uint32_t GetRoleId(JuceVeloranLib::WaveTableViewer::Role role) const { return o.mRoleIds[role]; }
-    // Times the wavetable was read (or the default taken).
-    int GetLoadCount() const { return o.mLoadCount; }
-    int GetRebuildCount() const { return o.mRebuildCount; }
 };

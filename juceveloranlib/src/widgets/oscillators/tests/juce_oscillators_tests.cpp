@@ -230,9 +230,12 @@ TEST_F(Oscillators, TheWavetableComesFromThePathOrTheDefaultAndOnlyAFailureIsRep
     }
     SetPath(kWt, "");
     EXPECT_EQ(Inside(*wave).GetWaveCount(), 4u);
-    const int loads = Inside(*wave).GetLoadCount();
-    SetPath(kWt, "");
-    EXPECT_EQ(Inside(*wave).GetLoadCount(), loads) << "the same path is not read again";
+    // A file changed on disk under the same path shows that it is not read again.
+    SetPath(kWt, WriteSteps(folder + "same.wav", 2));
+    ASSERT_EQ(Inside(*wave).GetWaveCount(), 2u);
+    WriteSteps(folder + "same.wav", 3);
+    SetPath(kWt, folder + "same.wav");
+    EXPECT_EQ(Inside(*wave).GetWaveCount(), 2u) << "the same path is not read again";
 }
 
 TEST_F(Oscillators, APathOfAllTwoHundredFiftySixBytesLoads)
@@ -285,8 +288,7 @@ TEST_F(Oscillators, ChangesThatDrawNothingNewRebuildNothing)
     ASSERT_TRUE(Build(WtXml())) << mBuilder.GetLastError();
     auto* wave = Find<WaveTableViewer>("Wave");
     ASSERT_NE(wave, nullptr);
-    Inside(*wave).GetCurveValues();
-    const int rebuilt = Inside(*wave).GetRebuildCount();
+    const std::vector<float> drawn = Inside(*wave).GetCurveValues();
     // The dragged position, an unchanged fold and a modulator change without modulation depth.
     generator.HostSets(kWt + 6, 0.4f);
     generator.HostSets(kWt + 17, 0.0f);
@@ -296,13 +298,13 @@ TEST_F(Oscillators, ChangesThatDrawNothingNewRebuildNothing)
     EXPECT_TRUE(Inside(*wave).IsModulatorDirty());
     EXPECT_FALSE(Inside(*wave).IsPhaseDirty()) << "no depth: the modulator changes nothing drawn";
     EXPECT_FALSE(Inside(*wave).IsWaveDirty());
-    Inside(*wave).GetCurveValues();
-    EXPECT_EQ(Inside(*wave).GetRebuildCount(), rebuilt);
+    EXPECT_EQ(Inside(*wave).GetCurveValues(), drawn);
     // With FM depth the same change redraws.
     generator.HostSets(kWt + 11, 0.5f);
     EXPECT_TRUE(Inside(*wave).IsWaveDirty());
     const std::vector<float> modulated = Inside(*wave).GetCurveValues();
-    EXPECT_EQ(Inside(*wave).GetRebuildCount(), rebuilt + 1);
+    EXPECT_FALSE(Inside(*wave).IsWaveDirty()) << "rebuilt for the drawing";
+    EXPECT_NE(modulated, drawn);
     generator.HostSets(kWt + 11, 0.0f);
     EXPECT_NE(Inside(*wave).GetCurveValues(), modulated);
 }
@@ -385,9 +387,8 @@ TEST_F(Oscillators, TheStackHighlightsTheShownWave)
     SetPath(kWt3d, WriteSteps(GraphicsTest::ScratchFolder() + "one.wav", 1));
     EXPECT_EQ(Inside(*stack).GetMesh().mXStep, 0.0f);
     EXPECT_EQ(stack->GetHighlightedWave().mFirst, 0u);
-    const int builds = Inside(*stack).GetMeshBuildCount();
     stack->setSize(300, 150);
-    EXPECT_EQ(Inside(*stack).GetMeshBuildCount(), builds + 1);
+    EXPECT_EQ(Inside(*stack).GetMesh().mPoints, static_cast<std::size_t>(0.7f * 270.0f)) << "the mesh of the new width";
     EXPECT_EQ(Inside(*stack).GetLayout().mMargin, 15);
 }
 

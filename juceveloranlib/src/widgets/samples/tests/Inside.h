@@ -25,7 +25,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SampleFileReader>
 {
     Veloran::JuceVeloranLib::SampleFileReader& o;
 
-    bool IsReading() const { return o.mState->mPending; }
+    bool IsReading() const { return static_cast<bool>(o.mState->mDone); }
 };
 
 template <>

@@ -17,7 +17,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::CircularBandsViewer>
     Veloran::JuceVeloranLib::CircularBandsViewer& o;
 
     bool IsDirty() const { return o.mDirty; }
-    int GetRebuildCount() const { return o.mRebuilds; }
     std::vector<float> GetValues() const
     {
         std::lock_guard<std::mutex> lock(o.mShared);
@@ -48,7 +47,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::FeedbackTracer>
     bool IsShowingFeedback() const { return o.mShowFeedback; }
     bool IsBipolar() const { return o.mBipolar; }
     juce::Colour GetFeedbackColour() const { return o.mFeedbackColour; }
-    int GetRedrawRequests() const { return o.mRedrawRequests; }
     // The copy the next render pass draws.
     std::pair<std::vector<float>, JuceVeloranLib::FeedbackTracer::Layout> GetRenderCopy() const
     {

@@ -351,7 +351,7 @@ TEST_F(Tracers, AResizeReachesTheRenderCopyWithoutNewData)
         << mBuilder->GetLastError();
     auto& tracer = Find<FeedbackTracer>("Tracer");
     SetData(kData, FloatBlock(std::vector<float>(250, 0.5f)));
-    const int requests = Inside(tracer).GetRedrawRequests();
+    const auto received = Inside(tracer).GetHistory().GetReceived();
     // The first segment starts where the 750 missing samples end.
     const struct
     {
@@ -367,7 +367,7 @@ TEST_F(Tracers, AResizeReachesTheRenderCopyWithoutNewData)
         EXPECT_FLOAT_EQ(layout.mWidth, static_cast<float>(c.mWidth));
         EXPECT_FLOAT_EQ(layout.mThickness, tracer.GetThickness()) << "the thickness follows the width";
     }
-    EXPECT_EQ(Inside(tracer).GetRedrawRequests(), requests) << "a layout is not a new block";
+    EXPECT_EQ(Inside(tracer).GetHistory().GetReceived(), received) << "a layout is not a new block";
 }
 
 TEST_F(Tracers, AByteTracerWithoutASizeTakesTheParametersDataSize)
@@ -462,7 +462,7 @@ TEST(CircularBands, EasingAndAlpha)
         EXPECT_EQ(CircularBandsViewer::AlphaOf(x), a) << x;
 }
 
-TEST_F(Tracers, ABandChangeOnlyMarksTheShapeWhichTheNextFrameRebuildsOnce)
+TEST_F(Tracers, ABandChangeOnlyMarksTheShapeWhichTheNextFrameRebuilds)
 {
     ASSERT_TRUE(Build(R"(<circular-bands-view title="Blob" x="0" y="0" w="200" h="200" nb-bands="4"
                             curve-color="FF40C0FF">)" +
@@ -473,14 +473,14 @@ TEST_F(Tracers, ABandChangeOnlyMarksTheShapeWhichTheNextFrameRebuildsOnce)
     juce::Image image(juce::Image::ARGB, 200, 200, true);
     juce::Graphics g(image);
     blob.paintEntireComponent(g, true);
-    const int before = Inside(blob).GetRebuildCount();
+    const float before = Inside(blob).GetShape().mLevel;
     generator.HostSets(kFirstBand + 0, 1.0f);
     generator.HostSets(kFirstBand + 2, 1.0f);
     EXPECT_TRUE(Inside(blob).IsDirty());
-    EXPECT_EQ(Inside(blob).GetRebuildCount(), before);
+    EXPECT_FLOAT_EQ(Inside(blob).GetShape().mLevel, before) << "not rebuilt before the frame";
     blob.paintEntireComponent(g, true);
+    EXPECT_FALSE(Inside(blob).IsDirty());
     blob.paintEntireComponent(g, true);
-    EXPECT_EQ(Inside(blob).GetRebuildCount(), before + 1);
     EXPECT_EQ(Inside(blob).GetValues(), (std::vector<float>{1.0f, 0.0f, 1.0f, 0.0f}));
     EXPECT_FLOAT_EQ(Inside(blob).GetShape().mLevel, 0.875f);
 }

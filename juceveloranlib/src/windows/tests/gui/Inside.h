@@ -21,7 +21,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::VeloranDialog>
 
     juce::Label& GetDescription() const { return o.mDescription; }
     bool IsDialogOpen() const { return o.mWindow != nullptr; }
-    int GetModalResult() const { return o.mModalResult; }
     Veloran::JuceVeloranLib::VeloranDialog::TempDialog* GetWindow() const { return o.mWindow.get(); }
     int GetActionButtonCount() const { return static_cast<int>(o.mActionButtons.size()); }
     juce::Component& GetTransparentPanel() { return o.mTransparentPanel; }

@@ -216,7 +216,6 @@ TEST(Dialog, ModalRunEndsWithTheAcceptedButtonAndBlocksTheEditor)
     editor.Click(*dialog->GetActionButton(1));
     editor.Pump(30);
     EXPECT_EQ(results, std::vector<int>{1});
-    EXPECT_EQ(Inside(*dialog).GetModalResult(), 1);
     EXPECT_FALSE(Inside(*dialog).IsDialogOpen());
     EXPECT_FALSE(Inside(*dialog).GetTransparentPanel().isVisible());
     EXPECT_EQ(dialog->GetAttributeValue("value"), "typed");
@@ -224,12 +223,12 @@ TEST(Dialog, ModalRunEndsWithTheAcceptedButtonAndBlocksTheEditor)
     EXPECT_EQ(behindClicks, 1);
     editor.Find("Behind")->removeMouseListener(&counter);
     // The collected value stays until the next close.
-    dialog->ShowModal();
+    dialog->ShowModal([&](int result) { results.push_back(result); });
     dialog->GetTextEditor(0)->setText("again", true);
     EXPECT_EQ(dialog->GetAttributeValue("value"), "typed");
     dialog->Hide();
     editor.Pump(30);
-    EXPECT_EQ(Inside(*dialog).GetModalResult(), -1);
+    EXPECT_EQ(results, (std::vector<int>{1, -1}));
     EXPECT_EQ(dialog->GetAttributeValue("value"), "again");
 }
 
@@ -244,17 +243,19 @@ TEST(Dialog, EscapeAndTheTitleBarCloseButton)
     int* closePressed = CountSignal(*dialog, "ButtonClosePressed", counters);
     int* notVisible = CountSignal(*dialog, "IsNotVisible", counters);
     dialog->AddButton("Ok", [](VeloranDialog&) { return true; });
-    dialog->ShowModal();
+    std::vector<int> results;
+    const auto record = [&](int result) { results.push_back(result); };
+    dialog->ShowModal(record);
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
     editor.Pump(30);
-    EXPECT_EQ(Inside(*dialog).GetModalResult(), 0);
+    EXPECT_EQ(results, std::vector<int>{0});
     EXPECT_EQ(*closePressed, 0);
-    dialog->ShowModal();
+    dialog->ShowModal(record);
     juce::Button* close = Inside(*dialog).GetWindow()->getCloseButton();
     ASSERT_NE(close, nullptr);
     editor.Click(*close);
     editor.Pump(30);
-    EXPECT_EQ(Inside(*dialog).GetModalResult(), -1);
+    EXPECT_EQ(results, (std::vector<int>{0, -1}));
     EXPECT_EQ(*closePressed, 1);
     EXPECT_EQ(*notVisible, 2);
 }
@@ -377,14 +378,15 @@ TEST(OkCancelDialog, DefaultsFromXml)
     EXPECT_EQ(dialog->GetOkButton().getButtonText(), "Ok");
     EXPECT_EQ(dialog->GetOkButton().getBounds(), juce::Rectangle<int>(500, 103, 80, 22));
     EXPECT_EQ(dialog->GetCancelButton().getX(), 400);
-    dialog->Show();
+    std::vector<int> results;
+    const auto record = [&](int result) { results.push_back(result); };
+    dialog->ShowModal(record);
     editor.Click(dialog->GetCancelButton());
     editor.Pump(30);
-    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::VeloranDialog>(*dialog).GetModalResult(), 1);
-    dialog->Show();
+    dialog->ShowModal(record);
     editor.Click(dialog->GetOkButton());
     editor.Pump(30);
-    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::VeloranDialog>(*dialog).GetModalResult(), 2);
+    EXPECT_EQ(results, (std::vector<int>{1, 2}));
 }
 
 TEST(OkCancelDialog, NameEditorValidatesOnReturnAndOk)
@@ -400,7 +402,8 @@ TEST(OkCancelDialog, NameEditorValidatesOnReturnAndOk)
                                      },
                                      "", "", [](VeloranDialog&) { return true; }, ""));
     dialog.AddNameEditor("curve", "Name", "");
-    dialog.ShowModal();
+    std::vector<int> results;
+    dialog.ShowModal([&](int result) { results.push_back(result); });
     juce::TextEditor& name = *dialog.GetTextEditor(0);
     EXPECT_EQ(editor.Focused(), &name);
     // Return in an empty editor does nothing.
@@ -431,7 +434,7 @@ TEST(OkCancelDialog, NameEditorValidatesOnReturnAndOk)
     editor.Key(juce::KeyPress(juce::KeyPress::returnKey));
     editor.Pump(30);
     EXPECT_FALSE(Inside<Veloran::JuceVeloranLib::VeloranDialog>(dialog).IsDialogOpen());
-    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::VeloranDialog>(dialog).GetModalResult(), 2);
+    EXPECT_EQ(results, std::vector<int>{2});
     EXPECT_EQ(accepted, std::vector<std::string>{"My Curve"});
 }
 
@@ -443,10 +446,11 @@ TEST(OkCancelDialog, EscapeInANameEditorCancels)
         editor, std::make_unique<OkCancelDialog>(
                     "Name", "", [](VeloranDialog&) { return true; }, "", "", [](VeloranDialog&) { return true; }, ""));
     dialog.AddNameEditor("curve", "Name", "Old");
-    dialog.ShowModal();
+    std::vector<int> results;
+    dialog.ShowModal([&](int result) { results.push_back(result); });
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
     editor.Pump(30);
-    EXPECT_EQ(Inside<Veloran::JuceVeloranLib::VeloranDialog>(dialog).GetModalResult(), 1);
+    EXPECT_EQ(results, std::vector<int>{1});
 }
 
 TEST(OkCancelDialog, Picture)
@@ -508,13 +512,14 @@ TEST(OpenPanels, ATestFindsEveryOpenPanel)
     auto* dialog = editor.Find<VeloranDialog>("Ask");
     window->Show();
     top->Show();
-    dialog->ShowModal();
+    std::vector<int> results;
+    dialog->ShowModal([&](int result) { results.push_back(result); });
     EXPECT_EQ(FindOpenPanels(editor.mRoot).size(), 3u);
     dialog->Hide();
     top->Hide();
     window->Hide();
     editor.Pump(30);
     EXPECT_TRUE(FindOpenPanels(editor.mRoot).empty());
-    EXPECT_EQ(Inside(*dialog).GetModalResult(), -1);
+    EXPECT_EQ(results, std::vector<int>{-1});
     EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }

@@ -420,8 +420,8 @@ TEST(OpenGLWindow, TheContentShadersBuildOnceAndSwitchingToTheCurrentOneCostsNot
     struct Result
     {
         std::vector<std::string> mFailed;
-        int mBuilds = 0;
-        int mBuildsAfterRepeat = 0;
+        int mBuilt = 0;
+        bool mSameProgramAfterRepeat = false;
         GLint mInUse = -1;
         GLint mAfterDefault = -1;
         bool mSecond = false;
@@ -436,18 +436,23 @@ TEST(OpenGLWindow, TheContentShadersBuildOnceAndSwitchingToTheCurrentOneCostsNot
                 for (const std::string& name : programs)
                     if (!cache.LoadProgram(name))
                         result.mFailed.push_back(name);
-                result.mBuilds = Inside(cache).GetBuildCount();
+                for (const std::string& name : programs)
+                    result.mBuilt += cache.GetProgram(name) != nullptr ? 1 : 0;
+                // A program built again would be a new object with a new OpenGL name.
+                const juce::OpenGLShaderProgram* blur = cache.GetProgram("common/BlurX");
+                const GLuint blurId = blur != nullptr ? blur->getProgramID() : 0;
                 result.mSecond = cache.LoadProgram("common/BlurX") && cache.LoadProgram("common/BlurX");
-                result.mBuildsAfterRepeat = Inside(cache).GetBuildCount();
+                result.mSameProgramAfterRepeat =
+                    blur != nullptr && cache.GetProgram("common/BlurX") == blur && blur->getProgramID() == blurId;
                 glGetIntegerv(GL_CURRENT_PROGRAM, &result.mInUse);
                 cache.LoadProgram(UI::GLShaderCache::kDefaultProgram);
                 glGetIntegerv(GL_CURRENT_PROGRAM, &result.mAfterDefault);
             },
             true);
     EXPECT_TRUE(result.mFailed.empty()) << result.mFailed.front();
-    EXPECT_EQ(result.mBuilds, 6);
+    EXPECT_EQ(result.mBuilt, 6);
     EXPECT_TRUE(result.mSecond);
-    EXPECT_EQ(result.mBuildsAfterRepeat, 6);
+    EXPECT_TRUE(result.mSameProgramAfterRepeat);
     EXPECT_GT(result.mInUse, 0);
     EXPECT_EQ(result.mAfterDefault, 0) << "the fixed pipeline, without reading a file";
 }
@@ -711,12 +716,11 @@ TEST(OpenGLRenderedComponent, ItsSoftwarePaintingComesThroughTheTextureAndOnlyCh
     EXPECT_TRUE(Inside(*texture).GetDirtyAreas().isEmpty());
 
     // A change of the tile: only its area is painted again, and the window shows it.
-    const int painted = Inside(*texture).GetPaintedAreaCount();
     tileRaw->mBackgroundColour = juce::Colour(0xFF30E030u);
     tileRaw->repaint();
     EXPECT_EQ(Inside(*texture).GetDirtyAreas().getBounds(), juce::Rectangle<int>(20, 20, 40, 30));
     window.Frames(2);
-    EXPECT_EQ(Inside(*texture).GetPaintedAreaCount(), painted + 1);
+    EXPECT_TRUE(Inside(*texture).GetDirtyAreas().isEmpty()) << "the pass painted the area";
     EXPECT_GT(window.Read().getPixelAt(50, 45).getGreen(), 0xC0);
     EXPECT_EQ(window.Read().getPixelAt(150, 80), shown.getPixelAt(150, 80)) << "the rest kept";
 
