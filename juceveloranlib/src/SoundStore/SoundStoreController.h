@@ -165,9 +165,7 @@ public:
     // The busy and refresh-pending flags the component reads before it
     // loads the offered content into the store.
     bool IsBusy() const { return mBusy; }
-    void SetBusy(bool busy) { mBusy = busy; }
     bool IsRefreshPending() const { return mRefreshPending; }
-    void SetRefreshPending(bool pending) { mRefreshPending = pending; }
 
     // The lists and filters, for the views and the tests.
     PurchasablePacksController& GetAllPacks() { return mAllPacks; }

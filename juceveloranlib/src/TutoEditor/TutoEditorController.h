@@ -139,7 +139,6 @@ public:
     void SaveStepPreset();
     // The same; false (logged) when no preset was written, and then the step keeps its preset.
     bool SaveCurrentStepPreset();
-    void SetPresetManager(IPresetManager* presetManager) { mPresetManager = presetManager; }
     // Sets or clears the editor highlight of each component.
     static void SetHighlight(const std::vector<DeclarativeUI::SmartComponent*>& components, bool on);
 

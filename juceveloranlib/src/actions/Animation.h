@@ -56,8 +56,6 @@ public:
     void OnToggleStateChanged(UI::SmartComponent* component) override;
     void OnComponentDeleted(UI::SmartComponent* component) override;
 
-    void SetClock(MotionClock clock) { mClock = std::move(clock); }
-
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     void Play();

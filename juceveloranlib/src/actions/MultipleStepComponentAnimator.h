@@ -76,8 +76,6 @@ public:
     void timerCallback() override;
     void OnComponentDeleted(UI::SmartComponent* component) override;
 
-    void SetClock(MotionClock clock) { mClock = std::move(clock); }
-
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     juce::Rectangle<float> Pixels(float x, float y, float width, float height) const;

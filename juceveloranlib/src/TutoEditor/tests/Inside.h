@@ -57,6 +57,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::TutoEditor::TutoEditorContro
     }
     const std::string& GetPresetsFolder() const { return o.mPresetsFolder; }
     const std::string& GetTutoPath() const { return o.mTutoPath; }
+    void SetPresetManager(Veloran::JuceVeloranLib::IPresetManager* presetManager) { o.mPresetManager = presetManager; }
 };
 
 template <>

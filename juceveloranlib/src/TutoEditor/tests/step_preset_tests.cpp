@@ -73,7 +73,7 @@ struct StepPresets : TE::TutoCompObserver
         fs::create_directories(mTutorials);
         logtest::WriteFile(mPath,
                            R"(<rootnode><screen cond="next" title="A"/><screen cond="next" title="B"/></rootnode>)");
-        mController.SetPresetManager(&mPresets);
+        Inside(mController).SetPresetManager(&mPresets);
         mController.AddObserver(this);
         mController.LoadTutoFromPath(mPath);
         mController.SelectStep(1);
@@ -149,14 +149,14 @@ TEST(TutoEditorStepPreset, NothingIsSavedWithoutAStepAManagerOrAFolder)
 {
     StepPresets editor;
     TE::TutoEditorController unloaded(TE::TutorialSource{}, editor.mPresetsFolder);
-    unloaded.SetPresetManager(&editor.mPresets);
+    Inside(unloaded).SetPresetManager(&editor.mPresets);
     EXPECT_FALSE(unloaded.SaveCurrentStepPreset());
     TE::TutoEditorController withoutManager(TE::TutorialSource{}, editor.mRoot / "presets");
     withoutManager.LoadTutoFromPath(editor.mPath);
     EXPECT_FALSE(withoutManager.SaveCurrentStepPreset());
     EXPECT_EQ(withoutManager.GetCurrentStep()->mPreset, "");
     TE::TutoEditorController withoutFolder(TE::TutorialSource{}, "");
-    withoutFolder.SetPresetManager(&editor.mPresets);
+    Inside(withoutFolder).SetPresetManager(&editor.mPresets);
     withoutFolder.LoadTutoFromPath(editor.mPath);
     EXPECT_FALSE(withoutFolder.SaveCurrentStepPreset()) << "no step preset lands in the working folder";
     EXPECT_EQ(withoutFolder.GetCurrentStep()->mPreset, "");

@@ -28,6 +28,8 @@
 #include "juceveloranlib/src/actions/UnisonPolyConstrainer.h"
 #include "juceveloranlib/src/actions/ViewLinked.h"
 
+#include <utility>
+
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::Animation>
 {
@@ -35,6 +37,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Animation>
 
     Veloran::JuceVeloranLib::DeclarativeUI::SmartComponent* GetComponent() const { return o.mComponent; }
     std::int32_t GetStep() const { return o.mStep; }
+    void SetClock(Veloran::JuceVeloranLib::MotionClock clock) { o.mClock = std::move(clock); }
 };
 
 template <>
@@ -233,6 +236,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::MultipleStepComponentAnimato
     bool IsDisabled() const { return o.mDisabled; }
     bool GetPosition() const { return o.mPosition; }
     std::size_t GetRunCount() const { return o.mRuns.size(); }
+    void SetClock(Veloran::JuceVeloranLib::MotionClock clock) { o.mClock = std::move(clock); }
 };
 
 template <>

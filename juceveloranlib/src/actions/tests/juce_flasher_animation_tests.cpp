@@ -214,7 +214,7 @@ struct AnimationTest : testing::Test
         auto* animation = editor.Find<JVL::Animation>("anim");
         if (animation == nullptr)
             throw std::runtime_error("no animation");
-        animation->SetClock(clock.Get());
+        Inside(*animation).SetClock(clock.Get());
         log.Listen(*animation, {"AnimationStarted", "AnimationEnded", "AnimationLastStep"});
         // The first request after creation changes the visibility without animating.
         P().setVisible(true);

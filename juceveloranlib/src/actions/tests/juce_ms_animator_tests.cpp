@@ -34,7 +34,7 @@ struct MsAnimatorTest : testing::Test
         auto* animator = editor.Find<JVL::MultipleStepComponentAnimator>("M");
         if (animator == nullptr)
             throw std::runtime_error("no animator");
-        animator->SetClock(clock.Get());
+        Inside(*animator).SetClock(clock.Get());
         log.Listen(*animator, {"mscompanim_ended"});
         log.ListenTo<UI::e_void_int>(*animator, "mscompanim_isrunning",
                                      [this](int v) { log.mNames.push_back("running " + std::to_string(v)); });
@@ -170,7 +170,7 @@ TEST_F(MsAnimatorTest, EachRunCountsAsRunningOnEveryTickTillAllHaveFinished)
         << editor.Error();
     auto* animator = editor.Find<JVL::MultipleStepComponentAnimator>("M");
     ASSERT_NE(animator, nullptr);
-    animator->SetClock(clock.Get());
+    Inside(*animator).SetClock(clock.Get());
     int running = 0;
     log.ListenTo<UI::e_void_int>(*animator, "mscompanim_isrunning", [&](int v) { running += v; });
     editor.Call<void()>("M", "animateVoid");
