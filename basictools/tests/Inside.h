@@ -2,6 +2,7 @@
 
 // What the tests read inside this folder's classes.
 
+#include "basictools/ArithmeticExpression.h"
 #include "basictools/CRefCountedSingleton.h"
 #include "basictools/PerfLogger.h"
 #include "basictools/Resources.h"
@@ -11,6 +12,7 @@
 #include "basictools/math/mapping/PotardMapping.h"
 #include "basictools/math/mapping/PotardMappingHolder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -26,6 +28,15 @@ struct Veloran::TestAccess<CRefCountedSingleton<T>>
         std::lock_guard<std::mutex> lock(CRefCountedSingleton<T>::sCountMutex);
         return CRefCountedSingleton<T>::sCount;
     }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::ArithmeticExpression>
+{
+    Veloran::ArithmeticExpression& o;
+
+    // The read position: where the next character would be read.
+    std::size_t position() const { return o.mPosition; }
 };
 
 template <>
@@ -85,6 +96,8 @@ struct Veloran::TestAccess<Veloran::ParamMapping>
 {
     Veloran::ParamMapping& o;
 
+    // The curve in use; never null.
+    const Veloran::MappingTools::IPotardMapping* GetMapping() const { return o.mMapping; }
     const Veloran::PotardMappingHolder& GetHolder() const { return o.mHolder; }
     bool IsFlipped() const { return o.mFlipped; }
 };

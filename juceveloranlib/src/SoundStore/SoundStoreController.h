@@ -169,8 +169,7 @@ public:
     bool IsRefreshPending() const { return mRefreshPending; }
     void SetRefreshPending(bool pending) { mRefreshPending = pending; }
 
-    // The lists and filters, for the views and the tests.
-    PurchasablePacksController& GetAllPacks() { return mAllPacks; }
+    // The filters, for the views and the tests.
     FilterGenresController& GetGenresFilter() { return mGenresFilter; }
     FilterSubgenresController& GetSubgenresFilter() { return mSubgenresFilter; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "updatemanager/src/JsonText.h"
 #include "updatemanager/src/ProductDescription.h"
 #include "updatemanager/src/scanner/VersionFinder.h"
@@ -33,12 +34,11 @@ public:
                                    const LocalProductDescription& description) const;
     static std::string ExpandProductPlaceholders(const std::string& text, const LocalProductDescription& description);
 
-    const std::vector<LocalProductDescription>& Products() const { return products; }
-    std::size_t FinderCount(const ProductKey& key) const;
     const ProductKey& SelfKey() const { return selfKey; }
     const std::string& FileVersion() const { return fileVersion; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     void AddRule(VersionFinderSet& set, const JsonTree& rule, const LocalProductDescription& description);
 
     std::string platform;

@@ -262,8 +262,7 @@ public:
     // Each call takes its own snapshot of the published base values.
     bool ComputeMacroDestinations(ParamId sourceId, float value, const EngineValueArrays& arrays,
                                   MappingOutput& out) const;
-    // Fixed links and the engine host's entry points.
-    bool AddMapping(const ParamMappingEntry& entry);
+    // The engine host's entry points over the fixed links.
     void SetMappingBaseValue(ParamId targetId, float value);
     bool FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry) const;
     // Hardware part-select state as the audio side sees it.

@@ -109,9 +109,8 @@ public:
     // Finds the signal, creating it on demand through CreateSignal.
     bool GetSignal(const std::string& name, SignalSlotEntry& entry);
 
-    const ConnectionRecords& GetConnections() const { return mConnections; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     friend class SignalConnector;
 
     bool ReportIfRegistered(std::string_view name) const;

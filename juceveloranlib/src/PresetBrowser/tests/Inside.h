@@ -41,6 +41,15 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Database>
     const std::string& GetLoadError() const { return o.mLoadError; }
     // Whether the library exports the optional sqlite3_exec_blob.
     bool HasExecBlob() const { return static_cast<bool>(o.sqlite3_exec_blob); }
+    // The row id of the last insert on the calling thread's connection (0
+    // when not loaded).
+    std::int64_t LastInsertRowId()
+    {
+        if (!o.mIsLoaded)
+            return 0;
+        sqlite3* connection = o.GetConnection();
+        return connection != nullptr ? o.sqlite3_last_insert_rowid(connection) : 0;
+    }
 };
 
 template <>
@@ -83,6 +92,17 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetBrowserController>
     // 0 to 1 while this instance populates.
     float GetPopulationProgress() const { return o.mPopulationProgress.load(); }
     bool IsPopulationRunning() const { return o.mPopulation && o.mPopulation->HasTask(); }
+    // The panels do not yet show the names of the newest request (the
+    // result list may still wait for its keys after they do).
+    bool ArePanelNamesPending() const { return o.mPendingNamesGeneration != 0; }
+    // The WHERE part of the last full result query.
+    const std::string& GetLastBaseCondition() const { return o.mLastBaseCondition; }
+    // A search bar's text, searched for without blocking.
+    void RequestSearch(const std::string& text)
+    {
+        o.SetSearchText(text);
+        o.RequestPresetList(true);
+    }
 };
 
 template <>

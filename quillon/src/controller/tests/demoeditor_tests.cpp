@@ -28,6 +28,7 @@
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/TagsController.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
 #include "juceveloranlib/src/SampleBrowser/Views/tests/Inside.h"
@@ -220,7 +221,7 @@ protected:
         return OnMessageThread([&] {
             auto* browser = mComponent->GetPresetBrowserController();
             return browser != nullptr && !browser->IsPopulating() && !browser->IsPresetListPending() &&
-                   !browser->ArePanelNamesPending();
+                   !Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*browser).ArePanelNamesPending();
         });
     }
     // A key as the window hears it: the focused component first, then its parents.

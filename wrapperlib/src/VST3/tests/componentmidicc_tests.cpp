@@ -139,7 +139,7 @@ protected:
         JuceVeloranLib::MidiConfigManager& midi = mComponent->Midi();
         midi.AddUserConfig("Mine");
         ASSERT_TRUE(midi.SetCurrentMIDIConfig("Mine"));
-        midi.AddControllerConfig("Surface");
+        Veloran::Inside(midi).AddControllerConfig("Surface");
         ASSERT_TRUE(midi.SetCurrentControllerMIDIConfig("Surface"));
     }
     void TearDown() override

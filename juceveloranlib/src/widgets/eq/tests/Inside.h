@@ -38,4 +38,5 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::ParamEQ>
     const juce::Image& GetPinImage() const { return o.mPinImage; }
     int GetSelectedBand() const { return o.mSelected; }
     const juce::Path& GetAreaPath() const { return o.mAreaPath; }
+    const juce::Path& GetCurvePath() const { return o.mCurvePath; }
 };
