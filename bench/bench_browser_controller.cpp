@@ -3,8 +3,8 @@
 #include "BrowserBenchSupport.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
-#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <benchmark/benchmark.h>

@@ -12,7 +12,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledTypes.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
-#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/graphics/ZFont.h"

@@ -3,8 +3,8 @@
 // names query against its plain join form.
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
-#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 

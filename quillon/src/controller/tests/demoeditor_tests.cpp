@@ -62,8 +62,8 @@
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
