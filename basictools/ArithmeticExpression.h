@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -30,10 +32,10 @@ public:
     // The character at the read position, or the end marker once the text is read.
     char peek() const { return mPosition < mLength ? mText[mPosition] : mEndMarker; }
 
-    std::size_t position() const { return mPosition; }
     bool atEnd() const { return mPosition >= mLength; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     double number();
     void skipSpaces();
     std::string wholeText() const { return std::string(mText, mLength); }

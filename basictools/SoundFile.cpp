@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -266,45 +265,5 @@ std::string SoundFile::GetLastErrorText()
         return tRefusalText;
     const char* text = library.sf_strerror(nullptr);
     return text != nullptr ? std::string(text) : std::string();
-}
-
-bool SoundFile::WriteWav(const std::string& path, const float* interleaved, std::int64_t frames, int channels,
-                         int sampleRate, bool asFloat, std::string* errorText)
-{
-    SoundFileLibrary& library = SoundFileLibrary::Get();
-    auto fail = [errorText](const std::string& text) {
-        if (errorText != nullptr)
-            *errorText = text;
-        return false;
-    };
-    if (channels <= 0 || sampleRate <= 0 || frames < 0 || (frames > 0 && interleaved == nullptr))
-        return fail("Invalid sound data");
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    SoundFileInfo info;
-    info.samplerate = sampleRate;
-    info.channels = channels;
-    info.format =
-        SndFileConstants::kFormatWav | (asFloat ? SndFileConstants::kFormatFloat : SndFileConstants::kFormatPcm16);
-    SndFileHandle* handle = library.sf_open(temporary.c_str(), SndFileConstants::kModeWrite, &info);
-    if (handle == nullptr)
-    {
-        const char* text = library.sf_strerror(nullptr);
-        return fail(text != nullptr ? text : "open failed");
-    }
-    const std::int64_t written = frames > 0 ? library.sf_writef_float(handle, interleaved, frames) : 0;
-    const int closed = library.sf_close(handle);
-    std::error_code error;
-    if (written != frames || closed != 0)
-    {
-        std::filesystem::remove(temporary, error);
-        return fail("Write failed: " + path);
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-    {
-        std::filesystem::remove(temporary, error);
-        return fail("Rename failed: " + path);
-    }
-    return true;
 }
 } // namespace Veloran

@@ -134,11 +134,6 @@ public:
     // reason this thread's last open was refused before reaching the library.
     static std::string GetLastErrorText();
 
-    // Writes interleaved frames as a WAV file (temporary file, then renamed):
-    // 16-bit PCM or 32-bit float. False, with the error text, on failure.
-    static bool WriteWav(const std::string& path, const float* interleaved, std::int64_t frames, int channels,
-                         int sampleRate, bool asFloat, std::string* errorText = nullptr);
-
     const SoundFileInfo& GetInfo() const { return mInfo; }
 
 private:

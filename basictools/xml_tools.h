@@ -140,10 +140,6 @@ bool WriteFileReplacing(const std::string& path, const std::string& content);
 // "]]>", throw a CException.
 void PrintNode(std::ostream& out, const Node& node, int flags = 0, int indent = 0);
 
-// Whether two trees hold the same nodes in the same order: types, names,
-// values and attributes compared byte for byte.
-bool SameTree(const Node& a, const Node& b);
-
 // Throws the CException of a failed parse of text (the buffer that was parsed).
 [[noreturn]] void ThrowParseError(const rapidxml::parse_error& error, const std::string& text, const std::string& path);
 } // namespace XmlTools

@@ -3,8 +3,9 @@
 #include "BrowserBenchSupport.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
-#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <benchmark/benchmark.h>
 
@@ -344,7 +345,8 @@ void BM_ControllerCharacteristicMatchingQuery(benchmark::State& state)
         "pi.instrument_variation_part2_key_id INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer LEFT "
         "OUTER JOIN Featured f ON f.preset_key = pi.key_id AND f.instrument_key = 84 " +
         clauses.joins;
-    const std::string where = controller.GetLastBaseCondition();
+    const std::string where =
+        Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(controller).GetLastBaseCondition();
     // The plain form joins the selection's links after the preset table.
     std::string selectionJoins, unused;
     characteristics.AppendCondition(" AND ", unused, selectionJoins);

@@ -13,7 +13,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "tools/hostkit/Vst3Host.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"

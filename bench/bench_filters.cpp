@@ -1,5 +1,5 @@
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
-#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,5 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
+#include "juceveloranlib/src/Midi/tests/Inside.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,7 @@ void BM_MidiResolveAndTakeover(benchmark::State& state)
 {
     MidiConfigManager manager;
     MidiAssignmentConfig& user = manager.AddUserConfig("User1");
-    MidiAssignmentConfig& hardware = manager.AddControllerConfig("Pad");
+    MidiAssignmentConfig& hardware = Veloran::Inside(manager).AddControllerConfig("Pad");
     for (std::int32_t controller = 0; controller < 128; ++controller)
     {
         user.AssignCC(controller, 0, controller, false);

@@ -3,9 +3,10 @@
 // packets.
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Macros/tests/Inside.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
@@ -101,7 +102,7 @@ void BM_SetUpParams(benchmark::State& state)
     ParamMappingEntry link;
     link.mMacroId = 3;
     link.mTargetId = 4;
-    controller.mMapping.AddMapping(link);
+    Veloran::Inside(controller.mMapping).AddMapping(link);
     {
         ProcessDataManager manager;
         manager.SetUp(&controller);

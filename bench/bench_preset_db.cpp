@@ -1,5 +1,5 @@
 #include "basictools/Log.h"
-#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 
 #include <benchmark/benchmark.h>
 

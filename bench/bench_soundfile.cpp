@@ -3,6 +3,7 @@
 // import compares files with.
 
 #include "basictools/SoundFile.h"
+#include "basictools/testing/WavFile.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +31,7 @@ public:
         std::vector<float> data(static_cast<std::size_t>(frames * channels));
         for (std::size_t i = 0; i < data.size(); ++i)
             data[i] = static_cast<float>(static_cast<int>(i % 2000) - 1000) / 1000.0f;
-        Veloran::SoundFile::WriteWav(mPath, data.data(), frames, channels, 48000, asFloat);
+        Veloran::WriteWavFile(mPath, data.data(), frames, channels, 48000, asFloat);
     }
     ~BenchFile()
     {

@@ -3,6 +3,7 @@
 // refresh of the pack lists that every keystroke of the pack search makes.
 
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
+#include "juceveloranlib/src/SoundStore/tests/Inside.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,7 +127,8 @@ void BM_StoreSearchKeystroke(benchmark::State& state)
     {
         (*store).SetBankFilterText(texts[next++ % std::size(texts)]);
         (*store).RefreshPackLists();
-        benchmark::DoNotOptimize((*store).GetAllPacks().GetNames().size());
+        benchmark::DoNotOptimize(
+            Veloran::Inside<Veloran::JuceVeloranLib::SoundStoreController>(*store).GetAllPacks().GetNames().size());
     }
 }
 BENCHMARK(BM_StoreSearchKeystroke)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,7 @@
 // Each file holds whole waves of 2048 samples, 16-bit mono. Running it again
 // gives the same files.
 
-#include "basictools/SoundFile.h"
+#include "basictools/testing/WavFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +64,7 @@ int main(int argc, char** argv)
     const std::vector<float> table = MorphTable();
     std::string text;
     const std::string path = (folder / "Morph.wav").string();
-    if (!Veloran::SoundFile::WriteWav(path, table.data(), static_cast<std::int64_t>(table.size()), 1, 44100, false,
-                                      &text))
+    if (!Veloran::WriteWavFile(path, table.data(), static_cast<std::int64_t>(table.size()), 1, 44100, false, &text))
     {
         std::cerr << "cannot write " << path << ": " << text << "\n";
         return 1;

@@ -34,7 +34,7 @@
 #include "tools/hostkit/WavFile.h"
 #include "tools/veloran_host_editor.h"
 #include "wrapperlib/src/VST2/Vst2Types.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"

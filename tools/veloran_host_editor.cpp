@@ -2,7 +2,7 @@
 
 #include "tools/hostkit/EditorWindow.h"
 #include "wrapperlib/src/VST2/Vst2Types.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"

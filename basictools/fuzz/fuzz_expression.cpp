@@ -1,5 +1,6 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/tests/Inside.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Veloran::ArithmeticExpression parser(text, '$');
         (void)parser.expression(kConstants);
-        if (parser.position() > text.size())
+        if (Veloran::Inside(parser).position() > text.size())
             __builtin_trap();
     }
     catch (const Veloran::CException&)

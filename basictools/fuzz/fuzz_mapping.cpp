@@ -5,6 +5,7 @@
 #include "basictools/math/mapping/FormatFloat.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "basictools/tests/Inside.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)Veloran::FormatFloat(value, static_cast<int>(size) - 4);
             block[i] = x;
         }
-        mapping.GetMapping()->ToValueBlock(block, 8);
+        Veloran::Inside(mapping).GetMapping()->ToValueBlock(block, 8);
     }
     catch (const Veloran::CException&)
     {}

@@ -1,6 +1,7 @@
 // Whatever the parser accepts must print so that it parses back the same
 // tree, and printing that tree again must give the same text.
 #include "basictools/CException.h"
+#include "basictools/testing/XmlTree.h"
 #include "basictools/xml_tools.h"
 
 #include <cstddef>

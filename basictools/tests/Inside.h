@@ -2,6 +2,7 @@
 
 // What the tests read inside this folder's classes.
 
+#include "basictools/ArithmeticExpression.h"
 #include "basictools/CRefCountedSingleton.h"
 #include "basictools/Log.h"
 #include "basictools/PerfLogger.h"
@@ -13,6 +14,7 @@
 #include "basictools/math/mapping/PotardMapping.h"
 #include "basictools/math/mapping/PotardMappingHolder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <ostream>
@@ -47,6 +49,15 @@ struct Veloran::TestAccess<CLog>
     std::int64_t GetStartTicks() const { return o.mStartTicks; }
     // Read on the thread that configured the logger.
     int GetConsoleFlag() const { return o.mConsole; }
+};
+
+template <>
+struct Veloran::TestAccess<Veloran::ArithmeticExpression>
+{
+    Veloran::ArithmeticExpression& o;
+
+    // The read position: where the next character would be read.
+    std::size_t position() const { return o.mPosition; }
 };
 
 template <>
@@ -134,6 +145,8 @@ struct Veloran::TestAccess<Veloran::ParamMapping>
 {
     Veloran::ParamMapping& o;
 
+    // The curve in use; never null.
+    const Veloran::MappingTools::IPotardMapping* GetMapping() const { return o.mMapping; }
     const Veloran::PotardMappingHolder& GetHolder() const { return o.mHolder; }
     bool IsFlipped() const { return o.mFlipped; }
 };

@@ -1,5 +1,6 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ TEST(ArithmeticExpression, SingleExpressionCallersSeeWhatIsLeft)
         SCOPED_TRACE(item.text);
         ArithmeticExpression parser(item.text, '$');
         EXPECT_DOUBLE_EQ(parser.expression(kNone), item.value);
-        EXPECT_EQ(parser.position(), item.position);
+        EXPECT_EQ(Veloran::Inside(parser).position(), item.position);
         EXPECT_EQ(parser.peek(), item.next);
     }
 }

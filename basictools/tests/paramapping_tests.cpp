@@ -420,7 +420,7 @@ TEST(ParamMapping, CopyKeepsItsOwnCurve)
     const auto check = [&source](const ParamMapping& copy) {
         EXPECT_EQ(Inside(Inside(copy).GetHolder()).Index(), 5u);
         EXPECT_EQ(copy.GetMapping(), Inside(copy).GetHolder().Get()); // points into its own holder
-        EXPECT_NE(copy.GetMapping(), source.GetMapping());
+        EXPECT_NE(copy.GetMapping(), Inside(source).GetMapping());
         EXPECT_EQ(copy.GetMin(), 20.0f);
         EXPECT_EQ(copy.GetMax(), 20000.0f);
         EXPECT_EQ(copy.GetPrecision(), 2);

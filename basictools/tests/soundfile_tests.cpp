@@ -1,6 +1,7 @@
 #include "basictools/SoundFile.h"
 #include "basictools/StringUtils.h"
 #include "basictools/tests/Inside.h"
+#include "basictools/testing/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace
 using Veloran::PathToGenericUtf8;
 using Veloran::SoundFile;
 using Veloran::SoundFileLibrary;
+using Veloran::WriteWavFile;
 namespace fs = std::filesystem;
 
 class TempFolder
@@ -59,7 +61,7 @@ std::string WriteFile(const TempFolder& folder, const std::string& name, std::in
             data[static_cast<std::size_t>(f * channels + c)] = Value(f, c);
     const std::string path = folder / name;
     std::string error;
-    if (!SoundFile::WriteWav(path, data.data(), frames, channels, rate, true, &error))
+    if (!WriteWavFile(path, data.data(), frames, channels, rate, true, &error))
         throw std::runtime_error("WriteWav: " + error);
     return path;
 }

@@ -1,6 +1,7 @@
 #include "LogTestSupport.h"
 #include "basictools/CException.h"
 #include "basictools/XMLReader.h"
+#include "basictools/testing/XmlTree.h"
 #include "basictools/xml_tools.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/widgets/eq/Band.h"
 #include "juceveloranlib/src/widgets/eq/ParamEQEditor.h"
+#include "juceveloranlib/src/widgets/eq/tests/Inside.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,7 +91,7 @@ void ParamEqRebuild(benchmark::State& state)
         gain = gain > 0.99f ? 0.0f : gain + 0.01f;
         values.mValues[8] = gain;
         eq->UpdateViewFromModel(8);
-        benchmark::DoNotOptimize(eq->GetCurvePath().getBounds());
+        benchmark::DoNotOptimize(Veloran::Inside(*eq).GetCurvePath().getBounds());
     }
 }
 

@@ -12,7 +12,8 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledTypes.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
-#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
 
@@ -201,7 +202,7 @@ private:
         if (bar.GetSignal("SearchChangedString", entry))
             boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.mValue)
                 ->connect([this](const std::string& text) {
-                    mController->RequestSearch(text);
+                    Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*mController).RequestSearch(text);
                     ++mSearches;
                 });
         PumpPending();
@@ -217,7 +218,10 @@ public:
     // The same until the panels show the newest names (the list's keys may follow).
     double WaitForPanels()
     {
-        return PumpTimed([this] { return !mController->ArePanelNamesPending(); });
+        return PumpTimed([this] {
+            return !Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*mController)
+                        .ArePanelNamesPending();
+        });
     }
 
     int mSearches = 0;

@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
 #include "juceveloranlib/src/widgets/samples/SampleWaveformViewer.h"
 #include "juceveloranlib/src/widgets/samples/WaveformPeaks.h"
+#include "juceveloranlib/src/widgets/samples/tests/Inside.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -77,7 +78,7 @@ static void BM_SampleWaveformDrawCached(benchmark::State& state)
     NoParameters parameters;
     JVL::SampleWaveformViewer viewer("Waveform", &parameters, UI::IParameterController::kNoParam);
     viewer.setSize(kWidth, kHeight);
-    viewer.SetSamples(samples, 44100.0);
+    Veloran::Inside(viewer).SetSamples(samples, 44100.0);
     viewer.GetDisplayData();
     const int computed = viewer.GetDisplayComputations();
     juce::Image image(juce::Image::ARGB, kWidth, kHeight, true);

@@ -5,6 +5,7 @@
 #include "updatemanager/src/HttpClient.h"
 #include "updatemanager/src/ProcessRunner.h"
 #include "updatemanager/src/SSLContextInitializer.h"
+#include "updatemanager/src/tests/Inside.h"
 #include "updatemanager/src/tests/support/StandInServer.h"
 #include "updatemanager/src/tests/support/TestCertificates.h"
 
@@ -156,7 +157,7 @@ void BM_UpdaterDownloadVerified256MiB(benchmark::State& state)
         item.expectedSize = kFileSize;
         const auto start = std::chrono::steady_clock::now();
         downloader.StartDownload(item, true);
-        downloader.Wait();
+        Veloran::Inside(downloader).Wait();
         state.SetIterationTime(Seconds(start));
         if (downloader.status != DownloadStatus::Completed)
             state.SkipWithError("download failed");

@@ -57,12 +57,6 @@ void BackgroundDownloader::WaitForTask()
         task.get();
 }
 
-void BackgroundDownloader::Wait()
-{
-    if (task.valid())
-        task.get();
-}
-
 void BackgroundDownloader::Stop()
 {
     WaitForTask();

@@ -38,8 +38,6 @@ public:
     void StartDownload(const DownloadItem& item, bool single);
     void StartDownloads(const std::vector<DownloadItem>& list);
     void Stop();
-    // Waits until the running task has ended by itself.
-    void Wait();
     double GetProgress() const;
 
     // The task body for one file, and the checks after it.

@@ -666,12 +666,6 @@ std::uint64_t ZipFile::LocateContent(const ZipDirectoryEntry& entry, std::istrea
     return cursor.Position();
 }
 
-const std::string* ZipFile::Find(const std::string& name) const
-{
-    const auto found = mData.find(name);
-    return found == mData.end() ? nullptr : &found->second;
-}
-
 ZipEntryBuffer::ZipEntryBuffer(std::streambuf& archive, const ZipEntryLocation& location)
     : mArchive(archive), mLocation(location), mBlock(kCrcBlock)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -109,15 +111,12 @@ public:
 
     // Entry name -> content, in byte order of the names.
     const DataMap& GetData() const { return mData; }
-    // The records in the order added or read (the order of a written archive).
-    const std::vector<ZipDirectoryEntry>& GetDirectory() const { return mDirectory; }
-    // The content of an entry, or nullptr.
-    const std::string* Find(const std::string& name) const;
     // Entry name -> place of its content, after Read or Index (the first of
     // a repeated name, as in GetData).
     const LocationMap& GetLocations() const { return mLocations; }
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     ZipFile& Load(std::istream& stream, bool keepContents);
     // Checks the local header of a record against it and that its content
     // lies within the stream; the offset of the content.

@@ -31,8 +31,6 @@ public:
     // Shown value to normalized position, always within 0..1.
     float MappedToNormalized(float value) const;
 
-    // Never null.
-    const MappingTools::IPotardMapping* GetMapping() const { return mMapping; }
     bool IsAbsolute() const { return mMapping->IsAbsolute(); }
 
     void SetRange(float min, float max)

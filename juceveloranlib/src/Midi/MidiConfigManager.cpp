@@ -310,12 +310,6 @@ MidiAssignmentConfig& MidiConfigManager::AddUserConfig(const std::string& name)
     return *mUserConfigs.back();
 }
 
-MidiAssignmentConfig& MidiConfigManager::AddControllerConfig(const std::string& name)
-{
-    mControllerConfigs.push_back(std::make_unique<MidiAssignmentConfig>(name));
-    return *mControllerConfigs.back();
-}
-
 std::int32_t MidiConfigManager::FindMIDIConfigIndex(const std::string& name,
                                                     const std::vector<std::unique_ptr<MidiAssignmentConfig>>& list)
 {

@@ -90,7 +90,6 @@ public:
 
     // Message thread: the configuration lists (they take ownership).
     MidiAssignmentConfig& AddUserConfig(const std::string& name);
-    MidiAssignmentConfig& AddControllerConfig(const std::string& name);
     static std::int32_t FindMIDIConfigIndex(const std::string& name,
                                             const std::vector<std::unique_ptr<MidiAssignmentConfig>>& list);
     // Makes name current; the working copy becomes a copy of the user

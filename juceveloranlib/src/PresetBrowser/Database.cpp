@@ -536,14 +536,6 @@ bool Database::EmptyDatabase()
     return committed;
 }
 
-std::int64_t Database::LastInsertRowId()
-{
-    if (!mIsLoaded)
-        return 0;
-    sqlite3* connection = GetConnection();
-    return connection != nullptr ? sqlite3_last_insert_rowid(connection) : 0;
-}
-
 std::int32_t Database::Changes()
 {
     if (!mIsLoaded)

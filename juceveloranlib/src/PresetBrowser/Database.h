@@ -113,9 +113,8 @@ public:
     // Drops every index and every table; true when that was committed.
     bool EmptyDatabase();
 
-    // The row id of the last insert and the row count of the last change on
-    // the calling thread's connection (0 when not loaded).
-    std::int64_t LastInsertRowId();
+    // The row count of the last change on the calling thread's connection (0
+    // when not loaded).
     std::int32_t Changes();
 
     bool IsLoaded() const { return mIsLoaded; }

@@ -187,13 +187,8 @@ public:
     // UpdatePresetList gives them; an older result is dropped. Without a
     // message thread (or a worker) it is UpdatePresetList at once.
     void RequestPresetList(bool reveal) override;
-    // The search bar's text, searched for without blocking.
-    void RequestSearch(const std::string& text);
     // A request runs whose result has not been applied.
     bool IsPresetListPending() const { return mPendingGeneration != 0; }
-    // The panels do not yet show the names of the newest request (the
-    // result list may still wait for its keys after they do).
-    bool ArePanelNamesPending() const { return mPendingNamesGeneration != 0; }
     void filterPresetList(const std::string& text, std::int32_t mode, bool favoritesFirst, bool featuredOrder,
                           std::int32_t column, bool descending, std::int32_t column2, bool descending2);
     virtual void ClearAllFilters(bool also);
@@ -274,7 +269,6 @@ public:
     TagsController& GetTagsController() { return *mTagsController; }
     // Where posted work runs; null: none (the work runs at once).
     std::shared_ptr<IMessageThread> GetMessageThread() const;
-    const std::string& GetLastBaseCondition() const { return mLastBaseCondition; }
     const std::string& GetDatabasePath() const { return mDatabasePath; }
     IPresetBrowserView* GetBrowser() const { return mBrowser; }
     bool IsEffectProduct() const { return mIsEffectProduct; }

@@ -479,12 +479,6 @@ void PresetBrowserController::RequestPresetList(bool reveal)
     }
 }
 
-void PresetBrowserController::RequestSearch(const std::string& text)
-{
-    SetSearchText(text);
-    RequestPresetList(true);
-}
-
 void PresetBrowserController::OnPresetListReady(PresetListRequest&& request, PresetListResult&& result, bool failed)
 {
     // Overtaken by a newer request, posted or run at once.

@@ -16,12 +16,6 @@ namespace Veloran::JuceVeloranLib::SoundDesignManager
 // quotes doubled (RFC 4180).
 std::string CsvField(std::string_view text);
 
-// The records of a table in that form; a line break ends a record outside
-// quotes ("\r\n" and "\n" alike). False (records so far kept) when a quoted
-// field is not closed or a quote is followed by another character than a
-// comma or a line end.
-bool ParseCsv(std::string_view text, std::vector<std::vector<std::string>>& records);
-
 // A YAML value: unchanged when a reader takes it for the same text (blanks
 // at its end aside, which a reader drops), else a double-quoted scalar with
 // escapes. Bytes that are not UTF-8 are written as the escapes of the

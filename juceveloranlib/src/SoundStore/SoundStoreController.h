@@ -167,8 +167,7 @@ public:
     bool IsBusy() const { return mBusy; }
     bool IsRefreshPending() const { return mRefreshPending; }
 
-    // The lists and filters, for the views and the tests.
-    PurchasablePacksController& GetAllPacks() { return mAllPacks; }
+    // The filters, for the views and the tests.
     FilterGenresController& GetGenresFilter() { return mGenresFilter; }
     FilterSubgenresController& GetSubgenresFilter() { return mSubgenresFilter; }
 

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "updatemanager/src/JsonText.h"
 #include "updatemanager/src/scanner/Scanner.h"
+#include "updatemanager/src/tests/Inside.h"
 
 #include <boost/property_tree/exceptions.hpp>
 
@@ -33,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         return 0;
     }
-    for (const LocalProductDescription& product : scanner.Products())
+    for (const LocalProductDescription& product : Veloran::Inside(scanner).Products())
     {
         (void)ProductScanner::ExpandProductPlaceholders(product.prefsPath + "<name><sku><type><x>", product);
-        (void)scanner.FinderCount(product.Key());
+        (void)Veloran::Inside(scanner).FinderCount(product.Key());
     }
     return 0;
 }

@@ -84,12 +84,6 @@ bool ProductScanner::HasProduct(const ProductKey& key) const
                        [&key](const LocalProductDescription& product) { return product.Key() == key; });
 }
 
-std::size_t ProductScanner::FinderCount(const ProductKey& key) const
-{
-    const auto found = finderSets.find(key);
-    return found == finderSets.end() ? 0 : found->second.Count();
-}
-
 bool ProductScanner::LoadScannerDefinition(const fs::path& path)
 {
     if (!path.empty())

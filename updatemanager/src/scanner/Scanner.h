@@ -34,8 +34,6 @@ public:
                                    const LocalProductDescription& description) const;
     static std::string ExpandProductPlaceholders(const std::string& text, const LocalProductDescription& description);
 
-    const std::vector<LocalProductDescription>& Products() const { return products; }
-    std::size_t FinderCount(const ProductKey& key) const;
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -1,5 +1,6 @@
 #include "updatemanager/src/BackgroundDownloader.h"
 #include "updatemanager/src/SSLContextInitializer.h"
+#include "updatemanager/src/tests/Inside.h"
 #include "updatemanager/src/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ protected:
     DownloadStatus RunSingle(BackgroundDownloader& downloader, const DownloadItem& item)
     {
         downloader.StartDownload(item, true);
-        downloader.Wait();
+        Veloran::Inside(downloader).Wait();
         return downloader.status;
     }
 
@@ -265,7 +266,7 @@ TEST_F(DownloaderTest, ListDownloadSkipsKeysAndTotalsTheRest)
     downloader.StartDownloads(items);
     EXPECT_EQ(downloader.totalSize, 80000);
     EXPECT_TRUE(downloader.skipKeys.empty());
-    downloader.Wait();
+    Veloran::Inside(downloader).Wait();
     EXPECT_EQ(downloader.status, DownloadStatus::Completed);
     EXPECT_EQ(downloader.currentIndex, -1);
     EXPECT_TRUE(ReadFile(mFolder / "one.zip") == one);
@@ -289,7 +290,7 @@ TEST_F(DownloaderTest, StartingProgress)
     DownloadItem item = Item("f.bin", "x", Testing::Md5Of("x"));
     item.expectedSize = 0;
     downloader.StartDownload(item, true);
-    downloader.Wait();
+    Veloran::Inside(downloader).Wait();
     WriteFile(mFolder / "g.bin", std::string(100, 'g'));
     item = Item("g.bin", "x", "");
     item.url = "http://refused";

@@ -565,8 +565,8 @@ TEST_F(ManagerTest, TwoProductsDownloadingFilesOfTheSameName)
     ASSERT_EQ(other.installer.state, ProductState::DownloadPaused);
     ASSERT_TRUE(manager->LaunchDownload(kQuill, 0));
     ASSERT_TRUE(manager->LaunchDownload(lyre, 0));
-    quill.downloader->Wait();
-    other.downloader->Wait();
+    Veloran::Inside(*quill.downloader).Wait();
+    Veloran::Inside(*other.downloader).Wait();
     manager->UpdateStates();
     EXPECT_EQ(quill.installer.state, ProductState::InstallerAvailable);
     EXPECT_EQ(other.installer.state, ProductState::InstallerAvailable);
@@ -575,7 +575,7 @@ TEST_F(ManagerTest, TwoProductsDownloadingFilesOfTheSameName)
 
     // Starting one again from nothing leaves the other's download alone.
     ASSERT_TRUE(manager->LaunchDownload(kQuill, UpdateManager::kRestart));
-    quill.downloader->Wait();
+    Veloran::Inside(*quill.downloader).Wait();
     EXPECT_EQ(ReadFile(other.installer.installerPath.string()), lyreInstaller);
     EXPECT_TRUE(fs::exists(other.installer.GetConfirmPath()));
     manager->UpdateStates();
@@ -612,7 +612,7 @@ TEST(ManagerFolderTest, TheUserDirsFolderIsMadeWhenMissing)
         ProductEntry& entry = manager.GetProduct(kQuill);
         ASSERT_TRUE(manager.LaunchDownload(kQuill, UpdateManager::kRestart));
         EXPECT_EQ(entry.downloadRefusal, "");
-        entry.downloader->Wait();
+        Veloran::Inside(*entry.downloader).Wait();
         manager.UpdateStates();
         EXPECT_EQ(entry.installer.state, ProductState::InstallerAvailable);
         EXPECT_EQ(ReadFile((user / "Veloran Updater" / kQuillFolder / "Quill-2.0.0.sh").string()), installer);
@@ -677,7 +677,7 @@ TEST_F(ManagerTest, ControlOperationsRefuseWrongStates)
     // "restart" starts again from nothing; a stop then pauses it.
     EXPECT_TRUE(manager->LaunchDownload(kQuill, UpdateManager::kRestart));
     EXPECT_EQ(entry.installer.state, ProductState::DownloadInProgress);
-    entry.downloader->Wait();
+    Veloran::Inside(*entry.downloader).Wait();
     manager->UpdateStates();
     EXPECT_EQ(entry.installer.state, ProductState::InstallerAvailable);
 }
@@ -699,7 +699,7 @@ TEST_F(ManagerTest, AUserFileWithTheServersNameIsNeverTaken)
     ProductEntry& entry = manager->GetProduct(kQuill);
     EXPECT_EQ(entry.installer.state, ProductState::UpdateNeeded);
     ASSERT_TRUE(manager->LaunchDownload(kQuill, 0));
-    entry.downloader->Wait();
+    Veloran::Inside(*entry.downloader).Wait();
     manager->UpdateStates();
     EXPECT_EQ(entry.installer.state, ProductState::InstallerAvailable);
     EXPECT_EQ(ReadFile(entry.installer.installerPath.string()), installer);
@@ -750,7 +750,7 @@ TEST_F(ManagerTest, BrokenScannerFilesLeaveAnEmptyScanner)
         WriteFile(mFolders / "scanner.json", c.text);
         std::unique_ptr<UpdateManager> manager;
         EXPECT_NO_THROW(manager = MakeManager(mFolders / "scanner.json")) << c.name;
-        EXPECT_TRUE(manager->scanner.Products().empty()) << c.name;
+        EXPECT_TRUE(Veloran::Inside(manager->scanner).Products().empty()) << c.name;
         EXPECT_FALSE(manager->RefreshProduct(ProductKey{"a", "soft"})) << c.name;
     }
 }
@@ -808,7 +808,7 @@ TEST_F(ManagerTest, RefreshDuringADownloadKeepsItsTarget)
 
     // Once the old download is complete, the product moves to the new file, not there yet.
     ASSERT_TRUE(manager->LaunchDownload(kQuill, 0));
-    entry.downloader->Wait();
+    Veloran::Inside(*entry.downloader).Wait();
     manager->UpdateStates();
     EXPECT_EQ(entry.installer.downloadUrl, mServer.FileUrl("Quill-2.0.1.sh"));
     EXPECT_EQ(entry.installer.installerPath, fs::path(mFolders.Downloads(kQuillFolder)) / "Quill-2.0.1.sh");
@@ -836,7 +836,7 @@ TEST_F(ManagerTest, AResumedDownloadOfAReplacedFileIsCheckedAgainstItsOwnChecksu
     ASSERT_NE(newer.size(), installer.size());
 
     ASSERT_TRUE(manager->LaunchDownload(kQuill, 0));
-    entry.downloader->Wait();
+    Veloran::Inside(*entry.downloader).Wait();
     manager->UpdateStates();
     EXPECT_EQ(mLog.Count("download", "error", "Bad checksum for "), 0);
     EXPECT_EQ(entry.installer.downloadUrl, mServer.FileUrl("Quill-2.0.1.sh"));

@@ -293,7 +293,7 @@ TEST(ScannerTest, EntriesMacrosAndSettings)
       ]})");
     EXPECT_EQ(Inside(scanner).FileVersion(), "7");
     EXPECT_EQ(Inside(scanner).SelfKey().identifier, "updater");
-    const std::vector<LocalProductDescription>& products = scanner.Products();
+    const std::vector<LocalProductDescription>& products = Veloran::Inside(scanner).Products();
     ASSERT_EQ(products.size(), 3u);
     // Sorted by key.
     EXPECT_EQ(products[0].identifier, "42");
@@ -304,7 +304,7 @@ TEST(ScannerTest, EntriesMacrosAndSettings)
     EXPECT_EQ(products[1].type, "soft");
     EXPECT_TRUE(products[1].getResources);
     EXPECT_EQ(products[1].localVersion, "not_installed");
-    EXPECT_EQ(scanner.FinderCount(ProductKey{"plain", "soft"}), 0u);
+    EXPECT_EQ(Veloran::Inside(scanner).FinderCount(ProductKey{"plain", "soft"}), 0u);
     EXPECT_EQ(log.Count("update_manager", "info", "0 scan rules to find (plain,soft)"), 1);
 
     const LocalProductDescription& quill = products[2];
@@ -314,7 +314,7 @@ TEST(ScannerTest, EntriesMacrosAndSettings)
     EXPECT_EQ(quill.prefsPath, folders / "home/.config/Quill Synth");
     EXPECT_TRUE(quill.uninstallerAvailable == false); // not installed is below the minimum
     // The entry's own "rules" replace the macro's; the platform list comes first.
-    EXPECT_EQ(scanner.FinderCount(ProductKey{"quill", "soft"}), 2u);
+    EXPECT_EQ(Veloran::Inside(scanner).FinderCount(ProductKey{"quill", "soft"}), 2u);
     EXPECT_EQ(
         log.Count("update_manager", "warning", "Missing a string in RegkeyVersionFinder definition in json 'regkey'"),
         1);
@@ -366,12 +366,12 @@ TEST(ScannerTest, FilesThatFailToLoad)
     ASSERT_TRUE(scanner.LoadScannerDefinition(folder / "good.json"));
     // A missing file keeps what was loaded.
     EXPECT_FALSE(scanner.LoadScannerDefinition(folder / "missing.json"));
-    EXPECT_EQ(scanner.Products().size(), 1u);
+    EXPECT_EQ(Veloran::Inside(scanner).Products().size(), 1u);
     EXPECT_EQ(log.Count("update_manager", "warning", "Could not find scanner definition file: "), 1);
     // Broken JSON empties the scanner.
     WriteFile(folder / "broken.json", R"({"scanner": [)");
     EXPECT_FALSE(scanner.LoadScannerDefinition(folder / "broken.json"));
-    EXPECT_TRUE(scanner.Products().empty());
+    EXPECT_TRUE(Veloran::Inside(scanner).Products().empty());
     EXPECT_EQ(log.Count("update_manager", "error", " Caught exception while parsing json file "), 1);
     // Nesting deeper than the reader should recurse.
     WriteFile(folder / "deep.json", std::string(100000, '[') + std::string(100000, ']'));
@@ -387,8 +387,8 @@ TEST(ScannerTest, FilesThatFailToLoad)
     WriteFile(folder / "dup.json", R"({"scanner": [{"sku": "a", "name": "A", "rules": [{"file": "/x"}]},
                                                    {"sku": "a", "name": "B", "rules": [{"file": "/y"}]}]})");
     EXPECT_TRUE(scanner.LoadScannerDefinition(folder / "dup.json"));
-    EXPECT_EQ(scanner.Products().size(), 2u);
-    EXPECT_EQ(scanner.FinderCount(ProductKey{"a", "soft"}), 2u);
+    EXPECT_EQ(Veloran::Inside(scanner).Products().size(), 2u);
+    EXPECT_EQ(Veloran::Inside(scanner).FinderCount(ProductKey{"a", "soft"}), 2u);
     EXPECT_EQ(log.Count("update_manager", "error", "Duplicate product in scanner file! sku: a type: soft"), 1);
     // An unknown macro leaves the loader by an exception.
     WriteFile(folder / "macro.json", R"({"scanner": [{"macro": "nope", "name": "N", "sku": "n"}]})");

@@ -135,44 +135,35 @@ bool ParamMappingConfigReader::LoadConfig(ParamMappingConfig& config)
              " No param mapping file : ", mMainPath);
         return true;
     }
-    try
-    {
-        auto work = std::make_unique<ParamMappingConfig>(config);
-        if (IsHostInstrument(mContext.mSlot0InstrumentId))
-        {
-            for (std::size_t i = 0; i < kMappingInstrumentCount; ++i)
+    return LoadMain(
+        [this](ParamMappingConfig& work) {
+            if (IsHostInstrument(mContext.mSlot0InstrumentId))
             {
-                const std::string path = InstrumentConfigPath(mContext.mResourcesFolder, i);
-                if (path.empty() || !CanOpen(path))
-                    continue;
-                const auto document = ParseConfigText(XmlTools::ReadFile(path), path);
-                const Node* root = FindRootNode(*document);
-                ParamMappingInstrumentData::LoadDefaultMacros(XmlTools::FirstChildElement(root, "defaultmappingmacro"),
-                                                              work->mDefaultMacros, work->mInstrumentData, i);
+                for (std::size_t i = 0; i < kMappingInstrumentCount; ++i)
+                {
+                    const std::string path = InstrumentConfigPath(mContext.mResourcesFolder, i);
+                    if (path.empty() || !CanOpen(path))
+                        continue;
+                    const auto document = ParseConfigText(XmlTools::ReadFile(path), path);
+                    const Node* root = FindRootNode(*document);
+                    ParamMappingInstrumentData::LoadDefaultMacros(
+                        XmlTools::FirstChildElement(root, "defaultmappingmacro"), work.mDefaultMacros,
+                        work.mInstrumentData, i);
+                }
             }
-        }
-        const auto document = ParseConfigText(XmlTools::ReadFile(mMainPath), mMainPath);
-        ReadMain(FindRootNode(*document), *work);
-        config = std::move(*work);
-        return true;
-    }
-    catch (const std::exception& error)
-    {
-        return Fail("[XML] Error on parse mapping file " + mMainPath + " : " + error.what());
-    }
-    catch (...)
-    {
-        return Fail("[XML] Error on parse mapping file " + mMainPath);
-    }
+            return XmlTools::ReadFile(mMainPath);
+        },
+        config);
 }
 
-bool ParamMappingConfigReader::LoadConfigFromText(std::string text, ParamMappingConfig& config)
+bool ParamMappingConfigReader::LoadMain(const std::function<std::string(ParamMappingConfig&)>& mainText,
+                                        ParamMappingConfig& config)
 {
     mLastError.clear();
     try
     {
         auto work = std::make_unique<ParamMappingConfig>(config);
-        const auto document = ParseConfigText(std::move(text), mMainPath);
+        const auto document = ParseConfigText(mainText(*work), mMainPath);
         ReadMain(FindRootNode(*document), *work);
         config = std::move(*work);
         return true;

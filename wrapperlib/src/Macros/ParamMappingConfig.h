@@ -1,11 +1,13 @@
 #pragma once
 
+#include "basictools/TestAccess.h"
 #include "basictools/xml_tools.h"
 #include "wrapperlib/src/Macros/ParamMappingInstrumentData.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,12 +77,8 @@ public:
 
     // Reads the files into a copy of config and hands it over only when all
     // went well: true, also when the main file is missing (nothing changes
-    // then); false with config untouched and the error logged and kept in
-    // GetLastError.
+    // then); false with config untouched and the error logged.
     bool LoadConfig(ParamMappingConfig& config);
-
-    // The same over the text of a main file (no per-instrument files).
-    bool LoadConfigFromText(std::string text, ParamMappingConfig& config);
 
     // The children of one element (the "rootnode", or a "block" for one
     // repetition). False as soon as a child fails; throws on bad input.
@@ -99,9 +97,11 @@ public:
     // Folder of instrument i's own mapping file.
     static std::string InstrumentConfigPath(const std::string& resourcesFolder, std::size_t instrumentIndex);
 
-    const std::string& GetLastError() const { return mLastError; }
-
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
+    // Reads the main file's text, which mainText gives after it read anything
+    // else into the copy, and hands the copy over as LoadConfig does.
+    bool LoadMain(const std::function<std::string(ParamMappingConfig&)>& mainText, ParamMappingConfig& config);
     void ReadMain(const XmlTools::Node* root, ParamMappingConfig& config);
     void AppendMacroFamilies(ParamMappingConfig& config) const;
     // Adds what a list holds to the read's item count; throws past the limit.

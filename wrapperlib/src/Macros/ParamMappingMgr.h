@@ -261,8 +261,6 @@ public:
     // Each call takes its own snapshot of the published base values.
     bool ComputeMacroDestinations(ParamId sourceId, float value, const EngineValueArrays& arrays,
                                   MappingOutput& out) const;
-    // Fixed links and the engine host's entry points.
-    bool AddMapping(const ParamMappingEntry& entry);
     bool FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry) const;
     // Hardware part-select state as the audio side sees it.
     void SetSlotSelected(std::uint32_t slot, bool selected);

@@ -771,21 +771,6 @@ bool ParamMappingMgr::ComputeMacroDestinations(ParamId sourceId, float value, co
     return true;
 }
 
-bool ParamMappingMgr::AddMapping(const ParamMappingEntry& entry)
-{
-    if (entry.mMacroId == kNoParamId || entry.mTargetId == kNoParamId)
-        return false;
-    auto same = std::find_if(mFixedLinks.begin(), mFixedLinks.end(), [&](const ParamMappingEntry& link) {
-        return link.mMacroId == entry.mMacroId && link.mTargetId == entry.mTargetId;
-    });
-    if (same != mFixedLinks.end())
-        *same = entry;
-    else
-        mFixedLinks.push_back(entry);
-    PublishEvaluation();
-    return true;
-}
-
 bool ParamMappingMgr::FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry) const
 {
     MappingEvaluationPublisher::Reader reader(mPublisher);

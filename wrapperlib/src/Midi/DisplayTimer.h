@@ -2,9 +2,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 
 namespace Veloran::WrapperLib
 {
@@ -24,38 +22,6 @@ public:
     virtual bool IsTimerRunning(int id) const = 0;
     // Steady clock in nanoseconds.
     virtual std::int64_t NowNs() const = 0;
-};
-
-// Timers on a virtual clock that only moves when Advance is called: the
-// callbacks run on the thread that calls Advance, in the order they fall due.
-// Start, stop and the clock may be used from any thread.
-class ManualMultiTimer : public IMultiTimer
-{
-public:
-    explicit ManualMultiTimer(std::int64_t startNs = 0) : mNowNs(startNs) {}
-
-    void SetCallback(Callback callback) override;
-    void StartTimer(int id, int periodMs) override;
-    void StopTimer(int id) override;
-    bool IsTimerRunning(int id) const override;
-    std::int64_t NowNs() const override;
-
-    // Moves the clock on by ms, firing every timer that falls due on the way
-    // (a periodic timer that stays running fires again each period).
-    void Advance(std::int64_t ms);
-
-private:
-    struct Entry
-    {
-        std::int64_t mPeriodNs = 0;
-        std::int64_t mDueNs = 0;
-    };
-
-    mutable std::mutex mMutex;
-    Callback mCallback;
-    std::map<int, Entry> mTimers;
-    std::int64_t mNowNs = 0;
-    int mNbFired = 0;
 };
 
 // Timers of JUCE's message thread on the steady clock (JUCE builds only).

@@ -39,7 +39,7 @@ std::string DisplayLine(const std::string& text)
 } // namespace
 
 OutputHWDisplay::OutputHWDisplay(IHardwareDisplayHost* host, std::shared_ptr<IMultiTimer> timers)
-    : mController(host), mTimers(timers != nullptr ? std::move(timers) : std::make_shared<ManualMultiTimer>())
+    : mController(host), mTimers(std::move(timers))
 {
     mLastTickTime = mTimers->NowNs();
     mTimers->SetCallback([this](int id) { timerCallback(id); });

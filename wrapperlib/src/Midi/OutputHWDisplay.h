@@ -79,8 +79,8 @@ public:
     static constexpr ChangeSource kChangeSourceDisplay = 2;
     static constexpr const char* kUnassignedText = "Unassigned";
 
-    // Null timers: timers that never fire.
-    explicit OutputHWDisplay(IHardwareDisplayHost* host, std::shared_ptr<IMultiTimer> timers = nullptr);
+    // The timers are never null: JUCE's in the plug-in, a manual clock in tests.
+    OutputHWDisplay(IHardwareDisplayHost* host, std::shared_ptr<IMultiTimer> timers);
     virtual ~OutputHWDisplay();
     OutputHWDisplay(const OutputHWDisplay&) = delete;
     OutputHWDisplay& operator=(const OutputHWDisplay&) = delete;

@@ -390,6 +390,17 @@ fs::path WeaklyCanonicalPath(const fs::path& path)
     return current / rest;
 }
 
+bool IsPathInside(const fs::path& root, const fs::path& path)
+{
+    if (root.empty())
+        return false;
+    const std::string base = GenericText(WeaklyCanonicalPath(root));
+    const std::string candidate = GenericText(WeaklyCanonicalPath(path));
+    if (base.empty() || candidate.size() <= base.size() || candidate.compare(0, base.size(), base) != 0)
+        return false;
+    return base.back() == '/' || candidate[base.size()] == '/';
+}
+
 std::string NormalizePathText(std::string_view text)
 {
     return GenericText(NormalizePathLexically(PathFromText(text)));

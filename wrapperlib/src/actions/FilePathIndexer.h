@@ -120,6 +120,9 @@ boost::filesystem::path NormalizePathLexically(const boost::filesystem::path& pa
 // The canonical form of the longest leading part that exists, joined with the
 // lexically normalised rest; relative paths are taken from the current folder.
 boost::filesystem::path WeaklyCanonicalPath(const boost::filesystem::path& path);
+// True when the weak canonical form of `path` (links resolved) lies in the
+// weak canonical form of `root`.
+bool IsPathInside(const boost::filesystem::path& root, const boost::filesystem::path& path);
 // GenericText of the lexical normalisation of a text: the form entries are stored in.
 std::string NormalizePathText(std::string_view text);
 // The generic text of the weak canonical form of a text: the form paths are compared in.

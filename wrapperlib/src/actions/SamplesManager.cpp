@@ -82,19 +82,6 @@ bool IsSafeComponent(const std::string& name)
            name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-// True when the weak canonical form of `path` (links resolved) lies in the
-// weak canonical form of `root`.
-bool IsInside(const bfs::path& root, const bfs::path& path)
-{
-    if (root.empty())
-        return false;
-    const std::string base = GenericText(WeaklyCanonicalPath(root));
-    const std::string candidate = GenericText(WeaklyCanonicalPath(path));
-    if (base.empty() || candidate.size() <= base.size() || candidate.compare(0, base.size(), base) != 0)
-        return false;
-    return base.back() == '/' || candidate[base.size()] == '/';
-}
-
 std::string DataText(const std::string& bytes)
 {
     return bytes.substr(0, bytes.find('\0'));
@@ -363,7 +350,7 @@ std::string SamplesManager::FindInExtraFolder(const std::string& relative) const
         return {};
     const bfs::path file = PathFromText(mExtraSamplesFolder) / PathFromText(relative);
     // Links inside the pack's folder may not lead out of it.
-    if (!IsRegularFile(file) || !IsInside(PathFromText(mExtraSamplesFolder), file))
+    if (!IsRegularFile(file) || !IsPathInside(PathFromText(mExtraSamplesFolder), file))
         return {};
     return GenericText(file);
 }
@@ -764,7 +751,7 @@ std::size_t SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData&
             r /= relative.filename();
             if (r == relative)
             {
-                if (!IsInside(root, o))
+                if (!IsPathInside(root, o))
                 {
                     refuse("link out of the samples folder");
                     continue;
@@ -778,7 +765,7 @@ std::size_t SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData&
             relative = r;
             if (!Exists(o))
             {
-                if (!IsInside(root, o))
+                if (!IsPathInside(root, o))
                 {
                     refuse("link out of the samples folder");
                     continue;
@@ -821,7 +808,7 @@ std::size_t SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData&
             continue;
         }
         const bfs::path target = root / numberedRelative;
-        if (!IsInside(root, target))
+        if (!IsPathInside(root, target))
         {
             refuse("link out of the samples folder");
             continue;
@@ -861,44 +848,6 @@ void SamplesManager::PlaceBundleSamples(JuceVeloranLib::PresetData& preset,
         left.push_back(std::move(file));
     }
     files = std::move(left);
-}
-
-std::size_t SamplesManager::WriteImportedEntries(const std::vector<ArchiveEntry>& entries,
-                                                 const std::string& samplesFolder, std::vector<std::string>* errors)
-{
-    std::size_t written = 0;
-    auto fail = [errors](const std::string& text) {
-        VLOG("internal", kLogError, text);
-        if (errors != nullptr)
-            errors->push_back(text);
-    };
-    const bfs::path root = PathFromText(samplesFolder);
-    for (const ArchiveEntry& entry : entries)
-    {
-        const bfs::path target = PathFromText(entry.mPath);
-        if (!target.is_absolute() || !IsInside(root, target))
-        {
-            fail("Not below the samples folder: " + entry.mPath);
-            continue;
-        }
-        boost::system::error_code error;
-        bfs::create_directories(target.parent_path(), error);
-        // The folders made may not lead out through a link either.
-        if (error || !IsInside(root, target))
-        {
-            fail("Cannot create the folder of " + entry.mPath);
-            continue;
-        }
-        // Never replaces a file, and a crash leaves no half-written sample.
-        std::string reason;
-        if (!JuceVeloranLib::WriteNewFile(target.string(), entry.mContent, reason))
-        {
-            fail("Cannot write " + entry.mPath + ": " + reason);
-            continue;
-        }
-        ++written;
-    }
-    return written;
 }
 
 // ---- Helpers -------------------------------------------------------------

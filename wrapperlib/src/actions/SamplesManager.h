@@ -124,13 +124,6 @@ public:
     static void PlaceBundleSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
                                    const SampleExportDescription& description, bool inApp);
 
-    // Writes the entries left by ImportSamplesFromArchive, creating folders:
-    // each to a private temporary file beside it, flushed to the disk, then
-    // linked into place without replacing anything. The number written;
-    // failures go to `errors`.
-    static std::size_t WriteImportedEntries(const std::vector<ArchiveEntry>& entries, const std::string& samplesFolder,
-                                            std::vector<std::string>* errors);
-
     // The bytes of a parameter's data; empty for -1, an unknown id or a float.
     std::string GetParamData(ParamId id) const;
     void SetParamData(ParamId id, const void* bytes, std::size_t size);

@@ -2,6 +2,7 @@
 // past the input, and keep its data and directory consistent.
 #include "basictools/CException.h"
 #include "ziptool/src/ZipFile.h"
+#include "ziptool/src/tests/Inside.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         total += content.size();
         bool listed = false;
-        for (const Veloran::zip::ZipDirectoryEntry& entry : zip.GetDirectory())
+        for (const Veloran::zip::ZipDirectoryEntry& entry : Veloran::Inside(zip).GetDirectory())
             listed = listed || entry.fileName == name;
         if (!listed || name.size() > size)
             __builtin_trap();
@@ -38,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A complete read has content for every record, so it also writes.
     if (complete)
     {
-        for (const Veloran::zip::ZipDirectoryEntry& entry : zip.GetDirectory())
-            if (zip.Find(entry.fileName) == nullptr)
+        for (const Veloran::zip::ZipDirectoryEntry& entry : Veloran::Inside(zip).GetDirectory())
+            if (Veloran::Inside(zip).Find(entry.fileName) == nullptr)
                 __builtin_trap();
         std::ostringstream out;
         zip.Write(out);

@@ -1,6 +1,7 @@
 #include "basictools/CException.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "ziptool/src/ZipFile.h"
+#include "ziptool/src/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -280,7 +281,7 @@ TEST(ZipFileAddFile, RecordValuesAndOffsets)
     ASSERT_TRUE(Add(zip, "first", "12345"));
     ASSERT_TRUE(Add(zip, "second", ""));
     ASSERT_TRUE(Add(zip, "third", "z"));
-    const std::vector<ZipDirectoryEntry>& directory = zip.GetDirectory();
+    const std::vector<ZipDirectoryEntry>& directory = Veloran::Inside(zip).GetDirectory();
     ASSERT_EQ(directory.size(), 3u);
     EXPECT_EQ(directory[0].localHeaderOffset, 0u);
     EXPECT_EQ(directory[1].localHeaderOffset, 30u + 5 + 5);
@@ -300,8 +301,8 @@ TEST(ZipFileAddFile, RecordValuesAndOffsets)
     EXPECT_EQ(entry.lastModDate, 0x5265);
     EXPECT_TRUE(entry.extraField.empty());
     EXPECT_TRUE(entry.fileComment.empty());
-    EXPECT_EQ(*zip.Find("first"), "12345");
-    EXPECT_EQ(zip.Find("fourth"), nullptr);
+    EXPECT_EQ(*Veloran::Inside(zip).Find("first"), "12345");
+    EXPECT_EQ(Veloran::Inside(zip).Find("fourth"), nullptr);
 }
 
 TEST(ZipFileAddFile, SameNameTwiceKeepsTheFirst)
@@ -310,8 +311,8 @@ TEST(ZipFileAddFile, SameNameTwiceKeepsTheFirst)
     ZipFile zip;
     ASSERT_TRUE(Add(zip, "name", "one"));
     EXPECT_FALSE(Add(zip, "name", "two"));
-    EXPECT_EQ(*zip.Find("name"), "one");
-    EXPECT_EQ(zip.GetDirectory().size(), 1u);
+    EXPECT_EQ(*Veloran::Inside(zip).Find("name"), "one");
+    EXPECT_EQ(Veloran::Inside(zip).GetDirectory().size(), 1u);
     EXPECT_EQ(log.Count("common", "warning", "This file name is already in the ZipFile"), 1);
 }
 
@@ -321,7 +322,7 @@ TEST(ZipFileAddFile, LocalTimeFailureAddsNothing)
     ZipFile zip;
     EXPECT_FALSE(Add(zip, "name", "content", std::numeric_limits<std::time_t>::max()));
     EXPECT_TRUE(zip.GetData().empty());
-    EXPECT_TRUE(zip.GetDirectory().empty());
+    EXPECT_TRUE(Veloran::Inside(zip).GetDirectory().empty());
     ASSERT_EQ(log.mLines.size(), 1u);
     EXPECT_EQ(log.mLines[0].channel, "internal");
     EXPECT_EQ(log.mLines[0].level, "error");
@@ -342,7 +343,7 @@ TEST(ZipFileAddFile, UnreadableStreamAndOversizedNames)
     EXPECT_FALSE(zip.AddFile("broken", broken));
     EXPECT_FALSE(Add(zip, std::string(65536, 'n'), "x"));
     EXPECT_TRUE(Add(zip, std::string(65535, 'n'), "x"));
-    EXPECT_EQ(zip.GetDirectory().size(), 1u);
+    EXPECT_EQ(Veloran::Inside(zip).GetDirectory().size(), 1u);
     EXPECT_EQ(zip.GetData().size(), 1u);
     EXPECT_EQ(log.Count("common", "warning", "This file broken could not be read from its stream"), 1);
 }
@@ -353,7 +354,7 @@ TEST(ZipFileAddFile, ReadsTheWholeStreamFromItsStart)
     std::istringstream stream("whole content");
     stream.seekg(6);
     ASSERT_TRUE(zip.AddFile("n", stream));
-    EXPECT_EQ(*zip.Find("n"), "whole content");
+    EXPECT_EQ(*Veloran::Inside(zip).Find("n"), "whole content");
 }
 
 TEST(ZipFileRead, RoundTrip)
@@ -373,12 +374,12 @@ TEST(ZipFileRead, RoundTrip)
 
     ZipFile back;
     ASSERT_EQ(ReadError(bytes, back), "");
-    ASSERT_EQ(back.GetDirectory().size(), entries.size());
+    ASSERT_EQ(Veloran::Inside(back).GetDirectory().size(), entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
     {
-        EXPECT_EQ(back.GetDirectory()[i], zip.GetDirectory()[i]) << i;
-        ASSERT_NE(back.Find(entries[i].first), nullptr);
-        EXPECT_EQ(*back.Find(entries[i].first), entries[i].second);
+        EXPECT_EQ(Veloran::Inside(back).GetDirectory()[i], Veloran::Inside(zip).GetDirectory()[i]) << i;
+        ASSERT_NE(Veloran::Inside(back).Find(entries[i].first), nullptr);
+        EXPECT_EQ(*Veloran::Inside(back).Find(entries[i].first), entries[i].second);
     }
     EXPECT_EQ(back.GetData(), zip.GetData());
 }
@@ -392,20 +393,20 @@ TEST(ZipFileRead, ArchiveOfAStandardTool)
         ASSERT_FALSE(bytes.empty());
         ZipFile zip;
         ASSERT_EQ(ReadError(bytes, zip), "");
-        ASSERT_EQ(zip.GetDirectory().size(), 3u);
-        EXPECT_EQ(zip.GetDirectory()[0].fileName, "Factory/Warm Pad");
-        EXPECT_EQ(zip.GetDirectory()[1].fileName, "samples/kick.wav");
-        EXPECT_EQ(zip.GetDirectory()[2].fileName, "empty");
-        EXPECT_EQ(*zip.Find("Factory/Warm Pad"), "22 serialization::archive 10 0 7 0 7\n");
+        ASSERT_EQ(Veloran::Inside(zip).GetDirectory().size(), 3u);
+        EXPECT_EQ(Veloran::Inside(zip).GetDirectory()[0].fileName, "Factory/Warm Pad");
+        EXPECT_EQ(Veloran::Inside(zip).GetDirectory()[1].fileName, "samples/kick.wav");
+        EXPECT_EQ(Veloran::Inside(zip).GetDirectory()[2].fileName, "empty");
+        EXPECT_EQ(*Veloran::Inside(zip).Find("Factory/Warm Pad"), "22 serialization::archive 10 0 7 0 7\n");
         std::string kick;
         for (int r = 0; r < 4; ++r)
             for (int i = 0; i < 256; ++i)
                 kick.push_back(static_cast<char>(i));
-        EXPECT_EQ(*zip.Find("samples/kick.wav"), kick);
-        EXPECT_EQ(*zip.Find("empty"), "");
-        EXPECT_EQ(zip.GetDirectory()[0].versionNeeded, 20);
-        EXPECT_EQ(zip.GetDirectory()[0].lastModTime, 0x74A4);
-        EXPECT_EQ(zip.GetDirectory()[0].lastModDate, 0x5265);
+        EXPECT_EQ(*Veloran::Inside(zip).Find("samples/kick.wav"), kick);
+        EXPECT_EQ(*Veloran::Inside(zip).Find("empty"), "");
+        EXPECT_EQ(Veloran::Inside(zip).GetDirectory()[0].versionNeeded, 20);
+        EXPECT_EQ(Veloran::Inside(zip).GetDirectory()[0].lastModTime, 0x74A4);
+        EXPECT_EQ(Veloran::Inside(zip).GetDirectory()[0].lastModDate, 0x5265);
     }
     // Extra fields in the local headers do not change what is read.
     ZipFile plain;
@@ -413,7 +414,7 @@ TEST(ZipFileRead, ArchiveOfAStandardTool)
     ASSERT_EQ(ReadError(ReadFixture("python_stored.zip"), plain), "");
     ASSERT_EQ(ReadError(ReadFixture("python_stored_extra.zip"), extra), "");
     EXPECT_EQ(plain.GetData(), extra.GetData());
-    EXPECT_EQ(extra.GetDirectory()[0].extraField.size(), 9u);
+    EXPECT_EQ(Veloran::Inside(extra).GetDirectory()[0].extraField.size(), 9u);
 }
 
 TEST(ZipFileRead, NoDataGivesAWarningAndNothing)
@@ -426,7 +427,7 @@ TEST(ZipFileRead, NoDataGivesAWarningAndNothing)
         ZipFile zip;
         EXPECT_EQ(ReadError(input, zip), "") << input.size();
         EXPECT_TRUE(zip.GetData().empty());
-        EXPECT_TRUE(zip.GetDirectory().empty());
+        EXPECT_TRUE(Veloran::Inside(zip).GetDirectory().empty());
         EXPECT_EQ(log.Count("common", "warning", "there is no data in this zip, or it is corrupted"), 1);
     }
     // A stream that cannot be read at all.
@@ -493,9 +494,9 @@ TEST(ZipFileRead, HeaderThatDiffersFromItsRecord)
     ASSERT_EQ(log.mLines.size(), 1u);
     EXPECT_EQ(log.mLines[0].message, expected);
     // What was read before the error stays.
-    EXPECT_EQ(zip.GetDirectory().size(), 2u);
-    ASSERT_NE(zip.Find("a"), nullptr);
-    EXPECT_EQ(zip.Find("b"), nullptr);
+    EXPECT_EQ(Veloran::Inside(zip).GetDirectory().size(), 2u);
+    ASSERT_NE(Veloran::Inside(zip).Find("a"), nullptr);
+    EXPECT_EQ(Veloran::Inside(zip).Find("b"), nullptr);
 }
 
 TEST(ZipFileRead, CorruptedOrCompressedContentIsRefused)
@@ -538,7 +539,7 @@ TEST(ZipFileRead, CorruptedOrCompressedContentIsRefused)
         ZipFile zip;
         const std::string error = ReadError(bytes, zip);
         EXPECT_TRUE(StartsWith(error, c.prefix)) << error;
-        EXPECT_EQ(zip.Find("a"), nullptr);
+        EXPECT_EQ(Veloran::Inside(zip).Find("a"), nullptr);
     }
 }
 
@@ -603,8 +604,8 @@ TEST(ZipFileRead, CentralOffsetThatDisagreesIsLoggedAndIgnored)
     Set32(bytes, kEnd + 16, 65);
     ZipFile zip;
     ASSERT_EQ(ReadError(bytes, zip), "");
-    EXPECT_EQ(*zip.Find("a"), "xy");
-    EXPECT_EQ(*zip.Find("b"), "");
+    EXPECT_EQ(*Veloran::Inside(zip).Find("a"), "xy");
+    EXPECT_EQ(*Veloran::Inside(zip).Find("b"), "");
     EXPECT_EQ(log.Count("common", "error",
                         "the position of the central directory computed by parsing the file and the one using the "
                         "end central dir are different"),
@@ -622,10 +623,10 @@ TEST(ZipFileRead, RepeatedNameKeepsTheFirstContent)
     bytes[kCentralB + 46] = 'a';
     ZipFile zip;
     ASSERT_EQ(ReadError(bytes, zip), "");
-    ASSERT_EQ(zip.GetDirectory().size(), 2u);
-    EXPECT_EQ(zip.GetDirectory()[1].fileName, "a");
+    ASSERT_EQ(Veloran::Inside(zip).GetDirectory().size(), 2u);
+    EXPECT_EQ(Veloran::Inside(zip).GetDirectory()[1].fileName, "a");
     EXPECT_EQ(zip.GetData().size(), 1u);
-    EXPECT_EQ(*zip.Find("a"), "xy");
+    EXPECT_EQ(*Veloran::Inside(zip).Find("a"), "xy");
 }
 
 TEST(ZipFileRead, OverlappingEntriesCannotMultiplyTheContent)
@@ -686,9 +687,9 @@ TEST(ZipFileRead, ManyEntries)
     Set32(end, 16, static_cast<std::uint32_t>(bytes.size()));
     bytes += central + end;
     ASSERT_EQ(ReadError(bytes, zip), "");
-    EXPECT_EQ(zip.GetDirectory().size(), count);
+    EXPECT_EQ(Veloran::Inside(zip).GetDirectory().size(), count);
     EXPECT_EQ(zip.GetData().size(), count);
-    EXPECT_EQ(*zip.Find("65534"), "c");
+    EXPECT_EQ(*Veloran::Inside(zip).Find("65534"), "c");
 }
 
 TEST(ZipFileWriteToFile, ReplacesThroughATemporaryFile)
@@ -758,12 +759,12 @@ TEST(ZipFileIndex, EntriesReadInPlaceAreWhatReadFinds)
     ZipFile index;
     index.Index(in);
     EXPECT_TRUE(index.GetData().empty());
-    EXPECT_EQ(index.GetDirectory(), read.GetDirectory());
+    EXPECT_EQ(Veloran::Inside(index).GetDirectory(), Veloran::Inside(read).GetDirectory());
     ASSERT_EQ(index.GetLocations().size(), read.GetData().size());
     for (const auto& [name, location] : index.GetLocations())
     {
         SCOPED_TRACE(name);
-        const std::string& expected = *read.Find(name);
+        const std::string& expected = *Veloran::Inside(read).Find(name);
         {
             ZipEntryBuffer buffer(*in.rdbuf(), location);
             std::istream stream(&buffer);

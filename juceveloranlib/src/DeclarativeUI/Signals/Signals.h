@@ -109,8 +109,6 @@ public:
     // Finds the signal, creating it on demand through CreateSignal.
     bool GetSignal(const std::string& name, SignalSlotEntry& entry);
 
-    const ConnectionRecords& GetConnections() const { return mConnections; }
-
 protected:
     // Registers here the signal that the other registry holds under the
     // name (nothing is created there), for an object that offers another's
@@ -118,6 +116,7 @@ protected:
     bool AdoptSignal(const Signals& other, std::string_view name);
 
 private:
+    VELORAN_TESTS_LOOK_INSIDE;
     friend class SignalConnector;
 
     bool ReportIfRegistered(std::string_view name) const;

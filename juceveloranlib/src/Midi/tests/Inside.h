@@ -5,10 +5,23 @@
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::MidiConfigManager>
 {
     Veloran::JuceVeloranLib::MidiConfigManager& o;
+
+    // A new controller configuration at the end of the list (the files fill
+    // the list in the plug-in).
+    Veloran::JuceVeloranLib::MidiAssignmentConfig& AddControllerConfig(const std::string& name)
+    {
+        o.mControllerConfigs.push_back(std::make_unique<Veloran::JuceVeloranLib::MidiAssignmentConfig>(name));
+        return *o.mControllerConfigs.back();
+    }
 
     const std::vector<std::unique_ptr<Veloran::JuceVeloranLib::MidiAssignmentConfig>>& GetControllerConfigs() const
     {

@@ -160,7 +160,7 @@ TEST(MidiConfigManagerTest, AssignmentPrecedence)
         manager.mMidiTakeoverMode = 2;
         manager.AddUserConfig(c.mUserName).SetAssignment(10, 1, Assigned(100, 1));
         manager.SetCurrentMIDIConfig(c.mUserName);
-        manager.AddControllerConfig(c.mControllerName).SetAssignment(10, 1, Assigned(200, 4, true));
+        Veloran::Inside(manager).AddControllerConfig(c.mControllerName).SetAssignment(10, 1, Assigned(200, 4, true));
         ASSERT_TRUE(manager.SetCurrentControllerMIDIConfig(c.mControllerName));
         const Answer answer = Ask(manager, 10, 1, c.mControllerFirst);
         EXPECT_EQ(answer.mId, c.mExpected) << c.mControllerName << " / " << c.mUserName;
@@ -199,7 +199,7 @@ TEST(MidiConfigManagerTest, DisabledControllerAssignmentLeavesOtherOutputs)
     MidiConfigManager manager;
     manager.AddUserConfig("User1").SetAssignment(10, 1, Assigned(100));
     manager.SetCurrentMIDIConfig("User1");
-    manager.AddControllerConfig("Hardware").SetAssignment(10, 1, Assigned(200, 0, true, true));
+    Veloran::Inside(manager).AddControllerConfig("Hardware").SetAssignment(10, 1, Assigned(200, 0, true, true));
     manager.SetCurrentControllerMIDIConfig("Hardware");
     const Answer answer = Ask(manager, 10, 1, true);
     EXPECT_EQ(answer.mId, -1);
@@ -214,7 +214,7 @@ TEST(MidiConfigManagerTest, BlockingControllerConfigSilencesUser)
     MidiConfigManager manager;
     manager.AddUserConfig("User1").SetAssignment(10, 1, Assigned(100));
     manager.SetCurrentMIDIConfig("User1");
-    MidiAssignmentConfig& hardware = manager.AddControllerConfig("Hardware");
+    MidiAssignmentConfig& hardware = Veloran::Inside(manager).AddControllerConfig("Hardware");
     hardware.mBlocksUserConfig = true;
     manager.SetCurrentControllerMIDIConfig("Hardware");
     const Answer answer = Ask(manager, 10, 1, true);

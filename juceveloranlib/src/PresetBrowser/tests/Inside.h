@@ -50,6 +50,16 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Database>
         std::lock_guard<std::mutex> lock(Veloran::JuceVeloranLib::Database::sLibraryNameMutex);
         Veloran::JuceVeloranLib::Database::sLibraryName = libraryName;
     }
+
+    // The row id of the last insert on the calling thread's connection (0
+    // when not loaded).
+    std::int64_t LastInsertRowId()
+    {
+        if (!o.mIsLoaded)
+            return 0;
+        sqlite3* connection = o.GetConnection();
+        return connection != nullptr ? o.sqlite3_last_insert_rowid(connection) : 0;
+    }
 };
 
 template <>
@@ -103,6 +113,17 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetBrowserController>
     void SetPopulateOnInit(bool populate) { o.mPopulateOnInit = populate; }
     // Not owned; null: the preset manager, when it is an editing host itself.
     void SetEditingHost(Veloran::JuceVeloranLib::PresetBrowserController::IEditingHost* host) { o.mEditingHost = host; }
+    // The panels do not yet show the names of the newest request (the
+    // result list may still wait for its keys after they do).
+    bool ArePanelNamesPending() const { return o.mPendingNamesGeneration != 0; }
+    // The WHERE part of the last full result query.
+    const std::string& GetLastBaseCondition() const { return o.mLastBaseCondition; }
+    // A search bar's text, searched for without blocking.
+    void RequestSearch(const std::string& text)
+    {
+        o.SetSearchText(text);
+        o.RequestPresetList(true);
+    }
 };
 
 template <>

@@ -209,9 +209,9 @@ TEST_F(AsyncSearchTest, AResultOvertakenByANewerRequestNeverReachesTheViews)
 
 TEST_F(AsyncSearchTest, TypingOnlyPostsTheSearchAndTheLastTextWins)
 {
-    mController->RequestSearch("a");
-    mController->RequestSearch("al");
-    mController->RequestSearch("gam");
+    Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*mController).RequestSearch("a");
+    Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*mController).RequestSearch("al");
+    Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*mController).RequestSearch("gam");
     EXPECT_EQ(Model().mSearchText, "gam");
     EXPECT_EQ(ResultNames().size(), 3u);
     ASSERT_TRUE(PumpUntilShown());

@@ -3,8 +3,8 @@
 // names query against its plain join form.
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
-#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
@@ -185,11 +185,15 @@ TEST_F(GeneratedControllerTest, CharacteristicNamesQueryGivesThePlainJoinsRows)
         exposed.BuildFilterClauses("a", clauses, false);
         std::string characteristicJoins, condition;
         characteristics.AppendCondition(" AND ", condition, characteristicJoins);
-        ASSERT_EQ(exposed.GetLastBaseCondition().find("GROUP BY") != std::string::npos, grouped);
+        ASSERT_EQ(
+            Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(exposed).GetLastBaseCondition().find(
+                "GROUP BY") != std::string::npos,
+            grouped);
         ASSERT_EQ(clauses.presetSource.empty(), !grouped);
-        cases.push_back({grouped ? "matching, grouped" : "matching", kFullJoins + clauses.joins,
-                         exposed.GetLastBaseCondition(), BuildSearchRankColumn("a"), characteristicJoins,
-                         clauses.presetSource});
+        cases.push_back(
+            {grouped ? "matching, grouped" : "matching", kFullJoins + clauses.joins,
+             Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(exposed).GetLastBaseCondition(),
+             BuildSearchRankColumn("a"), characteristicJoins, clauses.presetSource});
     }
 
     for (const Case& c : cases)
@@ -883,7 +887,9 @@ protected:
                                  &clauses.designersCondition, &clauses.extraCondition});
         if (const std::size_t selected = mController->GetCharacteristicsFilter()->GetSelectedSet().size())
             base += " GROUP BY pi.key_id HAVING COUNT(pi.key_id) = " + std::to_string(selected) + " ";
-        EXPECT_EQ(base, mController->GetLastBaseCondition());
+        EXPECT_EQ(
+            base,
+            Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*mController).GetLastBaseCondition());
 
         const auto names = [&](const std::string& query) {
             std::pair<std::set<std::string>, std::set<std::string>> found;

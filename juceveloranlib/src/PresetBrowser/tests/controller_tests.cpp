@@ -137,7 +137,8 @@ TEST_F(ResultFilterTest, CharacteristicsGroupEndsTheBaseCondition)
 {
     mController->GetCharacteristicsFilter()->SetSelection({"Dark", "Warm"}, false);
     Refilter();
-    const std::string& base = mController->GetLastBaseCondition();
+    const std::string& base =
+        Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*mController).GetLastBaseCondition();
     const std::string tail = " GROUP BY pi.key_id HAVING COUNT(pi.key_id) = 2 ";
     ASSERT_GE(base.size(), tail.size());
     EXPECT_EQ(base.substr(base.size() - tail.size()), tail);
@@ -211,17 +212,20 @@ TEST_F(ResultFilterTest, AnySearchTextGivesTheRowsOfABoundLikeQuery)
 TEST_F(ResultFilterTest, LimitToOneKeepsTheBaseCondition)
 {
     Refilter();
-    const std::string base = mController->GetLastBaseCondition();
+    const std::string base =
+        Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*mController).GetLastBaseCondition();
     Model().mLimitToOne = true;
     mController->GetTypesFilter()->SetSelection({"Lead"}, false);
     Refilter();
     EXPECT_EQ(ResultNames(), std::vector<std::string>{"Beta Lead"});
-    EXPECT_EQ(mController->GetLastBaseCondition(), base);
+    EXPECT_EQ(Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*mController).GetLastBaseCondition(),
+              base);
     mController->GetTypesFilter()->ClearSelection(false);
     mController->GetCharacteristicsFilter()->SetSelection({"Dark", "Warm"}, false);
     Refilter();
     EXPECT_EQ(ResultNames().size(), 1u);
-    EXPECT_EQ(mController->GetLastBaseCondition(), base);
+    EXPECT_EQ(Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*mController).GetLastBaseCondition(),
+              base);
 }
 
 TEST_F(ResultFilterTest, BrowsingModes)

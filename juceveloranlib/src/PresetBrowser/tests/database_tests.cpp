@@ -758,7 +758,7 @@ TEST_F(DatabaseTest, PresetRowDefaultsAndConstraints)
     const std::string insert = "INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, file_path, "
                                "time_last_save) VALUES ('Lead', 1, 2, 3, ?, '1700000000')";
     ASSERT_EQ(db.execute(insert, {"/presets/Lead"}, nullptr, nullptr), Sqlite::kOk);
-    EXPECT_EQ(db.LastInsertRowId(), 1);
+    EXPECT_EQ(Veloran::Inside(db).LastInsertRowId(), 1);
     EXPECT_EQ(One(db, "SELECT key_id, type, type_v2, subtype_v2, rating, comment, time_last_open, favorite, "
                       "instrument_variation_key_id, featured_idx, mode, instrument_key_part1, instrument_key_part2, "
                       "instrument_variation_part1_key_id, instrument_variation_part2_key_id, hide_in_browser, "
@@ -804,7 +804,7 @@ TEST_F(DatabaseTest, MissingLibraryDisablesTheDatabase)
         EXPECT_EQ(db.execute("SELECT ?", {1}, nullptr, nullptr), Sqlite::kNotLoaded);
         EXPECT_EQ(db.ExecuteInt("SELECT 7"), 0);
         EXPECT_FALSE(db.EmptyDatabase());
-        EXPECT_EQ(db.LastInsertRowId(), 0);
+        EXPECT_EQ(Veloran::Inside(db).LastInsertRowId(), 0);
         EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::NotLoaded);
         Statement statement(db, "SELECT 1");
         EXPECT_FALSE(statement.IsValid());
@@ -1381,7 +1381,7 @@ TEST_F(DatabaseTest, StatementValues)
         ASSERT_TRUE(insert.BindAll({60, SqlParam::Blob(blob), "/a'b"}));
         EXPECT_EQ(insert.Run(), Sqlite::kOk);
         EXPECT_EQ(db.Changes(), 1);
-        EXPECT_EQ(db.LastInsertRowId(), 1);
+        EXPECT_EQ(Veloran::Inside(db).LastInsertRowId(), 1);
         ASSERT_TRUE(insert.Reset());
         ASSERT_TRUE(insert.BindAll({61, SqlParam::Blob(""), "/a'b"}));
         EXPECT_EQ(insert.Run(), Sqlite::kConstraint);

@@ -4,7 +4,7 @@
 
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
-#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
 
 #include <gtest/gtest.h>

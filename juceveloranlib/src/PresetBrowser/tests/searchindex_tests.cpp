@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,9 @@ protected:
         mController->SetSearchText(text);
         Refilter();
         if (indexed != nullptr)
-            *indexed = mController->GetLastBaseCondition().find("Preset_Search MATCH") != std::string::npos;
+            *indexed = Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*mController)
+                           .GetLastBaseCondition()
+                           .find("Preset_Search MATCH") != std::string::npos;
         return ResultNames();
     }
 

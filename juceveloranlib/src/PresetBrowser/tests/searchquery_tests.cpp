@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Table fields come from names, comments and paths: any fields written as a
 // record read back as those fields, and reading any text never fails badly.
 #include "juceveloranlib/src/SoundDesignManager/ExportFormats.h"
+#include "juceveloranlib/src/SoundDesignManager/testing/CsvReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 // zip, and bundles brought back as factory content.
 #include "juceveloranlib/src/SoundDesignManager/ExportFormats.h"
 #include "juceveloranlib/src/SoundDesignManager/PresetChecks.h"
+#include "juceveloranlib/src/SoundDesignManager/testing/CsvReader.h"
 #include "juceveloranlib/src/SoundDesignManager/tests/PackTestFixture.h"
 #include "juceveloranlib/src/SoundDesignManager/tests/YamlTree.h"
 

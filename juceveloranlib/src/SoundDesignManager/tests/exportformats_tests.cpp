@@ -1,5 +1,6 @@
 // The text forms of the exports: table fields and YAML values read back as written.
 #include "juceveloranlib/src/SoundDesignManager/ExportFormats.h"
+#include "juceveloranlib/src/SoundDesignManager/testing/CsvReader.h"
 #include "juceveloranlib/src/SoundDesignManager/tests/YamlTree.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Parameter search over a generated pack, and one parameter set in every preset.
 #include "juceveloranlib/src/SoundDesignManager/ExportFormats.h"
+#include "juceveloranlib/src/SoundDesignManager/testing/CsvReader.h"
 #include "juceveloranlib/src/SoundDesignManager/tests/Inside.h"
 #include "juceveloranlib/src/SoundDesignManager/tests/PackTestFixture.h"
 

@@ -19,6 +19,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SoundStoreController>
         const auto found = o.mPackStatuses.find(productId);
         return found != o.mPackStatuses.end() ? found->second : Veloran::JuceVeloranLib::kPackStatusNone;
     }
+    Veloran::JuceVeloranLib::PurchasablePacksController& GetAllPacks() { return o.mAllPacks; }
     auto& GetPromotionPacks() { return o.mPromotionPacks; }
     auto& GetLibraryPacks() { return o.mLibraryPacks; }
     auto& GetFreePacks() { return o.mFreePacks; }

@@ -302,7 +302,12 @@ protected:
         mController->SetStoreOpened(true);
     }
 
-    void Select(const std::string& name) { mController->GetAllPacks().SetSelection({name}, true); }
+    void Select(const std::string& name)
+    {
+        Veloran::Inside<Veloran::JuceVeloranLib::SoundStoreController>(*mController)
+            .GetAllPacks()
+            .SetSelection({name}, true);
+    }
 
     // Fires the store timer as the message thread would.
     void Fire(std::int32_t timerId) { mController->timerCallback(timerId); }

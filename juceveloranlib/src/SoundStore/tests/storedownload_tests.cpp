@@ -136,7 +136,7 @@ TEST_F(StoreDownloadTest, AFailedOrCancelledDownloadLeavesNothingBehind)
         EXPECT_EQ(RowsBelow(Veloran::Inside(Store()).GetTemporaryFolder()), 0);
         EXPECT_TRUE(FilesBelow(Folders().mPresets).count("Alpha.json") == 0);
         EXPECT_FALSE(fs::exists(fs::path(Folders().mSamples) / kStoreInstrument / "Alpha"));
-        Store().GetAllPacks().ClearSelection(true);
+        Veloran::Inside(Store()).GetAllPacks().ClearSelection(true);
     }
     // The pack can be asked for again.
     mHost.mRequests.clear();

@@ -46,8 +46,9 @@ protected:
 
 TEST_F(StoreFiltersTest, ListingModesAndDateOrder)
 {
-    EXPECT_EQ(Listed(Store().GetAllPacks()), (std::vector<std::string>{"Night's Bass", "Studio Pads", "Free Keys"}));
-    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetLibraryPacks()), Listed(Store().GetAllPacks()));
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetAllPacks()),
+              (std::vector<std::string>{"Night's Bass", "Studio Pads", "Free Keys"}));
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetLibraryPacks()), Listed(Veloran::Inside(Store()).GetAllPacks()));
     // Free now, discounted or priced below the base price.
     EXPECT_EQ(Listed(Veloran::Inside(Store()).GetPromotionPacks()),
               (std::vector<std::string>{"Night's Bass", "Free Keys"}));
@@ -72,7 +73,8 @@ TEST_F(StoreFiltersTest, SearchRanksByNameFirstAndBindsTheText)
     // and the sound designer of another, which ranks after it.
     Store().SetBankFilterText("NI GHT");
     Store().RefreshPackLists();
-    EXPECT_EQ(Listed(Store().GetAllPacks()), (std::vector<std::string>{"Night's Bass", "Studio Pads"}));
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetAllPacks()),
+              (std::vector<std::string>{"Night's Bass", "Studio Pads"}));
     EXPECT_EQ(Listed(Veloran::Inside(Store()).GetFreePacks()), (std::vector<std::string>{}));
     EXPECT_EQ(mPanel.Signals("collection").back(), "collection 11");
     EXPECT_EQ(mPanel.Signals("ShowPromos").back(), "ShowPromos 0");
@@ -80,10 +82,10 @@ TEST_F(StoreFiltersTest, SearchRanksByNameFirstAndBindsTheText)
     // A quote is a letter like any other; SQL of the text is only text.
     Store().SetBankFilterText("night's");
     Store().RefreshPackLists();
-    EXPECT_EQ(Listed(Store().GetAllPacks()), (std::vector<std::string>{"Night's Bass"}));
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetAllPacks()), (std::vector<std::string>{"Night's Bass"}));
     Store().SetBankFilterText("' OR 1=1 --");
     Store().RefreshPackLists();
-    EXPECT_TRUE(Listed(Store().GetAllPacks()).empty());
+    EXPECT_TRUE(Listed(Veloran::Inside(Store()).GetAllPacks()).empty());
     // The genres listed are those of the packs the search finds.
     Store().SetBankFilterText("studio");
     Store().RefreshPackLists();
@@ -94,7 +96,8 @@ TEST_F(StoreFiltersTest, SearchRanksByNameFirstAndBindsTheText)
 TEST_F(StoreFiltersTest, GenreSelectionNarrowsThePackLists)
 {
     Store().GetGenresFilter().SetSelection({"Electronic"}, true);
-    EXPECT_EQ(Listed(Store().GetAllPacks()), (std::vector<std::string>{"Night's Bass", "Studio Pads"}));
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetAllPacks()),
+              (std::vector<std::string>{"Night's Bass", "Studio Pads"}));
     EXPECT_EQ(Listed(Veloran::Inside(Store()).GetPromotionPacks()), (std::vector<std::string>{"Night's Bass"}));
     // The library and free lists are not narrowed by genre.
     EXPECT_EQ(Listed(Veloran::Inside(Store()).GetFreePacks()), (std::vector<std::string>{"Free Keys"}));
@@ -102,7 +105,7 @@ TEST_F(StoreFiltersTest, GenreSelectionNarrowsThePackLists)
 
     // A sub-genre alone stands for its genre.
     Store().GetSubgenresFilter().SetSelection({"House"}, true);
-    EXPECT_EQ(Listed(Store().GetAllPacks()), (std::vector<std::string>{"Night's Bass"}));
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetAllPacks()), (std::vector<std::string>{"Night's Bass"}));
 }
 
 // Removing a store record of the active filters lets the first store filter
@@ -110,10 +113,11 @@ TEST_F(StoreFiltersTest, GenreSelectionNarrowsThePackLists)
 TEST_F(StoreFiltersTest, RemovingAStoreFilterRecordDeselectsItsName)
 {
     Store().GetGenresFilter().SetSelection({"Electronic"}, true);
-    ASSERT_EQ(Listed(Store().GetAllPacks()), (std::vector<std::string>{"Night's Bass", "Studio Pads"}));
+    ASSERT_EQ(Listed(Veloran::Inside(Store()).GetAllPacks()),
+              (std::vector<std::string>{"Night's Bass", "Studio Pads"}));
     ActiveFilter(kFilterStore, "Electronic", &Store(), &Store()).RunUndo();
     EXPECT_TRUE(Store().GetGenresFilter().GetSelectedSet().empty());
-    EXPECT_EQ(Listed(Store().GetAllPacks()).size(), 3u);
+    EXPECT_EQ(Listed(Veloran::Inside(Store()).GetAllPacks()).size(), 3u);
 
     // A pack of the lists; a name no filter holds changes nothing.
     Veloran::Inside(Store()).GetFreePacks().SetSelection({"Free Keys"}, false);
@@ -172,20 +176,20 @@ TEST_F(StoreFiltersTest, ApplyingAStoreRecordFiltersTheStoreByItsName)
         Store().RefreshPackLists();
         Store().GetGenresFilter().SetSelection({"Pop"}, false);
         Store().GetSubgenresFilter().SetSelection({"Techno"}, false);
-        Store().GetAllPacks().SetSelection({"Night's Bass"}, true);
+        Veloran::Inside(Store()).GetAllPacks().SetSelection({"Night's Bass"}, true);
         ASSERT_EQ(Store().GetCurrentPackInfo().mName, "Night's Bass");
         mPanel.mSignals.clear();
 
         ActiveFilter(c.mType, c.mName, &Store(), &Store()).Apply();
         EXPECT_EQ(Store().GetGenresFilter().GetSelectedNames(), c.mGenres);
         EXPECT_EQ(Store().GetSubgenresFilter().GetSelectedNames(), c.mSubgenres);
-        EXPECT_EQ(Store().GetAllPacks().GetSelectedNames(), c.mPack);
+        EXPECT_EQ(Veloran::Inside(Store()).GetAllPacks().GetSelectedNames(), c.mPack);
         EXPECT_EQ(Store().GetCurrentPackInfo().mName, c.mPack.empty() ? "" : c.mPack.front());
         for (PurchasablePacksController* other :
              {&Veloran::Inside(Store()).GetPromotionPacks(), &Veloran::Inside(Store()).GetLibraryPacks(),
               &Veloran::Inside(Store()).GetFreePacks()})
             EXPECT_TRUE(other->GetSelectedSet().empty());
-        EXPECT_EQ(Listed(Store().GetAllPacks()), c.mListed);
+        EXPECT_EQ(Listed(Veloran::Inside(Store()).GetAllPacks()), c.mListed);
         EXPECT_EQ(mPanel.Signals("search cleared").size(), 1u);
         const bool preset = c.mType == kFilterStorePreset && !c.mPack.empty();
         EXPECT_EQ(mPanel.Signals("select preset"),
@@ -195,20 +199,20 @@ TEST_F(StoreFiltersTest, ApplyingAStoreRecordFiltersTheStoreByItsName)
 
     // A preset no pack offers changes nothing.
     Store().GetGenresFilter().SetSelection({"Pop"}, false);
-    Store().GetAllPacks().SetSelection({"Night's Bass"}, true);
+    Veloran::Inside(Store()).GetAllPacks().SetSelection({"Night's Bass"}, true);
     mPanel.mSignals.clear();
     ActiveFilter(kFilterStorePreset, "Nobody's Preset", &Store(), &Store()).Apply();
     EXPECT_EQ(Store().GetGenresFilter().GetSelectedNames(), (std::vector<std::string>{"Pop"}));
-    EXPECT_EQ(Store().GetAllPacks().GetSelectedNames(), (std::vector<std::string>{"Night's Bass"}));
+    EXPECT_EQ(Veloran::Inside(Store()).GetAllPacks().GetSelectedNames(), (std::vector<std::string>{"Night's Bass"}));
     EXPECT_TRUE(mPanel.mSignals.empty());
 
     // Without the panel nothing changes.
-    Store().GetAllPacks().SetSelection({}, true);
+    Veloran::Inside(Store()).GetAllPacks().SetSelection({}, true);
     Store().ForgetStoreViews();
     ActiveFilter(kFilterStore, "Electronic", &Store(), &Store()).Apply();
     ActiveFilter(kFilterStorePreset, "Night's Bass Two", &Store(), &Store()).Apply();
     EXPECT_EQ(Store().GetGenresFilter().GetSelectedNames(), (std::vector<std::string>{"Pop"}));
-    EXPECT_TRUE(Store().GetAllPacks().GetSelectedSet().empty());
+    EXPECT_TRUE(Veloran::Inside(Store()).GetAllPacks().GetSelectedSet().empty());
 }
 
 TEST_F(StoreFiltersTest, GenreConditionCombinesGenresAndSubgenres)
@@ -257,7 +261,7 @@ TEST_F(StoreFiltersTest, SubgenreListFollowsTheGenresAndClearingAGenreClearsItsS
 
 TEST_F(StoreFiltersTest, PackConditionOfTheStorePresetQuery)
 {
-    PurchasablePacksController& packs = Store().GetAllPacks();
+    PurchasablePacksController& packs = Veloran::Inside(Store()).GetAllPacks();
     std::string condition = "unchanged";
     std::string joins;
     // Nothing selected while the store is open: no preset at all.
@@ -302,11 +306,11 @@ TEST_F(StoreFiltersTest, PackListViewsGetStatusProgressAndRefreshes)
 
     // Every view of a list scrolls to the focused pack.
     FakePackList second("second");
-    Store().GetAllPacks().AttachComponent(&second);
-    Store().GetAllPacks().SetFocusedIndex(1, 0);
+    Veloran::Inside(Store()).GetAllPacks().AttachComponent(&second);
+    Veloran::Inside(Store()).GetAllPacks().SetFocusedIndex(1, 0);
     EXPECT_FALSE(all.mScrolls.empty());
     EXPECT_EQ(second.mScrolls.back(), 1);
-    Store().GetAllPacks().ForgetComponent(&second);
+    Veloran::Inside(Store()).GetAllPacks().ForgetComponent(&second);
     Store().ForgetStoreViews();
 }
 } // namespace Veloran::JuceVeloranLib::Testing

@@ -120,7 +120,7 @@ TEST_P(StoreStateTest, EventsAndStates)
         CompletePending();
         break;
     case Event::Deselected:
-        Store().GetAllPacks().ClearSelection(true);
+        Veloran::Inside(Store()).GetAllPacks().ClearSelection(true);
         break;
     }
 
@@ -206,7 +206,7 @@ TEST_F(StoreTest, TheCurrentPackSelectedInAnotherListKeepsItsStateAndStartsItsPa
     const auto pages = mPanel.Signals("reset page").size();
 
     Veloran::Inside(Store()).GetLibraryPacks().SetSelection({kPack}, true);
-    EXPECT_TRUE(Store().GetAllPacks().GetSelectedSet().empty());
+    EXPECT_TRUE(Veloran::Inside(Store()).GetAllPacks().GetSelectedSet().empty());
     EXPECT_EQ(Veloran::Inside(Store()).GetCurrentPackList(), &Veloran::Inside(Store()).GetLibraryPacks());
     EXPECT_EQ(Store().GetStoreState(), kStoreDownloading);
     EXPECT_EQ(Store().GetCurrentPackInfo().mProductId, 12);
@@ -221,7 +221,7 @@ TEST_F(StoreTest, APackSelectedWhileTheStoreIsHiddenLeavesNoSelection)
     ASSERT_TRUE(Store().SyncPurchasablePacks({MakePack(12, kPack)}));
     AttachPanel();
     Select(kPack);
-    EXPECT_TRUE(Store().GetAllPacks().GetSelectedSet().empty());
+    EXPECT_TRUE(Veloran::Inside(Store()).GetAllPacks().GetSelectedSet().empty());
     EXPECT_EQ(Store().GetStoreState(), kStoreNoPack);
     EXPECT_TRUE(mHost.mRequests.empty());
 }
@@ -248,7 +248,7 @@ TEST_F(StoreTest, TheFirstOpeningLoadsTheOfferedPacksBeforeItCountsThem)
     EXPECT_EQ(mPanel.Signals("StoreInitializing").back(), "StoreInitializing 0");
     EXPECT_EQ(CountRows("SELECT COUNT(*) FROM Purchasable_Packs"), 1);
     // Refreshed twice, the lists hold the pack once and it can be selected.
-    EXPECT_EQ(Store().GetAllPacks().GetNames(), (std::vector<std::string>{kPack}));
+    EXPECT_EQ(Veloran::Inside(Store()).GetAllPacks().GetNames(), (std::vector<std::string>{kPack}));
     Select(kPack);
     EXPECT_EQ(Store().GetCurrentPackInfo().mProductId, 12);
 

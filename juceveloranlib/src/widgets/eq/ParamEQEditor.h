@@ -105,7 +105,6 @@ public:
     const Band& GetBand(int band) const { return mBands[static_cast<std::size_t>(band)]; }
     DraggablePoint& GetHandle(int band) const { return *mHandles[static_cast<std::size_t>(band)]; }
     bool HasSelection() const { return mIds.size() > kSelectionSlot; }
-    const juce::Path& GetCurvePath() const { return mCurvePath; }
     int GetPlotHeight() const { return getHeight() - kTop - kBottom; }
 
 private:

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <exception>
 #include <memory>
-#include <sstream>
 
 namespace Veloran::JuceVeloranLib::MiniPresetFile
 {
@@ -101,8 +100,6 @@ ReadResult Read(std::string text)
     return result;
 }
 
-namespace
-{
 std::unique_ptr<XmlTools::Document> MakeDocument(const std::vector<Entry>& entries)
 {
     auto document = std::make_unique<XmlTools::Document>();
@@ -120,15 +117,6 @@ std::unique_ptr<XmlTools::Document> MakeDocument(const std::vector<Entry>& entri
             XmlTools::AddAttribute(*document, param, "normalized", *entry.mNormalized);
     }
     return document;
-}
-} // namespace
-
-std::string Render(const std::vector<Entry>& entries)
-{
-    const std::unique_ptr<XmlTools::Document> document = MakeDocument(entries);
-    std::ostringstream out;
-    XmlTools::PrintNode(out, *document, 0, 0);
-    return out.str();
 }
 
 bool Save(const std::string& path, const std::vector<Entry>& entries)

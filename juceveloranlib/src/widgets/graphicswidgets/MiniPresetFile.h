@@ -1,7 +1,10 @@
 #pragma once
 
+#include "basictools/xml_tools.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,12 +53,12 @@ struct ReadResult
 // Reads a whole file's text.
 ReadResult Read(std::string text);
 
-// The file's text: declaration, "rootnode", "instrument_version", then one
-// "param" per entry. Throws CException for a key or value that cannot be
-// written so that it reads back.
-std::string Render(const std::vector<Entry>& entries);
+// The file's document: declaration, "rootnode", "instrument_version", then
+// one "param" per entry.
+std::unique_ptr<XmlTools::Document> MakeDocument(const std::vector<Entry>& entries);
 // Writes the file through a temporary file renamed over it: a failure keeps
-// the previous file whole. False when it cannot be written; throws as Render.
+// the previous file whole. False when it cannot be written; throws
+// CException for a key or value that cannot be written so that it reads back.
 bool Save(const std::string& path, const std::vector<Entry>& entries);
 
 // Standard Base64 (RFC 4648) with "=" padding.

@@ -145,16 +145,6 @@ void SampleWaveformViewer::OnRead(const std::string& path, SampleReadResult resu
     TriggerOpenGLRepaint();
 }
 
-void SampleWaveformViewer::SetSamples(std::vector<float> samples, double sampleRate)
-{
-    mSamples = std::move(samples);
-    mFrames = static_cast<double>(mSamples.size());
-    mSampleRate = sampleRate;
-    mZoomStart = 0.0;
-    mZoomEnd = 1.0;
-    mRecompute = true;
-}
-
 void SampleWaveformViewer::ClearSamples()
 {
     mSamples.clear();

@@ -58,8 +58,6 @@ public:
     // ---- State read by tests and the benchmark ----
     const WaveformDisplayData& GetDisplayData();
     int GetDisplayComputations() const { return mComputations; }
-    // Sets the samples as a read would (benchmark, tests).
-    void SetSamples(std::vector<float> samples, double sampleRate);
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

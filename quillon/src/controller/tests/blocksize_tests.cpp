@@ -3,7 +3,7 @@
 // a single frame to 65536, sounds the same as with 512-frame blocks.
 
 #include "tools/hostkit/Vst3Host.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"

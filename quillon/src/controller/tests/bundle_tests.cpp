@@ -2,8 +2,8 @@
 // its lifecycle.
 
 #include "tools/hostkit/Vst3Host.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginCompatibility.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ipluginbase.h"

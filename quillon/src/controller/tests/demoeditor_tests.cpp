@@ -28,6 +28,7 @@
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/TagsController.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
 #include "juceveloranlib/src/SampleBrowser/Views/tests/Inside.h"
@@ -62,8 +63,8 @@
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
@@ -221,7 +222,7 @@ protected:
         return OnMessageThread([&] {
             auto* browser = mComponent->GetPresetBrowserController();
             return browser != nullptr && !browser->IsPopulating() && !browser->IsPresetListPending() &&
-                   !browser->ArePanelNamesPending();
+                   !Veloran::Inside<Veloran::JuceVeloranLib::PresetBrowserController>(*browser).ArePanelNamesPending();
         });
     }
     // A key as the window hears it: the focused component first, then its parents.

@@ -10,6 +10,7 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 #include "juceveloranlib/src/DeclarativeUI/tests/Inside.h"
@@ -1869,7 +1870,8 @@ TEST_F(SlotViewsTest, ASlotsViewTakesItsPlacesInTheMainGuiAndGivesThemBackWhenIt
     OpenView();
     const juce::Colour first(0xFF2E7D32u);
     const juce::Colour second(0xFFE0A030u);
-    const std::size_t rootConnections = OnMessageThread([&] { return Root().GetConnections().size(); });
+    const std::size_t rootConnections =
+        OnMessageThread([&] { return Veloran::JuceVeloranLib::DeclarativeUI::ConnectionsOf(Root()).size(); });
     juce::Component::SafePointer<UI::SmartComponent> label;
     juce::Component::SafePointer<UI::SmartComponent> messages;
     PluginMessageLoop::GetInstance().RunLocked([&] {
@@ -1927,7 +1929,7 @@ TEST_F(SlotViewsTest, ASlotsViewTakesItsPlacesInTheMainGuiAndGivesThemBackWhenIt
         // "View Component" of the slot's GUI is the editor's root.
         label = builder->FindComponent("Slot Status");
         ASSERT_NE(label.getComponent(), nullptr);
-        EXPECT_EQ(Root().GetConnections().size(), rootConnections + 1);
+        EXPECT_EQ(Veloran::JuceVeloranLib::DeclarativeUI::ConnectionsOf(Root()).size(), rootConnections + 1);
         Root().EmitSlotLoaded();
         EXPECT_EQ(label->GetText(), "Loaded");
     });
@@ -1943,7 +1945,8 @@ TEST_F(SlotViewsTest, ASlotsViewTakesItsPlacesInTheMainGuiAndGivesThemBackWhenIt
              {"Slot 1 View", "Slot 1 Toolbar_Specific", "Slot 1 Toolbar_bottom_Specific", "Settings Slot 1 Content"})
             EXPECT_EQ(InRoot(place)->GetSmartChildCount(), 0u) << place;
         EXPECT_EQ(InRoot("Toolbar_bottom_BG")->FindChild("Message Manager", false), nullptr);
-        EXPECT_EQ(Root().GetConnections().size(), rootConnections) << "the root keeps no connection to the slot";
+        EXPECT_EQ(Veloran::JuceVeloranLib::DeclarativeUI::ConnectionsOf(Root()).size(), rootConnections)
+            << "the root keeps no connection to the slot";
         Root().EmitSlotLoaded();
         EXPECT_FALSE(mComponent->IsSlotGuiVisible(1));
         try

@@ -1,4 +1,5 @@
 #include "wrapperlib/src/Macros/ParamMappingConfig.h"
+#include "wrapperlib/src/Macros/tests/Inside.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     context.mHardwareControllerNames = {"Generic Surface"};
     ParamMappingConfigReader reader(context);
     ParamMappingConfig config;
-    if (!reader.LoadConfigFromText(std::string(reinterpret_cast<const char*>(data), size), config))
+    if (!Veloran::Inside(reader).LoadConfigFromText(std::string(reinterpret_cast<const char*>(data), size), config))
     {
-        if (!config.mFamilyConfigs.empty() || reader.GetLastError().empty())
+        if (!config.mFamilyConfigs.empty() || Veloran::Inside(reader).GetLastError().empty())
             __builtin_trap();
         return 0;
     }

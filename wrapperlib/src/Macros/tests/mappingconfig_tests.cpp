@@ -1,5 +1,6 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/Macros/ParamMappingConfig.h"
+#include "wrapperlib/src/Macros/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(MappingConfigFile, BlocksFamiliesAndListsOfTheFixture)
     folder.Write("mapping.pref.xml", ReadText(std::string(TEST_DATA_DIR) + "/mapping_blocks.pref.xml"));
     ParamMappingConfigReader reader(Context(folder.Path(), 2));
     ParamMappingConfig config;
-    ASSERT_TRUE(reader.LoadConfig(config)) << reader.GetLastError();
+    ASSERT_TRUE(reader.LoadConfig(config)) << Veloran::Inside(reader).GetLastError();
 
     const std::vector<std::string> expected = {
         "Top",
@@ -178,15 +179,15 @@ TEST(MappingConfigFile, FailedReadKeepsThePreviousConfig)
     EXPECT_FALSE(reader.LoadConfig(config));
     EXPECT_EQ(NamesOf(config), std::vector<std::string>{"Earlier"});
     const std::string path = folder.Path() + "/mapping.pref.xml";
-    EXPECT_EQ(reader.GetLastError().rfind(
+    EXPECT_EQ(Veloran::Inside(reader).GetLastError().rfind(
                   "[XML] Error on parse mapping file " + path + " : Load mapped parameter failed on file : " + path, 0),
               0u)
-        << reader.GetLastError();
+        << Veloran::Inside(reader).GetLastError();
 
     // A good read appends to what was there.
     folder.Write("mapping.pref.xml",
                  "<rootnode><param name=\"Good\" dest_slot=\"0\"><dest name=\"A\"/></param></rootnode>");
-    EXPECT_TRUE(reader.LoadConfig(config)) << reader.GetLastError();
+    EXPECT_TRUE(reader.LoadConfig(config)) << Veloran::Inside(reader).GetLastError();
     EXPECT_EQ(NamesOf(config), (std::vector<std::string>{"Earlier", "Good", "Macro1_Mapped"}));
 }
 
@@ -202,7 +203,7 @@ TEST(MappingConfigFile, HostInstrumentsReadEveryInstrumentsOwnDefaultMacros)
     folder.Write("Ondine V/resources/mapping.pref.xml", "<rootnode/>");
     ParamMappingConfigReader reader(Context(folder.Path(), 2, 60));
     ParamMappingConfig config;
-    ASSERT_TRUE(reader.LoadConfig(config)) << reader.GetLastError();
+    ASSERT_TRUE(reader.LoadConfig(config)) << Veloran::Inside(reader).GetLastError();
     EXPECT_EQ(NamesOf(config), std::vector<std::string>{"F"}) << "no generated families in host mode";
     ASSERT_EQ(config.mDefaultMacros[2].size(), 1u);
     EXPECT_EQ(config.mDefaultMacros[2][0].mName, "ArcM");
@@ -213,10 +214,10 @@ TEST(MappingConfigFile, HostInstrumentsReadEveryInstrumentsOwnDefaultMacros)
     folder.Write("Basalt/resources/mapping.pref.xml", "<notroot/>");
     ParamMappingConfig other;
     EXPECT_FALSE(reader.LoadConfig(other));
-    EXPECT_NE(reader.GetLastError().find("Error on opening mapping XML file : " + folder.Path() +
-                                         "/Basalt/resources/mapping.pref.xml"),
+    EXPECT_NE(Veloran::Inside(reader).GetLastError().find("Error on opening mapping XML file : " + folder.Path() +
+                                                          "/Basalt/resources/mapping.pref.xml"),
               std::string::npos)
-        << reader.GetLastError();
+        << Veloran::Inside(reader).GetLastError();
     EXPECT_TRUE(other.mFamilyConfigs.empty());
 }
 
@@ -229,17 +230,17 @@ TEST(MappingConfigFile, ControllerNamesOfLayoutsMustBeKnown)
         </defaultmappingmacro></rootnode>)";
     ParamMappingConfigReader reader(Context());
     ParamMappingConfig config;
-    EXPECT_FALSE(reader.LoadConfigFromText(text, config));
-    EXPECT_NE(reader.GetLastError().find(
+    EXPECT_FALSE(Veloran::Inside(reader).LoadConfigFromText(text, config));
+    EXPECT_NE(Veloran::Inside(reader).GetLastError().find(
                   "Midi Controller name Alpha used in mapping.pref.xml not existing in controllers.pref.xml"),
               std::string::npos)
-        << reader.GetLastError();
+        << Veloran::Inside(reader).GetLastError();
 
     // Layouts of conditions are not checked; nothing to check passes.
     MappingConfigContext context = Context();
     context.mHardwareControllerNames = {"Zulu", "Generic Surface", "Alpha"};
     ParamMappingConfigReader known(context);
-    EXPECT_TRUE(known.LoadConfigFromText(text, config)) << known.GetLastError();
+    EXPECT_TRUE(Veloran::Inside(known).LoadConfigFromText(text, config)) << Veloran::Inside(known).GetLastError();
 }
 
 // Files that must be refused, with a part of the logged error; each leaves the config empty.
@@ -323,11 +324,13 @@ TEST(MappingConfigFile, HostileAndMalformedFilesAreRefused)
     {
         ParamMappingConfigReader reader(Context("/res", 2));
         ParamMappingConfig config;
-        EXPECT_FALSE(reader.LoadConfigFromText(c.mText, config)) << c.mText.substr(0, 200);
-        EXPECT_NE(reader.GetLastError().find(c.mError), std::string::npos)
-            << c.mText.substr(0, 200) << " -> " << reader.GetLastError();
-        EXPECT_EQ(reader.GetLastError().rfind("[XML] Error on parse mapping file /res/mapping.pref.xml : ", 0), 0u)
-            << reader.GetLastError();
+        EXPECT_FALSE(Veloran::Inside(reader).LoadConfigFromText(c.mText, config)) << c.mText.substr(0, 200);
+        EXPECT_NE(Veloran::Inside(reader).GetLastError().find(c.mError), std::string::npos)
+            << c.mText.substr(0, 200) << " -> " << Veloran::Inside(reader).GetLastError();
+        EXPECT_EQ(Veloran::Inside(reader).GetLastError().rfind(
+                      "[XML] Error on parse mapping file /res/mapping.pref.xml : ", 0),
+                  0u)
+            << Veloran::Inside(reader).GetLastError();
         EXPECT_TRUE(config.mFamilyConfigs.empty());
     }
 }
@@ -362,17 +365,19 @@ TEST(MappingConfigFile, EdgeCasesThatLoad)
     {
         ParamMappingConfigReader reader(Context());
         ParamMappingConfig config;
-        EXPECT_TRUE(reader.LoadConfigFromText(c.mText, config)) << c.mText << " -> " << reader.GetLastError();
+        EXPECT_TRUE(Veloran::Inside(reader).LoadConfigFromText(c.mText, config))
+            << c.mText << " -> " << Veloran::Inside(reader).GetLastError();
         EXPECT_EQ(NamesOf(config), c.mNames) << c.mText;
     }
 
     // Instruments named by their key when no name matches.
     ParamMappingConfigReader reader(Context());
     ParamMappingConfig config;
-    ASSERT_TRUE(reader.LoadConfigFromText("<rootnode><param name=\"P\" dest_slot=\"current\"><instrument "
-                                          "name=\"Basalt 3\"><dest name=\"K\"/></instrument></param></rootnode>",
-                                          config))
-        << reader.GetLastError();
+    ASSERT_TRUE(Veloran::Inside(reader).LoadConfigFromText(
+        "<rootnode><param name=\"P\" dest_slot=\"current\"><instrument "
+        "name=\"Basalt 3\"><dest name=\"K\"/></instrument></param></rootnode>",
+        config))
+        << Veloran::Inside(reader).GetLastError();
     EXPECT_EQ(config.mFamilyConfigs[0].mDestinationSets[62].at(0).mName, "K");
     EXPECT_EQ(config.mFamilyConfigs[0].mDestSlot, kDestSlotCurrent);
 }
@@ -381,7 +386,7 @@ TEST(MappingConfigFile, RootLevelDefaultMacrosReplaceEarlierOnes)
 {
     ParamMappingConfigReader reader(Context());
     ParamMappingConfig config;
-    ASSERT_TRUE(reader.LoadConfigFromText(
+    ASSERT_TRUE(Veloran::Inside(reader).LoadConfigFromText(
         "<rootnode><defaultmappingmacro name=\"a\"><macro name=\"One\"/><macro name=\"Two\"/></defaultmappingmacro>"
         "<defaultmappingmacro name=\"b\"><macro name=\"Three\"/></defaultmappingmacro></rootnode>",
         config));
@@ -407,7 +412,7 @@ TEST(MappingConfigDemo, LoadsTheDemoMacrosAndFamilies)
 {
     ParamMappingConfigReader reader(Context(CONTENT_DIR, 3));
     ParamMappingConfig config;
-    ASSERT_TRUE(reader.LoadConfig(config)) << reader.GetLastError();
+    ASSERT_TRUE(reader.LoadConfig(config)) << Veloran::Inside(reader).GetLastError();
 
     const std::vector<std::string> expected = {"__Mapped__",    "__HW_Mapped__", "Macro1_Mapped", "Macro2_Mapped",
                                                "Macro3_Mapped", "Macro1_Mapped", "Macro2_Mapped", "Macro3_Mapped"};

@@ -83,9 +83,9 @@ TEST(ParamMappingMgrFixedLinks, SlotSelectionFlags)
 TEST(ParamMappingMgrFixedLinks, ExpansionIsLinearAndClamped)
 {
     ParamMappingMgr manager;
-    ASSERT_TRUE(manager.AddMapping(Link(10, 20, 0.2f, 0.6f)));
-    ASSERT_TRUE(manager.AddMapping(Link(10, 21, 1.0f, 0.0f)));
-    ASSERT_TRUE(manager.AddMapping(Link(10, 22, -1.0f, 3.0f)));
+    ASSERT_TRUE(Veloran::Inside(manager).AddMapping(Link(10, 20, 0.2f, 0.6f)));
+    ASSERT_TRUE(Veloran::Inside(manager).AddMapping(Link(10, 21, 1.0f, 0.0f)));
+    ASSERT_TRUE(Veloran::Inside(manager).AddMapping(Link(10, 22, -1.0f, 3.0f)));
     MappingOutput out;
     ASSERT_TRUE(manager.ComputeMacroDestinations(10, 0.5f, EngineValueArrays{}, out));
     ASSERT_EQ(out.mCount, 3u);
@@ -106,7 +106,7 @@ TEST(ParamMappingMgrFixedLinks, ExpansionStaysInItsFixedRoom)
     ParamMappingMgr manager;
     const std::size_t links = MappingOutput::kCapacity + 5;
     for (ParamId target = 0; target < links; ++target)
-        manager.AddMapping(Link(1, 100 + target));
+        Veloran::Inside(manager).AddMapping(Link(1, 100 + target));
     MappingOutput out;
     ASSERT_TRUE(manager.ComputeMacroDestinations(1, 1.0f, EngineValueArrays{}, out));
     EXPECT_EQ(out.mCount, MappingOutput::kCapacity);
@@ -118,13 +118,13 @@ TEST(ParamMappingMgrFixedLinks, FindAndBaseValues)
     ParamMappingMgr manager;
     ParamMappingEntry found;
     EXPECT_FALSE(manager.FindMappingOfParam(ParamId{10}, found));
-    manager.AddMapping(Link(10, 20, 0.1f, 0.9f));
-    manager.AddMapping(Link(10, 21));
+    Veloran::Inside(manager).AddMapping(Link(10, 20, 0.1f, 0.9f));
+    Veloran::Inside(manager).AddMapping(Link(10, 21));
     ASSERT_TRUE(manager.FindMappingOfParam(ParamId{10}, found));
     EXPECT_EQ(found.mTargetId, 20u);
     ASSERT_TRUE(manager.FindMappingOfParam(ParamId{21}, found));
     EXPECT_EQ(found.mMacroId, 10u);
-    EXPECT_FALSE(manager.AddMapping(Link(0xFFFFFFFFu, 20)));
+    EXPECT_FALSE(Veloran::Inside(manager).AddMapping(Link(0xFFFFFFFFu, 20)));
 
     // A destination's base value moves what the macro adds to.
     for (const float base : {0.25f, 0.75f})

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Midi/testing/ManualMultiTimer.h"
 
 #include <cstddef>
 #include <cstdint>

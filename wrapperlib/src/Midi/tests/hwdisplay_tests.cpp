@@ -1,6 +1,7 @@
 #include "basictools/math/mapping/FormatFloat.h"
 #include "juceveloranlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
+#include "wrapperlib/src/Midi/testing/ManualMultiTimer.h"
 #include "wrapperlib/src/Midi/tests/Inside.h"
 #include "wrapperlib/src/Midi/tests/MidiTestSupport.h"
 

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/NoteNames.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/tests/Inside.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Remote/tests/FakeRemoteHost.h"
 #include "wrapperlib/src/Remote/tests/Inside.h"
@@ -370,7 +371,7 @@ TEST(RemoteEditorCommands, EachSignalCommandConnectsFiresOnceAndDisconnects)
     // No connection outlives its command.
     ASSERT_NE(Inside(console).GetPreActionSignal(), nullptr);
     EXPECT_EQ(Inside(console).GetPreActionSignal()->num_slots(), 0u);
-    EXPECT_TRUE(console.GetConnections().empty());
+    EXPECT_TRUE(Veloran::JuceVeloranLib::DeclarativeUI::ConnectionsOf(console).empty());
     testing::internal::CaptureStdout();
     EXPECT_EQ(console.Execute("signal Reset Nobody"), "Error while sending signal : Nobody");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -1,4 +1,4 @@
-#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"

@@ -14,8 +14,8 @@
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerInternals.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
@@ -291,7 +291,8 @@ TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
     PluginMessageLoop::GetInstance().RunLocked([&] {
         EXPECT_EQ(store->GetPackInfo("Night Pads").mPrice, "$5");
         store->SetStoreOpened(true);
-        store->GetAllPacks().SetSelection({"Night Pads"}, true);
+        Veloran::Inside<Veloran::JuceVeloranLib::SoundStoreController>(*store).GetAllPacks().SetSelection(
+            {"Night Pads"}, true);
     });
     // The pack's presets are asked for through the component.
     ASSERT_EQ(component->mDownloads.size(), 1u);
@@ -341,7 +342,7 @@ TEST_F(ComponentLinks, AStoreDownloadKeepsAPackNameBeyondAscii)
     const std::string name = component->mPackName;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         store->SetStoreOpened(true);
-        store->GetAllPacks().SetSelection({name}, true);
+        Veloran::Inside<Veloran::JuceVeloranLib::SoundStoreController>(*store).GetAllPacks().SetSelection({name}, true);
     });
     ASSERT_EQ(component->mDownloads.size(), 1u);
     EXPECT_EQ(component->mDownloads[0].mId, 12);
@@ -401,7 +402,8 @@ TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
     PluginMessageLoop::GetInstance().RunLocked([&] {
         store->SetPackInfoViewer(&page);
         store->SetStoreOpened(true);
-        store->GetAllPacks().SetSelection({"Night Pads"}, true);
+        Veloran::Inside<Veloran::JuceVeloranLib::SoundStoreController>(*store).GetAllPacks().SetSelection(
+            {"Night Pads"}, true);
     });
     // The presets, then the samples, with the companion's progress.
     ASSERT_TRUE(stateIs(JuceVeloranLib::kStoreContentReady));
@@ -424,7 +426,8 @@ TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
 
     // A failed download leaves the pack selected and nothing of it behind.
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        store->GetAllPacks().SetSelection({"Dust Keys"}, true);
+        Veloran::Inside<Veloran::JuceVeloranLib::SoundStoreController>(*store).GetAllPacks().SetSelection({"Dust Keys"},
+                                                                                                          true);
         EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreDownloading);
     });
     ASSERT_TRUE(stateIs(JuceVeloranLib::kStorePackSelected));
@@ -510,7 +513,8 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
     std::string downloadFolder;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         store->SetStoreOpened(true);
-        store->GetAllPacks().SetSelection({"Night Pads"}, true);
+        Veloran::Inside<Veloran::JuceVeloranLib::SoundStoreController>(*store).GetAllPacks().SetSelection(
+            {"Night Pads"}, true);
         downloadFolder = store->GetCurrentPackDownloadFolder();
     });
     ASSERT_FALSE(downloadFolder.empty());
@@ -542,13 +546,14 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
         EXPECT_EQ(enginePath(), sample.generic_string());
 
         // No current pack any more: the file is not found.
-        store->GetAllPacks().ClearSelection(true);
+        Veloran::Inside<Veloran::JuceVeloranLib::SoundStoreController>(*store).GetAllPacks().ClearSelection(true);
         component->UpdateStorePackSamplesFolders();
         EXPECT_TRUE(Inside(*samples).GetExtraSamplesFolder().empty());
         EXPECT_EQ(enginePath(), "");
 
         // A samples manager read while a pack is current looks in its download.
-        store->GetAllPacks().SetSelection({"Night Pads"}, true);
+        Veloran::Inside<Veloran::JuceVeloranLib::SoundStoreController>(*store).GetAllPacks().SetSelection(
+            {"Night Pads"}, true);
         SlotRecord* spare = component->GetSlotRecord(0, IProcessController::kAlternateTable);
         component->ReadActionsFile({spare, 0, true}, "Corvane DORER");
         auto* fresh = dynamic_cast<SamplesManager*>(spare->mSamplesManager.get());
@@ -571,7 +576,8 @@ TEST_F(ComponentLinks, TheFirstOpeningOfTheStoreLoadsTheOfferedPacksBeforeItCoun
         component->mCalls.push_back("opened");
         EXPECT_EQ(component->mCalls, (std::vector<std::string>{"open", "load", "opened"}));
         // Synced and refreshed inside the opening, then refreshed by it again.
-        EXPECT_EQ(store->GetAllPacks().GetNames(), (std::vector<std::string>{"Night Pads"}));
+        EXPECT_EQ(Veloran::Inside<Veloran::JuceVeloranLib::SoundStoreController>(*store).GetAllPacks().GetNames(),
+                  (std::vector<std::string>{"Night Pads"}));
         EXPECT_EQ(store->GetPackInfo("Night Pads").mPrice, "$5");
         // A second opening asks for nothing.
         store->SetStoreOpened(false);

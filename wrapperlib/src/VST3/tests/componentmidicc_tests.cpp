@@ -5,9 +5,9 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseController.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IMidiPlaylistSelection.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
 
@@ -139,7 +139,7 @@ protected:
         JuceVeloranLib::MidiConfigManager& midi = mComponent->Midi();
         midi.AddUserConfig("Mine");
         ASSERT_TRUE(midi.SetCurrentMIDIConfig("Mine"));
-        midi.AddControllerConfig("Surface");
+        Veloran::Inside(midi).AddControllerConfig("Surface");
         ASSERT_TRUE(midi.SetCurrentControllerMIDIConfig("Surface"));
     }
     void TearDown() override

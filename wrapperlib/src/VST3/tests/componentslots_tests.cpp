@@ -5,8 +5,8 @@
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/Params/tests/Inside.h"
 #include "wrapperlib/src/VST3/BaseController.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
@@ -717,7 +717,7 @@ TEST(SlotFiles, InstrumentFilesForModuleNamesWithAndWithoutLib)
 } // namespace Veloran::WrapperLib
 
 #include "wrapperlib/src/VST3/BaseControllerInternals.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"

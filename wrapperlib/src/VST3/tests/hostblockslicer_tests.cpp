@@ -1,4 +1,5 @@
 #include "wrapperlib/src/VST3/HostBlockSlicer.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
-#include "wrapperlib/src/VeloranProcessor/SavedPresetDefaults.h"
+#include "wrapperlib/src/VeloranProcessor/testing/SavedPresetDefaults.h"
 
 #include <gtest/gtest.h>
 

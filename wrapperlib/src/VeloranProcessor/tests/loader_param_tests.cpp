@@ -1123,8 +1123,8 @@ TEST_F(LoaderParamTest, TableMappings)
     EXPECT_FLOAT_EQ(a.mMapping.GetMax(), 8.0f);
     EXPECT_EQ(a.mMapping.GetPrecision(), 1);
     EXPECT_EQ(b.mMapping.GetPrecision(), -1);
-    EXPECT_EQ(a.mMapping.GetMapping(), mDescriptions.mMappingTables["T"].get());
-    EXPECT_EQ(b.mMapping.GetMapping(), a.mMapping.GetMapping());
+    EXPECT_EQ(Veloran::Inside(a.mMapping).GetMapping(), mDescriptions.mMappingTables["T"].get());
+    EXPECT_EQ(Veloran::Inside(b.mMapping).GetMapping(), Veloran::Inside(a.mMapping).GetMapping());
 }
 
 TEST_F(LoaderParamTest, MappingErrors)

@@ -9,8 +9,8 @@
 #include "wrapperlib/src/Macros/tests/Inside.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
@@ -640,7 +640,7 @@ TEST_F(ProcessDataManagerParamsTest, TheAudioPathKeepsItsOwnPickUpStates)
         mController.mMidi->ResetTakeoverTables();
         if (hardware)
         {
-            MidiAssignmentConfig& config = mController.mMidi->AddControllerConfig("Hardware");
+            MidiAssignmentConfig& config = Veloran::Inside(*mController.mMidi).AddControllerConfig("Hardware");
             MidiAssignment assignment;
             assignment.mParamId = static_cast<std::int32_t>(Vst(kCutoff));
             assignment.mTakeoverMode = 1;
@@ -694,7 +694,7 @@ TEST_F(ProcessDataManagerParamsTest, RelativeAssignmentMovesAndClamps)
 TEST_F(ProcessDataManagerParamsTest, RelativeEncoderAssignment)
 {
     mController.mMidi->AddUserConfig("User1");
-    MidiAssignmentConfig& hardware = mController.mMidi->AddControllerConfig("Hardware");
+    MidiAssignmentConfig& hardware = Veloran::Inside(*mController.mMidi).AddControllerConfig("Hardware");
     MidiAssignment assignment;
     assignment.mParamId = static_cast<std::int32_t>(Vst(kCutoff));
     assignment.mRelative = true;
@@ -789,7 +789,7 @@ TEST_F(ProcessDataManagerParamsTest, MacroTargetsArePlacedCompactly)
         ParamMappingEntry entry;
         entry.mMacroId = Vst(kMacro);
         entry.mTargetId = target;
-        ASSERT_TRUE(mController.mMapping.AddMapping(entry));
+        ASSERT_TRUE(Veloran::Inside(mController.mMapping).AddMapping(entry));
     };
     link(Vst(kTarget1));
     link(Vst(kBrokenTarget));   // its packet cannot be built
@@ -829,7 +829,7 @@ TEST_F(ProcessDataManagerParamsTest, MacroBlockThatDoesNotFitIsIgnored)
     ParamMappingEntry entry;
     entry.mMacroId = Vst(kMacro);
     entry.mTargetId = Vst(kTarget1);
-    mController.mMapping.AddMapping(entry);
+    Veloran::Inside(mController.mMapping).AddMapping(entry);
     EXPECT_TRUE(Block(nullptr));
     for (std::uint32_t i = 0; i < ProcessDataArena::kMaxBlockParameters - 2; ++i)
         mManager->AddParameterPacketOnAudioEngineQueue(mRecord, *mPlugins, Vst(kGain), 0.5f, 0, false);
@@ -848,7 +848,7 @@ TEST_F(ProcessDataManagerParamsTest, StoreEngineValueOfAMappingSource)
     ParamMappingEntry entry;
     entry.mMacroId = Vst(kModSource);
     entry.mTargetId = Vst(kTarget1);
-    mController.mMapping.AddMapping(entry);
+    Veloran::Inside(mController.mMapping).AddMapping(entry);
     Inside(mController.mMapping).SetMappingBaseValue(Vst(kTarget1), 0.3f);
     mManager->StoreEngineValue(Vst(kModSource), 0.2f);
     EXPECT_FLOAT_EQ(SlotValue(Vst(kModSource)), 0.2f);
@@ -874,9 +874,9 @@ TEST_F(ProcessDataManagerParamsTest, StoreEngineValueOfALayeredMacro)
     entry.mMacroId = Vst(kMacro);
     entry.mTargetId = Vst(kModSource, 1);
     entry.mMin = 0.5f;
-    mController.mMapping.AddMapping(entry);
+    Veloran::Inside(mController.mMapping).AddMapping(entry);
     entry.mTargetId = Vst(kTarget1, 2); // no macro source: not stored
-    mController.mMapping.AddMapping(entry);
+    Veloran::Inside(mController.mMapping).AddMapping(entry);
 
     mManager->StoreEngineValue(Vst(kMacro), 0.5f);
     EXPECT_EQ(SlotValue(Vst(kModSource, 1)), 0.0f); // not the layered instrument
@@ -1116,9 +1116,9 @@ TEST_F(ProcessDataManagerParamsTest, NormalBlockAllocatesNothing)
     ParamMappingEntry entry;
     entry.mMacroId = Vst(kMacro);
     entry.mTargetId = Vst(kTarget1);
-    mController.mMapping.AddMapping(entry);
+    Veloran::Inside(mController.mMapping).AddMapping(entry);
     entry.mMacroId = Vst(kModSource);
-    mController.mMapping.AddMapping(entry);
+    Veloran::Inside(mController.mMapping).AddMapping(entry);
     mController.mProcessCalled = true;
     Push(Vst(kGain), 0.1f);
 

@@ -17,6 +17,7 @@
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
+#include "wrapperlib/src/actions/testing/ImportedSamples.h"
 #include "ziptool/src/ZipFile.h"
 
 #include <stdlib.h>
@@ -187,7 +188,7 @@ void PlaceDirectly(const std::vector<std::pair<std::string, std::string>>& entri
         catch (const std::exception&)
         {}
         std::vector<std::string> errors;
-        SamplesManager::WriteImportedEntries(archive, description.mSamplesFolder, &errors);
+        Veloran::WrapperLib::WriteImportedEntries(archive, description.mSamplesFolder, &errors);
     }
 }
 } // namespace

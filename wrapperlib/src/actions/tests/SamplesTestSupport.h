@@ -5,6 +5,7 @@
 // folder in it, and small file helpers.
 
 #include "basictools/SoundFile.h"
+#include "basictools/testing/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ public:
         for (int i = 0; i < frames; ++i)
             data[static_cast<std::size_t>(i)] = start + step * static_cast<float>(i);
         std::string error;
-        if (!SoundFile::WriteWav(path.string(), data.data(), frames, 1, 48000, true, &error))
+        if (!WriteWavFile(path.string(), data.data(), frames, 1, 48000, true, &error))
             throw std::runtime_error(error);
         return path.generic_string();
     }

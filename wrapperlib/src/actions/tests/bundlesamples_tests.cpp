@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
+#include "wrapperlib/src/actions/testing/ImportedSamples.h"
 #include "wrapperlib/src/actions/tests/SamplesTestSupport.h"
 #include "ziptool/src/ZipFile.h"
 
@@ -295,7 +296,7 @@ TEST_F(BundleSamplesTest, LinksPlantedAtTheTemporaryNameAreNotFollowed)
     }
     const std::string content = Pattern(100000, 4);
     std::vector<std::string> errors;
-    EXPECT_EQ(SamplesManager::WriteImportedEntries({{target, content}}, mFolder.Samples(), &errors), 1u);
+    EXPECT_EQ(Veloran::WrapperLib::WriteImportedEntries({{target, content}}, mFolder.Samples(), &errors), 1u);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(SamplesFolderFixture::ReadText(target), content);
     for (std::size_t i = 0; i < planted.size(); ++i)
@@ -303,9 +304,9 @@ TEST_F(BundleSamplesTest, LinksPlantedAtTheTemporaryNameAreNotFollowed)
         EXPECT_TRUE(fs::is_symlink(planted[i])) << planted[i];
         EXPECT_EQ(SamplesFolderFixture::ReadText(victims / std::to_string(i)), "the user's file") << i;
     }
-    EXPECT_EQ(
-        SamplesManager::WriteImportedEntries({{Sample("User/MyPack/kept.wav"), content}}, mFolder.Samples(), &errors),
-        0u);
+    EXPECT_EQ(Veloran::WrapperLib::WriteImportedEntries({{Sample("User/MyPack/kept.wav"), content}}, mFolder.Samples(),
+                                                        &errors),
+              0u);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(SamplesFolderFixture::ReadText(Sample("User/MyPack/kept.wav")), "the user's own");
 }

@@ -9,6 +9,7 @@
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
+#include "wrapperlib/src/actions/testing/ImportedSamples.h"
 #include "wrapperlib/src/actions/tests/ActionTestSupport.h"
 #include "wrapperlib/src/actions/tests/SamplesTestSupport.h"
 
@@ -366,7 +367,7 @@ TEST_F(DemoActionsTest, UserSampleTravelsWithThePresetBundle)
     EXPECT_EQ(description->mSampleParams, std::vector<std::string>{"Breath Sample"});
     EXPECT_EQ(description->mSamplesFolder, other.Samples());
     SamplesManager::ImportSamplesFromArchive(preset, bundle, *description, "", false);
-    ASSERT_EQ(SamplesManager::WriteImportedEntries(bundle, other.Samples(), nullptr), 1u);
+    ASSERT_EQ(Veloran::WrapperLib::WriteImportedEntries(bundle, other.Samples(), nullptr), 1u);
 
     // Loading the preset: values first, then the preset-loaded notification.
     for (const auto& [name, bytes] : preset.mStringValues)

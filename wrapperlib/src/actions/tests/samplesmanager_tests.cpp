@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
+#include "wrapperlib/src/actions/testing/ImportedSamples.h"
 #include "wrapperlib/src/actions/tests/ActionTestSupport.h"
 #include "wrapperlib/src/actions/tests/Inside.h"
 #include "wrapperlib/src/actions/tests/SamplesTestSupport.h"
@@ -808,7 +809,7 @@ TEST_F(SampleBundleTest, ImportPlacesDeduplicatesAndNumbers)
         }
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].mPath, Sample(c.mExpectWrite));
-        EXPECT_EQ(SamplesManager::WriteImportedEntries(entries, mFolder.Samples(), nullptr), 1u);
+        EXPECT_EQ(Veloran::WrapperLib::WriteImportedEntries(entries, mFolder.Samples(), nullptr), 1u);
         EXPECT_EQ(SamplesFolderFixture::ReadText(Sample(c.mExpectWrite)), "DATA");
         for (const auto& [path, content] : c.mExisting)
             EXPECT_EQ(SamplesFolderFixture::ReadText(Sample(path)), content); // nothing overwritten
@@ -852,7 +853,7 @@ TEST_F(SampleBundleTest, ImportRefusesNamesThatLeaveTheSamplesFolder)
         SamplesManager::ImportSamplesFromArchive(mPreset, entries, mDescription, "", false);
         for (const auto& entry : entries)
         {
-            EXPECT_EQ(SamplesManager::WriteImportedEntries(entries, mFolder.Samples(), nullptr), entries.size());
+            EXPECT_EQ(Veloran::WrapperLib::WriteImportedEntries(entries, mFolder.Samples(), nullptr), entries.size());
             EXPECT_EQ(entry.mPath.rfind(mFolder.Samples() + "/", 0), 0u) << entry.mPath;
             EXPECT_EQ(entry.mPath.find(".."), std::string::npos);
         }
@@ -860,7 +861,7 @@ TEST_F(SampleBundleTest, ImportRefusesNamesThatLeaveTheSamplesFolder)
     EXPECT_TRUE(fs::is_empty(outside));
     // The writer refuses on its own too.
     std::vector<std::string> errors;
-    EXPECT_EQ(SamplesManager::WriteImportedEntries(
+    EXPECT_EQ(Veloran::WrapperLib::WriteImportedEntries(
                   {{(outside / "x.wav").string(), "D"}, {Sample("User/Link/y.wav"), "D"}}, mFolder.Samples(), &errors),
               0u);
     EXPECT_EQ(errors.size(), 2u);

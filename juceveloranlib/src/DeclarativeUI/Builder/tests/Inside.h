@@ -5,7 +5,7 @@
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/FactoryTables.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/DeclarativeUI/Builder/Walk/RecordingBuildWalk.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/testing/RecordingBuildWalk.h"
 #include "juceveloranlib/src/PresetBrowser/MultiLoader/PresetMultiLoaderComponent.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/DropPresetComponent.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/tests/Inside.h"

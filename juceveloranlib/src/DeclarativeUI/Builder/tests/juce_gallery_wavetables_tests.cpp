@@ -4,6 +4,7 @@
 
 #include "GalleryTestSupport.h"
 #include "basictools/SoundFile.h"
+#include "basictools/testing/WavFile.h"
 #include "juceveloranlib/src/SampleBrowser/tests/FolderSamplesManager.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WavetableBrowser.h"
 #include "juceveloranlib/src/widgets/wtbrowser/tests/Inside.h"
@@ -29,7 +30,7 @@ void WriteBanks(const fs::path& root)
                              "User/Mine/Scratch.wav"})
     {
         fs::create_directories((root / file).parent_path());
-        Veloran::SoundFile::WriteWav((root / file).string(), table.data(), 2048, 1, 44100, true);
+        Veloran::WriteWavFile((root / file).string(), table.data(), 2048, 1, 44100, true);
     }
 }
 

@@ -3,7 +3,7 @@
 // builder's errors for titles, nesting and connections.
 
 #include "GalleryTestSupport.h"
-#include "juceveloranlib/src/DeclarativeUI/Builder/Walk/RecordingBuildWalk.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/testing/RecordingBuildWalk.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 
 #include <map>

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/AdapterArguments.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/tests/Inside.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UI::SignalConnector connector(source, target);
     // Through an adapter, then as a whole slot text.
     const bool adapted = connector.Connect(signalName, slotName + "(" + text + ")");
-    Check(source.GetConnections().size() == (adapted ? 1u : 0u));
+    Check(UI::ConnectionsOf(source).size() == (adapted ? 1u : 0u));
     const bool direct = connector.Connect(signalName, text);
     Endpoint::ForEach([&](auto code) {
         if (decltype(code)::value == signalCode)

@@ -1,4 +1,5 @@
 #include "basictools/testing/AllocationCounter.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/tests/SignalTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -203,7 +204,7 @@ TEST(SignalAdapterTest, TheTokenCountMustBeTheSlotsArity)
         Widget target(calls);
         EXPECT_FALSE(UI::SignalConnector(source, target).Connect(SignalName(c.signal), c.slotText));
         EXPECT_THAT(log.All(), ElementsAre(std::string("description error ") + c.message));
-        EXPECT_THAT(source.GetConnections(), IsEmpty());
+        EXPECT_THAT(UI::ConnectionsOf(source), IsEmpty());
     }
 }
 
@@ -273,7 +274,7 @@ TEST(SignalAdapterTest, TheFirstRefusedArgumentEndsTheAttempt)
     EXPECT_FALSE((ConnectHandmade<UI::e_void_void, UI::e_void_string_int_int>(source, owner, calls, "'a', x, y")));
     EXPECT_THAT(log.All(), ElementsAre("description error Bad value 'x' for argument 2 of slot Slot7. Expected a "
                                        "int.\n(exception: invalid stoi argument)"));
-    EXPECT_THAT(source.GetConnections(), IsEmpty());
+    EXPECT_THAT(UI::ConnectionsOf(source), IsEmpty());
 }
 
 TEST(SignalAdapterTest, TheAdapterKeepsItsOwnCopyOfTheSlot)
@@ -364,7 +365,7 @@ TEST(AdapterTokenizerTest, AMalformedListMakesNoConnection)
     Widget target(calls);
     EXPECT_FALSE(UI::SignalConnector(source, target).Connect("Sig1", "Slot2($1 0)"));
     EXPECT_THAT(log.All(), ElementsAre(kTokenizer + "Slot2($1 0): missing comma after $1"));
-    EXPECT_THAT(source.GetConnections(), IsEmpty());
+    EXPECT_THAT(UI::ConnectionsOf(source), IsEmpty());
 }
 
 TEST(SignalAdapterTest, FiringAnAdapterAllocatesNothing)

@@ -1,3 +1,4 @@
+#include "juceveloranlib/src/DeclarativeUI/Signals/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/tests/SignalTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -51,7 +52,7 @@ TEST(SignalConnectorTest, EverySignalSignatureAgainstEverySlotSignature)
             {
                 EXPECT_TRUE(connected);
                 EXPECT_THAT(log.All(), IsEmpty());
-                EXPECT_EQ(pair.source.GetConnections().size(), 1u);
+                EXPECT_EQ(UI::ConnectionsOf(pair.source).size(), 1u);
             }
             else
             {
@@ -61,7 +62,7 @@ TEST(SignalConnectorTest, EverySignalSignatureAgainstEverySlotSignature)
                                                    std::string(UI::SignatureName(kSignal)) +
                                                    " is not compatible with the slot type " +
                                                    std::string(UI::SignatureName(slot))));
-                EXPECT_THAT(pair.source.GetConnections(), IsEmpty());
+                EXPECT_THAT(UI::ConnectionsOf(pair.source), IsEmpty());
             }
         }
     });
@@ -104,7 +105,7 @@ TEST(SignalConnectorTest, ASecondConnectionOfAPairIsRefused)
         EXPECT_THAT(log.All(), ElementsAre("internal error [SignalConnector::Connect] connection already exists Sig1"));
         UI::EmitSignal(pair.source.Signal<UI::e_void_int>(), 7);
         EXPECT_EQ(pair.calls.size(), 1u);
-        EXPECT_EQ(pair.source.GetConnections().size(), 1u);
+        EXPECT_EQ(UI::ConnectionsOf(pair.source).size(), 1u);
     }
 }
 
@@ -114,7 +115,7 @@ TEST(SignalConnectorTest, DisconnectRemovesTheRecordAndAllowsAReconnection)
     Pair pair;
     ASSERT_TRUE(pair.Connect(1, "Slot1"));
     EXPECT_TRUE(pair.Disconnect(1, "Slot1"));
-    EXPECT_THAT(pair.source.GetConnections(), IsEmpty());
+    EXPECT_THAT(UI::ConnectionsOf(pair.source), IsEmpty());
     UI::EmitSignal(pair.source.Signal<UI::e_void_int>(), 1);
     EXPECT_THAT(pair.calls, IsEmpty());
     EXPECT_TRUE(pair.Connect(1, "Slot1"));
@@ -209,10 +210,10 @@ TEST(SignalConnectorTest, AnEndedRecordIsReplacedByTheNextConnection)
     Pair pair;
     ASSERT_TRUE(pair.Connect(1, "Slot1"));
     pair.source.Signal<UI::e_void_int>()->disconnect_all_slots();
-    ASSERT_EQ(pair.source.GetConnections().size(), 1u);
-    EXPECT_FALSE(pair.source.GetConnections().begin()->second.connected());
+    ASSERT_EQ(UI::ConnectionsOf(pair.source).size(), 1u);
+    EXPECT_FALSE(UI::ConnectionsOf(pair.source).begin()->second.connected());
     EXPECT_TRUE(pair.Connect(1, "Slot1"));
-    EXPECT_TRUE(pair.source.GetConnections().begin()->second.connected());
+    EXPECT_TRUE(UI::ConnectionsOf(pair.source).begin()->second.connected());
     UI::EmitSignal(pair.source.Signal<UI::e_void_int>(), 5);
     EXPECT_THAT(pair.calls, ElementsAre("Slot1(5)"));
 }
@@ -226,8 +227,8 @@ TEST(SignalConnectorTest, RecordsAreKeyedByBothOwnersAndNamesAndCalledInConnecti
     ASSERT_TRUE(UI::SignalConnector(source, second).Connect("Sig1", "Slot1"));
     ASSERT_TRUE(UI::SignalConnector(source, first).Connect("Sig1", "Slot1"));
     ASSERT_TRUE(UI::SignalConnector(source, first).Connect("Sig1", "Slot2($1, 10)"));
-    ASSERT_EQ(source.GetConnections().size(), 3u);
-    for (const auto& [key, connection] : source.GetConnections())
+    ASSERT_EQ(UI::ConnectionsOf(source).size(), 3u);
+    for (const auto& [key, connection] : UI::ConnectionsOf(source))
     {
         EXPECT_EQ(key.mSignalOwner, &source);
         EXPECT_EQ(key.mSignalName, "Sig1");
@@ -265,7 +266,7 @@ TEST(SignalConnectorTest, EmptySlotFunctionsAndNullSignalsAreRefused)
     const std::string nullSignal =
         "internal error [SignalConnector::Connect] any_cast<boost::signals2::signal<??? *> failed ";
     EXPECT_THAT(log.All(), ElementsAre(emptySlot, emptySlot, nullSignal, nullSignal));
-    EXPECT_THAT(owner.GetConnections(), IsEmpty());
+    EXPECT_THAT(UI::ConnectionsOf(owner), IsEmpty());
     // An object may connect its own signal to its own slot.
     EXPECT_TRUE(connector.Connect("Value", "Set"));
     UI::EmitSignal(&signal, 2);
@@ -315,8 +316,8 @@ TEST(SignalLifetimeTest, TheSlotOwnerGoesFirst)
     UI::EmitSignal(source.Signal<UI::e_void_int>(), 1);
     EXPECT_THAT(calls, IsEmpty());
     // The records of the gone owner count as ended.
-    ASSERT_EQ(source.GetConnections().size(), 2u);
-    for (const auto& [key, connection] : source.GetConnections())
+    ASSERT_EQ(UI::ConnectionsOf(source).size(), 2u);
+    for (const auto& [key, connection] : UI::ConnectionsOf(source))
         EXPECT_FALSE(connection.connected());
 
     Widget next(calls);

@@ -262,7 +262,7 @@ TEST_F(SearchSuggestions, ClearingTheVariationListsTheNamesOfEveryVariationAgain
                                "('Only One', 7, 84)",
                                nullptr, nullptr),
               0);
-    const std::int64_t variation = database.LastInsertRowId();
+    const std::int64_t variation = Veloran::Inside(database).LastInsertRowId();
     ASSERT_EQ(database.execute("UPDATE Preset_Id SET instrument_variation_key_id = ? WHERE key_id = ?",
                                {JVL::SqlParam(variation), JVL::SqlParam(preset[0])}, nullptr, nullptr),
               0);

@@ -6,6 +6,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/SoundFile.h"
+#include "basictools/testing/WavFile.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
@@ -1620,7 +1621,7 @@ TEST(SampleLoaderTest, ASampleOutsideTheDurationLimitsIsRefusedWithTheReason)
     const std::string file = dir.Path() + "/half.wav";
     const std::vector<float> frames(24000, 0.0f);
     std::string error;
-    ASSERT_TRUE(Veloran::SoundFile::WriteWav(file, frames.data(), 24000, 1, 48000, false, &error)) << error;
+    ASSERT_TRUE(Veloran::WriteWavFile(file, frames.data(), 24000, 1, 48000, false, &error)) << error;
     WriteAll(dir.Path() + "/broken.wav", "not a sound");
     struct Case
     {

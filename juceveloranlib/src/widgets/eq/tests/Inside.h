@@ -37,4 +37,5 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::ParamEQ>
     // The "pin-image" picture as fetched once the children had loaded; null without one.
     int GetSelectedBand() const { return o.mSelected; }
     const juce::Path& GetAreaPath() const { return o.mAreaPath; }
+    const juce::Path& GetCurvePath() const { return o.mCurvePath; }
 };

@@ -340,8 +340,8 @@ TEST_F(ParamEqFixture, TheResponseIsTheBandsFormulas)
     for (const double f : {12.0, 100.0, 1000.0, 10000.0, 20000.0})
         EXPECT_NEAR(eq->ResponseDb(f), 0.0, 1e-9) << f;
     const float flatY = eq->DbToY(0.0);
-    EXPECT_NEAR(eq->GetCurvePath().getBounds().getHeight(), 0.0f, 1e-3f);
-    EXPECT_NEAR(eq->GetCurvePath().getBounds().getY(), flatY, 1e-3f);
+    EXPECT_NEAR(Veloran::Inside(*eq).GetCurvePath().getBounds().getHeight(), 0.0f, 1e-3f);
+    EXPECT_NEAR(Veloran::Inside(*eq).GetCurvePath().getBounds().getY(), flatY, 1e-3f);
     EXPECT_LE(Inside(*eq).GetAreaPath().getBounds().getHeight(), std::abs(flatY - eq->GetPlotHeight() * 0.5f) + 1.0f);
 
     // The peak of band 2 alone at +20 dB reaches its gain at its centre.
@@ -370,7 +370,7 @@ TEST_F(ParamEqFixture, TheResponseIsTheBandsFormulas)
     generator.HostSets(4, 0.5f);
     // The drawn curve passes through the response at the peak's column.
     const int column = eq->FrequencyToX(peak);
-    const juce::Rectangle<float> top = eq->GetCurvePath().getBounds();
+    const juce::Rectangle<float> top = Veloran::Inside(*eq).GetCurvePath().getBounds();
     EXPECT_NEAR(top.getY(), eq->DbToY(eq->ResponseDb(eq->XToFrequency(column))), 1.5f);
     // Switching band 2 off removes its peak and its handle.
     generator.HostSets(10, 0.0f);

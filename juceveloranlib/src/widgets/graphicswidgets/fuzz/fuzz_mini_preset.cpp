@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a mini preset file; a file that reads renders and
 // reads back to the same entries, and every value goes through the decoders.
 #include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetFile.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/testing/MiniPresetText.h"
 
 #include <cstddef>
 #include <cstdint>

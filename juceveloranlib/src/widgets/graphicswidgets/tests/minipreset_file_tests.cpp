@@ -1,4 +1,5 @@
 #include "juceveloranlib/src/widgets/graphicswidgets/MiniPresetFile.h"
+#include "juceveloranlib/src/widgets/graphicswidgets/testing/MiniPresetText.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <system_error>
 
 namespace Veloran::JuceVeloranLib::VelocityProfiles
@@ -144,15 +143,6 @@ std::unique_ptr<XmlTools::Document> MakeDocument(const std::vector<Point>& point
         XmlTools::AddAttribute(*document, node, "y", FormatNumber(point.mY));
     }
     return document;
-}
-
-std::string FormatProfile(const std::vector<Point>& points)
-{
-    const std::unique_ptr<XmlTools::Document> document = MakeDocument(points);
-    std::ostringstream out;
-    if (document)
-        XmlTools::PrintNode(out, *document);
-    return out.str();
 }
 
 WriteStatus WriteProfile(const std::string& path, const std::vector<Point>& points)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "basictools/xml_tools.h"
+
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,8 +54,9 @@ struct ReadResult
 ReadResult ParseProfile(std::string text, std::size_t maxPoints);
 ReadResult ReadProfile(const std::string& path, std::size_t maxPoints);
 // The document: declaration, "rootnode", one "velocity-curve-point" per point
-// with "x" and "y" printed with six decimals, whatever the locale.
-std::string FormatProfile(const std::vector<Point>& points);
+// with "x" and "y" printed with six decimals, whatever the locale; null when
+// it cannot be made.
+std::unique_ptr<XmlTools::Document> MakeDocument(const std::vector<Point>& points);
 enum class WriteStatus
 {
     kWritten,

@@ -6,6 +6,7 @@
 
 #include "basictools/SoundFile.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "basictools/testing/WavFile.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
@@ -53,8 +54,7 @@ std::string WriteSteps(const std::string& path, int count)
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<float>(i / WT::kWaveSize) / static_cast<float>(count);
     std::string error;
-    if (!Veloran::SoundFile::WriteWav(path, samples.data(), static_cast<std::int64_t>(samples.size()), 1, 44100, true,
-                                      &error))
+    if (!Veloran::WriteWavFile(path, samples.data(), static_cast<std::int64_t>(samples.size()), 1, 44100, true, &error))
         throw std::runtime_error(error);
     return path;
 }
@@ -220,7 +220,7 @@ TEST_F(Oscillators, TheWavetableComesFromThePathOrTheDefaultAndOnlyAFailureIsRep
     const std::string folder = GraphicsTest::ScratchFolder();
     std::ofstream(folder + "words.wav") << "not audio";
     std::vector<float> half(1000, 0.5f);
-    ASSERT_TRUE(Veloran::SoundFile::WriteWav(folder + "short.wav", half.data(), 1000, 1, 44100, true));
+    ASSERT_TRUE(Veloran::WriteWavFile(folder + "short.wav", half.data(), 1000, 1, 44100, true));
     for (const std::string& bad : {folder + "missing.wav", folder + "words.wav", folder + "short.wav", folder})
     {
         const int before = failures;

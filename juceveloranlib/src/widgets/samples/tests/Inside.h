@@ -152,6 +152,16 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SampleWaveformViewer>
     bool IsReading() const { return Inside(o.mReader).IsReading(); }
     bool HasSamples() const { return !o.mSamples.empty(); }
     const std::vector<float>& GetSamples() const { return o.mSamples; }
+    // Sets the samples as a read would, without its signals and animation.
+    void SetSamples(std::vector<float> samples, double sampleRate)
+    {
+        o.mSamples = std::move(samples);
+        o.mFrames = static_cast<double>(o.mSamples.size());
+        o.mSampleRate = sampleRate;
+        o.mZoomStart = 0.0;
+        o.mZoomEnd = 1.0;
+        o.mRecompute = true;
+    }
     float GetAnimationFactor() const { return o.mAnimationFactor; }
     // Whether the next drawing still tells the followers its window.
     bool IsZoomDue() const { return Inside(o.mPendingZoom).IsDue(); }

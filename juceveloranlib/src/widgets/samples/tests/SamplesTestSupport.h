@@ -4,6 +4,7 @@
 // own writer: a sine, a file cut short after its header, and text.
 
 #include "basictools/SoundFile.h"
+#include "basictools/testing/WavFile.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
 #include "juceveloranlib/src/widgets/samples/SampleSlotGeometry.h"
 
@@ -47,7 +48,7 @@ inline std::string WriteSine(const std::string& path, std::int64_t frames, int c
             interleaved[static_cast<std::size_t>(i * channels + c)] = c == 0 ? v : -v * 0.5f;
     }
     std::string error;
-    if (!Veloran::SoundFile::WriteWav(path, interleaved.data(), frames, channels, rate, true, &error))
+    if (!Veloran::WriteWavFile(path, interleaved.data(), frames, channels, rate, true, &error))
         throw std::runtime_error(error);
     return path;
 }

@@ -5,6 +5,7 @@
 // ask first, and nothing reaches outside the sample root.
 
 #include "basictools/SoundFile.h"
+#include "basictools/testing/WavFile.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
@@ -53,7 +54,7 @@ void WriteWavetable(const fs::path& path)
     for (std::size_t i = 0; i < table.size(); ++i)
         table[i] = 2.0f * static_cast<float>(i) / 2048.0f - 1.0f;
     std::string error;
-    ASSERT_TRUE(Veloran::SoundFile::WriteWav(path.string(), table.data(), 2048, 1, 44100, true, &error)) << error;
+    ASSERT_TRUE(Veloran::WriteWavFile(path.string(), table.data(), 2048, 1, 44100, true, &error)) << error;
 }
 
 // A sample root: factory banks Basic (the default table Init and two

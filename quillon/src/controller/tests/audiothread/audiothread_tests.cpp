@@ -8,7 +8,7 @@
 
 #include "quillon/src/controller/tests/audiothread/Interposer.h"
 #include "tools/hostkit/Vst3Host.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST3/testing/HostProcessData.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"

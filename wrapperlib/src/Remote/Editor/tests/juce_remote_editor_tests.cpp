@@ -1,6 +1,7 @@
 // Console lines acting on an editor built from GUI XML: widgets found by their
 // title, clicked, hovered, typed into and sent slots, through the real widgets
 // and their parameter controllers.
+#include "juceveloranlib/src/DeclarativeUI/Signals/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/FilterPanelsTestSupport.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
@@ -157,7 +158,7 @@ TEST_F(RemoteEditorTest, SignalsRunASlotOnceWithConstantArguments)
     EXPECT_EQ(Run("signal NoSuchSlot MyPanel"), "Error");
     EXPECT_EQ(Run("signal CloseComponentVoid Nobody"), "Error while sending signal : Nobody");
     EXPECT_TRUE(panel.isVisible());
-    EXPECT_TRUE(mConsole.GetConnections().empty());
+    EXPECT_TRUE(Veloran::JuceVeloranLib::DeclarativeUI::ConnectionsOf(mConsole).empty());
 }
 
 TEST_F(RemoteEditorTest, PictureOfAnEditorDrivenByTheConsole)

@@ -1,4 +1,5 @@
 #include "juceveloranlib/src/widgets/ormandv1/profiles/VelocityProfiles.h"
+#include "juceveloranlib/src/widgets/ormandv1/profiles/testing/VelocityProfileText.h"
 
 #include <cmath>
 #include <cstddef>

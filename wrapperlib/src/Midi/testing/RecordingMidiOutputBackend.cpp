@@ -1,4 +1,4 @@
-#include "wrapperlib/src/Midi/MidiOutputDevice.h"
+#include "wrapperlib/src/Midi/testing/RecordingMidiOutputBackend.h"
 
 namespace Veloran::WrapperLib
 {

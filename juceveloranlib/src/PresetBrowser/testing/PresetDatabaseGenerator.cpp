@@ -1,8 +1,9 @@
-#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
+#include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <algorithm>
 #include <random>
@@ -128,7 +129,7 @@ PresetDatabaseGeneratorResult GeneratePresetDatabase(PresetBrowserModel& model,
                         : std::string(),
              multi ? 1 : 0, multi ? 84u : 0u, multi ? 2u : 0u, multi ? variationKeys[84] : 1,
              multi ? variationKeys[2] : 1, options.favoriteEvery != 0 && i % options.favoriteEvery == 0, i % 97 == 0});
-        const std::int64_t presetKey = database.LastInsertRowId();
+        const std::int64_t presetKey = Veloran::Inside(database).LastInsertRowId();
         for (std::uint32_t c = 0; c < options.characteristicsPerPreset && !characteristicKeys.empty(); ++c)
             Run(insertCharacteristic,
                 {static_cast<long long>(presetKey), characteristicKeys[pick(characteristicKeys.size())]});
@@ -163,7 +164,7 @@ PresetDatabaseGeneratorResult GeneratePresetDatabase(PresetBrowserModel& model,
         const std::int32_t playlistKey =
             database.ExecuteInt("SELECT key_id FROM Playlists_V2 WHERE name = ? AND instrument_key = 84", {name});
         Run(insertSong, {playlistKey, std::string("Song 1"), 0});
-        const std::int64_t songKey = database.LastInsertRowId();
+        const std::int64_t songKey = Veloran::Inside(database).LastInsertRowId();
         for (std::uint32_t e = 0; e < options.presetsPerPlaylist && nextPreset <= options.presetCount; ++e)
         {
             char uuid[20];

@@ -1,4 +1,4 @@
-#include "wrapperlib/src/VeloranProcessor/SavedPresetDefaults.h"
+#include "wrapperlib/src/VeloranProcessor/testing/SavedPresetDefaults.h"
 
 #include "basictools/CSingleton.h"
 #include "basictools/Resources.h"

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/DeclarativeUI/Builder/Walk/RecordingBuildWalk.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/testing/RecordingBuildWalk.h"
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"

@@ -1,4 +1,4 @@
-#include "wrapperlib/src/Midi/DisplayTimer.h"
+#include "wrapperlib/src/Midi/testing/ManualMultiTimer.h"
 
 #include <limits>
 
