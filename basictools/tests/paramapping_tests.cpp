@@ -419,8 +419,8 @@ TEST(ParamMapping, CopyKeepsItsOwnCurve)
 
     const auto check = [&source](const ParamMapping& copy) {
         EXPECT_EQ(Inside(Inside(copy).GetHolder()).Index(), 5u);
-        EXPECT_EQ(copy.GetMapping(), Inside(copy).GetHolder().Get()); // points into its own holder
-        EXPECT_NE(copy.GetMapping(), Inside(source).GetMapping());
+        EXPECT_EQ(Inside(copy).GetMapping(), Inside(copy).GetHolder().Get()); // points into its own holder
+        EXPECT_NE(Inside(copy).GetMapping(), Inside(source).GetMapping());
         EXPECT_EQ(copy.GetMin(), 20.0f);
         EXPECT_EQ(copy.GetMax(), 20000.0f);
         EXPECT_EQ(copy.GetPrecision(), 2);
@@ -435,7 +435,7 @@ TEST(ParamMapping, CopyKeepsItsOwnCurve)
     assigned = source;
     check(assigned);
     EXPECT_EQ(Inside(Inside(source).GetHolder()).Index(), 5u);
-    EXPECT_EQ(source.GetMapping(), Inside(source).GetHolder().Get());
+    EXPECT_EQ(Inside(source).GetMapping(), Inside(source).GetHolder().Get());
 
     // Self-assignment changes nothing.
     ParamMapping& alias = assigned;
@@ -449,7 +449,7 @@ TEST(ParamMapping, MoveLeavesAWorkingLinearSource)
 {
     const auto checkSource = [](const ParamMapping& source) {
         EXPECT_EQ(Inside(Inside(source).GetHolder()).Index(), 1u);
-        EXPECT_EQ(source.GetMapping(), Inside(source).GetHolder().Get());
+        EXPECT_EQ(Inside(source).GetMapping(), Inside(source).GetHolder().Get());
         EXPECT_EQ(source.GetMin(), 20.0f);
         EXPECT_EQ(source.GetMax(), 20000.0f);
         EXPECT_EQ(source.GetPrecision(), 3);
@@ -458,7 +458,7 @@ TEST(ParamMapping, MoveLeavesAWorkingLinearSource)
     };
     const auto checkTarget = [](const ParamMapping& target) {
         EXPECT_EQ(Inside(Inside(target).GetHolder()).Index(), 5u);
-        EXPECT_EQ(target.GetMapping(), Inside(target).GetHolder().Get());
+        EXPECT_EQ(Inside(target).GetMapping(), Inside(target).GetHolder().Get());
         EXPECT_EQ(target.GetPrecision(), 3);
         EXPECT_NEAR(target.NormalizedToMapped(1.0f), 20000.0f, 0.1f);
     };
@@ -486,7 +486,7 @@ TEST(PotardMappingHolder, EmptyAndSharedAlternatives)
     EXPECT_EQ(Inside(copy).Index(), 1u);
     ParamMapping fromEmpty(empty);
     EXPECT_EQ(Inside(Inside(fromEmpty).GetHolder()).Index(), 1u);
-    EXPECT_NE(fromEmpty.GetMapping(), nullptr);
+    EXPECT_NE(Inside(fromEmpty).GetMapping(), nullptr);
 
     // A null table pointer falls back to Linear rather than a null curve.
     ParamMapping nullTable(PotardMappingHolder(static_cast<const TablePotardMapping*>(nullptr)));
@@ -498,8 +498,8 @@ TEST(PotardMappingHolder, EmptyAndSharedAlternatives)
     ParamMapping first((PotardMappingHolder(&table)));
     ParamMapping second(first);
     EXPECT_EQ(Inside(Inside(first).GetHolder()).Index(), PotardMappingHolder::kTableIndex);
-    EXPECT_EQ(first.GetMapping(), &table);
-    EXPECT_EQ(second.GetMapping(), &table);
+    EXPECT_EQ(Inside(first).GetMapping(), &table);
+    EXPECT_EQ(Inside(second).GetMapping(), &table);
     EXPECT_EQ(second.NormalizedToMapped(0.75f), 3.0f);
 }
 

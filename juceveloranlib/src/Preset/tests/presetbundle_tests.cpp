@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
 #include "ziptool/src/ZipFile.h"
+#include "ziptool/src/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST_F(PresetBundleTest, RoundTripWithAdditionalFiles)
         EXPECT_EQ(names,
                   (std::vector<std::string>{"Corvane DORER/User/Dorer/Lead 1", "Corvane DORER/User/Dorer/Pad 2"}));
         // Without carried files an entry is exactly one archive.
-        EXPECT_EQ(*zip.Find("Corvane DORER/User/Dorer/Pad 2"), ArchiveOf(presets[1]));
+        EXPECT_EQ(*Veloran::Inside(zip).Find("Corvane DORER/User/Dorer/Pad 2"), ArchiveOf(presets[1]));
     }
 
     std::vector<PresetData> imported{UserPreset("Already there")};
@@ -212,7 +213,7 @@ TEST_F(PresetBundleTest, InstrumentIndexes)
         in.close();
         PresetData foreign = UserPreset("Z foreign");
         foreign.mId.mInstrumentIndex = c.index;
-        WriteZip(Bundle(), {{"a", *zip.Find("Corvane DORER/User/Dorer/A carrier")}, {"z", ArchiveOf(foreign)}});
+        WriteZip(Bundle(), {{"a", *Veloran::Inside(zip).Find("Corvane DORER/User/Dorer/A carrier")}, {"z", ArchiveOf(foreign)}});
         std::vector<PresetData> result{UserPreset("Mine")};
         EXPECT_EQ(Import(Bundle(), result, {}, Samples()), c.accepted) << c.index;
         EXPECT_EQ(result.size(), c.accepted ? 3u : 1u) << c.index;

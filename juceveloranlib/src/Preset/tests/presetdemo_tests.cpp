@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
 #include "ziptool/src/ZipFile.h"
+#include "ziptool/src/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -201,7 +202,7 @@ TEST_F(DemoPresetTest, BundledIntoAndOutOfAZip)
     Veloran::zip::ZipFile read;
     std::ifstream in(path, std::ios::binary);
     read.Read(in);
-    const std::string* stored = read.Find("Presets/Corvane DORER/User/Dorer/Lead 1");
+    const std::string* stored = Veloran::Inside(read).Find("Presets/Corvane DORER/User/Dorer/Lead 1");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(*stored, bytes);
 
