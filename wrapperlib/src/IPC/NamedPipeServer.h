@@ -179,9 +179,6 @@ private:
     dev_t mSocketDev = 0;
     ino_t mSocketIno = 0;
     std::atomic<uid_t> mAcceptedUid;
-
-    mutable std::mutex mErrorMutex;
-    std::string mLastError;
 };
 
 } // namespace Veloran::IPC

@@ -20,16 +20,3 @@ struct Veloran::TestAccess<Veloran::IPC::NamedPipeClient>
         return o.mFd >= 0;
     }
 };
-
-template <>
-struct Veloran::TestAccess<Veloran::IPC::NamedPipeServer>
-{
-    Veloran::IPC::NamedPipeServer& o;
-
-    // The reason of the last failed Start.
-    std::string GetLastError() const
-    {
-        std::lock_guard<std::mutex> lock(o.mErrorMutex);
-        return o.mLastError;
-    }
-};
