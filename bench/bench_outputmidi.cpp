@@ -1,6 +1,7 @@
 // Cost of the output manager's audio-side push and of one action sent to a
 // recording device.
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Midi/tests/RecordingMidiOutputBackend.h"
 
 #include <benchmark/benchmark.h>
 

@@ -55,7 +55,6 @@ private:
     Callback mCallback;
     std::map<int, Entry> mTimers;
     std::int64_t mNowNs = 0;
-    int mNbFired = 0;
 };
 
 // Timers of JUCE's message thread on the steady clock (JUCE builds only).

@@ -3,9 +3,9 @@
 // What the tests read inside this folder's classes.
 
 #include "basictools/TestAccess.h"
-#include "wrapperlib/src/Midi/MidiOutputDevice.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Midi/tests/RecordingMidiOutputBackend.h"
 
 #include <cstdint>
 #include <mutex>

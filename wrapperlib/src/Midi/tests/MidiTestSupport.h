@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Midi/tests/RecordingMidiOutputBackend.h"
 
 #include <gtest/gtest.h>
 
