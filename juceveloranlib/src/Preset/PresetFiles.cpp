@@ -411,13 +411,12 @@ void SyncShippedPresetsOnce(const std::string& shippedFolder, const std::string&
 }
 } // namespace
 
-ShippedPresetsSync SyncShippedPresets(const std::string& shippedFolder, const std::string& userFolder)
+void SyncShippedPresets(const std::string& shippedFolder, const std::string& userFolder)
 {
-    ShippedPresetsSync result;
     std::error_code probe;
     if (shippedFolder.empty() || userFolder.empty() || !fs::is_directory(shippedFolder, probe) ||
         fs::equivalent(shippedFolder, userFolder, probe))
-        return result;
+        return;
     std::error_code code;
     const fs::path from(shippedFolder);
     const fs::path to(userFolder);
@@ -444,23 +443,19 @@ ShippedPresetsSync SyncShippedPresets(const std::string& shippedFolder, const st
         std::string error;
         if (CopyShippedFile(it->path(), target, shippedTime, error))
         {
-            ++result.mCopied;
             VLOG("description", kLogInfo, "[CONF] Shipped preset file copied to ", target.string());
         }
         else
         {
-            ++result.mFailed;
             VLOG("description", kLogError, "[CONF] Can't copy the shipped preset file ", it->path().string(), " to ",
                  target.string(), " : ", error);
         }
     }
     if (code)
     {
-        ++result.mFailed;
         VLOG("description", kLogError, "[CONF] Can't read the shipped presets in ", shippedFolder, " : ",
              code.message());
     }
-    return result;
 }
 
 std::string GetShippedPresetsFolderPath()

@@ -25,16 +25,11 @@ std::string GetPresetsFolderPath();
 // installation ships, only read. Empty when there is none.
 std::string GetShippedPresetsFolderPath();
 
-struct ShippedPresetsSync
-{
-    std::size_t mCopied = 0;
-    std::size_t mFailed = 0;
-};
 // Copies shipped presets into the user's presets folder: every file the user
 // folder lacks, and the factory presets and instrument files the installation
 // has in a newer form. The user's own files are never replaced; the database
-// and "tmp" are never copied.
-ShippedPresetsSync SyncShippedPresets(const std::string& shippedFolder, const std::string& userFolder);
+// and "tmp" are never copied. Each copy and each failure is logged.
+void SyncShippedPresets(const std::string& shippedFolder, const std::string& userFolder);
 
 // Reads the favorite mark of a factory preset from its side file into the
 // identity; false (identity unchanged) when there is no readable side file.

@@ -360,13 +360,11 @@ PopulationResult PresetDatabasePopulator::populateDatabase()
         {
             VLOG(kDatabaseChannel, kLogError,
                  "Exception caught in PresetBrowserController::populateDatabase: ", error.what());
-            result.mError = error.what();
             result.mStopped = StopRequested();
         }
         catch (...)
         {
             VLOG(kDatabaseChannel, kLogError, "Unknown Exception caught in PresetBrowserController::populateDatabase");
-            result.mError = "unknown exception";
             result.mStopped = StopRequested();
         }
     }
@@ -1166,9 +1164,8 @@ void PresetDatabasePopulationTask::RunTask()
         PresetDatabasePopulator populator(mModel, mFlags, mOptions, mHost);
         result = populator.populateDatabase();
     }
-    catch (const std::exception& error)
+    catch (const std::exception&)
     {
-        result.mError = error.what();
         mTaskResult = result;
         // Editing must not wait for a population that will never end.
         mFlags.mPopulationPending.store(false);

@@ -145,8 +145,6 @@ struct PopulationResult
     bool mStopped = false;
     // Rows of presets were written or removed.
     bool mDatabaseChanged = false;
-    // The text of an exception that ended the body early; empty when none.
-    std::string mError;
 };
 
 // Told when a population task ends; called on the task's worker thread,

@@ -65,13 +65,8 @@ private:
     AEffect* mEffect = nullptr;
     Veloran::WrapperLib::Vst2::VstTimeInfo mTimeInfo{};
     AlgorithmContext* mContext = nullptr;
-    struct OneEvent
-    {
-        VstInt32 numEvents;
-        VstIntPtr reserved;
-        Veloran::WrapperLib::Vst2::VstEvent* events[2];
-    };
-    OneEvent mEvents{};
+    // The block handed to the effect: one event at a time.
+    Veloran::WrapperLib::Vst2::VstEvents mEvents{};
     // One event per packet of the block: the effect may read them until the block is processed.
     std::unique_ptr<Veloran::WrapperLib::Vst2::VstMidiEvent[]> mMidiEvents;
     AAX_IViewContainer* mViewContainer = nullptr;

@@ -377,9 +377,8 @@ tresult PLUGIN_API RidedBaseView::setContentScaleFactor(ScaleFactor factor)
 {
     if (!(factor > 0.0f) || factor > 8.0f)
         return kResultFalse;
-    // The resolutions of the GUI already follow the display's own scale;
-    // the host's factor is kept for the size it is told.
-    mContentScale = factor;
+    // The resolutions of the GUI already follow the display's own scale,
+    // so a valid factor is taken without changing anything.
     return kResultOk;
 }
 
@@ -412,7 +411,6 @@ void RidedBaseView::paintOverChildren(juce::Graphics& g)
 {
     BaseView::paintOverChildren(g);
     ++mFramesPainted;
-    mLastPaintedArea = g.getClipBounds();
     if (mHostSizePending && mHostSizePending->getWidth() == getWidth() && mHostSizePending->getHeight() == getHeight())
         // After the toolkit has put the frame on the window.
         triggerAsyncUpdate();

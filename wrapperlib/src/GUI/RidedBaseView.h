@@ -160,13 +160,11 @@ private:
     bool mResizingFromChild = false;
     std::atomic<bool> mEditorVisible{true};
     std::atomic<bool> mEditorFocused{true};
-    float mContentScale = 1.0f;
     Steinberg::Linux::IRunLoop* mFrameRunLoop = nullptr;
     bool mAudioSettingsEnabled = false;
     std::unique_ptr<ComputerKeyboard> mComputerKeyboard;
     std::optional<Steinberg::ViewRect> mHostSizePending;
     std::atomic<int> mFramesPainted{0};
-    juce::Rectangle<int> mLastPaintedArea;
     std::atomic<int> mWatchTicks{0};
     int mAttachTicksLeft = 0;
     // Set by an attach until the first frame is painted with the host's window on the screen.

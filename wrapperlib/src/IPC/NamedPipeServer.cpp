@@ -397,8 +397,6 @@ bool NamedPipeServer::Start(MessageCallback callback)
     if (!OpenListeningSocket(error))
     {
         VLOG(kIPCLogChannel, kLogError, "Server \"", mName, "\" cannot listen: ", error);
-        std::lock_guard<std::mutex> lock(mErrorMutex);
-        mLastError = error;
         return false;
     }
     mDispatcher.Start();

@@ -177,9 +177,6 @@ private:
     ino_t mSocketIno = 0;
     // The user whose clients are accepted: the process's own.
     std::atomic<uid_t> mAcceptedUid;
-
-    mutable std::mutex mErrorMutex;
-    std::string mLastError;
 };
 
 } // namespace Veloran::IPC

@@ -109,15 +109,13 @@ struct MappingOutput
     static constexpr std::size_t kCapacity = 512;
     std::array<std::pair<ParamId, float>, kCapacity> mValues{};
     std::size_t mCount = 0;
-    // Pairs that did not fit, and chains cut by the hop limit.
+    // Pairs that did not fit.
     std::size_t mDropped = 0;
-    std::size_t mHopLimitHits = 0;
 
     void Clear()
     {
         mCount = 0;
         mDropped = 0;
-        mHopLimitHits = 0;
     }
     void Add(ParamId id, float value)
     {

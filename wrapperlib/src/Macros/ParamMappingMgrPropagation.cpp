@@ -709,11 +709,9 @@ void ComputeFrom(const MappingEvaluation& table, ParamId sourceId, float value, 
     const EvalSource* source = table.FindSource(sourceId);
     if (source == nullptr)
         return;
+    // A cycle in the mappings ends here.
     if (depth >= kMaxMappingHops)
-    {
-        ++out.mHopLimitHits;
         return;
-    }
     const bool useArrays = !arrays.IsEmpty();
     for (std::uint32_t t = 0; t < source->mTargetCount; ++t)
     {

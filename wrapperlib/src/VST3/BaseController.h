@@ -1140,7 +1140,6 @@ protected:
     // The browser controller's timer (the store has its own); outlives the browser controller.
     std::shared_ptr<JuceVeloranLib::IControllerTimer> mBrowserTimer;
     std::shared_ptr<JuceVeloranLib::IMessageThread> mPresetMessageThread;
-    nlohmann::json mLastSentStats;
     std::array<bool, kSlotCount> mSlotsLockedForLoad{};
     // MIDI learn, hardware controllers, NKS and accessibility (BaseControllerMidi.cpp, BaseControllerMidiAssignment.cpp).
 public:

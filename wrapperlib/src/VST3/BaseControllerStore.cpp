@@ -304,7 +304,6 @@ void BaseController::ReleaseCompanionLink()
 void BaseController::SendStats(const nlohmann::json& record)
 {
     VLOG("stats", 1, "session statistics: ", record.dump());
-    mLastSentStats = record;
     bool started = false;
     {
         std::lock_guard<std::mutex> lock(mCompanionLinkMutex);

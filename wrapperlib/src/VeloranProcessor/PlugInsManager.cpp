@@ -198,7 +198,6 @@ std::vector<ProcessorDescriptor> PlugInsManager::Descriptors() const
 
 void PlugInsManager::SetEngineCacheSettings(const EngineCacheSettings& settings)
 {
-    mEngineCacheSettings = settings;
     mCacheSettings.clear();
     for (const auto& [processorId, limits] : settings.mProcessorLimits)
     {

@@ -282,7 +282,6 @@ private:
     std::list<Plugin*> mCacheOrder;
     std::unordered_map<std::int32_t, CacheLimits> mCacheSettings;
     std::uint32_t mCacheSize = 0;
-    EngineCacheSettings mEngineCacheSettings;
 
     std::array<SlotLocks, kMaxSlots> mSlotLocks;
     std::atomic<bool> mNewFeedback{false};

@@ -513,9 +513,20 @@ TEST_F(PresetFilesTest, SyncCopiesMissingFilesAndNewerFactoryFilesOnly)
         if (entry.is_regular_file())
             fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-    const vj::ShippedPresetsSync first = vj::SyncShippedPresets(shipped, user);
-    EXPECT_EQ(first.mCopied, 4u);
-    EXPECT_EQ(first.mFailed, 0u);
+    // What each pass copied, as its log tells it.
+    const auto copies = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find("Shipped preset file copied to "); at != std::string::npos;
+             at = text.find("Shipped preset file copied to ", at + 1))
+            ++count;
+        return count;
+    };
+    {
+        logtest::ConfiguredLog log(presettest::kPresetLogConf);
+        vj::SyncShippedPresets(shipped, user);
+        EXPECT_EQ(copies(log.Text()), 4u) << log.Text();
+        EXPECT_EQ(log.Text().find("Can't"), std::string::npos) << log.Text();
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.path);
@@ -538,10 +549,13 @@ TEST_F(PresetFilesTest, SyncCopiesMissingFilesAndNewerFactoryFilesOnly)
     // Nothing is left half-copied, and a second pass finds nothing to do.
     for (const std::string& file : FilesBelow(user))
         EXPECT_EQ(file.find(".copy"), std::string::npos) << file;
-    EXPECT_EQ(vj::SyncShippedPresets(shipped, user).mCopied, 0u);
+    logtest::ConfiguredLog log(presettest::kPresetLogConf);
+    vj::SyncShippedPresets(shipped, user);
     // Folders that are missing or the same: nothing to do.
-    EXPECT_EQ(vj::SyncShippedPresets(mDir / "none", user).mCopied, 0u);
-    EXPECT_EQ(vj::SyncShippedPresets(user, user).mCopied, 0u);
+    vj::SyncShippedPresets(mDir / "none", user);
+    vj::SyncShippedPresets(user, user);
+    EXPECT_EQ(copies(log.Text()), 0u) << log.Text();
+    EXPECT_EQ(log.Text().find("Can't"), std::string::npos) << log.Text();
 }
 
 TEST_F(PresetFilesTest, ConcurrentWritersNeverLeaveAHalfWrittenFile)

@@ -27,10 +27,8 @@ void Run(Statement& statement, const SqlParams& params)
 }
 } // namespace
 
-PresetDatabaseGeneratorResult GeneratePresetDatabase(PresetBrowserModel& model,
-                                                     const PresetDatabaseGeneratorOptions& options)
+void GeneratePresetDatabase(PresetBrowserModel& model, const PresetDatabaseGeneratorOptions& options)
 {
-    PresetDatabaseGeneratorResult result;
     Database& database = model.mDatabase;
     std::mt19937 random(options.seed);
     const auto pick = [&random](std::size_t count) {
@@ -137,7 +135,6 @@ PresetDatabaseGeneratorResult GeneratePresetDatabase(PresetBrowserModel& model,
             Run(insertTag, {static_cast<long long>(presetKey), tagKeys[(i / options.tagEvery) % tagKeys.size()]});
         if (i % 10 == 0)
             Run(insertMetadata, {static_cast<long long>(presetKey)});
-        ++result.presets;
     }
 
     Statement insertFeatured(database, "INSERT OR IGNORE INTO Featured (featured_idx, instrument_key, preset_key) "
@@ -178,7 +175,6 @@ PresetDatabaseGeneratorResult GeneratePresetDatabase(PresetBrowserModel& model,
 
     transaction.Commit();
     PresetDatabaseSchema::ApplySearchIndexChanges(database);
-    return result;
 }
 
 std::string BuildResultQuery(const PresetBrowserModel& model, const std::string& extraCondition,

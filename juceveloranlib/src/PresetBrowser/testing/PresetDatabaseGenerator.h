@@ -27,15 +27,9 @@ struct PresetDatabaseGeneratorOptions
     std::uint32_t seed = 1;
 };
 
-struct PresetDatabaseGeneratorResult
-{
-    std::uint32_t presets = 0;
-};
-
 // The instrument rows the generator's presets use: this product (84) for
 // most, a few others, and 26 for two-part presets.
-PresetDatabaseGeneratorResult GeneratePresetDatabase(PresetBrowserModel& model,
-                                                     const PresetDatabaseGeneratorOptions& options);
+void GeneratePresetDatabase(PresetBrowserModel& model, const PresetDatabaseGeneratorOptions& options);
 
 // The result query as the browser runs it for the model's search state and
 // the given extra condition (appended with AND; may be empty). Hidden presets

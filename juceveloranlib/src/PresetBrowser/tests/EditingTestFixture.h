@@ -101,7 +101,7 @@ protected:
         options.mResourcesFolder = mResources;
         PresetDatabasePopulator populator(Model(), flags, options);
         const PopulationResult result = populator.populateDatabase();
-        ASSERT_TRUE(result.mCompleted) << result.mError;
+        ASSERT_TRUE(result.mCompleted);
     }
 
     std::string UserPath(const std::string& bank, const std::string& name) const

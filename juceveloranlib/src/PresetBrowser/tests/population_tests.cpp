@@ -213,7 +213,6 @@ TEST_F(PopulationTest, DemoFactoryPresetsFillTheDatabase)
     const PopulationResult result = Populate();
     EXPECT_TRUE(result.mCompleted);
     EXPECT_TRUE(result.mDatabaseChanged);
-    EXPECT_TRUE(result.mError.empty()) << result.mError;
     EXPECT_TRUE(mFlags.mDatabaseChanged.load());
     EXPECT_FLOAT_EQ(mFlags.mProgress.load(), 1.0f);
 
@@ -314,7 +313,6 @@ TEST_F(PopulationTest, CorruptPresetFilesAreLoggedAndSkipped)
     logtest::ConfiguredLog log(kLogConf);
     const PopulationResult result = Populate();
     EXPECT_TRUE(result.mCompleted);
-    EXPECT_TRUE(result.mError.empty()) << result.mError;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 14);
     EXPECT_FALSE(mModel->GetPresetKeyId(good1).empty());
     EXPECT_FALSE(mModel->GetPresetKeyId(good2).empty());
@@ -955,7 +953,7 @@ TEST_F(PopulationTaskTest, AWorkerWithoutConnectionReportsThroughListenerAndFutu
     EXPECT_TRUE(threw);
     const auto finished = mHost->Finished();
     ASSERT_EQ(finished.size(), 1u);
-    EXPECT_FALSE(finished[0].mError.empty());
+    EXPECT_FALSE(finished[0].mCompleted);
     EXPECT_FALSE(task.GetFlags().mPopulationPending.load());
 }
 } // namespace

@@ -109,7 +109,7 @@ protected:
         ModelTest::SetUp();
         PresetDatabaseGeneratorOptions options;
         options.presetCount = 1000;
-        mGenerated = GeneratePresetDatabase(*mModel, options);
+        GeneratePresetDatabase(*mModel, options);
     }
 
     int RunQuery(const std::string& extra = {})
@@ -117,13 +117,10 @@ protected:
         mModel->ClearResults();
         return mModel->mDatabase.execute(BuildResultQuery(*mModel, extra), PresetResultRowCallback, mModel.get());
     }
-
-    PresetDatabaseGeneratorResult mGenerated;
 };
 
 TEST_F(FilledDatabaseTest, GeneratorFillsEveryTable)
 {
-    EXPECT_EQ(mGenerated.presets, 1000u);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 1000);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs"), 300);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Sound_Designers"), 200);

@@ -297,7 +297,7 @@ protected:
         options.mResourcesFolder = mResources;
         PresetDatabasePopulator populator(mBrowser->GetModel(), flags, options);
         const PopulationResult result = populator.populateDatabase();
-        ASSERT_TRUE(result.mCompleted) << result.mError;
+        ASSERT_TRUE(result.mCompleted);
     }
 
     static std::unique_ptr<SpellChecker> MakeSpellChecker()

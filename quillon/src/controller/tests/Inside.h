@@ -63,7 +63,6 @@ struct Veloran::TestAccess<Veloran::WrapperLib::RidedBaseView>
     // Frames this view painted on the screen (each paint of its window), and
     // the area the last one covered.
     int GetFramesPainted() const { return o.mFramesPainted.load(); }
-    juce::Rectangle<int> GetLastPaintedArea() const { return o.mLastPaintedArea; }
     // Ticks of the window watch so far.
     int GetWatchTicks() const { return o.mWatchTicks.load(); }
     // Whether the watch still looks at its quicker pace after an attach (message thread).

@@ -361,9 +361,7 @@ TEST_F(DemoEditorTest, AnIdleEditorPaintsNothingWhileItsTimersTick)
         mWindow->Pump();
         return Inside(view).GetWatchTicks() >= ticks + kIdleTicks;
     })) << "the window watch stopped";
-    const juce::Rectangle<int> last = OnMessageThread([&] { return Inside(view).GetLastPaintedArea(); });
-    EXPECT_EQ(Inside(view).GetFramesPainted(), settledFrames)
-        << "frames painted while idle, the last over " << last.toString().toStdString();
+    EXPECT_EQ(Inside(view).GetFramesPainted(), settledFrames) << "frames painted while idle";
 }
 
 TEST_F(DemoEditorTest, AScreenReaderReachesEveryControlByItsNameRoleAndValue)

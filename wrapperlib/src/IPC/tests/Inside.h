@@ -26,12 +26,6 @@ struct Veloran::TestAccess<Veloran::IPC::NamedPipeServer>
 {
     Veloran::IPC::NamedPipeServer& o;
 
-    // The reason of the last failed Start.
-    std::string GetLastError() const
-    {
-        std::lock_guard<std::mutex> lock(o.mErrorMutex);
-        return o.mLastError;
-    }
     // The user whose clients are accepted; the process's own by default.
     void SetAcceptedUid(uid_t uid) const { o.mAcceptedUid = uid; }
 };

@@ -603,12 +603,12 @@ TEST_F(ServerFixture, StopJoinsEveryThreadOfTheServer)
     EXPECT_EQ(ThreadCount(), before);
 }
 
-TEST_F(ServerFixture, SecondServerOfTheSameNameIsRefusedAndStaleSocketIsReplaced)
+TEST_F(ServerWithLog, SecondServerOfTheSameNameIsRefusedAndStaleSocketIsReplaced)
 {
     StartEcho();
     NamedPipeServer second("test");
     EXPECT_FALSE(second.Start([](std::shared_ptr<IMessageServer::Session>, const std::string&, bool) {}));
-    EXPECT_NE(Inside(second).GetLastError().find("another server"), std::string::npos);
+    EXPECT_TRUE(mLog.Contains("another server"));
 
     // A socket file left by a server that died.
     mServer->Stop();
@@ -863,9 +863,10 @@ TEST_F(ClientFixture, DefaultIPCClientTalksToTheAgentName)
 TEST_F(ClientFixture, FolderOpenToOthersIsRefusedByBothEnds)
 {
     ASSERT_EQ(::chmod(mFolder.Path().c_str(), 0755), 0);
+    CapturedLog log;
     NamedPipeServer server("test");
     EXPECT_FALSE(server.Start([](std::shared_ptr<IMessageServer::Session>, const std::string&, bool) {}));
-    EXPECT_NE(Inside(server).GetLastError().find("open to other users"), std::string::npos);
+    EXPECT_TRUE(log.Contains("open to other users"));
     NamedPipeClient client("me", "test", nullptr, 1000, false);
     EXPECT_EQ(client.Connect().mCode, kIPCNotConnected);
     ASSERT_EQ(::chmod(mFolder.Path().c_str(), 0700), 0);

@@ -380,7 +380,8 @@ TEST(ParamMappingMgrPropagationChain, CycleFromPresetDataIsCut)
     bench.host.PerformEdit(kMappingSourceGesture, 20, ParamValue(0.7f)); // terminates
     MappingOutput out;
     bench.manager->ComputeMacroDestinations(20, 0.7f, EngineValueArrays{}, out);
-    EXPECT_GT(out.mHopLimitHits, 0u);
+    // Cut within the output's room: nothing had to be dropped.
+    EXPECT_EQ(out.mDropped, 0u);
     EXPECT_LE(out.mCount, MappingOutput::kCapacity);
     std::string name;
     std::string prefix;
@@ -1008,7 +1009,6 @@ TEST(ParamMappingMgrPropagationChain, MainMacroMovesAPartMacroAndItsDestinations
     }
     EXPECT_TRUE(sawPart);
     EXPECT_TRUE(sawEnd);
-    EXPECT_EQ(out.mHopLimitHits, 0u);
 }
 
 // Mapping data from presets and host state is outside input.

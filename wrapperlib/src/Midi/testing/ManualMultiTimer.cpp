@@ -55,7 +55,6 @@ void ManualMultiTimer::Advance(std::int64_t ms)
         mNowNs = due;
         Entry& entry = mTimers[dueId];
         entry.mDueNs += entry.mPeriodNs;
-        ++mNbFired;
         Callback callback = mCallback;
         // The callback may start and stop timers.
         lock.unlock();

@@ -55,8 +55,6 @@ struct Veloran::TestAccess<T>
     }
     const auto& GetSlotMixControl() const { return c().mSlotMixControl; }
     auto& GetPendingPresetData() const { return c().mPendingPresetData; }
-    // The session statistics the preset manager sent at the last terminate.
-    const auto& GetLastSentStats() const { return c().mLastSentStats; }
     bool IsPresetLoadingMarkSet() const { return c().mPresetLoadingMark.load(); }
     const auto& GetControllerNames() const { return c().mControllerNames; }
     // The console the application asked for; null before.

@@ -63,7 +63,11 @@ protected:
                  fs::copy_options::recursive);
         // The user's presets folder takes the shipped presets in once per
         // process on its own, so here for every test.
-        EXPECT_EQ(JuceVeloranLib::SyncShippedPresets(mShipped.string(), mUserPresets.string()).mFailed, 0u);
+        JuceVeloranLib::SyncShippedPresets(mShipped.string(), mUserPresets.string());
+        for (const auto& entry : fs::recursive_directory_iterator(mShipped))
+            EXPECT_TRUE(!entry.is_regular_file() ||
+                        fs::exists(mUserPresets / entry.path().lexically_relative(mShipped)))
+                << entry.path();
         // The user's folders are read when the object is made.
         CSingleton<Resources>::DestroyInstance();
     }

@@ -474,7 +474,6 @@ TEST_F(ComponentLinks, ALongSessionsStatisticsReachTheCompanion)
     EXPECT_EQ(stats[0].get<std::string>("origin", ""), "plugin");
     EXPECT_GE(Inside(agent).GetReceivedStatsTimes()[0], before);
     EXPECT_LE(Inside(agent).GetReceivedStatsTimes()[0], initialized);
-    EXPECT_EQ(Inside(*component).GetLastSentStats()["session_data"]["duration_s"], 61);
 }
 
 TEST_F(ComponentLinks, TheBrowsersHelpPagesComeFromTheCompanion)

@@ -4,6 +4,7 @@
 // and the manager's end at terminate.
 
 #include "basictools/Resources.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
@@ -220,11 +221,16 @@ TEST_F(ComponentPresetsTest, InitializeMakesTheManagerAndAPopulatedBrowser)
     EXPECT_EQ(stats["session_data"]["is_64"], true);
 
     // Terminate sends the session with its duration and deletes the manager.
-    EXPECT_EQ(component->terminate(), kResultOk);
+    {
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nstats debug\n");
+        EXPECT_EQ(component->terminate(), kResultOk);
+        const std::string text = log.Text();
+        EXPECT_NE(text.find("session statistics: "), std::string::npos) << text;
+        EXPECT_NE(text.find("\"AppName\":\"Corvane DORER\""), std::string::npos) << text;
+        EXPECT_NE(text.find("\"duration_s\":"), std::string::npos) << text;
+    }
     EXPECT_EQ(component->GetPresetManager(), nullptr);
     EXPECT_EQ(component->GetPresetBrowserController(), nullptr);
-    EXPECT_EQ(Inside(*component).GetLastSentStats()["session_data"]["AppName"], "Corvane DORER");
-    EXPECT_TRUE(Inside(*component).GetLastSentStats()["session_data"].contains("duration_s"));
     EXPECT_TRUE(Inside(*component).GetPendingPresetData().mId.mName.empty());
 }
 

@@ -345,7 +345,6 @@ TEST_F(MacroPathTest, AChainOfMacrosGivesTheChainedValues)
         // B's position as the chain computes it, and what B alone gives at it.
         MappingOutput chained;
         ASSERT_TRUE(mMapping->ComputeMacroDestinations(a, static_cast<float>(x), EngineValueArrays{}, chained));
-        EXPECT_EQ(chained.mHopLimitHits, 0u);
         float bValue = -1.0f;
         for (std::size_t i = 0; i < chained.mCount; ++i)
         {
@@ -401,7 +400,8 @@ TEST_F(MacroPathTest, ACycleFromPresetDataIsCut)
 
     MappingOutput out;
     ASSERT_TRUE(mMapping->ComputeMacroDestinations(a, 0.7f, EngineValueArrays{}, out));
-    EXPECT_GT(out.mHopLimitHits, 0u);
+    // Cut within the output's room: nothing had to be dropped.
+    EXPECT_EQ(out.mDropped, 0u);
     EXPECT_LE(out.mCount, MappingOutput::kCapacity);
 
     const auto packets = Block(a, {{3, 0.7}});
