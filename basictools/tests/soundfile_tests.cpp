@@ -1,7 +1,7 @@
 #include "basictools/SoundFile.h"
 #include "basictools/StringUtils.h"
-#include "basictools/tests/Inside.h"
 #include "basictools/testing/WavFile.h"
+#include "basictools/tests/Inside.h"
 
 #include <gtest/gtest.h>
 

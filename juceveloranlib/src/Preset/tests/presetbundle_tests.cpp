@@ -213,7 +213,8 @@ TEST_F(PresetBundleTest, InstrumentIndexes)
         in.close();
         PresetData foreign = UserPreset("Z foreign");
         foreign.mId.mInstrumentIndex = c.index;
-        WriteZip(Bundle(), {{"a", *Veloran::Inside(zip).Find("Corvane DORER/User/Dorer/A carrier")}, {"z", ArchiveOf(foreign)}});
+        WriteZip(Bundle(),
+                 {{"a", *Veloran::Inside(zip).Find("Corvane DORER/User/Dorer/A carrier")}, {"z", ArchiveOf(foreign)}});
         std::vector<PresetData> result{UserPreset("Mine")};
         EXPECT_EQ(Import(Bundle(), result, {}, Samples()), c.accepted) << c.index;
         EXPECT_EQ(result.size(), c.accepted ? 3u : 1u) << c.index;

@@ -10,7 +10,6 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Midi/testing/RecordingMidiOutputBackend.h"
 #include "wrapperlib/src/Midi/tests/Inside.h"
-#include "wrapperlib/src/Midi/tests/RecordingMidiOutputBackend.h"
 #include "wrapperlib/src/NKS/tests/Inside.h"
 #include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/VST3/BaseController.h"
