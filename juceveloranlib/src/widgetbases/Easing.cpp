@@ -7,37 +7,6 @@ namespace Veloran::JuceVeloranLib
 {
 namespace
 {
-const std::array<std::string, kEasingCount> kNames = {"Linear",
-                                                      "InQuad",
-                                                      "OutQuad",
-                                                      "InOutQuad",
-                                                      "InCubic",
-                                                      "OutCubic",
-                                                      "InOutCubic",
-                                                      "InQuart",
-                                                      "OutQuart",
-                                                      "InOutQuart",
-                                                      "InQuint",
-                                                      "OutQuint",
-                                                      "InOutQuint",
-                                                      "SineEaseIn",
-                                                      "SineEaseOut",
-                                                      "SineEaseInOut",
-                                                      "CircularEaseIn",
-                                                      "CircularEaseOut",
-                                                      "CircularEaseInOut",
-                                                      "ExponentialEaseIn",
-                                                      "ExponentialEaseOut",
-                                                      "ExponentialEaseInOut",
-                                                      "ElasticEaseIn",
-                                                      "ElasticEaseOut",
-                                                      "ElasticEaseInOut",
-                                                      "BackEaseIn",
-                                                      "BackEaseOut",
-                                                      "BackEaseInOut",
-                                                      "BounceEaseIn",
-                                                      "BounceEaseOut",
-                                                      "BounceEaseInOut"};
 
 constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
@@ -65,7 +34,7 @@ float Pow2(float exponent)
 int EasingFromName(const std::string& name)
 {
     for (int number = 0; number < kEasingCount; ++number)
-        if (kNames[static_cast<std::size_t>(number)] == name)
+        if (kEasingNames[static_cast<std::size_t>(number)] == name)
             return number;
     return 0;
 }
