@@ -37,6 +37,5 @@ private:
     Callback mCallback;
     std::map<int, Entry> mTimers;
     std::int64_t mNowNs = 0;
-    int mNbFired = 0;
 };
 } // namespace Veloran::WrapperLib
