@@ -6,6 +6,7 @@
 // from a Release build.
 
 #include "bench/DemoEngineHost.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstevents.h"
@@ -201,9 +202,9 @@ void BM_MixerOverhead(benchmark::State& state)
         state.counters["ratio"] = directNs > 0 ? static_cast<double>(mixerNs) / static_cast<double>(directNs) : 0.0;
         // The share of part 2's blocks that the worker ran (the audio thread
         // runs those the worker had not started in time).
-        if (const std::uint64_t jobs = mixer.GetWorkerJobCount(2); jobs > 0)
+        if (const std::uint64_t jobs = Inside(mixer).GetWorkerJobCount(2); jobs > 0)
             state.counters["worker_share"] =
-                1.0 - static_cast<double>(mixer.GetWorkerMissedCount(2)) / static_cast<double>(jobs);
+                1.0 - static_cast<double>(Inside(mixer).GetWorkerMissedCount(2)) / static_cast<double>(jobs);
     }
     factories.Reset();
 }

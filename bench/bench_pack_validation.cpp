@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/SoundDesignManager/InstrumentRules.h"
 #include "juceveloranlib/src/SoundDesignManager/PresetChecks.h"
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
+#include "juceveloranlib/src/SoundDesignManager/tests/Inside.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,7 +100,7 @@ public:
         mManager.SetPresetsRoot(root);
         mManager.SetPresetBrowserController(std::move(controller));
         mDesigner = std::make_unique<ControllerSoundDesigner>(&mManager, OwnInstrumentIndex);
-        mDesigner->SetSpellChecker(MakeSpellChecker());
+        Veloran::Inside(*mDesigner).SetSpellChecker(MakeSpellChecker());
         mDesigner->SelectPack("Bench Pack");
     }
     ~PackFixture()

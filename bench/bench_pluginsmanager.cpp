@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VST3/IParametersModifier.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,7 +163,7 @@ void BM_ReadFeedbackDemo(benchmark::State& state)
         for (ParameterDescriptor& descriptor : *list)
             descriptor.mEngineListener = descriptor.mTransmittedToProcessor && descriptor.mProcessorId >= 0;
     host.mManager->CheckBinding(*host.mManager->GetActivePlugin(0), 1, host.mContext);
-    const PlugInsManager::FeedbackBuffer& front = host.mManager->GetFrontFeedbackBuffer(0);
+    const PlugInsManager::FeedbackBuffer& front = Inside(*host.mManager).GetFrontFeedbackBuffer(0);
     state.counters["requests"] = static_cast<double>(front.mListA.size() + front.mListB.size());
     for (auto _ : state)
         benchmark::DoNotOptimize(host.mManager->ReadFeedback(0));

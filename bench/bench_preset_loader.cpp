@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/tests/Inside.h"
 #include "wrapperlib/src/tests/PresetManagerTestSupport.h"
 #include "wrapperlib/src/tests/PresetParamTestSupport.h"
 
@@ -82,7 +83,7 @@ struct LoaderFixture
     }
     void WaitForCompletion()
     {
-        while (mMessageThread->Pending() == 0 || !mManager->GetAsyncLoader()->IsIdle())
+        while (mMessageThread->Pending() == 0 || !Inside(*mManager->GetAsyncLoader()).IsIdle())
             std::this_thread::yield();
     }
 

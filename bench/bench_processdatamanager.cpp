@@ -1,4 +1,5 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 #include "wrapperlib/src/VeloranProcessor/tests/ProcessDataManagerTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -86,7 +87,7 @@ void BM_ProcessDataBlock(benchmark::State& state)
         output[i] = ParameterPacket{i % 8, static_cast<std::int32_t>(i % 64), 0.5f};
     EngineProcessData record;
     MidiHoldState hold = kMidiHoldNormal;
-    auto& ring = manager.GetArena().mParamOutputQueue[0];
+    auto& ring = Veloran::Inside(manager).GetArena().mParamOutputQueue[0];
     for (auto _ : state)
     {
         host.mOutputEvents.mEvents.clear();
@@ -113,7 +114,7 @@ void BM_ProcessDataTimerTick(benchmark::State& state)
     controller.mEdits.reserve(4096);
     ProcessDataManager manager;
     manager.SetUp(&controller);
-    auto& arena = manager.GetArena();
+    auto& arena = Veloran::Inside(manager).GetArena();
     for (auto _ : state)
     {
         state.PauseTiming();

@@ -13,6 +13,7 @@
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
+#include "juceveloranlib/src/Preset/testing/CharacteristicCheck.h"
 #include "wrapperlib/src/VeloranProcessor/testing/SavedPresetDefaults.h"
 
 #include <algorithm>

@@ -36,6 +36,7 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
+#include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstevents.h"
@@ -395,7 +396,7 @@ int main(int argc, char** argv)
         return Fail("no engine in slot 0");
     PlugInHandler& handler = *entry->mHandler;
     std::cout << "engine: " << handler.GetName() << ", interface version " << handler.GetInterfaceVersion() << ", "
-              << handler.GetParamIds().size() << " engine parameters" << std::endl;
+              << Inside(handler).GetParamIds().size() << " engine parameters" << std::endl;
 
     ProcessDataManager processData;
     processData.SetUp(&controller);
@@ -482,7 +483,7 @@ int main(int argc, char** argv)
             {
                 Processor::ParameterPacket packet;
                 if (handler.CreateParameterPacket(descriptions.GetDescriptor(*id), value, packet) &&
-                    processData.GetArena().mParamInputQueue[0].Push(packet))
+                    Inside(processData).GetArena().mParamInputQueue[0].Push(packet))
                     ++automationSent;
             }
             else
@@ -582,7 +583,7 @@ int main(int argc, char** argv)
                 std::cout << value.GetSize() << " bytes";
             std::cout << std::endl;
         }
-    std::cout << "processing load (share of the block period): " << mixer.GetLoad() << std::endl;
+    std::cout << "processing load (share of the block period): " << Inside(mixer).GetLoad() << std::endl;
     if (macroId)
     {
         // Where the macro's destinations ended, as the engine host keeps them.

@@ -1,4 +1,5 @@
 #include "juceveloranlib/src/actions/AnimatedLayout.h"
+#include "juceveloranlib/src/actions/tests/Inside.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,7 @@ struct Row
         mLayout = std::make_unique<JVL::AnimatedLayout>("row", description);
         // A pixel a millisecond: kWidth pixels in kWidth milliseconds.
         mLayout->SetTiming(kWidth, 10);
-        mLayout->SetClock([this] { return mNow; });
+        Veloran::Inside<JVL::GlidingLayout>(*mLayout).SetClock([this] { return mNow; });
     }
     ~Row()
     {
@@ -72,7 +73,7 @@ void BM_AnimatedLayoutFrame(benchmark::State& state)
     row.Toggle();
     for (auto _ : state)
     {
-        if (!row.mLayout->IsMoving())
+        if (!Veloran::Inside<JVL::GlidingLayout>(*row.mLayout).IsMoving())
         {
             state.PauseTiming();
             row.Toggle();

@@ -5,6 +5,7 @@
 
 #include "basictools/fft/FFTHelper.h"
 #include "juceveloranlib/src/widgets/spectrum/SpectrumAnalyser.h"
+#include "juceveloranlib/src/widgets/spectrum/tests/Inside.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,12 +58,12 @@ void BM_SpectrumFrame(benchmark::State& state)
     JVL::SpectrumCurve curve;
     for (auto _ : state)
     {
-        budget = analyser.GetHopSize();
+        budget = Veloran::Inside(analyser).GetHopSize();
         benchmark::DoNotOptimize(analyser.ProcessStream(0, read));
         JVL::BuildSpectrumCurve(analyser.GetLevels(0), style, minDb, maxDb, curve);
         benchmark::DoNotOptimize(curve.mStrip.data());
     }
-    state.counters["frames"] = static_cast<double>(analyser.GetFramesDone());
+    state.counters["frames"] = static_cast<double>(Veloran::Inside(analyser).GetFramesDone());
 }
 
 void BM_FFTAlone(benchmark::State& state)

@@ -176,12 +176,6 @@ bool AsyncPresetLoader::TakeRequest(PresetToLoadInfo& last)
     return take;
 }
 
-bool AsyncPresetLoader::IsIdle() const
-{
-    if (mWorkPending.load())
-        return false;
-    return !mBusy.load();
-}
 
 void AsyncPresetLoader::DoWork()
 {

@@ -63,8 +63,6 @@ public:
     std::int32_t GetPendingTableSelector() const;
     // Whether the work preset of a synchronous load has a name and a pack.
     bool IsWorkPresetNamed() const;
-    // No request waiting and none being processed.
-    bool IsIdle() const;
 
     // The worker's processing step.
     void DoWork();

@@ -165,12 +165,6 @@ const std::vector<std::string>& GetFactoryPacksOfInstrument(std::int32_t instrum
     return IsEffectRow(instrumentIndex) ? EffectFactoryBanks : InstrumentFactoryBanks;
 }
 
-bool IsCharacteristicAllowed(const CharacteristicCatalogue& catalogue, const std::string& kind, const std::string& name)
-{
-    const auto list = catalogue.find(kind);
-    return list != catalogue.end() && std::find(list->second.begin(), list->second.end(), name) != list->second.end();
-}
-
 bool IsFactoryBank(const std::string& bank)
 {
     const std::vector<std::string>& banks = GetProductFactoryBanks();

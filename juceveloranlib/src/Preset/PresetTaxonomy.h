@@ -72,10 +72,6 @@ const std::vector<std::string>& GetProductFactoryBanks();
 // rows, InstrumentFactoryBanks otherwise.
 const std::vector<std::string>& GetFactoryPacksOfInstrument(std::int32_t instrumentIndex);
 
-// Whether the catalogue lists the name under the kind (exact comparison; an
-// uncatalogued kind allows nothing).
-bool IsCharacteristicAllowed(const CharacteristicCatalogue& catalogue, const std::string& kind,
-                             const std::string& name);
 // Whether the bank is a factory bank of this product: listed in its factory
 // banks, or the preset-host product's name followed by " Factory".
 bool IsFactoryBank(const std::string& bank);

@@ -103,11 +103,6 @@ void ControllerSoundDesigner::SetStatusBar(IStatusBar* statusBar)
     mStatusBar = statusBar;
 }
 
-void ControllerSoundDesigner::SetSpellChecker(std::unique_ptr<SpellChecker> checker)
-{
-    mSpellChecker = std::move(checker);
-}
-
 // ---------------------------------------------------------------- status
 
 void ControllerSoundDesigner::SetStatus(const std::string& text, std::int32_t kind)

@@ -142,8 +142,6 @@ public:
     void SetStatusBar(IStatusBar* statusBar);
     void SetCurrentTab(std::int32_t tab) { mCurrentTab = tab; }
     std::int32_t GetCurrentTab() const { return mCurrentTab; }
-    // Replaces the spell checker (tests; null switches spelling off).
-    void SetSpellChecker(std::unique_ptr<SpellChecker> checker);
 
     // ---- status, progress and tasks
 

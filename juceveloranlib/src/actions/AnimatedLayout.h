@@ -53,8 +53,6 @@ public:
     // A duration below 0 counts as 0 (the move ends at its first tick), a
     // step count below 1 as 1.
     void SetTiming(std::int32_t durationMs, std::int32_t stepCount);
-    void SetClock(MotionClock clock) { mClock = std::move(clock); }
-    bool IsMoving() const { return !mMoves.empty(); }
 
 protected:
     // The index of the first item whose component bears the component's name; -1 when none.

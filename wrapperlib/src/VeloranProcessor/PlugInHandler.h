@@ -102,7 +102,6 @@ public:
     bool FindParamIndex(const std::string& processorParamName, std::uint32_t& outEngineIndex) const;
     // Null when the index is unknown.
     const Processor::ParameterInfo* FindParamInfo(std::uint32_t engineIndex) const;
-    const ParamIdMap& GetParamIds() const { return mParamIds; }
 
     std::uint32_t GetFeedbackStreamCount() const { return static_cast<std::uint32_t>(mFeedbackBuffers.size()); }
     // One block of kFeedbackStreamSamples samples per stream; null without streams.

@@ -651,11 +651,6 @@ PlugInsManager::SlotLocks& PlugInsManager::GetSlotLocks(std::uint32_t slot)
     return mSlotLocks[std::min(slot, kMaxSlots - 1)];
 }
 
-const PlugInsManager::FeedbackBuffer& PlugInsManager::GetFrontFeedbackBuffer(std::uint32_t slot) const
-{
-    return mFrontFeedback[std::min(slot, kMaxSlots - 1)];
-}
-
 const PlugInsManager::FeedbackBuffer& PlugInsManager::GetBackFeedbackBuffer(std::uint32_t slot) const
 {
     return mBackFeedback[std::min(slot, kMaxSlots - 1)];

@@ -214,7 +214,6 @@ public:
     bool ExchangeFeedbackBuffers();
     bool HasNewFeedback() const { return mNewFeedback.load(std::memory_order_acquire); }
     // Slot < kMaxSlots.
-    const FeedbackBuffer& GetFrontFeedbackBuffer(std::uint32_t slot) const;
     const FeedbackBuffer& GetBackFeedbackBuffer(std::uint32_t slot) const;
 
     // 1 or 3 (0 before Init).

@@ -231,16 +231,6 @@ bool PlugInsMixer::IsWorkerRunning(uint32 part) const
     return mWorkers[part - 1].mAlive.load(std::memory_order_acquire);
 }
 
-std::uint64_t PlugInsMixer::GetWorkerJobCount(uint32 part) const
-{
-    return part >= 1 && part < kParts ? mWorkers[part - 1].mJobs.load(std::memory_order_relaxed) : 0;
-}
-
-std::uint64_t PlugInsMixer::GetWorkerMissedCount(uint32 part) const
-{
-    return part >= 1 && part < kParts ? mWorkers[part - 1].mMissed.load(std::memory_order_relaxed) : 0;
-}
-
 void PlugInsMixer::StartWorker(uint32 part)
 {
     if (part < 1 || part >= kParts)

@@ -128,10 +128,6 @@ public:
     void StartWorker(uint32 part);
     void StopWorker(uint32 part);
     bool IsWorkerRunning(uint32 part) const;
-    // Jobs handed to the part's worker so far, and those of them the audio
-    // thread ran itself because the worker had left (stopped meanwhile).
-    std::uint64_t GetWorkerJobCount(uint32 part) const;
-    std::uint64_t GetWorkerMissedCount(uint32 part) const;
 
     // Audio thread: one block; false when nothing ran (or the block is refused).
     bool Process(Steinberg::Vst::ProcessData& host, SlotMixControl& control);
@@ -148,7 +144,6 @@ public:
     // The identifier of slot 0's "CPU" parameter; -1 reports nothing.
     int32 mLoadParamId = -1;
 
-    float GetLoad() const { return mLoad; }
     bool IsActive() const { return mActive.load(std::memory_order_acquire); }
 
     // Building blocks, public for their tests.

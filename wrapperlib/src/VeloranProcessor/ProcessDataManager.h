@@ -256,8 +256,6 @@ public:
         return mHeldNotes[slot < kSlots ? slot : 0];
     }
 
-    // The queues and block buffers, for the mixer and for tests.
-    ProcessDataArena& GetArena() { return *mArena; }
     // Items dropped because a ring was full, per slot (counted, never reset).
     std::uint64_t GetDroppedCount(std::uint32_t slot) const
     {

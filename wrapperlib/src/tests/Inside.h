@@ -30,6 +30,8 @@ struct Veloran::TestAccess<Veloran::WrapperLib::AsyncPresetLoader>
         std::lock_guard<std::mutex> lock(o.mRequestMutex);
         return o.mLastLoadedPath;
     }
+    // No load handed over nor running.
+    bool IsIdle() const { return !o.mWorkPending.load() && !o.mBusy.load(); }
 };
 
 template <>

@@ -152,7 +152,7 @@ protected:
     }
     bool WaitIdle()
     {
-        return WaitUntil([this] { return mLoader->IsIdle(); });
+        return WaitUntil([this] { return Inside(*mLoader).IsIdle(); });
     }
 
     logtest::TempDir mDir;
@@ -289,7 +289,7 @@ TEST_F(AsyncLoaderTest, BurstLoadsOnlyTheNewest)
     for (const std::string& path : paths)
         mManager->LoadPresetFromInfo(Request(path));
     ASSERT_TRUE(WaitIdle());
-    ASSERT_TRUE(WaitUntil([&] { return mLoader->IsIdle() && mMessageThread->Pending() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return Inside(*mLoader).IsIdle() && mMessageThread->Pending() > 0; }));
     // Older completions find a newer pending request and do nothing.
     mMessageThread->Pump();
     EXPECT_EQ(mComponent.Count("BindSlotParameters 0"), 1u);

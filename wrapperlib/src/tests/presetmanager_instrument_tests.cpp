@@ -117,7 +117,7 @@ protected:
     }
     bool WaitIdle()
     {
-        return WaitUntil([this] { return mManager->GetAsyncLoader()->IsIdle(); });
+        return WaitUntil([this] { return Inside(*mManager->GetAsyncLoader()).IsIdle(); });
     }
     std::vector<std::string> CallsFrom(const std::string& first) const
     {

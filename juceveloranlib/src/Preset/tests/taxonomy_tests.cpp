@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
+#include "juceveloranlib/src/Preset/testing/CharacteristicCheck.h"
 
 #include <gtest/gtest.h>
 

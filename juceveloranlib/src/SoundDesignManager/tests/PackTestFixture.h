@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/SoundDesignManager/ControllerSoundDesigner.h"
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
+#include "juceveloranlib/src/SoundDesignManager/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
@@ -285,7 +286,7 @@ protected:
             mManager.SetMessageThread(mMessageThread);
         }
         mDesigner = std::make_unique<ControllerSoundDesigner>(&mManager, OwnInstrumentIndex);
-        mDesigner->SetSpellChecker(MakeSpellChecker());
+        Veloran::Inside(*mDesigner).SetSpellChecker(MakeSpellChecker());
         mDesigner->AddObserver(&mObserver);
         mDesigner->SetStatusBar(&mStatusBar);
     }

@@ -113,7 +113,7 @@ TEST_F(ValidationTest, PlantedDefectsGiveTheirIssues)
     EXPECT_TRUE(Exists(underscore->mSecondPath));
 
     // Without a dictionary the spelling is not checked.
-    mDesigner->SetSpellChecker(nullptr);
+    Veloran::Inside(*mDesigner).SetSpellChecker(nullptr);
     RunAndWait([this] { mDesigner->ValidatePack(); });
     EXPECT_EQ(FindIssue(mDesigner->GetSpellReport(), 40, "Muted Keys"), nullptr);
 }

@@ -83,6 +83,9 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::GlidingLayout>
     std::int32_t GetStepCount() const { return o.mStepCount; }
     const std::vector<Veloran::JuceVeloranLib::LayoutMove>& GetMoves() const { return o.mMoves; }
     juce::Point<int> GetPendingSize() const { return {o.mPendingWidth, o.mPendingHeight}; }
+    // A derived layout is read as Inside<GlidingLayout>(layout).
+    void SetClock(Veloran::JuceVeloranLib::MotionClock clock) const { o.mClock = std::move(clock); }
+    bool IsMoving() const { return !o.mMoves.empty(); }
 };
 
 template <>

@@ -40,7 +40,7 @@ struct GlideEditor : MotionEditor
         auto* action = Find<Action>(title);
         if (action == nullptr)
             throw std::runtime_error("no action " + title);
-        action->SetClock(mClock.Get());
+        Inside<JVL::GlidingLayout>(*action).SetClock(mClock.Get());
         return *action;
     }
     // Moves the clock on and ticks once, as the timer would.
@@ -74,11 +74,11 @@ TEST(AnimatedLayouts, HidingAnItemGlidesTheOthersAndTheRootShrinksWhenTheMoveEnd
     // Loading packs the row at once.
     EXPECT_EQ(Lines({editor.At("Row"), editor.At("A"), editor.At("B"), editor.At("C")}),
               Lines({"0,0,250,40", "0,0,100,40", "100,0,50,40", "150,0,100,40"}));
-    EXPECT_FALSE(layout.IsMoving());
+    EXPECT_FALSE(Inside<JVL::GlidingLayout>(layout).IsMoving());
 
     editor.Component("B")->setVisible(false);
     EXPECT_FALSE(editor.Component("B")->isVisible());
-    ASSERT_TRUE(layout.IsMoving());
+    ASSERT_TRUE(Inside<JVL::GlidingLayout>(layout).IsMoving());
     EXPECT_TRUE(layout.isTimerRunning());
     // The first tick only starts the clock of the move; then 50 ms a tick.
     struct Step
@@ -99,7 +99,7 @@ TEST(AnimatedLayouts, HidingAnItemGlidesTheOthersAndTheRootShrinksWhenTheMoveEnd
         // The first item never glides.
         EXPECT_EQ(editor.At("A"), "0,0,100,40");
     }
-    EXPECT_FALSE(layout.IsMoving());
+    EXPECT_FALSE(Inside<JVL::GlidingLayout>(layout).IsMoving());
     EXPECT_FALSE(layout.isTimerRunning());
     EXPECT_EQ(Inside<Veloran::JuceVeloranLib::GlidingLayout>(layout).GetPendingSize(), juce::Point<int>(-1, -1));
 }
@@ -161,7 +161,7 @@ TEST(AnimatedLayouts, ShowingTheItemAgainMidGlideTurnsBackFromWhereItIs)
         // The shrink asked for on the way out is forgotten: B is back.
         EXPECT_EQ(editor.At("Row"), "0,0,250,40") << ms;
     }
-    EXPECT_FALSE(layout.IsMoving());
+    EXPECT_FALSE(Inside<JVL::GlidingLayout>(layout).IsMoving());
     EXPECT_EQ(editor.At("B"), "100,0,50,40");
 }
 
@@ -170,7 +170,7 @@ TEST(AnimatedLayouts, HidingTheLastItemShrinksAtOnceWhenNothingGlides)
     GlideEditor editor;
     auto& layout = editor.Built<JVL::AnimatedLayout>(kRow, kRowLayout, "L");
     editor.Component("C")->setVisible(false);
-    EXPECT_FALSE(layout.IsMoving());
+    EXPECT_FALSE(Inside<JVL::GlidingLayout>(layout).IsMoving());
     EXPECT_EQ(editor.At("Row"), "0,0,150,40");
 }
 
@@ -181,9 +181,9 @@ TEST(AnimatedLayouts, AMoveWithoutTravelAndAZeroDurationEndAtTheNextTick)
     // A new size in place: the size at once, a move that goes nowhere.
     layout.SetItemBounds(editor.Component("C"), 150, 0, 90, 40);
     EXPECT_EQ(editor.At("C"), "150,0,90,40");
-    ASSERT_TRUE(layout.IsMoving());
+    ASSERT_TRUE(Inside<JVL::GlidingLayout>(layout).IsMoving());
     editor.Tick(layout, 0);
-    EXPECT_FALSE(layout.IsMoving());
+    EXPECT_FALSE(Inside<JVL::GlidingLayout>(layout).IsMoving());
     EXPECT_EQ(editor.At("C"), "150,0,90,40");
 
     layout.SetTiming(0, 0);
@@ -191,7 +191,7 @@ TEST(AnimatedLayouts, AMoveWithoutTravelAndAZeroDurationEndAtTheNextTick)
     editor.Component("B")->setVisible(false);
     editor.Tick(layout, 0);
     EXPECT_EQ(editor.At("C"), "100,0,90,40");
-    EXPECT_FALSE(layout.IsMoving());
+    EXPECT_FALSE(Inside<JVL::GlidingLayout>(layout).IsMoving());
 }
 
 TEST(AnimatedLayouts, WithATabbedGroupTheOldPageStaysUntilTheNewOneHasGlidedIn)
@@ -319,7 +319,7 @@ TEST(ComponentAnimators, AnimateTogglesBetweenTheTwoPlacesAndTurnsBackMidWay)
         EXPECT_EQ(editor.At("Drawer"), step.mDrawer) << step.mMs;
         EXPECT_EQ(editor.At("Tab"), step.mTab) << step.mMs;
     }
-    EXPECT_FALSE(animator.IsMoving());
+    EXPECT_FALSE(Inside<JVL::GlidingLayout>(animator).IsMoving());
     EXPECT_FALSE(animator.isTimerRunning());
 
     // A whole run out, then a whole run back.
@@ -330,7 +330,7 @@ TEST(ComponentAnimators, AnimateTogglesBetweenTheTwoPlacesAndTurnsBackMidWay)
         editor.Tick(animator, 200);
         editor.Tick(animator, 1);
         EXPECT_EQ(editor.At("Drawer"), expected);
-        EXPECT_FALSE(animator.IsMoving());
+        EXPECT_FALSE(Inside<JVL::GlidingLayout>(animator).IsMoving());
     }
 }
 
@@ -430,7 +430,7 @@ TEST(GlidingLayouts, ClosingTheEditorMidGlideLeavesNothingRunning)
         {
             editor.mRoot.ClearSmartChildren();
             EXPECT_FALSE(layout.isTimerRunning());
-            EXPECT_FALSE(layout.IsMoving());
+            EXPECT_FALSE(Inside<JVL::GlidingLayout>(layout).IsMoving());
             editor.Tick(layout, 50);
             layout.ResizeLayout(nullptr);
         }

@@ -57,7 +57,6 @@ public:
 
     // ---- State read by tests and the benchmark ----
     const WaveformDisplayData& GetDisplayData();
-    int GetDisplayComputations() const { return mComputations; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -141,13 +141,11 @@ public:
     void SetDisplayed(std::size_t stream, bool displayed);
 
     float GetSampleRate() const { return mRate; }
-    std::uint64_t GetHopSize() const { return mHop; }
     const SpectrumAxis& GetAxis() const { return mAxis; }
     std::size_t GetNbPoints() const { return mPoints; }
     const std::vector<float>& GetLevels(std::size_t stream) const { return mStreams[stream].mLevels; }
     bool HasSignal(std::size_t stream) const { return mStreams[stream].mHasSignal; }
     bool IsDisplayed(std::size_t stream) const { return mStreams[stream].mDisplayed; }
-    std::uint64_t GetFramesDone() const { return mFrames; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

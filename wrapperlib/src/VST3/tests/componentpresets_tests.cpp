@@ -614,9 +614,9 @@ TEST_F(ComponentPresetsTest, BrowsedPresetFillsTheAlternateTableThenGoesLive)
     OnMessageThread([&] {
         ASSERT_TRUE(browser->LoadPresetFromPath(true, 0, path, 1));
         AsyncPresetLoader* loader = manager->GetAsyncLoader();
-        for (int i = 0; i < 10000 && !loader->IsIdle(); ++i)
+        for (int i = 0; i < 10000 && !Inside(*loader).IsIdle(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(loader->IsIdle());
+        ASSERT_TRUE(Inside(*loader).IsIdle());
         EXPECT_FLOAT_EQ(component->GetParamValue(id), before);
         EXPECT_NEAR(component->getParamNormalized(id), before, 1e-6);
         const std::optional<ParamValue> prepared = component->GetParamObjectValue(id, JuceVeloranLib::kAlternateTable);

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/Rebufferizer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,20 @@ struct Veloran::TestAccess<Veloran::WrapperLib::PlugInsMixer>
         return o.mProbe != nullptr ? Inside(*o.mProbe).GetMeasureName(index) : std::string();
     }
     float GetSampleRate() const { return o.mSampleRate; }
+    // Jobs handed to the part's worker so far, and those of them the audio
+    // thread ran itself because the worker had left (stopped meanwhile).
+    std::uint64_t GetWorkerJobCount(uint32 part) const
+    {
+        return part >= 1 && part < PlugInsMixer::kParts ? o.mWorkers[part - 1].mJobs.load(std::memory_order_relaxed)
+                                                        : 0;
+    }
+    std::uint64_t GetWorkerMissedCount(uint32 part) const
+    {
+        return part >= 1 && part < PlugInsMixer::kParts ? o.mWorkers[part - 1].mMissed.load(std::memory_order_relaxed)
+                                                        : 0;
+    }
+    // The smoothed share of the block period that processing took.
+    float GetLoad() const { return o.mLoad; }
 };
 
 template <class T>
@@ -100,6 +115,7 @@ struct Veloran::TestAccess<T>
     Veloran::WrapperLib::PlugInHandler& h() const { return o; }
 
     const auto& GetParamInfos() const { return h().mParamInfos; }
+    const auto& GetParamIds() const { return h().mParamIds; }
     const auto& GetRebufferizer() const { return h().mRebufferizer; }
     auto* GetPreProcessor() const
     {
@@ -137,6 +153,11 @@ struct Veloran::TestAccess<T>
     // The buffers of the last warm-up block (output channels).
     const auto& GetWarmUpOutputs() const { return m().mWarmUpOutputs; }
     const auto& GetWarmUpFeedback() const { return m().mWarmUpFeedback; }
+    // The feedback the editor reads (slot < kMaxSlots).
+    const auto& GetFrontFeedbackBuffer(std::uint32_t slot) const
+    {
+        return m().mFrontFeedback[std::min(slot, Veloran::WrapperLib::PlugInsManager::kMaxSlots - 1)];
+    }
 };
 
 template <class T>
@@ -147,6 +168,9 @@ struct Veloran::TestAccess<T>
     T& o;
 
     Manager& d() const { return o; }
+
+    // The queues and block buffers.
+    Veloran::WrapperLib::ProcessDataArena& GetArena() const { return *d().mArena; }
 
     // The MIDI output's mode and a slot's own output setting.
     void SetMidiOutMode(std::int32_t mode) const { d().mMidiOutMode.store(mode, std::memory_order_relaxed); }

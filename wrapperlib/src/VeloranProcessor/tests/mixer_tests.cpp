@@ -706,7 +706,7 @@ TEST_F(MixerTest, LoadReportedEvery24000SamplesAt48kHz)
 {
     mMixer->mLoadParamId = 0x80000000 | 4242;
     HostBlock block(480);
-    auto& ring = mData->GetArena().mParamOutputQueue[0];
+    auto& ring = Inside(*mData).GetArena().mParamOutputQueue[0];
     for (int i = 0; i < 49; ++i)
         ASSERT_TRUE(Run(block));
     EXPECT_EQ(Inside(*mMixer).GetLoadReportCount(), 0u);
@@ -718,7 +718,7 @@ TEST_F(MixerTest, LoadReportedEvery24000SamplesAt48kHz)
     EXPECT_EQ(value.mParamId, 0x80000000u | 4242u);
     EXPECT_EQ(value.mSampleOffset, 0);
     EXPECT_GE(value.mValue, 0.0f);
-    EXPECT_FLOAT_EQ(value.mValue, mMixer->GetLoad());
+    EXPECT_FLOAT_EQ(value.mValue, Inside(*mMixer).GetLoad());
     EXPECT_TRUE(ring.IsEmpty());
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(Run(block));
@@ -762,9 +762,9 @@ TEST_F(MixerTest, WorkerSlotBRunsPartTwoAfterPartOne)
     pthread_getname_np(pthread_self(), own, sizeof own);
 
     HostBlock block(256);
-    const std::uint64_t jobs = mMixer->GetWorkerJobCount(2);
+    const std::uint64_t jobs = Inside(*mMixer).GetWorkerJobCount(2);
     ASSERT_TRUE(Run(block));
-    EXPECT_EQ(mMixer->GetWorkerJobCount(2), jobs + 1);
+    EXPECT_EQ(Inside(*mMixer).GetWorkerJobCount(2), jobs + 1);
     EXPECT_FLOAT_EQ(block.mLeft[255], 3.5f);
     EXPECT_EQ(mEngines[2]->ThreadName(), "Slot B");
     EXPECT_EQ(mEngines[1]->ThreadName(), own);
@@ -792,7 +792,7 @@ TEST_F(MixerTest, WorkerSlotBRunsPartTwoAfterPartOne)
         ASSERT_LT(mEngines[1]->mEnd.load(), mEngines[2]->mStart.load()) << i;
         ASSERT_LT(mEngines[2]->mEnd.load(), mEngines[0]->mStart.load()) << i;
     }
-    EXPECT_EQ(mMixer->GetWorkerMissedCount(2), 0u) << "the audio thread ran a job of a living worker";
+    EXPECT_EQ(Inside(*mMixer).GetWorkerMissedCount(2), 0u) << "the audio thread ran a job of a living worker";
 
     // Without the switch part 2 runs on the host's thread, still after part 1.
     mControl.multiCore = 0;
@@ -979,7 +979,7 @@ TEST_F(MixerTest, FlushParametersHandsQueuedPacketsToTheEngine)
     P::ParameterPacket packet;
     packet.mIndex = 0;
     packet.mValue = 0.125f;
-    ASSERT_TRUE(mData->GetArena().mParamInputQueue[1].Push(packet));
+    ASSERT_TRUE(Inside(*mData).GetArena().mParamInputQueue[1].Push(packet));
     mMixer->FlushParameters(nullptr);
     EXPECT_EQ(mEngines[1]->mSetCalls.load(), 1);
     EXPECT_EQ(mEngines[1]->mLevel.load(), 0.125f);
@@ -988,7 +988,7 @@ TEST_F(MixerTest, FlushParametersHandsQueuedPacketsToTheEngine)
     // A locked part keeps its packets for later.
     mMixer->LockSlot(true, 2);
     packet.mValue = 0.75f;
-    ASSERT_TRUE(mData->GetArena().mParamInputQueue[2].Push(packet));
+    ASSERT_TRUE(Inside(*mData).GetArena().mParamInputQueue[2].Push(packet));
     mMixer->FlushParameters(nullptr);
     EXPECT_EQ(mEngines[2]->mSetCalls.load(), 0);
     mMixer->LockSlot(false, 2);

@@ -847,7 +847,7 @@ TEST_F(PlugInsManagerBinding, FeedbackListsFollowTheEngineValues)
     ASSERT_TRUE(manager.ExchangeFeedbackBuffers());
     ASSERT_TRUE(manager.CheckBinding(slot0, 1, Context()));
 
-    const PlugInsManager::FeedbackBuffer& front = manager.GetFrontFeedbackBuffer(0);
+    const PlugInsManager::FeedbackBuffer& front = Inside(manager).GetFrontFeedbackBuffer(0);
     EXPECT_EQ(front.mProcessorId, 0);
     ASSERT_EQ(front.mListA.size(), 2u);
     ASSERT_EQ(front.mListB.size(), 1u);
@@ -904,7 +904,7 @@ TEST_F(PlugInsManagerBinding, FeedbackDataNeverGrowsPastItsBlock)
     PlugInsManager& manager = MakeManager({"x64\\testengine_v6.dll"});
     Plugin& slot0 = *manager.GetActivePlugin(0);
     ASSERT_TRUE(manager.CheckBinding(slot0, 1, Context()));
-    const PlugInsManager::FeedbackRequest& request = manager.GetFrontFeedbackBuffer(0).mListA[0];
+    const PlugInsManager::FeedbackRequest& request = Inside(manager).GetFrontFeedbackBuffer(0).mListA[0];
     ASSERT_FALSE(request.mValue.IsFloat());
     EXPECT_EQ(request.GetDataCapacity(), ParamValue::kInlineCapacity);
     const std::uint8_t* storage = request.mValue.GetData();
@@ -924,20 +924,20 @@ TEST_F(PlugInsManagerBinding, ProcessorChangeRebuildsTheLists)
 {
     PlugInsManager& manager = MakeManager({"x64\\testengine_v6.dll", "x64\\testengine_v5.dll"});
     ASSERT_TRUE(manager.CheckBinding(*manager.GetActivePlugin(0), 1, Context()));
-    EXPECT_EQ(manager.GetFrontFeedbackBuffer(0).mListA.size(), 2u);
+    EXPECT_EQ(Inside(manager).GetFrontFeedbackBuffer(0).mListA.size(), 2u);
     // Slot 0 now gets processor 1, whose instrument follows nothing.
     Plugin& pending = *manager.GetPendingPlugin(0);
     ASSERT_TRUE(manager.PutProcessorInstanceInSlot(pending, 1, PlugInsManager::kMainProduct));
     manager.SwapPendingPlugin(0, false);
     // Lists built for processor 0 are not read on processor 1's engine.
     EXPECT_TRUE(manager.ReadFeedback(0));
-    EXPECT_EQ(manager.GetFrontFeedbackBuffer(0).mListA[1].mValue.GetFloat(), 0.5f);
+    EXPECT_EQ(Inside(manager).GetFrontFeedbackBuffer(0).mListA[1].mValue.GetFloat(), 0.5f);
     SlotContext context = Context();
     context.mInstrument = NewInstrumentId();
     NewDescriptions(context.mInstrument);
     EXPECT_TRUE(manager.CheckBinding(*manager.GetActivePlugin(0), 1, context));
-    EXPECT_EQ(manager.GetFrontFeedbackBuffer(0).mProcessorId, 1);
-    EXPECT_TRUE(manager.GetFrontFeedbackBuffer(0).mListA.empty());
+    EXPECT_EQ(Inside(manager).GetFrontFeedbackBuffer(0).mProcessorId, 1);
+    EXPECT_TRUE(Inside(manager).GetFrontFeedbackBuffer(0).mListA.empty());
     EXPECT_TRUE(manager.GetBackFeedbackBuffer(0).mListA.empty());
 }
 
@@ -1028,9 +1028,9 @@ TEST_F(PlugInsManagerBinding, FeedbackReadAndRebuildOnTwoThreads)
     stop = true;
     audio.join();
 
-    EXPECT_EQ(manager.GetFrontFeedbackBuffer(0).mProcessorId, 0);
+    EXPECT_EQ(Inside(manager).GetFrontFeedbackBuffer(0).mProcessorId, 0);
     EXPECT_TRUE(manager.ReadFeedback(0));
-    EXPECT_EQ(manager.GetFrontFeedbackBuffer(0).mListA[1].mValue.GetFloat(), 0.125f);
+    EXPECT_EQ(Inside(manager).GetFrontFeedbackBuffer(0).mListA[1].mValue.GetFloat(), 0.125f);
     for (std::uint32_t slot = 0; slot < PlugInsManager::kMaxSlots; ++slot)
         EXPECT_EQ(manager.GetSlotLocks(slot).mFeedbackLock.load(), 0u);
 }

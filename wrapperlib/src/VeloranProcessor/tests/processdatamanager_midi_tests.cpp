@@ -209,7 +209,7 @@ protected:
     {
         std::vector<OutputParamValue> values;
         OutputParamValue value;
-        while (mManager->GetArena().mParamOutputQueue[slot].Pop(value))
+        while (Inside(*mManager).GetArena().mParamOutputQueue[slot].Pop(value))
             values.push_back(value);
         return values;
     }
@@ -274,7 +274,7 @@ TEST_F(ProcessDataManagerMidiTest, ArmedHoldStateHoldsTheWholeChord)
     mHost.mInputEvents.mEvents = {NoteOn(0, 60, 1.0f, 0), NoteOn(0, 64, 1.0f, 1), NoteOn(0, 67, 1.0f, 2)};
     EXPECT_TRUE(SetUpBlock(0, kMidiHoldArmed).empty());
     EXPECT_EQ(mHoldState, kMidiHoldHolding);
-    const auto held = Drain(mManager->GetArena().mHeldMidiQueue[0]);
+    const auto held = Drain(Inside(*mManager).GetArena().mHeldMidiQueue[0]);
     ASSERT_EQ(held.size(), 3u);
     EXPECT_EQ(held[0].mData1, 60);
     EXPECT_EQ(held[1].mData1, 64);
@@ -284,11 +284,11 @@ TEST_F(ProcessDataManagerMidiTest, ArmedHoldStateHoldsTheWholeChord)
 TEST_F(ProcessDataManagerMidiTest, HeldEventsAreReplayedWhenHoldingEnds)
 {
     mHost.mInputEvents.mEvents = {NoteOn(0, 60, 1.0f), NoteOn(0, 64, 1.0f)};
-    mManager->GetArena().mMidiInputQueue[0].Push(MidiEvent{0x90, 50, 90, 0, 0, 3, 0});
+    Inside(*mManager).GetArena().mMidiInputQueue[0].Push(MidiEvent{0x90, 50, 90, 0, 0, 3, 0});
     // Holding: the queued ring is not drained, host events go to the held ring.
     EXPECT_TRUE(SetUpBlock(0, kMidiHoldHolding).empty());
-    EXPECT_EQ(mManager->GetArena().mHeldMidiQueue[0].GetCount(), 2u);
-    EXPECT_EQ(mManager->GetArena().mMidiInputQueue[0].GetCount(), 1u);
+    EXPECT_EQ(Inside(*mManager).GetArena().mHeldMidiQueue[0].GetCount(), 2u);
+    EXPECT_EQ(Inside(*mManager).GetArena().mMidiInputQueue[0].GetCount(), 1u);
 
     mHost.mInputEvents.mEvents.clear();
     const auto events = SetUpBlock(0, kMidiHoldNormal);
@@ -302,7 +302,7 @@ TEST_F(ProcessDataManagerMidiTest, HeldEventsAreReplayedWhenHoldingEnds)
 TEST_F(ProcessDataManagerMidiTest, MoreThan1024EventsKeepTheFirstInHostOrder)
 {
     for (int i = 0; i < 10; ++i)
-        mManager->GetArena().mMidiInputQueue[0].Push(MidiEvent{0xB0, 1, 2, 0, 0, 3, 0});
+        Inside(*mManager).GetArena().mMidiInputQueue[0].Push(MidiEvent{0xB0, 1, 2, 0, 0, 3, 0});
     for (int i = 0; i < 1100; ++i)
         mHost.mInputEvents.mEvents.push_back(NoteOn(0, static_cast<std::int16_t>(i % 128), 1.0f, i));
     const auto events = SetUpBlock(0, kMidiHoldNormal);
@@ -314,12 +314,12 @@ TEST_F(ProcessDataManagerMidiTest, MoreThan1024EventsKeepTheFirstInHostOrder)
 
 TEST_F(ProcessDataManagerMidiTest, QueuedEventsBeyondTheBlockWaitForTheNextBlock)
 {
-    auto& ring = mManager->GetArena().mMidiInputQueue[0];
+    auto& ring = Inside(*mManager).GetArena().mMidiInputQueue[0];
     for (int i = 0; i < 1024; ++i)
         ring.Push(MidiEvent{0x90, static_cast<std::uint8_t>(i % 128), 1, 0, i, 3, 0});
-    mManager->GetArena().mHeldMidiQueue[0].Push(MidiEvent{0x80, 5, 0, 0, 0, 3, 0});
+    Inside(*mManager).GetArena().mHeldMidiQueue[0].Push(MidiEvent{0x80, 5, 0, 0, 0, 3, 0});
     EXPECT_EQ(SetUpBlock(0, kMidiHoldNormal).size(), 1024u);
-    EXPECT_EQ(mManager->GetArena().mHeldMidiQueue[0].GetCount(), 1u) << "not dropped";
+    EXPECT_EQ(Inside(*mManager).GetArena().mHeldMidiQueue[0].GetCount(), 1u) << "not dropped";
     EXPECT_EQ(SetUpBlock(0, kMidiHoldNormal).size(), 1u);
 }
 

@@ -894,7 +894,7 @@ TEST_F(ProcessDataManagerParamsTest, KeyboardNoteOfPartZeroPlaysEverySlot)
     for (std::uint32_t slot = 0; slot < 4; ++slot)
     {
         Processor::MidiEvent event;
-        ASSERT_TRUE(mManager->GetArena().mMidiInputQueue[slot].Pop(event)) << slot;
+        ASSERT_TRUE(Inside(*mManager).GetArena().mMidiInputQueue[slot].Pop(event)) << slot;
         EXPECT_EQ(event.mStatus, 0x90);
         EXPECT_EQ(event.mData1, 60);
         EXPECT_EQ(event.mData2, 63);
@@ -905,7 +905,7 @@ TEST_F(ProcessDataManagerParamsTest, KeyboardNoteOfPartZeroPlaysEverySlot)
     for (std::uint32_t slot = 0; slot < 4; ++slot)
     {
         Processor::MidiEvent event;
-        EXPECT_EQ(mManager->GetArena().mMidiInputQueue[slot].Pop(event), slot == 1) << slot;
+        EXPECT_EQ(Inside(*mManager).GetArena().mMidiInputQueue[slot].Pop(event), slot == 1) << slot;
         if (slot == 1)
         {
             EXPECT_EQ(event.mStatus, 0x80);
@@ -914,7 +914,7 @@ TEST_F(ProcessDataManagerParamsTest, KeyboardNoteOfPartZeroPlaysEverySlot)
     }
     // A full ring drops the event and the edit still succeeds.
     Processor::MidiEvent filler;
-    while (mManager->GetArena().mMidiInputQueue[2].Push(filler))
+    while (Inside(*mManager).GetArena().mMidiInputQueue[2].Push(filler))
     {}
     EXPECT_TRUE(Push(Internal(kKeyboard, 2), 1.0f));
 }
@@ -977,7 +977,7 @@ TEST_F(ProcessDataManagerParamsTest, DirectOrQueuedByProcessCalled)
     EXPECT_FLOAT_EQ(mHandlers[0]->mSetCalls[0].second, 0.4f);
     EXPECT_EQ(mHandlers[0]->mLockSeen, 2u);
     EXPECT_EQ(lock.load(), 0u);
-    EXPECT_TRUE(mManager->GetArena().mParamInputQueue[0].IsEmpty());
+    EXPECT_TRUE(Inside(*mManager).GetArena().mParamInputQueue[0].IsEmpty());
 
     // A block has run: the packet waits for the slot's next block, and the
     // flag stays for the component.
@@ -1012,7 +1012,7 @@ TEST_F(ProcessDataManagerParamsTest, DirectOrQueuedByProcessCalled)
     ASSERT_TRUE(mManager->PushParamDataFromProcessorNotify(Internal(kData16), bytes, 16, *mPlugins));
     EXPECT_EQ(mHandlers[0]->mDataCalls.size(), 1u);
     Processor::DataPacket queued;
-    ASSERT_TRUE(mManager->GetArena().mMessageInputQueue[0].Pop(queued));
+    ASSERT_TRUE(Inside(*mManager).GetArena().mMessageInputQueue[0].Pop(queued));
     EXPECT_EQ(queued.mSize, 16u);
     EXPECT_EQ(static_cast<const std::uint8_t*>(queued.mData)[1], 5);
     std::free(const_cast<void*>(queued.mData));
@@ -1023,13 +1023,13 @@ TEST_F(ProcessDataManagerParamsTest, FullQueuesFailTheEdit)
     logtest::ConfiguredLog log(kLogConf);
     mController.mProcessCalled = true;
     ParameterPacket filler;
-    while (mManager->GetArena().mParamInputQueue[1].Push(filler))
+    while (Inside(*mManager).GetArena().mParamInputQueue[1].Push(filler))
     {}
     EXPECT_FALSE(Push(Vst(kGain, 1), 0.5f));
     EXPECT_TRUE(Contains(log.Text(), " Push failed in mParamInputQueue for param Gain"));
 
     Processor::DataPacket empty;
-    while (mManager->GetArena().mMessageInputQueue[1].Push(empty))
+    while (Inside(*mManager).GetArena().mMessageInputQueue[1].Push(empty))
     {}
     std::uint8_t bytes[16] = {};
     EXPECT_FALSE(mManager->PushParamDataFromProcessorNotify(Internal(kData16, 1), bytes, 16, *mPlugins));
@@ -1068,7 +1068,7 @@ TEST_F(ProcessDataManagerParamsTest, DirectHandOverAndBlocksNeverOverlap)
             ++refused;
     }
     // Whatever was queued arrives with the next blocks.
-    while (!mManager->GetArena().mParamInputQueue[0].IsEmpty())
+    while (!Inside(*mManager).GetArena().mParamInputQueue[0].IsEmpty())
         std::this_thread::yield();
     stop = true;
     audio.join();

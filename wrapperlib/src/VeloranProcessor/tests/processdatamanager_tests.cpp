@@ -338,7 +338,7 @@ TEST_F(ProcessDataManagerTest, EventBuffersPointIntoTheSlotsArena)
     for (std::uint32_t slot = 0; slot < 4; ++slot)
     {
         ASSERT_TRUE(mManager->SetUpVeloranProcessData(mHost.mData, mRecord, slot, mPlugins, nullptr, true));
-        auto& block = mManager->GetArena().mBlocks[slot];
+        auto& block = Inside(*mManager).GetArena().mBlocks[slot];
         EXPECT_EQ(mRecord.mMidiEvents, block.mInputEvents);
         EXPECT_EQ(mRecord.mOutputMidiEvents, block.mOutputEvents);
         EXPECT_EQ(mRecord.mOutputMidiEventCount, 0u);
@@ -354,7 +354,7 @@ TEST_F(ProcessDataManagerTest, EventBuffersPointIntoTheSlotsArena)
 
 TEST_F(ProcessDataManagerTest, ArenaIsOneZeroedBlock)
 {
-    ProcessDataArena& arena = mManager->GetArena();
+    ProcessDataArena& arena = Inside(*mManager).GetArena();
     const auto* begin = reinterpret_cast<const char*>(&arena);
     const auto* end = begin + sizeof(ProcessDataArena);
     const auto inside = [&](const void* p) {
@@ -393,7 +393,7 @@ double ResidentShare(const T& object)
 
 TEST_F(ProcessDataManagerTest, SlotQueuesBecomeResidentWhenTheSlotIsPutToUse)
 {
-    ProcessDataArena& arena = mManager->GetArena();
+    ProcessDataArena& arena = Inside(*mManager).GetArena();
     // A queued packet is kept when its slot's pages are made resident.
     DataPacket queued{};
     queued.mIndex = 42;
@@ -575,7 +575,7 @@ TEST_F(ProcessDataManagerTest, NotificationsTravelThroughPoolOrHeap)
     ASSERT_TRUE(RunBlock(1));
     EXPECT_EQ(mRecord.mOutputMessageCount, 0u);
 
-    auto& ring = mManager->GetArena().mMessageOutputQueue[1].mRing;
+    auto& ring = Inside(*mManager).GetArena().mMessageOutputQueue[1].mRing;
     ASSERT_EQ(ring.GetCount(), 3u);
     const OutputMessage* first = Inside(ring).Peek();
     EXPECT_EQ(first->mParamId, MakeParamId(1, GetParamIdIndex(small), true));
@@ -593,7 +593,7 @@ TEST_F(ProcessDataManagerTest, NotificationsTravelThroughPoolOrHeap)
     ASSERT_EQ(lossyEdits.size(), 1u) << "the 8193 bytes of a pool-only parameter are dropped";
     EXPECT_EQ(lossyEdits[0].mBytes, lossySmall);
     // Both pool blocks went back.
-    auto& pool = mManager->GetArena().mMessageOutputQueue[1].mPool;
+    auto& pool = Inside(*mManager).GetArena().mMessageOutputQueue[1].mPool;
     EXPECT_EQ(Inside(pool).GetReadPosition(), Inside(pool).GetWritePosition());
     EXPECT_EQ(mManager->GetDroppedCount(1), 1u);
 }
@@ -609,11 +609,11 @@ TEST_F(ProcessDataManagerTest, TooManyNotificationsKeepWhatTheRingHolds)
         record.mOutputMessageCount = static_cast<std::uint32_t>(messages.size());
     };
     ASSERT_TRUE(RunBlock(0));
-    EXPECT_EQ(mManager->GetArena().mMessageOutputQueue[0].mRing.GetCount(), 512u);
+    EXPECT_EQ(Inside(*mManager).GetArena().mMessageOutputQueue[0].mRing.GetCount(), 512u);
     EXPECT_EQ(mManager->GetDroppedCount(0), 700u - 512u);
     mManager->timerCallback();
     EXPECT_EQ(mController.mEdits.size(), 512u);
-    EXPECT_TRUE(mManager->GetArena().mMessageOutputQueue[0].mRing.IsEmpty());
+    EXPECT_TRUE(Inside(*mManager).GetArena().mMessageOutputQueue[0].mRing.IsEmpty());
 }
 
 TEST_F(ProcessDataManagerTest, AThrowingEditStillGivesThePoolBlockBack)
@@ -632,14 +632,14 @@ TEST_F(ProcessDataManagerTest, AThrowingEditStillGivesThePoolBlockBack)
     mController.mThrowOnEdit = false;
     mManager->timerCallback();
     EXPECT_EQ(mController.mEdits.size(), 1u) << "the second entry comes next tick";
-    auto& pool = mManager->GetArena().mMessageOutputQueue[0].mPool;
+    auto& pool = Inside(*mManager).GetArena().mMessageOutputQueue[0].mPool;
     EXPECT_EQ(Inside(pool).GetReadPosition(), Inside(pool).GetWritePosition());
 }
 
 TEST_F(ProcessDataManagerTest, ForgotToFreeStopsOnlyThatSlotsDrain)
 {
     SetUpManager();
-    auto& queue = mManager->GetArena().mMessageOutputQueue[0];
+    auto& queue = Inside(*mManager).GetArena().mMessageOutputQueue[0];
     queue.mPool.Lend(4); // lent and never queued: the next entry is not the oldest
     OutputMessage message;
     message.mParamId = 5;
@@ -647,8 +647,8 @@ TEST_F(ProcessDataManagerTest, ForgotToFreeStopsOnlyThatSlotsDrain)
     message.mSize = 4;
     message.mData = queue.mPool.Lend(4);
     ASSERT_TRUE(queue.mRing.Push(message));
-    ASSERT_TRUE(mManager->GetArena().mParamOutputQueue[0].Push(OutputParamValue{6, 0, 0.5f}));
-    ASSERT_TRUE(mManager->GetArena().mParamOutputQueue[1].Push(OutputParamValue{1000007, 0, 0.25f}));
+    ASSERT_TRUE(Inside(*mManager).GetArena().mParamOutputQueue[0].Push(OutputParamValue{6, 0, 0.5f}));
+    ASSERT_TRUE(Inside(*mManager).GetArena().mParamOutputQueue[1].Push(OutputParamValue{1000007, 0, 0.25f}));
     mManager->timerCallback();
     EXPECT_TRUE(EditsOf(5).empty());
     EXPECT_TRUE(EditsOf(6).empty()) << "slot 0's drain stopped at the error";
@@ -669,7 +669,7 @@ TEST_F(ProcessDataManagerTest, ParameterOutputOverflowStopsUntilTheNextTick)
     };
     ASSERT_TRUE(RunBlock(2));
     EXPECT_EQ(mRecord.mOutputParameterCount, 0u);
-    auto& ring = mManager->GetArena().mParamOutputQueue[2];
+    auto& ring = Inside(*mManager).GetArena().mParamOutputQueue[2];
     EXPECT_EQ(ring.GetCount(), 512u);
     EXPECT_TRUE(Inside(*mManager).IsOutputOverflowed(2));
 
@@ -738,7 +738,7 @@ TEST_F(ProcessDataManagerTest, RealTimeMidiParametersAlsoGoToTheHardwareOutput)
 TEST_F(ProcessDataManagerTest, TimerDrainsPartsZeroToTwoOnly)
 {
     SetUpManager();
-    auto& arena = mManager->GetArena();
+    auto& arena = Inside(*mManager).GetArena();
     for (std::uint32_t slot = 0; slot < 4; ++slot)
         ASSERT_TRUE(arena.mParamOutputQueue[slot].Push(OutputParamValue{100 + slot, 0, 0.75f}));
     mManager->timerCallback();
@@ -752,7 +752,7 @@ TEST_F(ProcessDataManagerTest, TimerDrainsPartsZeroToTwoOnly)
 TEST_F(ProcessDataManagerTest, TimerDeliversAtMost513ValuesPerSlotAndTick)
 {
     SetUpManager();
-    auto& ring = mManager->GetArena().mParamOutputQueue[0];
+    auto& ring = Inside(*mManager).GetArena().mParamOutputQueue[0];
     for (int i = 0; i < 512; ++i)
         ASSERT_TRUE(ring.Push(OutputParamValue{1, i, 0.0f}));
     mManager->timerCallback();
@@ -762,7 +762,7 @@ TEST_F(ProcessDataManagerTest, TimerDeliversAtMost513ValuesPerSlotAndTick)
 TEST_F(ProcessDataManagerTest, TimerWithoutComponentDoesNothing)
 {
     mManager->SetUp(nullptr);
-    auto& arena = mManager->GetArena();
+    auto& arena = Inside(*mManager).GetArena();
     ASSERT_TRUE(arena.mParamOutputQueue[0].Push(OutputParamValue{1, 0, 0.0f}));
     mManager->timerCallback(); // no component: nothing happens
     EXPECT_EQ(arena.mParamOutputQueue[0].GetCount(), 1u);
@@ -782,7 +782,7 @@ DataPacket HeapPacket(std::uint32_t index, std::size_t size)
 TEST_F(ProcessDataManagerTest, ConsumedDataBlocksAreFreedByTheTimer)
 {
     SetUpManager();
-    auto& arena = mManager->GetArena();
+    auto& arena = Inside(*mManager).GetArena();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(arena.mMessageInputQueue[1].Push(HeapPacket(2, 16)));
     ASSERT_TRUE(RunBlock(1));
@@ -796,7 +796,7 @@ TEST_F(ProcessDataManagerTest, ConsumedDataBlocksAreFreedByTheTimer)
 TEST_F(ProcessDataManagerTest, AFullReleaseRingKeepsBlocksOnTheAudioSide)
 {
     SetUpManager();
-    auto& arena = mManager->GetArena();
+    auto& arena = Inside(*mManager).GetArena();
     auto& release = arena.mMessageReleaseQueue[0];
     // Fill the release ring as if the timer had not run for a while.
     while (release.GetFreeCount() > 0)
@@ -821,7 +821,7 @@ TEST_F(ProcessDataManagerTest, AFullReleaseRingKeepsBlocksOnTheAudioSide)
 TEST_F(ProcessDataManagerTest, FlushEmptiesEveryQueueOfTheSlot)
 {
     SetUpManager();
-    auto& arena = mManager->GetArena();
+    auto& arena = Inside(*mManager).GetArena();
     const std::uint32_t slot = 3;
     arena.mMessageInputQueue[slot].Push(HeapPacket(1, 4));
     arena.mMessageReleaseQueue[slot].Push(HeapPacket(1, 4));
@@ -853,7 +853,7 @@ TEST_F(ProcessDataManagerTest, FlushEmptiesEveryQueueOfTheSlot)
 TEST_F(ProcessDataManagerTest, FlushTakesTheSlotsProcessingLock)
 {
     SetUpManager();
-    auto& arena = mManager->GetArena();
+    auto& arena = Inside(*mManager).GetArena();
     auto& locks = mPlugins.GetSlotLocks(1);
     arena.mParamInputQueue[1].Push(ParameterPacket{1, 0, 0.0f});
     locks.mProcessLock.store(1); // a block runs
@@ -901,7 +901,7 @@ TEST_F(ProcessDataManagerTest, FlushAndBlocksRunOnTwoThreads)
             lock.store(0, std::memory_order_release);
         }
     });
-    auto& ring = mManager->GetArena().mMidiInputQueue[0];
+    auto& ring = Inside(*mManager).GetArena().mMidiInputQueue[0];
     for (int i = 0; i < 300; ++i)
     {
         ring.Push(Veloran::Processor::MidiEvent{0x90, static_cast<std::uint8_t>(i % 128), 1, 0, 0, 3, 0});
@@ -1072,7 +1072,7 @@ TEST_F(ProcessDataManagerTest, PerBlockPathDoesNotAllocate)
     mController.mGeneralIds[{0, 0, kGeneralKeyboardNote1}] = 200;
     SetUpManager();
     mManager->ResizeFeedbackStreams(0, 1, 48000.0f);
-    auto& arena = mManager->GetArena();
+    auto& arena = Inside(*mManager).GetArena();
     std::vector<ParameterPacket> values(20, ParameterPacket{1, 0, 0.5f});
     std::uint8_t bytes[64] = {};
     std::vector<DataPacket> messages(4, DataPacket{2, 0, sizeof bytes, bytes});

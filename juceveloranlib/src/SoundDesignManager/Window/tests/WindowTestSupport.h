@@ -87,7 +87,7 @@ protected:
         mDesigner.reset();
         mManager.SetMessageThread(std::make_shared<ToolkitMessageThread>());
         mContent = std::make_unique<ContentWindow>(&mManager, static_cast<float>(width), static_cast<float>(height));
-        Inside(*mContent).GetController().SetSpellChecker(MakeSpellChecker());
+        Inside(Inside(*mContent).GetController()).SetSpellChecker(MakeSpellChecker());
         mContent->setSize(width, height);
         mContent->addToDesktop(0);
         mContent->setVisible(true);

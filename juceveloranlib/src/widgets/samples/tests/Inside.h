@@ -150,6 +150,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SampleWaveformViewer>
     Veloran::JuceVeloranLib::SampleWaveformViewer& o;
 
     bool IsReading() const { return Inside(o.mReader).IsReading(); }
+    // How often the display data was computed (a cached one is not).
+    int GetDisplayComputations() const { return o.mComputations; }
     bool HasSamples() const { return !o.mSamples.empty(); }
     const std::vector<float>& GetSamples() const { return o.mSamples; }
     // Sets the samples as a read would, without its signals and animation.

@@ -353,13 +353,13 @@ TEST_F(SampleViews, AFileIsReadOffTheMessageThreadAndDrawnFromItsCachedColumns)
     const JVL::WaveformDisplayData& data = viewer.GetDisplayData();
     EXPECT_FALSE(data.mPointsMode);
     EXPECT_EQ(data.mTop.size(), 399u) << "one column per pixel but the last";
-    const int computed = viewer.GetDisplayComputations();
+    const int computed = Inside(viewer).GetDisplayComputations();
     for (int i = 0; i < 3; ++i)
         GraphicsTest::Snapshot(viewer);
-    EXPECT_EQ(viewer.GetDisplayComputations(), computed) << "repainting draws from the cache";
+    EXPECT_EQ(Inside(viewer).GetDisplayComputations(), computed) << "repainting draws from the cache";
     viewer.NewZoom(0.5, 0.25);
     viewer.GetDisplayData();
-    EXPECT_EQ(viewer.GetDisplayComputations(), computed + 1) << "a new zoom computes once";
+    EXPECT_EQ(Inside(viewer).GetDisplayComputations(), computed + 1) << "a new zoom computes once";
 }
 
 TEST_F(SampleViews, AStereoFileShowsItsSecondChannel)

@@ -15,6 +15,9 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SpectrumAnalyser>
     const JuceVeloranLib::SpectrumSettings& GetSettings() const { return o.mSettings; }
     std::uint64_t GetFFTSize() const { return o.mN; }
     float GetSmoothing() const { return o.mAlpha; }
+    // Samples between two frames (0 before a sample rate), and frames analysed so far.
+    std::uint64_t GetHopSize() const { return o.mHop; }
+    std::uint64_t GetFramesDone() const { return o.mFrames; }
 };
 
 template <>

@@ -234,7 +234,7 @@ TEST(SpectrumAxis, DefaultsAt44100CutTheTopToTheLastWholeBin)
     analyser.SetNbPoints(500);
     analyser.SetSampleRate(44100.0f);
     EXPECT_EQ(Inside(analyser).GetFFTSize(), 16384u);
-    EXPECT_EQ(analyser.GetHopSize(), 8192u);
+    EXPECT_EQ(Inside(analyser).GetHopSize(), 8192u);
     const JVL::SpectrumAxis& axis = analyser.GetAxis();
     EXPECT_NEAR(axis.mBinWidth, 2.69f, 0.01f);
     EXPECT_FLOAT_EQ(axis.mUpperLimit, 22047.0f);
@@ -351,7 +351,7 @@ TEST(SpectrumAnalysis, AHopOfZeroMakesFramesFollowEachOtherAndStillSmooths)
     analyser.Configure(settings, 1);
     analyser.SetNbPoints(100);
     analyser.SetSampleRate(44100.0f);
-    EXPECT_EQ(analyser.GetHopSize(), 0u);
+    EXPECT_EQ(Inside(analyser).GetHopSize(), 0u);
     EXPECT_GT(Inside(analyser).GetSmoothing(), 0.0f) << "frames a window apart still move the curve";
     std::size_t budget = 4096;
     analyser.ProcessStream(0, [&](float* out, std::size_t count) {
@@ -360,7 +360,7 @@ TEST(SpectrumAnalysis, AHopOfZeroMakesFramesFollowEachOtherAndStillSmooths)
         budget -= n;
         return n;
     });
-    EXPECT_EQ(analyser.GetFramesDone(), 4u);
+    EXPECT_EQ(Inside(analyser).GetFramesDone(), 4u);
     EXPECT_TRUE(analyser.HasSignal(0));
 }
 
