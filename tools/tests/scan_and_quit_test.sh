@@ -28,7 +28,14 @@ shipped=$(find "$bundle/Contents/preset" -path '*/Factory/*' -type f | wc -l)
 report() {
   local home=$1 what=$2
   echo "FAIL: run $(basename "$home"): $what"
-  tail -40 "$home/out.txt" "$home/err.txt" 2>/dev/null
+  for f in "$home/out.txt" "$home/err.txt"; do
+    if [ -s "$f" ]; then
+      echo "--- $f"
+      tail -40 "$f"
+    else
+      echo "--- $f: empty or missing"
+    fi
+  done
   return 1
 }
 
