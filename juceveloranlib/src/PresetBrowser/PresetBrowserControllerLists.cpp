@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -29,14 +30,6 @@ constexpr std::int32_t kNoInstrument = 91;
 constexpr std::int32_t kProductInstrumentsKey = 60;
 // Room reserved ahead of a list query is bounded whatever the count query says.
 constexpr std::uint64_t kMaxReserve = 1u << 20;
-
-void AppendWhere(std::string& where, const std::string& condition)
-{
-    if (condition.empty())
-        return;
-    where += where.empty() ? " WHERE " : " AND ";
-    where += condition;
-}
 
 std::string StandardPresetQuery()
 {
@@ -93,13 +86,13 @@ std::vector<PresetDataId> PresetBrowserController::GetPresets(std::int32_t mode,
     else
         restriction.condition.clear();
 
-    std::string where;
-    AppendWhere(where, ModeCondition(mode));
+    std::ostringstream where;
+    AppendWhereClause(where, ModeCondition(mode));
     if (mVariationFilterOn)
-        AppendWhere(where, " pi.instrument_variation_key_id = " + std::to_string(mVariationKeyId));
-    AppendWhere(where, mMetadataCondition);
-    AppendWhere(where, " (pi.hide_in_browser = 0) ");
-    AppendWhere(where, restriction.condition);
+        AppendWhereClause(where, " pi.instrument_variation_key_id = " + std::to_string(mVariationKeyId));
+    AppendWhereClause(where, mMetadataCondition);
+    AppendWhereClause(where, " (pi.hide_in_browser = 0) ");
+    AppendWhereClause(where, restriction.condition);
     const std::string order =
         BuildOrderByClause(mModel.mFavoritesFirst, false, mModel.mSortColumn, mModel.mSortDescending,
                            mModel.mSecondarySortColumn, mModel.mSecondarySortDescending, false);
@@ -108,9 +101,9 @@ std::vector<PresetDataId> PresetBrowserController::GetPresets(std::int32_t mode,
     std::vector<PresetDataId> presets;
     const std::uint64_t count =
         ReadCount(mModel.mDatabase, restriction.withClause + "SELECT COUNT(pi.key_id)  FROM Preset_Id pi " + extraJoin +
-                                        kPresetListJoins + where);
+                                        kPresetListJoins + where.str());
     presets.reserve(static_cast<std::size_t>(std::min(count, kMaxReserve)));
-    const std::string query = restriction.withClause + StandardPresetQuery() + extraJoin + where + order;
+    const std::string query = restriction.withClause + StandardPresetQuery() + extraJoin + where.str() + order;
     VLOG(kDatabaseChannel, kLogDebug, "[GetPresets] ", query);
     mModel.mDatabase.execute(query, PresetIdRowCallback, &presets);
     return presets;
@@ -128,27 +121,27 @@ std::vector<PresetDataId> PresetBrowserController::GetPresetsByTypesAndPacks(
     else
         restriction.condition.clear();
 
-    std::string where;
+    std::ostringstream where;
     std::string literal;
     if (!pack.empty())
-        AppendWhere(where, TrySqlText(pack, literal) ? " p.name = " + literal : std::string("(0 = 1)"));
+        AppendWhereClause(where, TrySqlText(pack, literal) ? " p.name = " + literal : std::string("(0 = 1)"));
     if (factory == 0 || factory == 1)
-        AppendWhere(where, std::string(" p.factory = ") + (factory == 1 ? "0" : "1"));
+        AppendWhereClause(where, std::string(" p.factory = ") + (factory == 1 ? "0" : "1"));
     if (!type.empty())
-        AppendWhere(where, TrySqlText(type, literal) ? "t.name = " + literal + " " : std::string("(0 = 1)"));
+        AppendWhereClause(where, TrySqlText(type, literal) ? "t.name = " + literal + " " : std::string("(0 = 1)"));
     if (!subtype.empty())
-        AppendWhere(where, TrySqlText(subtype, literal) ? "st.name = " + literal + " " : std::string("(0 = 1)"));
+        AppendWhereClause(where, TrySqlText(subtype, literal) ? "st.name = " + literal + " " : std::string("(0 = 1)"));
     if (!characteristics.empty())
     {
         const std::string list = BuildCharacteristicNameList(characteristics);
-        AppendWhere(where, list.empty() ? std::string("(0 = 1)") : list);
+        AppendWhereClause(where, list.empty() ? std::string("(0 = 1)") : list);
     }
-    AppendWhere(where, ModeCondition(mode));
+    AppendWhereClause(where, ModeCondition(mode));
     if (mVariationFilterOn)
-        AppendWhere(where, " pi.instrument_variation_key_id = " + std::to_string(mVariationKeyId));
-    AppendWhere(where, " pi.hide_in_browser=0 ");
-    AppendWhere(where, mMetadataCondition);
-    AppendWhere(where, restriction.condition);
+        AppendWhereClause(where, " pi.instrument_variation_key_id = " + std::to_string(mVariationKeyId));
+    AppendWhereClause(where, " pi.hide_in_browser=0 ");
+    AppendWhereClause(where, mMetadataCondition);
+    AppendWhereClause(where, restriction.condition);
 
     std::string group;
     std::string countColumn;
@@ -162,7 +155,7 @@ std::vector<PresetDataId> PresetBrowserController::GetPresetsByTypesAndPacks(
     }
     const std::string body = countColumn + " FROM Preset_Id pi " + kPresetListJoins +
                              (mMetadataCondition.empty() ? std::string() : std::string(kMetadataJoin)) +
-                             characteristicsJoin + where + group;
+                             characteristicsJoin + where.str() + group;
     const std::string order =
         BuildOrderByClause(mModel.mFavoritesFirst, false, mModel.mSortColumn, mModel.mSortDescending,
                            mModel.mSecondarySortColumn, mModel.mSecondarySortDescending, false);

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -54,15 +55,6 @@ constexpr std::size_t kFirstResultRows = 2 * PresetResultRows::kPageRows;
 // A search whose order has an index to walk sorts the presets the side
 // index gives for it up to this many; past it the order's index is walked.
 constexpr std::size_t kWalkCandidates = 3000;
-
-// The same chaining rule as AppendWhereClause, on a plain text.
-void AppendWhere(std::string& where, const std::string& condition)
-{
-    if (condition.empty())
-        return;
-    where += where.empty() ? " WHERE " : " AND ";
-    where += condition;
-}
 
 // Table and column names are spliced as they are: only plain identifiers pass.
 bool IsIdentifier(const std::string& name)
@@ -221,24 +213,24 @@ std::string MergedOrderQuery(const std::string& prefix, const std::string& selec
                     column = "NULL";
                 part += ", " + column + " AS sort_" + std::to_string(i);
             }
-            std::string partWhere = where;
+            std::ostringstream partWhere(where, std::ios::ate);
             // Read through the lookup's order, the flag is no index's lead
             // (the name order's liked index would be searched per name).
             if (liked >= 0)
-                AppendWhere(partWhere,
-                            (merged.driver != nullptr ? "+pi.favorite = " : "pi.favorite = ") + std::to_string(liked));
+                AppendWhereClause(partWhere, (merged.driver != nullptr ? "+pi.favorite = " : "pi.favorite = ") +
+                                                 std::to_string(liked));
             if (withoutFeatured)
-                AppendWhere(partWhere, "f.preset_key IS NULL");
+                AppendWhereClause(partWhere, "f.preset_key IS NULL");
             if (merged.featuredApart && featured)
             {
                 std::string otherJoins = joins;
                 otherJoins.erase(featuredAt, merged.featuredJoin.size());
                 part += " FROM Featured f CROSS JOIN Preset_Id pi ON pi.key_id = f.preset_key AND " +
                         merged.featuredJoin.substr(merged.featuredJoin.find("f.instrument_key")) + otherJoins +
-                        partWhere + " ";
+                        partWhere.str() + " ";
             }
             else
-                part += std::string(kPresetTable) + joins + partWhere + " ";
+                part += std::string(kPresetTable) + joins + partWhere.str() + " ";
             if (merged.driver != nullptr)
                 part = DrivenBy(part, *merged.driver);
             query += (query.size() == prefix.size() ? "" : " UNION ALL ") + part;
@@ -356,30 +348,32 @@ void PresetBrowserController::BuildFilterClauses(const std::string& searchText, 
         clauses.extraCondition += " " + mMetadataCondition;
     }
 
-    AppendWhere(clauses.where, GetHiddenCondition(namesMode));
+    std::ostringstream where(clauses.where, std::ios::ate);
+    AppendWhereClause(where, GetHiddenCondition(namesMode));
     switch (mModel.mBrowsingMode)
     {
     case 1:
-        AppendWhere(clauses.where, " (pi.favorite = 1) ");
+        AppendWhereClause(where, " (pi.favorite = 1) ");
         break;
     case 2:
         // The panels' names are not restricted to the current tag.
         if (!namesMode)
         {
             std::string literal;
-            AppendWhere(clauses.where, TrySqlText(mTagsController->mSelectedTag, literal)
-                                           ? " (tags.name = " + literal + ") "
-                                           : std::string(" (0 = 1) "));
+            AppendWhereClause(where, TrySqlText(mTagsController->mSelectedTag, literal)
+                                         ? " (tags.name = " + literal + ") "
+                                         : std::string(" (0 = 1) "));
         }
         break;
     case 3:
-        AppendWhere(clauses.where, " (p.factory = 0) ");
+        AppendWhereClause(where, " (p.factory = 0) ");
         break;
     default:
         break;
     }
     if (mVariationFilterOn)
-        AppendWhere(clauses.where, "pi.instrument_variation_key_id = " + std::to_string(mVariationKeyId));
+        AppendWhereClause(where, "pi.instrument_variation_key_id = " + std::to_string(mVariationKeyId));
+    clauses.where = where.str();
     if (!namesMode && mModel.mBrowsingMode == 2)
         clauses.joins += kTagsJoin;
     AppendExtraConditions(clauses.where, clauses);
@@ -567,14 +561,13 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
     const std::string indexed = BuildSearchIndexCondition(text);
     const bool searchIndexed = !indexed.empty() && clauses.extraCondition.find(indexed) != std::string::npos;
 
-    std::string where = clauses.where;
-    AppendWhere(where, clauses.packsCondition);
-    AppendWhere(where, clauses.typesCondition);
-    AppendWhere(where, clauses.characteristicsCondition);
-    AppendWhere(where, clauses.instrumentCondition);
-    AppendWhere(where, clauses.variationsCondition);
-    AppendWhere(where, clauses.designersCondition);
-    AppendWhere(where, clauses.extraCondition);
+    std::ostringstream conditions(clauses.where, std::ios::ate);
+    for (const std::string* condition :
+         {&clauses.packsCondition, &clauses.typesCondition, &clauses.characteristicsCondition,
+          &clauses.instrumentCondition, &clauses.variationsCondition, &clauses.designersCondition,
+          &clauses.extraCondition})
+        AppendWhereClause(conditions, *condition);
+    std::string where = conditions.str();
     const std::size_t characteristics = mCharacteristicsController.GetSelectedSet().size();
     if (!limitToOne && characteristics > 0)
         where += kCharacteristicsGroup + std::to_string(characteristics) + " ";
@@ -880,10 +873,12 @@ void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
     const std::string& w = clauses.where;
     const std::string& j = clauses.joins;
     const std::string& p = clauses.instrumentPrefix;
-    std::string wi = w;
-    AppendWhere(wi, clauses.instrumentCondition);
-    std::string subtypesWhere = w;
-    AppendWhere(subtypesWhere, clauses.typesCondition);
+    std::ostringstream instrumentWhere(w, std::ios::ate);
+    AppendWhereClause(instrumentWhere, clauses.instrumentCondition);
+    const std::string wi = instrumentWhere.str();
+    std::ostringstream typesWhere(w, std::ios::ate);
+    AppendWhereClause(typesWhere, clauses.typesCondition);
+    const std::string subtypesWhere = typesWhere.str();
 
     mTypesController.UpdateNames(
         mTypesController.BuildNamesQuery(std::string(kTypesJoin) + kPacksJoin + j, wi, "t", "", p));
@@ -935,11 +930,11 @@ MatchingNamesPlan PresetBrowserController::PlanMatchingNames(const std::string& 
     const std::string extra = BuildSearchRankColumn(mModel.mSearchText);
     const std::string& prefix = clauses.instrumentPrefix;
     const auto whereWith = [&](std::initializer_list<const std::string*> conditions) {
-        std::string where = clauses.where;
+        std::ostringstream where(clauses.where, std::ios::ate);
         for (const std::string* condition : conditions)
-            AppendWhere(where, *condition);
-        AppendWhere(where, clauses.extraCondition);
-        return where;
+            AppendWhereClause(where, *condition);
+        AppendWhereClause(where, clauses.extraCondition);
+        return where.str();
     };
     const auto active = [](const SmartFilledController& controller) {
         return controller.mOffered && controller.mFilterVisible;
@@ -1069,11 +1064,11 @@ std::vector<std::string> PresetBrowserController::GetDistinctNames(const std::st
 {
     if (!IsIdentifier(table) || !IsIdentifier(joinColumn))
         return {};
-    std::string where;
+    std::ostringstream where;
     if (mode != kAnyMode)
-        AppendWhere(where, " pi.mode =" + std::to_string(mode));
+        AppendWhereClause(where, " pi.mode =" + std::to_string(mode));
     if (instrument != kNoInstrument)
-        AppendWhere(where, " pi.instrument_key =" + std::to_string(instrument));
+        AppendWhereClause(where, " pi.instrument_key =" + std::to_string(instrument));
     if (!filterColumn.empty() && !filterValue.empty())
     {
         if (!IsIdentifier(filterColumn))
@@ -1082,12 +1077,12 @@ std::vector<std::string> PresetBrowserController::GetDistinctNames(const std::st
         std::string value;
         if (!TrySqlKey(filterValue, value) && !TrySqlText(filterValue, value))
             return {};
-        AppendWhere(where, "t." + filterColumn + " = " + value);
+        AppendWhereClause(where, "t." + filterColumn + " = " + value);
     }
     const std::string query = "SELECT DISTINCT(t.name) FROM " + table + " t  INNER JOIN Preset_Id pi ON pi." +
                               joinColumn + " = t.key_id " +
                               (instrument == kNoInstrument ? std::string() : std::string(" ") + kInstrumentsJoin) +
-                              where + " ORDER BY LOWER(t.name) ASC";
+                              where.str() + " ORDER BY LOWER(t.name) ASC";
     return CollectNames(mModel.mDatabase, query);
 }
 
@@ -1140,28 +1135,28 @@ std::vector<std::string> PresetBrowserController::GetPackNames(std::int32_t whic
 std::vector<std::string> PresetBrowserController::GetTypeNames(std::int32_t mode, const std::string& pack,
                                                                std::int32_t factoryKind, std::int32_t instrument)
 {
-    std::string where;
+    std::ostringstream where;
     if (!pack.empty())
     {
         std::string literal;
         if (!TrySqlText(pack, literal))
             return {};
-        AppendWhere(where, " p.name = " + literal);
+        AppendWhereClause(where, " p.name = " + literal);
     }
     if (factoryKind != 2)
-        AppendWhere(where, std::string(" p.factory = ") + (factoryKind == 1 ? "0" : "1"));
+        AppendWhereClause(where, std::string(" p.factory = ") + (factoryKind == 1 ? "0" : "1"));
     if (mode != kAnyMode)
-        AppendWhere(where, "  pi.mode =" + std::to_string(mode));
+        AppendWhereClause(where, "  pi.mode =" + std::to_string(mode));
     if (instrument != kNoInstrument)
-        AppendWhere(where, " pi.instrument_key =" + std::to_string(instrument));
+        AppendWhereClause(where, " pi.instrument_key =" + std::to_string(instrument));
     if (mVariationFilterOn)
-        AppendWhere(where, " pi.instrument_variation_key_id = " + std::to_string(mVariationKeyId));
-    AppendWhere(where, mMetadataCondition);
+        AppendWhereClause(where, " pi.instrument_variation_key_id = " + std::to_string(mVariationKeyId));
+    AppendWhereClause(where, mMetadataCondition);
     const std::string query =
         std::string("SELECT DISTINCT(t.name) FROM Types_V2 t INNER JOIN Preset_Id pi ON pi.type_v2 = t.key_id INNER "
                     "JOIN Packs p ON pi.pack = p.key_id ") +
         (instrument != kNoInstrument ? std::string(" ") + kInstrumentsJoin : std::string()) +
-        (mMetadataCondition.empty() ? std::string() : std::string(kMetadataJoin)) + where +
+        (mMetadataCondition.empty() ? std::string() : std::string(kMetadataJoin)) + where.str() +
         " ORDER BY LOWER(t.name) ASC";
     return CollectNames(mModel.mDatabase, query);
 }

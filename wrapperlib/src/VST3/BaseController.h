@@ -1008,8 +1008,15 @@ public:
     JuceVeloranLib::PresetBrowserController* GetPresetBrowserController() const;
 
     // Preset-browser links.
-    // The current preset on the hardware display (not the browser's selection).
-    void ShowPresetOnDisplay();
+    // What the hardware display shows of the browser: the current preset, or
+    // the selection a step reached (announced, marked outside a playlist or
+    // in the filter focus).
+    enum class DisplayedPreset
+    {
+        Current,
+        Selection
+    };
+    void ShowPresetOnDisplay(DisplayedPreset shown = DisplayedPreset::Current);
     // The current preset's text for the hardware display: with the playlist's
     // row while a playlist drives the browser, plain otherwise.
     static std::string CurrentPresetDisplayText(JuceVeloranLib::PresetBrowserController& browser);

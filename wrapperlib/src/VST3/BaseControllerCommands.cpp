@@ -150,14 +150,23 @@ std::string BaseController::CurrentPresetDisplayText(PresetBrowserController& br
                                           : browser.GetCurrentPresetDisplayText();
 }
 
-void BaseController::ShowPresetOnDisplay()
+void BaseController::ShowPresetOnDisplay(DisplayedPreset shown)
 {
     if (mPresetManager == nullptr)
         return;
     PresetBrowserController& browser = RequireBrowser(mPresetManager.get());
-    if (browser.GetCurrentPresetId().mName.empty())
+    if (shown == DisplayedPreset::Current)
+    {
+        if (!browser.GetCurrentPresetId().mName.empty())
+            SendHardwareDisplayText(CurrentPresetDisplayText(browser));
         return;
-    SendHardwareDisplayText(CurrentPresetDisplayText(browser));
+    }
+    const bool mark = !browser.IsPlaylistModeActive() || browser.IsTreeBrowsing();
+    const SBrowserRow item = SelectedItem(browser);
+    if (item.mPresetName.empty())
+        return;
+    browser.AnnounceBrowsing(item);
+    SendHardwareDisplayText(FormatBrowseItem(item, mark, false, 0));
 }
 
 bool BaseController::ShouldIgnoreControllerCommand(ChangeSource origin)
@@ -530,15 +539,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
             b.StepBackward(canFilter);
         else
             b.StepForward(canFilter);
-        // The selection the step reached, marked outside a playlist or in
-        // the filter focus.
-        const bool mark = !b.IsPlaylistModeActive() || b.IsTreeBrowsing();
-        const SBrowserRow item = SelectedItem(b);
-        if (!item.mPresetName.empty())
-        {
-            b.AnnounceBrowsing(item);
-            SendHardwareDisplayText(FormatBrowseItem(item, mark, false, 0));
-        }
+        ShowPresetOnDisplay(DisplayedPreset::Selection);
         return true;
     }
     if (Is(id, vst(kReservedVstHWControllerShift)))

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -90,14 +92,27 @@ TEST(SearchQueryBuilderTest, SearchRank)
     EXPECT_NE(BuildSearchColumns("x").find("END search_found  FROM Preset_Id pi "), std::string::npos);
 }
 
+// A WHERE part already begun (a stream opened at its end) goes on with AND.
 TEST(SearchQueryBuilderTest, WhereChaining)
 {
-    std::ostringstream where;
-    AppendWhereClause(where, "");
-    AppendWhereClause(where, "a");
-    AppendWhereClause(where, "");
-    AppendWhereClause(where, "b");
-    EXPECT_EQ(where.str(), " WHERE a AND b");
+    const struct
+    {
+        const char* mBegun;
+        std::vector<std::string> mConditions;
+        const char* mExpected;
+    } cases[] = {
+        {"", {"", "a", "", "b"}, " WHERE a AND b"},
+        {"", {"", ""}, ""},
+        {" WHERE x", {"", "a"}, " WHERE x AND a"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mBegun);
+        std::ostringstream where(c.mBegun, std::ios::ate);
+        for (const std::string& condition : c.mConditions)
+            AppendWhereClause(where, condition);
+        EXPECT_EQ(where.str(), c.mExpected);
+    }
 }
 
 // The builders' SQL against a filled database.

@@ -825,18 +825,22 @@ TEST_F(BrowserCommandsTest, PreviousAndNextShowTheNamedSelection)
 }
 
 // The display shows the current preset, not a row selected but not loaded;
-// without a current preset it shows nothing.
+// without a current preset it shows nothing. Asked for the selection, it
+// shows and announces the selected row, first line marked, whatever is loaded.
 TEST_F(BrowserCommandsTest, ShowPresetOnDisplayShowsTheCurrentPreset)
 {
+    using Shown = BaseController::DisplayedPreset;
     const struct
     {
         const char* mWhat;
         const char* mCurrent;
         std::int32_t mSelected;
+        Shown mShown;
     } cases[] = {
-        {"no current preset", "", 1},
-        {"the current preset, another row selected", "Delta", 1},
-        {"the current preset, nothing selected", "Delta", -1},
+        {"no current preset", "", 1, Shown::Current},
+        {"the current preset, another row selected", "Delta", 1, Shown::Current},
+        {"the current preset, nothing selected", "Delta", -1, Shown::Current},
+        {"the selection, another preset current", "Delta", 1, Shown::Selection},
     };
     for (const auto& c : cases)
     {
@@ -848,8 +852,20 @@ TEST_F(BrowserCommandsTest, ShowPresetOnDisplayShowsTheCurrentPreset)
             BrowserModel().mSelectedRow = c.mSelected;
             mBrowser->GetLastAnnouncedPrefix().clear();
             expected = mBrowser->GetCurrentPresetDisplayText();
-            mComponent->ShowPresetOnDisplay();
+            mComponent->ShowPresetOnDisplay(c.mShown);
         });
+        const std::string selected =
+            c.mSelected >= 0 ? BrowserModel().mResults[static_cast<std::size_t>(c.mSelected)].mId.mName : "";
+        if (c.mShown == Shown::Selection)
+        {
+            ASSERT_EQ(mComponent->mDisplays.size(), 1u);
+            const std::string& shown = mComponent->mDisplays.front();
+            EXPECT_EQ(shown.substr(0, selected.size() + 4),
+                      std::string("\x01<") + selected + ">" + std::string(1, '\0'));
+            EXPECT_EQ(shown.find(std::string("*") + c.mCurrent), std::string::npos) << shown;
+            EXPECT_EQ(mBrowser->GetLastAnnouncedPrefix(), "Browsing " + selected + ", ");
+            continue;
+        }
         EXPECT_TRUE(mBrowser->GetLastAnnouncedPrefix().empty());
         if (std::string(c.mCurrent).empty())
         {
@@ -859,10 +875,8 @@ TEST_F(BrowserCommandsTest, ShowPresetOnDisplayShowsTheCurrentPreset)
         ASSERT_EQ(mComponent->mDisplays.size(), 1u);
         EXPECT_EQ(mComponent->mDisplays.front(), expected);
         EXPECT_NE(expected.find(std::string("*") + c.mCurrent), std::string::npos) << expected;
-        if (c.mSelected >= 0)
-            EXPECT_EQ(mComponent->mDisplays.front().find(
-                          BrowserModel().mResults[static_cast<std::size_t>(c.mSelected)].mId.mName),
-                      std::string::npos);
+        if (!selected.empty())
+            EXPECT_EQ(mComponent->mDisplays.front().find(selected), std::string::npos);
     }
 }
 
