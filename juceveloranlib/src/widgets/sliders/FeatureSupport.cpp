@@ -33,6 +33,15 @@ bool Flag(const SliderFeatureInit& init, std::string_view name, bool fallback)
                                       init.mContext.mNumericConstants);
 }
 
+std::int32_t TitleIndex(const SliderFeatureInit& init, std::string_view title)
+{
+    const DeclarativeUI::ParametersAttributes& params = init.mParams;
+    for (std::size_t i = 0; i < params.mTitles.size() && i < params.mIds.size(); ++i)
+        if (params.mTitles[i] == title)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
 std::string Message(const SliderFeatureInit& init, const std::string& feature, const std::string& text)
 {
     return "(" + init.mName + ") " + feature + text;

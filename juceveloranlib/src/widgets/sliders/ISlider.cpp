@@ -150,14 +150,6 @@ std::uint32_t ISlider::PaintedParamId() const
     return kNoParam;
 }
 
-std::int32_t ISlider::FindParamIndexByTitle(const std::string& title) const
-{
-    for (std::size_t i = 0; i < mParamTitles.size() && i < mParams.size(); ++i)
-        if (mParamTitles[i] == title)
-            return static_cast<std::int32_t>(i);
-    return -1;
-}
-
 std::int32_t ISlider::ItemCount(std::uint32_t paramId) const
 {
     const IParameterController* controller = ControllerOf(paramId);

@@ -215,8 +215,6 @@ public:
     float DefaultViewValue(std::uint32_t paramId) const;
     // The id bound at the painted index.
     std::uint32_t PaintedParamId() const;
-    // The index of the bound parameter of that title; -1 when none.
-    std::int32_t FindParamIndexByTitle(const std::string& title) const;
     // The item count of the parameter's list, 0 without one.
     std::int32_t ItemCount(std::uint32_t paramId) const;
     bool IsLearning(std::uint32_t paramId) const;
@@ -283,8 +281,6 @@ public:
     std::int32_t mFeatureDisplayState = 0;
     std::uint32_t mActiveParamId = kNoParam;
     std::int32_t mReleaseDistance = 4;
-    // The titles of the bound parameters, in their order (empty for untitled).
-    std::vector<std::string> mParamTitles;
 
 protected:
     using ValueScaledSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_double_double>;

@@ -67,7 +67,6 @@ public:
         ISliderAttribute record;
         ISlider::GetSliderAttribute(node, context, record);
         auto slider = std::make_unique<SliderComposer>(name, record, context.mControllerGenerator, params.mIds);
-        slider->mParamTitles = params.mTitles;
         SliderComposition::CompleteBinding(node, name, midiManager, context, params, *slider);
         slider->InitFromAttributes(node, context);
         const SliderFeatureInit init{node, name, context, params};

@@ -26,7 +26,7 @@ void WriteAsGesture(ISlider& slider, std::uint32_t paramId, float viewValue)
 
 void WithNotifyOnMouseUp::Init(const SliderFeatureInit& init)
 {
-    mSecondaryIndex = GetSlider().FindParamIndexByTitle("secondary");
+    mSecondaryIndex = FeatureSupport::TitleIndex(init, "secondary");
     if (mSecondaryIndex == -1)
         throw CException(FeatureSupport::Message(init, "WithNotifyOnMouseUp",
                                                  " requires a multiple-param with title \"secondary\" "),
@@ -51,7 +51,7 @@ bool WithNotifyOnMouseUp::OnMouseAction(std::int32_t phase, const juce::MouseEve
 
 void WithMouseDownParam::Init(const SliderFeatureInit& init)
 {
-    mMouseDownIndex = GetSlider().FindParamIndexByTitle("mouse-down-param");
+    mMouseDownIndex = FeatureSupport::TitleIndex(init, "mouse-down-param");
     if (mMouseDownIndex == -1)
         throw CException(FeatureSupport::Message(init, "WithMouseDownParam",
                                                  " requires a multiple-param with title \"mouse-down-param\" "),

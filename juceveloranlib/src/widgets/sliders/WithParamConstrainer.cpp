@@ -27,9 +27,8 @@ std::uint32_t WithParamConstrainer::IdAt(std::int32_t index)
 
 void WithParamConstrainer::Init(const SliderFeatureInit& init)
 {
-    ISlider& slider = GetSlider();
-    mUpperIndex = slider.FindParamIndexByTitle("constrain-upper");
-    mLowerIndex = slider.FindParamIndexByTitle("constrain-lower");
+    mUpperIndex = FeatureSupport::TitleIndex(init, "constrain-upper");
+    mLowerIndex = FeatureSupport::TitleIndex(init, "constrain-lower");
     if (mUpperIndex == -1 && mLowerIndex == -1)
         throw CException(FeatureSupport::Message(init, "WithParamConstrainer",
                                                  " requires at least a multiple-param with title \"constrain-upper\" "

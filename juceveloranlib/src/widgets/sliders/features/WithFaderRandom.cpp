@@ -39,9 +39,9 @@ void Guarded(bool& flag, Function&& write)
 void WithFaderRandom::Init(const SliderFeatureInit& init)
 {
     ISlider& slider = GetSlider();
-    mAmountIndex = slider.FindParamIndexByTitle("rand-amount");
-    mDeviationIndex = slider.FindParamIndexByTitle("deviation");
-    mLockIndex = slider.FindParamIndexByTitle("rand-lock");
+    mAmountIndex = FeatureSupport::TitleIndex(init, "rand-amount");
+    mDeviationIndex = FeatureSupport::TitleIndex(init, "deviation");
+    mLockIndex = FeatureSupport::TitleIndex(init, "rand-lock");
     if (const XmlTools::Attribute* colour =
             DeclarativeUI::FindAttribute("rand-color", init.mNode, FeatureSupport::StyleOf(init)))
         mRandomColour = ZColour::ColourFromAttribute(colour, init.mContext);
@@ -124,16 +124,15 @@ void WithFaderRandom::Paint(juce::Graphics& g)
 
 void WithParamSum::Init(const SliderFeatureInit& init)
 {
-    ISlider& slider = GetSlider();
-    const std::int32_t base = slider.FindParamIndexByTitle("sum-base");
-    const std::int32_t offset = slider.FindParamIndexByTitle("sum-offset");
+    const std::int32_t base = FeatureSupport::TitleIndex(init, "sum-base");
+    const std::int32_t offset = FeatureSupport::TitleIndex(init, "sum-offset");
     if (base < 0 || offset < 0)
         throw CException("(" + init.mName +
                              ") WithParamSum misses multiple-param with title \"sum-base\" or \"sum-offset\"",
                          kSource, __LINE__);
     mBaseIndex = base;
     mOffsetIndex = offset;
-    const std::int32_t result = slider.FindParamIndexByTitle("sum-result");
+    const std::int32_t result = FeatureSupport::TitleIndex(init, "sum-result");
     mResultIndex = result >= 0 ? result : 0;
     ForgetWrittenValues();
     mMappedValues = FeatureSupport::Flag(init, "sum-mapped-values", mMappedValues);

@@ -84,8 +84,8 @@ void WithFeedback::Init(const SliderFeatureInit& init)
     mHideMainParam = Flag(init, "feedback-hide-main-param", mHideMainParam);
     mDisplaySpan = Flag(init, "feedback-display-span", mDisplaySpan);
 
-    mFeedbackIndex = slider.FindParamIndexByTitle("feedback");
-    mAssignedIndex = slider.FindParamIndexByTitle("assigned");
+    mFeedbackIndex = FeatureSupport::TitleIndex(init, "feedback");
+    mAssignedIndex = FeatureSupport::TitleIndex(init, "assigned");
 
     mSmoothWindow = unsignedNumber("feedback-smooth-window", mSmoothWindow);
     mDataType = ParseDataType(DeclarativeUI::GetAttributeOrDefault("feedback-data-type", init.mNode, style, "float",

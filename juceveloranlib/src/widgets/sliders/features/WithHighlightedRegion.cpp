@@ -57,7 +57,7 @@ void WithHighlightedRegion::Init(const SliderFeatureInit& init)
         mHighlightColour = ZColour::ColourFromAttribute(colour, init.mContext);
     mEditRange = FeatureSupport::Flag(init, "highlight-edit-range", mEditRange);
     mDisplayExtremities = FeatureSupport::Flag(init, "highlight-display-extremities", mDisplayExtremities);
-    mRegionIndex = slider.FindParamIndexByTitle("highlighted-region");
+    mRegionIndex = FeatureSupport::TitleIndex(init, "highlighted-region");
     if (mRegionIndex < 0)
         throw CException("WithHighlightedRegion: Can't find highlighted-region parameter for component " + init.mName,
                          kSource, __LINE__);
@@ -68,9 +68,9 @@ void WithHighlightedRegion::Init(const SliderFeatureInit& init)
             "WithHighlightedRegion: highlighted-region parameter must be a data of size 8. (min value & max value)" +
                 init.mName,
             kSource, __LINE__);
-    mOnIndex = slider.FindParamIndexByTitle("highlight-on");
-    mEditIndex = slider.FindParamIndexByTitle("highlight-edit");
-    mHoverIndex = slider.FindParamIndexByTitle("highlight-hover");
+    mOnIndex = FeatureSupport::TitleIndex(init, "highlight-on");
+    mEditIndex = FeatureSupport::TitleIndex(init, "highlight-edit");
+    mHoverIndex = FeatureSupport::TitleIndex(init, "highlight-hover");
     // The range as it is now: an editor opened on a set range shows it at
     // once. "HasHighlight" starts at 0, so that the first update tells the
     // GUI about a range that already exists.

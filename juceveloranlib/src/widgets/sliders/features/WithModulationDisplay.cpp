@@ -89,12 +89,12 @@ void WithModulationDisplay::Init(const SliderFeatureInit& init)
     mAmountClick = ISlider::ReadMouseModifiers("mod-amount-click", init.mNode, style, mAmountClick, init.mContext);
     mBaseClick = ISlider::ReadMouseModifiers("mod-base-click", init.mNode, style, mBaseClick, init.mContext);
 
-    mAmountIndex = slider.FindParamIndexByTitle("mod-amount");
+    mAmountIndex = FeatureSupport::TitleIndex(init, "mod-amount");
     if (mAmountIndex < 0)
         throw CException("(" + init.mName +
                              ") : WithModulationDisplay requires a multiple-param with title \"mod-amount\" ",
                          kSource, __LINE__);
-    mActivationIndex = slider.FindParamIndexByTitle("mod-activated");
+    mActivationIndex = FeatureSupport::TitleIndex(init, "mod-activated");
 
     mModReverse = FeatureSupport::Flag(init, "mod-reverse", mModReverse);
     mRangeMultiplier = static_cast<float>(FeatureSupport::Number(init, "mod-range-multiplier", mRangeMultiplier));

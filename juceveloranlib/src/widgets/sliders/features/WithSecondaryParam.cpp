@@ -26,7 +26,7 @@ void WithSecondaryParam::AddAttributes(AttributeDefinitions& schema)
 
 void WithSecondaryParam::Init(const SliderFeatureInit& init)
 {
-    mSecondaryIndex = GetSlider().FindParamIndexByTitle("secondary");
+    mSecondaryIndex = FeatureSupport::TitleIndex(init, "secondary");
     if (mSecondaryIndex < 0)
         throw CException(
             FeatureSupport::Message(init, "WithSecondaryParam", " requires a multiple-param with title \"secondary\" "),

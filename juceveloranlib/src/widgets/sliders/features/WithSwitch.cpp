@@ -68,7 +68,7 @@ void WithSwitch::Init(const SliderFeatureInit& init)
         mOnAtMinimum = !FeatureSupport::Flag(init, "switch-on-max", false);
     SetOnState(static_cast<float>(FeatureSupport::Number(init, "switch-on-state", 1.0)));
     mSwitchSensitivity = static_cast<float>(FeatureSupport::Number(init, "switch-sensitivity", 0.15));
-    mSwitchIndex = slider.FindParamIndexByTitle("Switch");
+    mSwitchIndex = FeatureSupport::TitleIndex(init, "Switch");
     if (mSwitchIndex < 0)
         throw CException("Can't find switch parameter for component " + init.mName, kSource, __LINE__);
     if (DeclarativeUI::FindAttribute("tooltip-on", init.mNode, style) != nullptr)

@@ -2,6 +2,7 @@
 // that record every call: creation order, the hooks' order and short
 // circuits, teardown, the schema and a creation that fails half way.
 
+#include "juceveloranlib/src/widgets/sliders/FeatureSupport.h"
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
 #include "juceveloranlib/src/widgets/sliders/WithMouseFeatures.h"
@@ -41,6 +42,19 @@ std::map<int, SpyAnswers>& Answers()
     return answers;
 }
 
+// What the last feature Init was given: the bound titles and two lookups.
+struct SeenAtInit
+{
+    std::vector<std::string> mTitles;
+    std::int32_t mIndexOfB = -2;
+    std::int32_t mIndexOfC = -2;
+};
+SeenAtInit& Seen()
+{
+    static SeenAtInit seen;
+    return seen;
+}
+
 template <int N>
 class Spy : public SliderFeature
 {
@@ -59,6 +73,8 @@ public:
     void Init(const SliderFeatureInit& init)
     {
         Add("init " + init.mName + " " + std::to_string(GetSlider().GetParamCount()));
+        Seen() = {init.mParams.mTitles, JVL::FeatureSupport::TitleIndex(init, "b"),
+                  JVL::FeatureSupport::TitleIndex(init, "c")};
         if (Answers()[N].mThrowAtInit)
             throw Veloran::CException("spy refuses", "spy", 0);
     }
@@ -358,11 +374,12 @@ TEST_F(Composition, TheSchemaIsTheViewsThenTypeThenEachFeatures)
 
 TEST_F(Composition, TheMainParameterGoesFirst)
 {
-    auto slider = FromXml<Plain>(
+    auto slider = FromXml<Spied>(
         R"(<slider param="3"><multiple_params param="1" title="a"/><multiple_params param="2" title="b"/></slider>)");
     ASSERT_EQ(slider->GetParamCount(), 3u);
     EXPECT_EQ(slider->GetParamIdFromIdx(0), 3u);
-    EXPECT_EQ(slider->mParamTitles, (std::vector<std::string>{"", "a", "b"}));
-    EXPECT_EQ(slider->FindParamIndexByTitle("b"), 2);
-    EXPECT_EQ(slider->FindParamIndexByTitle("c"), -1);
+    // The features find their parameters in the attributes they are given, in the bound order.
+    EXPECT_EQ(Seen().mTitles, (std::vector<std::string>{"", "a", "b"}));
+    EXPECT_EQ(Seen().mIndexOfB, 2);
+    EXPECT_EQ(Seen().mIndexOfC, -1);
 }
