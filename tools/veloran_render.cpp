@@ -24,7 +24,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
-#include "wrapperlib/src/Macros/ParamMappingValuesHost.h"
+#include "wrapperlib/src/Macros/testing/ParamMappingValuesHost.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VST3/IProcessController.h"

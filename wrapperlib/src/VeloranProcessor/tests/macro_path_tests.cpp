@@ -6,7 +6,7 @@
 #include "basictools/testing/AllocationCounter.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
-#include "wrapperlib/src/Macros/ParamMappingValuesHost.h"
+#include "wrapperlib/src/Macros/testing/ParamMappingValuesHost.h"
 #include "wrapperlib/src/Macros/tests/Inside.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VST3/IProcessController.h"

@@ -1,4 +1,4 @@
-#include "ParamMappingValuesHost.h"
+#include "wrapperlib/src/Macros/testing/ParamMappingValuesHost.h"
 
 #include <string>
 #include <utility>
