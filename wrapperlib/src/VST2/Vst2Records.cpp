@@ -77,42 +77,6 @@ bool ReadChunk(Vst2ByteSource& source, std::vector<std::uint8_t>& chunk, std::st
     return true;
 }
 
-// The program record after its "CcnK" magic.
-bool ReadProgramBody(Vst2ByteSource& source, Vst2ProgramState& program, std::optional<std::int32_t> expectedUniqueId,
-                     std::string* error)
-{
-    std::int32_t byteSize = 0, kind = 0, formatVersion = 0, count = 0;
-    if (!ReadInt(source, byteSize) || !ReadInt(source, kind))
-        return Fail(error, "VST 2 program record truncated");
-    if (kind != kProgramMagic && kind != kProgramChunkMagic)
-        return Fail(error, "VST 2 program record of an unknown kind");
-    if (!ReadInt(source, formatVersion) || !ReadInt(source, program.uniqueId) || !ReadInt(source, program.version) ||
-        !ReadInt(source, count))
-        return Fail(error, "VST 2 program record truncated");
-    if (expectedUniqueId && *expectedUniqueId != program.uniqueId)
-        return Fail(error, "VST 2 program record of another plug-in");
-    char name[kVst2ProgramNameLength];
-    if (!source.Read(name, sizeof(name)))
-        return Fail(error, "VST 2 program record truncated in its name");
-    program.name.assign(name, strnlen(name, sizeof(name)));
-    if (kind == kProgramChunkMagic)
-        return ReadChunk(source, program.chunk, error);
-
-    if (count < 0)
-        return Fail(error, "VST 2 program record with a negative parameter count");
-    if (static_cast<std::uint64_t>(count) * 4 > source.Remaining())
-        return Fail(error, "VST 2 program record parameter count larger than the data");
-    program.parameters.resize(static_cast<std::size_t>(count));
-    for (float& value : program.parameters)
-    {
-        std::int32_t bits = 0;
-        if (!ReadInt(source, bits))
-            return Fail(error, "VST 2 program record truncated in its parameters");
-        std::memcpy(&value, &bits, sizeof(value));
-    }
-    return true;
-}
-
 bool ReadBankBody(Vst2ByteSource& source, Vst2BankState& bank, std::optional<std::int32_t> expectedUniqueId,
                   std::string* error)
 {
@@ -155,61 +119,11 @@ bool ReadBankBody(Vst2ByteSource& source, Vst2BankState& bank, std::optional<std
         if (magic != kChunkMagic)
             return Fail(error, "VST 2 bank record with a bad program magic");
         Vst2ProgramState program;
-        if (!ReadProgramBody(source, program, expectedUniqueId, error))
+        if (!ReadVst2ProgramBody(source, program, expectedUniqueId, error))
             return false;
         bank.programs.push_back(std::move(program));
     }
     return true;
-}
-
-void PutInt(std::vector<std::uint8_t>& out, std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    out.push_back(static_cast<std::uint8_t>(bits >> 24));
-    out.push_back(static_cast<std::uint8_t>(bits >> 16));
-    out.push_back(static_cast<std::uint8_t>(bits >> 8));
-    out.push_back(static_cast<std::uint8_t>(bits));
-}
-
-// Writes the byte size of everything after the size field.
-void PatchByteSize(std::vector<std::uint8_t>& out, std::size_t recordStart)
-{
-    const auto size = static_cast<std::uint32_t>(out.size() - recordStart - 8);
-    out[recordStart + 4] = static_cast<std::uint8_t>(size >> 24);
-    out[recordStart + 5] = static_cast<std::uint8_t>(size >> 16);
-    out[recordStart + 6] = static_cast<std::uint8_t>(size >> 8);
-    out[recordStart + 7] = static_cast<std::uint8_t>(size);
-}
-
-void AppendProgram(std::vector<std::uint8_t>& out, const Vst2ProgramState& program)
-{
-    const std::size_t start = out.size();
-    const bool isChunk = !program.chunk.empty();
-    PutInt(out, kChunkMagic);
-    PutInt(out, 0);
-    PutInt(out, isChunk ? kProgramChunkMagic : kProgramMagic);
-    PutInt(out, 1);
-    PutInt(out, program.uniqueId);
-    PutInt(out, program.version);
-    PutInt(out, static_cast<std::int32_t>(program.parameters.size()));
-    char name[kVst2ProgramNameLength] = {};
-    std::memcpy(name, program.name.data(), std::min(program.name.size(), sizeof(name)));
-    out.insert(out.end(), name, name + sizeof(name));
-    if (isChunk)
-    {
-        PutInt(out, static_cast<std::int32_t>(program.chunk.size()));
-        out.insert(out.end(), program.chunk.begin(), program.chunk.end());
-    }
-    else
-    {
-        for (float value : program.parameters)
-        {
-            std::int32_t bits = 0;
-            std::memcpy(&bits, &value, sizeof(bits));
-            PutInt(out, bits);
-        }
-    }
-    PatchByteSize(out, start);
 }
 
 std::uint64_t LoadLe64(const std::uint8_t* bytes)
@@ -226,28 +140,6 @@ void PutLe64(std::vector<std::uint8_t>& out, std::uint64_t value)
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 } // namespace
-
-Vst2MemorySource::Vst2MemorySource(const void* data, std::size_t size)
-    : mData(static_cast<const std::uint8_t*>(data)), mSize(data ? size : 0)
-{}
-
-bool Vst2MemorySource::Read(void* destination, std::size_t size)
-{
-    if (size > mSize - mPosition)
-    {
-        mPosition = mSize;
-        return false;
-    }
-    if (size > 0)
-        std::memcpy(destination, mData + mPosition, size);
-    mPosition += size;
-    return true;
-}
-
-std::uint64_t Vst2MemorySource::Remaining() const
-{
-    return mSize - mPosition;
-}
 
 std::optional<Vst2BankState> ReadVst2Bank(Vst2ByteSource& source, std::optional<std::int32_t> expectedUniqueId,
                                           std::string* error)
@@ -271,68 +163,39 @@ std::optional<Vst2BankState> ReadVst2Bank(Vst2ByteSource& source, std::optional<
     return bank;
 }
 
-std::optional<Vst2BankState> ReadVst2Bank(const void* data, std::size_t size,
-                                          std::optional<std::int32_t> expectedUniqueId, std::string* error)
+bool ReadVst2ProgramBody(Vst2ByteSource& source, Vst2ProgramState& program,
+                         std::optional<std::int32_t> expectedUniqueId, std::string* error)
 {
-    Vst2MemorySource source(data, size);
-    return ReadVst2Bank(source, expectedUniqueId, error);
-}
+    std::int32_t byteSize = 0, kind = 0, formatVersion = 0, count = 0;
+    if (!ReadInt(source, byteSize) || !ReadInt(source, kind))
+        return Fail(error, "VST 2 program record truncated");
+    if (kind != kProgramMagic && kind != kProgramChunkMagic)
+        return Fail(error, "VST 2 program record of an unknown kind");
+    if (!ReadInt(source, formatVersion) || !ReadInt(source, program.uniqueId) || !ReadInt(source, program.version) ||
+        !ReadInt(source, count))
+        return Fail(error, "VST 2 program record truncated");
+    if (expectedUniqueId && *expectedUniqueId != program.uniqueId)
+        return Fail(error, "VST 2 program record of another plug-in");
+    char name[kVst2ProgramNameLength];
+    if (!source.Read(name, sizeof(name)))
+        return Fail(error, "VST 2 program record truncated in its name");
+    program.name.assign(name, strnlen(name, sizeof(name)));
+    if (kind == kProgramChunkMagic)
+        return ReadChunk(source, program.chunk, error);
 
-std::optional<Vst2ProgramState> ReadVst2Program(Vst2ByteSource& source, std::optional<std::int32_t> expectedUniqueId,
-                                                std::string* error)
-{
-    std::int32_t magic = 0;
-    if (!ReadInt(source, magic))
-        return Fail(error, "VST 2 program record truncated"), std::nullopt;
-    if (magic != kChunkMagic)
-        return Fail(error, "Not a VST 2 program record"), std::nullopt;
-    Vst2ProgramState program;
-    if (!ReadProgramBody(source, program, expectedUniqueId, error))
-        return std::nullopt;
-    return program;
-}
-
-std::vector<std::uint8_t> WriteVst2Bank(const Vst2BankState& bank, bool withWrapperHeader)
-{
-    std::vector<std::uint8_t> out;
-    if (withWrapperHeader)
+    if (count < 0)
+        return Fail(error, "VST 2 program record with a negative parameter count");
+    if (static_cast<std::uint64_t>(count) * 4 > source.Remaining())
+        return Fail(error, "VST 2 program record parameter count larger than the data");
+    program.parameters.resize(static_cast<std::size_t>(count));
+    for (float& value : program.parameters)
     {
-        PutInt(out, kWrapperMagic);
-        PutInt(out, 8); // the two fields that follow
-        PutInt(out, 1);
-        PutInt(out, bank.bypass ? 1 : 0);
+        std::int32_t bits = 0;
+        if (!ReadInt(source, bits))
+            return Fail(error, "VST 2 program record truncated in its parameters");
+        std::memcpy(&value, &bits, sizeof(value));
     }
-    const std::size_t start = out.size();
-    const bool isChunk = !bank.chunk.empty();
-    PutInt(out, kChunkMagic);
-    PutInt(out, 0);
-    PutInt(out, isChunk ? kBankChunkMagic : kBankMagic);
-    PutInt(out, 2);
-    PutInt(out, bank.uniqueId);
-    PutInt(out, bank.version);
-    PutInt(out, isChunk ? std::max<std::int32_t>(1, static_cast<std::int32_t>(bank.programs.size()))
-                        : static_cast<std::int32_t>(bank.programs.size()));
-    PutInt(out, bank.currentProgram);
-    out.insert(out.end(), kBankReservedSize - 4, 0);
-    if (isChunk)
-    {
-        PutInt(out, static_cast<std::int32_t>(bank.chunk.size()));
-        out.insert(out.end(), bank.chunk.begin(), bank.chunk.end());
-    }
-    else
-    {
-        for (const Vst2ProgramState& program : bank.programs)
-            AppendProgram(out, program);
-    }
-    PatchByteSize(out, start);
-    return out;
-}
-
-std::vector<std::uint8_t> WriteVst2Program(const Vst2ProgramState& program)
-{
-    std::vector<std::uint8_t> out;
-    AppendProgram(out, program);
-    return out;
+    return true;
 }
 
 std::vector<std::uint8_t> WriteVst2EffectChunk(const Vst2EffectChunk& chunk)

@@ -1,8 +1,8 @@
 #pragma once
 // VST 2 program and bank records ("CcnK" files, every integer most
-// significant byte first), optionally behind the "VstW" wrapper header, and
-// the chunk that the VST 2 entry hands to hosts. Free of the VST 3 SDK so
-// that the fuzz build can test it alone.
+// significant byte first), optionally behind the "VstW" wrapper header, as
+// the component reads them, and the chunk that the VST 2 entry hands to
+// hosts. Free of the VST 3 SDK so that the fuzz build can test it alone.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,40 +42,20 @@ public:
     virtual std::uint64_t Remaining() const = 0;
 };
 
-class Vst2MemorySource : public Vst2ByteSource
-{
-public:
-    Vst2MemorySource(const void* data, std::size_t size);
-    bool Read(void* destination, std::size_t size) override;
-    std::uint64_t Remaining() const override;
-
-private:
-    const std::uint8_t* mData;
-    std::size_t mSize;
-    std::size_t mPosition = 0;
-};
-
 constexpr std::size_t kVst2ProgramNameLength = 28;
 // A chunk of 2^31 bytes or more is refused whatever the stream holds.
 constexpr std::uint64_t kVst2MaxChunkSize = 0x7FFFFFFFu;
 
-// Readers: none on a wrong magic or kind, a program count below 1, a chunk
-// size of 0 or beyond the bytes left, a bad program record, a short read or
-// another unique id than the expected one. error (optional) tells why.
+// Reads a bank record, behind its optional "VstW" header: none on a wrong
+// magic or kind, a program count below 1, a chunk size of 0 or beyond the
+// bytes left, a bad program record, a short read or another unique id than
+// the expected one. error (optional) tells why.
 std::optional<Vst2BankState> ReadVst2Bank(Vst2ByteSource& source, std::optional<std::int32_t> expectedUniqueId = {},
                                           std::string* error = nullptr);
-std::optional<Vst2BankState> ReadVst2Bank(const void* data, std::size_t size,
-                                          std::optional<std::int32_t> expectedUniqueId = {},
-                                          std::string* error = nullptr);
-std::optional<Vst2ProgramState> ReadVst2Program(Vst2ByteSource& source,
-                                                std::optional<std::int32_t> expectedUniqueId = {},
-                                                std::string* error = nullptr);
-
-// Writers. A bank holds its chunk ("FBCh") when it has one, else its
-// programs ("FxBk"); a program holds its chunk ("FPCh") when it has one,
-// else its parameters ("FxCk"). Bank format version 2.
-std::vector<std::uint8_t> WriteVst2Bank(const Vst2BankState& bank, bool withWrapperHeader = false);
-std::vector<std::uint8_t> WriteVst2Program(const Vst2ProgramState& program);
+// Reads one program record after its "CcnK" magic, as the bank reader does
+// for each program of an "FxBk" bank; false on the faults above.
+bool ReadVst2ProgramBody(Vst2ByteSource& source, Vst2ProgramState& program,
+                         std::optional<std::int32_t> expectedUniqueId = {}, std::string* error = nullptr);
 
 // The chunk of the VST 2 entry: 64-bit size of the component state, 64-bit
 // size of the controller state (least significant byte first), then both.

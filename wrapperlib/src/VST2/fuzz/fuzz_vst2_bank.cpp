@@ -1,6 +1,6 @@
 // Bank, program and effect chunk readers over arbitrary bytes; what reads
 // back is written again and must read back the same.
-#include "wrapperlib/src/VST2/Vst2Records.h"
+#include "wrapperlib/src/VST2/testing/Vst2RecordFiles.h"
 
 #include <cstdlib>
 #include <cstring>

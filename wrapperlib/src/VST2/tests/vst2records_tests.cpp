@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST2/Vst2Records.h"
 #include "wrapperlib/src/VST2/Vst2StateLoader.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
+#include "wrapperlib/src/VST2/testing/Vst2RecordFiles.h"
 
 #include <gtest/gtest.h>
 

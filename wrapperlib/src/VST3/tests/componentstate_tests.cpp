@@ -6,6 +6,7 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST2/Vst2Records.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
+#include "wrapperlib/src/VST2/testing/Vst2RecordFiles.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/HostStateReader.h"
