@@ -40,12 +40,6 @@ public:
 
     ParameterDescriptor& operator[](std::size_t index) { return mItems[index]; }
     const ParameterDescriptor& operator[](std::size_t index) const { return mItems[index]; }
-    ParameterDescriptor& at(std::size_t index) { return mItems.at(index); }
-    const ParameterDescriptor& at(std::size_t index) const { return mItems.at(index); }
-    ParameterDescriptor& front() { return mItems.front(); }
-    const ParameterDescriptor& front() const { return mItems.front(); }
-    ParameterDescriptor& back() { return mItems.back(); }
-    const ParameterDescriptor& back() const { return mItems.back(); }
 
     iterator begin() { return mItems.begin(); }
     iterator end() { return mItems.end(); }

@@ -514,7 +514,9 @@ TEST_F(InstrumentManagerTest, SaveDropsTheStoreProducts)
 TEST_F(InstrumentManagerTest, ForwardsToTheComponent)
 {
     const InstrumentParamDesc& demo = CSingleton<InstrumentParamDescArray>::GetInstance()->Get(kDemo);
-    const ParameterDescriptor& descriptor = demo.mVstParamDescriptors.at(PlainDemoParams().front());
+    const auto plainIndex = PlainDemoParams().front();
+    ASSERT_LT(plainIndex, demo.mVstParamDescriptors.size());
+    const ParameterDescriptor& descriptor = demo.mVstParamDescriptors[plainIndex];
     EXPECT_EQ(mManager->GetParamNameFromDisplayName(descriptor.mDisplayName), descriptor.mName);
     EXPECT_EQ(mManager->GetParamNameFromDisplayName("no such name"), "");
 

@@ -105,7 +105,9 @@ TEST_F(DemoDescriptionTest, Counts)
     EXPECT_EQ(descriptions.mInternalParamDescriptors.size(), kDeclaredInternal + 57);
     EXPECT_EQ(descriptions.GetFirstMIDICCHelperVstIndex(), kDeclaredVst + 82);
     EXPECT_EQ(descriptions.mVstParamDescriptors[kDeclaredVst + 82].mName, "MIDI CC helper 0 [1]");
-    EXPECT_EQ(descriptions.mVstParamDescriptors.back().mName, "MIDI CC helper 129 [16]");
+    ASSERT_FALSE(descriptions.mVstParamDescriptors.empty());
+    EXPECT_EQ(descriptions.mVstParamDescriptors[descriptions.mVstParamDescriptors.size() - 1].mName,
+              "MIDI CC helper 129 [16]");
     // The reserved parameters follow the declared ones of each section.
     EXPECT_EQ(IndexOf("VST_ProgramChange_0"), kDeclaredVst);
     EXPECT_EQ(descriptions.mVstParamDescriptors[kDeclaredVst - 1].mName, "SpareFixed23");
