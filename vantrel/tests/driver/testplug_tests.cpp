@@ -11,7 +11,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -324,6 +326,21 @@ TEST_F(TestPlug, TheAuxOutputsOfThePluginAreNotHeard)
     instance->Process(256);
     for (int c = 2; c < kVantrelNumOutputChannels; ++c)
         EXPECT_EQ(instance->Output(c)[100], 0.0f) << "channel " << c;
+}
+
+// A plug-in that reads its side chain gets silence there, said so, rather
+// than channels it cannot read.
+TEST_F(TestPlug, TheAuxInputOfThePluginIsMarkedSilence)
+{
+    auto instance = NewInstance();
+    for (int c = 0; c < 2; ++c)
+        std::fill(instance->Input(c).begin(), instance->Input(c).end(), 0.5f);
+    instance->Process(64);
+    const auto blocks = Blocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].auxInputChannels, 2);
+    EXPECT_TRUE(blocks[0].auxInputSilentBuffers);
+    EXPECT_EQ(blocks[0].auxInputSilenceFlags, ~std::uint64_t{0});
 }
 
 TEST_F(TestPlug, AMonoInputIsArrangedWhileTheComponentIsInactive)

@@ -16,7 +16,12 @@ struct BlockRecord
     std::int32_t numSamples = 0;
     std::int32_t inputChannels = 0;  // of the main input bus
     std::int32_t outputChannels = 0; // of the main output bus
-    std::uint32_t state = 0;         // the process context's flags
+    // The aux input bus: its channels, whether each has a buffer of silence,
+    // and its silence flags.
+    std::int32_t auxInputChannels = 0;
+    bool auxInputSilentBuffers = false;
+    std::uint64_t auxInputSilenceFlags = 0;
+    std::uint32_t state = 0; // the process context's flags
     std::int64_t projectTimeSamples = 0;
     double tempo = 0.0;
     struct EventRecord

@@ -612,6 +612,19 @@ public:
         AudioBusBuffers* out = data.numOutputs > 0 ? &data.outputs[0] : nullptr;
         record.inputChannels = in != nullptr ? in->numChannels : 0;
         record.outputChannels = out != nullptr ? out->numChannels : 0;
+        if (data.numInputs > 1)
+        {
+            const AudioBusBuffers& aux = data.inputs[1];
+            record.auxInputChannels = aux.numChannels;
+            record.auxInputSilenceFlags = aux.silenceFlags;
+            record.auxInputSilentBuffers = aux.numChannels > 0 && aux.channelBuffers32 != nullptr;
+            for (int32 c = 0; record.auxInputSilentBuffers && c < aux.numChannels; ++c)
+            {
+                const float* channel = aux.channelBuffers32[c];
+                record.auxInputSilentBuffers = channel != nullptr && std::all_of(channel, channel + data.numSamples,
+                                                                                 [](float v) { return v == 0.0f; });
+            }
+        }
         std::size_t next = 0;
         for (int32 i = 0; i < data.numSamples; ++i)
         {
