@@ -80,7 +80,7 @@ static void BM_SampleWaveformDrawCached(benchmark::State& state)
     viewer.setSize(kWidth, kHeight);
     Veloran::Inside(viewer).SetSamples(samples, 44100.0);
     viewer.GetDisplayData();
-    const int computed = Veloran::Inside(viewer).GetDisplayComputations();
+    Veloran::Inside(viewer).ComputedSinceAsked();
     juce::Image image(juce::Image::ARGB, kWidth, kHeight, true);
     double drawNs = 0.0;
     for (auto _ : state)
@@ -90,7 +90,7 @@ static void BM_SampleWaveformDrawCached(benchmark::State& state)
         viewer.PaintWaveform(g);
         drawNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     }
-    if (Veloran::Inside(viewer).GetDisplayComputations() != computed)
+    if (Veloran::Inside(viewer).ComputedSinceAsked())
         state.SkipWithError("the draw computed the columns again");
     const double perDraw = drawNs / static_cast<double>(state.iterations());
     const double compute = ComputeNanoseconds(samples);

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -56,14 +57,17 @@ void BM_SpectrumFrame(benchmark::State& state)
     float minDb = -160.0f;
     float maxDb = 0.0f;
     JVL::SpectrumCurve curve;
+    std::int64_t frames = 0;
     for (auto _ : state)
     {
         budget = Veloran::Inside(analyser).GetHopSize();
-        benchmark::DoNotOptimize(analyser.ProcessStream(0, read));
+        // One hop completes one frame.
+        if (analyser.ProcessStream(0, read))
+            ++frames;
         JVL::BuildSpectrumCurve(analyser.GetLevels(0), style, minDb, maxDb, curve);
         benchmark::DoNotOptimize(curve.mStrip.data());
     }
-    state.counters["frames"] = static_cast<double>(Veloran::Inside(analyser).GetFramesDone());
+    state.counters["frames"] = static_cast<double>(frames);
 }
 
 void BM_FFTAlone(benchmark::State& state)

@@ -194,7 +194,6 @@ void SampleWaveformViewer::InitAfterAllGUILoaded(UI::SmartComponent*)
 void SampleWaveformViewer::ComputeDisplayData()
 {
     mRecompute = false;
-    ++mComputations;
     mDisplay = ComputeWaveformDisplay(mSamples.data(), static_cast<std::int64_t>(mSamples.size()), mZoomStart, mZoomEnd,
                                       getWidth());
 }

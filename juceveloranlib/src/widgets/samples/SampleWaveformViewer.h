@@ -79,7 +79,6 @@ private:
     PendingZoom mPendingZoom;
     WaveformDisplayData mDisplay;
     bool mRecompute = true;
-    int mComputations = 0;
     float mAnimationProgress = 1.0f;
     float mAnimationFactor = 1.0f;
     juce::Colour mCurveColour{0x00000000u};

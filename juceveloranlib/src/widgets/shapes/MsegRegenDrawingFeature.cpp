@@ -57,6 +57,14 @@ MsegRegenDrawingFeature<Editor>::MsegRegenDrawingFeature(const std::string& name
 {}
 
 template <class Editor>
+MsegRegenDrawingFeature<Editor>::~MsegRegenDrawingFeature()
+{
+    // The editor outlives this part of the object: it must not call back into it.
+    auto& listeners = this->mListeners;
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), this), listeners.end());
+}
+
+template <class Editor>
 std::unique_ptr<UI::SmartComponent> MsegRegenDrawingFeature<Editor>::Create(const XmlTools::Node* node,
                                                                             const std::string& name,
                                                                             UI::UIBuilderContext& context,
@@ -86,6 +94,9 @@ void MsegRegenDrawingFeature<Editor>::GetEditorAttribute(const XmlTools::Node* n
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     if (const XmlTools::Attribute* colour = UI::FindAttribute("cursor-color", node, style))
         mCursorColour = AttributeReading::Colour(colour, context, this->getName().toStdString());
+    auto& listeners = this->mListeners;
+    if (std::find(listeners.begin(), listeners.end(), this) == listeners.end())
+        this->AddEnvelopeListener(this);
 }
 
 template <class Editor>
@@ -103,13 +114,58 @@ juce::Point<int> MsegRegenDrawingFeature<Editor>::GetPointCentre(int i) const
     const DraggablePoint* point = this->GetPoint(i);
     if (point == nullptr || i >= this->GetCount())
         return {-1, -1};
-    return {point->getX() + point->getWidth() / 2, point->getY() + point->getHeight() / 2};
+    return point->GetCentre();
+}
+
+template <class Editor>
+juce::Point<int> MsegRegenDrawingFeature<Editor>::KeptCentre(int i) const
+{
+    if (i < 0 || i >= static_cast<int>(mCentres.size()))
+        return {-1, -1};
+    return mCentres[static_cast<std::size_t>(i)];
+}
+
+template <class Editor>
+void MsegRegenDrawingFeature<Editor>::RebuildCentres()
+{
+    mCentres.clear();
+    for (int i = 0; i < this->GetCount(); ++i)
+        mCentres.push_back(GetPointCentre(i));
+}
+
+template <class Editor>
+void MsegRegenDrawingFeature<Editor>::PointAdded(int index)
+{
+    if (index < 0 || index > static_cast<int>(mCentres.size()))
+        return;
+    mCentres.insert(mCentres.begin() + index, GetPointCentre(index));
+}
+
+template <class Editor>
+bool MsegRegenDrawingFeature<Editor>::CanRemovePoint(int index)
+{
+    // Asked just before the removal: the feature never keeps a point.
+    if (index >= 0 && index < static_cast<int>(mCentres.size()))
+        mCentres.erase(mCentres.begin() + index);
+    return true;
+}
+
+template <class Editor>
+void MsegRegenDrawingFeature<Editor>::PointMoved(DraggablePoint& point, int index)
+{
+    // Points built or dropped without a notice (a rebuild of the children, a
+    // removal another listener refused) show as a list of the wrong length.
+    if (static_cast<int>(mCentres.size()) != this->GetCount())
+        RebuildCentres();
+    else if (index >= 0 && index < static_cast<int>(mCentres.size()))
+        mCentres[static_cast<std::size_t>(index)] = point.GetCentre();
 }
 
 template <class Editor>
 void MsegRegenDrawingFeature<Editor>::UpdateAfterChildrenLoading()
 {
     Editor::UpdateAfterChildrenLoading();
+    RebuildCentres();
     BuildCursors();
     // The tool the editor opens with draws at once; regeneration waits for Regen On to switch on.
     if (Bound(mDrawingToolParam))
@@ -267,7 +323,7 @@ void MsegRegenDrawingFeature<Editor>::mouseUp(const juce::MouseEvent& event)
         std::vector<int> inside;
         for (int i = 0; i < this->GetCount(); ++i)
         {
-            const int x = GetPointCentre(i).x;
+            const int x = KeptCentre(i).x;
             if (x >= mBand.getX() && x <= mBand.getRight())
                 inside.push_back(i);
         }
@@ -297,12 +353,12 @@ void MsegRegenDrawingFeature<Editor>::BuildColumn(int column, int left, int righ
     int before = -1;
     for (int i = 0; i < n; ++i)
     {
-        const juce::Point<int> a = GetPointCentre(i);
+        const juce::Point<int> a = KeptCentre(i);
         if (a.x >= left && a.x <= right)
             mColumnPoints.push_back(i);
         if (i + 1 >= n)
             continue;
-        const juce::Point<int> b = GetPointCentre(i + 1);
+        const juce::Point<int> b = KeptCentre(i + 1);
         const float k = 2.0f * this->GetMaxTension() * this->GetTension(i) - this->GetMaxTension();
         const auto at = [&](int x) {
             return CurveInterpolate(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),

@@ -21,8 +21,10 @@ class IPresetManager;
 // step or ramp into each grid column passed (four points per column); a
 // right-button drag selects a band whose points are deleted on release.
 // "regen-drawing_multisegment", "regen-drawing_loopablemultisegment".
+// The editor tells it of every point added, removed or placed, so it keeps
+// the pixel centres the band and the columns are hit-tested against.
 template <class Editor>
-class MsegRegenDrawingFeature : public Editor
+class MsegRegenDrawingFeature : public Editor, public IMultiPointEnvelopeEditor::EnvelopeListener
 {
 public:
     static constexpr std::uint32_t kNone = Editor::kNone;
@@ -30,6 +32,7 @@ public:
     MsegRegenDrawingFeature(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                             const std::vector<std::uint32_t>& ids, const std::vector<std::string>& titles,
                             IPresetManager* presets);
+    ~MsegRegenDrawingFeature() override;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& name,
                                                                  DeclarativeUI::UIBuilderContext& context,
@@ -42,6 +45,11 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
+
+    // The editor's notices.
+    void PointAdded(int index) override;
+    bool CanRemovePoint(int index) override;
+    void PointMoved(DraggablePoint& point, int index) override;
 
     // New random targets from the current levels.
     void Regenerate();
@@ -58,6 +66,9 @@ private:
     void ShowToolCursor();
     void BuildCursors();
     void BuildColumn(int column, int left, int right);
+    void RebuildCentres();
+    // The kept centre of point i; (-1, -1) outside the list.
+    juce::Point<int> KeptCentre(int i) const;
 
     std::uint32_t mRegenOnParam = kNone;
     bool mRegenOn = false;
@@ -68,6 +79,7 @@ private:
     std::mt19937 mRandom;
     std::uint32_t mDrawingToolParam = kNone;
     int mDrawingTool = 0;
+    std::vector<juce::Point<int>> mCentres;
     int mDrawnColumn = -1;
     std::vector<int> mColumnPoints;
     juce::Rectangle<int> mBand;

@@ -387,7 +387,6 @@ bool SpectrumAnalyser::ProcessStream(std::size_t index, const Reader& read)
             std::copy(stream.mCarry.begin(), stream.mCarry.end(), stream.mFrame.begin());
             stream.mFill -= hop;
             completed = true;
-            ++mFrames;
         }
         stream.mFill %= n;
         if (got < wanted)

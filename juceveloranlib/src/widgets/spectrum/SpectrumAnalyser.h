@@ -178,6 +178,5 @@ private:
     std::vector<float> mMagnitudes;
     std::vector<float> mPointMagnitudes;
     SpectrumAxis mAxis;
-    std::uint64_t mFrames = 0;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -206,7 +206,6 @@ std::vector<FeedbackTracer::Batch> FeedbackTracer::SplitBatches(const std::vecto
             while (last > first && finalEnd - endX(last) < height / 4.0f)
                 --last;
         }
-        batch.mLast = last;
         batch.mLeft = vertices[4 * first];
         batch.mRight = endX(last);
         batches.push_back(batch);

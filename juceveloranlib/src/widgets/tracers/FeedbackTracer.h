@@ -65,7 +65,6 @@ public:
     {
         std::size_t mFirst = 0;
         std::size_t mCount = 0;
-        std::size_t mLast = 0; // the segment whose end is the right edge
         float mLeft = 0.0f;
         float mRight = 0.0f;
     };

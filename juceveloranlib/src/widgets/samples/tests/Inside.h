@@ -150,8 +150,19 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SampleWaveformViewer>
     Veloran::JuceVeloranLib::SampleWaveformViewer& o;
 
     bool IsReading() const { return Inside(o.mReader).IsReading(); }
-    // How often the display data was computed (a cached one is not).
-    int GetDisplayComputations() const { return o.mComputations; }
+    // Whether the display data was computed since the last call: the cached
+    // data carries a mark (a level no computation gives) until it is replaced.
+    bool ComputedSinceAsked() const
+    {
+        constexpr float kMark = 7.0f;
+        JuceVeloranLib::WaveformDisplayData& data = o.mDisplay;
+        float* first = data.mPointsMode ? (data.mPoints.empty() ? nullptr : &data.mPoints.front().y)
+                                        : (data.mTop.empty() ? nullptr : &data.mTop.front());
+        const bool computed = first == nullptr || *first != kMark;
+        if (first != nullptr)
+            *first = kMark;
+        return computed;
+    }
     bool HasSamples() const { return !o.mSamples.empty(); }
     const std::vector<float>& GetSamples() const { return o.mSamples; }
     // Sets the samples as a read would, without its signals and animation.

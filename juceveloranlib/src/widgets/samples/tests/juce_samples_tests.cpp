@@ -353,13 +353,19 @@ TEST_F(SampleViews, AFileIsReadOffTheMessageThreadAndDrawnFromItsCachedColumns)
     const JVL::WaveformDisplayData& data = viewer.GetDisplayData();
     EXPECT_FALSE(data.mPointsMode);
     EXPECT_EQ(data.mTop.size(), 399u) << "one column per pixel but the last";
-    const int computed = Inside(viewer).GetDisplayComputations();
+    Inside(viewer).ComputedSinceAsked();
     for (int i = 0; i < 3; ++i)
         GraphicsTest::Snapshot(viewer);
-    EXPECT_EQ(Inside(viewer).GetDisplayComputations(), computed) << "repainting draws from the cache";
+    EXPECT_FALSE(Inside(viewer).ComputedSinceAsked()) << "repainting draws from the cache";
+    // The zoom may compute at once or on the next use, but only once.
     viewer.NewZoom(0.5, 0.25);
-    viewer.GetDisplayData();
-    EXPECT_EQ(Inside(viewer).GetDisplayComputations(), computed + 1) << "a new zoom computes once";
+    int computations = Inside(viewer).ComputedSinceAsked() ? 1 : 0;
+    for (int i = 0; i < 2; ++i)
+    {
+        viewer.GetDisplayData();
+        computations += Inside(viewer).ComputedSinceAsked() ? 1 : 0;
+    }
+    EXPECT_EQ(computations, 1) << "a new zoom computes once";
 }
 
 TEST_F(SampleViews, AStereoFileShowsItsSecondChannel)

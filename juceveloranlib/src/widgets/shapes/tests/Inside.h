@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/widgets/shapes/MsegRegenDrawingFeature.h"
 #include "juceveloranlib/src/widgets/shapes/ShapeScreen.h"
 
+#include <algorithm>
 #include <mutex>
 
 template <>
@@ -71,4 +72,11 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::MsegRegenDrawingFeature<Edit
     std::uint32_t RegenOnParam() const { return o.mRegenOnParam; }
     std::uint32_t RegenAmountParam() const { return o.mRegenAmountParam; }
     std::uint32_t DrawingToolParam() const { return o.mDrawingToolParam; }
+    const std::vector<juce::Point<int>>& GetCentres() const { return o.mCentres; }
+    // How many times the feature is among the editor's envelope listeners.
+    long ListeningCount() const
+    {
+        const JuceVeloranLib::IMultiPointEnvelopeEditor::EnvelopeListener* self = &o;
+        return std::count(o.mListeners.begin(), o.mListeners.end(), self);
+    }
 };

@@ -904,6 +904,61 @@ TEST_F(RegenDrawing, RegenerationBlendsBetweenTheLevelsAtSwitchOnAndRandomTarget
     EXPECT_EQ(Inside(*env).GetTargetLevels(), expected);
 }
 
+TEST_F(RegenDrawing, ThePointCentresFollowEveryPointTheUserAddsMovesAndRemoves)
+{
+    ASSERT_TRUE(Build(Editor())) << mBuilder.GetLastError();
+    auto* env = Find<Regen>("Env");
+    ASSERT_NE(env, nullptr);
+    Show();
+    EXPECT_EQ(Inside(*env).ListeningCount(), 1) << "registered once as the editor's envelope listener";
+    const auto onScreen = [&] {
+        std::vector<juce::Point<int>> centres;
+        for (int i = 0; i < env->GetCount(); ++i)
+        {
+            const JVL::DraggablePoint& p = *env->GetPoint(i);
+            centres.push_back({p.getX() + p.getWidth() / 2, p.getY() + p.getHeight() / 2});
+        }
+        return centres;
+    };
+    ASSERT_EQ(env->GetCount(), 3);
+    EXPECT_EQ(Inside(*env).GetCentres(), onScreen());
+
+    // A press on the empty area adds a point there.
+    Drag(*env, {{250, 100}});
+    ASSERT_EQ(env->GetCount(), 4);
+    EXPECT_EQ(Inside(*env).GetCentres(), onScreen());
+    EXPECT_EQ(Inside(*env).GetCentres()[2].x, 250);
+
+    // Dragging it moves its centre along.
+    JVL::DraggablePoint& added = *env->GetPoint(2);
+    const juce::Point<int> grip(added.getWidth() / 2, added.getHeight() / 2);
+    Drag(added, {grip, grip + juce::Point<int>(20, -30)});
+    EXPECT_EQ(Inside(*env).GetCentres(), onScreen());
+    EXPECT_EQ(Inside(*env).GetCentres()[2].x, 270);
+
+    // A right click on a point removes it.
+    JVL::DraggablePoint& middle = *env->GetPoint(1);
+    Drag(middle, {{middle.getWidth() / 2, middle.getHeight() / 2}}, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_EQ(env->GetCount(), 3);
+    EXPECT_EQ(Inside(*env).GetCentres(), onScreen());
+
+    // The host's point count adds points too.
+    mGenerator.HostSets(kCount, 4.5f / 16.0f);
+    ASSERT_EQ(env->GetCount(), 5);
+    EXPECT_EQ(Inside(*env).GetCentres(), onScreen());
+
+    // A resize lays the points out again; a band then meets them where they now are.
+    env->setSize(300, 150);
+    EXPECT_EQ(Inside(*env).GetCentres(), onScreen());
+    EXPECT_EQ(Inside(*env).GetCentres().back().x, 300);
+    const juce::Point<int> centre = Inside(*env).GetCentres()[1];
+    // Pressed well away from the point itself, on the editor's empty area.
+    const int y = centre.y < 75 ? 140 : 10;
+    Drag(*env, {{centre.x - 5, y}, {centre.x + 5, y}}, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(env->GetCount(), 4);
+    EXPECT_EQ(Inside(*env).GetCentres(), onScreen());
+}
+
 TEST_F(RegenDrawing, WithLinkedEndsTheLastPointFollowsTheFirst)
 {
     mGenerator.mParams[kLink].mValue = 1.0f;

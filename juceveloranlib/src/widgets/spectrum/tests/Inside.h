@@ -15,9 +15,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SpectrumAnalyser>
     const JuceVeloranLib::SpectrumSettings& GetSettings() const { return o.mSettings; }
     std::uint64_t GetFFTSize() const { return o.mN; }
     float GetSmoothing() const { return o.mAlpha; }
-    // Samples between two frames (0 before a sample rate), and frames analysed so far.
+    // Samples between two frames (0 before a sample rate).
     std::uint64_t GetHopSize() const { return o.mHop; }
-    std::uint64_t GetFramesDone() const { return o.mFrames; }
 };
 
 template <>

@@ -354,13 +354,19 @@ TEST(SpectrumAnalysis, AHopOfZeroMakesFramesFollowEachOtherAndStillSmooths)
     EXPECT_EQ(Inside(analyser).GetHopSize(), 0u);
     EXPECT_GT(Inside(analyser).GetSmoothing(), 0.0f) << "frames a window apart still move the curve";
     std::size_t budget = 4096;
+    // Each frame is a whole new window: four are read in full from an empty frame.
+    std::vector<std::size_t> asked;
+    std::vector<std::size_t> given;
     analyser.ProcessStream(0, [&](float* out, std::size_t count) {
         const std::size_t n = std::min(count, budget);
         std::fill(out, out + n, 0.5f);
         budget -= n;
+        asked.push_back(count);
+        given.push_back(n);
         return n;
     });
-    EXPECT_EQ(Inside(analyser).GetFramesDone(), 4u);
+    EXPECT_EQ(asked, (std::vector<std::size_t>{1024, 1024, 1024, 1024, 1024}));
+    EXPECT_EQ(given, (std::vector<std::size_t>{1024, 1024, 1024, 1024, 0}));
     EXPECT_TRUE(analyser.HasSignal(0));
 }
 

@@ -279,16 +279,20 @@ TEST(FeedbackGeometry, AtMost1024SegmentsAreDrawnInOverlappingBatchesOf128)
         const auto& batch = batches[b];
         EXPECT_EQ(batch.mFirst, next);
         EXPECT_LE(batch.mCount, 128u);
+        // The segment whose end is the right edge: the next batch starts after it.
+        const std::size_t last = b + 1 < batches.size() ? batches[b + 1].mFirst - 1 : batch.mFirst + batch.mCount - 1;
+        EXPECT_GE(last, batch.mFirst) << b;
+        EXPECT_LT(last, batch.mFirst + batch.mCount) << b;
         EXPECT_FLOAT_EQ(batch.mLeft, v[4 * batch.mFirst]);
-        EXPECT_FLOAT_EQ(batch.mRight, v[4 * batch.mLast + 2]);
+        EXPECT_FLOAT_EQ(batch.mRight, v[4 * last + 2]);
         if (b + 1 < batches.size())
         {
             // The uniform reaches at least a quarter of the height past the quad.
             const float sent = v[4 * (batch.mFirst + batch.mCount - 1) + 2];
             EXPECT_GE(sent - batch.mRight, height / 4.0f) << b;
-            EXPECT_LT(sent - v[4 * (batch.mLast + 1) + 2], height / 4.0f) << b;
+            EXPECT_LT(sent - v[4 * (last + 1) + 2], height / 4.0f) << b;
         }
-        next = batch.mLast + 1;
+        next = last + 1;
     }
     EXPECT_EQ(next, 1024u) << "every segment is drawn";
     EXPECT_EQ(batches.back().mCount, 1024u - batches.back().mFirst);
@@ -307,11 +311,11 @@ TEST(FeedbackGeometry, BatchesProgressWhenTheOverlapIsWiderThanABatch)
     for (std::size_t b = 0; b + 1 < batches.size(); ++b)
     {
         EXPECT_EQ(batches[b].mFirst, b);
-        EXPECT_EQ(batches[b].mLast, b);
+        EXPECT_FLOAT_EQ(batches[b].mRight, v[4 * b + 2]) << "its right edge is its first segment's end";
     }
     EXPECT_EQ(batches.back().mFirst, 172u);
     EXPECT_EQ(batches.back().mCount, 128u);
-    EXPECT_EQ(batches.back().mLast, 299u) << "the last batch ends with its own last segment";
+    EXPECT_FLOAT_EQ(batches.back().mRight, v[4 * 299 + 2]) << "the last batch ends with its own last segment";
 }
 
 // ---- Feedback tracer: the widget ------------------------------------------------------------------

@@ -112,7 +112,7 @@ TEST(SampleViewsOpenGL, FramesDrawTheCachedWaveforms)
     Pump(20000, [&] { return holder.IsRendering() || !Inside(holder).HasContext(); });
     if (!holder.IsRendering())
         GTEST_SKIP() << "no OpenGL context on this display";
-    const int computed = Inside(viewer).GetDisplayComputations();
+    Inside(viewer).ComputedSinceAsked();
     for (int pass = 0; pass < 3; ++pass)
     {
         const int before = holder.GetFramesRendered();
@@ -125,7 +125,7 @@ TEST(SampleViewsOpenGL, FramesDrawTheCachedWaveforms)
         EXPECT_TRUE(view->IsDrawnWithOpenGL()) << view->GetName();
         EXPECT_FALSE(view->HasOpenGLFailed()) << view->GetName();
     }
-    EXPECT_EQ(Inside(viewer).GetDisplayComputations(), computed) << "frames draw from the cache";
+    EXPECT_FALSE(Inside(viewer).ComputedSinceAsked()) << "frames draw from the cache";
     EXPECT_GT(hookedMarker->mBefore, 0) << "the hooks around the markers run in every frame";
     EXPECT_EQ(hookedMarker->mAfter, hookedMarker->mBefore) << "each after its frame's first";
     EXPECT_EQ(hookedMarker->mSize, std::make_pair(300, 50));
