@@ -153,7 +153,9 @@ public:
     LookupTables LoadLookupTables();
     std::map<std::pair<std::string, std::string>, std::int32_t> LoadCharacteristics();
     std::vector<std::string> GetSubtypeNames(const std::string& typeName, std::uint32_t instrumentKey);
-    void RenamePack(const std::string& oldName, const std::string& newName);
+    // Renames every pack row of that name, factory and user alike; false when
+    // the update failed.
+    bool RenamePack(const std::string& oldName, const std::string& newName);
 
     // Tags, playlists and songs (defined beside the tag and playlist files).
     std::vector<TagEntry> GetTags(bool menuOnly);
