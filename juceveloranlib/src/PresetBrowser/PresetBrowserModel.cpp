@@ -42,7 +42,7 @@ bool IsOne(char** values, int column)
 PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, const std::vector<std::string>& instrumentNames)
     : mDatabase(databasePath), mDatabasePath(databasePath), mRandomEngine(std::random_device{}())
 {
-    PresetDatabaseSchema::CheckSchemaVersion(mDatabase);
+    PresetDatabaseSchema::CheckSchemaVersion(mDatabase, [this] { CreateTables(); });
     AddInstruments(instrumentNames);
     mResults.reserve(kReservedResultRows);
 }
