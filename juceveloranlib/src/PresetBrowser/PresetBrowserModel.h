@@ -270,6 +270,12 @@ std::string GetTypeLabel(const PresetBrowserModel& model, const PresetResultRow&
 // The first type, in byte order, whose built-in subtypes hold the name.
 std::optional<std::string> FindTypeOfSubtype(std::uint32_t instrumentKey, const std::string& subtypeName);
 
+// The searched text as every search compares it: lower-cased (C locale),
+// without blanks (and NULs).
+std::string SearchedText(const std::string& searchText);
+// The LIKE value that finds the searched text anywhere, for binding.
+std::string SearchLikeValue(const std::string& searchText);
+
 // Result query pieces. User texts in them are quoted by SqlText.
 std::string BuildSearchRankColumn(const std::string& searchText);
 std::string BuildSearchColumns(const std::string& searchText);

@@ -760,6 +760,9 @@ TEST(SearchPattern, LowerCaseWithoutBlanksQuotesDoubled)
     EXPECT_EQ(BuildSearchLikePattern("Big Dorer Lead"), "'%bigdorerlead%' ");
     EXPECT_EQ(BuildSearchLikePattern("O'Neil"), "'%o''neil%' ");
     EXPECT_EQ(BuildSearchLikePattern(""), "'%%' ");
+    // The bound form of the same value, as the suggestions and the store use it.
+    EXPECT_EQ(SearchLikeValue("Big Dorer Lead"), "%bigdorerlead%");
+    EXPECT_EQ(SearchLikeValue(std::string("O'N\0eil", 7)), "%o'neil%");
 }
 } // namespace
 } // namespace Veloran::JuceVeloranLib
