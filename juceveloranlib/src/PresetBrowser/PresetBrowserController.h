@@ -230,7 +230,6 @@ public:
     bool HasActiveFilters();
 
     // --- population (through the population task)
-    void populateDatabase(bool synchronous);
     bool processPresetsFiles(const std::string& folder);
     bool processPresetsFiles(const std::string& folder, KnownPresetFiles& known, const std::string& packName,
                              bool hidden);
@@ -571,7 +570,6 @@ public:
     void CheckVariationsOnDB();
     // Looks the variation name up again: a population may have given it a new key.
     void ApplyVariationFilter();
-    void RepairLegacyPresetRows();
     // Edits one preset's file and row together; false when nothing was changed
     // (refused or failed, logged). Renames and bank moves never replace an
     // existing file.
