@@ -144,20 +144,6 @@ std::int32_t PresetBrowserModel::CommitSelection()
     return selected;
 }
 
-int PresetResultRowCallback(void* data, int columnCount, char** values, char** names)
-{
-    auto* model = static_cast<PresetBrowserModel*>(data);
-    // The result query has 22 columns, 23 with the search rank: any other
-    // shape is not a result row.
-    if (model == nullptr || (columnCount != 22 && columnCount != 23))
-        return 0;
-    std::vector<PresetResultRow> row;
-    PresetResultRowsCallback(&row, columnCount, values, names);
-    for (PresetResultRow& read : row)
-        model->mResults.push_back(std::move(read));
-    return 0;
-}
-
 int PresetResultRowsCallback(void* data, int columnCount, char** values, char** /*names*/)
 {
     auto* rows = static_cast<std::vector<PresetResultRow>*>(data);

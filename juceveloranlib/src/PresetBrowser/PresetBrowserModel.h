@@ -249,9 +249,8 @@ private:
     int WriteStatus(const std::string& name, const std::string& value, const std::string& timestamp);
 };
 
-// sqlite3_exec row callbacks; always 0. Data: the model / a vector of PresetDataId.
-int PresetResultRowCallback(void* data, int columnCount, char** values, char** names);
-// The same into a std::vector<PresetResultRow>*.
+// sqlite3_exec row callback of the result query; always 0. Data: a
+// std::vector<PresetResultRow>*.
 int PresetResultRowsCallback(void* data, int columnCount, char** values, char** names);
 int PresetIdRowCallback(void* data, int columnCount, char** values, char** names);
 

@@ -2,6 +2,7 @@
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 
 #include <gtest/gtest.h>
 
