@@ -175,7 +175,7 @@ public:
                                                               std::int32_t instrument);
     std::vector<std::string> GetTypeNames(std::int32_t mode, const std::string& pack, std::int32_t factoryKind,
                                           std::int32_t instrument);
-    // The pattern is one of BuildSearchLikePattern.
+    // The pattern is a LIKE operand: "? " with SearchLikeValue bound to it.
     std::string BuildMatchingNamesQuery(const std::string& pattern, const std::string& table,
                                         const std::string& column);
 
@@ -611,8 +611,6 @@ public:
     std::string& GetLastAnnouncedPrefix() { return mLastAnnouncedPrefix; }
 };
 
-// "'%" + the text lower-cased (C locale) without blanks, quotes doubled + "%' ".
-std::string BuildSearchLikePattern(const std::string& text);
 // The (name, type name) rows of the characteristics that presets of
 // instruments other than the excluded ones (a comma-separated key list) use,
 // the vintage factory characteristic first, then by lower-case name.

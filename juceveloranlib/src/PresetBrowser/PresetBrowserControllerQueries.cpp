@@ -286,11 +286,6 @@ std::string CountJoins(std::int32_t instrumentKey, const std::string& conditions
 }
 } // namespace
 
-std::string BuildSearchLikePattern(const std::string& text)
-{
-    return "'" + EscapeSqlQuotes(SearchLikeValue(text)) + "' ";
-}
-
 // ---------------------------------------------------------------- filter clauses
 
 InstrumentFilter PresetBrowserController::BuildInstrumentFilter(const std::vector<std::string>& instrumentKeys,

@@ -208,6 +208,11 @@ std::string BuildResultQuery(const PresetBrowserModel& model, const std::string&
     return query;
 }
 
+std::string BuildSearchLikePattern(const std::string& text)
+{
+    return "'" + EscapeSqlQuotes(SearchLikeValue(text)) + "' ";
+}
+
 int PresetResultRowCallback(void* data, int columnCount, char** values, char** names)
 {
     auto* model = static_cast<PresetBrowserModel*>(data);

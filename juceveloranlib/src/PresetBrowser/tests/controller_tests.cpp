@@ -3,6 +3,7 @@
 // and the controller's own small operations.
 #include "basictools/CException.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/PresetBrowser/tests/FilterTestFakes.h"
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
