@@ -180,18 +180,18 @@ void PlaylistFile::Init(const std::string& instrument)
     mData.name = mName;
     mData.instrument = instrument;
 
-    Database& database = mController->GetDatabase();
+    PresetBrowserModel& model = mController->GetModel();
     const std::string instrumentKey = GetInstrumentKeyText();
-    mKey = TagPlaylistQueries::GetPlaylistKeyId(database, mData.name, instrumentKey);
+    mKey = model.GetPlaylistKeyId(mData.name, instrumentKey);
     if (mKey.empty())
     {
-        const std::uint64_t count = TagPlaylistQueries::CountPlaylists(database, instrumentKey);
-        TagPlaylistQueries::AddPlaylist(database, mData.name, instrumentKey, static_cast<std::int32_t>(count));
-        mKey = TagPlaylistQueries::GetPlaylistKeyId(database, mData.name, instrumentKey);
+        const std::uint64_t count = TagPlaylistQueries::CountPlaylists(model.mDatabase, instrumentKey);
+        model.AddPlaylist(mData.name, instrumentKey, static_cast<std::int32_t>(count));
+        mKey = model.GetPlaylistKeyId(mData.name, instrumentKey);
         mData.idx = static_cast<std::int32_t>(count);
     }
     for (const JsonData::Song& song : mData.songs)
-        TagPlaylistQueries::AddPlaylistSong(database, mKey, song.name, song.idx);
+        model.AddPlaylistSong(mKey, song.name, song.idx);
 }
 
 std::string PlaylistFile::GetInstrumentKeyText() const
@@ -273,9 +273,10 @@ bool PlaylistFile::UpdateDatabase()
         return false;
     }
     const long long playlistKey = std::stoll(playlistLiteral);
-    Database& database = mController->GetDatabase();
+    PresetBrowserModel& model = mController->GetModel();
+    Database& database = model.mDatabase;
     ScopedTransaction transaction(database);
-    TagPlaylistQueries::ClearPlaylistPresets(database, mKey);
+    model.ClearPlaylistPresets(mKey);
 
     // One row per copy; entries without a song or preset row, and a second
     // entry of one copy, are skipped instead of failing the whole set.
@@ -286,7 +287,7 @@ bool PlaylistFile::UpdateDatabase()
         if (song.presets.empty())
             continue;
         std::string songLiteral;
-        if (!TrySqlKey(TagPlaylistQueries::GetPlaylistSongKeyId(database, mKey, song.name), songLiteral))
+        if (!TrySqlKey(model.GetPlaylistSongKeyId(mKey, song.name), songLiteral))
         {
             VLOG("database", kLogError, "[PlaylistFile::UpdateDatabase] song without a row: ", song.name);
             continue;
@@ -320,7 +321,7 @@ JsonData::Song& PlaylistFile::AddSong(const std::string& songName, std::int32_t 
     song.name = songName;
     song.idx = index >= 0 ? index : static_cast<std::int32_t>(mData.songs.size());
     mData.songs.push_back(std::move(song));
-    TagPlaylistQueries::AddPlaylistSong(mController->GetDatabase(), mKey, songName, mData.songs.back().idx);
+    mController->GetModel().AddPlaylistSong(mKey, songName, mData.songs.back().idx);
     return mData.songs.back();
 }
 
@@ -551,7 +552,7 @@ void PlaylistFile::RenameSong(const std::string& oldName, const std::string& new
             entry.path = RelativePresetPath(mController, newPath.string());
         }
     }
-    TagPlaylistQueries::RenamePlaylistSong(mController->GetDatabase(), mKey, oldName, newName);
+    mController->GetModel().RenamePlaylistSong(mKey, oldName, newName);
 }
 
 void PlaylistFile::DeleteSong(const std::string& name)
@@ -740,7 +741,7 @@ void PlaylistFile::DeleteFiles()
                 mController->RemovePresetFromDataBase(full);
         }
     }
-    TagPlaylistQueries::DeletePlaylist(mController->GetDatabase(), mKey);
+    mController->GetModel().DeletePlaylist(mKey);
     // The playlist's own folder: instrument and name were checked as single
     // components when the object was made.
     boost::system::error_code code;

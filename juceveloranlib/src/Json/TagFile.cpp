@@ -102,17 +102,14 @@ void TagFile::Init()
     mData.version = 1;
     mData.color = row->mColor;
 
-    Database& database = mController->GetDatabase();
-    mKey = TagPlaylistQueries::GetTagKeyId(database, mName);
+    PresetBrowserModel& model = mController->GetModel();
+    mKey = model.GetTagKeyId(mName);
     if (!mKey.empty())
-    {
-        TagPlaylistQueries::UpdateTag(database, mKey, mName, mData.display_name, mData.idx, mData.show_in_menu,
-                                      mData.color);
-    }
+        model.UpdateTag(mKey, mName, mData.display_name, mData.idx, mData.show_in_menu, mData.color);
     else
     {
-        TagPlaylistQueries::AddTag(database, mName, mData.display_name, mData.idx, mData.show_in_menu, mData.color);
-        mKey = TagPlaylistQueries::GetTagKeyId(database, mName);
+        model.AddTag(mName, mData.display_name, mData.idx, mData.show_in_menu, mData.color);
+        mKey = model.GetTagKeyId(mName);
     }
 }
 
@@ -197,7 +194,7 @@ bool TagFile::AddPreset(const std::string& presetPath)
     mData.presets.push_back(JsonData::TagPreset{fs::path(presetPath).filename().string(), relative, NowUnixSeconds()});
     if (wasEmpty && !mData.show_in_menu)
     {
-        TagPlaylistQueries::SetTagShowInMenu(mController->GetDatabase(), mKey, true);
+        mController->GetModel().SetTagShowInMenu(mKey, true);
         mData.show_in_menu = true;
     }
     return true;

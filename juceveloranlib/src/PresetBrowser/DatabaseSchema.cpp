@@ -427,8 +427,14 @@ std::int32_t ReadUserVersion(Database& database)
     return database.ExecuteInt("PRAGMA user_version");
 }
 
-VersionCheck CheckSchemaVersion(Database& database)
+VersionCheck CheckSchemaVersion(Database& database, const std::function<void()>& createTables)
 {
+    const auto create = [&] {
+        if (createTables)
+            createTables();
+        else
+            CreateTables(database);
+    };
     if (!database.IsLoaded())
         return VersionCheck::NotLoaded;
 
@@ -438,12 +444,12 @@ VersionCheck CheckSchemaVersion(Database& database)
     {
         if (version == 0)
         {
-            CreateTables(database);
+            create();
             outcome = VersionCheck::Created;
         }
         else if (database.EmptyDatabase())
         {
-            CreateTables(database);
+            create();
             outcome = VersionCheck::Rebuilt;
         }
         else
@@ -457,7 +463,7 @@ VersionCheck CheckSchemaVersion(Database& database)
     database.execute("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'", UnsignedValueCallback, &tableCount);
     if (tableCount == 0)
     {
-        CreateTables(database);
+        create();
         if (outcome == VersionCheck::Kept)
             outcome = VersionCheck::Created;
     }

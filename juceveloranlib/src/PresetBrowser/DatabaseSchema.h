@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib::PresetDatabaseSchema
@@ -92,6 +93,7 @@ enum class VersionCheck
 // Database: creates, rebuilds or keeps the schema as the file's version asks,
 // recreates the tables of a file whose tables were all dropped, and adds the
 // filter indexes and the side index of the searched texts to a file of this
-// version that lacks them (a newer file is left as found).
-VersionCheck CheckSchemaVersion(Database& database);
+// version that lacks them (a newer file is left as found). createTables, when
+// given, creates the tables in place of CreateTables (the model's own).
+VersionCheck CheckSchemaVersion(Database& database, const std::function<void()>& createTables = {});
 } // namespace Veloran::JuceVeloranLib::PresetDatabaseSchema

@@ -175,7 +175,7 @@ public:
                                                               std::int32_t instrument);
     std::vector<std::string> GetTypeNames(std::int32_t mode, const std::string& pack, std::int32_t factoryKind,
                                           std::int32_t instrument);
-    // The pattern is one of BuildSearchLikePattern.
+    // The pattern is a LIKE operand: "? " with SearchLikeValue bound to it.
     std::string BuildMatchingNamesQuery(const std::string& pattern, const std::string& table,
                                         const std::string& column);
 
@@ -230,7 +230,6 @@ public:
     bool HasActiveFilters();
 
     // --- population (through the population task)
-    void populateDatabase(bool synchronous);
     bool processPresetsFiles(const std::string& folder);
     bool processPresetsFiles(const std::string& folder, KnownPresetFiles& known, const std::string& packName,
                              bool hidden);
@@ -571,7 +570,6 @@ public:
     void CheckVariationsOnDB();
     // Looks the variation name up again: a population may have given it a new key.
     void ApplyVariationFilter();
-    void RepairLegacyPresetRows();
     // Edits one preset's file and row together; false when nothing was changed
     // (refused or failed, logged). Renames and bank moves never replace an
     // existing file.
@@ -613,8 +611,6 @@ public:
     std::string& GetLastAnnouncedPrefix() { return mLastAnnouncedPrefix; }
 };
 
-// "'%" + the text lower-cased (C locale) without blanks, quotes doubled + "%' ".
-std::string BuildSearchLikePattern(const std::string& text);
 // The (name, type name) rows of the characteristics that presets of
 // instruments other than the excluded ones (a comma-separated key list) use,
 // the vintage factory characteristic first, then by lower-case name.

@@ -323,8 +323,8 @@ bool PresetBrowserController::MoveBankFiles(const std::string& oldName, const st
                            "substr(file_path, 1, length(?2)) = ?2",
                            {newPrefix, oldPrefix});
     }
-    // Only the user bank of that name: a factory bank of the same name stays.
-    done = done && Run(database, "UPDATE Packs SET name=? WHERE name=? AND factory=0", {newName, oldName});
+    // Every pack row of that name takes the new one, a factory row too.
+    done = done && mModel.RenamePack(oldName, newName);
     if (done && transaction && transaction->IsActive())
         done = transaction->Commit();
     if (!done)

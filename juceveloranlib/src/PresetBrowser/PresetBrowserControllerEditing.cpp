@@ -189,13 +189,6 @@ void PresetBrowserController::ApplyVariationFilter()
     }
 }
 
-void PresetBrowserController::RepairLegacyPresetRows()
-{
-    RowWriter writer(mModel, mPopulationPending.load(), GetPresetsRootPath(),
-                     static_cast<std::uint32_t>(mInstrumentKey));
-    writer.populator->RepairLegacyPresetRows();
-}
-
 PresetBrowserController::IEditingHost* PresetBrowserController::EditingHost() const
 {
     return mEditingHost != nullptr ? mEditingHost : dynamic_cast<IEditingHost*>(mPresetManager);

@@ -286,16 +286,6 @@ std::string CountJoins(std::int32_t instrumentKey, const std::string& conditions
 }
 } // namespace
 
-std::string BuildSearchLikePattern(const std::string& text)
-{
-    std::string lowered;
-    lowered.reserve(text.size());
-    for (const char c : text)
-        if (c != ' ' && c != '\0')
-            lowered.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    return "'%" + EscapeSqlQuotes(lowered) + "%' ";
-}
-
 // ---------------------------------------------------------------- filter clauses
 
 InstrumentFilter PresetBrowserController::BuildInstrumentFilter(const std::vector<std::string>& instrumentKeys,

@@ -133,11 +133,6 @@ void PresetBrowserController::OnPopulationProgress(float progress)
     mPopulationProgress.store(progress);
 }
 
-void PresetBrowserController::populateDatabase(bool synchronous)
-{
-    StartPopulation(!synchronous);
-}
-
 bool PresetBrowserController::processPresetsFiles(const std::string& folder)
 {
     KnownPresetFiles known;

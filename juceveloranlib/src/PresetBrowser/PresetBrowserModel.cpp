@@ -42,7 +42,7 @@ bool IsOne(char** values, int column)
 PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, const std::vector<std::string>& instrumentNames)
     : mDatabase(databasePath), mDatabasePath(databasePath), mRandomEngine(std::random_device{}())
 {
-    PresetDatabaseSchema::CheckSchemaVersion(mDatabase);
+    PresetDatabaseSchema::CheckSchemaVersion(mDatabase, [this] { CreateTables(); });
     AddInstruments(instrumentNames);
     mResults.reserve(kReservedResultRows);
 }
@@ -142,20 +142,6 @@ std::int32_t PresetBrowserModel::CommitSelection()
     SetCurrentPreset(row, row.filePath, selected);
     mSelectedRow = -1;
     return selected;
-}
-
-int PresetResultRowCallback(void* data, int columnCount, char** values, char** names)
-{
-    auto* model = static_cast<PresetBrowserModel*>(data);
-    // The result query has 22 columns, 23 with the search rank: any other
-    // shape is not a result row.
-    if (model == nullptr || (columnCount != 22 && columnCount != 23))
-        return 0;
-    std::vector<PresetResultRow> row;
-    PresetResultRowsCallback(&row, columnCount, values, names);
-    for (PresetResultRow& read : row)
-        model->mResults.push_back(std::move(read));
-    return 0;
 }
 
 int PresetResultRowsCallback(void* data, int columnCount, char** values, char** /*names*/)

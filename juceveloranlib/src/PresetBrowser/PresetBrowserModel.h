@@ -153,7 +153,9 @@ public:
     LookupTables LoadLookupTables();
     std::map<std::pair<std::string, std::string>, std::int32_t> LoadCharacteristics();
     std::vector<std::string> GetSubtypeNames(const std::string& typeName, std::uint32_t instrumentKey);
-    void RenamePack(const std::string& oldName, const std::string& newName);
+    // Renames every pack row of that name, factory and user alike; false when
+    // the update failed.
+    bool RenamePack(const std::string& oldName, const std::string& newName);
 
     // Tags, playlists and songs (defined beside the tag and playlist files).
     std::vector<TagEntry> GetTags(bool menuOnly);
@@ -247,9 +249,8 @@ private:
     int WriteStatus(const std::string& name, const std::string& value, const std::string& timestamp);
 };
 
-// sqlite3_exec row callbacks; always 0. Data: the model / a vector of PresetDataId.
-int PresetResultRowCallback(void* data, int columnCount, char** values, char** names);
-// The same into a std::vector<PresetResultRow>*.
+// sqlite3_exec row callback of the result query; always 0. Data: a
+// std::vector<PresetResultRow>*.
 int PresetResultRowsCallback(void* data, int columnCount, char** values, char** names);
 int PresetIdRowCallback(void* data, int columnCount, char** values, char** names);
 
@@ -267,6 +268,12 @@ std::string GetTypeLabel(const PresetBrowserModel& model, const PresetResultRow&
                          std::uint32_t productKey = OwnInstrumentIndex);
 // The first type, in byte order, whose built-in subtypes hold the name.
 std::optional<std::string> FindTypeOfSubtype(std::uint32_t instrumentKey, const std::string& subtypeName);
+
+// The searched text as every search compares it: lower-cased (C locale),
+// without blanks (and NULs).
+std::string SearchedText(const std::string& searchText);
+// The LIKE value that finds the searched text anywhere, for binding.
+std::string SearchLikeValue(const std::string& searchText);
 
 // Result query pieces. User texts in them are quoted by SqlText.
 std::string BuildSearchRankColumn(const std::string& searchText);

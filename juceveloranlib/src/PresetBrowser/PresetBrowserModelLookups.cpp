@@ -507,8 +507,8 @@ std::vector<std::string> PresetBrowserModel::GetSubtypeNames(const std::string& 
     return AppendBuiltInSubtypes(std::move(names), taxonomy, typeName);
 }
 
-void PresetBrowserModel::RenamePack(const std::string& oldName, const std::string& newName)
+bool PresetBrowserModel::RenamePack(const std::string& oldName, const std::string& newName)
 {
-    mDatabase.execute("UPDATE Packs SET name=? WHERE name=?", {newName, oldName}, nullptr, nullptr);
+    return mDatabase.execute("UPDATE Packs SET name=? WHERE name=?", {newName, oldName}, nullptr, nullptr) == 0;
 }
 } // namespace Veloran::JuceVeloranLib

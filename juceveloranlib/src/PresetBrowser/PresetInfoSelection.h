@@ -110,6 +110,7 @@ public:
     void LoadCharacteristicKeys();
 
     void SetPresetManager(IPresetManager* manager) { mPresetManager = manager; }
+    IPresetManager* GetPresetManager() const { return mPresetManager; }
 
     PresetInfoRecord mRecord;
     // Characteristic name -> key id text.

@@ -72,7 +72,14 @@ bool IsAliasedInstrument(std::int64_t instrumentKey)
 namespace
 {
 // The search's text as it is compared: lowered, without spaces.
-std::string SearchedPattern(const std::string& searchText)
+// The LIKE operand that finds the searched text anywhere.
+std::string SearchedLikeLiteral(const std::string& searchText)
+{
+    return SqlText(SearchLikeValue(searchText));
+}
+} // namespace
+
+std::string SearchedText(const std::string& searchText)
 {
     std::string pattern;
     for (const char c : searchText)
@@ -81,12 +88,10 @@ std::string SearchedPattern(const std::string& searchText)
     return pattern;
 }
 
-// The LIKE operand that finds the searched text anywhere.
-std::string SearchedLikeLiteral(const std::string& searchText)
+std::string SearchLikeValue(const std::string& searchText)
 {
-    return SqlText("%" + SearchedPattern(searchText) + "%");
+    return "%" + SearchedText(searchText) + "%";
 }
-} // namespace
 
 std::string BuildSearchRankColumn(const std::string& searchText)
 {
@@ -127,7 +132,7 @@ std::string BuildSearchIndexMatch(const std::string& searchText)
     // The trigram index finds runs of three characters or more; LIKE's
     // wildcards split the pattern into such runs, each of which any match
     // holds as it is.
-    const std::string pattern = SearchedPattern(searchText);
+    const std::string pattern = SearchedText(searchText);
     if (!Utf8Length(pattern))
         return {};
     std::string match;
@@ -166,7 +171,7 @@ std::string SearchCandidates(const std::string& searchText)
     const std::string match = BuildSearchIndexMatch(searchText);
     if (!match.empty())
         return "SELECT rowid FROM Preset_Search WHERE Preset_Search MATCH " + SqlText(match);
-    if (SearchedPattern(searchText).empty())
+    if (SearchedText(searchText).empty())
         return {};
     const std::string literal = SearchedLikeLiteral(searchText);
     return "SELECT id FROM Preset_Search_content WHERE c0 LIKE " + literal + " OR c1 LIKE " + literal;

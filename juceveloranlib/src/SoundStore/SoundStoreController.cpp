@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -136,14 +135,6 @@ int StoreRowCallback(void* data, int columnCount, char** values, char**)
     return 0;
 }
 
-std::string ToLowerWithoutBlanks(const std::string& text)
-{
-    std::string lowered;
-    for (const char c : text)
-        if (c != ' ' && c != '\0')
-            lowered.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    return lowered;
-}
 } // namespace
 
 StoreFolders StoreFolders::FromDatabasePath(const std::string& databasePath)
@@ -525,7 +516,7 @@ void SoundStoreController::InitCurrentPresetPackInfo()
 void SoundStoreController::BuildStoreSearchColumns(const std::string& searchText, const std::string& alias,
                                                    SqlFragment& columns, SqlFragment& condition)
 {
-    const std::string pattern = "%" + ToLowerWithoutBlanks(searchText) + "%";
+    const std::string pattern = SearchLikeValue(searchText);
     condition = SqlFragment(" WHERE search_found ");
     columns = SqlFragment(", CASE");
     const char* const fields[] = {"name", "baseline", "sound_designer", "description", "parents"};

@@ -288,8 +288,8 @@ void PresetBrowser::UpdateAfterChildrenLoading()
     mList = FindBelow<PresetsResultList>(this, "PRL Body");
     if (mList == nullptr)
         throw std::runtime_error("Failed to load mandatory component PRL Body");
+    // The binding keeps the header and hears its events.
     auto* header = FindBelow<PresetsResultListHeader>(this, "PRL Header");
-    mHeader = header;
     mMessageButton = FindBelow<Button>(this, "PRL Message");
     mClearSearchButton = FindBelow<Button>(this, "clear_searchbar_button");
     mSearchBar = FindBelow<SmartSearchBar>(this, "searchbar");

@@ -141,7 +141,6 @@ private:
     MessagePopup* mMessagePopup = nullptr;
     std::unique_ptr<PresetResultsBinding> mBinding;
     PresetsResultList* mList = nullptr;
-    juce::Component::SafePointer<DeclarativeUI::SmartComponent> mHeader;
     SmartSearchBar* mSearchBar = nullptr;
     TagsListComponent* mTagsList = nullptr;
     Button* mClearSearchButton = nullptr;

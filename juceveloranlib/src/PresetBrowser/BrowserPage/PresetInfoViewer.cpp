@@ -46,12 +46,12 @@ std::string Trimmed(const std::string& text)
 } // namespace
 
 PresetInfoViewer::PresetInfoViewer(const std::string& name, IPresetManager* manager)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(manager),
-      mController(RequirePresetBrowser(manager)), mLinker(mController), mSelection(mController.GetModel(), &mLinker)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mController(RequirePresetBrowser(manager)),
+      mLinker(mController), mSelection(mController.GetModel(), &mLinker)
 {
     mSelection.SetPresetManager(manager);
     mSelection.LoadCharacteristicKeys();
-    mPresetManager->AddListener(this);
+    Manager()->AddListener(this);
     DeclarativeUI::CreateNamedSignal(*this, "Save", mSaveSignal);
     DeclarativeUI::CreateNamedSignal(*this, "SaveAs", mSaveAsSignal);
     DeclarativeUI::CreateNamedSignal(*this, "DisableEdit", mDisableEditSignal);
@@ -65,15 +65,15 @@ PresetInfoViewer::PresetInfoViewer(const std::string& name, IPresetManager* mana
                          return;
                      if (!mEditMode)
                      {
-                         mPresetManager->SetListUpdateSuppressed(false);
+                         Manager()->SetListUpdateSuppressed(false);
                          Emit(mSaveSignal);
                          return;
                      }
                      if (!SaveChanges())
                          return;
-                     mPresetManager->SetListUpdateSuppressed(true);
+                     Manager()->SetListUpdateSuppressed(true);
                      Emit(mSaveSignal);
-                     mPresetManager->SetListUpdateSuppressed(false);
+                     Manager()->SetListUpdateSuppressed(false);
                  }));
     RegisterSlot("AddOrRemoveCharacteristicsView",
                  std::function<void(const std::string&, int)>(
@@ -90,7 +90,7 @@ PresetInfoViewer::PresetInfoViewer(const std::string& name, IPresetManager* mana
 
 PresetInfoViewer::~PresetInfoViewer()
 {
-    mPresetManager->RemoveListener(this);
+    Manager()->RemoveListener(this);
 }
 
 std::unique_ptr<DeclarativeUI::SmartComponent> PresetInfoViewer::Create(const XmlTools::Node* node,
@@ -178,7 +178,7 @@ void PresetInfoViewer::UpdateInfo()
         RefreshEditState();
         return;
     }
-    const PresetDataId identity = mPresetManager->GetEditedIdentity();
+    const PresetDataId identity = Manager()->GetEditedIdentity();
     PresetInfoRecord record;
     record.mPresetName = identity.mName;
     record.mInstrumentKey = std::to_string(identity.mInstrumentIndex);
@@ -282,7 +282,7 @@ void PresetInfoViewer::ShowCharacteristics(const CharacteristicsMap& characteris
     mCharacteristics->SelectNames(names, false);
     const CharacteristicsMap offered = mController.GetCharacteristicsByType();
     // A manager may leave the style and genre sets out; they then offer nothing.
-    const bool skipStylesAndGenres = mPresetManager->SkipsStyleAndGenreSets();
+    const bool skipStylesAndGenres = Manager()->SkipsStyleAndGenreSets();
     for (auto& [kind, set] : mSets)
     {
         if (skipStylesAndGenres && (kind == "Styles" || kind == "Genres"))
@@ -348,18 +348,18 @@ void PresetInfoViewer::AddOrRemoveCharacteristicsSet(const std::string& name, bo
 bool PresetInfoViewer::CanEdit() const
 {
     const PresetInfoRecord& record = mSelection.mRecord;
-    const bool saveIntoFactory = mPresetManager->IsSoundDesignMode();
+    const bool saveIntoFactory = Manager()->IsSoundDesignMode();
     if (record.mKeyIds.size() > 1 && record.mIsFactory && !saveIntoFactory)
         return false;
     if (saveIntoFactory)
         return true;
-    const PresetDataId identity = mPresetManager->GetEditedIdentity();
+    const PresetDataId identity = Manager()->GetEditedIdentity();
     return !identity.mFactory || identity.mPlaylistPreset != 0;
 }
 
 void PresetInfoViewer::RefreshEditState()
 {
-    const PresetDataId identity = mPresetManager->GetEditedIdentity();
+    const PresetDataId identity = Manager()->GetEditedIdentity();
     const bool shortNames = identity.mInstrumentIndex == kShortNameInstrument;
     const bool editable = mEditMode && CanEdit() && !identity.mConvertedToMulti && !mController.IsPresetInfoLocked();
     if (editable)
@@ -396,7 +396,7 @@ void PresetInfoViewer::EditedIdentityChangedNotification(const PresetDataId& ide
         return;
     const bool shortNames = identity.mInstrumentIndex == kShortNameInstrument;
     mNameEditor->SetInputRestrictions(shortNames ? 14 : 33, std::string(kNameAllowedCharacters) + "*");
-    mNameEditor->SetText(mPresetManager->GetEditedIdentity().mName);
+    mNameEditor->SetText(Manager()->GetEditedIdentity().mName);
     repaint();
 }
 
@@ -460,7 +460,7 @@ bool PresetInfoViewer::SaveChanges()
     const auto [type, subtype] = ReadTypeSelection();
     const bool multi = edited.mKeyIds.size() > 1;
     PresetBrowserModel& model = mController.GetModel();
-    const bool saveIntoFactory = mPresetManager->IsSoundDesignMode();
+    const bool saveIntoFactory = Manager()->IsSoundDesignMode();
 
     // Checked on the names before anything reaches the database, so a
     // refused save adds no pack, type or subtype row.
@@ -519,7 +519,7 @@ bool PresetInfoViewer::SaveChanges()
     mPackSelector->SetText(pack);
     record.mPackId = packKey >= 1 ? std::to_string(packKey) : std::string();
     record.mSoundDesigner = mDesignerEditor->GetStoredText();
-    record.mFavorite = mPresetManager->GetEditedIdentity().mFavorite ? "1" : "0";
+    record.mFavorite = Manager()->GetEditedIdentity().mFavorite ? "1" : "0";
     for (const std::int32_t field :
          {PresetInfoRecord::kPresetName, PresetInfoRecord::kTypeId, PresetInfoRecord::kTypeName,
           PresetInfoRecord::kSubtypeId, PresetInfoRecord::kSubtypeName, PresetInfoRecord::kPackId,
@@ -609,14 +609,14 @@ bool PresetInfoViewer::SaveChanges()
             mController.UpdatePresetList(true, !multi);
         else
         {
-            mPresetManager->SetInfoChangeInProgress(true);
+            Manager()->SetInfoChangeInProgress(true);
             mController.UpdatePresetList(true, true);
-            mPresetManager->SetInfoChangeInProgress(false);
-            mPresetManager->NotifyCurrentPresetChanged();
+            Manager()->SetInfoChangeInProgress(false);
+            Manager()->NotifyCurrentPresetChanged();
         }
         // Sets the modified flag and tells the listeners (part 0, no index).
-        if (mPresetManager->GetEditedIdentity().mPlaylistPreset != 0)
-            mPresetManager->MarkEditedPresetModified(0);
+        if (Manager()->GetEditedIdentity().mPlaylistPreset != 0)
+            Manager()->MarkEditedPresetModified(0);
     }
     if (failed > 0)
     {
@@ -696,7 +696,7 @@ void PresetInfoViewer::FocusBrowserList()
 
 bool PresetInfoViewer::keyPressed(const juce::KeyPress& key)
 {
-    if (!mPresetManager->IsSoundDesignMode() || !isShowing())
+    if (!Manager()->IsSoundDesignMode() || !isShowing())
         return false;
     switch (key.getKeyCode())
     {

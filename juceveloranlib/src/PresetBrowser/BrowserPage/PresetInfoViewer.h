@@ -95,7 +95,9 @@ private:
     std::pair<std::string, std::string> ReadTypeSelection();
     void Emit(std::unique_ptr<VoidSignal>& signal) { DeclarativeUI::EmitSignal(signal); }
 
-    IPresetManager* mPresetManager;
+    // The preset manager is the one the selection holds.
+    IPresetManager* Manager() const { return mSelection.GetPresetManager(); }
+
     PresetBrowserController& mController;
     ControllerLinker mLinker;
     PresetInfoSelection mSelection;

@@ -10,7 +10,6 @@
 #include "juceveloranlib/src/graphics/Drawable.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 namespace Veloran::JuceVeloranLib
@@ -145,16 +144,12 @@ std::vector<std::string> SearchResultDialog::RunCategoryQuery(std::uint64_t cate
     std::vector<std::string> names;
     if (searched == nullptr)
         return names;
-    std::string pattern;
-    for (const char c : text)
-        if (c != ' ' && c != '\0')
-            pattern += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    // The controller's query, with the typed text as a bound value in place
-    // of its quoted pattern: quotes and the like match as typed.
+    // The controller's query, with the search's LIKE value bound in place of
+    // its quoted pattern: typed text never becomes SQL.
+    const std::string pattern = SearchLikeValue(text);
     const std::string query = mController.BuildMatchingNamesQuery("? ", searched->mTable, searched->mKeyColumn);
     const std::string sql = query + "LIMIT " + std::to_string(searched->mLimit);
-    if (mController.GetDatabase().execute(sql, {SqlParam("%" + pattern + "%")}, CollectFirstColumnCallback, &names) !=
-        0)
+    if (mController.GetDatabase().execute(sql, {SqlParam(pattern)}, CollectFirstColumnCallback, &names) != 0)
         VLOG("database", kLogError, "search suggestions failed for ", pattern);
     return names;
 }

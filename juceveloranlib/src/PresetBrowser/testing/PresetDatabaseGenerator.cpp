@@ -207,4 +207,21 @@ std::string BuildResultQuery(const PresetBrowserModel& model, const std::string&
         query += " LIMIT 1 ";
     return query;
 }
+
+std::string BuildSearchLikePattern(const std::string& text)
+{
+    return "'" + EscapeSqlQuotes(SearchLikeValue(text)) + "' ";
+}
+
+int PresetResultRowCallback(void* data, int columnCount, char** values, char** names)
+{
+    auto* model = static_cast<PresetBrowserModel*>(data);
+    if (model == nullptr || (columnCount != 22 && columnCount != 23))
+        return 0;
+    std::vector<PresetResultRow> row;
+    PresetResultRowsCallback(&row, columnCount, values, names);
+    for (PresetResultRow& read : row)
+        model->mResults.push_back(std::move(read));
+    return 0;
+}
 } // namespace Veloran::JuceVeloranLib

@@ -36,4 +36,13 @@ void GeneratePresetDatabase(PresetBrowserModel& model, const PresetDatabaseGener
 // are left out; the featured positions are those of `instrumentKey`.
 std::string BuildResultQuery(const PresetBrowserModel& model, const std::string& extraCondition,
                              std::uint32_t instrumentKey = 84);
+
+// "'%" + the text lower-cased (C locale) without blanks, quotes doubled + "%' ":
+// the search's LIKE value as a quoted operand.
+std::string BuildSearchLikePattern(const std::string& text);
+
+// sqlite3_exec row callback that appends each row of the result query to the
+// model's result rows (data: the model); always 0. Rows of another shape than
+// the 22 columns (23 with the search rank) are skipped.
+int PresetResultRowCallback(void* data, int columnCount, char** values, char** names);
 } // namespace Veloran::JuceVeloranLib

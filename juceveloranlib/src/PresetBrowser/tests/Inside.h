@@ -124,6 +124,17 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetBrowserController>
         o.SetSearchText(text);
         o.RequestPresetList(true);
     }
+    // The legacy row repair a population runs, over this controller's presets
+    // root and instrument, outside a population.
+    void RepairLegacyPresetRows()
+    {
+        Veloran::JuceVeloranLib::PopulationFlags flags;
+        flags.mPopulationPending.store(o.mPopulationPending.load());
+        Veloran::JuceVeloranLib::PopulationOptions options;
+        options.mPresetsRoot = o.GetPresetsRootPath();
+        options.mInstrumentKey = static_cast<std::uint32_t>(o.mInstrumentKey);
+        Veloran::JuceVeloranLib::PresetDatabasePopulator(o.mModel, flags, options).RepairLegacyPresetRows();
+    }
 };
 
 template <>

@@ -210,6 +210,16 @@ TEST_F(ControllerDeletesTest, RenameBankMovesTheFolderAndUpdatesTheRows)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE ?", {"%/My Bank/%"}), 0);
 }
 
+TEST_F(ControllerDeletesTest, AFactoryPackOfTheSameNameTakesTheNewNameToo)
+{
+    ASSERT_EQ(
+        Db().execute("INSERT INTO Packs (name, factory) VALUES (?, 1)", {std::string("My Bank")}, nullptr, nullptr), 0);
+    ASSERT_TRUE(mController->RenameBank("My Bank", "Moved Bank"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs WHERE name = ? AND factory = 1", {"Moved Bank"}), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs WHERE name = ? AND factory = 0", {"Moved Bank"}), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs WHERE name = ?", {"My Bank"}), 0);
+}
+
 TEST_F(ControllerDeletesTest, RowsHiddenFromTheBankQueryFollowTheRenamedFolder)
 {
     const std::string betaKey = Key(UserPath("My Bank", "Beta"));

@@ -450,7 +450,7 @@ TEST_F(ControllerEditingTest, RepairFillsRowsThatLostTheirTypes)
     ASSERT_NE(type, "0");
     ASSERT_EQ(
         Db().execute("UPDATE Preset_Id SET type_v2 = 0, subtype_v2 = 0 WHERE key_id = ?", {key}, nullptr, nullptr), 0);
-    mController->RepairLegacyPresetRows();
+    Veloran::Inside(*mController).RepairLegacyPresetRows();
     EXPECT_EQ(Single("SELECT type_v2 FROM Preset_Id WHERE key_id = ?", {key}), type);
     EXPECT_EQ(Single("SELECT subtype_v2 FROM Preset_Id WHERE key_id = ?", {key}), subtype);
     EXPECT_EQ(RowPath(key), UserPath("My Bank", "Alpha"));
@@ -481,7 +481,7 @@ TEST_F(ControllerEditingTest, RepairMarksFactoryPresetsOfARenamedInstrumentByIts
                                 "/data/preset/" + std::string(c.folder) + "/Factory/" + c.pack + "/Alpha", key},
                                nullptr, nullptr),
                   0);
-        mController->RepairLegacyPresetRows();
+        Veloran::Inside(*mController).RepairLegacyPresetRows();
         EXPECT_EQ(Single("SELECT instrument_renamed FROM Preset_Id WHERE key_id = ?", {key}), c.marked);
     }
 }

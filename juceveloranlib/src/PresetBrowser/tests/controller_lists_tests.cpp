@@ -1,6 +1,7 @@
 // The controller's name lists for menus and dialogs, its preset lists and
 // its single-preset lookups, on real database files.
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // and the controller's own small operations.
 #include "basictools/CException.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
+#include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/PresetBrowser/tests/FilterTestFakes.h"
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
@@ -760,6 +761,9 @@ TEST(SearchPattern, LowerCaseWithoutBlanksQuotesDoubled)
     EXPECT_EQ(BuildSearchLikePattern("Big Dorer Lead"), "'%bigdorerlead%' ");
     EXPECT_EQ(BuildSearchLikePattern("O'Neil"), "'%o''neil%' ");
     EXPECT_EQ(BuildSearchLikePattern(""), "'%%' ");
+    // The bound form of the same value, as the suggestions and the store use it.
+    EXPECT_EQ(SearchLikeValue("Big Dorer Lead"), "%bigdorerlead%");
+    EXPECT_EQ(SearchLikeValue(std::string("O'N\0eil", 7)), "%o'neil%");
 }
 } // namespace
 } // namespace Veloran::JuceVeloranLib

@@ -504,6 +504,23 @@ TEST_F(DatabaseTest, NewFileGetsTheWholeSchema)
     EXPECT_EQ(Schema::FilterIndexes().size(), 16u);
 }
 
+TEST_F(DatabaseTest, TheOwnersTableCreationRunsInPlaceOfTheBuiltInOne)
+{
+    Database db(DbPath());
+    ASSERT_TRUE(db.IsLoaded()) << Inside(db).GetLoadError();
+    std::int32_t created = 0;
+    const auto create = [&] {
+        ++created;
+        Schema::CreateTables(db);
+    };
+    EXPECT_EQ(Schema::CheckSchemaVersion(db, create), Schema::VersionCheck::Created);
+    EXPECT_EQ(created, 1);
+    ExpectCurrentSchema(db);
+    // A current file is kept: nothing is created again.
+    EXPECT_EQ(Schema::CheckSchemaVersion(db, create), Schema::VersionCheck::Kept);
+    EXPECT_EQ(created, 1);
+}
+
 TEST_F(DatabaseTest, CreationIsLoggedPerTable)
 {
     ConfiguredLog log(kLogConf);

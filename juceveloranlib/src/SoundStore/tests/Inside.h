@@ -24,4 +24,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::SoundStoreController>
     auto& GetLibraryPacks() { return o.mLibraryPacks; }
     auto& GetFreePacks() { return o.mFreePacks; }
     auto* GetCurrentPackList() const { return o.mCurrentPackList; }
+    // Starts the browser's population again (async: on its task).
+    void StartPopulation(bool async) { o.StartPopulation(async); }
 };

@@ -262,7 +262,7 @@ TEST_F(StoreTest, TheFirstOpeningLoadsTheOfferedPacksBeforeItCountsThem)
 TEST_F(StoreTest, DestroyingTheStoreStopsTheBrowsersTimerAndItsOwn)
 {
     OpenWith({MakePack(12, kPack)});
-    Store().populateDatabase(false);
+    Veloran::Inside(Store()).StartPopulation(true);
     Store().SetStoreOpened(false);
     Store().SelectNextPreset(false);
     std::set<std::string> running;
