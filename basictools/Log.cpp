@@ -385,9 +385,23 @@ bool CLog::IsEnabledWithoutAdding(std::string_view channel, int level) const
     return kDefaultThreshold <= level;
 }
 
+void CLog::SetRedirected(bool redirected)
+{
+    {
+        std::lock_guard<std::mutex> lock(mConfMutex);
+        mConf.mRedirected = redirected;
+    }
+    UpdateActive();
+}
+
 void CLog::UpdateActive()
 {
-    mActive.store(mImpl->mLogInRelease.load() || mRedirected.load(), std::memory_order_release);
+    bool redirected = false;
+    {
+        std::lock_guard<std::mutex> lock(mConfMutex);
+        redirected = mConf.mRedirected;
+    }
+    mActive.store(mImpl->mLogInRelease.load() || redirected, std::memory_order_release);
 }
 
 std::string CLog::FormatLineAt(std::int32_t elapsedMs, long threadId, std::string_view channel, int level,
@@ -561,8 +575,7 @@ void CLog::CloseOutputFile()
     mImpl->mFile.clear();
     mImpl->mFilePath.clear();
     gStdoutRedirected.store(false);
-    mRedirected.store(false);
-    UpdateActive();
+    SetRedirected(false);
 }
 
 void CLog::InitLog(const std::string& confPath, const std::string& outputOverride)
@@ -646,8 +659,7 @@ void CLog::RedirectStdout(const std::string& name, bool extended)
     mImpl->mFilePath = path;
     mImpl->mPreviousCout = std::cout.rdbuf(mImpl->mFile.rdbuf());
     gStdoutRedirected.store(true);
-    mRedirected.store(true);
-    UpdateActive();
+    SetRedirected(true);
     std::cout << "#### Stdout redirected to file " << path << "\n";
     std::cout.flush();
 }

@@ -47,6 +47,7 @@ public:
         bool mExtendedFilename = true;
         bool mLogInRelease = false;
         bool mLogOutputColors = true;
+        // Standard output goes into the output file (never read from the file).
         bool mRedirected = false;
     };
 
@@ -123,6 +124,8 @@ private:
     }
 
     bool IsChannelEnabled(std::string_view channel, int level);
+    // Notes whether standard output goes into the output file; then UpdateActive.
+    void SetRedirected(bool redirected);
     void UpdateActive();
     void CloseOutputFile();
 
@@ -142,8 +145,6 @@ private:
     // Guards mConf and the channel tables; readers of the published table never take it.
     std::mutex mConfMutex;
     Conf mConf;
-    // Standard output goes into the output file.
-    std::atomic<bool> mRedirected{false};
     // LogInRelease or "redirected": tested first by every logging call.
     std::atomic<bool> mActive{false};
     // The published channel table, read without a lock.

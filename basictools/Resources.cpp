@@ -129,19 +129,12 @@ void Resources::EnsureInitialized()
     std::lock_guard<std::mutex> lock(mMutex);
     if (!mInitialized.load(std::memory_order_relaxed))
     {
-        InitPathsLocked();
+        InitPaths();
         mInitialized.store(true, std::memory_order_release);
     }
 }
 
 bool Resources::InitPaths()
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    InitPathsLocked();
-    return true;
-}
-
-void Resources::InitPathsLocked()
 {
     const std::string binaryPath = GetDyLibFullPath();
     const std::string binaryFolder = GetFolderFromPath(binaryPath);
@@ -175,6 +168,7 @@ void Resources::InitPathsLocked()
         VLOG(kChannel, kLogNotice, "[CONF] Get Program Data Product Absolute path:", product);
         mSearchList.push_back(product + "resources/");
     }
+    return true;
 }
 
 void Resources::SetResourcesFolder(const std::string& folder)
@@ -325,6 +319,19 @@ std::string Resources::FindSharedFolder(const std::string& libraryBaseName)
 std::string Resources::GetSharedDllPath(const std::string& libraryBaseName)
 {
     return FindSharedFolder(libraryBaseName) + "/" + libraryBaseName + ".so";
+}
+
+std::string Resources::GetSharedDllPathOr(const std::string& libraryBaseName, const std::string& systemLibraryName)
+{
+    try
+    {
+        return GetSharedDllPath(libraryBaseName);
+    }
+    catch (const std::runtime_error&)
+    {
+        VLOG(kChannel, kLogInfo, "[CONF] No shared ", libraryBaseName, " library, using ", systemLibraryName);
+        return systemLibraryName;
+    }
 }
 
 std::string GetHostFullPath()

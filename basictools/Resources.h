@@ -25,8 +25,8 @@ class Resources : public CSingleton<Resources>
 public:
     Resources();
 
+    // Builds the search list once (InitPaths under the object's mutex).
     void EnsureInitialized();
-    bool InitPaths();
 
     void SetResourcesFolder(const std::string& folder);
     std::string GetResourcesFolder() const;
@@ -44,8 +44,14 @@ public:
     // search list's empty entry, or an empty resources folder, would mean it).
     bool FindLibraryFile(const std::string& fileName, std::string& outFolder, bool warnIfMissing);
 
+    // The shared folder that holds "x64/<name>.so"; throws std::runtime_error
+    // "ERROR : unable to find <name> folder" when none does.
     std::string FindSharedFolder(const std::string& libraryBaseName);
     std::string GetSharedDllPath(const std::string& libraryBaseName);
+    // What a run-time loaded library is opened from: GetSharedDllPath when a
+    // shared folder holds one, else the system library's name, which the
+    // dynamic loader finds (the Debian package's).
+    std::string GetSharedDllPathOr(const std::string& libraryBaseName, const std::string& systemLibraryName);
 
     const std::string& GetProgramDataFolder() const { return mProgramDataFolder; }
     // Where everything the system writes lives (an installed bundle is only
@@ -60,7 +66,9 @@ public:
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;
-    void InitPathsLocked();
+    // Appends the built-in folders to the search list and logs them; the
+    // caller holds mMutex.
+    bool InitPaths();
 
     std::string mProgramDataFolder;
     std::string mProductName;

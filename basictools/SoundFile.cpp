@@ -1,6 +1,7 @@
 #include "basictools/SoundFile.h"
 
 #include "basictools/Log.h"
+#include "basictools/Resources.h"
 #include "basictools/StringUtils.h"
 
 #include <sys/stat.h>
@@ -31,8 +32,12 @@ void Bind(const DyLib& library, const char* name, std::function<Signature>& entr
 
 std::string SoundFileLibrary::GetLibraryName()
 {
-    std::lock_guard<std::mutex> lock(sOverrideMutex);
-    return sLibraryNameOverride.empty() ? std::string(kDefaultLibraryName) : sLibraryNameOverride;
+    {
+        std::lock_guard<std::mutex> lock(sOverrideMutex);
+        if (!sLibraryNameOverride.empty())
+            return sLibraryNameOverride;
+    }
+    return CSingleton<Resources>::GetInstance()->GetSharedDllPathOr(kSharedLibraryBaseName, kDefaultLibraryName);
 }
 
 void SoundFileLibrary::LoadInto(SoundFileLibrary& record, const std::string& libraryName)
@@ -223,8 +228,18 @@ bool SoundFile::ReadChannels(std::vector<float>& left, std::vector<float>& right
 bool SoundFile::ReadWhole(std::string_view pathBytes, std::vector<float>& tables, std::uint64_t& tableCount)
 {
     const std::string path(pathBytes.substr(0, pathBytes.find('\0')));
+    std::u16string widePath;
+    try
+    {
+        widePath = Utf8ToWide(path);
+    }
+    catch (const std::exception&)
+    {
+        tRefusalText = "Path is not valid UTF-8";
+        return false;
+    }
     SoundFile file;
-    if (!file.Open(path) || file.mInfo.frames < 0)
+    if (!file.OpenWide(widePath) || file.mInfo.frames < 0)
         return false;
     // An empty path opens nothing: a file of no frames, so no table.
     std::int64_t count = file.IsOpen() ? file.mInfo.frames / kWavetableSize : 0;

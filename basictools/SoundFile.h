@@ -45,8 +45,10 @@ inline constexpr int kFormatFloat = 0x0006;
 class SoundFileLibrary
 {
 public:
-    // The name handed to the dynamic loader (Debian's libsndfile1).
+    // The name handed to the dynamic loader (Debian's libsndfile1) when no
+    // shared folder holds a copy of kSharedLibraryBaseName.
     static constexpr const char* kDefaultLibraryName = "libsndfile.so.1";
+    static constexpr const char* kSharedLibraryBaseName = "libsndfile-2";
 
     std::function<SndFileHandle*(const char*, int, SoundFileInfo*)> sf_open;
     // Not exported on Linux; kept so the table matches the library's.
@@ -81,7 +83,8 @@ public:
     // Throws as Get does.
     static void LoadInto(SoundFileLibrary& record, const std::string& libraryName);
 
-    // The library name the next process-wide load uses.
+    // The library the next process-wide load uses: the copy in a shared
+    // folder (Resources::GetSharedDllPath), else kDefaultLibraryName.
     static std::string GetLibraryName();
 
 private:

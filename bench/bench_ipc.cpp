@@ -23,7 +23,10 @@ void BM_IPCRoundTrip(benchmark::State& state)
         state.SkipWithError("no temporary folder");
         return;
     }
-    SetSocketFolderOverride(std::string(folder));
+    // The transport finds its folder in the environment; the old value comes back afterwards.
+    const char* old = std::getenv(kSocketFolderEnv);
+    const std::string previous = old ? old : "";
+    ::setenv(kSocketFolderEnv, folder, 1);
     {
         NamedPipeServer server("bench");
         server.Start([](std::shared_ptr<IMessageServer::Session> session, const std::string& text, bool) {
@@ -44,7 +47,10 @@ void BM_IPCRoundTrip(benchmark::State& state)
         state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * 2);
         server.Stop();
     }
-    SetSocketFolderOverride(std::nullopt);
+    if (old)
+        ::setenv(kSocketFolderEnv, previous.c_str(), 1);
+    else
+        ::unsetenv(kSocketFolderEnv);
     ::rmdir(folder);
 }
 } // namespace

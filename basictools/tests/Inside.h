@@ -38,13 +38,11 @@ struct Veloran::TestAccess<CLog>
 {
     CLog& o;
 
-    // A copy of the current configuration, "redirected" as the logger has it now.
+    // A copy of the current configuration.
     CLog::Conf GetConf() const
     {
         std::lock_guard<std::mutex> lock(o.mConfMutex);
-        CLog::Conf conf = o.mConf;
-        conf.mRedirected = o.mRedirected.load();
-        return conf;
+        return o.mConf;
     }
     std::int64_t GetStartTicks() const { return o.mStartTicks; }
     // Read on the thread that configured the logger.

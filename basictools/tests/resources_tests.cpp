@@ -385,6 +385,8 @@ TEST_F(ResourcesTest, FindSharedFolderCandidates)
     WriteFile(mDir / "Shared/x64/libq.so", "");
     EXPECT_EQ(Res().FindSharedFolder("libq"), mDir / "res/../Shared/x64");
     EXPECT_EQ(Res().GetSharedDllPath("libq"), mDir / "res/../Shared/x64/libq.so");
+    EXPECT_EQ(Res().GetSharedDllPathOr("libq", "libq.so.1"), mDir / "res/../Shared/x64/libq.so");
+    EXPECT_EQ(Res().GetSharedDllPathOr("libnone", "libnone.so.1"), "libnone.so.1");
 
     WriteFile(mProgramData / "Veloran/Shared/x64/libp.so", "");
     EXPECT_EQ(Res().FindSharedFolder("libp"), mProgramData / "Veloran/Shared/x64");

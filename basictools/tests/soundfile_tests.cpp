@@ -1,5 +1,6 @@
 #include "basictools/SoundFile.h"
 #include "basictools/StringUtils.h"
+#include "basictools/testing/SharedLibraryCopy.h"
 #include "basictools/testing/WavFile.h"
 #include "basictools/tests/Inside.h"
 
@@ -287,6 +288,24 @@ TEST(SoundFileLibrary, LoadedRecordBindsWhatLinuxExports)
     EXPECT_TRUE(record.sf_command);
     EXPECT_FALSE(record.sf_wchar_open); // not exported by the Linux library
     EXPECT_THROW(record.sf_wchar_open(nullptr, 0, nullptr), std::bad_function_call);
+}
+
+// A copy in the shared folder is loaded first; without one the system's
+// library is loaded by its name.
+TEST(SoundFileLibrary, ACopyInTheSharedFolderIsLoadedBeforeTheSystemLibrary)
+{
+    TempFolder root;
+    Veloran::SharedFolderFixture shared(root / "");
+    EXPECT_EQ(SoundFileLibrary::GetLibraryName(), SoundFileLibrary::kDefaultLibraryName);
+
+    const std::string copy =
+        shared.Place(SoundFileLibrary::kSharedLibraryBaseName, SoundFileLibrary::kDefaultLibraryName);
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(SoundFileLibrary::GetLibraryName(), copy);
+    SoundFileLibrary record;
+    SoundFileLibrary::LoadInto(record, SoundFileLibrary::GetLibraryName());
+    EXPECT_TRUE(record.sf_open);
+    EXPECT_TRUE(record.sf_readf_float);
 }
 
 // The process-wide record is loaded once: a fresh process is needed to see

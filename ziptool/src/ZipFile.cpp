@@ -168,7 +168,7 @@ std::string Shown(const std::string& name)
     constexpr std::size_t kShown = 80;
     return name.size() <= kShown ? name : name.substr(0, kShown) + "...";
 }
-// Blocks in which Index checks an entry's CRC-32 without holding it.
+// Blocks in which an in-place read checks an entry's CRC-32 without holding it.
 constexpr std::size_t kCrcBlock = 64 * 1024;
 
 constexpr const char* kLocalHeaderLocation = "Veloran::zip::ZipFile::ReadLocalHeader";
@@ -464,18 +464,9 @@ bool ZipFile::WriteToFile(const std::string& path)
     return true;
 }
 
-ZipFile& ZipFile::Read(std::istream& stream)
+ZipFile& ZipFile::Read(std::istream& stream, Contents contents)
 {
-    return Load(stream, true);
-}
-
-ZipFile& ZipFile::Index(std::istream& stream)
-{
-    return Load(stream, false);
-}
-
-ZipFile& ZipFile::Load(std::istream& stream, bool keepContents)
-{
+    const bool keepContents = contents == Contents::Held;
     constexpr const char* kLocation = "Veloran::zip::ZipFile::Read";
     const auto noData = [this]() -> ZipFile& {
         VLOG(kChannel, kLogWarning, "there is no data in this zip, or it is corrupted");
@@ -555,11 +546,19 @@ ZipFile& ZipFile::Load(std::istream& stream, bool keepContents)
             Fail("incorrect file format, the entries of the zip file hold more bytes than its local headers region",
                  kLocation, __LINE__);
         // A repeated name keeps its first content.
-        const std::uint64_t offset = LocateContent(entry, stream);
+        std::uint64_t offset = 0;
         if (keepContents)
-            mData.emplace(entry.fileName, ReadContent(stream, entry, offset));
+        {
+            std::string content = ReadLocalHeader(entry, stream);
+            // The content has just been read: it ends where the stream is.
+            offset = static_cast<std::uint64_t>(static_cast<std::streamoff>(stream.tellg())) - content.size();
+            mData.emplace(entry.fileName, std::move(content));
+        }
         else
+        {
+            offset = LocateContent(entry, stream);
             CheckContent(stream, entry, offset, block);
+        }
         mLocations.emplace(entry.fileName, ZipEntryLocation{offset, entry.compressedSize});
     }
     return *this;

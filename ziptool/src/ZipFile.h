@@ -96,12 +96,16 @@ public:
     // entries. A stream without a local header at the start gives a warning and
     // adds nothing. Every length and offset is checked against the stream's
     // size, every entry must be stored (method 0) and match its CRC-32.
-    ZipFile& Read(std::istream& stream);
-    // Reads and checks the archive as Read does, CRC-32 included, but keeps
-    // only where each entry's content lies, not the content: a large archive
-    // is never held in memory. A ZipEntryBuffer over the same stream then
-    // reads an entry.
-    ZipFile& Index(std::istream& stream);
+    // With InPlace the archive is checked the same way, CRC-32 included, but
+    // only where each entry's content lies is kept, not the content: a large
+    // archive is never held in memory. A ZipEntryBuffer over the same stream
+    // then reads an entry.
+    enum class Contents
+    {
+        Held,
+        InPlace
+    };
+    ZipFile& Read(std::istream& stream, Contents contents = Contents::Held);
     // Reads one central-directory record at the stream's position.
     ZipDirectoryEntry ReadCentralDirectoryEntry(std::istream& stream);
     // Reads and checks the local header of a record; returns the content.
@@ -111,13 +115,12 @@ public:
 
     // Entry name -> content, in byte order of the names.
     const DataMap& GetData() const { return mData; }
-    // Entry name -> place of its content, after Read or Index (the first of
-    // a repeated name, as in GetData).
+    // Entry name -> place of its content, after Read of either kind (the
+    // first of a repeated name, as in GetData).
     const LocationMap& GetLocations() const { return mLocations; }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;
-    ZipFile& Load(std::istream& stream, bool keepContents);
     // Checks the local header of a record against it and that its content
     // lies within the stream; the offset of the content.
     std::uint64_t LocateContent(const ZipDirectoryEntry& entry, std::istream& stream);

@@ -383,7 +383,7 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
     // Only where each entry lies is kept: entries are read from the file.
     std::ifstream in(path, std::ios::binary);
     zip::ZipFile zip;
-    zip.Index(in);
+    zip.Read(in, zip::ZipFile::Contents::InPlace);
 
     bool result = true;
     // Every preset is read and checked before anything is written: a bundle

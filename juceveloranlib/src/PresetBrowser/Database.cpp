@@ -110,17 +110,6 @@ void BindSymbol(const DyLib& library, const char* name, Function& function)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// SqlParam
-
-SqlParam SqlParam::Blob(std::string bytes)
-{
-    SqlParam param;
-    param.mKind = Kind::Blob;
-    param.mText = std::move(bytes);
-    return param;
-}
-
-// ---------------------------------------------------------------------------
 // Database: library and connections
 
 std::mutex Database::sLibraryNameMutex;
@@ -128,8 +117,12 @@ std::string Database::sLibraryName;
 
 std::string Database::GetDefaultLibraryName()
 {
-    std::lock_guard<std::mutex> lock(sLibraryNameMutex);
-    return sLibraryName.empty() ? std::string(kDefaultLibraryName) : sLibraryName;
+    {
+        std::lock_guard<std::mutex> lock(sLibraryNameMutex);
+        if (!sLibraryName.empty())
+            return sLibraryName;
+    }
+    return CSingleton<Resources>::GetInstance()->GetSharedDllPathOr(kSharedLibraryBaseName, kDefaultLibraryName);
 }
 
 std::uint32_t Database::CurrentThreadId()
@@ -748,15 +741,6 @@ bool Statement::Bind(int index, const SqlParam& value)
         mResult = mDatabase.sqlite3_bind_text(mStatement, index, value.GetText().data(),
                                               static_cast<int>(value.GetText().size()), Sqlite::Transient());
         break;
-    case SqlParam::Kind::Blob:
-        if (value.GetText().size() > static_cast<std::size_t>(INT_MAX))
-        {
-            mResult = Sqlite::kRange;
-            return false;
-        }
-        mResult = mDatabase.sqlite3_bind_blob(mStatement, index, value.GetText().data(),
-                                              static_cast<int>(value.GetText().size()), Sqlite::Transient());
-        break;
     }
     return mResult == Sqlite::kOk;
 }
@@ -851,22 +835,6 @@ std::string Statement::ColumnText(int column) const
 std::int64_t Statement::ColumnInt64(int column) const
 {
     return mStatement != nullptr ? mDatabase.sqlite3_column_int64(mStatement, column) : 0;
-}
-
-double Statement::ColumnDouble(int column) const
-{
-    return mStatement != nullptr ? mDatabase.sqlite3_column_double(mStatement, column) : 0.0;
-}
-
-std::string Statement::ColumnBlob(int column) const
-{
-    if (mStatement == nullptr)
-        return {};
-    const void* blob = mDatabase.sqlite3_column_blob(mStatement, column);
-    const int bytes = mDatabase.sqlite3_column_bytes(mStatement, column);
-    if (blob == nullptr || bytes <= 0)
-        return {};
-    return std::string(static_cast<const char*>(blob), static_cast<std::size_t>(bytes));
 }
 
 // ---------------------------------------------------------------------------

@@ -33,7 +33,6 @@ public:
         Integer,
         Real,
         Text,
-        Blob,
     };
 
     SqlParam() = default; // NULL
@@ -49,13 +48,9 @@ public:
     SqlParam(std::string_view value) : mKind(Kind::Text), mText(value) {}
     SqlParam(const char* value) : mKind(value != nullptr ? Kind::Text : Kind::Null), mText(value ? value : "") {}
 
-    // A blob of the given bytes.
-    static SqlParam Blob(std::string bytes);
-
     Kind GetKind() const { return mKind; }
     std::int64_t GetInteger() const { return mInteger; }
     double GetReal() const { return mReal; }
-    // The text, or the blob's bytes.
     const std::string& GetText() const { return mText; }
 
 private:
@@ -78,8 +73,10 @@ enum class TransactionKind
 class Database : public SqliteFunctions
 {
 public:
-    // Debian's run-time name of the library.
+    // Debian's run-time name of the library, loaded when no shared folder
+    // holds a copy of kSharedLibraryBaseName.
     static constexpr const char* kDefaultLibraryName = "libsqlite3.so.0";
+    static constexpr const char* kSharedLibraryBaseName = "sqlite";
 
     // Loads the library named by GetDefaultLibraryName() and opens the main connection.
     explicit Database(const std::string& path);
@@ -89,7 +86,8 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // The library a Database made with the path alone loads.
+    // The library a Database made with the path alone loads: the copy in a
+    // shared folder (Resources::GetSharedDllPath), else kDefaultLibraryName.
     static std::string GetDefaultLibraryName();
 
     void openDatabase(const std::string& path);
@@ -231,8 +229,6 @@ public:
     bool IsNull(int column) const;
     std::string ColumnText(int column) const;
     std::int64_t ColumnInt64(int column) const;
-    double ColumnDouble(int column) const;
-    std::string ColumnBlob(int column) const;
 
 private:
     friend class Database;

@@ -8,30 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace Veloran::IPC
 {
 
-namespace
-{
-std::mutex gOverrideMutex;
-std::optional<std::string> gOverride;
-} // namespace
-
-void SetSocketFolderOverride(std::optional<std::string> folder)
-{
-    std::lock_guard<std::mutex> lock(gOverrideMutex);
-    gOverride = std::move(folder);
-}
-
 std::string GetSocketFolderPath()
 {
-    {
-        std::lock_guard<std::mutex> lock(gOverrideMutex);
-        if (gOverride && !gOverride->empty())
-            return *gOverride;
-    }
     if (const char* env = std::getenv(kSocketFolderEnv); env && *env)
         return env;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)

@@ -2,19 +2,15 @@
 
 #include <sys/types.h>
 
-#include <optional>
 #include <string>
 
 namespace Veloran::IPC
 {
 
 // The per-user folder that holds the transport's sockets:
-// the override if one is set, else $VELORAN_IPC_DIR, else $XDG_RUNTIME_DIR/Veloran,
-// else /tmp/veloran-<uid>.
+// $VELORAN_IPC_DIR, else $XDG_RUNTIME_DIR/Veloran, else /tmp/veloran-<uid>.
 constexpr const char* kSocketFolderEnv = "VELORAN_IPC_DIR";
 
-// Tests and settings set the folder here (empty optional: back to the environment).
-void SetSocketFolderOverride(std::optional<std::string> folder);
 std::string GetSocketFolderPath();
 
 // Makes the folder (mode 0700) when it is absent and checks that it is a real

@@ -10,6 +10,7 @@
 
 #include <Poco/DigestEngine.h>
 #include <Poco/MD5Engine.h>
+#include <Poco/MemoryStream.h>
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
@@ -53,6 +54,13 @@ bool IsRegularFile(const bfs::path& path)
 {
     boost::system::error_code error;
     return bfs::is_regular_file(path, error);
+}
+
+// Compares over the entry's bytes in place; the content is not copied.
+bool IsSameContent(const bfs::path& file, const std::string& content)
+{
+    Poco::MemoryInputStream stream(content.data(), content.size());
+    return IsSameFileContent(file, stream, content.size());
 }
 
 // The extension from the last dot of the file name, dot included.
@@ -776,7 +784,7 @@ std::size_t SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData&
             entry->mPath = GenericText(r);
         }
         // Something is already at o.
-        if (IsRegularFile(o) && IsSameFileContent(o, entry->mContent))
+        if (IsRegularFile(o) && IsSameContent(o, entry->mContent))
         {
             entries.erase(entry);
             continue;
@@ -788,7 +796,7 @@ std::size_t SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData&
             const bfs::path numbered = MakeNumberedPath(o, n);
             if (!Exists(numbered))
                 break;
-            if (IsRegularFile(numbered) && IsSameFileContent(numbered, entry->mContent))
+            if (IsRegularFile(numbered) && IsSameContent(numbered, entry->mContent))
             {
                 identical = true;
                 break;
@@ -861,25 +869,16 @@ boost::filesystem::path MakeNumberedPath(const boost::filesystem::path& path, in
     return result;
 }
 
-bool IsSameFileContent(const boost::filesystem::path& file, const std::string& content)
+bool IsSameFileContent(const boost::filesystem::path& file, std::istream& content, std::uintmax_t size)
 {
     boost::system::error_code error;
     const std::uintmax_t onDisk = bfs::file_size(file, error);
-    if (error || onDisk != content.size())
+    if (error || onDisk != size)
         return false;
     std::ifstream in(file.string(), std::ios::binary);
     if (!in)
         return false;
-    char block[8192];
-    for (std::size_t done = 0; done < content.size();)
-    {
-        const std::size_t ask = std::min(sizeof block, content.size() - done);
-        in.read(block, static_cast<std::streamsize>(ask));
-        if (static_cast<std::size_t>(in.gcount()) != ask || std::memcmp(block, content.data() + done, ask) != 0)
-            return false;
-        done += ask;
-    }
-    return true;
+    return ComputeStreamMD5(content) == ComputeStreamMD5(in);
 }
 
 std::string ComputeStreamMD5(std::istream& stream)

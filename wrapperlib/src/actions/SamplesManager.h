@@ -161,8 +161,8 @@ private:
 
 // "Kick.wav" with 2 gives "Kick_2.wav"; a name without extension just gets the suffix.
 boost::filesystem::path MakeNumberedPath(const boost::filesystem::path& path, int n);
-// The file holds exactly these bytes; read in blocks, the content is not copied.
-bool IsSameFileContent(const boost::filesystem::path& file, const std::string& content);
+// The file is as long as size and its MD5 equals the stream's.
+bool IsSameFileContent(const boost::filesystem::path& file, std::istream& content, std::uintmax_t size);
 // Lower-case hexadecimal MD5 of what the stream holds, read in 8192-byte blocks.
 std::string ComputeStreamMD5(std::istream& stream);
 } // namespace Veloran::WrapperLib

@@ -136,7 +136,7 @@ std::string IndexError(const std::string& bytes, ZipFile& zip)
     std::istringstream in(bytes);
     try
     {
-        zip.Index(in);
+        zip.Read(in, ZipFile::Contents::InPlace);
     }
     catch (const CException& error)
     {
@@ -757,7 +757,7 @@ TEST(ZipFileIndex, EntriesReadInPlaceAreWhatReadFinds)
 
     std::istringstream in(bytes);
     ZipFile index;
-    index.Index(in);
+    index.Read(in, ZipFile::Contents::InPlace);
     EXPECT_TRUE(index.GetData().empty());
     EXPECT_EQ(Veloran::Inside(index).GetDirectory(), Veloran::Inside(read).GetDirectory());
     ASSERT_EQ(index.GetLocations().size(), read.GetData().size());
@@ -765,6 +765,9 @@ TEST(ZipFileIndex, EntriesReadInPlaceAreWhatReadFinds)
     {
         SCOPED_TRACE(name);
         const std::string& expected = *Veloran::Inside(read).Find(name);
+        // Both kinds of read find each content at the same place.
+        EXPECT_EQ(read.GetLocations().at(name).mOffset, location.mOffset);
+        EXPECT_EQ(read.GetLocations().at(name).mSize, location.mSize);
         {
             ZipEntryBuffer buffer(*in.rdbuf(), location);
             std::istream stream(&buffer);

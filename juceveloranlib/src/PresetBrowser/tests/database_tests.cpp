@@ -1,6 +1,7 @@
 // The preset database's access layer and schema, on real SQLite files in
 // temporary folders.
 
+#include "basictools/testing/SharedLibraryCopy.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
@@ -839,6 +840,22 @@ TEST_F(DatabaseTest, MissingLibraryDisablesTheDatabase)
     EXPECT_EQ(Database::GetDefaultLibraryName(), "libsqlite3.so.0");
 }
 
+// A copy in the shared folder is loaded first; without one the system's
+// library is loaded by its name.
+TEST_F(DatabaseTest, ACopyInTheSharedFolderIsLoadedBeforeTheSystemLibrary)
+{
+    TempDir root;
+    Veloran::SharedFolderFixture shared(root.Path());
+    EXPECT_EQ(Database::GetDefaultLibraryName(), Database::kDefaultLibraryName);
+
+    const std::string copy = shared.Place(Database::kSharedLibraryBaseName, Database::kDefaultLibraryName);
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(Database::GetDefaultLibraryName(), copy);
+    Database db(DbPath());
+    ASSERT_TRUE(db.IsLoaded());
+    EXPECT_EQ(db.ExecuteInt("SELECT 6 * 7"), 42);
+}
+
 TEST_F(DatabaseTest, DebianLibraryLoadsWithoutTheOptionalFunction)
 {
     Database db(DbPath(), Database::kDefaultLibraryName);
@@ -1390,17 +1407,18 @@ TEST_F(DatabaseTest, StatementValues)
 {
     Database db(DbPath());
     Schema::CheckSchemaVersion(db);
+    // The blob's bytes come back whole, the zero byte included, as a column's text.
     const std::string blob("\x00\x01\xFF'", 4);
     {
         Statement insert(db, "INSERT INTO Preset_Recommendation_Coords (note_value, coordinates, file_path) "
-                             "VALUES (?, ?, ?)");
+                             "VALUES (?, X'0001FF27', ?)");
         ASSERT_TRUE(insert.IsValid());
-        ASSERT_TRUE(insert.BindAll({60, SqlParam::Blob(blob), "/a'b"}));
+        ASSERT_TRUE(insert.BindAll({60, "/a'b"}));
         EXPECT_EQ(insert.Run(), Sqlite::kOk);
         EXPECT_EQ(db.Changes(), 1);
         EXPECT_EQ(Veloran::Inside(db).LastInsertRowId(), 1);
         ASSERT_TRUE(insert.Reset());
-        ASSERT_TRUE(insert.BindAll({61, SqlParam::Blob(""), "/a'b"}));
+        ASSERT_TRUE(insert.BindAll({61, "/a'b"}));
         EXPECT_EQ(insert.Run(), Sqlite::kConstraint);
     }
     Statement select(db, "SELECT note_value, coordinates, file_path, ?, ?, ? FROM Preset_Recommendation_Coords");
@@ -1409,10 +1427,10 @@ TEST_F(DatabaseTest, StatementValues)
     EXPECT_EQ(select.ColumnCount(), 6);
     EXPECT_EQ(select.ColumnName(0), "note_value");
     EXPECT_EQ(select.ColumnInt64(0), 60);
-    EXPECT_EQ(select.ColumnBlob(1), blob);
+    EXPECT_EQ(select.ColumnText(1), blob);
     EXPECT_EQ(select.ColumnText(2), "/a'b");
     EXPECT_TRUE(select.IsNull(3));
-    EXPECT_DOUBLE_EQ(select.ColumnDouble(4), 2.5);
+    EXPECT_EQ(select.ColumnText(4), "2.5");
     EXPECT_EQ(select.ColumnInt64(5), 1);
     EXPECT_FALSE(select.Next());
     EXPECT_EQ(select.GetResult(), Sqlite::kDone);

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/widgets/samples/SampleReading.h"
 
 #include "basictools/SoundFile.h"
+#include "basictools/StringUtils.h"
 
 #include <juce_events/juce_events.h>
 
@@ -16,7 +17,7 @@ SampleReadResult ReadSampleFile(const std::string& path, std::uint64_t maxMillis
     SoundFile file;
     try
     {
-        if (path.empty() || !file.Open(path) || !file.IsOpen() || file.GetInfo().frames <= 0)
+        if (path.empty() || !file.OpenWide(Utf8ToWide(path)) || !file.IsOpen() || file.GetInfo().frames <= 0)
         {
             result.mLibraryError = SoundFile::GetLastErrorText();
             result.mError = notAudio;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,18 +38,22 @@ public:
         const char* made = ::mkdtemp(pattern);
         EXPECT_NE(made, nullptr);
         mPath = made ? made : "";
-        SetSocketFolderOverride(mPath);
+        mEnv.emplace(kSocketFolderEnv, mPath);
     }
     ~TempSocketFolder()
     {
-        SetSocketFolderOverride(std::nullopt);
+        mEnv.reset();
         std::string command = "rm -rf '" + mPath + "'";
         [[maybe_unused]] int rc = std::system(command.c_str());
     }
     const std::string& Path() const { return mPath; }
+    // Points the transport at another folder until this one is removed.
+    static void Use(const std::string& folder) { ::setenv(kSocketFolderEnv, folder.c_str(), 1); }
 
 private:
     std::string mPath;
+    // The transport finds its folder in the environment; restored afterwards.
+    std::optional<logtest::EnvGuard> mEnv;
 };
 
 inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)

@@ -876,14 +876,14 @@ TEST_F(ClientFixture, FolderOpenToOthersIsRefusedByBothEnds)
 TEST_F(ClientFixture, MissingFolderIsMadePrivate)
 {
     const std::string nested = mFolder.Path() + "/sub";
-    SetSocketFolderOverride(nested);
+    TempSocketFolder::Use(nested);
     std::string folder, error;
     ASSERT_TRUE(EnsureSocketFolder(folder, error)) << error;
     struct stat st
     {};
     ASSERT_EQ(::stat(nested.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    SetSocketFolderOverride(mFolder.Path());
+    TempSocketFolder::Use(mFolder.Path());
 }
 
 TEST_F(ClientFixture, FolderThatIsAFileOrRelativeIsRefused)
@@ -891,11 +891,11 @@ TEST_F(ClientFixture, FolderThatIsAFileOrRelativeIsRefused)
     const std::string file = mFolder.Path() + "/file";
     ASSERT_EQ(std::system(("touch '" + file + "'").c_str()), 0);
     std::string folder, error;
-    SetSocketFolderOverride(file);
+    TempSocketFolder::Use(file);
     EXPECT_FALSE(EnsureSocketFolder(folder, error));
-    SetSocketFolderOverride("relative/path");
+    TempSocketFolder::Use("relative/path");
     EXPECT_FALSE(EnsureSocketFolder(folder, error));
-    SetSocketFolderOverride(mFolder.Path());
+    TempSocketFolder::Use(mFolder.Path());
     std::string path;
     EXPECT_FALSE(GetSocketPath("../escape", path, error));
     EXPECT_FALSE(GetSocketPath(std::string(200, 'n'), path, error));

@@ -944,5 +944,41 @@ TEST(SampleFileHelpers, NumberedPathsAndDigests)
     std::istringstream largeAgain(std::string(20000, 'a'));
     EXPECT_EQ(ComputeStreamMD5(large), ComputeStreamMD5(largeAgain));
 }
+
+// A file counts as already in place only when its size and its digest both
+// match the bytes offered; a missing file never matches.
+TEST(SampleFileHelpers, SameFileContentComparesSizeAndDigest)
+{
+    SamplesFolderFixture folder;
+    const std::string twoBlocks(20000, 'a');
+    std::string twoBlocksChanged = twoBlocks;
+    twoBlocksChanged[19999] = 'b';
+    const std::filesystem::path file = folder.Root() / "in-place.wav";
+    SamplesFolderFixture::WriteText(file, twoBlocks);
+    struct Case
+    {
+        const char* what;
+        std::string offered;
+        std::uintmax_t size;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"identical bytes", twoBlocks, twoBlocks.size(), true},
+        {"same size, last byte differs", twoBlocksChanged, twoBlocksChanged.size(), false},
+        {"shorter", twoBlocks.substr(1), twoBlocks.size() - 1, false},
+        {"size given differs from the file's", twoBlocks, twoBlocks.size() + 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::istringstream stream(c.offered);
+        EXPECT_EQ(IsSameFileContent(file.string(), stream, c.size), c.expected) << c.what;
+    }
+    std::istringstream empty("");
+    EXPECT_FALSE(IsSameFileContent((folder.Root() / "missing.wav").string(), empty, 0));
+    const std::filesystem::path emptyFile = folder.Root() / "empty.wav";
+    SamplesFolderFixture::WriteText(emptyFile, "");
+    std::istringstream emptyAgain("");
+    EXPECT_TRUE(IsSameFileContent(emptyFile.string(), emptyAgain, 0));
+}
 } // namespace
 } // namespace Veloran::WrapperLib::Testing

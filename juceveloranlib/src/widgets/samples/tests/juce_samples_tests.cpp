@@ -613,6 +613,13 @@ TEST_F(SampleViews, AShortFileIsRefusedWithTheLengthMessage)
     const JVL::SampleReadResult missing = JVL::ReadSampleFile(mFolder + "none.wav", 60000, 1);
     EXPECT_EQ(missing.mError, "An error occured when trying to load the sample " + mFolder +
                                   "none.wav. The file may be missing or is not a valid audio file.");
+    // The path is read as UTF-8 and opened as a wide path: other names read,
+    // bytes that are not UTF-8 end the read with the conversion's error.
+    const std::string accented = WriteSine(mFolder + "Caf\xC3\xA9 \xE2\x99\xAA.wav", 44100, 1);
+    EXPECT_TRUE(JVL::ReadSampleFile(accented, 60000, 1).mOk);
+    const std::string notUtf8 = mFolder + "bad\xFF.wav";
+    EXPECT_EQ(JVL::ReadSampleFile(notUtf8, 60000, 1).mError,
+              "The following error occured when trying to load the sample " + notUtf8 + ": bad conversion");
 }
 
 TEST_F(SampleViews, SamplePathTitlesCountFromOneInOrder)
