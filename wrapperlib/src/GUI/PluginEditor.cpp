@@ -403,7 +403,8 @@ Steinberg::IPlugView* PluginEditor::CreateView()
 {
     if (mRoot == nullptr || mBuilder == nullptr)
     {
-        mBuildResult = BuildGui();
+        // Through the component, which owns this editor as its host.
+        mBuildResult = mController.BuildGui(false);
         for (std::uint32_t slot = 1; slot < kSlotCount; ++slot)
             mController.BuildLightGui(slot);
     }

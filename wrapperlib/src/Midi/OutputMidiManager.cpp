@@ -596,10 +596,19 @@ void OutputMidiManager::SendItemValues(IMidiOutputPort& port, const ControllerAc
     }
 }
 
-void OutputMidiManager::SendRpnMessage(bool nrpn, IMidiOutputPort& port, const ControllerAction& action, float x)
+namespace
+{
+// Encoding 1 (the only one so far, and the fallback): 14 bits, 0 to 16383.
+int EncodeRpnValue(int /*mode*/, float x)
 {
     const float clamped = x == x ? std::clamp(x, 0.0f, 1.0f) : 0.0f;
-    const int v = static_cast<int>(clamped * 16383.0f);
+    return static_cast<int>(clamped * 16383.0f);
+}
+} // namespace
+
+void OutputMidiManager::SendRpnMessage(bool nrpn, IMidiOutputPort& port, const ControllerAction& action, float x)
+{
+    const int v = EncodeRpnValue(GetValueEncodingMode(), x);
     // Keys above one channel carry the channel: send on it.
     const int key = std::max(action.mItemId, 0);
     const int number = key % 16384;

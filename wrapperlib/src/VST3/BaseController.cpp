@@ -608,9 +608,9 @@ tresult PLUGIN_API BaseController::getUnitByBus(MediaType, BusDirection, int32, 
 bool BaseController::GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
                                      std::string& outName)
 {
-    if (id == 0xFFFFFFFFu || IsInternalParamId(id))
+    if (IsInternalParamId(id))
         return false;
-    ParamInterface* parameter = FindParamInterface(id, GetSlotParamRange(id));
+    ParamInterface* parameter = FindCurrentParamInterface(id);
     if (parameter == nullptr)
         return false;
     outType = parameter->GetType();

@@ -180,7 +180,7 @@ float BaseController::ReadParamFloat(std::optional<ParamId> id, float fallback)
 {
     if (!id)
         return fallback;
-    ParamInterface* param = FindParamInterface(*id);
+    ParamInterface* param = FindCurrentParamInterface(*id);
     if (param == nullptr)
         return fallback;
     const ParamValue& value = param->GetValue();
@@ -670,7 +670,7 @@ void BaseController::SelectHardwareController(float value, ChangeSource origin)
             ParamValue named(bytes.data(), bytes.size());
             // The same name again changes nothing: its listeners (the
             // hardware mapping reload) only run for a new controller.
-            ParamInterface* current = FindParamInterface(*nameId);
+            ParamInterface* current = FindCurrentParamInterface(*nameId);
             if (current == nullptr || !(current->GetValue() == named))
                 performEdit(origin, *nameId, std::move(named));
         }

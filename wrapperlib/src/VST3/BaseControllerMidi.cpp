@@ -442,7 +442,7 @@ bool BaseController::SaveAccessibilityState(bool on)
 void BaseController::InitAccessibility()
 {
     const auto id = mReservedIds.GetReservedInternalParamId(0, kReservedInternalEnableAccessibility);
-    ParamInterface* param = id ? FindParamInterface(*id) : nullptr;
+    ParamInterface* param = id ? FindCurrentParamInterface(*id) : nullptr;
     if (param == nullptr)
         return;
     const auto [value, found] = ReadAccessibilityState();

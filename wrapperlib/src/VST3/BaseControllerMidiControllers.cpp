@@ -96,8 +96,7 @@ void BaseController::MidiControllerDrainDeleter::operator()(MidiControllerDrain*
 
 std::uint32_t BaseController::ComputeFirstMidiHelper()
 {
-    const InstrumentParamDesc* descriptions = mInstrumentParamDescProxy.GetInstrumentParamDesc(mSlotInstrumentIds[0]);
-    return descriptions != nullptr ? descriptions->mFirstMIDIHelper : InstrumentParamDesc::kUnsetMidiHelper;
+    return mInstrumentParamDescProxy.GetFirstMIDICCHelperIndex(mSlotInstrumentIds[0]);
 }
 
 void BaseController::RefreshMidiControllerIds()

@@ -235,7 +235,7 @@ bool BaseController::CreateSlotParameters(const SlotParamRange& range, std::uint
         // The MIDI CC helpers close the list: they are served from one value
         // array instead of a host parameter object each.
         std::size_t objects = descriptions->mVstParamDescriptors.size();
-        const std::uint32_t firstHelper = descriptions->mFirstMIDIHelper;
+        const std::uint32_t firstHelper = descriptions->GetFirstMIDICCHelperVstIndex();
         if (firstHelper != InstrumentParamDesc::kUnsetMidiHelper &&
             firstHelper + std::size_t{InstrumentParamDesc::kNbMidiCCHelpers} == objects)
         {

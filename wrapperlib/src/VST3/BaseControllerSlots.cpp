@@ -289,13 +289,9 @@ void BaseController::FindSlotControllerParams(std::uint32_t mainInstrument, std:
             temporary = std::make_unique<JuceVeloranLib::MidiConfigManager>();
             temporary->LoadMIDIConfigs(configuration);
         }
-        std::int32_t assigned = -1;
-        float low = 0.0f;
-        float high = 1.0f;
-        bool relative = false;
-        std::int32_t mode = 0;
-        temporary->GetMIDIAssignment(static_cast<std::int32_t>(*controller), 0, assigned, low, high, relative, mode,
-                                     false);
+        // The other instrument's own assignment on the first channel.
+        const std::int32_t assigned =
+            temporary->GetCurrentConfig()->GetParamId(static_cast<std::int32_t>(*controller), 0);
         const auto local = static_cast<std::uint32_t>(assigned);
         if (assigned >= 0 && !IsInternalParamId(local) && local < newDescriptions->mVstParamDescriptors.size())
             mReservedIds.SetMidiControllerParamId(table, slot, position, slot * kParamIdSlotStride + local);

@@ -88,8 +88,9 @@ bool IsReservedDescriptor(const InstrumentParamDesc& descriptions, std::uint32_t
         return index >= first && index < count;
     }
     auto end = static_cast<std::uint32_t>(descriptions.mVstParamDescriptors.size());
-    if (descriptions.mFirstMIDIHelper != InstrumentParamDesc::kUnsetMidiHelper && descriptions.mFirstMIDIHelper < end)
-        end = descriptions.mFirstMIDIHelper;
+    const std::uint32_t firstHelper = descriptions.GetFirstMIDICCHelperVstIndex();
+    if (firstHelper != InstrumentParamDesc::kUnsetMidiHelper && firstHelper < end)
+        end = firstHelper;
     const std::uint32_t first = end > PlugInsManager::kReservedVstCount ? end - PlugInsManager::kReservedVstCount : 0;
     return index >= first && index < end;
 }

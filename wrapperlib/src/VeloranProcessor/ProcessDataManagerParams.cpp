@@ -396,10 +396,8 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
     ParamMappingMgr* mapping = mController->GetParamMappingMgr();
     const bool macroPathOpen = mapping != nullptr && !mapping->IsAnySlotSelected();
     JuceVeloranLib::MidiConfigManager* midiConfig = mController->GetMidiConfigManager();
-    std::uint32_t firstHelper = InstrumentParamDesc::kUnsetMidiHelper;
-    if (const InstrumentParamDesc* part0 =
-            mController->mInstrumentParamDescProxy.GetInstrumentParamDesc(mController->GetSlotInstrumentId(0)))
-        firstHelper = part0->mFirstMIDIHelper;
+    const std::uint32_t firstHelper =
+        mController->mInstrumentParamDescProxy.GetFirstMIDICCHelperIndex(mController->GetSlotInstrumentId(0));
     const bool offline = record.mTransport.mOffline != 0 || record.mTransport_V3.mOffline != 0;
     const std::uint32_t part = PartOfSlot(slot);
 

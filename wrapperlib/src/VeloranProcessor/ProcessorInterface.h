@@ -275,7 +275,9 @@ public:
     virtual int32 GetBlockSize(float /*sampleRate*/) { return 0; }                                    // 26 version 2+
     virtual bool ProcessBlock(EngineProcessData* /*data*/) { return false; }                          // 27 version 3
     virtual bool ProcessBlock_V4(EngineProcessData* /*data*/) { return false; } // 28 versions 4, 5
-    virtual void Reserved29() {}                                                // 29 (latency lives in IProcessor_V4)
+    // Samples; engines implement it through IProcessor_V4, the only way the
+    // plug-in calls it.
+    virtual int32 GetLatency() { return 0; }                                    // 29 version 4+
     virtual void Reserved30() {}                                                // 30 placeholder
     virtual bool ProcessBlock_V6(EngineProcessData* /*data*/) { return false; } // 31 version 6+
     virtual void Suspend() {}                                                   // 32 version 6+: into the engine cache
@@ -296,7 +298,7 @@ class VELORAN_PROCESSOR_API IProcessor_V4 : public IProcessor_V2
 {
 public:
     ~IProcessor_V4() override = default;
-    virtual int32 GetLatency() = 0; // samples
+    int32 GetLatency() override = 0; // slot 29, samples
 };
 
 // ---------------------------------------------------------------------------

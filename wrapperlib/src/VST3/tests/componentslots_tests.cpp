@@ -634,6 +634,38 @@ TEST(SlotControllers, ControllerIdsComeFromTheSlotsOwnInstrument)
     EXPECT_EQ(component->release(), 0u);
 }
 
+TEST(SlotControllers, AMissingControllerNameIsFoundThroughTheOtherInstrumentsAssignment)
+{
+    const std::uint32_t main = InstrumentDescBuilder::CreateInstrument();
+    const std::uint32_t partial = InstrumentDescBuilder::CreateInstrument();
+    InstrumentParamDesc& mainDescriptions = InstrumentDescBuilder::Get(main);
+    InstrumentDescBuilder(mainDescriptions).AddContinuous("VST3_CtrlModWheel", 0.0f);
+    mainDescriptions.SetMidiControllerParam("VST3_CtrlModWheel", 1);
+    InstrumentDescBuilder partialBuilder(InstrumentDescBuilder::Get(partial));
+    partialBuilder.AddContinuous("Tone", 0.0f);
+    partialBuilder.AddContinuous("Wheel", 0.0f);
+    // The other instrument's configuration gives controller 1 on the first
+    // channel to its parameter 1; channel 2 does not count.
+    const std::string folder = "SlotControllersTest" + std::to_string(::getpid());
+    const std::filesystem::path root =
+        std::filesystem::path(CSingleton<Resources>::GetInstance()->GetProgramDataFolder()) / "Veloran" / folder;
+    std::filesystem::create_directories(root / "tmp");
+    {
+        std::ofstream file(root / "tmp" / "plugin.prefmidi.xml");
+        file << "<?xml version=\"1.0\"?>\n<rootnode><defaultmidiconfig name=\"Mine\"/><midiconfig name=\"Mine\">"
+                "<assignment controller=\"1\" channel=\"2\" paramid=\"0\"/>"
+                "<assignment controller=\"1\" channel=\"0\" paramid=\"1\"/></midiconfig></rootnode>\n";
+    }
+    auto* component = new BaseController();
+    component->FindSlotControllerParams(main, partial, ReservedParamIdTable::kCurrentSet, 1, folder);
+    EXPECT_EQ(component->GetReservedIds().GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 1,
+                                                                        kMidiControllerVST3CtrlModWheel),
+              1000000u + 1u);
+    EXPECT_EQ(component->release(), 0u);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
 TEST(SlotFlags, MonoFlagsSetTheParametersThatExist)
 {
     const std::uint32_t instrument = InstrumentDescBuilder::CreateInstrument();

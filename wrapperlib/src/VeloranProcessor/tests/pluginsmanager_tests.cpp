@@ -786,6 +786,15 @@ TEST_F(PlugInsManagerBinding, ReservedRangeEndsBeforeTheMidiHelpers)
     EXPECT_FALSE(descriptions.mVstParamDescriptors[kFirstReservedVst + 5].mTransmittedToProcessor);
 }
 
+TEST_F(PlugInsManagerBinding, BindingWithoutMidiHelpersReportsTheUnsetHelperIndex)
+{
+    logtest::ConfiguredLog log(kLogConf);
+    PlugInsManager& manager = MakeManager({"x64\\testengine_v6.dll"});
+    ASSERT_EQ(Descriptions().mFirstMIDIHelper, InstrumentParamDesc::kUnsetMidiHelper);
+    EXPECT_TRUE(manager.CheckBinding(*manager.GetActivePlugin(0), 1, Context()));
+    EXPECT_NE(log.Text().find("First midi helper index is not initialized"), std::string::npos);
+}
+
 TEST_F(PlugInsManagerBinding, OutOfRangeSlotFailsTheBinding)
 {
     logtest::ConfiguredLog log(kLogConf);

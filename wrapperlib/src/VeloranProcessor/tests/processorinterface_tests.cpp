@@ -5,10 +5,12 @@
 
 #include <xmmintrin.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Veloran::Processor;
@@ -289,3 +291,70 @@ TEST(ProcessorInterfaceTest, EngineBlockSkipsPacketsBelowTheOffset)
     ASSERT_TRUE(processor.GetParameter(2, &value));
     EXPECT_EQ(value, 0.0f); // index 13 -> 3 does not exist
 }
+
+#if !defined(_MSC_VER)
+namespace
+{
+// The virtual table entry a pointer to a virtual member names (Itanium ABI:
+// one plus the entry's byte offset, then the this adjustment).
+template <class Member>
+std::ptrdiff_t VirtualEntry(Member member)
+{
+    static_assert(sizeof(Member) == 2 * sizeof(std::ptrdiff_t));
+    std::ptrdiff_t words[2] = {};
+    std::memcpy(words, &member, sizeof words);
+    if ((words[0] & 1) == 0)
+        return -1; // not virtual
+    return (words[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
+}
+
+// Slot numbers count the destructor once; here it takes two entries.
+std::ptrdiff_t EntryOfSlot(int slot)
+{
+    return slot > 13 ? slot + 1 : slot;
+}
+} // namespace
+
+TEST(ProcessorInterfaceTest, OperationsSitInTheirSlots)
+{
+    const std::pair<int, std::ptrdiff_t> slots[] = {
+        {0, VirtualEntry(&IProcessor::GetInfo)},
+        {1, VirtualEntry(&IProcessor::Process)},
+        {2, VirtualEntry(&IProcessor::SetUpProcessing)},
+        {3, VirtualEntry(&IProcessor::Init)},
+        {4, VirtualEntry(&IProcessor::Terminate)},
+        {7, VirtualEntry(&IProcessor::GetParameter)},
+        {8, VirtualEntry(&IProcessor::SetParameter)},
+        {9, VirtualEntry(&IProcessor::GetParameterData)},
+        {10, VirtualEntry(&IProcessor::SetParameterData)},
+        {12, VirtualEntry(&IProcessor::GetParameterInfo)},
+        {17, VirtualEntry(&IProcessor::ProcessMidiEvent)},
+        {21, VirtualEntry(&IProcessor::BeginParameterChanges)},
+        {22, VirtualEntry(&IProcessor::EndParameterChanges)},
+        {23, VirtualEntry(&IProcessor::GetOutputParameters)},
+        {24, VirtualEntry(&IProcessor::GetOutputMessages)},
+        {25, VirtualEntry(&IProcessor::GetOutputMidiEvents)},
+        {26, VirtualEntry(&IProcessor::GetBlockSize)},
+        {27, VirtualEntry(&IProcessor::ProcessBlock)},
+        {28, VirtualEntry(&IProcessor::ProcessBlock_V4)},
+        {29, VirtualEntry(&IProcessor_V4::GetLatency)},
+        {31, VirtualEntry(&IProcessor::ProcessBlock_V6)},
+        {32, VirtualEntry(&IProcessor::Suspend)},
+        {33, VirtualEntry(&IProcessor::Resume)},
+        {34, VirtualEntry(&IProcessor::GetInfoV5)},
+    };
+    for (const auto& [slot, entry] : slots)
+        EXPECT_EQ(entry, EntryOfSlot(slot)) << "slot " << slot;
+}
+
+TEST(ProcessorInterfaceTest, LatencyIsAnsweredAtItsSlotByALoadedEngine)
+{
+    LoadedEngine engine("testengine_v4_pre");
+    ASSERT_NE(dynamic_cast<IProcessor_V4*>(engine.mProcessor.get()), nullptr);
+    // Call the entry directly, as an engine built to the slot table expects.
+    using LatencyEntry = int32 (*)(IProcessor*);
+    void* const* table = *reinterpret_cast<void* const* const*>(engine.mProcessor.get());
+    auto latency = reinterpret_cast<LatencyEntry>(table[EntryOfSlot(29)]);
+    EXPECT_EQ(latency(engine.mProcessor.get()), 32);
+}
+#endif
