@@ -77,6 +77,7 @@ TutorialSource TutorialSource::Of(TutorialAction& action)
             list.emplace_back(tutorial.mName, tutorial.mPath);
         return list;
     };
+    source.mNames = [&action] { return action.GetTutoNames(); };
     source.mReload = [&action] { action.ReloadTutos(); };
     return source;
 }
@@ -639,7 +640,8 @@ void TutoEditorController::MoveCurrentStepDown()
 std::pair<bool, std::string> TutoEditorController::ParseTutorials(const std::string& id, const ConverterPaths& paths,
                                                                   std::time_t time)
 {
-    const ConverterResult result = RunConverter(paths, id, time);
+    // The files the converter replaces are those the runtime reads.
+    const ConverterResult result = RunConverter(paths, id, [this, time] { BackupTutos(time); });
     if (result != ConverterResult::kParsed)
         return {false, ConverterMessage(result, paths)};
     SaveTuto();

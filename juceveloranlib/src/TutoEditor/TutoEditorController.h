@@ -60,6 +60,8 @@ struct TutorialSource
 {
     std::function<std::string()> mFolder;
     std::function<std::vector<std::pair<std::string, std::string>>()> mTutorials;
+    // The tutorials' names in list order.
+    std::function<std::vector<std::string>()> mNames;
     std::function<void()> mReload;
 
     // The source over the editor's tutorial action.

@@ -121,7 +121,7 @@ std::vector<std::string> ConverterArguments(const ConverterPaths& paths, const s
     return {paths.mProgram, "-id", id, "-o", paths.mOutputFolder, "-token", paths.mTokenFile};
 }
 
-ConverterResult RunConverter(const ConverterPaths& paths, const std::string& id, std::time_t time)
+ConverterResult RunConverter(const ConverterPaths& paths, const std::string& id, const std::function<void()>& backup)
 {
     if (id.empty())
         return ConverterResult::kEmptyId;
@@ -130,8 +130,8 @@ ConverterResult RunConverter(const ConverterPaths& paths, const std::string& id,
         return ConverterResult::kNoParser;
     if (!IsSafeProgram(paths.mProgram))
         return ConverterResult::kUnsafeParser;
-    bool backedUp = true;
-    BackupTutos(paths.mOutputFolder, time, backedUp);
+    if (backup)
+        backup();
     fs::create_directories(fs::path(paths.mOutputFolder), error);
     const int code = SpawnAndWait(paths.mProgram, ConverterArguments(paths, id));
     VLOG(kChannel, kLogNotice, "parse_tuto ended with ", code);

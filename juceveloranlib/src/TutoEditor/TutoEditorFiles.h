@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,10 @@ enum class ConverterResult
 };
 
 // The converter run of "Parse Google Docs": checks the id and the program,
-// backs the current tutorials up, starts the program without a shell with
-// fixed arguments and waits for it; kParsed when regular files are in the
-// output folder afterwards.
-ConverterResult RunConverter(const ConverterPaths& paths, const std::string& id, std::time_t time);
+// backs the current tutorials up with backup, starts the program without a
+// shell with fixed arguments and waits for it; kParsed when regular files are
+// in the output folder afterwards.
+ConverterResult RunConverter(const ConverterPaths& paths, const std::string& id, const std::function<void()>& backup);
 
 // The dialog's message for a result.
 std::string ConverterMessage(ConverterResult result, const ConverterPaths& paths);

@@ -162,10 +162,8 @@ void TutoEditorToolbar::buttonClicked(juce::Button* button)
 void TutoEditorToolbar::ShowMenu()
 {
     const TutoRuntime& runtime = mContent.GetRuntime();
-    std::vector<std::string> names;
-    if (runtime.IsPresent())
-        for (const auto& [name, path] : runtime.mSource.mTutorials())
-            names.push_back(name);
+    const std::vector<std::string> names =
+        runtime.IsPresent() && runtime.mSource.mNames ? runtime.mSource.mNames() : std::vector<std::string>();
     juce::PopupMenu load;
     for (std::size_t i = 0; i < names.size(); ++i)
         load.addItem(kFirstLoadItem + static_cast<int>(i), FromUtf8(names[i]));

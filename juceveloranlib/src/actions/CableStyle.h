@@ -27,9 +27,6 @@ struct CablePhysics
     double mSagScale = 0.0;
     double mSagCentreX = 0.0;
     double mSagCentreY = 0.0;
-    // Used by the cable itself.
-    double mReserved0 = 0.0;
-    double mReserved1 = 0.0;
 };
 
 // One simulated point of a cable, in parent coordinates.

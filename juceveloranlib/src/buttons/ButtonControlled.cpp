@@ -288,7 +288,7 @@ void ButtonControlled::PaintLearnOverlay(juce::Graphics& g, bool evenWhenDisable
 {
     if (GetParams().empty() || (!evenWhenDisabled && (!isEnabled() || !ParentEnabled())))
         return;
-    if (GetParams().front()->mMidiAssignable.PaintOverlay(g))
+    if (GetMidiAssignable(kNoParam).PaintOverlay(g))
         FillOverlay(g, mask, getLocalBounds().toFloat());
 }
 
@@ -445,7 +445,7 @@ void CircularButton::mouseUp(const juce::MouseEvent& event)
 void CircularButton::PaintBackground(juce::Graphics& g)
 {
     PaintStateImage(g, GetStateImage(mToggleState));
-    if (!GetParams().empty() && GetParams().front()->mMidiAssignable.PaintOverlay(g))
+    if (!GetParams().empty() && GetMidiAssignable(kNoParam).PaintOverlay(g))
         FillOverlay(g, GetStateImage(mToggleState), getLocalBounds().toFloat());
 }
 

@@ -33,8 +33,6 @@ public:
     ~IStatusBar() override;
 
     void SetProgress(double value, bool percent);
-    // The bar of a progress pop-up: the progress as a percentage.
-    void SetPopupProgress(float progress) override { SetProgress(progress, true); }
     virtual void Stop() { stopTimer(kHideTimer); }
     virtual bool IsRunning() const = 0;
     virtual void Start(const double* source, bool percent, const std::string& status) = 0;

@@ -35,13 +35,7 @@ void Gradient::ReadAttributes(const XmlTools::Node* element, const XmlTools::Nod
                               const DeclarativeUI::UIBuilderContext& context, const std::string& componentName,
                               const std::string& prefix)
 {
-    ReadAttributes(DeclarativeUI::AttributeLookup(element, style), context, componentName, prefix);
-}
-
-void Gradient::ReadAttributes(const DeclarativeUI::AttributeLookup& lookup,
-                              const DeclarativeUI::UIBuilderContext& context, const std::string& componentName,
-                              const std::string& prefix)
-{
+    const DeclarativeUI::AttributeLookup lookup(element, style);
     const std::string elementName(DeclarativeUI::NameOf(lookup.Element()));
     const auto find = [&](const char* name) { return lookup.Find(prefix + name); };
     if (const XmlTools::Attribute* colours = find("gradient-color"))

@@ -9,11 +9,6 @@
 #include <string>
 #include <vector>
 
-namespace Veloran::JuceVeloranLib::DeclarativeUI
-{
-class AttributeLookup;
-}
-
 namespace Veloran::JuceVeloranLib
 {
 struct GradientStop
@@ -38,9 +33,6 @@ public:
     void ReadAttributes(const XmlTools::Node* element, const XmlTools::Node* style,
                         const DeclarativeUI::UIBuilderContext& context, const std::string& componentName,
                         const std::string& prefix);
-    // The same through a reader's lookup of the element and its style.
-    void ReadAttributes(const DeclarativeUI::AttributeLookup& lookup, const DeclarativeUI::UIBuilderContext& context,
-                        const std::string& componentName, const std::string& prefix);
 
     static GradientDirection ParseDirection(const std::string& text, const std::string& componentName);
     static std::vector<GradientStop> ParseColourList(const std::string& text,

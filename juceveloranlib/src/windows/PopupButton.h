@@ -43,12 +43,12 @@ public:
     virtual void MoveCaretToEnd() = 0;
 };
 
-// The progress bar of a progress pop-up (the editor's status bars implement it).
+// The progress bar of a progress pop-up (the editor's status bars are ones);
+// it is driven through its own setters or signals.
 class IPopupProgressBar
 {
 public:
     virtual ~IPopupProgressBar() = default;
-    virtual void SetPopupProgress(float progress) = 0;
 };
 
 // The editable combobox of the combobox pop-up: its text box.

@@ -437,9 +437,4 @@ void SampleMissingPopup::Relocate(ParamId sampleId, const std::string& missingPa
             SampleChanged(id, status, newPath);
     }
 }
-
-SampleMissingPopup* FindSampleMissingPopup(SmartComponent& root)
-{
-    return dynamic_cast<SampleMissingPopup*>(root.FindChild(kTitle, true));
-}
 } // namespace Veloran::JuceVeloranLib

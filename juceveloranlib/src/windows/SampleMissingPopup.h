@@ -116,7 +116,4 @@ private:
     SampleMissingStyle mStyle;
     bool mStatusReported = false;
 };
-
-// The editor's missing-sample pop-up below root, or none.
-SampleMissingPopup* FindSampleMissingPopup(DeclarativeUI::SmartComponent& root);
 } // namespace Veloran::JuceVeloranLib

@@ -272,10 +272,16 @@ void PluginEditor::LinkMiniPresetManagers()
             profiles->SetUserFolder(mBuilder->GetBuildContext().mUserFolder);
 }
 
+JuceVeloranLib::SampleMissingPopup* PluginEditor::BuiltSampleMissingPopup() const
+{
+    // The builder keeps the popup it built; it goes with the view.
+    return mBuilder != nullptr ? dynamic_cast<JuceVeloranLib::SampleMissingPopup*>(mBuilder->GetSampleMissingPopup())
+                               : nullptr;
+}
+
 void PluginEditor::LinkSamplesManagers()
 {
-    JuceVeloranLib::SampleMissingPopup* popup =
-        mRoot != nullptr ? JuceVeloranLib::FindSampleMissingPopup(*mRoot) : nullptr;
+    JuceVeloranLib::SampleMissingPopup* popup = BuiltSampleMissingPopup();
     for (std::uint32_t slot = 0; slot < 3; ++slot)
     {
         SlotRecord* record = mController.GetSlotRecord(slot);
@@ -293,8 +299,7 @@ void PluginEditor::LinkSamplesManagers()
 
 void PluginEditor::AddSamplesManager(JuceVeloranLib::ISamplesManager* manager)
 {
-    JuceVeloranLib::SampleMissingPopup* popup =
-        mRoot != nullptr ? JuceVeloranLib::FindSampleMissingPopup(*mRoot) : nullptr;
+    JuceVeloranLib::SampleMissingPopup* popup = BuiltSampleMissingPopup();
     if (popup == nullptr || manager == nullptr)
         return;
     // A sample that went missing before the popup listened is listed too.

@@ -16,6 +16,11 @@
 #include <memory>
 #include <string>
 
+namespace Veloran::JuceVeloranLib
+{
+class SampleMissingPopup;
+}
+
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 class IOpenGLBackground;
@@ -110,6 +115,7 @@ private:
     void ShowInView(RidedBaseView& view);
     // The samples managers of the slots reach the missing-sample pop-up.
     void LinkSamplesManagers();
+    JuceVeloranLib::SampleMissingPopup* BuiltSampleMissingPopup() const;
     // The mini and local preset managers of the GUI store sample paths relative to the samples folder.
     void LinkMiniPresetManagers();
     std::unique_ptr<RidedUIBuilder> MakeBuilder(JuceVeloranLib::DeclarativeUI::SmartComponent* root, unsigned slot);

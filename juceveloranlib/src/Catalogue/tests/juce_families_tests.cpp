@@ -3,6 +3,7 @@
 
 #include "juceveloranlib/src/Catalogue/Families.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/actions/SignalDispatcher.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
@@ -356,7 +357,7 @@ TEST_F(FamiliesFixture, ToolsZoomableAndLegacyEditorsBuildThroughTheFamilies)
     // The legacy sibling's view in an additional slot.
     TestBuilder builder(&mRoot, 1);
     UI::AddAllFamilies(builder);
-    builder.SetLegacyProductKeys("ORMAND1", "");
+    Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(builder).SetLegacyProductKeys("ORMAND1", "");
     ASSERT_TRUE(builder.BuildUI(gui, "ORMAND1")) << builder.GetLastError();
     namespace JVL = Veloran::JuceVeloranLib;
     EXPECT_NE(dynamic_cast<JVL::ZoomableComponent*>(builder.FindComponent("Zoom")), nullptr);
@@ -374,7 +375,7 @@ TEST_F(FamiliesFixture, ToolsZoomableAndLegacyEditorsBuildThroughTheFamilies)
         mRoot.ClearSmartChildren();
         TestBuilder other(&mRoot, slot);
         UI::AddAllFamilies(other);
-        other.SetLegacyProductKeys("ORMAND1", "");
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(other).SetLegacyProductKeys("ORMAND1", "");
         EXPECT_FALSE(other.BuildUI(gui, product)) << product;
         EXPECT_NE(other.GetLastError().find("param-eq EQ: needs 18 parameters (a 19th for the selected band), not 14"),
                   std::string::npos)
@@ -392,7 +393,7 @@ TEST_F(FamiliesFixture, ASlotViewGetsPlaceholdersInPlaceOfTheFamiliesWidgets)
   </components></rootnode>)");
     TestBuilder builder(&mRoot, 1);
     UI::AddAllFamilies(builder);
-    builder.SetLegacyProductKeys("ORMAND1", "");
+    Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(builder).SetLegacyProductKeys("ORMAND1", "");
     ASSERT_TRUE(builder.BuildUI(gui, "ORMAND1")) << builder.GetLastError();
     for (const char* name : {"P", "V", "T", "S"})
     {

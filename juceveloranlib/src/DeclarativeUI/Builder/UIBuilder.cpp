@@ -94,8 +94,8 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
     BuildContext& context = mBuildContext;
     context.mSizeParamIndex = ParsingContext::kNoParameter;
     context.mSlotIndex = slotIndex;
-    context.mBuilder = this;
     context.mRootView = root;
+    // The readers reach the builder through its generator side.
     context.mControllerGenerator = this;
     context.mResourcesFolder = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
     context.mParamIdLookup = [this](const std::string& component, const std::string& name, bool& internal) {
@@ -143,12 +143,6 @@ bool UIBuilder::BuildsLegacySlot() const
 bool UIBuilder::BuildsSecondSiblingSlot() const
 {
     return GetSlotIndex() != 0 && !mSecondProductKey.empty() && mProductKey == mSecondProductKey;
-}
-
-void UIBuilder::SetLegacyProductKeys(std::string first, std::string second)
-{
-    mLegacyProductKey = std::move(first);
-    mSecondProductKey = std::move(second);
 }
 
 void UIBuilder::SetFlags(std::uint32_t flags)

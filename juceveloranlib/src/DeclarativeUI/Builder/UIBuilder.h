@@ -98,7 +98,6 @@ struct BuildContext : UIBuilderContext
     std::map<std::string, ISmartComponentListener*> mNamedActions;
     // The shared objects that send signals, by name (owned by the builder).
     std::map<std::string, Signals*> mSharedSignalSources;
-    UIBuilder* mBuilder = nullptr;
     // The host's facts.
     bool mHostSupportsNks = false;
     bool mHostNameTest = false;
@@ -291,8 +290,6 @@ public:
     BuildContext& GetBuildContext() { return mBuildContext; }
     const BuildContext& GetBuildContext() const { return mBuildContext; }
     SmartComponent* GetRootComponent() const { return mRootComponent; }
-    // Product keys of the sibling instruments whose slot views keep older widgets.
-    void SetLegacyProductKeys(std::string first, std::string second);
 
 protected:
     // A build step of a subclass (a file read before the GUI file) reports its error as the build's.
@@ -343,6 +340,8 @@ private:
     bool mImageSwitchingEnabled = true;
     IPresetManager* mPresetManager = nullptr;
     IMidiAssignmentManager* mMidiAssignmentManager = nullptr;
+    // Product keys of the sibling instruments whose slot views keep older
+    // widgets; none is configured for this product.
     std::string mLegacyProductKey;
     std::string mSecondProductKey;
     ISmartComponentListener* mDebugController = nullptr;

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -501,12 +502,19 @@ void IViewControlled::RefreshFromModel()
 
 MidiAssignable& IViewControlled::GetMidiAssignable(std::uint32_t id)
 {
+    return const_cast<MidiAssignable&>(std::as_const(*this).GetMidiAssignable(id));
+}
+
+const MidiAssignable& IViewControlled::GetMidiAssignable(std::uint32_t id) const
+{
     if (mParams.empty())
         throw CException("Calling GetMidiAssignable on IViewControlled \"" + ComponentName() + "\" with no parameters.",
                          kSource, __LINE__);
-    for (auto& param : mParams)
-        if (param->mParamId == id)
-            return param->mMidiAssignable;
+    // No id asks for the main parameter's, whatever an unbound entry holds.
+    if (id != kNoParam)
+        for (const auto& param : mParams)
+            if (param->mParamId == id)
+                return param->mMidiAssignable;
     return mParams.front()->mMidiAssignable;
 }
 

@@ -148,7 +148,10 @@ public:
     {
         SetNotifiedParamsData(bytes, length, notify);
     }
+    // The learn state of the first bound parameter with that id; the main
+    // parameter's for kNoParam or an id not bound here.
     MidiAssignable& GetMidiAssignable(std::uint32_t id);
+    const MidiAssignable& GetMidiAssignable(std::uint32_t id) const;
     // The parameter's item count; throws when it has none.
     std::int32_t CheckParamIsDiscrete(std::uint32_t id);
     void CheckDiscreteValueCount(std::uint32_t id, std::int32_t expected);

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
 #include "juceveloranlib/src/TutoEditor/ContentWindow.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -85,6 +86,23 @@ int TextWidth(const juce::Font& font, const std::string& text)
 {
     return static_cast<int>(std::ceil(font.getStringWidthFloat(Text(text))));
 }
+
+// A toolbar button as the browser's clickable entry: its click is the
+// button's own press, which a disabled button ignores.
+class ToolbarButtonEntry final : public IBrowseEntryView
+{
+public:
+    explicit ToolbarButtonEntry(Button& button) : mButton(button) {}
+    bool IsSwitchedOn() const override { return mButton.GetToggleState(); }
+    void SetBrowseHighlight(bool /*highlighted*/) override {}
+    void SendMouseEnter() override {}
+    void SendMouseExit() override {}
+    void SendClick() override { mButton.PressIfEnabled(); }
+    void Repaint() override { mButton.repaint(); }
+
+private:
+    Button& mButton;
+};
 } // namespace
 
 BrowserToolbarSettings BrowserToolbarSettings::Read(const XmlTools::Node* node, const std::string& name,
@@ -288,8 +306,10 @@ bool BrowserToolbarPreset::IsMessagePopupShowing() const
 
 void BrowserToolbarPreset::PressBrowserButton()
 {
-    if (mLibButton != nullptr && !mLibButton->GetToggleState())
-        mLibButton->PressIfEnabled();
+    if (mLibButton == nullptr)
+        return;
+    ToolbarButtonEntry entry(*mLibButton);
+    ClickButtonUnlessOn(&entry);
 }
 
 bool BrowserToolbarPreset::IsSaveViewAvailable() const

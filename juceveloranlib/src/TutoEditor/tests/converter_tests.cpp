@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -20,6 +21,15 @@ namespace TE = Veloran::JuceVeloranLib::TutoEditor;
 
 // 7 March 2026, 09:05:03 UTC.
 constexpr std::time_t kTime = 1772874303;
+
+// The editor's backup of the folder the converter writes into.
+std::function<void()> BackupOf(const TE::ConverterPaths& paths)
+{
+    return [paths] {
+        bool ok = true;
+        TE::BackupTutos(paths.mOutputFolder, kTime, ok);
+    };
+}
 
 struct Converter
 {
@@ -65,7 +75,7 @@ TEST(TutoEditorConverter, EveryValueReachesTheProgramAsOneArgument)
     Converter converter;
     converter.Install(true);
     const std::string id = "doc \"quoted\" $(touch x); id";
-    EXPECT_EQ(TE::RunConverter(converter.mPaths, id, kTime), TE::ConverterResult::kParsed);
+    EXPECT_EQ(TE::RunConverter(converter.mPaths, id, BackupOf(converter.mPaths)), TE::ConverterResult::kParsed);
     EXPECT_EQ(converter.Recorded(),
               (std::vector<std::string>{converter.mPaths.mProgram, "-id", id, "-o", converter.mPaths.mOutputFolder,
                                         "-token", converter.mPaths.mTokenFile}));
@@ -91,7 +101,7 @@ TEST(TutoEditorConverter, RefusalsRunNothing)
         Converter converter;
         if (c.mInstall)
             converter.Install(true, c.mMode);
-        EXPECT_EQ(TE::RunConverter(converter.mPaths, c.mId, kTime), c.mResult) << c.mWhat;
+        EXPECT_EQ(TE::RunConverter(converter.mPaths, c.mId, BackupOf(converter.mPaths)), c.mResult) << c.mWhat;
         EXPECT_TRUE(converter.Recorded().empty()) << c.mWhat;
     }
     Converter converter;
@@ -104,7 +114,7 @@ TEST(TutoEditorConverter, ARunWithoutFilesKeepsTheOldTutorialsInTheBackup)
     Converter converter;
     converter.Install(false);
     logtest::WriteFile(converter.mPaths.mOutputFolder + "Old.xml", "<rootnode/>");
-    EXPECT_EQ(TE::RunConverter(converter.mPaths, "id", kTime), TE::ConverterResult::kNoFile);
+    EXPECT_EQ(TE::RunConverter(converter.mPaths, "id", BackupOf(converter.mPaths)), TE::ConverterResult::kNoFile);
     EXPECT_EQ(TE::ConverterMessage(TE::ConverterResult::kNoFile, converter.mPaths),
               "Error parsing the tutorial, no file were generated. Check the Tuto ID.");
     const std::string backup =

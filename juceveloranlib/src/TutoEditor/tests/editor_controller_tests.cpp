@@ -142,4 +142,19 @@ TEST(TutoEditorController, AParsedRunSavesTheOpenTutorialAndReloadsTheList)
     EXPECT_TRUE(fs::exists(editor.mTutorials + "/02_New.xml"));
     EXPECT_TRUE(fs::exists(editor.mRoot / ("tutorials_backup_" + TE::MakeTimestampText(kTime) + "/Tour.xml")));
 }
+
+TEST(TutoEditorController, AParsedRunBacksUpTheFolderTheRuntimeReads)
+{
+    Editor editor;
+    editor.Write("Tour", R"(<rootnode/>)");
+    const logtest::TempDir elsewhere;
+    const TE::ConverterPaths paths = TE::GetConverterPaths(elsewhere / "data", elsewhere.Path());
+    fs::create_directories(paths.mFolder);
+    logtest::WriteFile(paths.mProgram, "#!/bin/sh\nprintf '<rootnode/>' > \"$4/02_New.xml\"\n");
+    fs::permissions(paths.mProgram, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    const auto [closes, message] = editor.mController->ParseTutorials("id", paths, kTime);
+    EXPECT_TRUE(closes) << message;
+    EXPECT_TRUE(fs::exists(editor.mRoot / ("tutorials_backup_" + TE::MakeTimestampText(kTime) + "/Tour.xml")));
+    EXPECT_FALSE(fs::exists(editor.mTutorials + "/Tour.xml"));
+}
 } // namespace

@@ -81,6 +81,12 @@ protected:
         TE::TutoRuntime runtime;
         runtime.mSource.mFolder = [this] { return mFolder; };
         runtime.mSource.mTutorials = [this] { return mListed; };
+        runtime.mSource.mNames = [this] {
+            std::vector<std::string> names;
+            for (const auto& [name, path] : mListed)
+                names.push_back(name);
+            return names;
+        };
         runtime.mSource.mReload = [this] {
             ++mReloads;
             // As the runtime's reader raises a required attribute missing in a file.

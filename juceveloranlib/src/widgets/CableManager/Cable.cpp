@@ -11,7 +11,8 @@ constexpr double kTiny = 1e-50;
 constexpr int kRedrawThreshold = 10;
 
 // The rope's settings in the cable points' terms: the finger is the push-away
-// zone, and the rope has no sag term.
+// zone, and the rope has no sag term. Spring damping and cable tension stay in
+// the parameters: the simulation does not use them.
 CablePhysics PhysicsOf(const CableParams& params)
 {
     CablePhysics physics;
@@ -25,8 +26,6 @@ CablePhysics PhysicsOf(const CableParams& params)
     physics.mPushAwayY = params.mFingerY;
     physics.mPushAwayStrength = params.mFingerStrength;
     physics.mPushAwayRadiusFactor = params.mFingerSize;
-    physics.mReserved0 = params.mSpringDamping;
-    physics.mReserved1 = params.mCableTension;
     return physics;
 }
 } // namespace
@@ -56,12 +55,13 @@ void Cable::ResetRope(double x0, double y0, double x1, double y1)
     mPoints.clear();
     mPoints.resize(kPointCount);
     const double step = 1.0 / (kPointCount - 1);
+    const double mass = PhysicsOf(*mParams).mPointMass;
     for (int i = 0; i < kPointCount; ++i)
     {
         CablePoint& p = mPoints[static_cast<std::size_t>(i)];
         p.mX = (x1 - x0) * i * step + x0;
         p.mY = (y1 - y0) * i * step + y0;
-        p.SetMass(mParams->mMass);
+        p.SetMass(mass);
     }
     LinkPoints();
 }

@@ -269,7 +269,7 @@ juce::Colour ImageSlider::LearnTint() const
     const auto index = static_cast<std::size_t>(mPaintedIndex);
     if (!isEnabled() || mPaintedIndex < 0 || index >= mParams.size())
         return juce::Colour(0x00FFFFFFu);
-    return mParams[index]->mMidiAssignable.GetOverlayColour();
+    return GetMidiAssignable(mParams[index]->mParamId).GetOverlayColour();
 }
 
 void ImageSlider::DrawImageWithOverlays(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area,

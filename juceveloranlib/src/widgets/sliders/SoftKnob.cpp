@@ -308,7 +308,7 @@ void SoftKnob::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIB
     // The centre.
     mCenterColour = colour("center-color", mCenterColour);
     mCenterGradient = flag("center-gradient", false);
-    mCenterGradientDescription.ReadAttributes(lookup, context, GetName(), "center-");
+    mCenterGradientDescription.ReadAttributes(node, style, context, GetName(), "center-");
     mCenterHoverColour = colour("center-hover-color", mCenterHoverColour);
     if (IsTransparentWhite(mCenterHoverColour))
         mCenterHoverColour = mCenterColour;

@@ -383,7 +383,8 @@ TEST_F(EditorServicesTest, ASampleMissingBeforeTheEditorOpensIsListedInItsPopup)
     });
     OpenView();
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        Veloran::JuceVeloranLib::SampleMissingPopup* popup = Veloran::JuceVeloranLib::FindSampleMissingPopup(Root());
+        auto* popup =
+            dynamic_cast<Veloran::JuceVeloranLib::SampleMissingPopup*>(Root().FindChild("SampleMissingPopup", true));
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->isVisible());
         ASSERT_EQ(Inside(*popup).GetRows().size(), 1u);

@@ -153,7 +153,8 @@ public:
         // The pager stays the test's group, which records what it is told.
         UI::AddAllWidgetFamilies(*this);
         AddActionFactoryRows(BuilderTest::TestTabbedGroupRows());
-        SetLegacyProductKeys(kLegacyProduct, "");
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(*this).SetLegacyProductKeys(kLegacyProduct,
+                                                                                                       "");
     }
     bool BuildGallery() { return BuildUI(BuilderTest::DataDir() + "gallery.xml", kLegacyProduct); }
     // A family's own gallery page, "gallery_<page>.xml" beside the main one.

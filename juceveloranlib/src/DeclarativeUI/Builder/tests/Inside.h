@@ -226,6 +226,12 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>
     const std::map<std::string, std::int64_t>& GetActionTimes() const { return o.mActionTimes; }
     // Builds without switching the image sets to the chosen resolution.
     void SetImageSwitchingEnabled(bool enabled) const { o.mImageSwitchingEnabled = enabled; }
+    // The sibling products whose slot views keep older widgets.
+    void SetLegacyProductKeys(std::string first, std::string second) const
+    {
+        o.mLegacyProductKey = std::move(first);
+        o.mSecondProductKey = std::move(second);
+    }
 };
 
 template <>

@@ -383,7 +383,8 @@ TEST(BuildWalk, TheSecondSiblingsSlotViewHasAPresetToolbarWithoutChildren)
     for (const Case& c : {Case{1, "DUO12", false}, Case{0, "DUO12", true}, Case{1, "CORVANE", true}})
     {
         Built built(c.slot);
-        built.mBuilder.SetLegacyProductKeys("ORMAND1", "DUO12");
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(built.mBuilder)
+            .SetLegacyProductKeys("ORMAND1", "DUO12");
         built.mBuilder.AddWidgetFactoryRows(
             {{"browser_toolbar_preset",
               [](const XmlTools::Node*, const std::string& title, Veloran::JuceVeloranLib::IMidiAssignmentManager*,

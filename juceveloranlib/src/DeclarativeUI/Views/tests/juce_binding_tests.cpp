@@ -78,6 +78,17 @@ TEST_F(BindingFixture, InitErrors)
               "Calling GetMidiAssignable on IViewControlled \"view\" with no parameters.");
 }
 
+TEST_F(BindingFixture, TheLearnStateOfNoIdIsTheMainParametersEvenBesideAnUnboundEntry)
+{
+    RecordingView view(&generator, {7, kNone, 9});
+    const auto& entries = view.GetParams();
+    EXPECT_EQ(&view.GetMidiAssignable(kNone), &entries[0]->mMidiAssignable);
+    EXPECT_EQ(&view.GetMidiAssignable(9), &entries[2]->mMidiAssignable);
+    EXPECT_EQ(&view.GetMidiAssignable(12), &entries[0]->mMidiAssignable) << "an id not bound here";
+    const RecordingView& shown = view;
+    EXPECT_EQ(&shown.GetMidiAssignable(9), &entries[2]->mMidiAssignable);
+}
+
 TEST_F(BindingFixture, CurrentParameterAnswersForEveryId)
 {
     RecordingView view(&generator, {7, 9});

@@ -735,6 +735,28 @@ TEST_F(ManagedToolbar, KeysStepAndCtrlLLikesButCtrlAltLDoesNot)
     EXPECT_EQ(mLoader->mRequests[0].mPresetPathToLoad, Result(1).filePath);
 }
 
+TEST_F(ManagedToolbar, TheShortcutsPressTheBrowserButtonOnlyWhileItIsOffAndEnabled)
+{
+    std::string xml = ToolbarXml();
+    xml.insert(xml.rfind("</"),
+               R"(<button title="Toolbar_Preset_Lib" x="184" y="36" w="60" h="28" text="Presets")" + kFont + "/>");
+    ASSERT_TRUE(Build(xml)) << Error();
+    JVL::Button& lib = Part("Toolbar_Preset_Lib");
+    ClickCounter clicks;
+    lib.AddListener(&clicks);
+    JVL::IToolbarShortcutView& shortcuts = Toolbar();
+    shortcuts.PressBrowserButton();
+    EXPECT_EQ(clicks.mClicks, 1);
+    lib.SetToggleState(true);
+    shortcuts.PressBrowserButton();
+    EXPECT_EQ(clicks.mClicks, 1) << "a browser that is open stays open";
+    lib.SetToggleState(false);
+    lib.setEnabled(false);
+    shortcuts.PressBrowserButton();
+    EXPECT_EQ(clicks.mClicks, 1) << "a disabled button is not pressed";
+    lib.RemoveListener(&clicks);
+}
+
 TEST(PresetPopupMenuGroups, TheCharacteristicGroupsTextIsSplitAtItsSeparators)
 {
     using Group = JVL::PresetPopupMenu::CharacteristicGroup;

@@ -52,7 +52,6 @@ class TestProgressBar : public UI::SmartComponent, public JVL::IPopupProgressBar
 {
 public:
     using SmartComponent::SmartComponent;
-    void SetPopupProgress(float) override {}
 };
 
 class UserPresetsView : public SavePopupFixture

@@ -618,7 +618,7 @@ TEST_F(MultiEqFixture, TheGridColourIsTheElementsOwnElseItsStyles)
         Root root;
         root.setSize(420, 220);
         Builder builder(&root, generator, kRows);
-        builder.SetLegacyProductKeys(kLegacy, "");
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(builder).SetLegacyProductKeys(kLegacy, "");
         const std::string gui = R"(<rootnode><predefined-styles><predefined-style title="look" grid-color="FF00FF00"/>)"
                                 R"(</predefined-styles><components x="0" y="0" w="420" h="220">)" +
                                 c.mElement + "</components></rootnode>";

@@ -6,6 +6,7 @@
 // events sent through that window's peer.
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 
@@ -138,7 +139,8 @@ struct Built
         : mRoot(std::make_unique<Root>()), mBuilder(mRoot.get(), generator, rows, slotIndex)
     {
         mRoot->setSize(width, height);
-        mBuilder.SetLegacyProductKeys(legacyKey, "");
+        Veloran::Inside<Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder>(mBuilder).SetLegacyProductKeys(legacyKey,
+                                                                                                          "");
         mOk = mBuilder.BuildUI(WriteGui(mFolder.Path(), ComponentsGui(components, width, height)), productKey);
     }
     ~Built()

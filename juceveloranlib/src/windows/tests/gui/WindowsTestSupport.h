@@ -65,8 +65,6 @@ class TestProgressBar : public UI::SmartComponent, public JVL::IPopupProgressBar
 {
 public:
     using SmartComponent::SmartComponent;
-    void SetPopupProgress(float progress) override { mProgress = progress; }
-    float mProgress = 0.0f;
 };
 
 // An editable combobox: a text box of its own over the whole combobox.

@@ -116,7 +116,7 @@ struct MissingFixture : testing::Test
     SampleMissingPopup* Open(int width = 380, const std::string& attributes = std::string())
     {
         EXPECT_TRUE(mEditor.Build(Popup(width, attributes))) << mEditor.mBuilder->GetLastError();
-        SampleMissingPopup* popup = JVL::FindSampleMissingPopup(mEditor.mRoot);
+        SampleMissingPopup* popup = dynamic_cast<SampleMissingPopup*>(mEditor.mBuilder->GetSampleMissingPopup());
         if (popup != nullptr)
         {
             // What the plug-in component does once its editor is built.
@@ -245,7 +245,7 @@ TEST_F(MissingFixture, RowGeometryFollowsTheWidth)
     {
         Editor editor;
         ASSERT_TRUE(editor.Build(Popup(width))) << editor.mBuilder->GetLastError();
-        SampleMissingPopup* popup = JVL::FindSampleMissingPopup(editor.mRoot);
+        SampleMissingPopup* popup = dynamic_cast<SampleMissingPopup*>(editor.mBuilder->GetSampleMissingPopup());
         popup->SampleChanged(1, ISamplesManager::kFileNotFound, "x.wav");
         const int margin = width == 2400 ? 70 : 35;
         EXPECT_EQ(Inside(*popup).GetRowPathBox(0)->getX(), margin);
@@ -314,7 +314,7 @@ TEST_F(MissingFixture, AChooserAnsweringAfterTheEditorClosedIsIgnored)
     {
         Editor editor;
         ASSERT_TRUE(editor.Build(Popup(380))) << editor.mBuilder->GetLastError();
-        SampleMissingPopup* popup = JVL::FindSampleMissingPopup(editor.mRoot);
+        SampleMissingPopup* popup = dynamic_cast<SampleMissingPopup*>(editor.mBuilder->GetSampleMissingPopup());
         popup->AddSamplesManager(&mSamples);
         popup->ReportAllSamples(mSamples);
         editor.Click(*Inside(*popup).GetRowButton(0));
