@@ -231,7 +231,6 @@ public:
 
     // --- population (through the population task)
     void populateDatabase(bool synchronous);
-    bool processPresetsFiles(const std::string& folder);
     bool processPresetsFiles(const std::string& folder, KnownPresetFiles& known, const std::string& packName,
                              bool hidden);
     // kAllInstrumentsKey reads the files of every instrument.

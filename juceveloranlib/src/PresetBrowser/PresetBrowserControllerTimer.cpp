@@ -138,13 +138,6 @@ void PresetBrowserController::populateDatabase(bool synchronous)
     StartPopulation(!synchronous);
 }
 
-bool PresetBrowserController::processPresetsFiles(const std::string& folder)
-{
-    KnownPresetFiles known;
-    LoadKnownPresetFiles(known, kAllInstrumentsKey);
-    return processPresetsFiles(folder, known, std::string(), false);
-}
-
 bool PresetBrowserController::processPresetsFiles(const std::string& folder, KnownPresetFiles& known,
                                                   const std::string& packName, bool hidden)
 {
