@@ -110,6 +110,12 @@ bool IPresetParamWrapper::ReadSingleAs(std::int32_t sourceSingleId, std::int32_t
                                        std::uint32_t part, const PresetParamFilter& filter, PresetData& preset)
 {
     preset = ReadSingleValues(sourceSingleId, part, filter);
+    return RenameSingle(sourceSingleId, destinationSingleId, part, preset);
+}
+
+bool IPresetParamWrapper::RenameSingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId,
+                                       std::uint32_t part, PresetData& preset)
+{
     if (part > 0)
     {
         // The values carry the part's prefix: they are taken out of a host
@@ -179,13 +185,17 @@ bool IPresetParamWrapper::ApplyValues(const std::vector<std::uint32_t>& ids, Pre
 
 bool IPresetParamWrapper::CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part)
 {
-    return CopySingle(sourceSingleId, destinationSingleId, part, GetFilter());
+    PresetData preset;
+    // A refused renaming still applies, as with an explicit filter.
+    ReadSingleAs(sourceSingleId, destinationSingleId, part, preset);
+    return ApplyValues(ListSingleParamIds(destinationSingleId, part), preset, part, kMainTable);
 }
 
 bool IPresetParamWrapper::ReadSingleAs(std::int32_t sourceSingleId, std::int32_t destinationSingleId,
                                        std::uint32_t part, PresetData& preset)
 {
-    return ReadSingleAs(sourceSingleId, destinationSingleId, part, GetFilter(), preset);
+    preset = ReadSingleValues(sourceSingleId, part);
+    return RenameSingle(sourceSingleId, destinationSingleId, part, preset);
 }
 
 void IPresetParamWrapper::StampVersions(PresetData& preset)

@@ -128,6 +128,10 @@ public:
 
 protected:
     void SetFilter(const PresetParamFilter& filter);
+    // The values read from the source single, brought to the destination's
+    // names in the part's form; false when the renaming was refused.
+    bool RenameSingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part,
+                      PresetData& preset);
 
     IPresetManager* mPresetManager;
 

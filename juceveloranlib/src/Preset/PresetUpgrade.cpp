@@ -128,55 +128,11 @@ int EffectSelectorStep(float value)
     return static_cast<int>(std::trunc(std::min(scaled, 12.0)));
 }
 
-// Value fix-ups for one identity of the preset (0 = the preset itself,
-// n = child n). The effect-mix row changes unprefixed values whatever the
-// slot, so `effectMixDone` keeps it from doubling the same value again in
-// the later slot calls of one upgrade.
-void UpgradeParametersOf(PresetData& preset, unsigned slotIndex, bool& effectMixDone)
+// The effect-mix row of the preset host applies to identities whose version
+// text lies in this window.
+bool InEffectMixWindow(const PresetDataId& id)
 {
-    if (slotIndex > preset.mChildren.size())
-        return;
-    const PresetDataId& own = preset.mId;
-    const PresetDataId& concerned = slotIndex == 0 ? own : preset.mChildren[slotIndex - 1];
-
-    if ((own.mInstrumentIndex == 60 || own.mInstrumentIndex == 1) && VersionBefore(own.mVersion, "4.90.0"))
-    {
-        for (int n = 1; n <= 4; ++n)
-        {
-            const std::string number = std::to_string(n);
-            const auto value = preset.mFloatValues.find("Macro" + number);
-            if (value != preset.mFloatValues.end())
-            {
-                const float moved = value->second;
-                preset.mFloatValues.erase(value);
-                preset.mFloatValues["__Macro" + number] = moved;
-            }
-            const auto name = preset.mStringValues.find("Macro" + number + "_Name");
-            if (name != preset.mStringValues.end())
-            {
-                std::string moved = std::move(name->second);
-                preset.mStringValues.erase(name);
-                preset.mStringValues["__Macro" + number + "_Name"] = std::move(moved);
-            }
-        }
-    }
-
-    if (!effectMixDone && own.mInstrumentIndex == 60 && own.mMode == 1 &&
-        !VersionBefore(concerned.mVersion, "5.4.1.B") && !(std::string("5.4.3.B") < concerned.mVersion))
-    {
-        effectMixDone = true;
-        static const std::array<std::pair<const char*, const char*>, 2> kPairs = {
-            {{"FX1_SELECTOR", "FX1_Dry_Wet"}, {"FX2_SELECTOR", "FX2_Dry_Wet"}}};
-        for (const auto& [selectorName, mixName] : kPairs)
-        {
-            const auto selector = preset.mFloatValues.find(selectorName);
-            const auto mix = preset.mFloatValues.find(mixName);
-            if (selector == preset.mFloatValues.end() || mix == preset.mFloatValues.end())
-                continue;
-            if (EffectSelectorStep(selector->second) == 9)
-                mix->second = std::min(mix->second * 2.0f, 1.0f);
-        }
-    }
+    return !VersionBefore(id.mVersion, "5.4.1.B") && !(std::string("5.4.3.B") < id.mVersion);
 }
 
 std::string MacroMappingName(const std::string& prefix, const std::string& macroName, int destination)
@@ -300,13 +256,12 @@ bool PresetDataId::FixTypeFromSubtype()
 
 bool PresetData::Upgrade()
 {
-    bool effectMixDone = false;
     mId.UpgradeTaxonomy();
-    UpgradeParametersOf(*this, 0, effectMixDone);
+    UpgradeParameters(0);
     for (PresetDataId& child : mChildren)
         child.UpgradeTaxonomy();
     for (unsigned slot = 1; slot <= mChildren.size(); ++slot)
-        UpgradeParametersOf(*this, slot, effectMixDone);
+        UpgradeParameters(slot);
     return true;
 }
 
@@ -320,8 +275,52 @@ bool PresetData::NormalizeIdentity()
 
 bool PresetData::UpgradeParameters(unsigned slotIndex)
 {
-    bool effectMixDone = false;
-    UpgradeParametersOf(*this, slotIndex, effectMixDone);
+    if (slotIndex > mChildren.size())
+        return true;
+    const PresetDataId& concerned = slotIndex == 0 ? mId : mChildren[slotIndex - 1];
+
+    if ((mId.mInstrumentIndex == 60 || mId.mInstrumentIndex == 1) && VersionBefore(mId.mVersion, "4.90.0"))
+    {
+        for (int n = 1; n <= 4; ++n)
+        {
+            const std::string number = std::to_string(n);
+            const auto value = mFloatValues.find("Macro" + number);
+            if (value != mFloatValues.end())
+            {
+                const float moved = value->second;
+                mFloatValues.erase(value);
+                mFloatValues["__Macro" + number] = moved;
+            }
+            const auto name = mStringValues.find("Macro" + number + "_Name");
+            if (name != mStringValues.end())
+            {
+                std::string moved = std::move(name->second);
+                mStringValues.erase(name);
+                mStringValues["__Macro" + number + "_Name"] = std::move(moved);
+            }
+        }
+    }
+
+    // The effect-mix row changes unprefixed values whatever the slot, so only
+    // the first slot whose identity lies in the window applies it: the slot
+    // calls of one upgrade double a dry/wet value once, not once per slot.
+    bool earlierSlotApplies = false;
+    for (unsigned earlier = 0; earlier < slotIndex && !earlierSlotApplies; ++earlier)
+        earlierSlotApplies = InEffectMixWindow(earlier == 0 ? mId : mChildren[earlier - 1]);
+    if (mId.mInstrumentIndex == 60 && mId.mMode == 1 && InEffectMixWindow(concerned) && !earlierSlotApplies)
+    {
+        static const std::array<std::pair<const char*, const char*>, 2> kPairs = {
+            {{"FX1_SELECTOR", "FX1_Dry_Wet"}, {"FX2_SELECTOR", "FX2_Dry_Wet"}}};
+        for (const auto& [selectorName, mixName] : kPairs)
+        {
+            const auto selector = mFloatValues.find(selectorName);
+            const auto mix = mFloatValues.find(mixName);
+            if (selector == mFloatValues.end() || mix == mFloatValues.end())
+                continue;
+            if (EffectSelectorStep(selector->second) == 9)
+                mix->second = std::min(mix->second * 2.0f, 1.0f);
+        }
+    }
     return true;
 }
 

@@ -230,7 +230,6 @@ public:
     bool HasActiveFilters();
 
     // --- population (through the population task)
-    bool processPresetsFiles(const std::string& folder);
     bool processPresetsFiles(const std::string& folder, KnownPresetFiles& known, const std::string& packName,
                              bool hidden);
     // kAllInstrumentsKey reads the files of every instrument.

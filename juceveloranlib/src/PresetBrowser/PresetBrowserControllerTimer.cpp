@@ -133,13 +133,6 @@ void PresetBrowserController::OnPopulationProgress(float progress)
     mPopulationProgress.store(progress);
 }
 
-bool PresetBrowserController::processPresetsFiles(const std::string& folder)
-{
-    KnownPresetFiles known;
-    LoadKnownPresetFiles(known, kAllInstrumentsKey);
-    return processPresetsFiles(folder, known, std::string(), false);
-}
-
 bool PresetBrowserController::processPresetsFiles(const std::string& folder, KnownPresetFiles& known,
                                                   const std::string& packName, bool hidden)
 {

@@ -72,14 +72,22 @@ bool PresetLoader::Serve(const PresetToLoadInfo& request, std::int32_t& initResu
         mPresetToLoadInfo = request;
     }
     mHost.BeginPresetChange(request.mTargetPart);
-    initResult = InitPresetToLoad(request, mPresetData);
+    initResult = InitPresetToLoad(PendingRequest(), mPresetData);
     if (initResult != kReady)
     {
         // A refused or missing preset leaves no open change behind.
         mHost.CancelPresetChange();
         return false;
     }
-    return ApplyPresetToLoad(request, mPresetData);
+    // The pending request again: one reset while the file was read leaves
+    // nothing to apply.
+    return ApplyPresetToLoad(PendingRequest(), mPresetData);
+}
+
+PresetToLoadInfo PresetLoader::PendingRequest() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPresetToLoadInfo;
 }
 
 bool PresetLoader::LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request,

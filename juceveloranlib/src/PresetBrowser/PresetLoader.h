@@ -117,6 +117,8 @@ private:
     VELORAN_TESTS_LOOK_INSIDE;
     // Both steps of one request; initResult receives InitPresetToLoad's result.
     bool Serve(const PresetToLoadInfo& request, std::int32_t& initResult);
+    // A copy of the request being served, under the lock.
+    PresetToLoadInfo PendingRequest() const;
     void RunSlotTail(std::int32_t slot);
     // 0 when the version passes, else kRefused (the preset is then emptied).
     std::int32_t CheckVersion(PresetData& preset) const;

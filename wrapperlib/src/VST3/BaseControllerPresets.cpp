@@ -445,13 +445,10 @@ bool BaseController::SavePreferenceParams(std::uint32_t slot, std::optional<Para
         store(*id, false);
     else if (const InstrumentParamDesc* descriptions = mInstrumentParamDescProxy.GetInstrumentParamDesc(instrument))
     {
-        const auto walk = [&](const ParameterDescriptorList& list, ParamId base) {
-            for (std::uint32_t k = 0; k < list.size(); ++k)
-                if ((list[k].mFlags & kParamFlagSavedInPrefFile) != 0)
-                    store(base + k, (list[k].mFlags & kParamFlagOptimizeSave) != 0);
-        };
-        walk(descriptions->mVstParamDescriptors, slot * 1000000u);
-        walk(descriptions->mInternalParamDescriptors, 0x80000000u + slot * 1000000u);
+        // The description's own list of preference parameters, in the order
+        // they were described.
+        for (const IndexedDescriptor& entry : descriptions->mPrefFileParams)
+            store(entry.mIndex + slot * 1000000u, (entry.mDescriptor->mFlags & kParamFlagOptimizeSave) != 0);
     }
     if (preferences.mFilePath.empty())
         return false;

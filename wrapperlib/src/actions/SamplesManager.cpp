@@ -535,7 +535,7 @@ void SamplesManager::ParamChangedNotification(ParamId id, const ParamValue& /*va
                       CanonicalPathText(text) == CanonicalPathText(current);
     if (!same)
     {
-        LoadSample(text, sampleId, relative);
+        SetSampleFromPath(text, sampleId, relative);
     }
     else if (relative)
     {

@@ -268,6 +268,40 @@ TEST(PresetUpgradeTest, WholeUpgradeDoublesTheEffectMixOnlyOnce)
     EXPECT_FLOAT_EQ(preset.mFloatValues.at("FX2_Dry_Wet"), 0.4f);
 }
 
+TEST(PresetUpgradeTest, SlotStepsInTurnDoubleTheEffectMixOnce)
+{
+    // The whole upgrade is the slot steps in turn: running them one by one
+    // gives the same single doubling, and a child inside the version window
+    // applies it when the preset's own version lies outside.
+    struct SlotCase
+    {
+        const char* own;
+        const char* first;
+        const char* second;
+        float expected;
+    };
+    const SlotCase cases[] = {{"5.4.2.B", "5.4.2.B", "5.4.2.B", 0.4f},
+                              {"5.4.0", "5.4.0", "5.4.3.B", 0.4f},
+                              {"5.4.0", "5.4.4", "5.4.0", 0.2f}};
+    for (const SlotCase& c : cases)
+    {
+        PresetData preset;
+        preset.mId.mInstrumentIndex = 60;
+        preset.mId.mMode = 1;
+        preset.mId.mVersion = c.own;
+        preset.mChildren.resize(2);
+        preset.mChildren[0].mVersion = c.first;
+        preset.mChildren[1].mVersion = c.second;
+        preset.mFloatValues = {{"FX2_SELECTOR", 0.7f}, {"FX2_Dry_Wet", 0.2f}};
+        PresetData whole = preset;
+        for (unsigned slot = 0; slot <= 2; ++slot)
+            EXPECT_TRUE(preset.UpgradeParameters(slot));
+        EXPECT_FLOAT_EQ(preset.mFloatValues.at("FX2_Dry_Wet"), c.expected) << c.own << " " << c.second;
+        EXPECT_TRUE(whole.Upgrade());
+        EXPECT_FLOAT_EQ(whole.mFloatValues.at("FX2_Dry_Wet"), c.expected) << c.own << " " << c.second;
+    }
+}
+
 TEST(PresetUpgradeTest, WholeUpgradeReachesEveryChild)
 {
     PresetData preset;

@@ -335,7 +335,9 @@ TEST_F(ControllerTimerTest, ExplicitPopulationOperations)
     mController = MakeController(false, false);
     Database& database = mController->GetDatabase();
     EXPECT_EQ(CountRows(database, "SELECT COUNT(*) FROM Preset_Id"), 0);
-    EXPECT_TRUE(mController->processPresetsFiles(mRoot + "/Corvane DORER"));
+    KnownPresetFiles known;
+    mController->LoadKnownPresetFiles(known, kAllInstrumentsKey);
+    EXPECT_TRUE(mController->processPresetsFiles(mRoot + "/Corvane DORER", known, std::string(), false));
     EXPECT_EQ(CountRows(database, "SELECT COUNT(*) FROM Preset_Id"), 12);
 
     fs::remove(PresetPath("Stage", "Growl Bass"));

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -58,7 +59,14 @@ struct RecordingWrapper : IPresetParamWrapper
 
 struct RecordingBrowser : IPresetLoaderBrowser
 {
-    void SetPresetLastOpenTime(const std::string& path) override { mOpened.push_back(path); }
+    void SetPresetLastOpenTime(const std::string& path) override
+    {
+        mOpened.push_back(path);
+        if (mOnOpened)
+            mOnOpened();
+    }
+    // Runs between the reading and the applying of a whole preset.
+    std::function<void()> mOnOpened;
     void OnPresetLoaded(bool slotLoaded) override { mLoadedHooks.push_back(slotLoaded); }
     std::vector<std::string> mOpened;
     std::vector<bool> mLoadedHooks;
@@ -440,6 +448,21 @@ TEST_F(PresetLoaderTest, LoadPresetNeedsNameAndPack)
     PresetData unnamed;
     EXPECT_FALSE(loader.ApplyPresetToLoad(Request("/x"), unnamed));
     EXPECT_TRUE(mHost.mApplier.mApplied.empty());
+}
+
+TEST_F(PresetLoaderTest, RequestResetWhileTheFileIsReadIsNotApplied)
+{
+    const std::string path = Write(presettest::MakeDemoInstrumentPreset("Dropped"));
+    PresetLoader loader(mHost);
+    mHost.mBrowserObject.mOnOpened = [&loader] { loader.ResetPendingRequest(); };
+    EXPECT_EQ(loader.LoadPresetFromInfo(Request(path)), PresetLoader::kRefused);
+    EXPECT_EQ(mHost.mBrowserObject.mOpened, (std::vector<std::string>{path}));
+    ExpectNothingChanged("reset before the apply step");
+    EXPECT_TRUE(Veloran::Inside(loader).GetLastLoadedPath().empty());
+
+    mHost.mBrowserObject.mOnOpened = nullptr; // the next request loads as usual
+    EXPECT_EQ(loader.LoadPresetFromInfo(Request(path)), 0);
+    EXPECT_EQ(mHost.mApplier.mApplied.size(), 1u);
 }
 
 TEST_F(PresetLoaderTest, RequestReadWhileAnotherThreadLoads)
