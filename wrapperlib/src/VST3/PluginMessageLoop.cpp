@@ -72,8 +72,7 @@ public:
             auto* manager = juce::MessageManager::getInstanceWithoutCreating();
             if (manager == nullptr)
                 return;
-            if (!manager->isThisTheMessageThread())
-                manager->setCurrentThreadAsMessageThread();
+            mLoop.TakeMessageThread();
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
             mLoop.OnHostDeliveredEvent();
         }
@@ -111,9 +110,7 @@ public:
     {
         try
         {
-            auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-            if (manager != nullptr && !manager->isThisTheMessageThread())
-                manager->setCurrentThreadAsMessageThread();
+            mLoop.TakeMessageThread();
             mLoop.SyncHostEventHandlers();
             mLoop.DispatchPending();
         }
@@ -162,6 +159,13 @@ struct PluginMessageLoop::Impl
     bool mTimerSlowed = false;
     // The descriptors registered with the attached run loop.
     std::vector<int> mHostFds;
+
+    void TakeMessageThread()
+    {
+        auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+        if (manager != nullptr && !manager->isThisTheMessageThread())
+            manager->setCurrentThreadAsMessageThread();
+    }
 
     void UnregisterHostFds()
     {
@@ -218,7 +222,8 @@ struct PluginMessageLoop::Impl
         std::atomic<bool> ready{false};
         mThread = std::thread([this, &ready] {
             ::pthread_setname_np(::pthread_self(), "Veloran Message");
-            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+            juce::MessageManager::getInstance();
+            TakeMessageThread();
             mThreadRunning = true;
             ready = true;
             // Sleeps in the toolkit's poll until a descriptor has something:
@@ -250,8 +255,7 @@ struct PluginMessageLoop::Impl
         if (!juce::MessageManager::callAsync([] {}))
             VLOG("internal", 4, "the message thread could not be woken to stop");
         mThread.join();
-        if (auto* manager = juce::MessageManager::getInstanceWithoutCreating())
-            manager->setCurrentThreadAsMessageThread();
+        TakeMessageThread();
     }
 
     void AttachFirst()
@@ -416,8 +420,7 @@ bool PluginMessageLoop::AttachHostRunLoop(Linux::IRunLoop* runLoop)
         return false;
     }
     // The caller is the host's run-loop thread: it is the message thread now.
-    if (auto* manager = juce::MessageManager::getInstanceWithoutCreating())
-        manager->setCurrentThreadAsMessageThread();
+    mImpl->TakeMessageThread();
     return true;
 }
 
@@ -457,6 +460,11 @@ bool PluginMessageLoop::IsMessageThread() const
 {
     const auto* manager = juce::MessageManager::getInstanceWithoutCreating();
     return manager != nullptr && manager->isThisTheMessageThread();
+}
+
+void PluginMessageLoop::TakeMessageThread()
+{
+    mImpl->TakeMessageThread();
 }
 
 bool PluginMessageLoop::IsMessageThreadOrLocked() const

@@ -49,6 +49,10 @@ public:
     void RunLocked(const std::function<void()>& work);
 
     bool IsMessageThread() const override;
+    // Makes the calling thread the message thread. Nothing is written when it
+    // is one already (a second instance on the host's thread): an editor's
+    // OpenGL render thread reads the toolkit's message-thread id unlocked.
+    void TakeMessageThread();
     // The message thread, or a thread that holds the loop still (RunLocked).
     bool IsMessageThreadOrLocked() const;
     // Whether RunLocked runs the work as the message thread would: on it, or
