@@ -95,24 +95,6 @@ bool IPresetParamWrapper::ApplyValues(const std::vector<std::uint32_t>& ids, Pre
     return true;
 }
 
-bool IPresetParamWrapper::CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part,
-                                     const PresetParamFilter& filter)
-{
-    PresetData preset;
-    // A refused renaming still applies: the destination's values then come
-    // from what the copy holds under their names.
-    ReadSingleAs(sourceSingleId, destinationSingleId, part, filter, preset);
-    return ApplyValues(ListSingleParamIds(destinationSingleId, part, filter), preset, part, kMainTable,
-                       filter.mApplyMode);
-}
-
-bool IPresetParamWrapper::ReadSingleAs(std::int32_t sourceSingleId, std::int32_t destinationSingleId,
-                                       std::uint32_t part, const PresetParamFilter& filter, PresetData& preset)
-{
-    preset = ReadSingleValues(sourceSingleId, part, filter);
-    return RenameSingle(sourceSingleId, destinationSingleId, part, preset);
-}
-
 bool IPresetParamWrapper::RenameSingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId,
                                        std::uint32_t part, PresetData& preset)
 {
@@ -186,7 +168,8 @@ bool IPresetParamWrapper::ApplyValues(const std::vector<std::uint32_t>& ids, Pre
 bool IPresetParamWrapper::CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part)
 {
     PresetData preset;
-    // A refused renaming still applies, as with an explicit filter.
+    // A refused renaming still applies: the destination's values then come
+    // from what the copy holds under their names.
     ReadSingleAs(sourceSingleId, destinationSingleId, part, preset);
     return ApplyValues(ListSingleParamIds(destinationSingleId, part), preset, part, kMainTable);
 }

@@ -106,6 +106,9 @@ public:
     std::vector<std::uint32_t> ListSingleParamIds(std::int32_t singleId, std::uint32_t part);
     bool ApplyValues(const std::vector<std::uint32_t>& ids, PresetData& preset, std::uint32_t part, std::int32_t table);
     bool CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part);
+    // The values of one single of the part under the names of another, in
+    // the part's form, ready to be applied to the other. False when the
+    // renaming was refused: the values then keep their own names.
     bool ReadSingleAs(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part,
                       PresetData& preset);
 
@@ -116,13 +119,6 @@ public:
                                                   const PresetParamFilter& filter);
     bool ApplyValues(const std::vector<std::uint32_t>& ids, PresetData& preset, std::uint32_t part, std::int32_t table,
                      std::int32_t applyMode);
-    bool CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part,
-                    const PresetParamFilter& filter);
-    // The values of one single of the part under the names of another, in
-    // the part's form, ready to be applied to the other. False when the
-    // renaming was refused: the values then keep their own names.
-    bool ReadSingleAs(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part,
-                      const PresetParamFilter& filter, PresetData& preset);
     // Every identity of the preset gets its instrument's version text.
     void StampVersions(PresetData& preset);
 

@@ -516,7 +516,8 @@ TEST_F(PresetParamWrapperTest, CopySingleWithinAPart)
     mParams.ClearRecords();
     // Read from part 1 under its prefix, taken to the single form and back:
     // the values reach the same parameters of part 1, through the edit path.
-    EXPECT_TRUE(mWrapper.CopySingle(1, 1, 1, PresetParamFilter::PresetEdit()));
+    mWrapper.SetPresetEditFilter();
+    EXPECT_TRUE(mWrapper.CopySingle(1, 1, 1));
     const std::vector<FakeParamSet::Store> edits = mParams.Edits();
     ASSERT_EQ(edits.size(), 2u);
     EXPECT_EQ(edits[0].mId, MakeParamId(1, kWave, false));
