@@ -408,8 +408,9 @@ bool BaseController::IsMacroSlotAssigned()
 
 std::int32_t BaseController::GetMacroState()
 {
-    // 1 while the user attaches parameters to macros.
-    return mMappingMgr != nullptr && mMappingMgr->IsMappingInProgress() ? 1 : 0;
+    // 1 when a macro of the edited slot drives a parameter the host does not
+    // see: the engine then runs that macro's expansion itself.
+    return mMappingMgr != nullptr && mMappingMgr->HasMacroMappedToInternalParam() ? 1 : 0;
 }
 
 void BaseController::SetMacroValue(std::int32_t macroIndex, float value)

@@ -223,6 +223,9 @@ ParamInterface* BaseController::GetReservedSlotParamInterface(std::uint32_t entr
     return id ? &GetParamInterface(*id) : nullptr;
 }
 
+// The component's own commands look reserved parameters up by identifier:
+// one the instrument does not define must simply not match, where this getter
+// throws.
 ParamInterface& BaseController::GetReservedVstParamInterface(std::uint32_t entry, std::uint32_t slot)
 {
     const auto id = ReservedId(1, entry, slot);

@@ -147,6 +147,8 @@ private:
     std::unique_ptr<OpenGLContextHolder> mOpenGL;
     std::atomic<bool> mRenderingEnabled{true};
     bool mMultisampling = false;
+    // The view's setting only: JUCE's context repaints on demand and takes
+    // no frame rate (its pace is the swap interval's).
     std::int32_t mFrameRate = kDefaultFrameRate;
     std::int32_t mSwapInterval = 1;
     BaseView* mHostView = nullptr;

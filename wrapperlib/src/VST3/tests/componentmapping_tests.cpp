@@ -724,6 +724,22 @@ TEST_F(ComponentMappingTest, TheMappingPagesReachThePresetBrowserAndEditPartsThr
     EXPECT_FALSE(mMapping->HasMacroMappedToInternalParam());
 }
 
+TEST_F(ComponentMappingTest, TheMacroStateSaysWhetherAMacroDrivesAnInternalParameter)
+{
+    const auto macro = static_cast<std::int32_t>(Id("Macro1"));
+    EXPECT_EQ(mComponent->GetMacroState(), 0) << "the default macros drive host-visible parameters";
+    const InstrumentParamDesc* descriptions =
+        mComponent->mInstrumentParamDescProxy.GetInstrumentParamDesc(kInstrumentId);
+    ASSERT_NE(descriptions, nullptr);
+    ASSERT_FALSE(descriptions->mInternalParamDescriptors.empty());
+    const auto internal = static_cast<std::int32_t>(Id(descriptions->mInternalParamDescriptors[0].mName));
+    ASSERT_LT(internal, -1) << "an internal parameter's identifier";
+    ASSERT_EQ(mMapping->GetSelectedSlot(), 0);
+    OnMessageThread([&] { ASSERT_TRUE(mMapping->SetMapping(macro, internal, 0)); });
+    EXPECT_TRUE(mMapping->HasMacroMappedToInternalParam());
+    EXPECT_EQ(mComponent->GetMacroState(), 1);
+}
+
 // ---- The remote console through the component ------------------------------------------------
 
 namespace
