@@ -201,8 +201,9 @@ std::string ReadContent(std::istream& stream, const ZipDirectoryEntry& entry, st
 }
 
 // The same check, a block at a time: nothing of the content is kept.
-void CheckContent(std::istream& stream, const ZipDirectoryEntry& entry, std::uint64_t offset, std::vector<char>& block)
+void CheckContent(std::istream& stream, const ZipDirectoryEntry& entry, std::uint64_t offset)
 {
+    std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(entry.compressedSize, kCrcBlock)));
     stream.clear();
     stream.seekg(static_cast<std::streamoff>(offset));
     std::uint32_t crc = 0xFFFFFFFFu;
@@ -536,7 +537,6 @@ ZipFile& ZipFile::Read(std::istream& stream, Contents contents)
     // Stored entries cannot hold more bytes than lie before the central
     // directory; this also bounds memory for headers that overlap.
     std::uint64_t contentTotal = 0;
-    std::vector<char> block(keepContents ? 0 : kCrcBlock);
     const std::size_t first = mDirectory.size() - recordsOnDisk;
     for (std::size_t i = first; i < mDirectory.size(); ++i)
     {
@@ -547,18 +547,9 @@ ZipFile& ZipFile::Read(std::istream& stream, Contents contents)
                  kLocation, __LINE__);
         // A repeated name keeps its first content.
         std::uint64_t offset = 0;
+        std::string content = ReadLocalHeader(entry, stream, contents, &offset);
         if (keepContents)
-        {
-            std::string content = ReadLocalHeader(entry, stream);
-            // The content has just been read: it ends where the stream is.
-            offset = static_cast<std::uint64_t>(static_cast<std::streamoff>(stream.tellg())) - content.size();
             mData.emplace(entry.fileName, std::move(content));
-        }
-        else
-        {
-            offset = LocateContent(entry, stream);
-            CheckContent(stream, entry, offset, block);
-        }
         mLocations.emplace(entry.fileName, ZipEntryLocation{offset, entry.compressedSize});
     }
     return *this;
@@ -602,12 +593,8 @@ ZipDirectoryEntry ZipFile::ReadCentralDirectoryEntry(std::istream& stream)
     return entry;
 }
 
-std::string ZipFile::ReadLocalHeader(const ZipDirectoryEntry& entry, std::istream& stream)
-{
-    return ReadContent(stream, entry, LocateContent(entry, stream));
-}
-
-std::uint64_t ZipFile::LocateContent(const ZipDirectoryEntry& entry, std::istream& stream)
+std::string ZipFile::ReadLocalHeader(const ZipDirectoryEntry& entry, std::istream& stream, Contents contents,
+                                     std::uint64_t* offset)
 {
     constexpr const char* kLocation = kLocalHeaderLocation;
     stream.clear();
@@ -662,7 +649,13 @@ std::uint64_t ZipFile::LocateContent(const ZipDirectoryEntry& entry, std::istrea
              kLocation, __LINE__);
 
     cursor.Need(compressedSize, "the content of an entry");
-    return cursor.Position();
+    const std::uint64_t contentOffset = cursor.Position();
+    if (offset != nullptr)
+        *offset = contentOffset;
+    if (contents == Contents::Held)
+        return ReadContent(stream, entry, contentOffset);
+    CheckContent(stream, entry, contentOffset);
+    return {};
 }
 
 ZipEntryBuffer::ZipEntryBuffer(std::streambuf& archive, const ZipEntryLocation& location)

@@ -108,8 +108,12 @@ public:
     ZipFile& Read(std::istream& stream, Contents contents = Contents::Held);
     // Reads one central-directory record at the stream's position.
     ZipDirectoryEntry ReadCentralDirectoryEntry(std::istream& stream);
-    // Reads and checks the local header of a record; returns the content.
-    std::string ReadLocalHeader(const ZipDirectoryEntry& entry, std::istream& stream);
+    // Reads and checks the local header of a record and the CRC-32 of its
+    // content; returns the content. With InPlace the content is checked a
+    // block at a time and not kept (the result is empty). `offset`, when
+    // given, receives where the content lies.
+    std::string ReadLocalHeader(const ZipDirectoryEntry& entry, std::istream& stream,
+                                Contents contents = Contents::Held, std::uint64_t* offset = nullptr);
     // Writes one central-directory record.
     std::ostream& WriteCentralDirectory(std::ostream& stream, const ZipDirectoryEntry& entry);
 
@@ -121,9 +125,6 @@ public:
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;
-    // Checks the local header of a record against it and that its content
-    // lies within the stream; the offset of the content.
-    std::uint64_t LocateContent(const ZipDirectoryEntry& entry, std::istream& stream);
 
     DataMap mData;
     LocationMap mLocations;

@@ -262,7 +262,7 @@ void PresetBrowserController::StepBackward(bool force)
             }
         }
         else
-            mPlaylists->SelectPreviousSong();
+            mPlaylists->LoadPreviousSong();
         mPlaylists->SelectCurrentRow();
         return;
     }

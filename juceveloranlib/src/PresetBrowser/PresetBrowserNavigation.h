@@ -178,6 +178,9 @@ public:
     virtual bool IsSongRow(std::int32_t /*row*/) const { return false; }
     virtual void LoadNextPreset() {}
     virtual void LoadPreviousPreset() {}
+    // The first preset of the previous song that has presets; from the first
+    // song, the last one.
+    virtual void LoadPreviousSong() {}
     virtual void LoadRow(std::int32_t /*row*/, std::int32_t /*flags*/) {}
     virtual void LoadSelectedRow() {}
     virtual void SelectCurrentRow() {}

@@ -150,7 +150,7 @@ public:
     void ShowRow(std::int32_t row);
     void LoadNextPreset() override;
     void LoadPreviousPreset() override;
-    void LoadPreviousSong();
+    void LoadPreviousSong() override;
     void LoadSelectedRow() override;
     bool LoadSongPreset(std::int32_t song, std::int32_t preset, bool markOnly);
     bool LoadProgram(std::int32_t program);

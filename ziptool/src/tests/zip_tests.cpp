@@ -818,6 +818,10 @@ TEST(ZipFileIndex, RefusesWhatReadRefuses)
     Set32(crc, kLocalA + 14, 7);
     Set32(crc, kCentralA + 16, 7);
     inputs.push_back(crc);
+    // A local header that differs from its record.
+    std::string differs = bytes;
+    Set32(differs, kCentralB + 42, kLocalA);
+    inputs.push_back(differs);
     for (std::size_t i = 0; i < inputs.size(); ++i)
     {
         SCOPED_TRACE(i);

@@ -200,6 +200,7 @@ public:
     bool IsSongRow(std::int32_t row) const override { return mSongRows.count(row) != 0; }
     void LoadNextPreset() override { mCalls.push_back("next"); }
     void LoadPreviousPreset() override { mCalls.push_back("previous"); }
+    void LoadPreviousSong() override { mCalls.push_back("previous song"); }
     void LoadRow(std::int32_t row, std::int32_t) override { mCalls.push_back("row " + std::to_string(row)); }
     void LoadSelectedRow() override { mCalls.push_back("selected"); }
     void SelectCurrentRow() override { mCalls.push_back("select"); }

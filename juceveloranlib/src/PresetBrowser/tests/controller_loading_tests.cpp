@@ -417,11 +417,12 @@ TEST_F(ControllerLoadingTest, TreeSteppingInAPlaylistJumpsBetweenSongs)
     playlists.mCalls.clear();
     mController->StepForward(false);
     EXPECT_EQ(playlists.mCalls, (std::vector<std::string>{"row 1", "select"}));
-    // Forced: the next preset row.
+    // Forced: the next preset row. Back in the tree: the previous song's
+    // first preset loads.
     playlists.mCalls.clear();
     mController->StepForward(true);
     mController->StepBackward(false);
-    EXPECT_EQ(playlists.mCalls, (std::vector<std::string>{"next", "select", "select previous song", "select"}));
+    EXPECT_EQ(playlists.mCalls, (std::vector<std::string>{"next", "select", "previous song", "select"}));
     EXPECT_TRUE(mManager.mRequests.empty());
 }
 

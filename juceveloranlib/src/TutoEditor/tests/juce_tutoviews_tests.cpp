@@ -2,10 +2,12 @@
 // tutorials folder: the bar's menu and prompts, the step list, the step
 // editor's title, modes and spell check, and the export chooser.
 #include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/GalleryTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
 #include "juceveloranlib/src/TutoEditor/ContentWindow.h"
 #include "juceveloranlib/src/TutoEditor/tests/Inside.h"
+#include "juceveloranlib/src/Tutorials/TutorialAction.h"
 #include "juceveloranlib/src/buttons/FileChooserRunner.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/windows/Dialog.h"
@@ -655,6 +657,44 @@ TEST_F(TutoViewsTest, TheWindowWithATutorialLoadedLooksAsBefore)
     Load("Intro");
     ComponentsTest::Pump(2000, [this] { return Inside(Editor()).GetTitleEditor().getText() == "Welcome"; });
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(*mContent), "tutoeditor_window"));
+}
+
+// The editor opened over the instrument's tutorials: the "Load" submenu
+// lists the tutorial action's names, and choosing one opens its file.
+TEST(TutoEditorRuntimeTest, TheLoadMenuListsTheTutorialsOfTheAction)
+{
+    GalleryTest::GalleryPage page;
+    logtest::TempDir root;
+    const std::string folder = root / "tutorials";
+    fs::create_directories(folder);
+    logtest::WriteFile(folder + "/Intro.xml", kIntro);
+    logtest::WriteFile(folder + "/Tour.xml", kTour);
+    std::vector<JVL::Tutorial> tutorials(2);
+    tutorials[0].mName = "Tour";
+    tutorials[0].mPath = folder + "/Tour.xml";
+    tutorials[1].mName = "Intro";
+    tutorials[1].mPath = folder + "/Intro.xml";
+    JVL::TutorialAction action("Tutorial", nullptr, page.mBuilder, {}, tutorials, false);
+
+    const TE::TutoRuntime runtime = TE::TutoRuntime::Of(action);
+    TE::TutoEditorController controller(runtime.mSource, root / "presets");
+    TE::ContentWindow content(controller, runtime);
+    content.setSize(1200, 640);
+    ButtonsTest::MenuRecorder menu;
+    Inside(Inside(content).GetToolbar()).GetMenuButton().triggerClick();
+    ComponentsTest::Pump(2000, [&menu] { return !menu.mMenus.empty(); });
+    ASSERT_EQ(menu.mMenus.size(), 1u);
+    ASSERT_EQ(menu.mMenus.back().size(), 8u);
+    const std::vector<ButtonsTest::MenuEntry>& load = menu.mMenus.back()[2].mSubMenu;
+    ASSERT_EQ(load.size(), 2u);
+    EXPECT_EQ(load[0].mText, "Tour");
+    EXPECT_EQ(load[0].mId, Bar::kFirstLoadItem);
+    EXPECT_EQ(load[1].mText, "Intro");
+    EXPECT_EQ(load[1].mId, Bar::kFirstLoadItem + 1);
+
+    menu.Answer(Bar::kFirstLoadItem + 1);
+    ASSERT_TRUE(controller.IsLoaded());
+    EXPECT_EQ(Inside(controller).GetTutoPath(), folder + "/Intro.xml");
 }
 
 TEST(TutoEditorWindowTest, TheWindowIsPlacedOnTheDisplayAndItsCloseButtonRunsTheCallback)

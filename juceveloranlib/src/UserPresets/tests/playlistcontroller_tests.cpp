@@ -176,6 +176,37 @@ TEST_F(PlaylistTest, SteppingThroughPresetsAndSongs)
     EXPECT_FALSE(c.LoadSongPreset(0, 3, false));
 }
 
+TEST_F(PlaylistTest, SteppingBackInTheBrowsingTreeLoadsThePreviousSong)
+{
+    MakeLive();
+    PlaylistController& c = Controller();
+    PresetBrowserController& browser = Inst().Browser();
+    c.SetPlaylistMode(true);
+    browser.StartBrowsing();
+    ASSERT_TRUE(browser.IsPlaylistModeActive());
+    ASSERT_TRUE(browser.IsTreeBrowsing());
+    ASSERT_TRUE(c.LoadRow(2, false));
+    const std::size_t loads = Inst().mManager.mLoaded.size();
+
+    // From the first song, the last song's first preset; the selection follows.
+    browser.StepBackward(false);
+    EXPECT_EQ(c.GetCurrentRow(), 6);
+    EXPECT_EQ(c.GetSelectedRow(), 6);
+    ASSERT_EQ(Inst().mManager.mLoaded.size(), loads + 1);
+    EXPECT_EQ(Inst().mManager.mLoaded.back(), c.GetRows()[6].preset.filePath);
+    // From C, over B which has no presets, to A's first preset.
+    browser.StepBackward(false);
+    EXPECT_EQ(c.GetCurrentRow(), 1);
+    EXPECT_EQ(c.GetSelectedRow(), 1);
+    ASSERT_EQ(Inst().mManager.mLoaded.size(), loads + 2);
+    EXPECT_EQ(Inst().mManager.mLoaded.back(), c.GetRows()[1].preset.filePath);
+    // Forced, the step stays within the rows: from A's first preset only the
+    // header is before it, nothing loads.
+    browser.StepBackward(true);
+    EXPECT_EQ(c.GetCurrentRow(), 0);
+    EXPECT_EQ(Inst().mManager.mLoaded.size(), loads + 2);
+}
+
 TEST_F(PlaylistTest, OnlyEmptySongsAfterTheCurrentPresetEndOnTheLastHeader)
 {
     std::string name = "Tail";
