@@ -261,7 +261,7 @@ void PresetBrowserController::StepBackward(bool force)
                     mPlaylists->LoadRow(current - 1, 0);
             }
         }
-        else
+        else // loads, as the forward step does: selecting the song alone is undone by the row selection below
             mPlaylists->LoadPreviousSong();
         mPlaylists->SelectCurrentRow();
         return;

@@ -408,8 +408,7 @@ bool BaseController::IsMacroSlotAssigned()
 
 std::int32_t BaseController::GetMacroState()
 {
-    // 1 when a macro of the edited slot drives a parameter the host does not
-    // see: the engine then runs that macro's expansion itself.
+    // 1 when a macro of the edited slot drives a parameter the host does not see.
     return mMappingMgr != nullptr && mMappingMgr->HasMacroMappedToInternalParam() ? 1 : 0;
 }
 
