@@ -1,4 +1,5 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/FakeRunLoop.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <gtest/gtest.h>
@@ -28,79 +29,6 @@ namespace
 using namespace Steinberg;
 using namespace std::chrono_literals;
 
-// A host run loop that the test pumps on its own thread.
-class FakeRunLoop final : public Linux::IRunLoop
-{
-public:
-    virtual ~FakeRunLoop() = default;
-    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
-    {
-        mHandlers.emplace_back(handler, fd);
-        return kResultOk;
-    }
-    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* handler) override
-    {
-        std::erase_if(mHandlers, [handler](const auto& entry) { return entry.first == handler; });
-        return kResultOk;
-    }
-    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
-    {
-        if (mRefuse)
-            return kResultFalse;
-        mTimers.push_back(handler);
-        mInterval = ms;
-        return kResultOk;
-    }
-    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override
-    {
-        for (auto it = mTimers.begin(); it != mTimers.end(); ++it)
-            if (*it == handler)
-            {
-                mTimers.erase(it);
-                return kResultOk;
-            }
-        return kResultFalse;
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
-        {
-            *obj = static_cast<Linux::IRunLoop*>(this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
-    void Tick()
-    {
-        const auto timers = mTimers;
-        for (Linux::ITimerHandler* timer : timers)
-            timer->onTimer();
-    }
-
-    // Waits up to the time-out for a watched descriptor to be readable and
-    // calls its handler, as a host's loop does.
-    void DeliverEvents(int timeoutMs)
-    {
-        std::vector<pollfd> fds;
-        for (const auto& entry : mHandlers)
-            fds.push_back({entry.second, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), timeoutMs) <= 0)
-            return;
-        const auto handlers = mHandlers;
-        for (std::size_t i = 0; i < fds.size(); ++i)
-            if ((fds[i].revents & POLLIN) != 0)
-                handlers[i].first->onFDIsSet(handlers[i].second);
-    }
-
-    std::vector<Linux::ITimerHandler*> mTimers;
-    std::vector<std::pair<Linux::IEventHandler*, int>> mHandlers;
-    Linux::TimerInterval mInterval = 0;
-    bool mRefuse = false;
-};
 
 // The process's connections to the X server: sockets whose peer is the
 // server's socket.
@@ -129,67 +57,6 @@ bool WaitFor(const std::atomic<bool>& flag)
         std::this_thread::sleep_for(1ms);
     return flag.load();
 }
-
-// Runs the host's loop on the calling thread until done or ten seconds pass.
-bool TickUntil(FakeRunLoop& hostLoop, const std::function<bool()>& done)
-{
-    for (int i = 0; i < 10000 && !done(); ++i)
-    {
-        hostLoop.Tick();
-        std::this_thread::sleep_for(1ms);
-    }
-    return done();
-}
-
-// A window whose context draws all the time, as an open editor's does: each
-// frame paints the window with the message thread locked (the paint asks for
-// the next one), so the render thread reads the toolkit's message-thread id.
-class DrawingWindow final : private juce::OpenGLRenderer
-{
-    class Painted final : public juce::Component
-    {
-    public:
-        void paint(juce::Graphics& g) override
-        {
-            g.fillAll(juce::Colours::darkgrey);
-            ++mPaints;
-            repaint();
-        }
-        std::atomic<int> mPaints{0};
-    };
-
-public:
-    DrawingWindow()
-    {
-        mWindow.setOpaque(true);
-        mWindow.setSize(160, 120);
-        mWindow.addToDesktop(0);
-        mWindow.setVisible(true);
-        mContext.setRenderer(this);
-        mContext.setContinuousRepainting(true);
-        mContext.attachTo(mWindow);
-    }
-    ~DrawingWindow() override
-    {
-        mContext.detach();
-        mWindow.removeFromDesktop();
-    }
-    // Frames that painted the window.
-    int Frames() const { return std::min(mFrames.load(), mWindow.mPaints.load()); }
-
-private:
-    void newOpenGLContextCreated() override {}
-    void renderOpenGL() override
-    {
-        juce::gl::glClear(juce::gl::GL_COLOR_BUFFER_BIT);
-        ++mFrames;
-    }
-    void openGLContextClosing() override {}
-
-    Painted mWindow;
-    juce::OpenGLContext mContext;
-    std::atomic<int> mFrames{0};
-};
 
 } // namespace
 
@@ -309,46 +176,6 @@ TEST(PluginMessageLoop, AHostThatWatchesTheDescriptorsRunsPostedWorkThroughThemA
     });
     host.join();
     EXPECT_TRUE(hostLoop.mTimers.empty());
-    EXPECT_TRUE(loop.IsOwnThreadRunning());
-    loop.RemoveUser();
-}
-
-// An editor keeps drawing through the host's loop while a second instance
-// attaches its host's loop on the thread that already is the message thread:
-// that writes nothing (under the thread sanitizer, the render thread's reads
-// of the message-thread id race with no write).
-TEST(PluginMessageLoop, ASecondInstanceOnTheMessageThreadLeavesAnEditorDrawing)
-{
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
-        GTEST_SKIP() << "no display";
-    PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
-    loop.AddUser();
-    FakeRunLoop hostLoop;
-    std::thread host([&] {
-        ASSERT_TRUE(loop.AttachHostRunLoop(&hostLoop));
-        ASSERT_TRUE(loop.IsMessageThread());
-        auto window = std::make_unique<DrawingWindow>();
-        int frames = window->Frames();
-        EXPECT_TRUE(TickUntil(hostLoop, [&] { return window->Frames() >= frames + 3; }))
-            << "no frame through the host's loop";
-        FakeRunLoop second;
-        for (int i = 0; i < 20; ++i)
-        {
-            ASSERT_TRUE(loop.AttachHostRunLoop(&second));
-            EXPECT_TRUE(loop.IsMessageThread());
-            hostLoop.Tick();
-            loop.DetachHostRunLoop(&second);
-            std::this_thread::sleep_for(1ms);
-        }
-        EXPECT_EQ(hostLoop.mTimers.size(), 1u) << "the first loop stays attached";
-        EXPECT_TRUE(second.mTimers.empty());
-        frames = window->Frames();
-        EXPECT_TRUE(TickUntil(hostLoop, [&] { return window->Frames() >= frames + 3; }));
-        window.reset();
-        loop.DetachHostRunLoop(&hostLoop);
-    });
-    host.join();
     EXPECT_TRUE(loop.IsOwnThreadRunning());
     loop.RemoveUser();
 }
