@@ -12,58 +12,59 @@
 
 namespace Veloran::WrapperLib
 {
-using namespace Steinberg;
-
 // A host run loop that the test pumps on its own thread.
-class FakeRunLoop final : public Linux::IRunLoop
+class FakeRunLoop final : public Steinberg::Linux::IRunLoop
 {
 public:
     virtual ~FakeRunLoop() = default;
-    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
+                                                       Steinberg::Linux::FileDescriptor fd) override
     {
         mHandlers.emplace_back(handler, fd);
-        return kResultOk;
+        return Steinberg::kResultOk;
     }
-    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* handler) override
+    Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler* handler) override
     {
         std::erase_if(mHandlers, [handler](const auto& entry) { return entry.first == handler; });
-        return kResultOk;
+        return Steinberg::kResultOk;
     }
-    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
+    Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
+                                                Steinberg::Linux::TimerInterval ms) override
     {
         if (mRefuse)
-            return kResultFalse;
+            return Steinberg::kResultFalse;
         mTimers.push_back(handler);
         mInterval = ms;
-        return kResultOk;
+        return Steinberg::kResultOk;
     }
-    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override
+    Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override
     {
         for (auto it = mTimers.begin(); it != mTimers.end(); ++it)
             if (*it == handler)
             {
                 mTimers.erase(it);
-                return kResultOk;
+                return Steinberg::kResultOk;
             }
-        return kResultFalse;
+        return Steinberg::kResultFalse;
     }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
     {
-        if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop::iid) ||
+            Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown::iid))
         {
-            *obj = static_cast<Linux::IRunLoop*>(this);
-            return kResultOk;
+            *obj = static_cast<Steinberg::Linux::IRunLoop*>(this);
+            return Steinberg::kResultOk;
         }
         *obj = nullptr;
-        return kNoInterface;
+        return Steinberg::kNoInterface;
     }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
     void Tick()
     {
         const auto timers = mTimers;
-        for (Linux::ITimerHandler* timer : timers)
+        for (Steinberg::Linux::ITimerHandler* timer : timers)
             timer->onTimer();
     }
 
@@ -82,9 +83,9 @@ public:
                 handlers[i].first->onFDIsSet(handlers[i].second);
     }
 
-    std::vector<Linux::ITimerHandler*> mTimers;
-    std::vector<std::pair<Linux::IEventHandler*, int>> mHandlers;
-    Linux::TimerInterval mInterval = 0;
+    std::vector<Steinberg::Linux::ITimerHandler*> mTimers;
+    std::vector<std::pair<Steinberg::Linux::IEventHandler*, int>> mHandlers;
+    Steinberg::Linux::TimerInterval mInterval = 0;
     bool mRefuse = false;
 };
 
