@@ -353,20 +353,25 @@ TEST(SpectrumAnalysis, AHopOfZeroMakesFramesFollowEachOtherAndStillSmooths)
     analyser.SetSampleRate(44100.0f);
     EXPECT_EQ(Inside(analyser).GetHopSize(), 0u);
     EXPECT_GT(Inside(analyser).GetSmoothing(), 0.0f) << "frames a window apart still move the curve";
-    std::size_t budget = 4096;
-    // Each frame is a whole new window: four are read in full from an empty frame.
-    std::vector<std::size_t> asked;
-    std::vector<std::size_t> given;
-    analyser.ProcessStream(0, [&](float* out, std::size_t count) {
-        const std::size_t n = std::min(count, budget);
-        std::fill(out, out + n, 0.5f);
-        budget -= n;
-        asked.push_back(count);
-        given.push_back(n);
-        return n;
-    });
-    EXPECT_EQ(asked, (std::vector<std::size_t>{1024, 1024, 1024, 1024, 1024}));
-    EXPECT_EQ(given, (std::vector<std::size_t>{1024, 1024, 1024, 1024, 0}));
+    // Each frame is a whole new window: every window read in full is a frame,
+    // and the smoothing moves the levels again with each one.
+    const auto feed = [&](std::size_t budget) {
+        return analyser.ProcessStream(0, [&](float* out, std::size_t count) {
+            const std::size_t n = std::min(count, budget);
+            std::fill(out, out + n, 0.5f);
+            budget -= n;
+            return n;
+        });
+    };
+    std::vector<float> before = analyser.GetLevels(0);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        EXPECT_TRUE(feed(1024)) << frame;
+        EXPECT_NE(analyser.GetLevels(0), before) << frame;
+        before = analyser.GetLevels(0);
+    }
+    EXPECT_FALSE(feed(512)) << "half a window is no frame";
+    EXPECT_EQ(analyser.GetLevels(0), before);
     EXPECT_TRUE(analyser.HasSignal(0));
 }
 
