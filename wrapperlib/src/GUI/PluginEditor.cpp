@@ -484,7 +484,10 @@ void PluginEditor::ShowInView(RidedBaseView& view)
     mRoot->FitParentToSize();
     view.NotifyHostOfSize(true);
     if (view.IsAttached())
+    {
+        mRoot->AttachOpenGL();
         mRoot->setVisible(true);
+    }
     mRoot->EmitSetAudioSettingsEnabled(view.IsAudioSettingsEnabled() ? 1 : 0);
 }
 

@@ -117,11 +117,13 @@ RidedBaseView::RidedBaseView(BaseController& controller, const ViewRect& rect, R
 {
     setOpaque(true);
     mComputerKeyboard = std::make_unique<ComputerKeyboard>(controller, *this);
+    PluginMessageLoop::GetInstance().AddHandOverListener(&mOpenGLHandOver);
     startTimer(kWatchPeriodMs);
 }
 
 RidedBaseView::~RidedBaseView()
 {
+    PluginMessageLoop::GetInstance().RemoveHandOverListener(&mOpenGLHandOver);
     stopTimer();
     cancelPendingUpdate();
     mComputerKeyboard.reset();
@@ -216,10 +218,10 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
     setVisible(true);
     if (mRoot != nullptr)
     {
-        // The root's OpenGL context is not attached: its render thread reads
-        // the toolkit's message-thread id unlocked on every frame, which a
-        // second instance's view writes when it hands the message thread to
-        // its host's run loop. The editor paints in software.
+        // The root's context draws the editor once the native window exists;
+        // until then (or for good, where no context can be made) it paints in
+        // software.
+        mRoot->AttachOpenGL();
         mRoot->ForgetAppliedScale();
         mRoot->setVisible(true);
         setSize(mRoot->getWidth(), mRoot->getHeight());
@@ -256,7 +258,10 @@ void RidedBaseView::DoRemoved()
     mFirstFrameDue = false;
     cancelPendingUpdate();
     if (mRoot != nullptr)
+    {
+        mRoot->DetachOpenGL();
         mRoot->setVisible(false);
+    }
     setVisible(false);
     // The native window leaves the host's window before that one goes: a
     // window destroyed under the toolkit's peer ends in X errors.
@@ -393,6 +398,7 @@ void RidedBaseView::NotifyHostOfSize(bool force)
         return;
     rect = ViewRect(0, 0, width, height);
     mHostSizePending = rect;
+    ++mHostSizeRequest;
     // A host window resized first would show the old picture, cropped or
     // padded, until the toolkit's next paint, which a loaded machine delays
     // by seconds: the view paints at its new size now, and the host is asked
@@ -411,9 +417,19 @@ void RidedBaseView::paintOverChildren(juce::Graphics& g)
 {
     BaseView::paintOverChildren(g);
     ++mFramesPainted;
-    if (mHostSizePending && mHostSizePending->getWidth() == getWidth() && mHostSizePending->getHeight() == getHeight())
-        // After the toolkit has put the frame on the window.
-        triggerAsyncUpdate();
+    if (!mHostSizePending || mHostSizePending->getWidth() != getWidth() || mHostSizePending->getHeight() != getHeight())
+        return;
+    // Drawn by the OpenGL context, the frame reaches the window only at the
+    // render thread's buffer swap: a host window made smaller before it
+    // would show the old frame, cropped.
+    if (mRoot != nullptr && mRoot->CallWhenFrameShown(
+                                [view = juce::Component::SafePointer<RidedBaseView>(this), request = mHostSizeRequest] {
+                                    if (view != nullptr && view->mHostSizeRequest == request)
+                                        view->AskHostForSize();
+                                }))
+        return;
+    // After the toolkit has put the frame on the window.
+    triggerAsyncUpdate();
 }
 
 void RidedBaseView::handleAsyncUpdate()
@@ -444,6 +460,20 @@ void RidedBaseView::AskHostForSize()
     }
     if (IsWavelabHost(host))
         setBounds(0, 0, width, height);
+}
+
+void RidedBaseView::OpenGLHandOver::MessageThreadLeaving()
+{
+    mPaused = mView.mRoot != nullptr && mView.IsAttached();
+    if (mPaused)
+        mView.mRoot->DetachOpenGL();
+}
+
+void RidedBaseView::OpenGLHandOver::MessageThreadArrived()
+{
+    if (mPaused && mView.mRoot != nullptr && mView.IsAttached())
+        mView.mRoot->AttachOpenGL();
+    mPaused = false;
 }
 
 void RidedBaseView::ForgetRoot()

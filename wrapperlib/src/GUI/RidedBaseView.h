@@ -11,6 +11,7 @@
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/Midi/StandaloneHost.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -151,6 +152,20 @@ private:
     JuceVeloranLib::PresetBrowserController& BrowserForShortcut() const;
     void ShowTimedMessage(const std::string& text);
 
+    // Lets the root's context go while the message thread moves to another
+    // thread, and attaches it again on the new one.
+    class OpenGLHandOver final : public IMessageThreadHandOverListener
+    {
+    public:
+        explicit OpenGLHandOver(RidedBaseView& view) : mView(view) {}
+        void MessageThreadLeaving() override;
+        void MessageThreadArrived() override;
+
+    private:
+        RidedBaseView& mView;
+        bool mPaused = false;
+    };
+
     BaseController& mController;
     RidedUIBuilder* mBuilder = nullptr;
     RidedViewComp* mRoot = nullptr;
@@ -164,10 +179,13 @@ private:
     bool mAudioSettingsEnabled = false;
     std::unique_ptr<ComputerKeyboard> mComputerKeyboard;
     std::optional<Steinberg::ViewRect> mHostSizePending;
+    // Counts the sizes asked for: a wait for an older size's frame ends in nothing.
+    std::uint64_t mHostSizeRequest = 0;
     std::atomic<int> mFramesPainted{0};
     std::atomic<int> mWatchTicks{0};
     int mAttachTicksLeft = 0;
     // Set by an attach until the first frame is painted with the host's window on the screen.
     bool mFirstFrameDue = false;
+    OpenGLHandOver mOpenGLHandOver{*this};
 };
 } // namespace Veloran::WrapperLib

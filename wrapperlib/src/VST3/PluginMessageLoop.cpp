@@ -159,12 +159,22 @@ struct PluginMessageLoop::Impl
     bool mTimerSlowed = false;
     // The descriptors registered with the attached run loop.
     std::vector<int> mHostFds;
+    // Held while the listeners are told of a hand-over: one that is being
+    // removed waits until the hand-over is done with it.
+    std::mutex mHandOverMutex;
+    std::vector<IMessageThreadHandOverListener*> mHandOverListeners;
 
     void TakeMessageThread()
     {
         auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-        if (manager != nullptr && !manager->isThisTheMessageThread())
-            manager->setCurrentThreadAsMessageThread();
+        if (manager == nullptr || manager->isThisTheMessageThread())
+            return;
+        std::lock_guard<std::mutex> lock(mHandOverMutex);
+        for (IMessageThreadHandOverListener* listener : mHandOverListeners)
+            listener->MessageThreadLeaving();
+        manager->setCurrentThreadAsMessageThread();
+        for (IMessageThreadHandOverListener* listener : mHandOverListeners)
+            listener->MessageThreadArrived();
     }
 
     void UnregisterHostFds()
@@ -465,6 +475,21 @@ bool PluginMessageLoop::IsMessageThread() const
 void PluginMessageLoop::TakeMessageThread()
 {
     mImpl->TakeMessageThread();
+}
+
+void PluginMessageLoop::AddHandOverListener(IMessageThreadHandOverListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(mImpl->mHandOverMutex);
+    mImpl->mHandOverListeners.push_back(listener);
+}
+
+void PluginMessageLoop::RemoveHandOverListener(IMessageThreadHandOverListener* listener)
+{
+    std::lock_guard<std::mutex> lock(mImpl->mHandOverMutex);
+    auto& listeners = mImpl->mHandOverListeners;
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
 bool PluginMessageLoop::IsMessageThreadOrLocked() const

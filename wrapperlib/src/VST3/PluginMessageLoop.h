@@ -26,6 +26,19 @@ public:
     virtual bool Post(std::function<void()> work) = 0;
 };
 
+// Told when the message thread moves to another thread. An OpenGL context's
+// render thread reads the toolkit's message-thread id without its lock, so
+// the contexts are let go before the id changes and taken up again after.
+// Both run on the thread that takes over, while the old one is stopped or
+// waits for it.
+class IMessageThreadHandOverListener
+{
+public:
+    virtual ~IMessageThreadHandOverListener() = default;
+    virtual void MessageThreadLeaving() = 0;
+    virtual void MessageThreadArrived() = 0;
+};
+
 class PluginMessageLoop final : public IPluginMessageLoop
 {
 public:
@@ -49,10 +62,12 @@ public:
     void RunLocked(const std::function<void()>& work);
 
     bool IsMessageThread() const override;
-    // Makes the calling thread the message thread. Nothing is written when it
-    // is one already (a second instance on the host's thread): an editor's
-    // OpenGL render thread reads the toolkit's message-thread id unlocked.
+    // Makes the calling thread the message thread; nothing is written when it
+    // is one already (a second instance on the host's thread), and the
+    // listeners are told around a real change.
     void TakeMessageThread();
+    void AddHandOverListener(IMessageThreadHandOverListener* listener);
+    void RemoveHandOverListener(IMessageThreadHandOverListener* listener);
     // The message thread, or a thread that holds the loop still (RunLocked).
     bool IsMessageThreadOrLocked() const;
     // Whether RunLocked runs the work as the message thread would: on it, or

@@ -98,6 +98,11 @@ bool ViewComp::HasFrameRendered() const
     return mOpenGL != nullptr && mOpenGL->IsRendering() && mOpenGL->GetFramesRendered() > 0;
 }
 
+bool ViewComp::CallWhenFrameShown(std::function<void()> shown)
+{
+    return mOpenGL != nullptr && mOpenGL->CallWhenFrameShown(std::move(shown));
+}
+
 void ViewComp::SetHostView(BaseView* host)
 {
     mHostView = host;

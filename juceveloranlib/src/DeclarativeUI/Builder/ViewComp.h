@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -109,6 +110,10 @@ public:
     void SetSwapInterval(std::int32_t frames);
     void SetOpenGLRendering(int value);
     bool HasFrameRendered() const;
+    // Shown runs on the message thread once the context has put a frame of
+    // the editor as it is now on the window. False (and nothing runs) while
+    // no context draws it.
+    bool CallWhenFrameShown(std::function<void()> shown);
 
     // ---- Sizes ------------------------------------------------------------------------------
     // Clamps the height to GetMaxHeight and has the host follow once.

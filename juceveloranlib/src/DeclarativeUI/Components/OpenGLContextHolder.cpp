@@ -109,6 +109,8 @@ void OpenGLContextHolder::Detach()
         return;
     // The closing callback runs inside detach, with the context current.
     mContext->detach();
+    // A frame waited for will not come from this context.
+    PostFrameShown();
     mAccepted.store(false, std::memory_order_release);
     mView.mOpenGLActive.store(false, std::memory_order_release);
     mView.mOpenGLContext = nullptr;
@@ -200,8 +202,49 @@ void OpenGLContextHolder::GiveUp(const std::string& reason)
     Detach();
 }
 
+bool OpenGLContextHolder::CallWhenFrameShown(std::function<void()> shown)
+{
+    if (mContext == nullptr || mTarget == nullptr || mTarget->getCachedComponentImage() == nullptr)
+        return false;
+    // The render thread paints the frame it has begun; the message thread
+    // runs between frames, so the next one paints what it changed.
+    const bool painting = !juce::MessageManager::getInstance()->isThisTheMessageThread();
+    {
+        std::lock_guard<std::mutex> lock(mShownMutex);
+        // The latest caller's state is the one to show.
+        mShownFrame = std::max(mShownFrame, mFramesBegun.load(std::memory_order_acquire) + (painting ? 0 : 1));
+        mShown = std::move(shown);
+    }
+    mContext->triggerRepaint();
+    return true;
+}
+
+void OpenGLContextHolder::PostFrameShown()
+{
+    std::function<void()> shown;
+    {
+        std::lock_guard<std::mutex> lock(mShownMutex);
+        shown.swap(mShown);
+    }
+    if (shown)
+        juce::MessageManager::callAsync(std::move(shown));
+}
+
 void OpenGLContextHolder::renderOpenGL()
 {
+    // The toolkit swaps a frame's buffers before it begins the next one.
+    const int begun = mFramesBegun.fetch_add(1, std::memory_order_acq_rel) + 1;
+    {
+        std::unique_lock<std::mutex> lock(mShownMutex);
+        const bool waiting = static_cast<bool>(mShown);
+        const bool due = waiting && begun > mShownFrame;
+        lock.unlock();
+        if (due)
+            PostFrameShown();
+        else if (waiting)
+            // This frame paints the state waited for; the next one shows it.
+            mContext->triggerRepaint();
+    }
     if (const int frames = mSwapInterval.load(std::memory_order_acquire); frames != mAppliedSwapInterval)
     {
         mContext->setSwapInterval(frames);

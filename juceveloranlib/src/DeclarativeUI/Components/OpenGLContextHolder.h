@@ -6,6 +6,7 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,6 +55,12 @@ public:
     bool IsRendering() const { return mAccepted.load(std::memory_order_acquire); }
     // OpenGL passes rendered since attaching.
     int GetFramesRendered() const { return mFrames.load(std::memory_order_acquire); }
+    // Once a frame that paints the components as they are now is on the
+    // window (the frame after it has begun; this asks for both), shown runs
+    // on the message thread; also when the context is detached first. The
+    // message thread, or the render thread while it paints the components.
+    // False (and nothing runs) while the context does not draw the target.
+    bool CallWhenFrameShown(std::function<void()> shown);
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;
@@ -63,6 +70,7 @@ private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
     void GiveUp(const std::string& reason);
+    void PostFrameShown();
 
     ViewContext& mView;
     SmartComponent& mRoot;
@@ -83,6 +91,12 @@ private:
     std::atomic<int> mSwapInterval{1};
     // Render thread: what the current context was given (0: nothing yet).
     int mAppliedSwapInterval = 0;
+    // Frames begun (counted by the render thread).
+    std::atomic<int> mFramesBegun{0};
+    // Who waits for a painted frame to reach the window, and that frame.
+    std::mutex mShownMutex;
+    std::function<void()> mShown;
+    int mShownFrame = 0;
     juce::uint32 mNativeSince = 0;
 };
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -7,6 +7,8 @@
 
 #include "basictools/CException.h"
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/tests/Inside.h"
 #include "quillon/src/controller/QuillonController.h"
@@ -131,6 +133,45 @@ TEST_F(EditorViewTest, TheGuiVisibleStateFollowsAttachAndRemove)
     // And again: a host may show and hide the same view any number of times.
     ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
     EXPECT_TRUE(WaitFor([&] { return GuiVisible() == 1.0f; }));
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->release(), 0u);
+}
+
+// The attached editor is drawn by the root's OpenGL context; removed, it has
+// none, and a GUI rebuilt in the open view gets a context of its own.
+TEST_F(EditorViewTest, TheAttachedEditorDrawsThroughTheRootsOpenGLContext)
+{
+    using Veloran::Quillon::Testing::OnMessageThread;
+    namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+    Veloran::HostKit::X11HostWindow window(900, 580);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
+    ASSERT_NE(editor, nullptr);
+    const auto holder = [&] {
+        return OnMessageThread(
+            [&] { return Inside<UI::ViewComp>(*editor->GetRootComponent()).GetOpenGLContextHolder(); });
+    };
+    const auto rendering = [&] {
+        window.Pump();
+        return OnMessageThread([&] {
+            UI::OpenGLContextHolder* context =
+                Inside<UI::ViewComp>(*editor->GetRootComponent()).GetOpenGLContextHolder();
+            return context != nullptr && context->IsRendering() && context->GetFramesRendered() > 0;
+        });
+    };
+    EXPECT_EQ(holder(), nullptr) << "no context before the attach";
+    ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_NE(holder(), nullptr);
+    EXPECT_TRUE(WaitFor(rendering)) << "the context draws no frame";
+    EXPECT_TRUE(OnMessageThread([&] { return mComponent->BuildGui(false); }));
+    EXPECT_NE(holder(), nullptr) << "the rebuilt GUI in the open view";
+    EXPECT_TRUE(WaitFor(rendering)) << "the rebuilt GUI's context draws no frame";
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(holder(), nullptr) << "the removed view keeps a context";
+    ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_TRUE(WaitFor(rendering)) << "attached again, the context draws no frame";
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(view->release(), 0u);
 }

@@ -133,6 +133,11 @@ TEST(RootView, LoadingErrorGoesToTheGuisMessagePopup)
     EXPECT_EQ(editor.mRoot.GetHostView(), &view);
     EXPECT_EQ(editor.mBuilder.GetHostView(), &view);
     EXPECT_EQ(view.getName(), juce::String("Host View"));
+    // The context attached, the pop-up showing the error lays itself out again.
+    EXPECT_EQ(popup->mLayouts, 0);
+    editor.mRoot.AttachOpenGL();
+    EXPECT_EQ(popup->mLayouts, 1);
+    editor.mRoot.DetachOpenGL();
 }
 
 namespace

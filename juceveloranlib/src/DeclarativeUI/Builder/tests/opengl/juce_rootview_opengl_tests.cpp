@@ -158,3 +158,36 @@ TEST(RootViewOpenGL, AntiAliasingRemakesTheContextAndTheSwapIntervalStays)
     ASSERT_TRUE(editor.NewFrame(5000));
     EXPECT_EQ(Inside(*holder).GetContext()->getSwapInterval(), 3);
 }
+
+// Whoever waits for the editor's state to be on the window (the view before
+// it asks the host for a new size) hears once a frame painted after the ask
+// has been swapped, once only; a context detached first lets it go.
+TEST(RootViewOpenGL, AWaitForTheShownFrameEndsAfterAPaintedFrameOrTheDetach)
+{
+    GLEditor editor("shown");
+    ASSERT_TRUE(editor.mResult);
+    int shown = 0;
+    EXPECT_FALSE(editor.mRoot.CallWhenFrameShown([&] { ++shown; })) << "no context draws the editor";
+    ASSERT_TRUE(editor.Start());
+    ASSERT_TRUE(editor.NewFrame(5000));
+
+    const int before = editor.Frames();
+    int framesWhenShown = -1;
+    ASSERT_TRUE(editor.mRoot.CallWhenFrameShown([&] {
+        ++shown;
+        framesWhenShown = editor.Frames();
+    }));
+    Pump(10000, [&] { return shown > 0; });
+    EXPECT_EQ(shown, 1);
+    EXPECT_GT(framesWhenShown, before) << "heard before a frame painted the editor";
+    ASSERT_TRUE(editor.NewFrame(5000));
+    ASSERT_TRUE(editor.NewFrame(5000));
+    EXPECT_EQ(shown, 1);
+
+    ASSERT_TRUE(editor.mRoot.CallWhenFrameShown([&] { ++shown; }));
+    editor.mRoot.DetachOpenGL();
+    Pump(5000, [&] { return shown > 1; });
+    EXPECT_EQ(shown, 2);
+    Pump(200);
+    EXPECT_EQ(shown, 2);
+}
