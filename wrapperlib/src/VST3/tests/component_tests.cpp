@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
+#include "wrapperlib/src/VST3/tests/LockedLog.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -295,7 +296,7 @@ TEST(ComponentHelpers, ModuleNameAndGuiList)
     EXPECT_EQ(GuiListCapacityFor(20), 32u);
 
     ASSERT_EQ(TestAccess<GuiInstanceList>::GetGuiInstanceCount(), 0u);
-    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ngui debug\n");
+    Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\ngui debug\n");
     int a = 0;
     int b = 0;
     RegisterGuiInstance(&a);
@@ -355,7 +356,7 @@ TEST(ComponentHelpers, SetupProcessingSaysWhatItCouldNotSetUp)
     {
         auto* component = new BaseController();
         // After the component's own log set-up, which reads the resources' configuration.
-        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninit debug\n");
+        Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\ninit debug\n");
         ProcessSetup setup{kRealtime, c.mSampleSize, 512, 48000.0};
         EXPECT_EQ(component->setupProcessing(setup), c.mResult) << c.mText;
         EXPECT_EQ(component->release(), 0u);
@@ -524,7 +525,7 @@ TEST(ComponentHelpers, DestroyedWithAViewLeftSaysSo)
     for (const bool left : {false, true})
     {
         auto* component = new WithView();
-        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninternal debug\n");
+        Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\ninternal debug\n");
         component->mKeptView = left ? view : nullptr;
         EXPECT_EQ(component->release(), 0u);
         const std::string text = log.Text();

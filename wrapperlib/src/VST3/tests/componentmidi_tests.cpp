@@ -17,6 +17,7 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
+#include "wrapperlib/src/VST3/tests/LockedLog.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
@@ -372,11 +373,11 @@ TEST_F(ComponentMidiTest, AssignmentChangesArePublishedAndReportedToTheHost)
         // refusal is an assertion, which throws where "internal" asks for it
         // (as the shipped log configuration does).
         {
-            logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninternal assert\n");
+            Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\ninternal assert\n");
             EXPECT_FALSE(component->SetMIDICCAssigned(p, 130, 0, false, true));
         }
         {
-            logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninternal warning\n");
+            Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\ninternal warning\n");
             EXPECT_THROW(component->SetMIDICCAssigned(p, 130, 0, false, true), std::logic_error);
             EXPECT_NE(log.Text().find("| internal    | error   | assert fail  => controller < "
                                       "kNbControllersPerChannel && channel < kNbChannels\n"
@@ -643,7 +644,7 @@ TEST_F(ComponentMidiTest, AnErrorInTheControllerFileFailsTheInitialisation)
             std::ofstream out(file);
             out << c.content;
         }
-        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\n");
+        Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\n");
         MidiComponent* component = Create();
         component->SetControllerFile(file.string());
         EXPECT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultFalse);

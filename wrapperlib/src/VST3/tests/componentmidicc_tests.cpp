@@ -10,6 +10,7 @@
 #include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
+#include "wrapperlib/src/VST3/tests/LockedLog.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include <gtest/gtest.h>
@@ -648,7 +649,7 @@ TEST_F(MidiControllerTest, EveryProgramChangeIsLoggedBeforeTheChannelFilter)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.mParam) + (c.mFromHostThread ? " from a host thread" : ""));
-        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nmidi debug\n");
+        Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\nmidi debug\n");
         const std::size_t loads = mComponent->mPlaylists.mLoaded.size();
         if (c.mFromHostThread)
         {
@@ -675,7 +676,7 @@ TEST_F(MidiControllerTest, APresetBeingLoadedRefusesHelpersAndProgramChanges)
     const float helperBefore = Value(helper);
     mComponent->SetPresetLoadingFlag(true);
     {
-        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nparameters info\n");
+        Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\nparameters info\n");
         EXPECT_EQ(Host(program, 2.0 / 127.0), kResultFalse);
         EXPECT_EQ(Cc(0, 7, 100), kResultFalse);
         std::thread host([&] { EXPECT_EQ(mComponent->setParamNormalized(helper, 0.25), kResultFalse); });

@@ -22,6 +22,7 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
+#include "wrapperlib/src/VST3/tests/LockedLog.h"
 #include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
 #include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
@@ -222,7 +223,7 @@ TEST_F(ComponentPresetsTest, InitializeMakesTheManagerAndAPopulatedBrowser)
 
     // Terminate sends the session with its duration and deletes the manager.
     {
-        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nstats debug\n");
+        Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\nstats debug\n");
         EXPECT_EQ(component->terminate(), kResultOk);
         const std::string text = log.Text();
         EXPECT_NE(text.find("session statistics: "), std::string::npos) << text;

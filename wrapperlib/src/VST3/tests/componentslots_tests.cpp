@@ -9,6 +9,7 @@
 #include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
+#include "wrapperlib/src/VST3/tests/LockedLog.h"
 #include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
@@ -175,7 +176,7 @@ TEST_F(SlotTest, AHostVisibleDataDefaultIsReportedAndStartsAtZero)
             ++n;
         return n;
     };
-    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninternal debug\n");
+    Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\ninternal debug\n");
     ASSERT_TRUE(Create(1, false, instrument));
     EXPECT_EQ(count(log.Text()), 1u) << log.Text();
     auto* wave = dynamic_cast<VstParam*>(&mComponent->GetParamInterface(1000001u));

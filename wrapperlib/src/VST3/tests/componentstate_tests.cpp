@@ -13,6 +13,7 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
+#include "wrapperlib/src/VST3/tests/LockedLog.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <gtest/gtest.h>
@@ -421,7 +422,7 @@ TEST_F(ComponentStateTest, StoredVersionTextIsTheStoredHostStates)
 
 TEST_F(ComponentStateTest, ANullStreamIsLoggedOnce)
 {
-    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nstate debug\n");
+    Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\nstate debug\n");
     PresetData read;
     EXPECT_EQ(mComponent->readState(nullptr, read), Steinberg::kInvalidArgument);
     const std::string text = log.Text();
