@@ -109,6 +109,31 @@ public:
     std::thread::id mLeavingThread;
 };
 
+// Three more frames of the window, through the host's loop ticked here.
+bool DrawsThroughHostLoop(FakeRunLoop& hostLoop, const DrawingWindow& window)
+{
+    const int frames = window.Frames();
+    return TickUntil(hostLoop, [&] { return window.Frames() >= frames + 3; });
+}
+
+// A second instance attaches its host's loop twenty times on the thread that
+// already is the message thread, while the first loop runs: the first stays
+// attached and the second gets nothing.
+void AttachASecondLoopOnTheMessageThread(PluginMessageLoop& loop, FakeRunLoop& hostLoop)
+{
+    FakeRunLoop second;
+    for (int i = 0; i < 20; ++i)
+    {
+        ASSERT_TRUE(loop.AttachHostRunLoop(&second));
+        EXPECT_TRUE(loop.IsMessageThread());
+        hostLoop.Tick();
+        loop.DetachHostRunLoop(&second);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(hostLoop.mTimers.size(), 1u) << "the first loop stays attached";
+    EXPECT_TRUE(second.mTimers.empty());
+}
+
 } // namespace
 
 // An editor keeps drawing through the host's loop while a second instance
@@ -127,22 +152,9 @@ TEST(PluginMessageLoop, ASecondInstanceOnTheMessageThreadLeavesAnEditorDrawing)
         ASSERT_TRUE(loop.AttachHostRunLoop(&hostLoop));
         ASSERT_TRUE(loop.IsMessageThread());
         auto window = std::make_unique<DrawingWindow>();
-        int frames = window->Frames();
-        EXPECT_TRUE(TickUntil(hostLoop, [&] { return window->Frames() >= frames + 3; }))
-            << "no frame through the host's loop";
-        FakeRunLoop second;
-        for (int i = 0; i < 20; ++i)
-        {
-            ASSERT_TRUE(loop.AttachHostRunLoop(&second));
-            EXPECT_TRUE(loop.IsMessageThread());
-            hostLoop.Tick();
-            loop.DetachHostRunLoop(&second);
-            std::this_thread::sleep_for(1ms);
-        }
-        EXPECT_EQ(hostLoop.mTimers.size(), 1u) << "the first loop stays attached";
-        EXPECT_TRUE(second.mTimers.empty());
-        frames = window->Frames();
-        EXPECT_TRUE(TickUntil(hostLoop, [&] { return window->Frames() >= frames + 3; }));
+        EXPECT_TRUE(DrawsThroughHostLoop(hostLoop, *window)) << "no frame through the host's loop";
+        AttachASecondLoopOnTheMessageThread(loop, hostLoop);
+        EXPECT_TRUE(DrawsThroughHostLoop(hostLoop, *window));
         window.reset();
         loop.DetachHostRunLoop(&hostLoop);
     });
@@ -187,23 +199,13 @@ TEST(PluginMessageLoop, AnEditorKeepsDrawingAcrossEveryHandOverAndASecondInstanc
         EXPECT_FALSE(listener.mLeavingOnMessageThread.load());
         EXPECT_TRUE(listener.mArrivedOnMessageThread.load());
         EXPECT_EQ(listener.mLeavingThread, std::this_thread::get_id());
-        int frames = window->Frames();
-        EXPECT_TRUE(TickUntil(hostLoop, [&] { return window->Frames() >= frames + 3; }))
-            << "no frame through the host's loop";
+        EXPECT_TRUE(DrawsThroughHostLoop(hostLoop, *window)) << "no frame through the host's loop";
 
         // A second instance on the same thread: nothing moves.
-        FakeRunLoop second;
-        for (int i = 0; i < 20; ++i)
-        {
-            ASSERT_TRUE(loop.AttachHostRunLoop(&second));
-            hostLoop.Tick();
-            loop.DetachHostRunLoop(&second);
-            std::this_thread::sleep_for(1ms);
-        }
+        AttachASecondLoopOnTheMessageThread(loop, hostLoop);
         EXPECT_EQ(listener.mLeaving.load(), 1);
         EXPECT_EQ(listener.mArrived.load(), 1);
-        frames = window->Frames();
-        EXPECT_TRUE(TickUntil(hostLoop, [&] { return window->Frames() >= frames + 3; }));
+        EXPECT_TRUE(DrawsThroughHostLoop(hostLoop, *window));
 
         // The last host loop goes: the own thread takes over again.
         loop.DetachHostRunLoop(&hostLoop);
