@@ -164,7 +164,10 @@ struct PluginMessageLoop::Impl
     std::mutex mHandOverMutex;
     std::vector<IMessageThreadHandOverListener*> mHandOverListeners;
 
-    void TakeMessageThread()
+    // Without the arrival told (the module's teardown), what the listeners
+    // let go stays gone: a context taken up again then would start a render
+    // thread that nothing stops.
+    void TakeMessageThread(bool tellArrival = true)
     {
         auto* manager = juce::MessageManager::getInstanceWithoutCreating();
         if (manager == nullptr || manager->isThisTheMessageThread())
@@ -173,6 +176,8 @@ struct PluginMessageLoop::Impl
         for (IMessageThreadHandOverListener* listener : mHandOverListeners)
             listener->MessageThreadLeaving();
         manager->setCurrentThreadAsMessageThread();
+        if (!tellArrival)
+            return;
         for (IMessageThreadHandOverListener* listener : mHandOverListeners)
             listener->MessageThreadArrived();
     }
@@ -203,7 +208,7 @@ struct PluginMessageLoop::Impl
         mTeardown.Set(
             "message thread and toolkit",
             [this] {
-                StopOwnThread();
+                StopOwnThread(false);
                 StopToolkit();
                 // The process exits with instances open: their holds on the
                 // toolkit are never let go, and its timer thread would run
@@ -256,7 +261,7 @@ struct PluginMessageLoop::Impl
             std::this_thread::yield();
     }
 
-    void StopOwnThread()
+    void StopOwnThread(bool tellArrival = true)
     {
         if (!mThread.joinable())
             return;
@@ -265,7 +270,7 @@ struct PluginMessageLoop::Impl
         if (!juce::MessageManager::callAsync([] {}))
             VLOG("internal", 4, "the message thread could not be woken to stop");
         mThread.join();
-        TakeMessageThread();
+        TakeMessageThread(tellArrival);
     }
 
     void AttachFirst()

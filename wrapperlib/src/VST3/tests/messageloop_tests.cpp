@@ -1,3 +1,4 @@
+#include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeRunLoop.h"
 
@@ -192,6 +193,39 @@ TEST(PluginMessageLoop, RefusedOrMissingHostLoopKeepsTheOwnThread)
     EXPECT_EQ(PluginMessageLoop::QueryRunLoop(nullptr), nullptr);
     FakeRunLoop offered;
     EXPECT_EQ(PluginMessageLoop::QueryRunLoop(&offered), &offered);
+    loop.RemoveUser();
+}
+// Each real move of the message thread tells the listeners it leaves and
+// arrives; the module's teardown tells them only that it leaves, so an
+// editor's context let go then is not taken up again on a thread nothing
+// stops.
+TEST(PluginMessageLoop, TheTeardownTellsTheListenersOnlyThatTheMessageThreadLeaves)
+{
+    struct Counting final : IMessageThreadHandOverListener
+    {
+        void MessageThreadLeaving() override { ++mLeaving; }
+        void MessageThreadArrived() override { ++mArrived; }
+        std::atomic<int> mLeaving{0};
+        std::atomic<int> mArrived{0};
+    } listener;
+    PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+    loop.AddUser();
+    loop.AddHandOverListener(&listener);
+    FakeRunLoop hostLoop;
+    std::thread host([&] {
+        ASSERT_TRUE(loop.AttachHostRunLoop(&hostLoop));
+        loop.DetachHostRunLoop(&hostLoop);
+    });
+    host.join();
+    EXPECT_EQ(listener.mLeaving.load(), 2) << "to the host's loop and back";
+    EXPECT_EQ(listener.mArrived.load(), 2);
+    ASSERT_TRUE(loop.IsOwnThreadRunning());
+
+    ThreadTeardown::StopAll();
+    EXPECT_FALSE(loop.IsOwnThreadRunning());
+    EXPECT_EQ(listener.mLeaving.load(), 3);
+    EXPECT_EQ(listener.mArrived.load(), 2);
+    loop.RemoveHandOverListener(&listener);
     loop.RemoveUser();
 }
 } // namespace Veloran::WrapperLib
