@@ -477,8 +477,8 @@ void EightPositionsKeyboard::OnMouseDrag(UI::SmartComponent* component, const ju
     if (parentKey == nullptr)
         return;
     const std::uint32_t p = parentKey->GetNote();
-    const int X = parentKey->getX() + static_cast<int>(event.position.x);
-    const int Y = parentKey->getY() + static_cast<int>(event.position.y);
+    const int X = parentKey->getX() + event.x;
+    const int Y = parentKey->getY() + event.y;
     const float factor = mScale * mAttributes.mScaleKeysPosX;
     auto* target = dynamic_cast<EightPositionsKeyboardKey*>(getComponentAt(
         static_cast<int>(static_cast<float>(X) * factor), static_cast<int>(static_cast<float>(Y) * factor)));

@@ -33,14 +33,14 @@ void ImageKeyboard::ReleaseHeldKeys()
 
 void ImageKeyboard::PressKey(const juce::Component& key, std::uint32_t note, const juce::MouseEvent& event)
 {
-    int position = static_cast<int>(event.position.y);
+    int position = event.y;
     int extent = key.getHeight();
     const auto velocity = static_cast<std::uint32_t>(ComputeVelocity(true, IsWhiteNote(note), position, extent));
     NoteOnMouse(note, velocity, note);
     if (MouseHeldNotes::Sounding* held = GlidesByPlace() ? mHeld.Find(note) : nullptr)
     {
-        held->mX = key.getX() + static_cast<int>(event.position.x);
-        held->mY = key.getY() + static_cast<int>(event.position.y);
+        held->mX = key.getX() + event.x;
+        held->mY = key.getY() + event.y;
     }
 }
 

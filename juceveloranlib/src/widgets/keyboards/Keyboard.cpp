@@ -435,8 +435,8 @@ void Keyboard::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent
     if (parentKey == nullptr)
         return;
     const std::uint32_t p = parentKey->GetNote();
-    const int X = parentKey->getX() + static_cast<int>(event.position.x);
-    const int Y = parentKey->getY() + static_cast<int>(event.position.y);
+    const int X = parentKey->getX() + event.x;
+    const int Y = parentKey->getY() + event.y;
     auto* target = dynamic_cast<KeyboardKey*>(getComponentAt(X, Y));
     MouseHeldNotes::Sounding* parent = mHeld.Find(p);
     if (target == nullptr || parent == nullptr)
@@ -458,8 +458,7 @@ void Keyboard::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent
     }
     VLOG("gui_event", kLogNotice, "Drag kbd - release note ", cur);
     NoteOffMouse(p);
-    const auto velocity =
-        static_cast<std::uint32_t>(VelocityFromPosition(static_cast<int>(event.position.y), target->getHeight()));
+    const auto velocity = static_cast<std::uint32_t>(VelocityFromPosition(event.y, target->getHeight()));
     VLOG("gui_event", kLogNotice, "Drag event from ", p, " to ", next, "(velo:", velocity, ")");
     NoteOnMouse(next, velocity, p);
 }

@@ -1123,6 +1123,34 @@ TEST_F(EightPositionsKeyboards, APressPlaysWithTheVelocityOfTheOpaquePartOfABlac
     EXPECT_EQ(Writes(), (std::vector<std::string>{"note 60 0.897638", "note 60 0", "note 62 0.897638", "note 62 0"}));
 }
 
+// The keys are drawn scaled, so a press lands between a key's pixels: its
+// velocity takes the event's position rounded, as the toolkit's event x and
+// y are, not cut down.
+TEST_F(EightPositionsKeyboards, APressBetweenTwoPixelsOfAKeyTakesTheRoundedPosition)
+{
+    ASSERT_TRUE(Build(kEight)) << mBuilder->GetLastError();
+    EightPositionsKeyboard* eight = Eight();
+    ASSERT_NE(eight, nullptr);
+    Show();
+    // Half as wide again: the keys are drawn one and a half times their size.
+    eight->setSize(60, 150);
+    Writes();
+    const EightPositionsKeyboardKey& key = Key(60);
+    for (int y = 1; y < 150; ++y)
+    {
+        const float local = key.getLocalPoint(eight, juce::Point<float>(5.0f, static_cast<float>(y))).y;
+        const int rounded = JVL::VelocityFromPosition(juce::roundToInt(local), key.getHeight());
+        if (rounded == JVL::VelocityFromPosition(static_cast<int>(local), key.getHeight()))
+            continue;
+        Gesture(*eight, {{5, y}});
+        EXPECT_EQ(Writes(), (std::vector<std::string>{"note 60 " + std::to_string(JVL::KeyValueOfVelocity(rounded)),
+                                                      "note 60 0"}))
+            << "at " << local << " of the key";
+        return;
+    }
+    FAIL() << "no press fell between two pixels of the key";
+}
+
 TEST_F(EightPositionsKeyboards, NotesWithoutAKeyAreLoggedWithTheirPlace)
 {
     ASSERT_TRUE(Build(kEight)) << mBuilder->GetLastError();
