@@ -178,9 +178,12 @@ void ModulableButton::PaintBackground(juce::Graphics& g)
 {
     if (mAssignMode && IsAmountOn())
     {
-        // The background, under the text and the border, takes the modulation colour.
+        // The background, under the text and the border, takes the modulation
+        // colour, hovered too (the hover colour would replace it).
         const juce::Colour own = std::exchange(mBackgroundColour, mModulationColour);
+        mPaintingModulation = true;
         PaintStateImage(g, ShownImage());
+        mPaintingModulation = false;
         mBackgroundColour = own;
     }
     else
@@ -188,6 +191,12 @@ void ModulableButton::PaintBackground(juce::Graphics& g)
     // The overlay takes the shape of the image shown, the feedback's included;
     // the assignable itself leaves a disabled button alone.
     PaintLearnOverlay(g, true, ShownImage());
+}
+
+const juce::Colour& ModulableButton::GetHoverColour() const
+{
+    static const juce::Colour kNone = UnsetColour();
+    return mPaintingModulation ? kNone : ButtonControlled::GetHoverColour();
 }
 
 void ModulableButton::FillValueTooltip(std::vector<UI::ParamTooltipInfo>& infos)

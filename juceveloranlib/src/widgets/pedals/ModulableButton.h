@@ -53,6 +53,7 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     void PaintBackground(juce::Graphics& g) override;
+    const juce::Colour& GetHoverColour() const override;
     void FillValueTooltip(std::vector<DeclarativeUI::ParamTooltipInfo>& infos) override;
 
     bool IsAmountOn();
@@ -69,6 +70,8 @@ private:
     bool mPressTaken = false;
     bool mAssignMode = false;
     bool mHasFeedback = false;
+    // Set while the background is painted in the modulation colour.
+    bool mPaintingModulation = false;
     juce::Colour mModulationColour{juce::Colour::fromRGBA(232, 135, 35, 255)};
     std::int32_t mFeedback = kFeedbackOff;
     DeclarativeUI::SignalType<DeclarativeUI::e_void_int> mHasModulation;

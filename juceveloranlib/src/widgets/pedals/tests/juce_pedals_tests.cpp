@@ -736,6 +736,27 @@ TEST_F(Pedals, TheModulationDisplayFollowsTheAmountParameters)
     EXPECT_EQ(Value(kOnOff), 0.0f) << "the on/off value never moved";
 }
 
+// Hovered, as it is right after the click that turns the amount on, the
+// button keeps the modulation colour; out of assign mode it shows its hover
+// colour again.
+TEST_F(Pedals, AHoveredButtonInAssignModeKeepsTheModulationColour)
+{
+    ASSERT_TRUE(Build(ModButton())) << mBuilder->GetLastError();
+    Show();
+    auto* button = Find<ModulableButton>("Chorus");
+    ASSERT_NE(button, nullptr);
+    const juce::Colour hover(0xFF00A040u);
+    button->SetHoverColour(hover);
+    button->SetModulated(true);
+    Click(*button);
+    ASSERT_EQ(Value(kOnOff + 1), 1.0f);
+    ComponentsTest::Pump(2000, [&] { return button->IsHovered(); });
+    ASSERT_TRUE(button->IsHovered());
+    EXPECT_EQ(GraphicsTest::Snapshot(*button).getPixelAt(3, 3), juce::Colour::fromRGBA(232, 135, 35, 255));
+    button->SetModulated(false);
+    EXPECT_EQ(GraphicsTest::Snapshot(*button).getPixelAt(3, 3), hover);
+}
+
 // The modulation manager drives the button as one of its destinations: the
 // focused source's amount is the one the button shows and toggles.
 TEST_F(Pedals, TheModulationManagerBindsTheButtonToTheFocusedSource)
