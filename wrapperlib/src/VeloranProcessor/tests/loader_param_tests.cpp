@@ -271,6 +271,14 @@ TEST_F(LoaderParamTest, LaterOccurrenceOfAnAttributeCounts)
     ParameterDescriptor d;
     mLoader.ReadParam(d, element, mContext, true, mState, mMain, false, true, mHost);
     EXPECT_EQ(d.mName, "Second");
+
+    // The item reading is the exception: it takes the first "default_item".
+    const XmlTools::Node* items = Parse(R"~(<param name="P" default_item="1"><item from="1" to="5"/></param>)~");
+    const_cast<XmlTools::Node*>(items)->append_attribute(
+        mDocuments.back()->mDocument.allocate_attribute("default_item", "3"));
+    ParameterDescriptor withItems;
+    mLoader.ReadParam(withItems, items, mContext, true, mState, mMain, false, true, mHost);
+    EXPECT_FLOAT_EQ(withItems.mDefaultValue.GetFloat(), 0.25f);
 }
 
 TEST_F(LoaderParamTest, SendAtEndLoadingChangesNothing)
