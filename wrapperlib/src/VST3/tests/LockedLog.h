@@ -25,8 +25,17 @@ public:
     LockedLog(const LockedLog&) = delete;
     LockedLog& operator=(const LockedLog&) = delete;
 
-    std::string Text() const { return mLog->Text(); }
-    void Clear() { mLog->Clear(); }
+    // The message thread may be writing a line: the capture is read held too.
+    std::string Text() const
+    {
+        std::string text;
+        PluginMessageLoop::GetInstance().RunLocked([&] { text = mLog->Text(); });
+        return text;
+    }
+    void Clear()
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] { mLog->Clear(); });
+    }
 
 private:
     std::optional<logtest::ConfiguredLog> mLog;
