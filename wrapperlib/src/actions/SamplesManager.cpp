@@ -311,11 +311,10 @@ ISamplesManager::Result SamplesManager::ResolveSamplePath(const AudioSample& sam
         return kFileNotFound;
     if (sample.mFolderNode == -1 && Exists(PathFromText(outPath)))
     {
-        // Only a regular sample file: a folder, FIFO or device from a preset is refused.
+        // Only a regular file: a folder, FIFO or device from a preset is
+        // refused. The extension is checked for entries of an index only.
         const bfs::path path = PathFromText(outPath);
-        if (!IsRegularFile(path))
-            return kFileNotFound;
-        return IsAcceptedExtension(outPath) ? kSuccess : kInvalidFilenameFormat;
+        return IsRegularFile(path) ? kSuccess : kFileNotFound;
     }
     // A store pack's samples sit in its own folder, named relative to the
     // samples folder as the product's own are: what the samples folder does

@@ -204,10 +204,12 @@ TEST_F(SamplesManagerTest, ResolveSamplePath)
     SamplesFolderFixture::WriteText(Sample("User/Pads/A.WAV"), "x");
     SamplesFolderFixture::WriteText(Sample("User/Pads/a.aif"), "x");
     SamplesFolderFixture::WriteText(mFolder.Root() / "outside.wav", "x");
+    SamplesFolderFixture::WriteText(mFolder.Root() / "outside.txt", "x");
     fs::create_directories(Sample("User/folder.wav"));
     const std::string fifo = Sample("User/pipe.wav");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string absolute = (mFolder.Root() / "outside.wav").generic_string();
+    const std::string otherType = (mFolder.Root() / "outside.txt").generic_string();
     struct Case
     {
         AudioSample mSample;
@@ -220,6 +222,8 @@ TEST_F(SamplesManagerTest, ResolveSamplePath)
         {Record("User/Pads/b.wav", 0, 0), ISamplesManager::kFileNotFound, Sample("User/Pads/b.wav")},
         {Record("User/Pads/a.aif", 0, 0), ISamplesManager::kInvalidFilenameFormat, Sample("User/Pads/a.aif")},
         {Record(absolute, 0, -1), ISamplesManager::kSuccess, absolute},
+        // An existing absolute path is taken as it is, of any type.
+        {Record(otherType, 0, -1), ISamplesManager::kSuccess, otherType},
         {Record(absolute + "x", 0, -1), ISamplesManager::kPathNotFoundInIndexer, absolute + "x"},
         {Record("User/Pads/a.wav", 3, 0), ISamplesManager::kIndexerNotFound, "User/Pads/a.wav"},
         {Record("User/Pads/a.wav", 0, 5), ISamplesManager::kPathNotFoundInIndexer, "User/Pads/a.wav"},
