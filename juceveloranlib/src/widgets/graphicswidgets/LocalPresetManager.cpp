@@ -75,11 +75,24 @@ bool ReadBool(const XmlTools::Node* node, const char* name, UI::UIBuilderContext
     return attribute != nullptr && XmlTools::GetBoolAttribute(attribute, Name(node), context.mNumericConstants);
 }
 
-// A preset name is the user's: one plain file name, nothing that leaves the folder.
-bool IsPlainName(const std::string& name)
+// A preset name is the user's: a file name, or one below subfolders of the
+// user folder ("Pads/Warm", as the lists name them), nothing that leaves it.
+bool IsUserPresetName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
-           name.find('\0') == std::string::npos && name.size() <= 200;
+    if (name.empty() || name.size() > 200 || name.find_first_of("\\") != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (true)
+    {
+        const std::size_t end = name.find('/', start);
+        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
 }
 } // namespace
 
@@ -694,7 +707,7 @@ bool LocalPresetManager::SavePreset(const std::string& name, std::size_t target,
 {
     mLastError = kNoError;
     mLastErrorDetail.clear();
-    if (!IsPlainName(name))
+    if (!IsUserPresetName(name))
         return FAIL("SavePreset", kInvalidFileName, "Invalid preset name \"" + name + "\"");
     std::vector<ParamIdEntry> entries;
     if (!WorkingList(target, entries))

@@ -417,18 +417,28 @@ TEST(LocalPresetManager, LoadPreviousStepsBackAndFailsForAnIndexBeyondTheLists)
     }
 }
 
-TEST(LocalPresetManager, NamesThatWouldLeaveTheUserFolderAreRefused)
+TEST(LocalPresetManager, NamesThatWouldLeaveTheUserFolderAreRefusedAndSubfoldersTakeTheirPresets)
 {
     LocalEditor editor;
     LocalPresetManager* manager = editor.Make();
     ASSERT_NE(manager, nullptr) << editor.Error();
-    for (const std::string& name :
-         std::vector<std::string>{"", ".", "..", "../escape", "Pads/Warm", "a\\b", std::string("nul\0x", 5)})
+    for (const std::string& name : std::vector<std::string>{"", ".", "..", "../escape", "Pads/../../escape", "/escape",
+                                                            "Pads//Warm", "Pads/", "a\\b", std::string("nul\0x", 5)})
     {
         EXPECT_FALSE(manager->SavePreset(name, 0, false)) << name;
         EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kInvalidFileName) << name;
     }
     EXPECT_FALSE(fs::exists(editor.UserFolder().parent_path() / "escape.env"));
+    EXPECT_FALSE(fs::exists("/escape.env"));
+    // A name below a subfolder of the user folder is saved there once that
+    // folder exists.
+    EXPECT_FALSE(manager->SavePreset("Pads/Warm", 0, false));
+    EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kCannotCreateFile);
+    EXPECT_NE(Inside(*manager).GetLastErrorDetail().find("Failed to save preset "), std::string::npos)
+        << Inside(*manager).GetLastErrorDetail();
+    fs::create_directories(editor.UserFolder() / "Pads");
+    EXPECT_TRUE(manager->SavePreset("Pads/Warm", 0, false)) << Inside(*manager).GetLastErrorDetail();
+    EXPECT_TRUE(fs::is_regular_file(editor.UserFolder() / "Pads" / "Warm.env"));
     EXPECT_FALSE(manager->SavePreset("Fine", 5, false)) << "no such target";
     EXPECT_EQ(Inside(*manager).GetLastError(), LocalPresetManager::kCannotCreateFile);
 }
