@@ -810,9 +810,11 @@ bool LocalPresetManager::RemovePreset(std::size_t presetIndex)
             return FAIL("OpenPreset", kCannotOpenFile, "Error on opening XML file (" + path + ")");
         if (const XmlTools::Node* protection = Child(root, "protection"))
         {
-            const std::string flag = Text(protection->first_attribute("flag"));
+            const XmlTools::Attribute* given = protection->first_attribute("flag");
+            const std::string flag = Text(given);
             factory = flag == kFactory;
-            if (!flag.empty() && flag != kFactory && flag != kUser)
+            // An empty flag is an unknown one too.
+            if (given != nullptr && flag != kFactory && flag != kUser)
                 LogError("IsFactory", __LINE__, "Unkonwn protection flag. Set to User by default");
         }
     }
