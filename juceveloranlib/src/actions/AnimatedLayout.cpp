@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -30,14 +31,17 @@ int Along(std::int32_t from, std::int32_t to, double p)
 }
 
 // The children are the layout's items only; checked first, so that the
-// element's own message is the one given.
-void RequireItemChildren(const XmlTools::Node* node, UI::UIBuilder& builder, const char* prefix)
+// element's own message is the one given. The first other element, or
+// nothing; the caller raises it, so that the error names its operation.
+std::optional<std::string> FirstNonItemChild(const XmlTools::Node* node, UI::UIBuilder& builder)
 {
-    UI::ForEachChildNode(node, builder.GetBuildContext(), [prefix](const XmlTools::Node* child) {
+    std::optional<std::string> found;
+    UI::ForEachChildNode(node, builder.GetBuildContext(), [&found](const XmlTools::Node* child) {
         const std::string_view element = UI::NameOf(child);
-        if (element != "smartcomponent")
-            VELORAN_THROW(prefix + std::string(element));
+        if (!found && element != "smartcomponent")
+            found = std::string(element);
     });
+    return found;
 }
 
 // The "smartcomponent" children that carry a title, "time-ms" and "nb-step".
@@ -302,7 +306,8 @@ void GlidingLayout::Relayout(UI::SmartComponent* component, const char* operatio
 std::unique_ptr<AnimatedLayout> AnimatedLayout::Create(const XmlTools::Node* node, const std::string& title,
                                                        UI::UIBuilder& builder)
 {
-    RequireItemChildren(node, builder, "[LAYOUT] Unknown node ");
+    if (const std::optional<std::string> other = FirstNonItemChild(node, builder))
+        VELORAN_THROW("[LAYOUT] Unknown node " + *other);
     auto layout = std::make_unique<AnimatedLayout>(title, GetLayoutAttribute(node, builder));
     ForEachTimedChild(node, builder, [&](const XmlTools::Node*, const std::string& name, int time, int steps) {
         if (NamesAnItem(layout->GetItems(), name))
@@ -346,7 +351,8 @@ ComponentAnimator::ComponentAnimator(const std::string& title, LayoutDescription
 std::unique_ptr<ComponentAnimator> ComponentAnimator::Create(const XmlTools::Node* node, const std::string& title,
                                                              UI::UIBuilder& builder)
 {
-    RequireItemChildren(node, builder, "[ComponentAnimator] Unknown node ");
+    if (const std::optional<std::string> other = FirstNonItemChild(node, builder))
+        VELORAN_THROW("[ComponentAnimator] Unknown node " + *other);
     auto animator = std::make_unique<ComponentAnimator>(title, GetLayoutAttribute(node, builder));
     const auto& constants = builder.GetBuildContext().mNumericConstants;
     ForEachTimedChild(node, builder, [&](const XmlTools::Node* child, const std::string& name, int time, int steps) {

@@ -402,9 +402,9 @@ TEST(GlidingLayouts, CreationReadsTimingsFromTheItemsAndRefusesOtherChildren)
 
     for (const auto& [actions, message] : std::vector<std::pair<std::string, std::string>>{
              {R"(<animated-layout title="L" component="Row"><item title="A"/></animated-layout>)",
-              "[LAYOUT] Unknown node item"},
+              "[LAYOUT] Unknown node item(Create:"},
              {R"(<component-animator title="L" component="Row"><item title="A"/></component-animator>)",
-              "[ComponentAnimator] Unknown node item"},
+              "[ComponentAnimator] Unknown node item(Create:"},
              {R"(<component-animator title="L" component="Nope"/>)", "The layout component Nope has not been found."},
          })
     {
