@@ -270,7 +270,8 @@ void TutoZoneSelection::mouseDrag(const juce::MouseEvent& event)
 
 void TutoZoneSelection::mouseUp(const juce::MouseEvent& event)
 {
-    if (event.mods.isRightButtonDown())
+    // A release carries the buttons that were down: only the left one ends a gesture.
+    if (!event.mods.isLeftButtonDown())
         return;
     if (mDragMode == ZoneDragMode::kNone && mCreationPending)
         if (const auto zone = TutoZoneGeometry::DraggedOut(mPress, event.getPosition(), ViewY()))
@@ -286,7 +287,9 @@ void TutoZoneSelection::mouseUp(const juce::MouseEvent& event)
 
 void TutoZoneSelection::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    juce::Component* target = mZoomable != nullptr ? mZoomable->GetAttached() : getParentComponent();
+    juce::Component* target = mZoomable != nullptr ? mZoomable->GetAttached() : nullptr;
+    if (target == nullptr)
+        target = getParentComponent();
     if (target != nullptr)
         target->mouseWheelMove(event.getEventRelativeTo(target), wheel);
 }

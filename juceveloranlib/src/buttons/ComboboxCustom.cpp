@@ -207,7 +207,9 @@ void ComboboxCustom::mouseDown(const juce::MouseEvent& event)
             OpenCustomComponent();
         return;
     }
-    VLOG("parameters", kLogError, "\n[LOG] ## isEnabled() = ", enabled ? 1 : 0,
+    VLOG("parameters", kLogError,
+         SourcePositionPrefix(__FILE__, __LINE__, "Veloran::JuceVeloranLib::ComboboxCustom::mouseDown"),
+         "\n[LOG] ## isEnabled() = ", enabled ? 1 : 0,
          "\n[LOG] ## GetParameterController().IsValid() = ", valid ? 1 : 0);
 }
 

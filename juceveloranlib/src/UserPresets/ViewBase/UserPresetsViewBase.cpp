@@ -90,6 +90,8 @@ void UserPresetsViewBase::AddItem(std::unique_ptr<Button> item)
     item->mTextX = mTextX;
     item->setVisible(true);
     addAndMakeVisible(*item);
+    // The item takes the GUI scale factor from the view's context.
+    item->InheritViewContext();
     item->AddListener(this);
     item->setWantsKeyboardFocus(true);
     mItems.push_back(std::move(item));
@@ -182,9 +184,9 @@ void UserPresetsViewBase::ShowDraggingLine(int y)
     mDraggingLine.toFront(false);
 }
 
-void UserPresetsViewBase::PaintOverlay(juce::Graphics& g)
+void UserPresetsViewBase::PaintDebugFrame(juce::Graphics& g)
 {
-    SmartComponent::PaintOverlay(g);
+    SmartComponent::PaintDebugFrame(g);
     if (!mSeparators)
         return;
     const int thickness = std::max(1, static_cast<int>(GetScaleFactor()));

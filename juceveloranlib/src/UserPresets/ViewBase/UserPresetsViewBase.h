@@ -42,7 +42,8 @@ public:
     virtual void OnItemRightClicked(Button* /*item*/) {}
     void UpdateItemsState();
     void ShowDraggingLine(int y);
-    void PaintOverlay(juce::Graphics& g) override;
+    // The separators, over the items.
+    void PaintDebugFrame(juce::Graphics& g) override;
 
     // ---- juce::DragAndDropTarget: interest and drop are the subclasses'.
     void itemDragEnter(const SourceDetails&) override {}

@@ -263,11 +263,12 @@ TEST_F(Fixture, ItemsAreShownAndWrittenAsTheirIndex)
 
 namespace
 {
-// Lines "Combobox.cpp:<line> [ Veloran::JuceVeloranLib::Combobox::<operation> ] <text>...".
-int CountLocated(const ChannelLog& log, const std::string& operation, const std::string& text)
+// Lines "<owner>.cpp:<line> [ Veloran::JuceVeloranLib::<owner>::<operation> ] <text>...".
+int CountLocated(const ChannelLog& log, const std::string& operation, const std::string& text,
+                 const std::string& owner = "Combobox")
 {
-    const std::string file = "Combobox.cpp:";
-    const std::string rest = " [ Veloran::JuceVeloranLib::Combobox::" + operation + " ] " + text;
+    const std::string file = owner + ".cpp:";
+    const std::string rest = " [ Veloran::JuceVeloranLib::" + owner + "::" + operation + " ] " + text;
     int count = 0;
     for (const logtest::LogLine& line : log.mLines)
     {
@@ -514,6 +515,38 @@ TEST_F(Fixture, TheCustomComboboxChoosesThroughItsButtons)
     EXPECT_TRUE(chooser->isTimerRunning());
     Pump(2000, [&] { return !builder.FindComponent("Pop")->isVisible(); });
     EXPECT_FALSE(builder.FindComponent("Pop")->isVisible()) << "closed 300 ms later";
+    root.ClearSmartChildren();
+}
+
+TEST_F(Fixture, AClickThatCannotOpenTheCustomComponentIsLoggedWithItsPlace)
+{
+    UI::ViewComp root;
+    MemoryBuilder builder(&root, generator);
+    builder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
+    builder.AddWidgetFactoryRows({{"smartcomponentover",
+                                   [](const XmlTools::Node*, const std::string& title, JVL::IMidiAssignmentManager*,
+                                      UI::UIBuilderContext&) { return std::make_unique<Panel>(title); },
+                                   true}});
+    const std::string path = ScratchFile("disabled.xml", R"(<rootnode>
+  <components x="0" y="0" w="300" h="200">
+    <smartcomponentover title="Pop" x="0" y="100" w="200" h="60">
+      <button title="Pop_Item1" x="0" y="0" w="40" h="20"/>
+    </smartcomponentover>
+    <combobox-custom title="Chooser" x="0" y="0" w="100" h="20" param="2" custom-comp="Pop" rf-x="0" rf-y="100"/>
+  </components>
+</rootnode>)");
+    ASSERT_TRUE(builder.BuildUI(path)) << builder.GetLastError();
+    auto* chooser = dynamic_cast<ComboboxCustom*>(builder.FindComponent("Chooser"));
+    ASSERT_NE(chooser, nullptr);
+    screen.Show(root, 300, 200);
+    chooser->setEnabled(false);
+    ChannelLog log("parameters");
+    screen.Click(*chooser, {50, 10});
+    EXPECT_FALSE(chooser->mIsOpen);
+    const std::string dumps = "\n[LOG] ## isEnabled() = 0\n[LOG] ## GetParameterController().IsValid() = 1";
+    EXPECT_EQ(log.Count(dumps), 1);
+    EXPECT_EQ(CountLocated(log, "mouseDown", dumps, "ComboboxCustom"), 1) << "the line names its place first";
+    screen.Close();
     root.ClearSmartChildren();
 }
 

@@ -408,6 +408,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::TutoZoneSelection>
     Veloran::JuceVeloranLib::TutoZoneSelection& o;
 
     Veloran::JuceVeloranLib::ZoneDragMode GetDragMode() const { return o.mDragMode; }
+    // As a "viewport" attribute naming the zoomable component binds it.
+    void Bind(Veloran::JuceVeloranLib::ZoomableComponent* zoomable) { o.mZoomable = zoomable; }
 };
 
 template <>

@@ -16,6 +16,7 @@
 #include "juceveloranlib/src/Tutorials/TutoZoneSelection.h"
 #include "juceveloranlib/src/Tutorials/TutorialAction.h"
 #include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <algorithm>
@@ -640,5 +641,82 @@ TEST(GalleryTutorialViews, ZonesAreDrawnOutMovedAndRenamedWithTheMouse)
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "the zone's menu was open";
     ComponentsTest::Pump(2000, [] { return !juce::PopupMenu::dismissAllActiveMenus(); });
     EXPECT_EQ(zones.mZones.size(), 1u);
+}
+
+TEST(GalleryTutorialViews, OnlyALeftReleaseEndsAZoneGesture)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    ASSERT_TRUE(page.Show());
+    auto& zones = dynamic_cast<JVL::TutoZoneSelection&>(page.Named("Tutorial Zones"));
+    zones.setVisible(true);
+    zones.toFront(false);
+    const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    const auto middle = juce::ModifierKeys(juce::ModifierKeys::middleButtonModifier);
+    // A left click on empty space adds nothing: the next left release elsewhere would draw a zone out.
+    ComponentsTest::SendMouse(page.mRoot, zones, {20, 200}, left);
+    ComponentsTest::SendMouse(page.mRoot, zones, {20, 200}, juce::ModifierKeys());
+    ASSERT_TRUE(zones.mZones.empty());
+    ComponentsTest::SendMouse(page.mRoot, zones, {120, 260}, middle);
+    ComponentsTest::SendMouse(page.mRoot, zones, {120, 260}, juce::ModifierKeys());
+    EXPECT_TRUE(zones.mZones.empty()) << "a middle click draws no zone";
+    ComponentsTest::SendMouse(page.mRoot, zones, {20, 200}, left);
+    ComponentsTest::SendMouse(page.mRoot, zones, {120, 260}, left);
+    ComponentsTest::SendMouse(page.mRoot, zones, {120, 260}, juce::ModifierKeys());
+    EXPECT_EQ(zones.mZones.size(), 1u);
+}
+
+// Counts the wheel events that reach it.
+class WheelSink : public UI::SmartComponent
+{
+public:
+    using SmartComponent::SmartComponent;
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++mWheels; }
+    int mWheels = 0;
+};
+
+TEST(GalleryTutorialViews, TheWheelOverTheZonesScrollsTheShownContentOrElseReachesTheParent)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mBound;
+        bool mWithContent;
+        int mContentWheels;
+        int mParentWheels;
+    };
+    for (const Case& c : {Case{"bound, content shown", true, true, 1, 0}, Case{"bound, no content", true, false, 0, 1},
+                          Case{"not bound", false, true, 0, 1}})
+    {
+        WheelSink parent("Editor");
+        JVL::ZoomableComponent zoomable("Main Viewport", "Content", "", false, false, true, true, true);
+        zoomable.setSize(300, 200);
+        WheelSink* content = nullptr;
+        if (c.mWithContent)
+        {
+            auto owned = std::make_unique<WheelSink>("Content");
+            content = owned.get();
+            zoomable.addAndMakeVisible(*owned);
+            zoomable.AddSmartChild(owned.release());
+        }
+        JVL::TutoZoneSelection zones("Tutorial Zones");
+        if (c.mBound)
+            Inside(zones).Bind(&zoomable);
+        parent.setBounds(0, 0, 300, 200);
+        zones.setBounds(0, 0, 300, 200);
+        parent.addAndMakeVisible(zones);
+        parent.addToDesktop(0);
+        parent.setVisible(true);
+        juce::ComponentPeer* peer = parent.getPeer();
+        ASSERT_NE(peer, nullptr);
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = 0.5f;
+        peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, {50.0f, 50.0f},
+                               juce::Time::currentTimeMillis(), wheel);
+        EXPECT_EQ(content != nullptr ? content->mWheels : 0, c.mContentWheels) << c.mName;
+        EXPECT_EQ(parent.mWheels, c.mParentWheels) << c.mName;
+        parent.removeChildComponent(&zones);
+        parent.removeFromDesktop();
+    }
 }
 } // namespace

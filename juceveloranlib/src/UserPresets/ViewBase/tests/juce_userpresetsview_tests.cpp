@@ -132,6 +132,56 @@ TEST_F(UserPresetsView, TheVisibleItemsAreStackedAtTheItemHeight)
     EXPECT_EQ(view.GetItem(2)->getBounds(), juce::Rectangle<int>(0, 40, 200, 40));
 }
 
+TEST_F(UserPresetsView, AddedItemsFollowTheViewsGuiScale)
+{
+    UI::ViewContext context;
+    context.mScale = 2.0f;
+    RebuildingView view("Tags View");
+    view.mViewContext = &context;
+    view.setBounds(0, 0, 200, 200);
+    view.Fill(2);
+    EXPECT_FLOAT_EQ(view.GetItem(1)->GetScaleFactor(), 2.0f);
+    context.mScale = 1.5f;
+    EXPECT_FLOAT_EQ(view.GetItem(0)->GetScaleFactor(), 1.5f);
+}
+
+TEST_F(UserPresetsView, SeparatorsAreDrawnOverTheVisibleItems)
+{
+    const juce::Colour red(0xFFFF0000u);
+    struct Case
+    {
+        const char* mName;
+        float mScale;
+        bool mSeparators;
+        // Rows of the 30-pixel items (item 1 hidden) that show the separator.
+        std::vector<int> mRedRows;
+    };
+    const std::vector<Case> cases = {
+        {"scale 1", 1.0f, true, {29, 89}},
+        {"scale 2.7: two rows", 2.7f, true, {28, 29, 88, 89}},
+        {"scale 0.5: still one row", 0.5f, true, {29, 89}},
+        {"no separators", 2.0f, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        UI::ViewContext context;
+        context.mScale = c.mScale;
+        RebuildingView view("Playlist View");
+        view.mViewContext = &context;
+        view.setBounds(0, 0, 200, 120);
+        view.mSeparatorColour = red;
+        view.mSeparators = c.mSeparators;
+        view.Fill(3);
+        view.GetItem(1)->setVisible(false);
+        const juce::Image picture = view.createComponentSnapshot(view.getLocalBounds(), true, 1.0f);
+        std::vector<int> redRows;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            if (picture.getPixelAt(0, y) == red && picture.getPixelAt(199, y) == red)
+                redRows.push_back(y);
+        EXPECT_EQ(redRows, c.mRedRows) << c.mName;
+    }
+}
+
 TEST_F(UserPresetsView, TheDraggingLineStaysInsideTheView)
 {
     RebuildingView view("Tags View");
