@@ -477,15 +477,21 @@ public:
     using SmartComponent::SmartComponent;
 };
 
-TEST_F(Fixture, TheCustomComboboxChoosesThroughItsButtons)
+// The buttons' rows and the pop-up panel's.
+void AddCustomComboRows(MemoryBuilder& builder)
 {
-    UI::ViewComp root;
-    MemoryBuilder builder(&root, generator);
     builder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
     builder.AddWidgetFactoryRows({{"smartcomponentover",
                                    [](const XmlTools::Node*, const std::string& title, JVL::IMidiAssignmentManager*,
                                       UI::UIBuilderContext&) { return std::make_unique<Panel>(title); },
                                    true}});
+}
+
+TEST_F(Fixture, TheCustomComboboxChoosesThroughItsButtons)
+{
+    UI::ViewComp root;
+    MemoryBuilder builder(&root, generator);
+    AddCustomComboRows(builder);
     const std::string path = ScratchFile("custom.xml", R"(<rootnode>
   <components x="0" y="0" w="300" h="200">
     <smartcomponentover title="Pop" x="0" y="100" w="200" h="60">
@@ -522,11 +528,7 @@ TEST_F(Fixture, AClickThatCannotOpenTheCustomComponentIsLoggedWithItsPlace)
 {
     UI::ViewComp root;
     MemoryBuilder builder(&root, generator);
-    builder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
-    builder.AddWidgetFactoryRows({{"smartcomponentover",
-                                   [](const XmlTools::Node*, const std::string& title, JVL::IMidiAssignmentManager*,
-                                      UI::UIBuilderContext&) { return std::make_unique<Panel>(title); },
-                                   true}});
+    AddCustomComboRows(builder);
     const std::string path = ScratchFile("disabled.xml", R"(<rootnode>
   <components x="0" y="0" w="300" h="200">
     <smartcomponentover title="Pop" x="0" y="100" w="200" h="60">

@@ -610,14 +610,21 @@ TEST(GalleryTutorialViews, APopupIsClearWhileOpenAndDimmedAgainOnceClosed)
 
 namespace
 {
+// The tutorial zones' overlay, shown over the page.
+JVL::TutoZoneSelection& ShownZones(TutorialsPage& page)
+{
+    auto& zones = dynamic_cast<JVL::TutoZoneSelection&>(page.Named("Tutorial Zones"));
+    zones.setVisible(true);
+    zones.toFront(false);
+    return zones;
+}
+
 TEST(GalleryTutorialViews, ZonesAreDrawnOutMovedAndRenamedWithTheMouse)
 {
     TutorialsPage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     ASSERT_TRUE(page.Show());
-    auto& zones = dynamic_cast<JVL::TutoZoneSelection&>(page.Named("Tutorial Zones"));
-    zones.setVisible(true);
-    zones.toFront(false);
+    auto& zones = ShownZones(page);
     const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
     // A drag-out on empty space adds the zone at the release.
     ComponentsTest::SendMouse(page.mRoot, zones, {20, 200}, left);
@@ -648,9 +655,7 @@ TEST(GalleryTutorialViews, OnlyALeftReleaseEndsAZoneGesture)
     TutorialsPage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     ASSERT_TRUE(page.Show());
-    auto& zones = dynamic_cast<JVL::TutoZoneSelection&>(page.Named("Tutorial Zones"));
-    zones.setVisible(true);
-    zones.toFront(false);
+    auto& zones = ShownZones(page);
     const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
     const auto middle = juce::ModifierKeys(juce::ModifierKeys::middleButtonModifier);
     // A left click on empty space adds nothing: the next left release elsewhere would draw a zone out.
