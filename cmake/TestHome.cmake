@@ -16,6 +16,15 @@ function(veloran_directories_below dir out)
   set(${out} ${directories} PARENT_SCOPE)
 endfunction()
 
+# ctest reads the script before the tests of <dir> and of every folder below
+# it, wherever in the tree it is run.
+function(veloran_include_in_every_test_folder dir script)
+  veloran_directories_below(${dir} directories)
+  foreach(directory ${directories})
+    set_property(DIRECTORY ${directory} APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endforeach()
+endfunction()
+
 function(veloran_apply_test_home dir)
   if(NOT VELORAN_BUILD_TESTS)
     return()
@@ -34,8 +43,5 @@ function(veloran_apply_test_home dir)
     "set(ENV{XDG_CONFIG_HOME} \"${home}/config\")\n"
     "set(ENV{XDG_CACHE_HOME} \"${home}/cache\")\n"
     "set(ENV{XDG_DESKTOP_DIR} \"${home}/desktop\")\n")
-  veloran_directories_below(${dir} directories)
-  foreach(directory ${directories})
-    set_property(DIRECTORY ${directory} APPEND PROPERTY TEST_INCLUDE_FILES ${script})
-  endforeach()
+  veloran_include_in_every_test_folder(${dir} ${script})
 endfunction()
