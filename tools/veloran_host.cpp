@@ -6,7 +6,7 @@
 //
 //   veloran_host [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params] [--notes-only]
 //   veloran_host --editor [--bundle PATH] [--screenshot FILE.png] [--golden FILE.png] [--no-run-loop]
-//                [--timing N]
+//                [--sizing-window] [--opengl yes|no] [--timing N]
 //   veloran_host [--bundle PATH] [--no-run-loop] --idle-cpu SECONDS | --view-cycles N
 //
 // With --notes-only the phrase is the notes alone, at velocities that MIDI
@@ -19,8 +19,12 @@
 // the smallest, up to the largest and back), writes the window's picture at
 // each ("_small", "_100", "_125", "_150"), compares them with golden pictures
 // and closes it; --no-run-loop offers the plug-in no run loop
-// (it runs a message thread of its own); --timing N also times N fresh
-// instances from createView to their first painted frame.
+// (it runs a message thread of its own); --sizing-window embeds it as a
+// DAW's embedding widget does (the window sizes the editor's window to its
+// own and refuses the editor's own requests); --opengl yes or no checks at
+// each size that the editor draws through an OpenGL context of that size, or
+// through none; --timing N also times N fresh instances from createView to
+// their first painted frame.
 //
 // --idle-cpu S measures, audio running without notes, the host's and the X
 // server's CPU over S seconds with the editor closed and then open and idle;
@@ -1242,6 +1246,16 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.editorOptions.mRunLoop = false;
             continue;
         }
+        if (arg == "--sizing-window")
+        {
+            options.editorOptions.mSizingWindow = true;
+            continue;
+        }
+        if (std::string drawn; arg == "--opengl" && value(drawn) && (drawn == "yes" || drawn == "no"))
+        {
+            options.editorOptions.mOpenGL = drawn == "yes" ? 1 : 0;
+            continue;
+        }
         if (arg == "--screenshot" && value(options.editorOptions.mScreenshot))
             continue;
         if (arg == "--golden" && value(options.editorOptions.mGolden))
@@ -1280,7 +1294,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: %s [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params] [--notes-only]\n"
                      "       %s --editor [--bundle PATH] [--screenshot FILE.png] [--golden FILE.png] [--no-run-loop] "
-                     "[--timing N]\n"
+                     "[--sizing-window] [--opengl yes|no] [--timing N]\n"
                      "       %s [--bundle PATH] [--no-run-loop] --idle-cpu SECONDS | --view-cycles N\n"
                      "       %s [--bundle PATH] --read-state FILE\n",
                      argv[0], argv[0], argv[0], argv[0]);

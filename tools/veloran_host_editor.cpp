@@ -227,8 +227,8 @@ private:
 class EditorSession
 {
 public:
-    EditorSession(IEditController& controller, HostKit::HostRunLoop* runLoop)
-        : mRunLoop(runLoop), mFrame(runLoop), mController(controller)
+    EditorSession(IEditController& controller, HostKit::HostRunLoop* runLoop, bool sizingWindow = false)
+        : mRunLoop(runLoop), mFrame(runLoop), mController(controller), mSizingWindow(sizingWindow)
     {}
     ~EditorSession() { Close(); }
 
@@ -259,6 +259,8 @@ public:
             std::printf("no X display (run under xvfb-run)\n");
             return false;
         }
+        if (mSizingWindow)
+            mWindow->SizeChildren();
         mView->setFrame(&mFrame);
         if (mView->attached(mWindow->Handle(), kPlatformTypeX11EmbedWindowID) != kResultOk)
         {
@@ -340,7 +342,33 @@ private:
     IPlugView* mView = nullptr;
     std::unique_ptr<X11HostWindow> mWindow;
     bool mAttached = false;
+    const bool mSizingWindow;
 };
+
+// Whether the editor draws through an OpenGL context the size of the host's
+// window (the context's window inside the editor's), as expected: waited for,
+// a context is made on the render thread after the attach.
+bool DrawsAsExpected(EditorSession& session, int openGL)
+{
+    if (openGL < 0)
+        return true;
+    X11HostWindow& window = *session.Window();
+    const auto drawn = [&] {
+        int sized = 0;
+        const std::vector<X11HostWindow::ChildWindow> children = window.GrandchildWindows();
+        for (const X11HostWindow::ChildWindow& child : children)
+            if (child.mWidth == window.Width() && child.mHeight == window.Height())
+                ++sized;
+        return openGL == 1 ? sized == 1 && children.size() == 1 : children.empty();
+    };
+    if (session.PumpUntil(drawn, kResizeLimitMs))
+        return true;
+    std::printf("at %dx%d the editor does not draw %s\n", window.Width(), window.Height(),
+                openGL == 1 ? "through one OpenGL context of that size" : "without OpenGL");
+    for (const X11HostWindow::ChildWindow& child : window.GrandchildWindows())
+        std::printf("  window 0x%lx inside the editor's: %dx%d\n", child.mId, child.mWidth, child.mHeight);
+    return false;
+}
 
 std::string WithSuffix(const std::string& path, const std::string& suffix)
 {
@@ -514,6 +542,8 @@ bool WalkZoomSizes(EditorSession& session, const EditorOptions& options)
             return false;
         }
         std::printf("editor resized to %dx%d\n", window.Width(), window.Height());
+        if (!DrawsAsExpected(session, options.mOpenGL))
+            ok = false;
         const std::string suffix = *step.mSuffix == 0 ? "_100" : step.mSuffix;
         const std::string screenshot = options.mScreenshot.empty() ? "" : WithSuffix(options.mScreenshot, suffix);
         const std::string golden = options.mGolden.empty() ? "" : WithSuffix(options.mGolden, step.mSuffix);
@@ -848,15 +878,18 @@ int RunEditor(HostKit::PluginModule& module, const EditorOptions& options)
     else
     {
         AudioThread audio(*instance.processor);
-        EditorSession session(*instance.controller, offered);
+        EditorSession session(*instance.controller, offered, options.mSizingWindow);
         double opened = 0.0;
         if (!session.Open(opened))
             status = 2;
         else
         {
-            std::printf("editor %dx%d in the host's window (%s), first painted frame %.1f ms after createView\n",
+            std::printf("editor %dx%d in the host's window (%s%s), first painted frame %.1f ms after createView\n",
                         session.Window()->Width(), session.Window()->Height(),
-                        options.mRunLoop ? "the host's run loop" : "the plug-in's own message thread", opened);
+                        options.mRunLoop ? "the host's run loop" : "the plug-in's own message thread",
+                        options.mSizingWindow ? ", which sizes the editor's window" : "", opened);
+            if (!DrawsAsExpected(session, options.mOpenGL))
+                status = 1;
             // The host automates Cutoff while the editor is open; the bar follows.
             if (cutoff)
                 for (int step = 0; step <= 40; ++step)

@@ -16,6 +16,12 @@ struct EditorOptions
     // Offer the host's run loop to the plug-in (through the host context and
     // the plug frame); without it the plug-in runs its own message thread.
     bool mRunLoop = true;
+    // The host's window sizes the editor's window to its own and refuses the
+    // editor's own requests to resize, as a DAW's embedding widget does.
+    bool mSizingWindow = false;
+    // Whether the editor must draw through an OpenGL context at each size
+    // (1), through none (0), or either (-1).
+    int mOpenGL = -1;
     // Where the window's pictures go (the largest size, then the smaller one
     // as "<name>_small.png"); nothing when empty.
     std::string mScreenshot;

@@ -153,14 +153,62 @@ X11HostWindow::~X11HostWindow()
     XCloseDisplay(AsDisplay(mDisplay));
 }
 
+namespace
+{
+std::vector<Window> ChildrenOf(Display* display, Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> found;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
+    {
+        found.assign(children, children + count);
+        XFree(children);
+    }
+    return found;
+}
+} // namespace
+
 void X11HostWindow::Resize(int width, int height)
 {
     if (mWindow == 0 || width <= 0 || height <= 0)
         return;
     mWidth = width;
     mHeight = height;
-    XResizeWindow(AsDisplay(mDisplay), mWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    Display* display = AsDisplay(mDisplay);
+    XResizeWindow(display, mWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (mSizesChildren)
+        for (const Window child : ChildrenOf(display, mWindow))
+            XResizeWindow(display, child, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+}
+
+void X11HostWindow::SizeChildren()
+{
+    if (mWindow == 0)
+        return;
+    mSizesChildren = true;
+    XSelectInput(AsDisplay(mDisplay), mWindow,
+                 StructureNotifyMask | ExposureMask | SubstructureRedirectMask | SubstructureNotifyMask);
     XSync(AsDisplay(mDisplay), False);
+}
+
+std::vector<X11HostWindow::ChildWindow> X11HostWindow::GrandchildWindows()
+{
+    std::vector<ChildWindow> found;
+    if (mWindow == 0)
+        return found;
+    Display* display = AsDisplay(mDisplay);
+    for (const Window child : ChildrenOf(display, mWindow))
+        for (const Window grandchild : ChildrenOf(display, child))
+        {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, grandchild, &attributes) != 0)
+                found.push_back({grandchild, attributes.width, attributes.height});
+        }
+    return found;
 }
 
 void X11HostWindow::Hide()
@@ -188,7 +236,39 @@ void X11HostWindow::Pump()
     {
         XEvent event;
         XNextEvent(display, &event);
+        if (!mSizesChildren)
+            continue;
+        if (event.type == MapRequest)
+            XMapWindow(display, event.xmaprequest.window);
+        else if (event.type == ConfigureRequest)
+        {
+            // Refused: the child keeps its geometry (or is given the
+            // window's size, when it has another) and hears so.
+            const Window child = event.xconfigurerequest.window;
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, child, &attributes) == 0)
+                continue;
+            if (attributes.width != mWidth || attributes.height != mHeight)
+            {
+                XMoveResizeWindow(display, child, 0, 0, static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight));
+                continue;
+            }
+            XEvent answer{};
+            answer.xconfigure.type = ConfigureNotify;
+            answer.xconfigure.display = display;
+            answer.xconfigure.event = child;
+            answer.xconfigure.window = child;
+            answer.xconfigure.x = attributes.x;
+            answer.xconfigure.y = attributes.y;
+            answer.xconfigure.width = attributes.width;
+            answer.xconfigure.height = attributes.height;
+            answer.xconfigure.border_width = attributes.border_width;
+            answer.xconfigure.above = None;
+            answer.xconfigure.override_redirect = False;
+            XSendEvent(display, child, False, StructureNotifyMask, &answer);
+        }
     }
+    XFlush(display);
 }
 
 int X11HostWindow::ConnectionFd() const

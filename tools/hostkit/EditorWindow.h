@@ -54,6 +54,21 @@ public:
     // The window id, as the plug-in's view takes it.
     void* Handle() const { return reinterpret_cast<void*>(mWindow); }
     void Resize(int width, int height);
+    // Embeds as a DAW's embedding widget does: the window sizes its child
+    // windows to its own size and refuses their own requests to move or
+    // resize (answered with their unchanged geometry); it maps them when
+    // asked. Pump() must run for a child to show.
+    void SizeChildren();
+    // The child windows of the window's child windows (the plug-in's
+    // window's own children, such as an OpenGL context's window), with
+    // their sizes.
+    struct ChildWindow
+    {
+        unsigned long mId = 0;
+        int mWidth = 0;
+        int mHeight = 0;
+    };
+    std::vector<ChildWindow> GrandchildWindows();
     // Unmaps and maps the window again (a host may show its window only
     // after the plug-in's view is attached to it).
     void Hide();
@@ -80,5 +95,6 @@ private:
     unsigned long mWindow = 0;
     int mWidth = 0;
     int mHeight = 0;
+    bool mSizesChildren = false;
 };
 } // namespace Veloran::HostKit

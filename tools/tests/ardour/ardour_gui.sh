@@ -152,7 +152,10 @@ EOF
 
 start_server() {
   mkfifo "$work/display.fifo"
-  setsid Xvfb -displayfd 3 -screen 0 "${ARDOUR_GUI_SCREEN:-1920x1200x24}" -nolisten tcp \
+  # ARDOUR_GUI_XVFB_ARGS: more of the server's arguments ("-extension GLX":
+  # a server without OpenGL, where the editor paints in software).
+  # shellcheck disable=SC2086 # a list of arguments
+  setsid Xvfb -displayfd 3 -screen 0 "${ARDOUR_GUI_SCREEN:-1920x1200x24}" -nolisten tcp ${ARDOUR_GUI_XVFB_ARGS:-} \
     3>"$work/display.fifo" >"$work/xvfb.log" 2>&1 </dev/null &
   echo $! >"$work/xvfb.pid"
   local number

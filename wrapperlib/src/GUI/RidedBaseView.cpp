@@ -324,7 +324,10 @@ tresult PLUGIN_API RidedBaseView::onSize(ViewRect* newSize)
         return kResultOk;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         rect = *newSize;
+        const bool wasSizing = mHostSizing;
+        mHostSizing = true;
         setSize(newSize->getWidth(), newSize->getHeight());
+        mHostSizing = wasSizing;
     });
     return kResultOk;
 }
@@ -398,6 +401,7 @@ void RidedBaseView::NotifyHostOfSize(bool force)
         return;
     rect = ViewRect(0, 0, width, height);
     mHostSizePending = rect;
+    mHostSizeFrame = {width, height};
     ++mHostSizeRequest;
     // A host window resized first would show the old picture, cropped or
     // padded, until the toolkit's next paint, which a loaded machine delays
@@ -417,7 +421,7 @@ void RidedBaseView::paintOverChildren(juce::Graphics& g)
 {
     BaseView::paintOverChildren(g);
     ++mFramesPainted;
-    if (!mHostSizePending || mHostSizePending->getWidth() != getWidth() || mHostSizePending->getHeight() != getHeight())
+    if (!mHostSizePending || mHostSizeFrame.getX() != getWidth() || mHostSizeFrame.getY() != getHeight())
         return;
     // Drawn by the OpenGL context, the frame reaches the window only at the
     // render thread's buffer swap: a host window made smaller before it
@@ -541,7 +545,35 @@ void RidedBaseView::UpdateChildrenBounds()
     if (mResizingFromChild)
         NotifyHostOfSize(false);
     else if (mRoot != nullptr && mRoot->getParentComponent() == this)
-        mRoot->setBounds(0, 0, getWidth(), getHeight());
+    {
+        if (mHostSizing || (getWidth() == mRoot->getWidth() && getHeight() == mRoot->getHeight()))
+            mRoot->setBounds(0, 0, getWidth(), getHeight());
+        else
+            WindowKeptOtherSize();
+    }
+}
+
+void RidedBaseView::WindowKeptOtherSize()
+{
+    // The host's window gave the view's window another size than the
+    // editor's (a host that embeds it sizes it to its own window and refuses
+    // the window's own requests). The editor keeps its size: the host never
+    // resizes it freely.
+    if (!mHostSizePending ||
+        (mHostSizePending->getWidth() == getWidth() && mHostSizePending->getHeight() == getHeight()))
+        return;
+    // The window was refused a size still to be asked for. A bigger frame
+    // cannot show before the host grows its window: the host is asked now.
+    // A smaller one shows whole in the window as it is, the rest padded: the
+    // host is asked once that frame is on the window, and its window never
+    // shows the old frame cut.
+    if (mHostSizePending->getWidth() > getWidth() || mHostSizePending->getHeight() > getHeight())
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+    mHostSizeFrame = {getWidth(), getHeight()};
+    repaint();
 }
 
 void RidedBaseView::PaintFirstFrameIfShown(bool shown)
@@ -784,7 +816,10 @@ bool RidedBaseView::HandleKey(const juce::KeyPress& key)
     {
         const bool ctrlShift =
             modifiers.getRawFlags() == (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
-        if (((code == '+' || code == juce::KeyPress::numberPadAdd) && ctrlOnly) || (code == '=' && ctrlShift))
+        // Shift and '=' is '+' on most layouts: the X server names that key
+        // '+', with Shift held.
+        if (((code == '+' || code == juce::KeyPress::numberPadAdd) && ctrlOnly) ||
+            ((code == '=' || code == '+') && ctrlShift))
         {
             mBuilder->SelectNextResolution();
             return true;

@@ -105,7 +105,9 @@ public:
     // Tells the host the root component's size (only while the root resizes
     // this view, or when forced). A view on the screen asks once it has
     // painted itself at that size: the host's window never shows the old
-    // picture cropped or padded, however late the paint comes.
+    // picture cropped or padded, however late the paint comes. A host whose
+    // window keeps the view's window at its own size is asked at once to
+    // grow (see WindowKeptOtherSize).
     void NotifyHostOfSize(bool force);
     bool IsEditorVisible() const { return mEditorVisible.load(); }
     void SetResizingFromChild(bool resizing) { mResizingFromChild = resizing; }
@@ -143,6 +145,7 @@ private:
     void PaintFirstFrameIfShown(bool shown);
     void handleAsyncUpdate() override;
     void AskHostForSize();
+    void WindowKeptOtherSize();
     void AttachFrameRunLoop(Steinberg::IPlugFrame* frame);
     void DetachFrameRunLoop();
     bool HandleKey(const juce::KeyPress& key);
@@ -173,12 +176,17 @@ private:
     std::string mPlatformType;
     bool mKeyHandledByHook = false;
     bool mResizingFromChild = false;
+    // Set while the host's own onSize resizes the view: the root follows it.
+    bool mHostSizing = false;
     std::atomic<bool> mEditorVisible{true};
     std::atomic<bool> mEditorFocused{true};
     Steinberg::Linux::IRunLoop* mFrameRunLoop = nullptr;
     bool mAudioSettingsEnabled = false;
     std::unique_ptr<ComputerKeyboard> mComputerKeyboard;
     std::optional<Steinberg::ViewRect> mHostSizePending;
+    // The view's size whose painted frame lets the host be asked: the size
+    // asked for, or the window's own when it kept a larger one.
+    juce::Point<int> mHostSizeFrame;
     // Counts the sizes asked for: a wait for an older size's frame ends in nothing.
     std::uint64_t mHostSizeRequest = 0;
     std::atomic<int> mFramesPainted{0};

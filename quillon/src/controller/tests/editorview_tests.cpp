@@ -31,7 +31,10 @@
 #include "pluginterfaces/gui/iplugview.h"
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 using Veloran::Inside;
 
@@ -173,6 +176,126 @@ TEST_F(EditorViewTest, TheAttachedEditorDrawsThroughTheRootsOpenGLContext)
     ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
     EXPECT_TRUE(WaitFor(rendering)) << "attached again, the context draws no frame";
     EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->release(), 0u);
+}
+
+namespace
+{
+// The host's side of a view's size requests: recorded, applied by the test.
+class RecordingPlugFrame final : public IPlugFrame
+{
+public:
+    tresult PLUGIN_API resizeView(IPlugView*, ViewRect* size) override
+    {
+        std::lock_guard lock(mMutex);
+        mAsked.push_back({size->getWidth(), size->getHeight()});
+        return kResultTrue;
+    }
+    std::vector<std::pair<int, int>> Asked()
+    {
+        std::lock_guard lock(mMutex);
+        return mAsked;
+    }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+        {
+            *obj = static_cast<IPlugFrame*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    std::mutex mMutex;
+    std::vector<std::pair<int, int>> mAsked;
+};
+} // namespace
+
+// A host that embeds the view's window sizes it to its own window and refuses
+// the window's own requests, as a DAW's embedding widget does. The editor
+// keeps the size it chose (the host never resizes it freely), and a zoom
+// step reaches the host whatever the window kept: at once to grow (a bigger
+// frame cannot show before the host's window grows), once the smaller frame
+// is painted in the window as it is to shrink. With the OpenGL context the
+// refusal can come before any frame at the new size.
+TEST_F(EditorViewTest, AZoomStepReachesAHostWhoseWindowRefusesTheViewsOwnSize)
+{
+    using Veloran::HostKit::X11HostWindow;
+    using Veloran::Quillon::Testing::OnMessageThread;
+    X11HostWindow window(900, 580);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    window.SizeChildren();
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    auto& base = *dynamic_cast<Veloran::WrapperLib::RidedBaseView*>(view);
+    RecordingPlugFrame frame;
+    ASSERT_EQ(view->setFrame(&frame), kResultOk);
+    ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    const auto rootSize = [&] {
+        return OnMessageThread([&] {
+            const juce::Component* root = Inside(base).GetRootComponent();
+            return std::pair{root->getWidth(), root->getHeight()};
+        });
+    };
+    const auto viewSize = [&] { return OnMessageThread([&] { return std::pair{base.getWidth(), base.getHeight()}; }); };
+    auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        window.Pump();
+        return OnMessageThread([&] { return editor->GetRootComponent()->HasFrameRendered(); });
+    })) << "the context draws no frame";
+    // Before the host sizes it, an embedding widget's window is 1x1.
+    window.Resize(1, 1);
+    EXPECT_TRUE(WaitFor([&] {
+        window.Pump();
+        return viewSize() == std::pair{1, 1};
+    }));
+    EXPECT_EQ(rootSize(), (std::pair{900, 580})) << "the editor follows the host window's own size";
+    window.Resize(900, 580);
+    EXPECT_TRUE(WaitFor([&] {
+        window.Pump();
+        return viewSize() == std::pair{900, 580};
+    }));
+    EXPECT_EQ(rootSize(), (std::pair{900, 580}));
+    EXPECT_TRUE(frame.Asked().empty()) << "the editor asked for the size the host window had: "
+                                       << frame.Asked().front().first;
+    struct Step
+    {
+        bool mLarger;
+        std::pair<int, int> mSize;
+    };
+    for (const Step& step : {Step{true, {1125, 725}}, Step{false, {900, 580}}, Step{false, {675, 435}}})
+    {
+        SCOPED_TRACE(step.mSize.first);
+        const std::size_t asked = frame.Asked().size();
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            if (step.mLarger)
+                base.GetBuilder()->SelectNextResolution();
+            else
+                base.GetBuilder()->SelectPreviousResolution();
+            // The host's widget puts the window back before any frame is
+            // painted at the size asked for.
+            base.setBounds(0, 0, window.Width(), window.Height());
+        });
+        EXPECT_TRUE(WaitFor([&] { return frame.Asked().size() > asked; })) << "the host was never asked";
+        ASSERT_EQ(frame.Asked().size(), asked + 1);
+        EXPECT_EQ(frame.Asked().back(), step.mSize);
+        EXPECT_EQ(rootSize(), step.mSize) << "the editor took the window's size";
+        // The host grows or shrinks its window, and tells the view.
+        window.Resize(step.mSize.first, step.mSize.second);
+        ViewRect size(0, 0, step.mSize.first, step.mSize.second);
+        EXPECT_EQ(view->onSize(&size), kResultOk);
+        EXPECT_TRUE(WaitFor([&] {
+            window.Pump();
+            return viewSize() == step.mSize;
+        }));
+    }
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->setFrame(nullptr), kResultOk);
     EXPECT_EQ(view->release(), 0u);
 }
 
