@@ -343,7 +343,7 @@ void Spectrum::timerCallback()
     if (!AllStreamsKnown() || mStreams == nullptr)
         return;
     if (PullStreams())
-        PublishNewFrame();
+        PublishFrame();
 }
 
 void Spectrum::mouseDown(const juce::MouseEvent&)
@@ -352,34 +352,13 @@ void Spectrum::mouseDown(const juce::MouseEvent&)
         return;
     mMinDb = std::numeric_limits<float>::max();
     mMaxDb = -std::numeric_limits<float>::max();
-    PublishNewFrame();
+    PublishFrame();
 }
 
 void Spectrum::PublishFrame()
 {
     BuildFrame();
     repaint();
-}
-
-juce::Rectangle<int> Spectrum::NewFrameRepaintArea(bool drawnWithOpenGL, bool gradient, bool amplitudeLabels,
-                                                   float fontSize, int width, int height)
-{
-    if (!drawnWithOpenGL)
-        return {0, 0, width, height};
-    if (gradient || !amplitudeLabels)
-        return {};
-    return {0, 0, static_cast<int>(3.0f * fontSize), height};
-}
-
-void Spectrum::PublishNewFrame()
-{
-    BuildFrame();
-    mLastFrameRepaint = NewFrameRepaintArea(IsDrawnWithOpenGL(), mMode == SpectrumDisplayMode::kGradient,
-                                            mAmplitudeLabels, GetLabelFontSize(), getWidth(), getHeight());
-    if (mLastFrameRepaint.isEmpty())
-        TriggerOpenGLRepaint();
-    else
-        repaint(mLastFrameRepaint);
 }
 
 void Spectrum::BuildFrame()

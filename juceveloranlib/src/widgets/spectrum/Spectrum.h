@@ -57,12 +57,6 @@ public:
     float FrequencyToPosition(float frequency) const { return mAnalyser.GetAxis().PositionOf(frequency); }
     // The dB range of the grid and labels: bottom and top.
     std::pair<float, float> GetGridRange() const;
-    // What a new analysis frame repaints: the label column when OpenGL draws
-    // the curves beside software labels (that repaint also brings a new
-    // OpenGL frame), an empty area when only an OpenGL frame is needed, and
-    // the whole component when software draws the curves too.
-    static juce::Rectangle<int> NewFrameRepaintArea(bool drawnWithOpenGL, bool gradient, bool amplitudeLabels,
-                                                    float fontSize, int width, int height);
 
 protected:
     // What a frame draws, built on the message thread.
@@ -83,10 +77,11 @@ protected:
         std::vector<juce::Colour> mOutlines;
     };
 
-    // Rebuilds the frame from the analyser's levels and hands it over.
+    // Rebuilds the frame from the analyser's levels and hands it over. The
+    // whole component repaints: drawn through the editor's OpenGL context,
+    // the curves are the component's own image, which the context's picture
+    // takes again only where the component asked for a repaint.
     void PublishFrame();
-    // The same for a new analysis frame, which repaints as little as it can.
-    void PublishNewFrame();
     void BuildFrame();
     // Draws the spectrum's part of a frame with OpenGL / in software.
     void RenderSpectrumFrame(const Frame& frame);
@@ -134,7 +129,6 @@ protected:
 
     // Shared with the render: written on the message thread, read on the OpenGL thread.
     mutable std::mutex mFrameLock;
-    juce::Rectangle<int> mLastFrameRepaint;
     Frame mFrame;
 
 private:

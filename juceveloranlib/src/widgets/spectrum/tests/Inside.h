@@ -30,7 +30,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::Spectrum>
     float GetMinDb() const { return o.mMinDb; }
     float GetMaxDb() const { return o.mMaxDb; }
     juce::Colour GetSpectrumColour(std::size_t stream) const { return o.mSpectrumColours[stream]; }
-    juce::Rectangle<int> GetLastFrameRepaint() const { return o.mLastFrameRepaint; }
 };
 
 template <>
@@ -51,8 +50,4 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::EQSpectrum>
     int GetDraggedHandle() const { return o.mDragged; }
     int GetSelectedHandle() const { return o.mSelected; }
     // The spectrum it draws over.
-    juce::Rectangle<int> GetLastFrameRepaint() const
-    {
-        return Inside(static_cast<JuceVeloranLib::Spectrum&>(o)).GetLastFrameRepaint();
-    }
 };

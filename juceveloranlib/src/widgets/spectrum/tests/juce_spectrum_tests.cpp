@@ -454,26 +454,6 @@ TEST(EQCurves, TheSimpleOutlineMeetsAtTheSlopesWhenTheHandlesCross)
     EXPECT_NEAR(crossed[1].y, -320.0f, 1e-2f);
 }
 
-TEST(SpectrumRepaint, ANewFrameRepaintsOnlyWhatSoftwareDraws)
-{
-    const struct
-    {
-        bool mOpenGL;
-        bool mGradient;
-        bool mLabels;
-        juce::Rectangle<int> mArea;
-    } cases[] = {
-        {true, false, true, {0, 0, 31, 200}}, // the label column, trunc(3 x 10.5)
-        {true, true, true, {}},               // the gradient has no label column
-        {true, false, false, {}},
-        {false, false, true, {0, 0, 400, 200}},
-        {false, true, false, {0, 0, 400, 200}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Spectrum::NewFrameRepaintArea(c.mOpenGL, c.mGradient, c.mLabels, 10.5f, 400, 200), c.mArea)
-            << c.mOpenGL << c.mGradient << c.mLabels;
-}
-
 TEST_F(Spectra, TheAnalyserShowsItsStreamsSineAtTheRightColumn)
 {
     ASSERT_TRUE(Build(R"(<spectrum title="Analyser" x="0" y="0" w="400" h="200" window-size-samples="4096"
@@ -502,7 +482,6 @@ TEST_F(Spectra, TheAnalyserShowsItsStreamsSineAtTheRightColumn)
     const std::size_t peak = Loudest(levels);
     EXPECT_NEAR(static_cast<float>(peak), spectrum->FrequencyToPosition(1000.0f), 1.5f);
     EXPECT_NEAR(levels[peak], 0.0f, 0.5f);
-    EXPECT_EQ(Inside(*spectrum).GetLastFrameRepaint(), spectrum->getLocalBounds()) << "software draws the curves too";
     // The stream going stops the pulling until the parameter names one again.
     mStreams.Remove(5);
     spectrum->timerCallback();
@@ -883,13 +862,8 @@ TEST_F(Spectra, OneOpenGLFrameDrawsTheCurvesAndHandles)
         mStream->PushSine(1000.0f, 1.0f, 2048);
         eq->timerCallback();
     }
-    EXPECT_EQ(Inside(*eq).GetLastFrameRepaint(),
-              juce::Rectangle<int>(0, 0, static_cast<int>(3.0f * eq->GetLabelFontSize()), eq->getHeight()))
-        << "only the label column is painted in software";
-    const int before = holder.GetFramesRendered();
-    mRoot.repaint();
-    Pump(10000, [&] { return holder.GetFramesRendered() > before; });
-    ASSERT_GT(holder.GetFramesRendered(), before);
+    Pump(10000, [&] { return holder.GetFramesRendered() > 0; });
+    ASSERT_GT(holder.GetFramesRendered(), 0);
     EXPECT_FALSE(eq->HasOpenGLFailed());
     EXPECT_TRUE(eq->IsDrawnWithOpenGL());
     // The spectrum's green fill at the sine's column and the red curve, once the frame reached the window.
@@ -906,6 +880,61 @@ TEST_F(Spectra, OneOpenGLFrameDrawsTheCurvesAndHandles)
     Pump(20000, [&] { return count(green) > 20 && count(red) > 200; });
     EXPECT_GT(count(green), 20);
     EXPECT_GT(count(red), 200);
+    holder.Detach();
+}
+
+// Drawn through the context, the curve is the analyser's own image, which the
+// context's picture takes again only where the analyser asked for a repaint:
+// each new analysis frame shows whole, beside the label column too.
+TEST_F(Spectra, UnderOpenGLEachNewFrameShowsItsWholeCurve)
+{
+    ASSERT_TRUE(Build(R"(<spectrum title="Analyser" x="0" y="0" w="400" h="200" window-size-samples="4096"
+        min-frequency="20" max-frequency="20000" display-mode="plain-curve" spectrum-color="FF20FF40" param="1"/>)"))
+        << mBuilder->GetLastError();
+    Spectrum* spectrum = Find<Spectrum>("Analyser");
+    ASSERT_NE(spectrum, nullptr);
+    UseStream();
+    Show();
+    mRoot.setTopLeftPosition(450, 400);
+    UI::OpenGLContextHolder holder(Inside<UI::ViewComp>(mRoot).GetViewContext(), mRoot);
+    holder.Attach(mRoot);
+    Pump(20000, [&] { return holder.IsRendering() || !Inside(holder).HasContext(); });
+    if (!holder.IsRendering())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    ASSERT_TRUE(spectrum->IsDrawnWithOpenGL());
+    // The curve's pixels in the column of a frequency, right of the labels.
+    const int labels = static_cast<int>(3.0f * spectrum->GetLabelFontSize());
+    const auto curveAt = [&](float frequency) {
+        const juce::Image shown = CaptureWindow(mRoot);
+        const int x = juce::roundToInt(spectrum->FrequencyToPosition(frequency));
+        int found = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                const juce::Colour c = shown.getPixelAt(x + dx, y);
+                found += c.getGreen() > 200 && c.getRed() < 100 ? 1 : 0;
+            }
+        return found;
+    };
+    const auto feed = [&](float frequency) {
+        for (int tick = 0; tick < 12; ++tick)
+        {
+            mStream->PushSine(frequency, 1.0f, 2048);
+            spectrum->timerCallback();
+        }
+    };
+    ASSERT_GT(spectrum->FrequencyToPosition(200.0f), static_cast<float>(labels + 10));
+    feed(200.0f);
+    Pump(20000, [&] { return curveAt(200.0f) > 40; });
+    ASSERT_GT(curveAt(200.0f), 40) << "the first frame's peak does not show";
+    const int lowPeak = curveAt(200.0f);
+    const int highBefore = curveAt(5000.0f);
+    // Another spectrum: the peak moves to 5 kHz, far from the label column.
+    feed(5000.0f);
+    const auto moved = [&] { return curveAt(5000.0f) > highBefore + 40 && curveAt(200.0f) < lowPeak / 2; };
+    Pump(20000, moved);
+    EXPECT_TRUE(moved()) << "the second frame's curve does not show: at 5 kHz " << curveAt(5000.0f) << " pixels (were "
+                         << highBefore << "), at 200 Hz " << curveAt(200.0f) << " (were " << lowPeak << ")";
     holder.Detach();
 }
 
