@@ -253,6 +253,40 @@ TEST_F(BundleSamplesTest, AFailureAfterWritingRemovesWhatWasWritten)
     }
 }
 
+// The third preset is refused once the first two wrote their files, the
+// second into subfolders of folders the first one made: every folder the
+// import made goes again.
+TEST_F(BundleSamplesTest, AFailureRemovesTheSubfoldersOfEarlierFoldersToo)
+{
+    // A samples folder with nothing of the user's in it yet.
+    std::error_code ignored;
+    fs::remove_all(Sample("User"), ignored);
+    fs::remove_all(FilesFolder(), ignored);
+    const auto samplesBefore = Snapshot(mFolder.Samples());
+    // In entry order: A makes User/ and User/Deep/, B User/Other/; A makes
+    // Notes/Deep/, B Notes/Deep/Sub/.
+    MakeBundle({{"Deep", "A", "User/Deep/a.wav", {{"User/Deep/a.wav", "RIFF a"}, {"Notes/Deep/a.txt", "a"}}},
+                {"Other", "B", "User/Other/b.wav", {{"User/Other/b.wav", "RIFF b"}, {"Notes/Deep/Sub/b.txt", "b"}}},
+                {"Other", "C", "", {{"../outside/c", "c"}}}});
+    std::vector<std::string> written;
+    std::vector<PresetData> presets;
+    EXPECT_FALSE(JuceVeloranLib::Import(
+        BundlePath(), presets,
+        [&](PresetData& preset, std::vector<FileToImport>& files) {
+            // The files of the presets before are in place by now.
+            for (const std::string& path : written)
+                EXPECT_TRUE(fs::exists(path)) << path;
+            SamplesManager::PlaceBundleSamples(preset, files, mDescription, true);
+            for (const FileToImport& file : files)
+                written.push_back(((file.mFolder.empty() ? FilesFolder() : file.mFolder) / file.mPath).string());
+        },
+        FilesFolder()));
+    EXPECT_EQ(written.size(), 4u);
+    EXPECT_EQ(Snapshot(mFolder.Samples()), samplesBefore);
+    EXPECT_FALSE(fs::exists(FilesFolder()));
+    EXPECT_FALSE(fs::exists(mFolder.Root() / "outside"));
+}
+
 TEST_F(BundleSamplesTest, AnAcceptedBundleWritesEverySampleWhole)
 {
     const std::string a = Pattern(3u << 20, 1);
