@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
+#include "juceveloranlib/src/Preset/tests/Inside.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
@@ -311,33 +312,47 @@ TEST_F(BundleSamplesTest, AnAcceptedBundleWritesEverySampleWhole)
     EXPECT_EQ(Snapshot(Sample("User/MyPack")).size(), 4u);
 }
 
-// The sample's temporary file is made afresh: links planted at the names a
-// writer could pick (its old fixed name, the first numbered ones) point at
-// the user's files, which are neither followed nor truncated; an existing
-// sample is never replaced.
+// The sample's temporary file is made afresh: links planted at every name a
+// writer can pick (its old fixed name, every numbered one of the next write)
+// point at the user's files, which are neither followed nor truncated; the
+// write that finds every name taken fails, the next one takes names past
+// them; an existing sample is never replaced.
 TEST_F(BundleSamplesTest, LinksPlantedAtTheTemporaryNameAreNotFollowed)
 {
+    using Numbers = JuceVeloranLib::TemporaryFileNumbers;
     const std::string target = Sample("User/MyPack/x.wav");
     const fs::path victims = mFolder.Root() / "victims";
     std::vector<fs::path> planted = {target + ".import" + std::to_string(::getpid())};
-    for (int i = 0; i < 64; ++i)
-        planted.push_back(Sample("User/MyPack/.x.wav.tmp" + std::to_string(::getpid()) + "_" + std::to_string(i)));
+    const unsigned next = Veloran::TestAccess<Numbers>::Next();
+    for (unsigned i = 0; i < Numbers::kAttempts; ++i)
+        planted.push_back(
+            Sample("User/MyPack/.x.wav.tmp" + std::to_string(::getpid()) + "_" + std::to_string(next + i)));
     for (std::size_t i = 0; i < planted.size(); ++i)
     {
         const fs::path victim = victims / std::to_string(i);
         SamplesFolderFixture::WriteText(victim, "the user's file");
         fs::create_symlink(victim, planted[i]);
     }
+    const auto untouched = [&] {
+        for (std::size_t i = 0; i < planted.size(); ++i)
+        {
+            EXPECT_TRUE(fs::is_symlink(planted[i])) << planted[i];
+            EXPECT_EQ(SamplesFolderFixture::ReadText(victims / std::to_string(i)), "the user's file") << i;
+        }
+    };
     const std::string content = Pattern(100000, 4);
     std::vector<std::string> errors;
+    EXPECT_EQ(Veloran::WrapperLib::WriteImportedEntries({{target, content}}, mFolder.Samples(), &errors), 0u);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    untouched();
+
+    errors.clear();
     EXPECT_EQ(Veloran::WrapperLib::WriteImportedEntries({{target, content}}, mFolder.Samples(), &errors), 1u);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(SamplesFolderFixture::ReadText(target), content);
-    for (std::size_t i = 0; i < planted.size(); ++i)
-    {
-        EXPECT_TRUE(fs::is_symlink(planted[i])) << planted[i];
-        EXPECT_EQ(SamplesFolderFixture::ReadText(victims / std::to_string(i)), "the user's file") << i;
-    }
+    untouched();
+    errors.clear();
     EXPECT_EQ(Veloran::WrapperLib::WriteImportedEntries({{Sample("User/MyPack/kept.wav"), content}}, mFolder.Samples(),
                                                         &errors),
               0u);
