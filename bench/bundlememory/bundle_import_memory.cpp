@@ -3,21 +3,34 @@
 // over the presets of the second argument) is made in a child process, then
 // imported here the way the plug-in imports one, samples placed by the
 // samples manager. Prints the resident set before and the peak after.
+//
+// With "entries" as the first argument: a zip of that many empty entries
+// (300,000 unless the second argument says), read by the ZIP reader alone,
+// then refused by the playlist bundle reader and the updater's extractor,
+// whose limits are lower, each in a process of its own.
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
+#include "updatemanager/src/ZipExtractor.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
+
+#include <Poco/Zip/ZipArchive.h>
 
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -73,10 +86,136 @@ void MakeBundle(const fs::path& folder, const fs::path& bundle, std::size_t tota
         ++index;
     });
 }
+void Put(std::string& out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// `count` empty stored entries named "e" and six digits, with a ZIP64 end
+// record for a count above 65535: about 90 bytes an entry.
+void MakeEmptyEntries(const fs::path& path, std::size_t count)
+{
+    std::string local;
+    std::string directory;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "e%06zu", i);
+        const std::size_t length = std::strlen(name);
+        const std::uint64_t offset = local.size();
+        local += "PK\x03\x04";
+        Put(local, 20, 2);
+        Put(local, 0, 2);
+        Put(local, 0, 2);
+        Put(local, 0, 4);
+        Put(local, 0, 4);
+        Put(local, 0, 4);
+        Put(local, 0, 4);
+        Put(local, length, 2);
+        Put(local, 0, 2);
+        local += name;
+        directory += "PK\x01\x02";
+        Put(directory, 20, 2);
+        Put(directory, 20, 2);
+        Put(directory, 0, 2);
+        Put(directory, 0, 2);
+        Put(directory, 0, 4);
+        Put(directory, 0, 4);
+        Put(directory, 0, 4);
+        Put(directory, 0, 4);
+        Put(directory, length, 2);
+        Put(directory, 0, 2);
+        Put(directory, 0, 2);
+        Put(directory, 0, 2);
+        Put(directory, 0, 2);
+        Put(directory, 0, 4);
+        Put(directory, offset, 4);
+        directory += name;
+    }
+    std::string end;
+    const std::uint64_t zip64At = local.size() + directory.size();
+    end += "PK\x06\x06";
+    Put(end, 44, 8);
+    Put(end, 45, 2);
+    Put(end, 45, 2);
+    Put(end, 0, 4);
+    Put(end, 0, 4);
+    Put(end, count, 8);
+    Put(end, count, 8);
+    Put(end, directory.size(), 8);
+    Put(end, local.size(), 8);
+    end += "PK\x06\x07";
+    Put(end, 0, 4);
+    Put(end, zip64At, 8);
+    Put(end, 1, 4);
+    end += "PK\x05\x06";
+    Put(end, 0, 4);
+    Put(end, 0xFFFF, 2);
+    Put(end, 0xFFFF, 2);
+    Put(end, 0xFFFFFFFF, 4);
+    Put(end, 0xFFFFFFFF, 4);
+    Put(end, 0, 2);
+    std::ofstream out(path, std::ios::binary);
+    out << local << directory << end;
+}
+
+// Runs `read` in a child process and prints its peak resident set.
+void MeasureInChild(const char* what, const std::function<std::string()>& read)
+{
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        const long before = PeakKiB();
+        const std::string outcome = read();
+        const long after = PeakKiB();
+        std::printf("%s: %s; peak RSS %.1f MB before, %.1f MB after (+%.1f MB)\n", what, outcome.c_str(),
+                    before / 1024.0, after / 1024.0, (after - before) / 1024.0);
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+int MeasureEntries(std::size_t count)
+{
+    std::string pattern = (fs::temp_directory_path() / "bundle_memory_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return 1;
+    const fs::path folder = pattern;
+    const fs::path archive = folder / "many.zip";
+    MakeEmptyEntries(archive, count);
+    std::error_code error;
+    std::printf("zip of %zu empty entries, %.1f MB\n", count, static_cast<double>(fs::file_size(archive, error)) / 1e6);
+
+    MeasureInChild("the ZIP reader alone", [&] {
+        std::ifstream in(archive, std::ios::binary);
+        const Poco::Zip::ZipArchive zip(in);
+        return std::to_string(std::distance(zip.headerBegin(), zip.headerEnd())) + " headers read";
+    });
+    MeasureInChild("the playlist bundle reader", [&] {
+        std::ifstream in(archive, std::ios::binary);
+        std::string why;
+        const bool read = JuceVeloranLib::PlaylistArchive::Read(
+            in, false, {}, [](const auto&, std::istream&, std::string&) { return true; }, why);
+        return read ? std::string("read") : "refused (" + why + ")";
+    });
+    MeasureInChild("the updater's extractor", [&] {
+        std::string why;
+        const auto result = UpdateManager::ExtractZipArchive(archive, folder / "out", {}, why);
+        return result == UpdateManager::ZipResult::Extracted ? std::string("extracted") : "refused (" + why + ")";
+    });
+    fs::remove_all(folder, error);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "entries")
+        return MeasureEntries(argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 300000);
     const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
     const int presetCount = argc > 2 ? std::atoi(argv[2]) : 4;
     std::string pattern = (fs::temp_directory_path() / "bundle_memory_XXXXXX").string();
