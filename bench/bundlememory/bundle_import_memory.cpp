@@ -8,6 +8,7 @@
 // (300,000 unless the second argument says), read by the ZIP reader alone,
 // then refused by the playlist bundle reader and the updater's extractor,
 // whose limits are lower, each in a process of its own.
+#include "basictools/testing/HandmadeZip.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
@@ -23,10 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,97 +85,43 @@ void MakeBundle(const fs::path& folder, const fs::path& bundle, std::size_t tota
         ++index;
     });
 }
-void Put(std::string& out, std::uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
 
 // `count` empty stored entries named "e" and six digits, with a ZIP64 end
 // record for a count above 65535: about 90 bytes an entry.
 void MakeEmptyEntries(const fs::path& path, std::size_t count)
 {
-    std::string local;
-    std::string directory;
+    Testing::HandmadeZip::Layout layout;
+    layout.entries.resize(count);
     for (std::size_t i = 0; i < count; ++i)
     {
         char name[16];
         std::snprintf(name, sizeof(name), "e%06zu", i);
-        const std::size_t length = std::strlen(name);
-        const std::uint64_t offset = local.size();
-        local += "PK\x03\x04";
-        Put(local, 20, 2);
-        Put(local, 0, 2);
-        Put(local, 0, 2);
-        Put(local, 0, 4);
-        Put(local, 0, 4);
-        Put(local, 0, 4);
-        Put(local, 0, 4);
-        Put(local, length, 2);
-        Put(local, 0, 2);
-        local += name;
-        directory += "PK\x01\x02";
-        Put(directory, 20, 2);
-        Put(directory, 20, 2);
-        Put(directory, 0, 2);
-        Put(directory, 0, 2);
-        Put(directory, 0, 4);
-        Put(directory, 0, 4);
-        Put(directory, 0, 4);
-        Put(directory, 0, 4);
-        Put(directory, length, 2);
-        Put(directory, 0, 2);
-        Put(directory, 0, 2);
-        Put(directory, 0, 2);
-        Put(directory, 0, 2);
-        Put(directory, 0, 4);
-        Put(directory, offset, 4);
-        directory += name;
+        layout.entries[i].name = name;
     }
-    std::string end;
-    const std::uint64_t zip64At = local.size() + directory.size();
-    end += "PK\x06\x06";
-    Put(end, 44, 8);
-    Put(end, 45, 2);
-    Put(end, 45, 2);
-    Put(end, 0, 4);
-    Put(end, 0, 4);
-    Put(end, count, 8);
-    Put(end, count, 8);
-    Put(end, directory.size(), 8);
-    Put(end, local.size(), 8);
-    end += "PK\x06\x07";
-    Put(end, 0, 4);
-    Put(end, zip64At, 8);
-    Put(end, 1, 4);
-    end += "PK\x05\x06";
-    Put(end, 0, 4);
-    Put(end, 0xFFFF, 2);
-    Put(end, 0xFFFF, 2);
-    Put(end, 0xFFFFFFFF, 4);
-    Put(end, 0xFFFFFFFF, 4);
-    Put(end, 0, 2);
-    std::ofstream out(path, std::ios::binary);
-    out << local << directory << end;
+    layout.zip64End = true;
+    std::ofstream(path, std::ios::binary) << Testing::HandmadeZip::Build(layout);
 }
 
-// Runs `read` in a child process and prints its peak resident set.
-void MeasureInChild(const char* what, const std::function<std::string()>& read)
+// Runs `read` in a child process and prints its peak resident set; false
+// when the child failed or `read` said the outcome was not the one expected.
+bool MeasureInChild(const char* what, const std::function<bool(std::string&)>& read)
 {
     std::fflush(stdout);
     const pid_t child = ::fork();
     if (child == 0)
     {
         const long before = PeakKiB();
-        const std::string outcome = read();
+        std::string outcome;
+        const bool expected = read(outcome);
         const long after = PeakKiB();
         std::printf("%s: %s; peak RSS %.1f MB before, %.1f MB after (+%.1f MB)\n", what, outcome.c_str(),
                     before / 1024.0, after / 1024.0, (after - before) / 1024.0);
         std::fflush(stdout);
-        ::_exit(0);
+        ::_exit(expected ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 int MeasureEntries(std::size_t count)
@@ -186,29 +131,50 @@ int MeasureEntries(std::size_t count)
         return 1;
     const fs::path folder = pattern;
     const fs::path archive = folder / "many.zip";
-    MakeEmptyEntries(archive, count);
+    // Made in a process of its own, as the bundle is.
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        MakeEmptyEntries(archive, count);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
     std::error_code error;
     std::printf("zip of %zu empty entries, %.1f MB\n", count, static_cast<double>(fs::file_size(archive, error)) / 1e6);
 
-    MeasureInChild("the ZIP reader alone", [&] {
+    bool expected = MeasureInChild("the ZIP reader alone", [&](std::string& outcome) {
         std::ifstream in(archive, std::ios::binary);
         const Poco::Zip::ZipArchive zip(in);
-        return std::to_string(std::distance(zip.headerBegin(), zip.headerEnd())) + " headers read";
+        outcome = std::to_string(std::distance(zip.headerBegin(), zip.headerEnd())) + " headers read";
+        return true;
     });
-    MeasureInChild("the playlist bundle reader", [&] {
-        std::ifstream in(archive, std::ios::binary);
-        std::string why;
-        const bool read = JuceVeloranLib::PlaylistArchive::Read(
-            in, false, {}, [](const auto&, std::istream&, std::string&) { return true; }, why);
-        return read ? std::string("read") : "refused (" + why + ")";
-    });
-    MeasureInChild("the updater's extractor", [&] {
-        std::string why;
-        const auto result = UpdateManager::ExtractZipArchive(archive, folder / "out", {}, why);
-        return result == UpdateManager::ZipResult::Extracted ? std::string("extracted") : "refused (" + why + ")";
-    });
+    // Each reader refuses exactly what is above its limit.
+    expected =
+        MeasureInChild("the playlist bundle reader",
+                       [&](std::string& outcome) {
+                           std::ifstream in(archive, std::ios::binary);
+                           std::string why;
+                           const JuceVeloranLib::PlaylistArchive::Limits limits;
+                           const bool read = JuceVeloranLib::PlaylistArchive::Read(
+                               in, false, limits, [](const auto&, std::istream&, std::string&) { return true; }, why);
+                           outcome = read ? std::string("read") : "refused (" + why + ")";
+                           return read == (count <= limits.maxEntries);
+                       }) &&
+        expected;
+    expected = MeasureInChild("the updater's extractor",
+                              [&](std::string& outcome) {
+                                  std::string why;
+                                  const UpdateManager::ZipLimits limits;
+                                  const bool extracted =
+                                      UpdateManager::ExtractZipArchive(archive, folder / "out", limits, why) ==
+                                      UpdateManager::ZipResult::Extracted;
+                                  outcome = extracted ? std::string("extracted") : "refused (" + why + ")";
+                                  return extracted == (count <= limits.maxEntries);
+                              }) &&
+               expected;
     fs::remove_all(folder, error);
-    return 0;
+    return expected ? 0 : 1;
 }
 } // namespace
 
