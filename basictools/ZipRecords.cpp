@@ -1,82 +1,393 @@
 #include "basictools/ZipRecords.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
-#include <string>
+#include <vector>
 
 namespace Veloran
 {
 namespace
 {
-constexpr char kSignature[] = "PK\x06\x06";
-constexpr std::size_t kSignatureBytes = 4;
-// The size field follows the signature; what it counts starts after it.
-constexpr std::size_t kSizeFieldBytes = 8;
-constexpr std::uint64_t kFixedPartBytes = 44;
+constexpr std::uint32_t kLocalSignature = 0x04034B50;
+constexpr std::uint32_t kCentralSignature = 0x02014B50;
+constexpr std::uint32_t kEndSignature = 0x06054B50;
+constexpr std::uint32_t kZip64EndSignature = 0x06064B50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr std::uint32_t kDescriptorSignature = 0x08074B50;
 
-std::uint64_t ReadLittleEndian64(const char* bytes)
+constexpr std::uint64_t kEndBytes = 22;
+constexpr std::uint64_t kMaxCommentBytes = 0xFFFF;
+constexpr std::uint64_t kLocatorBytes = 20;
+// A ZIP64 end record's size field counts what follows it: at least its
+// fixed part.
+constexpr std::uint64_t kZip64HeadBytes = 12;
+constexpr std::uint64_t kZip64FixedBytes = 44;
+constexpr std::uint64_t kCentralBytes = 46;
+constexpr std::uint64_t kLocalBytes = 30;
+constexpr std::uint64_t kDescriptorBytes = 12;
+constexpr std::uint64_t kSaturated = 0xFFFFFFFF;
+constexpr std::uint16_t kZip64ExtraId = 1;
+constexpr std::uint16_t kDescriptorFlag = 8;
+
+std::uint64_t Little(const unsigned char* bytes, int count)
 {
     std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | bytes[i];
     return value;
+}
+std::uint32_t U32(const unsigned char* bytes)
+{
+    return static_cast<std::uint32_t>(Little(bytes, 4));
+}
+std::uint16_t U16(const unsigned char* bytes)
+{
+    return static_cast<std::uint16_t>(Little(bytes, 2));
+}
+
+// The stream read through a window: walking the headers costs few reads.
+class Bytes
+{
+public:
+    // Holds the largest thing read at once: an end record with its comment.
+    static constexpr std::size_t kWindow = 128 * 1024;
+
+    Bytes(std::istream& in, std::uint64_t total) : mIn(in), mTotal(total) {}
+    std::uint64_t Total() const { return mTotal; }
+
+    // The n bytes at offset, valid until the next call; null when the stream
+    // holds fewer.
+    const unsigned char* At(std::uint64_t offset, std::size_t n)
+    {
+        if (offset > mTotal || n > mTotal - offset || n > kWindow)
+            return nullptr;
+        if (offset < mStart || offset + n > mStart + mData.size())
+        {
+            mData.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, mTotal - offset)));
+            mIn.clear();
+            mIn.seekg(static_cast<std::streamoff>(offset));
+            mIn.read(mData.data(), static_cast<std::streamsize>(mData.size()));
+            mData.resize(static_cast<std::size_t>(std::max<std::streamsize>(mIn.gcount(), 0)));
+            mStart = offset;
+            if (mData.size() < n)
+                return nullptr;
+        }
+        return reinterpret_cast<const unsigned char*>(mData.data()) + (offset - mStart);
+    }
+
+private:
+    std::istream& mIn;
+    const std::uint64_t mTotal;
+    std::vector<char> mData;
+    std::uint64_t mStart = 0;
+};
+
+// Calls visit(offset, bytes, available) for every "PK" that starts in
+// [from, to), with at least 16 bytes from there where the stream has them.
+// False when the stream cannot be read or visit answers false.
+template <class Visit>
+bool ForEachPK(Bytes& bytes, std::uint64_t from, std::uint64_t to, Visit visit)
+{
+    constexpr std::size_t kPeek = 16;
+    const std::uint64_t total = bytes.Total();
+    to = std::min(to, total);
+    for (std::uint64_t chunk = from; chunk < to;)
+    {
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(Bytes::kWindow, total - chunk));
+        const unsigned char* data = bytes.At(chunk, length);
+        if (data == nullptr)
+            return false;
+        // Only positions whose peek lies in this window, unless it is the last.
+        const std::uint64_t limit = std::min(to, chunk + length == total ? total : chunk + length - kPeek);
+        const auto end = static_cast<std::size_t>(limit - chunk);
+        for (std::size_t i = 0; i < end; ++i)
+        {
+            const void* p = std::memchr(data + i, 'P', end - i);
+            if (p == nullptr)
+                break;
+            i = static_cast<std::size_t>(static_cast<const unsigned char*>(p) - data);
+            if (i + 1 < length && data[i + 1] == 'K' && !visit(chunk + i, data + i, length - i))
+                return false;
+        }
+        chunk = limit;
+    }
+    return true;
+}
+
+// The sizes (and the local header's offset) that a ZIP64 extra field holds
+// for the fields saturated in the header, in the format's order.
+bool ReadZip64Extra(const unsigned char* extra, std::size_t length, std::uint64_t& uncompressed,
+                    std::uint64_t& compressed, std::uint64_t* offset)
+{
+    for (std::size_t at = 0; at + 4 <= length;)
+    {
+        const std::uint16_t id = U16(extra + at);
+        const std::size_t size = U16(extra + at + 2);
+        if (at + 4 + size > length)
+            return false;
+        if (id == kZip64ExtraId)
+        {
+            const unsigned char* field = extra + at + 4;
+            std::size_t left = size;
+            for (std::uint64_t* value : {&uncompressed, &compressed, offset})
+            {
+                if (value == nullptr || *value != kSaturated)
+                    continue;
+                if (left < 8)
+                    return false;
+                *value = Little(field, 8);
+                field += 8;
+                left -= 8;
+            }
+            return true;
+        }
+        at += 4 + size;
+    }
+    return false;
+}
+
+// The end of an archive as a zip reader finds it.
+struct End
+{
+    std::uint64_t entries = 0;
+    std::uint64_t directoryOffset = 0;
+    std::uint64_t directorySize = 0;
+    // Where the directory ends: at the ZIP64 end record, or the end record.
+    std::uint64_t directoryLimit = 0;
+    bool zip64 = false;
+    // Where the ZIP64 end record ends, and its locator starts.
+    std::uint64_t zip64End = 0;
+    std::uint64_t locatorAt = 0;
+};
+
+ZipCheck FindEnd(Bytes& bytes, End& end)
+{
+    const std::uint64_t total = bytes.Total();
+    if (total < kEndBytes)
+        return ZipCheck::NoEnd;
+    const std::uint64_t tail = std::min(total, kEndBytes + kMaxCommentBytes);
+    const unsigned char* data = bytes.At(total - tail, static_cast<std::size_t>(tail));
+    if (data == nullptr)
+        return ZipCheck::NoEnd;
+    // The last record whose comment reaches the end of the stream.
+    std::uint64_t pos = tail - kEndBytes + 1;
+    while (pos-- > 0)
+    {
+        if (U32(data + pos) == kEndSignature && pos + kEndBytes + U16(data + pos + 20) == tail)
+            break;
+    }
+    if (pos > tail)
+        return ZipCheck::NoEnd;
+    const unsigned char* record = data + pos;
+    const std::uint64_t endAt = total - tail + pos;
+    end.entries = U16(record + 10);
+    end.directorySize = U32(record + 12);
+    end.directoryOffset = U32(record + 16);
+    end.directoryLimit = endAt;
+
+    const unsigned char* locator = endAt >= kLocatorBytes ? bytes.At(endAt - kLocatorBytes, kLocatorBytes) : nullptr;
+    if (locator == nullptr || U32(locator) != kZip64LocatorSignature)
+        return ZipCheck::Readable;
+    end.zip64 = true;
+    end.locatorAt = endAt - kLocatorBytes;
+    const std::uint64_t at = Little(locator + 8, 8);
+    if (at > end.locatorAt || end.locatorAt - at < kZip64HeadBytes + kZip64FixedBytes)
+        return ZipCheck::Zip64DoesNotFit;
+    const unsigned char* zip64 = bytes.At(at, static_cast<std::size_t>(kZip64HeadBytes + kZip64FixedBytes));
+    if (zip64 == nullptr || U32(zip64) != kZip64EndSignature)
+        return ZipCheck::Zip64DoesNotFit;
+    const std::uint64_t size = Little(zip64 + 4, 8);
+    if (size < kZip64FixedBytes || size > end.locatorAt - at - kZip64HeadBytes)
+        return ZipCheck::Zip64DoesNotFit;
+    end.entries = Little(zip64 + 32, 8);
+    end.directorySize = Little(zip64 + 40, 8);
+    end.directoryOffset = Little(zip64 + 48, 8);
+    end.directoryLimit = at;
+    end.zip64End = at + kZip64HeadBytes + size;
+    return ZipCheck::Readable;
+}
+
+// Poco finds the end of an entry whose sizes follow its data at the first
+// descriptor signature followed by the size of the bytes before it.
+bool HasEarlierDescriptor(Bytes& bytes, std::uint64_t data, std::uint64_t compressed)
+{
+    bool found = false;
+    const bool read =
+        ForEachPK(bytes, data, data + compressed, [&](std::uint64_t at, const unsigned char* p, std::size_t available) {
+            found = available >= kDescriptorBytes && U32(p) == kDescriptorSignature &&
+                    U32(p + 8) == static_cast<std::uint32_t>(at - data);
+            return !found;
+        });
+    return found || !read;
+}
+
+// Where an entry's local header is, and the size of its data.
+struct Placed
+{
+    std::uint64_t offset;
+    std::uint64_t compressed;
+};
+
+// The directory's records, read up to its end record; false when they do not
+// fill the directory exactly.
+bool ReadDirectory(Bytes& bytes, const End& end, std::vector<Placed>& placed)
+{
+    if (end.directoryOffset > end.directoryLimit || end.directorySize != end.directoryLimit - end.directoryOffset ||
+        end.entries > end.directorySize / kCentralBytes)
+        return false;
+    placed.reserve(static_cast<std::size_t>(end.entries));
+    std::uint64_t at = end.directoryOffset;
+    for (std::uint64_t i = 0; i < end.entries; ++i)
+    {
+        const unsigned char* record = bytes.At(at, kCentralBytes);
+        if (record == nullptr || U32(record) != kCentralSignature)
+            return false;
+        const std::uint64_t nameBytes = U16(record + 28);
+        const std::uint16_t extraBytes = U16(record + 30);
+        std::uint64_t compressed = U32(record + 20);
+        std::uint64_t uncompressed = U32(record + 24);
+        std::uint64_t offset = U32(record + 42);
+        const std::uint64_t recordEnd = at + kCentralBytes + nameBytes + extraBytes + U16(record + 32);
+        if (recordEnd > end.directoryLimit)
+            return false;
+        if (compressed == kSaturated || uncompressed == kSaturated || offset == kSaturated)
+        {
+            const unsigned char* extra = bytes.At(at + kCentralBytes + nameBytes, extraBytes);
+            if (extra == nullptr || !ReadZip64Extra(extra, extraBytes, uncompressed, compressed, &offset))
+                return false;
+        }
+        placed.push_back({offset, compressed});
+        at = recordEnd;
+    }
+    return at == end.directoryLimit;
+}
+
+// Whether the entries, the directory and the end records lie one after
+// another as the directory says, the entries from the first byte on (in any
+// order of the directory): a reader that walks the archive from its first
+// byte then meets exactly these.
+bool FollowsItsDirectory(Bytes& directory, Bytes& local, const End& end)
+{
+    if (end.zip64 && end.zip64End != end.locatorAt)
+        return false;
+    std::vector<Placed> placed;
+    if (!ReadDirectory(directory, end, placed))
+        return false;
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.offset < b.offset; });
+    // Where the next local header may start: after a descriptor with 32-bit
+    // or with 64-bit sizes.
+    std::uint64_t next[2] = {0, 0};
+    for (const Placed& entry : placed)
+    {
+        if (entry.offset != next[0] && entry.offset != next[1])
+            return false;
+        const unsigned char* header = local.At(entry.offset, kLocalBytes);
+        if (header == nullptr || U32(header) != kLocalSignature)
+            return false;
+        const std::uint16_t flags = U16(header + 6);
+        std::uint64_t localCompressed = U32(header + 18);
+        std::uint64_t localUncompressed = U32(header + 22);
+        const std::uint64_t localName = U16(header + 26);
+        const std::uint16_t localExtra = U16(header + 28);
+        const std::uint64_t data = entry.offset + kLocalBytes + localName + localExtra;
+        if (data > end.directoryOffset || entry.compressed > end.directoryOffset - data)
+            return false;
+        if ((flags & kDescriptorFlag) == 0)
+        {
+            // The reader skips the data by the local header's size.
+            if (localCompressed == kSaturated || localUncompressed == kSaturated)
+            {
+                const unsigned char* extra = local.At(entry.offset + kLocalBytes + localName, localExtra);
+                if (extra == nullptr || !ReadZip64Extra(extra, localExtra, localUncompressed, localCompressed, nullptr))
+                    return false;
+            }
+            if (localCompressed != entry.compressed)
+                return false;
+            next[0] = next[1] = data + entry.compressed;
+            continue;
+        }
+        if (HasEarlierDescriptor(local, data, entry.compressed))
+            return false;
+        const unsigned char* descriptor = local.At(data + entry.compressed, kDescriptorBytes);
+        if (descriptor == nullptr || U32(descriptor) != kDescriptorSignature ||
+            U32(descriptor + 8) != static_cast<std::uint32_t>(entry.compressed))
+            return false;
+        next[0] = data + entry.compressed + 16;
+        next[1] = data + entry.compressed + 24;
+    }
+    return end.directoryOffset == next[0] || end.directoryOffset == next[1];
+}
+
+// For an archive laid out otherwise: every "PK\x06\x06" in it must fit, and
+// every local or central header signature may be an entry the reader keeps.
+ZipCheck CheckEverySignature(Bytes& bytes, std::uint64_t maxEntries)
+{
+    const std::uint64_t total = bytes.Total();
+    bool fits = true;
+    std::uint64_t locals = 0;
+    std::uint64_t centrals = 0;
+    const bool read = ForEachPK(bytes, 0, total, [&](std::uint64_t at, const unsigned char* p, std::size_t available) {
+        if (available < 4)
+            return true;
+        const std::uint32_t signature = U32(p);
+        if (signature == kZip64EndSignature)
+        {
+            const std::uint64_t size = available < kZip64HeadBytes ? 0 : Little(p + 4, 8);
+            fits = size >= kZip64FixedBytes && size <= total - at - kZip64HeadBytes;
+        }
+        else if (signature == kLocalSignature)
+            ++locals;
+        else if (signature == kCentralSignature)
+            ++centrals;
+        return fits;
+    });
+    if (!read && fits)
+        return ZipCheck::NoEnd;
+    if (!fits)
+        return ZipCheck::Zip64DoesNotFit;
+    return std::max(locals, centrals) > maxEntries ? ZipCheck::TooManyEntries : ZipCheck::Readable;
 }
 } // namespace
 
-bool Zip64RecordsFit(std::istream& in)
+ZipCheck CheckZipArchive(std::istream& in, std::uint64_t maxEntries)
 {
     in.clear();
     const std::streampos start = in.tellg();
     in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 0)
+    const std::streamoff size = in.tellg();
+    ZipCheck result = ZipCheck::NoEnd;
+    if (size >= 0)
     {
-        in.clear();
-        in.seekg(start);
-        return false;
-    }
-    const auto total = static_cast<std::uint64_t>(end);
-
-    bool fits = true;
-    constexpr std::size_t kChunk = 64 * 1024;
-    // Each window overlaps the next by a signature and its size field, so no
-    // record is split unseen.
-    constexpr std::size_t kOverlap = kSignatureBytes + kSizeFieldBytes - 1;
-    std::string window;
-    std::uint64_t windowStart = 0;
-    in.seekg(0);
-    while (fits)
-    {
-        std::string chunk(kChunk, '\0');
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        chunk.resize(static_cast<std::size_t>(in.gcount()));
-        const bool last = chunk.empty() || !in;
-        window += chunk;
-        const std::size_t scanUpTo = last ? window.size() : window.size() - std::min(window.size(), kOverlap);
-        for (std::size_t pos = window.find(kSignature, 0, kSignatureBytes); pos != std::string::npos && pos < scanUpTo;
-             pos = window.find(kSignature, pos + 1, kSignatureBytes))
+        Bytes directory(in, static_cast<std::uint64_t>(size));
+        Bytes local(in, static_cast<std::uint64_t>(size));
+        End end;
+        result = FindEnd(directory, end);
+        if (result == ZipCheck::Readable)
         {
-            const std::uint64_t at = windowStart + pos;
-            const std::uint64_t after = at + kSignatureBytes + kSizeFieldBytes;
-            if (after > total || pos + kSignatureBytes + kSizeFieldBytes > window.size())
-            {
-                fits = false;
-                break;
-            }
-            const std::uint64_t size = ReadLittleEndian64(window.data() + pos + kSignatureBytes);
-            if (size < kFixedPartBytes || size > total - after)
-            {
-                fits = false;
-                break;
-            }
+            if (end.entries > maxEntries)
+                result = ZipCheck::TooManyEntries;
+            else if (!FollowsItsDirectory(directory, local, end))
+                result = CheckEverySignature(local, maxEntries);
         }
-        if (last)
-            break;
-        window.erase(0, scanUpTo);
-        windowStart += scanUpTo;
     }
     in.clear();
     in.seekg(start);
-    return fits;
+    return result;
+}
+
+std::string DescribeZipCheck(ZipCheck check, std::uint64_t maxEntries)
+{
+    switch (check)
+    {
+    case ZipCheck::Readable:
+        return {};
+    case ZipCheck::NoEnd:
+        return "not a ZIP archive, or one cut short (no end of its directory)";
+    case ZipCheck::Zip64DoesNotFit:
+        return "the archive is damaged: a ZIP64 end record runs past its end";
+    case ZipCheck::TooManyEntries:
+        return "the archive holds more than " + std::to_string(maxEntries) + " entries";
+    }
+    return {};
 }
 } // namespace Veloran

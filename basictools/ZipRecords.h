@@ -1,13 +1,40 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
+#include <string>
 
 namespace Veloran
 {
-// Poco's archive reader allocates the extensible data that a ZIP64 end record
-// declares before it compares that size with the archive, so a forged record
-// asks for petabytes. True when every ZIP64 end record in the stream (any
-// "PK\x06\x06" signature) declares a size that fits in the bytes after it;
-// callers refuse the archive otherwise. The stream's position is kept.
-bool Zip64RecordsFit(std::istream& in);
+// What an archive is for Poco's reader, found before that reader sees it.
+enum class ZipCheck
+{
+    Readable,
+    // No end-of-central-directory record ends the stream: no archive, or one
+    // cut short.
+    NoEnd,
+    // A ZIP64 end record the reader would meet is missing where its locator
+    // points, or declares more bytes than lie after it.
+    Zip64DoesNotFit,
+    // More entries than allowed.
+    TooManyEntries,
+};
+
+// Poco's archive reader walks an archive from its first byte and keeps every
+// header it meets; it allocates the extensible data that a ZIP64 end record
+// declares before it compares that size with the archive. So before it reads:
+// the end is found as a zip reader finds it (the end-of-central-directory
+// record, and the ZIP64 end record its locator points at, which must fit
+// before the locator), and an archive declaring more than maxEntries entries
+// is refused before any header is read. When the entries (from the first
+// byte on, in whatever order the directory lists them), the directory and
+// the end records follow each other as the directory says, the walk meets only those, so a
+// "PK\x06\x06" inside an entry's data is never taken for a record. An
+// archive laid out otherwise can lead the walk anywhere: there every
+// "PK\x06\x06" must fit, and the local and central header signatures in it
+// count as entries. The stream's position is kept.
+ZipCheck CheckZipArchive(std::istream& in, std::uint64_t maxEntries);
+
+// Why an archive is refused, for an error message; empty for Readable.
+std::string DescribeZipCheck(ZipCheck check, std::uint64_t maxEntries);
 } // namespace Veloran

@@ -13,6 +13,9 @@
 #include <Poco/URI.h>
 #include <boost/property_tree/json_parser.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -92,6 +95,25 @@ std::string RequestTarget(const std::string& address)
 
 std::string RedactedResponseHead(const Poco::Net::HTTPResponse& response)
 {
+    // Only what describes the answer itself is shown: any other header may
+    // carry what lets someone in (a cookie, a ticket, a signed address).
+    constexpr std::string_view kShown[] = {"accept-ranges",
+                                           "age",
+                                           "cache-control",
+                                           "connection",
+                                           "content-disposition",
+                                           "content-encoding",
+                                           "content-length",
+                                           "content-range",
+                                           "content-type",
+                                           "date",
+                                           "etag",
+                                           "expires",
+                                           "last-modified",
+                                           "retry-after",
+                                           "server",
+                                           "transfer-encoding",
+                                           "vary"};
     std::string head = response.getVersion() + " " + std::to_string(static_cast<int>(response.getStatus())) + " " +
                        response.getReason() + "\n";
     for (const auto& [name, value] : response)
@@ -100,16 +122,65 @@ std::string RedactedResponseHead(const Poco::Net::HTTPResponse& response)
         head += name + ": ";
         if (lower == "location" || lower == "content-location")
             head += RedactUrl(value); // a signed address carries its token in the query
-        else if (lower == "set-cookie" || lower == "cookie" || lower == "authorization" ||
-                 lower == "proxy-authorization" || lower == "link" || lower == "refresh" ||
-                 lower.find("token") != std::string::npos || lower.find("secret") != std::string::npos ||
-                 lower.find("session") != std::string::npos || lower.find("signature") != std::string::npos ||
-                 lower.find("key") != std::string::npos || lower.find("auth") != std::string::npos)
-            head += "<redacted>";
-        else
+        else if (std::find(std::begin(kShown), std::end(kShown), lower) != std::end(kShown))
             head += value;
+        else
+            head += "<redacted>";
         head += "\n";
     }
+    return head;
+}
+
+std::string RedactedBodyHead(const std::string& body)
+{
+    constexpr std::size_t kHeadBytes = 128;
+    // Tokens, keys and signatures are long runs of these.
+    constexpr std::size_t kLongRun = 16;
+    const auto inRun = [](unsigned char c) {
+        return std::isalnum(c) != 0 ||
+               std::string_view("+/=_-.~%").find(static_cast<char>(c)) != std::string_view::npos;
+    };
+    std::size_t cut = std::min(body.size(), kHeadBytes);
+    // Not inside a UTF-8 sequence.
+    while (cut > 0 && cut < body.size() && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80)
+        --cut;
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string head;
+    for (std::size_t i = 0; i < cut;)
+    {
+        const auto c = static_cast<unsigned char>(body[i]);
+        if (inRun(c))
+        {
+            // Measured in the whole body: a token the cut runs through is one too.
+            std::size_t end = i;
+            while (end < body.size() && inRun(static_cast<unsigned char>(body[end])))
+                ++end;
+            head += end - i >= kLongRun ? std::string("<redacted>") : body.substr(i, std::min(end, cut) - i);
+            i = std::min(end, cut);
+        }
+        else if (c == '?' && i + 1 < cut && std::isspace(static_cast<unsigned char>(body[i + 1])) == 0)
+        {
+            // The query of an address may be what signs it.
+            head += "?<redacted>";
+            while (i < cut && std::isspace(static_cast<unsigned char>(body[i])) == 0 &&
+                   std::string_view("\"'<>").find(body[i]) == std::string_view::npos)
+                ++i;
+        }
+        else
+        {
+            if (c < 0x20 || c == 0x7F)
+            {
+                head += "\\x";
+                head += kHex[c >> 4];
+                head += kHex[c & 15];
+            }
+            else
+                head += static_cast<char>(c);
+            ++i;
+        }
+    }
+    if (cut < body.size())
+        head += "...";
     return head;
 }
 
@@ -255,6 +326,7 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
         Poco::Net::HTTPResponse response;
         std::istream& stream = clientSession->receiveResponse(response);
         responseStream = &stream;
+        statusCode = static_cast<int>(response.getStatus());
         if (stream.fail() || stream.bad())
         {
             responseOk = false;
@@ -464,7 +536,8 @@ bool HttpClient::GetResources(const std::string& url, JsonTree& reply, const Hea
         {
             VLOG(kChannel, kLogError, "Fatal error reading json response.");
         }
-        VLOG(kChannel, kLogDebug, "Received:\n", text);
+        VLOG(kChannel, kLogDebug, "Received:\n", "status ", statusCode, ", ", text.size(),
+             " bytes: ", RedactedBodyHead(text));
         return false;
     }
     if (status == TransferStatus::Interrupted)

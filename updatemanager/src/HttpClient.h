@@ -24,9 +24,15 @@ namespace Veloran::UpdateManager
 using HeaderMap = std::map<std::string, std::string>;
 
 // A response's status line and its header lines for the log, each on a line
-// of its own; cookies, credentials and anything named like a token or key are
+// of its own; only headers that describe the answer (its type, length,
+// encoding, dates, caching) show their values, every other one is
 // "<redacted>", and the address of a Location header loses its query.
 std::string RedactedResponseHead(const Poco::Net::HTTPResponse& response);
+// The start of a body for the log: at most 128 bytes (not cut inside a UTF-8
+// sequence, "..." when there is more), control bytes as "\xNN", every run of
+// 16 or more letters, digits and "+/=_-.~%" (tokens, keys, signatures) and
+// every query of an address "<redacted>".
+std::string RedactedBodyHead(const std::string& body);
 
 // The first number of a Content-Range value "bytes A-B/N", or -1.
 std::int64_t ContentRangeStart(const std::string& value);
@@ -78,6 +84,8 @@ private:
 
     std::unique_ptr<Poco::Net::HTTPClientSession> clientSession;
     std::istream* responseStream = nullptr;
+    // The status code of the last answer, for the log.
+    int statusCode = 0;
     char buffer[8192];
     std::int64_t bytesRead = 0;
     Poco::Timespan timeout{10, 0};

@@ -171,10 +171,12 @@ ZipResult ExtractZipArchive(const fs::path& archive, const fs::path& destination
         error = "cannot open " + archive.string();
         return ZipResult::CannotOpen;
     }
-    if (!Zip64RecordsFit(in))
+    // Poco keeps every header it reads: the count is checked first.
+    const ZipCheck check = CheckZipArchive(in, limits.maxEntries);
+    if (check != ZipCheck::Readable)
     {
-        error = "archive is damaged: a ZIP64 end record runs past its end";
-        return ZipResult::Failed;
+        error = DescribeZipCheck(check, limits.maxEntries);
+        return check == ZipCheck::TooManyEntries ? ZipResult::Refused : ZipResult::Failed;
     }
     try
     {

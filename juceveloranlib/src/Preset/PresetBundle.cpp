@@ -127,14 +127,18 @@ public:
         return !error;
     }
     void AddFile(const fs::path& path) { mFiles.push_back(path); }
-    // Files first, then the folders made, deepest first, each only when empty.
+    // Files first, then the folders made, each only when empty. A later file
+    // may have made a subfolder of a folder an earlier one made: a folder
+    // sorts before everything inside it, so the reverse order of all of them
+    // takes every subfolder before its parent.
     void RemoveAll()
     {
         std::error_code error;
         for (auto file = mFiles.rbegin(); file != mFiles.rend(); ++file)
             fs::remove(*file, error);
-        for (const fs::path& folder : mFolders)
-            fs::remove(folder, error);
+        std::sort(mFolders.begin(), mFolders.end());
+        for (auto folder = mFolders.rbegin(); folder != mFolders.rend(); ++folder)
+            fs::remove(*folder, error);
         mFiles.clear();
         mFolders.clear();
     }

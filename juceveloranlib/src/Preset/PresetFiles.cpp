@@ -54,14 +54,13 @@ class TemporaryFile
 public:
     explicit TemporaryFile(const std::string& target)
     {
-        static std::atomic<unsigned> counter{0};
         const fs::path targetPath(target);
         const std::string folder = targetPath.parent_path().string();
         const std::string base = targetPath.filename().string();
-        for (int attempt = 0; attempt < 100 && mFd < 0; ++attempt)
+        for (unsigned attempt = 0; attempt < TemporaryFileNumbers::kAttempts && mFd < 0; ++attempt)
         {
             mPath = (folder.empty() ? std::string() : folder + "/") + "." + base + ".tmp" + std::to_string(::getpid()) +
-                    "_" + std::to_string(counter.fetch_add(1));
+                    "_" + std::to_string(TemporaryFileNumbers::Take());
             mFd = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (mFd < 0 && errno != EEXIST)
                 break;
@@ -69,6 +68,8 @@ public:
         if (mFd < 0)
         {
             mError = std::strerror(errno);
+            // The last name tried is someone else's file: it stays.
+            mPath.clear();
             return;
         }
         // The replacement keeps the permissions of the file it replaces.
@@ -277,6 +278,7 @@ std::string PresetHostPresetsFolder(const std::string& programData)
 } // namespace
 
 std::atomic<PresetWriteFaults::Hook> PresetWriteFaults::sHook{nullptr};
+std::atomic<unsigned> TemporaryFileNumbers::sNext{0};
 
 bool PresetWriteFaults::At(PresetWriteStage stage)
 {

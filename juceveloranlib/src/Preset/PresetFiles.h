@@ -59,6 +59,21 @@ bool IsPathInsideFolder(const std::string& path, const std::string& folder);
 // False with the reason in `error`; the temporary file is gone either way.
 bool WriteNewFile(const std::string& path, const std::string& content, std::string& error);
 
+// The private temporary files beside a target are named "." + the target's
+// file name + ".tmp" + the process id + "_" + a number that the process
+// counts up; a writer tries kAttempts numbers in turn, each created
+// exclusively.
+class TemporaryFileNumbers
+{
+public:
+    static constexpr unsigned kAttempts = 100;
+    static unsigned Take() { return sNext.fetch_add(1); }
+
+private:
+    VELORAN_TESTS_LOOK_INSIDE;
+    static std::atomic<unsigned> sNext;
+};
+
 // Points of a preset write where a test may make the write fail.
 enum class PresetWriteStage
 {

@@ -281,9 +281,12 @@ private:
     bool ExportTarget(const std::string& folder, const std::string& name, std::string& target);
     bool WriteExportFile(const std::string& path, const std::string& text);
     // Reads the bundle named for import on the message thread, announced as
-    // `status` and its pack name; false, with the open error shown, when it
-    // cannot be read.
-    bool ImportNamedBundle(const std::string& status, std::string& packName, std::vector<PresetData>& presets);
+    // `status` and its pack name; with `intoPack` the pack name is checked as
+    // the bundle's names are. False, with the open error shown, when it
+    // cannot be read, and with the refused presets as the edit's failures
+    // when a name is not allowed (nothing is written then).
+    bool ImportNamedBundle(const std::string& status, std::string& packName, std::vector<PresetData>& presets,
+                           bool intoPack);
 
     IPresetManager* mPresetManager;
     std::uint32_t mInstrumentId;

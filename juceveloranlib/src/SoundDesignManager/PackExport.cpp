@@ -11,7 +11,9 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/PresetBrowser/BundleImport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 #include "juceveloranlib/src/SoundDesignManager/ControllerSoundDesigner.h"
 #include "juceveloranlib/src/SoundDesignManager/ExportFormats.h"
 #include "juceveloranlib/src/SoundDesignManager/PresetChecks.h"
@@ -537,20 +539,15 @@ void ControllerSoundDesigner::ExportPackInApp()
 namespace
 {
 // Reads a bundle and lists its presets in the database, on the message
-// thread's side; false when the bundle could not be read cleanly.
-bool ImportBundle(IPresetManager* manager, const std::string& file, std::vector<PresetData>& presets)
+// thread's side; false when the bundle could not be read cleanly. A preset
+// the browser's name check or `check` refuses refuses the bundle before
+// anything is written.
+bool ImportBundle(IPresetManager* manager, const std::string& file, std::vector<PresetData>& presets,
+                  const ImportCheck& check)
 {
     try
     {
-        // Without a manager no carried file is written.
-        const std::string filesFolder = manager != nullptr ? manager->GetBundleFilesFolder() : "";
-        const bool imported = Import(
-            fs::path(file), presets,
-            [manager](PresetData& preset, std::vector<FileToImport>& files) {
-                if (manager != nullptr)
-                    manager->ImportPresetSamples(preset, files, true);
-            },
-            fs::path(filesFolder));
+        const bool imported = ImportUserBundle(manager, fs::path(file), presets, check);
         if (imported && manager != nullptr)
             manager->AddPresetsToDataBase(presets, true);
         return imported;
@@ -578,7 +575,7 @@ bool FactoryTarget(IPresetManager* manager, const PresetDataId& id, std::string&
 } // namespace
 
 bool ControllerSoundDesigner::ImportNamedBundle(const std::string& status, std::string& packName,
-                                                std::vector<PresetData>& presets)
+                                                std::vector<PresetData>& presets, bool intoPack)
 {
     std::string file;
     {
@@ -587,18 +584,39 @@ bool ControllerSoundDesigner::ImportNamedBundle(const std::string& status, std::
         packName = mImportPackName;
     }
     SetStatus(status + packName, kStatusImport);
+    // The presets go into the chosen pack: its name is checked with theirs,
+    // before a sample is written.
+    const std::string pack = packName;
+    const ImportCheck check = [intoPack, pack](const PresetData&) {
+        return !intoPack || IsSafeFileNameComponent(pack);
+    };
     bool imported = false;
-    RunOnMessageThread([&] { imported = ImportBundle(mPresetManager, file, presets); });
-    if (!imported)
+    RunOnMessageThread([&] { imported = ImportBundle(mPresetManager, file, presets, check); });
+    if (imported)
+        return true;
+    std::vector<std::string> refused;
+    for (const PresetData& preset : presets)
+        if (!HasImportableNames(preset) || !check(preset))
+            refused.push_back(GetPresetDesignation(preset.mId));
+    if (refused.empty())
+    {
         SetStatus(kOpenError, kStatusError);
-    return imported;
+        return false;
+    }
+    StartEdit();
+    {
+        std::lock_guard<std::mutex> lock(mDataMutex);
+        mEditOutcome.mFailed = refused;
+    }
+    SetStatus("Nothing imported: a bank or preset name is not allowed", kStatusError);
+    return false;
 }
 
 void ControllerSoundDesigner::ImportAsDefaultBank()
 {
     std::string packName;
     std::vector<PresetData> presets;
-    if (!ImportNamedBundle("Importing as default bank ", packName, presets))
+    if (!ImportNamedBundle("Importing as default bank ", packName, presets, false))
         return;
     if (presets.size() != 1)
     {
@@ -626,7 +644,7 @@ void ControllerSoundDesigner::ImportAsFactoryBank()
 {
     std::string packName;
     std::vector<PresetData> presets;
-    if (!ImportNamedBundle("Importing as factory bank ", packName, presets))
+    if (!ImportNamedBundle("Importing as factory bank ", packName, presets, true))
         return;
     StartEdit();
     const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());

@@ -87,36 +87,6 @@ bool ReadEntryBytes(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& 
     return true;
 }
 
-// Whether the stream ends with a whole end-of-directory record: an archive
-// cut anywhere after its first bytes loses it.
-bool HasEndRecord(std::istream& in)
-{
-    constexpr std::size_t kRecord = 22;
-    in.clear();
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < static_cast<std::streamoff>(kRecord))
-        return false;
-    const auto tailSize = static_cast<std::size_t>(std::min<std::streamoff>(size, kRecord + 0xFFFF));
-    std::string tail(tailSize, '\0');
-    in.seekg(size - static_cast<std::streamoff>(tailSize));
-    in.read(tail.data(), static_cast<std::streamsize>(tailSize));
-    in.clear();
-    in.seekg(0);
-    if (static_cast<std::size_t>(in.gcount()) != tailSize && in.gcount() != 0)
-        return false;
-    for (std::size_t pos = tailSize - kRecord + 1; pos-- > 0;)
-    {
-        if (tail.compare(pos, 4, "PK\x05\x06") != 0)
-            continue;
-        const std::size_t comment = static_cast<unsigned char>(tail[pos + 20]) |
-                                    (static_cast<std::size_t>(static_cast<unsigned char>(tail[pos + 21])) << 8);
-        if (pos + kRecord + comment == tailSize)
-            return true;
-    }
-    return false;
-}
-
 bool PathExists(const fs::path& path)
 {
     boost::system::error_code code;
@@ -217,14 +187,11 @@ bool Read(std::istream& archive, bool oneRoot, const Limits& limits, const Entry
 {
     try
     {
-        if (!HasEndRecord(archive))
+        // Poco keeps every header it reads: the count is checked first.
+        const ZipCheck check = CheckZipArchive(archive, limits.maxEntries);
+        if (check != ZipCheck::Readable)
         {
-            error = "not a ZIP archive, or one cut short (no end of its directory)";
-            return false;
-        }
-        if (!Zip64RecordsFit(archive))
-        {
-            error = "the archive is damaged: a ZIP64 end record runs past its end";
+            error = DescribeZipCheck(check, limits.maxEntries);
             return false;
         }
         const Poco::Zip::ZipArchive zip(archive);

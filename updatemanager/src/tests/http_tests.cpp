@@ -144,6 +144,7 @@ TEST_F(HttpTest, TheLogOfARefusedAnswerHoldsNoSecret)
     moved.statusHeaders = {{"Set-Cookie", "session=c00kie; Secure; HttpOnly"},
                            {"Set-Cookie", "other=c00kie2"},
                            {"X-Download-Token", "t0ken"},
+                           {"X-Request-Ticket", "t1cket"},
                            {"Cache-Control", "no-store"}};
     moved.statusBody = "<a href=\"" + moved.location + "\">b0dy</a>";
     server.SetFile("moved.sh", moved);
@@ -163,17 +164,76 @@ TEST_F(HttpTest, TheLogOfARefusedAnswerHoldsNoSecret)
     EXPECT_EQ(mLog.Count("web", "error", "Location: " + server.FileUrl("cdn/Setup.sh") + "\n"), 1);
     EXPECT_EQ(mLog.Count("web", "error", "Set-Cookie: <redacted>\nSet-Cookie: <redacted>\n"), 1);
     EXPECT_EQ(mLog.Count("web", "error", "Cache-Control: no-store\n"), 1);
+    // A header that only describes the answer is shown; any other one is not.
+    EXPECT_EQ(mLog.Count("web", "error", "X-Request-Ticket: <redacted>\n"), 1);
     EXPECT_EQ(mLog.Count("web", "error", "Request /files/denied.sh failed,\n  response:\nHTTP/1.1 403 "), 1);
     // Every header line at the debug level is redacted the same way.
     EXPECT_EQ(mLog.Count("web", "debug", "Response Header: HTTP/1.1 302 "), 1);
     EXPECT_EQ(mLog.Count("web", "debug", "Set-Cookie: <redacted>"), 1);
-    for (const char* secret : {"s1gnature", "cr3dential", "c00kie", "t0ken", "b0dy", "expired", "r3alm"})
+    for (const char* secret : {"s1gnature", "cr3dential", "c00kie", "t0ken", "t1cket", "b0dy", "expired", "r3alm"})
         EXPECT_FALSE(mLog.Contains(secret)) << secret;
 
     // The connection of a refused answer is not reused for the next request.
     server.SetFile("Setup.sh", FileRoute{"payload"});
     EXPECT_EQ(Fetch(client, server.FileUrl("Setup.sh")), "payload");
     EXPECT_EQ(client.status, TransferStatus::Complete);
+}
+
+// An answer that is no JSON is logged by its status, its length and a short
+// head, with what looks like a credential left out.
+TEST_F(HttpTest, TheLogOfAnUnreadableAnswerHoldsOnlyItsHead)
+{
+    StandInServer server;
+    HttpClient client;
+    JsonTree reply;
+    const std::string url = server.BaseUrl() + "/api/resources/soft/quill/linux/latest";
+    const std::string page = "<html>\r\n<a href=\"https://cdn/x.zip?sig=s1g&exp=9\">Sign in</a> "
+                             "token eyJhbGciOiJIUzI1NiJ9.s3cr3tt0k3n; " +
+                             std::string(200, ' ') + "<p>t4il</p></html>";
+    server.SetResources(ResourcesRoute{200, page});
+    EXPECT_FALSE(client.GetResources(url, reply, HeaderMap()));
+    const std::vector<std::string> received = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& message : mLog.Messages("web"))
+            if (message.rfind("Received:\n", 0) == 0)
+                lines.push_back(message);
+        return lines;
+    }();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].rfind("Received:\nstatus 200, " + std::to_string(page.size()) +
+                                    " bytes: <html>\\x0D\\x0A<a href=\"https://cdn/x.zip?<redacted>\">Sign in</a> "
+                                    "token <redacted>; ",
+                                0),
+              0u)
+        << received[0];
+    EXPECT_LT(received[0].size(), 200u) << received[0];
+    EXPECT_EQ(received[0].substr(received[0].size() - 3), "...");
+    for (const char* secret : {"s1g", "s3cr3t", "eyJhbGci", "t4il"})
+        EXPECT_FALSE(mLog.Contains(secret)) << secret;
+}
+
+TEST(HttpLogTest, BodyHeads)
+{
+    const std::string euro = "\xE2\x82\xAC";
+    const struct
+    {
+        const char* what;
+        std::string body;
+        std::string head;
+    } cases[] = {
+        {"empty", "", ""},
+        {"short text", "Service unavailable? Try again.", "Service unavailable? Try again."},
+        {"a run of 15 stays", std::string(15, 'a'), std::string(15, 'a')},
+        {"a run of 16 goes", std::string(16, 'a') + " b", "<redacted> b"},
+        {"a token the cut runs through", std::string(120, ' ') + "abcdefghijklmnopq",
+         std::string(120, ' ') + "<redacted>..."},
+        {"a query", "see /x?key=v&a=b there", "see /x?<redacted> there"},
+        {"controls", std::string("a\0b\tc", 5), "a\\x00b\\x09c"},
+        {"not cut inside a character", std::string(127, ' ') + euro, std::string(127, ' ') + "..."},
+        {"a whole character at the end", std::string(125, ' ') + euro, std::string(125, ' ') + euro},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RedactedBodyHead(c.body), c.head) << c.what;
 }
 
 TEST_F(HttpTest, OnlyHttpsAddressesAreRequested)
@@ -372,7 +432,7 @@ TEST_F(HttpTest, ResourcesAnswers)
     server.SetResources(ResourcesRoute{200, "<html>maintenance</html>"});
     EXPECT_FALSE(client.GetResources(url, reply, HeaderMap()));
     EXPECT_EQ(mLog.Count("web", "error", "Invalid json format Response: "), 1);
-    EXPECT_EQ(mLog.Count("web", "debug", "Received:\n<html>maintenance</html>"), 1);
+    EXPECT_EQ(mLog.Count("web", "debug", "Received:\nstatus 200, 24 bytes: <html>maintenance</html>"), 1);
 
     server.SetResources(ResourcesRoute{404, ""});
     EXPECT_FALSE(client.GetResources(url, reply, HeaderMap()));

@@ -28,6 +28,33 @@ void MakeZip(const std::string& path, const std::vector<std::pair<std::string, s
     compress.close();
 }
 
+// How an archive of stored entries is written: with its sizes in the local
+// headers, the same with ZIP64 records, or as a stream (sizes after the data).
+enum class Writer
+{
+    Seekable,
+    Zip64,
+    Stream,
+};
+
+void MakeStoredZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
+                   Writer writer)
+{
+    std::ostringstream out;
+    Poco::Zip::Compress compress(out, writer != Writer::Stream, writer == Writer::Zip64);
+    for (const auto& [name, content] : entries)
+    {
+        std::istringstream in(content);
+        compress.addFile(in, Poco::DateTime(), Poco::Path(name, Poco::Path::PATH_UNIX), Poco::Zip::ZipCommon::CM_STORE);
+    }
+    compress.close();
+    WriteFile(path, out.str());
+}
+
+// A ZIP64 end record's signature and a size field of petabytes, and the
+// fixed part of a record.
+const std::string kForgedRecord = std::string("PK\x06\x06\x06\x06\x06\x06\x06\x06\x06\x06", 12) + std::string(44, 'x');
+
 // Replaces every occurrence of what in the file by a text of the same length.
 void Patch(const std::string& path, const std::string& what, const std::string& with)
 {
@@ -157,6 +184,80 @@ TEST(ZipExtractTest, EntryCountIsCapped)
     limits.maxEntries = 2;
     std::string error;
     EXPECT_EQ(ExtractZipArchive(archive, folder / "out", limits, error), ZipResult::Refused);
+    EXPECT_NE(error.find("more than 2 entries"), std::string::npos) << error;
+
+    // A ZIP64 end record declaring 2^40 entries is refused by its count.
+    const std::string declared = folder / "declared.zip";
+    MakeStoredZip(declared, {{"a", "1"}}, Writer::Zip64);
+    std::string bytes = ReadFile(declared);
+    const std::size_t record = bytes.rfind("PK\x06\x06");
+    ASSERT_NE(record, std::string::npos);
+    for (const std::size_t field : {24, 32})
+        bytes.replace(record + field, 8, std::string("\0\0\0\0\0\x01\0\0", 8));
+    WriteFile(declared, bytes);
+    EXPECT_EQ(ExtractZipArchive(declared, folder / "out", ZipLimits(), error), ZipResult::Refused);
+    EXPECT_NE(error.find("more than 100000 entries"), std::string::npos) << error;
+}
+
+// Entry data that holds "PK\x06\x06" with a size that does not fit (by
+// chance in compressed data, always in a stored archive) is no record: such
+// archives extract, however they were written.
+TEST(ZipExtractTest, AStrayZip64RecordInEntryDataExtracts)
+{
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"a.txt", "alpha"}, {"b/stray.bin", "bb" + kForgedRecord + "bb"}, {"c.bin", kForgedRecord}};
+    for (const Writer writer : {Writer::Seekable, Writer::Zip64, Writer::Stream})
+    {
+        SCOPED_TRACE(static_cast<int>(writer));
+        TempDir folder;
+        const std::string archive = folder / "pack.zip";
+        MakeStoredZip(archive, entries, writer);
+        std::string error;
+        ASSERT_EQ(ExtractZipArchive(archive, folder / "out", ZipLimits(), error), ZipResult::Extracted) << error;
+        for (const auto& [name, content] : entries)
+            EXPECT_EQ(ReadFile(folder / ("out/" + name)), content) << name;
+    }
+}
+
+// A ZIP64 end record that the reader would meet and that declares more than
+// the archive holds is refused before the reader allocates what it declares.
+TEST(ZipExtractTest, AForgedZip64RecordIsRefused)
+{
+    TempDir folder;
+    const std::string plain = folder / "plain.zip";
+    MakeStoredZip(plain, {{"a.txt", "alpha"}, {"b.txt", "beta"}}, Writer::Seekable);
+    std::string beforeDirectory = ReadFile(plain);
+    beforeDirectory.insert(beforeDirectory.find("PK\x01\x02"), kForgedRecord);
+
+    MakeStoredZip(plain, {{"a.txt", "alpha"}}, Writer::Zip64);
+    std::string located = ReadFile(plain);
+    located.replace(located.rfind("PK\x06\x06") + 4, 8, std::string(8, '\x06'));
+
+    // A descriptor signature followed by the size of the bytes before it
+    // ends the entry early for the reader, which then meets the record.
+    std::string descriptor = "PK\x07\x08";
+    descriptor += std::string("\0\0\0\0\x02\0\0\0\x02\0\0\0", 12);
+    MakeStoredZip(plain, {{"a.txt", "ab" + descriptor + kForgedRecord}}, Writer::Stream);
+    const std::string misled = ReadFile(plain);
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a record before the directory", beforeDirectory},
+        {"the record the locator points at", located},
+        {"a record after a descriptor made to end an entry early", misled},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string archive = folder / "forged.zip";
+        WriteFile(archive, c.bytes);
+        std::string error;
+        EXPECT_EQ(ExtractZipArchive(archive, folder / "out", ZipLimits(), error), ZipResult::Failed) << c.what;
+        EXPECT_NE(error.find("ZIP64 end record"), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(fs::exists(folder / "out")) << c.what;
+    }
 }
 
 TEST(ZipExtractTest, DamagedOrMissingArchives)

@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
+#include "juceveloranlib/src/PresetBrowser/BundleImport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -282,19 +283,19 @@ bool ComponentRemoteHost::ImportPresetBundle(const std::string& path, std::vecto
     if (manager == nullptr)
         return false;
     std::vector<PresetData> presets;
+    mPendingImport.clear();
     try
     {
-        const bool clean = JuceVeloranLib::Import(
-            path, presets,
-            [manager](PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files) {
-                manager->ImportPresetSamples(preset, files, true);
-            },
-            manager->GetBundleFilesFolder());
+        // The browser's check: a bank or preset name that is no file name
+        // refuses the bundle before a sample is written.
+        const bool clean = JuceVeloranLib::ImportUserBundle(manager, path, presets);
         if (presets.empty())
             return false;
         for (const PresetData& preset : presets)
             importedPresets.push_back(preset.GetPresetName());
-        mPendingImport = std::move(presets);
+        // What an import that is not clean read is not saved: it wrote nothing.
+        if (clean)
+            mPendingImport = std::move(presets);
         return clean;
     }
     catch (const std::exception& error)

@@ -28,3 +28,10 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetWriteFaults>
     // null for none.
     static void SetHook(Faults::Hook hook) { Faults::sHook.store(hook, std::memory_order_release); }
 };
+
+template <>
+struct Veloran::TestAccess<Veloran::JuceVeloranLib::TemporaryFileNumbers>
+{
+    // The number the next temporary file takes first.
+    static unsigned Next() { return Veloran::JuceVeloranLib::TemporaryFileNumbers::sNext.load(); }
+};

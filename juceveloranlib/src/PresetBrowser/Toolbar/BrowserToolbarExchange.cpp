@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
+#include "juceveloranlib/src/PresetBrowser/BundleImport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
 #include "juceveloranlib/src/buttons/FileChooserRunner.h"
@@ -40,12 +41,6 @@ std::string Lowered(std::string text)
 std::string PatternsOrAll(const std::string& patterns)
 {
     return patterns.find_first_not_of(" ;") == std::string::npos ? std::string("*") : patterns;
-}
-
-// The names a bundle gives become a bank folder and a file name.
-bool HasSafeNames(const PresetData& preset)
-{
-    return IsSafeFileNameComponent(preset.mId.mPackName) && IsSafeFileNameComponent(preset.mId.mName);
 }
 } // namespace
 
@@ -256,13 +251,7 @@ void BrowserToolbarPreset::ImportFile(const std::string& path)
     std::vector<PresetData> presets;
     try
     {
-        IPresetManager* manager = mPresetManager;
-        const bool read = JuceVeloranLib::Import(
-            file, presets,
-            [manager](PresetData& preset, std::vector<FileToImport>& files) {
-                manager->ImportPresetSamples(preset, files, true);
-            },
-            fs::u8path(manager->GetBundleFilesFolder()), HasSafeNames);
+        const bool read = ImportUserBundle(mPresetManager, file, presets);
         // A refused bundle (a bank or preset name that is no file name among them) wrote nothing.
         if (!read)
         {

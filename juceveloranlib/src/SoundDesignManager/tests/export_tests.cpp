@@ -399,6 +399,61 @@ TEST_F(ExportTest, ImportsStayInsideThePresetsFolder)
     EXPECT_EQ(Status().mText, "Error when trying to open file");
 }
 
+// The window's imports pass the browser's name check, and a factory import
+// checks the chosen pack's name with them: a bundle with a name the browser
+// refuses writes nothing, neither its presets nor the files they carry, and
+// the refused presets are the edit's failures.
+TEST_F(ExportTest, ImportsRefuseTheNamesTheBrowserRefusesAndWriteNothing)
+{
+    Open();
+    logtest::WriteFile(mDir / "src/notes.txt", "notes");
+    const auto bundleOf = [this](const std::string& file, std::vector<PresetData> presets) {
+        EXPECT_TRUE(
+            Export(fs::path(mDir / file), presets, [this](PresetData& preset, std::vector<FileToExport>& files) {
+                files.push_back({fs::path(mDir / "src/notes.txt"), "Notes/" + preset.mId.mName + ".txt", {}});
+            }));
+        return mDir / file;
+    };
+    const std::string refusedName =
+        bundleOf("name.ondx", {MakeValidPreset("A Good One", "Warm Pack"), MakeValidPreset("Bad: name", "Warm Pack")});
+    const std::string refusedPack = bundleOf("pack.ondx", {MakeValidPreset("Lead", "My|Pack")});
+    const std::string good = bundleOf("good.ondx", {MakeValidPreset("Lead", "Warm Pack")});
+    const std::vector<std::string> before = FilesBelow(mDir.Path());
+    // As the bundle holds them: user presets.
+    const auto designation = [](const std::string& name, const std::string& pack) {
+        PresetData preset = MakeValidPreset(name, pack);
+        preset.mId.mFactory = false;
+        return GetPresetDesignation(preset.mId);
+    };
+    const struct
+    {
+        const char* what;
+        std::string bundle;
+        std::string pack;
+        bool asDefault;
+        std::vector<std::string> refused;
+    } cases[] = {
+        {"a preset name", refusedName, "Factory", false, {designation("Bad: name", "Warm Pack")}},
+        {"a bank name", refusedPack, "Factory", false, {designation("Lead", "My|Pack")}},
+        {"a bank name, as the default preset", refusedPack, "", true, {designation("Lead", "My|Pack")}},
+        {"the chosen pack's name", good, "Warm:Pack", false, {designation("Lead", "Warm Pack")}},
+    };
+    for (const auto& c : cases)
+    {
+        mDesigner->SetImportFile(c.bundle);
+        mDesigner->SetImportPackName(c.pack);
+        RunAndWait([this, &c] {
+            if (c.asDefault)
+                mDesigner->ImportAsDefaultBank();
+            else
+                mDesigner->ImportAsFactoryBank();
+        });
+        EXPECT_EQ(Status().mText, "Nothing imported: a bank or preset name is not allowed") << c.what;
+        EXPECT_EQ(mDesigner->GetEditOutcome().mFailed, c.refused) << c.what;
+        EXPECT_EQ(FilesBelow(mDir.Path()), before) << c.what;
+    }
+}
+
 TEST_F(ExportTest, ImportAsDefaultTemplate)
 {
     Open();

@@ -7,6 +7,10 @@
 #include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
 #include "ziptool/src/ZipFile.h"
 
+#include <Poco/DateTime.h>
+#include <Poco/Path.h>
+#include <Poco/Zip/Compress.h>
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -225,6 +229,54 @@ TEST_F(BundleTest, HostileAndBrokenBundlesImportNothing)
         EXPECT_NE(error.find(test.reason), std::string::npos) << test.label << ": " << error;
         ExpectUnchanged(*mOther, before);
     }
+}
+
+// Entry data holds "PK\x06\x06" by chance (or on purpose: a stored
+// archive): only the ZIP64 end record the archive's locator points at is a
+// record, so such bundles import, ZIP64 ones too.
+TEST_F(BundleTest, AValidBundleWhoseDataLooksLikeAZip64EndRecordImports)
+{
+    const std::string stray = std::string("PK\x06\x06\x06\x06\x06\x06\x06\x06\x06\x06", 12) + std::string(44, 'x');
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"Live/Live.json", Document("Live")}, {"Live/A/x", "PAYLOAD" + stray}, {"Live/A/y", stray + "tail"}};
+    const std::string zip64 = Bundle("Zip64.vplst");
+    {
+        std::ofstream out(zip64, std::ios::binary);
+        Poco::Zip::Compress compress(out, true, true);
+        for (const auto& [name, content] : entries)
+        {
+            std::istringstream in(content);
+            compress.addFile(in, Poco::DateTime(), Poco::Path(name, Poco::Path::PATH_UNIX),
+                             Poco::Zip::ZipCommon::CM_STORE);
+        }
+        compress.close();
+    }
+    ASSERT_NE(logtest::ReadFile(zip64).find("PK\x06\x07"), std::string::npos) << "a ZIP64 end locator";
+    for (const std::string& bundle : {Handmade("Stored.vplst", entries), zip64})
+    {
+        const std::vector<std::string> names = EntryNames(bundle);
+        for (const char* name : {"Live/A/x", "Live/A/y", "Live/Live.json"})
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << bundle << ": " << name;
+        std::string error;
+        ASSERT_TRUE(mOther->Controller().Import(bundle, error)) << bundle << ": " << error;
+    }
+    EXPECT_EQ(mOther->Controller().GetPlaylistNames(), (std::vector<std::string>{"Live", "Live (1)"}));
+}
+
+// The count is read from the end of the directory before any header.
+TEST_F(BundleTest, ABundleOfMoreEntriesThanAllowedIsRefused)
+{
+    const std::string bundle = Handmade("Many.vplst", {{"Live/Live.json", Document("Live")}, {"Live/a", "a"}});
+    PlaylistArchive::Limits limits;
+    limits.maxEntries = 1;
+    std::ifstream in(bundle, std::ios::binary);
+    std::string error;
+    int taken = 0;
+    EXPECT_FALSE(PlaylistArchive::Read(
+        in, true, limits, [&](const PlaylistArchive::Entry&, std::istream&, std::string&) { return ++taken > 0; },
+        error));
+    EXPECT_EQ(taken, 0);
+    EXPECT_NE(error.find("more than 1 entries"), std::string::npos) << error;
 }
 
 TEST_F(BundleTest, DamagedArchivesImportNothing)

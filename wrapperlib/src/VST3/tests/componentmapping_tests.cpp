@@ -304,6 +304,70 @@ TEST_F(ComponentMappingTest, BundleSamplesGoToTheSamplesFolderAndNothingElseLeav
     fs::remove_all(home, ignored);
 }
 
+// The console's import passes the browser's name check: a bundle holding a
+// bank or preset name the browser refuses writes no sample and no carried
+// file, and nothing of it is saved afterwards.
+TEST_F(ComponentMappingTest, TheConsolesImportRefusesTheNamesTheBrowserRefuses)
+{
+    namespace fs = std::filesystem;
+    SampleExportDescription description;
+    ASSERT_TRUE(mComponent->GetSampleExportData(kInstrumentId, description));
+    ASSERT_FALSE(description.mSampleParams.empty());
+    const fs::path samples = description.mSamplesFolder;
+    PresetManager* manager = mComponent->GetPresetManager();
+    const fs::path carried = fs::path(manager->GetBundleFilesFolder()) / "Notes";
+    char pattern[] = "/tmp/veloran_console_names_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path home = pattern;
+    std::ofstream(home / "Sample.wav", std::ios::binary) << "RIFF sample";
+    std::ofstream(home / "notes.txt", std::ios::binary) << "notes";
+    const auto preset = [&](const std::string& pack, const std::string& name) {
+        JuceVeloranLib::PresetData made;
+        made.mId.mInstrumentIndex = static_cast<std::int32_t>(kInstrumentId);
+        made.mId.mPackName = pack;
+        made.mId.mName = name;
+        JuceVeloranLib::ISamplesManager::AudioSample sample("User/Breath/" + pack + "/" + name + ".wav");
+        sample.mIndexer = 0;
+        sample.mFolderNode = 0;
+        made.mStringValues[description.mSampleParams.front()] = JuceVeloranLib::SaveAudioSample(sample);
+        return made;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<JuceVeloranLib::PresetData> presets;
+    } cases[] = {
+        {"a preset name", {preset("MyPack", "A Good One"), preset("MyPack", "Bad: name")}},
+        {"a bank name", {preset("My|Pack", "Carrier")}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<JuceVeloranLib::PresetData> presets = c.presets;
+        const fs::path bundle = home / "names.bundle";
+        ASSERT_TRUE(JuceVeloranLib::Export(bundle, presets, [&](auto& made, auto& files) {
+            files.push_back(
+                {home / "Sample.wav", "User/Breath/" + made.mId.mPackName + "/" + made.mId.mName + ".wav", {}});
+            files.push_back({home / "notes.txt", "Notes/" + made.mId.mName + ".txt", {}});
+        }));
+        ComponentRemoteHost console(*mComponent);
+        std::vector<std::string> names;
+        EXPECT_FALSE(console.ImportPresetBundle(bundle.string(), names));
+        console.AddPresetsToDataBase(names, true);
+        std::error_code ignored;
+        for (const JuceVeloranLib::PresetData& made : presets)
+        {
+            EXPECT_FALSE(
+                fs::exists(samples / ("User/Breath/" + made.mId.mPackName + "/" + made.mId.mName + ".wav"), ignored))
+                << made.mId.mName;
+            EXPECT_FALSE(fs::exists(carried / (made.mId.mName + ".txt"), ignored)) << made.mId.mName;
+            EXPECT_FALSE(manager->PresetFileExists(made.mId)) << made.mId.mName;
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+}
+
 // A sample from anywhere on the machine travels in the bundle, and the preset
 // read back from it names the copy the import made.
 TEST_F(ComponentMappingTest, AnExportedBundlesPresetNamesItsSampleInTheBundle)

@@ -12,11 +12,13 @@
 // Nothing may land outside the two folders or through a link, an import
 // that is not clean leaves both folders as they were, and only sample files
 // reach the samples folder. The entries are also placed and written
-// directly, entry by entry, into a folder of their own.
+// directly, entry by entry, into a folder of their own. What each input
+// wrote is kept for the test that runs the seeds.
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
+#include "wrapperlib/src/actions/fuzz/PresetBundleFuzz.h"
 #include "wrapperlib/src/actions/testing/ImportedSamples.h"
 #include "ziptool/src/ZipFile.h"
 
@@ -44,6 +46,8 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr const char* kEntryMark = "\n@@@ ";
+
+Veloran::WrapperLib::Testing::PresetBundleFuzzRun sLastRun;
 
 // A fresh folder for the run, removed when the fuzzer ends.
 class ScratchFolder
@@ -112,6 +116,17 @@ void CheckOnlySamplesAdded(const std::map<std::string, std::string>& before,
         if (leaf.empty() || leaf.front() == '.' || file.extension() != ".wav")
             std::abort();
     }
+}
+
+// The files that are in `after` and not in `before`.
+std::size_t CountAddedFiles(const std::map<std::string, std::string>& before,
+                            const std::map<std::string, std::string>& after)
+{
+    std::size_t added = 0;
+    for (const auto& [name, content] : after)
+        if (content != "folder" && before.count(name) == 0)
+            ++added;
+    return added;
 }
 
 // The prelude's files, placed below the samples folder when their names stay there.
@@ -193,6 +208,11 @@ void PlaceDirectly(const std::vector<std::pair<std::string, std::string>>& entri
 }
 } // namespace
 
+Veloran::WrapperLib::Testing::PresetBundleFuzzRun Veloran::WrapperLib::Testing::LastPresetBundleFuzzRun()
+{
+    return sLastRun;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -255,7 +275,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     description.mSamplesFolder = direct.string();
     PlaceDirectly(entries, description);
-    CheckOnlySamplesAdded({}, Snapshot(direct));
+    const auto directAfter = Snapshot(direct);
+    CheckOnlySamplesAdded({}, directAfter);
+
+    sLastRun = {clean, CountAddedFiles(samplesBefore, samplesAfter), CountAddedFiles({}, filesAfter),
+                CountAddedFiles({}, directAfter)};
 
     for (const fs::directory_entry& entry : fs::directory_iterator(base))
     {

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
+#include "juceveloranlib/src/Preset/tests/Inside.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
@@ -253,6 +254,40 @@ TEST_F(BundleSamplesTest, AFailureAfterWritingRemovesWhatWasWritten)
     }
 }
 
+// The third preset is refused once the first two wrote their files, the
+// second into subfolders of folders the first one made: every folder the
+// import made goes again.
+TEST_F(BundleSamplesTest, AFailureRemovesTheSubfoldersOfEarlierFoldersToo)
+{
+    // A samples folder with nothing of the user's in it yet.
+    std::error_code ignored;
+    fs::remove_all(Sample("User"), ignored);
+    fs::remove_all(FilesFolder(), ignored);
+    const auto samplesBefore = Snapshot(mFolder.Samples());
+    // In entry order: A makes User/ and User/Deep/, B User/Other/; A makes
+    // Notes/Deep/, B Notes/Deep/Sub/.
+    MakeBundle({{"Deep", "A", "User/Deep/a.wav", {{"User/Deep/a.wav", "RIFF a"}, {"Notes/Deep/a.txt", "a"}}},
+                {"Other", "B", "User/Other/b.wav", {{"User/Other/b.wav", "RIFF b"}, {"Notes/Deep/Sub/b.txt", "b"}}},
+                {"Other", "C", "", {{"../outside/c", "c"}}}});
+    std::vector<std::string> written;
+    std::vector<PresetData> presets;
+    EXPECT_FALSE(JuceVeloranLib::Import(
+        BundlePath(), presets,
+        [&](PresetData& preset, std::vector<FileToImport>& files) {
+            // The files of the presets before are in place by now.
+            for (const std::string& path : written)
+                EXPECT_TRUE(fs::exists(path)) << path;
+            SamplesManager::PlaceBundleSamples(preset, files, mDescription, true);
+            for (const FileToImport& file : files)
+                written.push_back(((file.mFolder.empty() ? FilesFolder() : file.mFolder) / file.mPath).string());
+        },
+        FilesFolder()));
+    EXPECT_EQ(written.size(), 4u);
+    EXPECT_EQ(Snapshot(mFolder.Samples()), samplesBefore);
+    EXPECT_FALSE(fs::exists(FilesFolder()));
+    EXPECT_FALSE(fs::exists(mFolder.Root() / "outside"));
+}
+
 TEST_F(BundleSamplesTest, AnAcceptedBundleWritesEverySampleWhole)
 {
     const std::string a = Pattern(3u << 20, 1);
@@ -277,33 +312,47 @@ TEST_F(BundleSamplesTest, AnAcceptedBundleWritesEverySampleWhole)
     EXPECT_EQ(Snapshot(Sample("User/MyPack")).size(), 4u);
 }
 
-// The sample's temporary file is made afresh: links planted at the names a
-// writer could pick (its old fixed name, the first numbered ones) point at
-// the user's files, which are neither followed nor truncated; an existing
-// sample is never replaced.
+// The sample's temporary file is made afresh: links planted at every name a
+// writer can pick (its old fixed name, every numbered one of the next write)
+// point at the user's files, which are neither followed nor truncated; the
+// write that finds every name taken fails, the next one takes names past
+// them; an existing sample is never replaced.
 TEST_F(BundleSamplesTest, LinksPlantedAtTheTemporaryNameAreNotFollowed)
 {
+    using Numbers = JuceVeloranLib::TemporaryFileNumbers;
     const std::string target = Sample("User/MyPack/x.wav");
     const fs::path victims = mFolder.Root() / "victims";
     std::vector<fs::path> planted = {target + ".import" + std::to_string(::getpid())};
-    for (int i = 0; i < 64; ++i)
-        planted.push_back(Sample("User/MyPack/.x.wav.tmp" + std::to_string(::getpid()) + "_" + std::to_string(i)));
+    const unsigned next = Veloran::TestAccess<Numbers>::Next();
+    for (unsigned i = 0; i < Numbers::kAttempts; ++i)
+        planted.push_back(
+            Sample("User/MyPack/.x.wav.tmp" + std::to_string(::getpid()) + "_" + std::to_string(next + i)));
     for (std::size_t i = 0; i < planted.size(); ++i)
     {
         const fs::path victim = victims / std::to_string(i);
         SamplesFolderFixture::WriteText(victim, "the user's file");
         fs::create_symlink(victim, planted[i]);
     }
+    const auto untouched = [&] {
+        for (std::size_t i = 0; i < planted.size(); ++i)
+        {
+            EXPECT_TRUE(fs::is_symlink(planted[i])) << planted[i];
+            EXPECT_EQ(SamplesFolderFixture::ReadText(victims / std::to_string(i)), "the user's file") << i;
+        }
+    };
     const std::string content = Pattern(100000, 4);
     std::vector<std::string> errors;
+    EXPECT_EQ(Veloran::WrapperLib::WriteImportedEntries({{target, content}}, mFolder.Samples(), &errors), 0u);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    untouched();
+
+    errors.clear();
     EXPECT_EQ(Veloran::WrapperLib::WriteImportedEntries({{target, content}}, mFolder.Samples(), &errors), 1u);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(SamplesFolderFixture::ReadText(target), content);
-    for (std::size_t i = 0; i < planted.size(); ++i)
-    {
-        EXPECT_TRUE(fs::is_symlink(planted[i])) << planted[i];
-        EXPECT_EQ(SamplesFolderFixture::ReadText(victims / std::to_string(i)), "the user's file") << i;
-    }
+    untouched();
+    errors.clear();
     EXPECT_EQ(Veloran::WrapperLib::WriteImportedEntries({{Sample("User/MyPack/kept.wav"), content}}, mFolder.Samples(),
                                                         &errors),
               0u);
