@@ -51,11 +51,13 @@ public:
     void SetPasteMode(bool paste) override { mPaste = paste; }
     void SetIconText(const std::string& text) override { mText = text; }
     void Flash() override { ++mFlashes; }
+    void UpdateColours() override { ++mColourUpdates; }
     std::int32_t GetStatus() const override { return mStatus; }
     int mIndex;
     bool mPaste = false;
     std::string mText;
     int mFlashes = 0;
+    int mColourUpdates = 0;
     int mStatus = 0;
 };
 
@@ -525,6 +527,8 @@ struct CopySelectorTest : BlocksTest
 TEST_F(CopySelectorTest, TwoClicksCopyThenPasteInOneTransaction)
 {
     Build(R"(transaction_name="Paste @ from @")");
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(Icon(i).mColourUpdates, 1) << "each icon takes its status colours once registered";
     Click(Icon(3));
     EXPECT_FLOAT_EQ(V(200), 0.75f);
     EXPECT_FLOAT_EQ(V(203), 1.0f);
