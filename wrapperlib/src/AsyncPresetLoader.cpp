@@ -5,11 +5,11 @@
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
-#include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
 #include "wrapperlib/src/IPresetManagerHost.h"
 
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -21,20 +21,12 @@ using JuceVeloranLib::PresetToLoadInfo;
 namespace
 {
 constexpr const char* kChannel = "preset";
-constexpr const char* kInitName = " [ Veloran::JuceVeloranLib::PresetLoader::InitPresetToLoad ] ";
 
 thread_local bool tIsLoaderThread = false;
 
 bool IsHostIndex(std::int32_t index)
 {
     return index == 1 || index == 50 || index == 60;
-}
-
-std::int32_t ProductVersion(std::int32_t instrument)
-{
-    if (instrument < 0 || static_cast<std::size_t>(instrument) >= JuceVeloranLib::kInstrumentCount)
-        return 0;
-    return JuceVeloranLib::InstrumentsTable[static_cast<std::size_t>(instrument)].version;
 }
 
 // Clears the busy flag (set when the request was taken) however the
@@ -52,8 +44,80 @@ bool IsLoaderThread()
     return tIsLoaderThread;
 }
 
+// ---- the manager as the loader's host
+
+void ManagerLoaderHost::BeginPresetChange(std::int32_t slot)
+{
+    if (mManager)
+        mManager->BeginPresetChange(slot);
+}
+
+void ManagerLoaderHost::CancelPresetChange()
+{
+    if (mManager)
+        mManager->CancelPresetChange();
+}
+
+PresetData ManagerLoaderHost::GetCurrentPresetCopy() const
+{
+    return mManager ? mManager->GetEditedPreset() : PresetData();
+}
+
+void ManagerLoaderHost::SetModified()
+{
+    if (mManager)
+        mManager->SetModified(true);
+}
+
+bool ManagerLoaderHost::HasListeners() const
+{
+    return mManager && mManager->GetListenerCount() > 0;
+}
+
+void ManagerLoaderHost::PostSlotChanged(std::int32_t slot, std::int32_t /*part*/)
+{
+    // The manager announces its edited identity for the slot (its part is -1).
+    if (mManager)
+        mManager->MarkEditedPresetModified(slot);
+}
+
+bool ManagerLoaderHost::CanLoadPreset(const JuceVeloranLib::PresetDataId& identity)
+{
+    return !mManager || mManager->CanLoadPreset(identity);
+}
+
+bool ManagerLoaderHost::LoadPresetData(PresetData& preset, const PresetToLoadInfo& request)
+{
+    return mManager && mManager->Load(preset, request);
+}
+
+void ManagerLoaderHost::NotifyPresetLoaded()
+{
+    if (mManager)
+        mManager->NotifyCurrentPresetChanged();
+}
+
+JuceVeloranLib::IPresetLoaderBrowser* ManagerLoaderHost::GetBrowserController()
+{
+    return mManager && mManager->GetBrowserController() ? this : nullptr;
+}
+
+void ManagerLoaderHost::SetPresetLastOpenTime(const std::string& path)
+{
+    if (JuceVeloranLib::IPresetBrowserController* browser = mManager ? mManager->GetBrowserController() : nullptr)
+        browser->SetPresetLastOpenTime(path);
+}
+
+void ManagerLoaderHost::OnPresetLoaded(bool slotLoaded)
+{
+    if (JuceVeloranLib::IPresetBrowserController* browser = mManager ? mManager->GetBrowserController() : nullptr)
+        browser->LoadFinishedHook(slotLoaded);
+}
+
+// ---- the loader
+
 AsyncPresetLoader::AsyncPresetLoader(JuceVeloranLib::IPresetManager* manager, IPresetManagerHost* component)
-    : mManager(manager), mComponent(component)
+    : LoaderHostMember(manager), PresetLoader(mLoaderHost), mComponent(component)
 {
     Start("AsyncPresetLoader");
 }
@@ -62,17 +126,6 @@ AsyncPresetLoader::~AsyncPresetLoader()
 {
     // The worker calls back into this object: it stops before any member goes.
     Stop();
-}
-
-void AsyncPresetLoader::ResetPresetData()
-{
-    mWorkPresetNamed = false;
-}
-
-void AsyncPresetLoader::ResetPendingRequest()
-{
-    std::lock_guard<std::mutex> lock(mRequestMutex);
-    mPresetToLoadInfo = PresetToLoadInfo();
 }
 
 std::string AsyncPresetLoader::GetPendingPath() const
@@ -85,17 +138,6 @@ std::int32_t AsyncPresetLoader::GetPendingTableSelector() const
 {
     std::lock_guard<std::mutex> lock(mRequestMutex);
     return mPresetToLoadInfo.mTableSelector;
-}
-
-bool AsyncPresetLoader::IsWorkPresetNamed() const
-{
-    return mWorkPresetNamed.load();
-}
-
-bool AsyncPresetLoader::IsStillPending(const std::string& path) const
-{
-    std::lock_guard<std::mutex> lock(mRequestMutex);
-    return mPresetToLoadInfo.mPresetPathToLoad == path;
 }
 
 std::int32_t AsyncPresetLoader::LoadPresetFromInfo(const PresetToLoadInfo& request)
@@ -111,7 +153,7 @@ std::int32_t AsyncPresetLoader::LoadPresetFromInfo(const PresetToLoadInfo& reque
         // The caller learns at once that there is nothing at the path; the
         // worker finds the same and loads nothing.
         if (request.mTargetPart == 0 && (request.mPresetPathToLoad.empty() || !PathExists(request.mPresetPathToLoad)))
-            return kNothingToLoad;
+            return kMissingFile;
         return 0;
     }
 
@@ -124,22 +166,7 @@ std::int32_t AsyncPresetLoader::LoadPresetFromInfo(const PresetToLoadInfo& reque
     if (!IsLoaderThread())
         while (IsRunning() && mBusy.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-
-    ResetPresetData();
-    {
-        std::lock_guard<std::mutex> lock(mRequestMutex);
-        mPresetToLoadInfo = request;
-    }
-    if (mManager)
-        mManager->BeginPresetChange(request.mTargetPart);
-    PresetData preset;
-    const std::int32_t result = InitPresetToLoad(request, preset);
-    if (result != kReadyToApply)
-        return result;
-    mWorkPresetNamed = !preset.mId.mName.empty() && !preset.mId.mPackName.empty();
-    const bool applied = ApplyPresetToLoad(request, preset);
-    ResetPresetData();
-    return applied ? 1 : 0;
+    return PresetLoader::Load(request);
 }
 
 bool AsyncPresetLoader::TakeRequest(PresetToLoadInfo& last)
@@ -189,7 +216,7 @@ void AsyncPresetLoader::DoWork()
         try
         {
             PresetData preset;
-            if (InitPresetToLoad(last, preset) == kReadyToApply)
+            if (InitPresetToLoad(last, preset) == kReady)
                 ApplyPresetToLoad(last, preset);
         }
         catch (const std::exception& error)
@@ -202,118 +229,6 @@ void AsyncPresetLoader::DoWork()
             VLOG(kChannel, kLogError, "Asynchronous preset load failed: ", last.mPresetPathToLoad);
         }
     }
-}
-
-std::int32_t AsyncPresetLoader::InitPresetToLoad(const PresetToLoadInfo& request, PresetData& preset)
-{
-    const std::int32_t part = request.mTargetPart;
-    const std::string& path = request.mPresetPathToLoad;
-    if (!path.empty() && PathExists(path))
-    {
-        if (!PresetData::ReadPresetFile(path, preset, request.mReadFlags))
-        {
-            preset = PresetData();
-            return kReadFailed;
-        }
-        const std::string& version = preset.mId.mVersion;
-        const std::size_t dot = version.find('.');
-        if (dot != std::string::npos)
-        {
-            try
-            {
-                const int major = std::stoi(version.substr(0, dot));
-                if (major > ProductVersion(preset.mId.mInstrumentIndex))
-                {
-                    preset = PresetData();
-                    return kReadFailed;
-                }
-            }
-            catch (const std::exception& error)
-            {
-                VLOG(kChannel, kLogError, SourceBaseName(__FILE__), ":", __LINE__, kInitName,
-                     "Error while checking if the current plugin's version is compatible with the preset's version",
-                     " : ", error.what());
-                preset = PresetData();
-                return kReadFailed;
-            }
-        }
-        if (preset.mId.mPlaylistPreset != 0 && IsHostIndex(preset.mId.mInstrumentIndex) &&
-            !IsHostIndex(request.mTargetInstrument))
-        {
-            VLOG(kChannel, kLogWarning,
-                 "Loading a playlist Ondine preset into a single product: automatic conversion done");
-            preset.ConvertOndineSlotToPluginSingle(1);
-            if (preset.mId.mInstrumentIndex != request.mTargetInstrument)
-            {
-                VLOG(kChannel, kLogError, SourceBaseName(__FILE__), ":", __LINE__, kInitName,
-                     "Preset converted coming from instrument ",
-                     JuceVeloranLib::GetInstrumentName(
-                         static_cast<std::uint32_t>(std::max(0, preset.mId.mInstrumentIndex)), true));
-                preset = PresetData();
-                return kReadFailed;
-            }
-        }
-        if (mManager && !mManager->CanLoadPreset(preset.mId))
-        {
-            preset = PresetData();
-            return kRefused;
-        }
-        preset.Upgrade();
-        if (part == 0)
-        {
-            if (IsHostIndex(request.mTargetInstrument) && !IsHostIndex(preset.mId.mInstrumentIndex))
-            {
-                preset.ConvertPresetToOndineSlot(1, 0);
-                preset.SetOndineDefaultEffects();
-            }
-            std::lock_guard<std::mutex> lock(mRequestMutex);
-            mLastLoadedPath.clear();
-            return kReadyToApply;
-        }
-        preset.ConvertPresetToOndineSlot(static_cast<unsigned>(part), 1);
-    }
-    else
-    {
-        if (part == 0)
-            return kNothingToLoad;
-        if (mManager)
-            preset = mManager->GetEditedPreset();
-        if (preset.mId.mName.empty())
-            preset.mId.mName = "Tmp";
-        preset.mId.mMode = 1;
-        preset.RemoveSlot(static_cast<unsigned>(part));
-    }
-    if (mManager)
-        mManager->MarkEditedPresetModified(part);
-    return kReadyToApply;
-}
-
-bool AsyncPresetLoader::ApplyPresetToLoad(const PresetToLoadInfo& request, PresetData& preset)
-{
-    if (preset.mId.mName.empty() || preset.mId.mPackName.empty())
-        return false;
-    if (request.mTargetPart == 0)
-    {
-        if (request.mPresetPathToLoad.empty())
-            return false;
-        std::lock_guard<std::mutex> lock(mRequestMutex);
-        mLastLoadedPath = request.mPresetPathToLoad;
-    }
-    const bool loaded = mManager ? mManager->Load(preset, request) : false;
-    preset = PresetData();
-    if (request.mTableSelector != 0 || !mManager)
-        return loaded;
-    if (request.mNotify)
-    {
-        mManager->SetModified(true);
-        mManager->NotifyCurrentPresetChanged();
-    }
-    if (JuceVeloranLib::IPresetBrowserController* browser = mManager->GetBrowserController())
-        browser->LoadFinishedHook(request.mTargetPart > 0);
-    else
-        // The load itself is done; only the browser's hook is missing.
-        VLOG(kChannel, kLogError, "The preset Browser Controller hasn't been created yet");
-    return loaded;
 }
 
 bool AsyncPresetLoader::Load(PresetData& preset, const PresetToLoadInfo& request,

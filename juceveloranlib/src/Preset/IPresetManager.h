@@ -48,6 +48,8 @@ public:
     virtual void PresetLoadedHook(const PresetData& /*preset*/) {}
     virtual void BeforeSaveHook(PresetData& /*preset*/) {}
     virtual void LoadFinishedHook(bool /*partAboveZero*/) {}
+    // Stores the time the preset at the path was opened, as its database row's "time_last_open".
+    virtual void SetPresetLastOpenTime(const std::string& /*path*/) {}
 
     // ---- the preset database, answered by the controller's queries
 

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <stdexcept>
 
 // Source position and qualified operation name, as the other preset lines carry them.
 #define VELORAN_LOADER_LOCATION(qualifiedName)                                                                         \
@@ -68,30 +67,35 @@ bool PresetLoader::Serve(const PresetToLoadInfo& request, std::int32_t& initResu
 {
     ResetPresetData();
     {
-        std::lock_guard<std::mutex> lock(mMutex);
+        std::lock_guard<std::mutex> lock(mRequestMutex);
         mPresetToLoadInfo = request;
     }
     mHost.BeginPresetChange(request.mTargetPart);
-    initResult = InitPresetToLoad(PendingRequest(), mPresetData);
-    if (initResult != kReady)
+    PresetData preset;
+    initResult = InitPresetToLoad(request, preset);
+    // A request reset or replaced while the file was read leaves nothing to
+    // apply; a refused or missing preset leaves no open change behind.
+    if (initResult != kReady || !IsStillPending(request.mPresetPathToLoad))
     {
-        // A refused or missing preset leaves no open change behind.
         mHost.CancelPresetChange();
         return false;
     }
-    // The pending request again: one reset while the file was read leaves
-    // nothing to apply.
-    return ApplyPresetToLoad(PendingRequest(), mPresetData);
+    struct NamedScope
+    {
+        std::atomic<bool>& mNamed;
+        ~NamedScope() { mNamed = false; }
+    } named{mWorkPresetNamed};
+    mWorkPresetNamed = !preset.mId.mName.empty() && !preset.mId.mPackName.empty();
+    return ApplyPresetToLoad(request, preset);
 }
 
-PresetToLoadInfo PresetLoader::PendingRequest() const
+bool PresetLoader::IsStillPending(const std::string& path) const
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mPresetToLoadInfo;
+    std::lock_guard<std::mutex> lock(mRequestMutex);
+    return mPresetToLoadInfo.mPresetPathToLoad == path;
 }
 
-bool PresetLoader::LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request,
-                                  IPresetParamWrapper* /*wrapper*/)
+bool PresetLoader::LoadPresetData(PresetData& preset, const PresetToLoadInfo& request, IPresetParamWrapper* /*wrapper*/)
 {
     return mHost.LoadPresetData(preset, request);
 }
@@ -181,6 +185,11 @@ std::int32_t PresetLoader::InitPresetToLoad(const PresetToLoadInfo& request, Pre
             return kRefused;
         }
     }
+    if (!mHost.CanLoadPreset(preset.mId))
+    {
+        preset = PresetData();
+        return kNotAllowed;
+    }
 
     try
     {
@@ -202,7 +211,7 @@ std::int32_t PresetLoader::InitPresetToLoad(const PresetToLoadInfo& request, Pre
             preset.SetOndineDefaultEffects();
         }
         {
-            std::lock_guard<std::mutex> lock(mMutex);
+            std::lock_guard<std::mutex> lock(mRequestMutex);
             mLastLoadedPath.clear();
         }
         if (IPresetLoaderBrowser* browser = mHost.GetBrowserController())
@@ -222,7 +231,7 @@ bool PresetLoader::ApplyPresetToLoad(const PresetToLoadInfo& request, PresetData
     {
         if (request.mPresetPathToLoad.empty())
             return false;
-        std::lock_guard<std::mutex> lock(mMutex);
+        std::lock_guard<std::mutex> lock(mRequestMutex);
         mLastLoadedPath = request.mPresetPathToLoad;
     }
     const bool result = LoadPresetData(preset, request, nullptr);
@@ -234,10 +243,12 @@ bool PresetLoader::ApplyPresetToLoad(const PresetToLoadInfo& request, PresetData
         mHost.SetModified();
         mHost.NotifyPresetLoaded();
     }
+    // The preset is applied by now: a missing controller only misses its hook.
     IPresetLoaderBrowser* browser = mHost.GetBrowserController();
     if (browser == nullptr)
-        throw std::runtime_error(kNoController);
-    browser->OnPresetLoaded(request.mTargetPart != 0);
+        VLOG(kChannel, kLogError, kNoController);
+    else
+        browser->OnPresetLoaded(request.mTargetPart != 0);
     return result;
 }
 
@@ -262,12 +273,12 @@ bool PresetLoader::IsExcludedInstrument(const PresetData& preset) const
 
 void PresetLoader::ResetPresetData()
 {
-    mPresetData = PresetData();
+    mWorkPresetNamed = false;
 }
 
 void PresetLoader::ResetPendingRequest()
 {
-    std::lock_guard<std::mutex> lock(mMutex);
+    std::lock_guard<std::mutex> lock(mRequestMutex);
     mPresetToLoadInfo = PresetToLoadInfo();
 }
 } // namespace Veloran::JuceVeloranLib

@@ -98,6 +98,7 @@ std::unique_ptr<CopySelector> CopySelector::Create(const XmlTools::Node* node, c
             VELORAN_THROW("[Copy Selector] Component " + name + " is not an CopyIcon.");
         component->AddListener(selector.get());
         icon->SetIconText(selector->mCopyText);
+        icon->UpdateColours();
         selector->mIcons.push_back(component);
     });
     selector->mResetToFirst = ActionSupport::BoolAttribute(node, "reset-to-first-index", title, builder, true);

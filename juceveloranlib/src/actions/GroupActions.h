@@ -28,6 +28,9 @@ public:
     virtual void SetPasteMode(bool paste) = 0;
     virtual void SetIconText(const std::string& text) = 0;
     virtual void Flash() = 0;
+    // Takes the disc and text colours of the icon's status, which a flash
+    // returns to when it ends.
+    virtual void UpdateColours() = 0;
     // 3: the icon stays shown after a paste.
     virtual std::int32_t GetStatus() const = 0;
 };

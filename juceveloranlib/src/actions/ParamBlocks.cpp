@@ -93,10 +93,11 @@ ParamBlock ReadFamily(const std::string& title, const std::string& text, const s
     }
     const std::uint32_t id0 = Resolve(builder, title, name0);
     const std::uint32_t id1 = Resolve(builder, title, name1);
-    // An unknown second name would make a block reaching far past the
-    // instrument's parameters.
-    if (id0 == kNone || id1 == kNone)
-        VELORAN_THROW(title + ": unknown parameter '" + (id0 == kNone ? name0 : name1) + "' in " + kBlockStart);
+    // An unknown first name resolves to the highest id, above any second
+    // one; an unknown second name alone would make a block reaching far past
+    // the instrument's parameters.
+    if (id0 != kNone && id1 == kNone)
+        VELORAN_THROW(title + ": unknown parameter '" + name1 + "' in " + kBlockStart);
     if (id0 >= id1)
         VELORAN_THROW(title + ": bad parameter. '" + name0 + "' is greater than '" + name1 + "'");
     ParamBlock block;
@@ -368,7 +369,6 @@ ParamBlockModifier::ParamBlockModifier(UI::UIBuilder& builder, const std::string
     RegisterSignal("AfterPaste", &mAfterPaste);
     RegisterSignal("BeforeSwap", &mBeforeSwap);
     RegisterSignal("AfterSwap", &mAfterSwap);
-    RegisterSignal("PasteIncomplete", &mPasteIncomplete);
 }
 
 ParamBlockModifier::~ParamBlockModifier()
@@ -467,8 +467,7 @@ bool ParamBlockModifier::SameKind(std::uint32_t a, std::uint32_t b)
 {
     UI::IParameterController& qa = GetParameterController(a);
     UI::IParameterController& qb = GetParameterController(b);
-    return qa.IsDataParameter() == qb.IsDataParameter() &&
-           qa.GetParamNbDiscreteValues() == qb.GetParamNbDiscreteValues();
+    return qa.IsDataParameter() == qb.IsDataParameter();
 }
 
 void ParamBlockModifier::Reset(std::uint32_t id)
@@ -504,7 +503,6 @@ void ParamBlockModifier::ReportSkipped(const char* what, int source, int destina
     VLOG("gui", 3,
          mName + ": " + what + " block " + std::to_string(source) + " to block " + std::to_string(destination) +
              " left " + std::to_string(mLastSkipped.size()) + " parameters whose partner is of another kind: " + ids);
-    UI::EmitSignal(&mPasteIncomplete, static_cast<int>(mLastSkipped.size()));
 }
 
 void ParamBlockModifier::ResetBlock(int block)

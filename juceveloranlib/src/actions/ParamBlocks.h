@@ -115,6 +115,8 @@ private:
     // Both usable and distinct (a block never pastes onto itself).
     bool UsablePair(int source, int destination) const;
     std::int32_t Handled(const ParamBlock& family) const;
+    // Both data parameters or both values: bytes never go into a value, nor a
+    // value into bytes. Stepped and continuous values are of one kind.
     bool SameKind(std::uint32_t a, std::uint32_t b);
     void Reset(std::uint32_t id);
     void CopyOne(std::uint32_t from, std::uint32_t to);
@@ -131,8 +133,6 @@ private:
     UI::SignalType<UI::e_void_void> mAfterPaste;
     UI::SignalType<UI::e_void_void> mBeforeSwap;
     UI::SignalType<UI::e_void_void> mAfterSwap;
-    // The slot that emits the paste report: (number of skipped parameters).
-    UI::SignalType<UI::e_void_int> mPasteIncomplete;
 };
 
 // One undo transaction around what a user action changes, when the editor

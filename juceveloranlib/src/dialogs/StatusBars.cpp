@@ -25,7 +25,7 @@ std::int64_t SystemMilliseconds()
 bool IsData(DeclarativeUI::IViewControlled& view, std::size_t index)
 {
     const auto& params = view.GetParams();
-    return index < params.size() && params[index]->mController && params[index]->mController->GetDataSize() > 0;
+    return index < params.size() && params[index]->mController && params[index]->mController->IsDataParameter();
 }
 
 std::string DataText(const std::vector<std::uint8_t>& bytes)
@@ -314,6 +314,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> Bound(const XmlTools::Node* node,
     if (ids.size() == 2 && !IsData(*bar, 1))
         VELORAN_THROW("StatusBar second param should be a data parameter (Status)");
     DeclarativeUI::ApplyParameterAttributes(node, name, context, params, *bar, true);
+    DeclarativeUI::RegisterParamTooltip(bar.get(), *bar, context.mTooltipManager, params);
     return bar;
 }
 

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ImageDecoding.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +129,13 @@ bool HasPlaceholder(const std::string& name)
            name.find(VeloranImageManager::kSharedPlaceholder) != std::string::npos;
 }
 } // namespace
+
+VeloranImageManager::VeloranImageManager()
+    : mCacheGeneration([] {
+          static std::atomic<std::uint64_t> managers{0};
+          return ++managers;
+      }())
+{}
 
 const juce::Image& VeloranImageManager::NullImage()
 {
@@ -253,18 +261,22 @@ juce::Image VeloranImageManager::LoadImageFromFile(const std::string& name)
 {
     VLOG("gui", kLogInfo, "[VeloranImageManager] Load image from file ", name);
     const std::string path = ResolveImagePath(name);
-    if (path.empty() || mFailedFiles.count(path) != 0)
+    if (path.empty())
         return juce::Image();
     const auto started = std::chrono::steady_clock::now();
     std::string problem;
     juce::Image image = DecodeImageFile(path, kMaxImageFileSize, kMaxImagePixels, problem);
     mLoadingMicroseconds +=
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+    // Every paint of a widget asks again for a null image: the failure is
+    // logged once, the file still read each time.
     if (!image.isValid())
     {
-        mFailedFiles.insert(path);
-        VLOG("gui", kLogError, "image was not found : ", path, " (", problem, ")");
+        if (mReportedFailures.insert(path).second)
+            VLOG("gui", kLogError, "image was not found : ", path, " (", problem, ")");
     }
+    else
+        mReportedFailures.erase(path);
     return image;
 }
 
@@ -360,7 +372,6 @@ juce::Drawable* VeloranImageManager::GetDrawable(const std::string& name)
 
 void VeloranImageManager::ReloadAll()
 {
-    mFailedFiles.clear();
     for (auto& [name, image] : mImages)
     {
         if (HasPlaceholder(name))
@@ -382,16 +393,6 @@ void VeloranImageManager::ReleaseUnusedImages()
     // Decoded files are shared through the toolkit's cache: what only that
     // cache still holds goes.
     juce::ImageCache::releaseUnusedImages();
-}
-
-void VeloranImageManager::ClearCaches()
-{
-    mImages.clear();
-    mStrips.clear();
-    mDrawables.clear();
-    mFailedFiles.clear();
-    ++mCacheGeneration;
-    ReleaseUnusedImages();
 }
 
 void VeloranImageManager::CheckPathCaseOnce(const std::string& path)

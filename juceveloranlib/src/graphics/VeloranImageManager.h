@@ -34,7 +34,7 @@ public:
     // Deeper SVG documents are refused before the toolkit's recursive parser sees them.
     static constexpr int kMaxSvgDepth = 128;
 
-    VeloranImageManager() = default;
+    VeloranImageManager();
     ~VeloranImageManager() override = default;
 
     // Sets "__SIZE__"; a new name reloads every image that depends on it.
@@ -55,7 +55,9 @@ public:
     bool FindImageFile(const std::string& imageName, std::string& outPath, bool tryNumbered, bool reportMissing);
 
     // Decodes the file of a name; the null image when there is none, when it
-    // cannot be decoded or when it is too large (logged once per file).
+    // cannot be decoded or when it is too large. A failed file is decoded
+    // again at the next request (it may have been mended); its failure is
+    // logged once until it decodes.
     juce::Image LoadImageFromFile(const std::string& name);
     // The cached image of exactly that name; the null image when not cached.
     const juce::Image& FindImage(const std::string& name) const;
@@ -75,13 +77,9 @@ public:
     // its own image of every name it was asked for, so that a resolution
     // change reloads it.
     void ReleaseUnusedImages();
-    // Forgets every cached image, strip and drawable, so that the next build
-    // reads the files again (changed ones included), then frees what nothing
-    // holds. Images handed out stay valid through their own references; a
-    // drawable or a reference into the cache must not be kept across it.
-    void ClearCaches();
-    // Changes at every ClearCaches: a drawable's address alone does not tell
-    // a new drawable from a freed one.
+    // Differs between two managers of one process: the cache lives until the
+    // last editor closes, and a drawable's address alone does not tell a
+    // drawable of the next manager from a freed one.
     std::uint64_t GetCacheGeneration() const { return mCacheGeneration; }
 
     // Set while a light editor (a slot's side panel) is built.
@@ -117,10 +115,10 @@ private:
     bool mCheckPathCase = false;
     bool mLight = false;
     std::unordered_set<std::string> mCheckedPaths;
-    // Files that failed to decode: reported once, not decoded again until a reload of everything.
-    std::set<std::string> mFailedFiles;
+    // Files whose failed decode was logged; one that decodes leaves the set.
+    std::set<std::string> mReportedFailures;
     std::int64_t mLoadingMicroseconds = 0;
-    std::uint64_t mCacheGeneration = 0;
+    const std::uint64_t mCacheGeneration;
 };
 
 // True when every pixel has alpha 0; a null image is fully transparent.

@@ -101,13 +101,16 @@ CVST3Loader::CVST3Loader(IPluginFactory* factory, const PClassInfo& classInfo, I
                 ReleaseAndClear(mProcessorConnection);
                 ReleaseAndClear(mControllerConnection);
             }
-            // A single component answers itself for both: nothing to connect.
+            // A single component answers itself for both: connected to itself
+            // it would hold a reference to itself and get its own messages back.
             else if (static_cast<FUnknown*>(mProcessorConnection) != static_cast<FUnknown*>(mControllerConnection))
             {
                 mProcessorConnection->connect(mControllerConnection);
                 mControllerConnection->connect(mProcessorConnection);
                 mConnected = true;
             }
+            // A single component's controller is the component: it already has
+            // the state it would be handed.
             if (mControllerInitialized)
             {
                 Vantrel::MemoryStream state;

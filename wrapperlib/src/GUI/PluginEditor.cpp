@@ -93,20 +93,14 @@ JuceVeloranLib::VeloranImageManager& Images()
     return *CSingleton<JuceVeloranLib::VeloranImageManager>::GetInstance();
 }
 
-// The image cache during one build: it knows a light editor's build, a full
-// build starts from empty caches (so it reads image files changed on disk),
-// and every build, however it ends, frees the decoded images nothing holds.
-// The caches are not emptied after a build: the editor just built looks its
-// images up by name when it paints, and would decode every one of them again.
+// The image cache during one build: it knows a light editor's build, and
+// every build, however it ends, frees the decoded images nothing holds. The
+// cache itself is kept: another instance's editor and the next build share its
+// decoded images, and it goes with the last editor (the look-and-feel's scope).
 class ImageBuildScope
 {
 public:
-    explicit ImageBuildScope(bool light)
-    {
-        Images().SetLight(light);
-        if (!light)
-            Images().ClearCaches();
-    }
+    explicit ImageBuildScope(bool light) { Images().SetLight(light); }
     ~ImageBuildScope() { End(); }
     ImageBuildScope(const ImageBuildScope&) = delete;
     ImageBuildScope& operator=(const ImageBuildScope&) = delete;

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -92,7 +93,22 @@ public:
     std::string GetPresetFilePath(const JuceVeloranLib::PresetDataId&, bool) override { return {}; }
     bool CanLoadPreset(const JuceVeloranLib::PresetDataId& identity) override { return identity.mName != "Banned"; }
     void LoadFinishedHook(bool part) override { mFinished.push_back(part); }
+    // Asked on the thread that reads the file: the worker's for a queued request.
+    void SetPresetLastOpenTime(const std::string& path) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mOpened.push_back(path);
+    }
+    std::vector<std::string> Opened()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mOpened;
+    }
     std::vector<bool> mFinished;
+
+private:
+    std::mutex mMutex;
+    std::vector<std::string> mOpened;
 };
 
 class AsyncLoaderTest : public testing::Test
@@ -200,6 +216,7 @@ TEST_F(AsyncLoaderTest, DemoPresetAppliedOnTheWorkerWhileParametersAreRead)
     EXPECT_EQ(mComponent.Count("BindSlotParameters 0"), 1u);
     EXPECT_EQ(mManager->GetEditedIdentity().mName, "Lead 1");
     EXPECT_EQ(Inside(*mLoader).GetLastLoadedPath(), path);
+    EXPECT_EQ(mBrowser->Opened(), std::vector<std::string>{path}) << "the time it was opened is stored";
     stop = true;
     reader.join();
     EXPECT_GT(reads.load(), 0);
@@ -339,6 +356,7 @@ TEST_F(AsyncLoaderTest, SynchronousRequestWaitsForTheWorkerAndWins)
     mMessageThread->Pump();
     EXPECT_EQ(mManager->GetEditedIdentity().mName, "Sync");
     EXPECT_EQ(mBrowser->mFinished, std::vector<bool>{false});
+    EXPECT_EQ(mBrowser->Opened(), (std::vector<std::string>{async, sync}));
 }
 
 TEST_F(AsyncLoaderTest, RequestChecks)
@@ -354,13 +372,13 @@ TEST_F(AsyncLoaderTest, RequestChecks)
         const char* logged;
     };
     const std::vector<Case> cases{
-        {"missing file, whole preset", mDir / "missing", 0, AsyncPresetLoader::kNothingToLoad, nullptr},
-        {"unreadable file", mDir / "broken", 0, AsyncPresetLoader::kReadFailed, nullptr},
-        {"major above the product table's", WritePreset("Future", 0.5f, "7.0.0"), 0, AsyncPresetLoader::kReadFailed,
+        {"missing file, whole preset", mDir / "missing", 0, AsyncPresetLoader::kMissingFile, nullptr},
+        {"unreadable file", mDir / "broken", 0, AsyncPresetLoader::kRefused, nullptr},
+        {"major above the product table's", WritePreset("Future", 0.5f, "7.0.0"), 0, AsyncPresetLoader::kRefused,
          nullptr},
-        {"unreadable major", WritePreset("Odd", 0.5f, "x.1"), 0, AsyncPresetLoader::kReadFailed,
+        {"unreadable major", WritePreset("Odd", 0.5f, "x.1"), 0, AsyncPresetLoader::kRefused,
          "Error while checking if the current plugin's version is compatible with the preset's version"},
-        {"refused by the browser", WritePreset("Banned", 0.5f), 0, AsyncPresetLoader::kRefused, nullptr},
+        {"refused by the browser", WritePreset("Banned", 0.5f), 0, AsyncPresetLoader::kNotAllowed, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -399,7 +417,7 @@ TEST_F(AsyncLoaderTest, EmptyWholePresetRequestDoesNothingOnTheWorker)
 
 TEST_F(AsyncLoaderTest, QueuedWholePresetOfAMissingFileAnswersNothingToLoad)
 {
-    EXPECT_EQ(mManager->LoadPresetFromInfo(Request(mDir / "missing")), AsyncPresetLoader::kNothingToLoad);
+    EXPECT_EQ(mManager->LoadPresetFromInfo(Request(mDir / "missing")), AsyncPresetLoader::kMissingFile);
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(mComponent.Calls().empty());
     // A file that exists is queued as before.

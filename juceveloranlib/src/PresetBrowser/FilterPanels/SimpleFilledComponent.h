@@ -219,7 +219,15 @@ protected:
     float Gap() const;
     int ElementHeight() const;
     int TextWidth(const EditableButton& element) const;
+    // The width of the icon text shown beside the element's text; 0 without one.
+    int SecondaryTextWidth(const EditableButton& element) const;
     float PanelCorner() const;
+    // The panel's corner size and border thickness in pixels at the current scale.
+    float PanelCornerPixels() const;
+    float PanelBorderPixels() const;
+    // A placed element takes the panel's corner size and border thickness in
+    // pixels, whatever its own width.
+    void TakePanelShape(EditableButton& element) const;
     bool DrawsBorder() const;
     juce::Colour HighlightColour(const juce::Colour& colour) const;
     bool InUpdate() const { return mInUpdate; }

@@ -30,9 +30,33 @@ int SimpleFilledComponent::TextWidth(const EditableButton& element) const
         std::ceil(element.mFont.getStringWidthFloat(juce::String::fromUTF8(element.GetText().c_str()))));
 }
 
+int SimpleFilledComponent::SecondaryTextWidth(const EditableButton& element) const
+{
+    if (!element.mIcon.mEnabled || element.mIcon.mText.empty())
+        return 0;
+    return static_cast<int>(
+        std::ceil(element.mIcon.mFont.getStringWidthFloat(juce::String::fromUTF8(element.mIcon.mText.c_str()))));
+}
+
+float SimpleFilledComponent::PanelCornerPixels() const
+{
+    return GetCornerSizePixels() * mScale;
+}
+
+float SimpleFilledComponent::PanelBorderPixels() const
+{
+    return GetBorderThicknessPixels() * mScale;
+}
+
 float SimpleFilledComponent::PanelCorner() const
 {
-    return mRoundedCorners != 0 ? GetCornerSizePixels() * mScale : 0.0f;
+    return mRoundedCorners != 0 ? PanelCornerPixels() : 0.0f;
+}
+
+void SimpleFilledComponent::TakePanelShape(EditableButton& element) const
+{
+    element.SetCornerSizePixels(PanelCornerPixels());
+    element.SetBorderThicknessPixels(PanelBorderPixels());
 }
 
 bool SimpleFilledComponent::DrawsBorder() const
@@ -130,8 +154,7 @@ std::int64_t SimpleFilledComponent::GridLayout(std::int32_t columns)
         const int y = static_cast<int>(static_cast<float>(mItemHeight) * static_cast<float>(row) * mScale +
                                        static_cast<double>(row) * gx);
         element.setBounds(x, y, width, ElementHeight());
-        element.mCornerSize = mCornerSize;
-        element.mBorderThickness = mBorderThickness * mScale;
+        TakePanelShape(element);
         PlaceElement(i);
         ++k;
     }
@@ -166,6 +189,8 @@ std::int64_t SimpleFilledComponent::FlowLayout()
         if (!element.isVisible() && mNotMatching != 2 && i < mCount)
             element.setVisible(true);
         int natural = static_cast<int>(PanelCorner()) + TextWidth(element) + 10;
+        if (const int secondary = SecondaryTextWidth(element); secondary > 0)
+            natural += secondary + 18;
         if (element.GetText() == plus)
             natural = std::max(natural, element.getWidth());
         if (!element.isVisible())
@@ -188,8 +213,7 @@ std::int64_t SimpleFilledComponent::FlowLayout()
         }
         element.setBounds(x, static_cast<int>((static_cast<float>(mItemHeight) * mScale + gap) * static_cast<float>(r)),
                           m, ElementHeight());
-        element.mCornerSize = mCornerSize;
-        element.mBorderThickness = mBorderThickness * mScale;
+        TakePanelShape(element);
         PlaceElement(i);
         x += m + static_cast<int>(gap);
         placed = true;
@@ -238,7 +262,7 @@ void SimpleFilledComponent::PlaceElement(std::size_t index)
                           static_cast<int>(std::lround(mElementBounds[2] * mScale)),
                           static_cast<int>(std::lround(mElementBounds[3] * mScale)));
         element.mCornerSize = 200.0f;
-        element.mBorderThickness = 2.0f * mBorderThickness * mScale;
+        element.SetBorderThicknessPixels(2.0f * PanelBorderPixels());
         element.mBorderOffset = mBorderOffset * mScale;
     }
     if (mDisplayTitleOutOfElement && mTitleBounds.size() == 4)

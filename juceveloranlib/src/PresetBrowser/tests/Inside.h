@@ -154,12 +154,12 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PresetLoader>
     // A copy of the pending request, taken under the request lock.
     Veloran::JuceVeloranLib::PresetToLoadInfo GetPendingRequest() const
     {
-        std::lock_guard<std::mutex> lock(o.mMutex);
+        std::lock_guard<std::mutex> lock(o.mRequestMutex);
         return o.mPresetToLoadInfo;
     }
     std::string GetLastLoadedPath() const
     {
-        std::lock_guard<std::mutex> lock(o.mMutex);
+        std::lock_guard<std::mutex> lock(o.mRequestMutex);
         return o.mLastLoadedPath;
     }
     // Nothing in the product fills the excluded instruments; a test does.

@@ -112,10 +112,9 @@ public:
     void SetModified() override { mBase.SetModified(true); }
     bool HasListeners() const override { return false; }
     void PostSlotChanged(std::int32_t, std::int32_t) override {}
-    bool LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request) override
+    bool LoadPresetData(PresetData& preset, const PresetToLoadInfo& request) override
     {
-        PresetData copy = preset;
-        return mBase.Load(copy, request);
+        return mBase.Load(preset, request);
     }
     void NotifyPresetLoaded() override {}
     IPresetLoaderBrowser* GetBrowserController() override { return mBrowser; }

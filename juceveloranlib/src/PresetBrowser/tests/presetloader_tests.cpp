@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,8 +81,11 @@ struct FakeHost : IPresetLoaderHost
     void SetModified() override { mModified = true; }
     bool HasListeners() const override { return mHasListeners; }
     void PostSlotChanged(std::int32_t slot, std::int32_t part) override { mPosted.emplace_back(slot, part); }
-    bool LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request) override
+    bool CanLoadPreset(const PresetDataId& identity) override { return mRefuse.empty() || identity.mName != mRefuse; }
+    bool LoadPresetData(PresetData& preset, const PresetToLoadInfo& request) override
     {
+        if (mOnApply)
+            mOnApply();
         RecordingWrapper wrapper(mApplier);
         PresetData applied = preset;
         if (!PresetLoader::LoadPreset(applied, request.mTargetPart, wrapper, false, request.mTableSelector))
@@ -105,6 +107,10 @@ struct FakeHost : IPresetLoaderHost
     RecordingBrowser mBrowserObject;
     // A flag, not a pointer to the member: the host is copied between cases.
     bool mHasBrowser = true;
+    // The name of a preset the manager does not allow; none when empty.
+    std::string mRefuse;
+    // Runs when the prepared preset reaches the manager.
+    std::function<void()> mOnApply;
 };
 
 class PresetLoaderTest : public ::testing::Test
@@ -399,26 +405,52 @@ TEST_F(PresetLoaderTest, SlotRequestPlacesThePresetInTheSlot)
     EXPECT_TRUE(Veloran::Inside(loader).GetLastLoadedPath().empty());
 }
 
+// The preset is applied before the browser's hook is due: a missing
+// controller is an error in the log, not a load reported as failed.
 TEST_F(PresetLoaderTest, WithoutBrowserController)
 {
     const std::string path = Write(presettest::MakeDemoInstrumentPreset("No Browser"));
     mHost.mHasBrowser = false;
     PresetLoader loader(mHost);
-    try
-    {
-        loader.Load(Request(path));
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const std::runtime_error& error)
-    {
-        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
-    }
-    // Applied before the error.
+    PresetLines lines;
+    EXPECT_EQ(loader.Load(Request(path)), 1);
+    EXPECT_TRUE(lines.Has("error", "The preset Browser Controller hasn't been created yet"));
     EXPECT_EQ(mHost.mApplier.mApplied.size(), 1u);
+    EXPECT_EQ(mHost.mCurrent.mId.mName, "No Browser");
 
     // An asynchronous request returns before the controller is needed.
-    EXPECT_NO_THROW(EXPECT_EQ(loader.Load(Request(path, 0, 1)), 1));
+    EXPECT_EQ(loader.Load(Request(path, 0, 1)), 1);
     EXPECT_EQ(mHost.mApplier.mModes.back(), 1);
+}
+
+// The manager may refuse a preset it read: nothing is applied, the change is
+// dropped and the read preset is not kept.
+TEST_F(PresetLoaderTest, APresetTheManagerRefusesIsNotLoaded)
+{
+    const std::string path = Write(presettest::MakeDemoInstrumentPreset("Refused"));
+    mHost.mRefuse = "Refused";
+    PresetLoader loader(mHost);
+    EXPECT_EQ(loader.Load(Request(path)), PresetLoader::kNotAllowed);
+    ExpectNothingChanged("refused by the manager");
+    EXPECT_EQ(mHost.mCancelled, 1);
+    EXPECT_FALSE(loader.IsWorkPresetNamed());
+    PresetData preset;
+    EXPECT_EQ(loader.InitPresetToLoad(Request(path), preset), PresetLoader::kNotAllowed);
+    EXPECT_TRUE(preset.mId.mName.empty());
+}
+
+// While a synchronous request holds its named preset, another thread can
+// tell; before and after it cannot.
+TEST_F(PresetLoaderTest, TheWorkPresetIsNamedFromItsReadingToItsApplication)
+{
+    const std::string path = Write(presettest::MakeDemoInstrumentPreset("Held"));
+    PresetLoader loader(mHost);
+    std::vector<bool> seen;
+    mHost.mBrowserObject.mOnOpened = [&] { seen.push_back(loader.IsWorkPresetNamed()); };
+    mHost.mOnApply = [&] { seen.push_back(loader.IsWorkPresetNamed()); };
+    EXPECT_EQ(loader.Load(Request(path)), 1);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(loader.IsWorkPresetNamed());
 }
 
 TEST_F(PresetLoaderTest, LoadPresetNeedsNameAndPack)

@@ -51,11 +51,13 @@ public:
     void SetPasteMode(bool paste) override { mPaste = paste; }
     void SetIconText(const std::string& text) override { mText = text; }
     void Flash() override { ++mFlashes; }
+    void UpdateColours() override { ++mColourUpdates; }
     std::int32_t GetStatus() const override { return mStatus; }
     int mIndex;
     bool mPaste = false;
     std::string mText;
     int mFlashes = 0;
+    int mColourUpdates = 0;
     int mStatus = 0;
 };
 
@@ -245,7 +247,7 @@ TEST_F(BlocksTest, SelectorErrors)
         {start + R"(block-start-param="aBLOCK_IDX_BLOCK_IDX"/>)", "macro ONLY ONCE."},
         {start + R"(start-value="2" block-start-param="aBLOCK_IDX_x" block-start-param="bBLOCK_IDX_x"/>)", ""},
         {start + "/>", "S: param_block_selector needs at least one block-start-param attribute."},
-        {start + R"(block-start-param="nBLOCK_IDX"/>)", "S: unknown parameter 'n1'"},
+        {start + R"(block-start-param="nBLOCK_IDX"/>)", "S: bad parameter. 'n1' is greater than 'n2'"},
         {start + R"(block-start-param="aBLOCK_IDX_x"><smartcomponent title="FB"/></param_block_selector>)",
          "ParamBlockSelector 'S': Bad parameter in target \"FB\":\n  Got param b1_y (id 101).\n  But expected a param "
          "between a1_x (id 10) and a2_x (id 13).\n  You might want to add \"FB\""},
@@ -422,27 +424,29 @@ TEST_F(BlocksTest, ModifierEditsAreGesturesAndSignalsWrapPastesAndSwaps)
 TEST_F(BlocksTest, APartnerOfAnotherKindIsLeftAndReported)
 {
     // a3_z holds bytes while a1_z and a4_z hold values: a copy or swap between
-    // those blocks moves what both have and reports the rest.
-    ASSERT_TRUE(editor.Build("", R"(<recorder title="R"/>
-        <param_block_modifier title="M" max-block="4" block-start-param="aBLOCK_IDX_x"/>
-        <connect src="M" signal="PasteIncomplete" dest="R" slot="Int"/>)"))
+    // those blocks moves what both have and logs the rest. A stepped value and
+    // a continuous one are of one kind.
+    editor.mGenerator.mParams[13].mItems = 5; // a2_x
+    ASSERT_TRUE(editor.Build("", R"(<param_block_modifier title="M" max-block="4" block-start-param="aBLOCK_IDX_x"/>)"))
         << editor.Error();
     auto* modifier = editor.Find<JVL::ParamBlockModifier>("M");
+    GraphicsTest::ChannelLog log("gui");
     editor.Call<void(int, int)>("M", "CopyPasteBlock", 0, 2);
     EXPECT_FLOAT_EQ(V(16), 0.1f);
     EXPECT_FLOAT_EQ(V(17), 0.11f);
     EXPECT_EQ(editor.mGenerator.mParams[18].mData, (std::vector<std::uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(Inside(*modifier).GetLastSkipped(), (std::vector<std::uint32_t>{12}));
-    EXPECT_EQ(editor.Rec("R").mCalls, Lines({"Int(1)"}));
+    EXPECT_EQ(log.Count("M: copy block 0 to block 2 left 1 parameters whose partner is of another kind: 12"), 1);
     editor.Call<void(int, int)>("M", "SwapBlock", 2, 3);
     EXPECT_FLOAT_EQ(V(19), 0.1f);
     EXPECT_FLOAT_EQ(V(17), 0.41f);
     EXPECT_EQ(Inside(*modifier).GetLastSkipped(), (std::vector<std::uint32_t>{18}));
-    // Between two blocks of the same kinds nothing is reported.
-    editor.Rec("R").mCalls.clear();
+    // Between two blocks of the same kinds nothing is left, stepped or not.
     editor.Call<void(int, int)>("M", "CopyPasteBlock", 0, 1);
     EXPECT_TRUE(Inside(*modifier).GetLastSkipped().empty());
-    EXPECT_TRUE(editor.Rec("R").mCalls.empty());
+    EXPECT_FLOAT_EQ(V(13), 0.1f) << "the continuous value onto the stepped one";
+    UI::SignalSlotEntry entry;
+    EXPECT_FALSE(modifier->GetSignal("PasteIncomplete", entry)) << "no signal of its own for it";
 }
 
 TEST_F(BlocksTest, AlphabeticalBlockNames)
@@ -476,7 +480,9 @@ TEST_F(BlocksTest, ModifierErrors)
              R"(max-block="4" block-start-param="aBLOCK_IDX_x"><swap_ignore block-start-param="aBLOCK_IDX_x"/></param_block_modifier>)",
          "No parameters found to add to the list of parameters to ignore"},
         {start + R"(max-block="4" block-start-param="aBLOCK_IDX_y" start-value="2" use-alphabetical-index="1"/>)",
-         "M: unknown parameter 'aA_y'"},
+         "M: bad parameter. 'aA_y' is greater than 'aB_y'"},
+        {start + R"(max-block="4" block-start-param="aBLOCK_IDX_x" start-value="5"/>)",
+         "M: unknown parameter 'a6_x' in block-start-param"},
         {start + R"(max-block="100000" block-start-param="aBLOCK_IDX_x"/>)", "M: too many block parameters"},
     };
     for (const auto& [actions, message] : cases)
@@ -525,6 +531,8 @@ struct CopySelectorTest : BlocksTest
 TEST_F(CopySelectorTest, TwoClicksCopyThenPasteInOneTransaction)
 {
     Build(R"(transaction_name="Paste @ from @")");
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(Icon(i).mColourUpdates, 1) << "each icon takes its status colours once registered";
     Click(Icon(3));
     EXPECT_FLOAT_EQ(V(200), 0.75f);
     EXPECT_FLOAT_EQ(V(203), 1.0f);

@@ -6,6 +6,8 @@
 #include "juceveloranlib/src/dialogs/tests/DialogsTestSupport.h"
 #include "juceveloranlib/src/dialogs/tests/Inside.h"
 
+#include <set>
+
 using namespace DialogsTest;
 using JVL::CircularStatusBar;
 using JVL::IStatusBar;
@@ -194,12 +196,82 @@ TEST_F(BoundFixture, AStatusTextWithoutProgressShowsAndStays)
     EXPECT_FALSE(bar->isTimerRunning(IStatusBar::kHideTimer));
 }
 
-TEST_F(BoundFixture, ADataParameterFirstIsRefused)
+// A parameter's kind, not its data size, tells a data parameter: a text
+// parameter whose default is empty has no data yet.
+class KindController : public MemoryController
 {
-    DialogsGui bad(generator, "", R"(<statusbar title="bar" x="0" y="0" w="100" h="20" param="2"/>)");
-    EXPECT_FALSE(bad.mOk);
-    EXPECT_NE(bad.mBuilder.GetLastError().find("StatusBar first param should be a float (Progress)"), std::string::npos)
-        << bad.mBuilder.GetLastError();
+public:
+    KindController(MemoryGenerator& generator, std::uint32_t id, UI::IViewControlled* view, bool data)
+        : MemoryController(generator, id, view), mData(data)
+    {}
+    bool IsDataParameter() const override { return mData; }
+
+private:
+    bool mData;
+};
+
+struct KindGenerator : MemoryGenerator
+{
+    std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t id, UI::SmartComponent*,
+                                                               UI::IViewControlled* view) override
+    {
+        return std::make_unique<KindController>(*this, id, view, mData.count(id) != 0);
+    }
+    std::set<std::uint32_t> mData;
+};
+
+TEST(BoundStatusBars, TheFirstParameterIsAFloatAndTheSecondADataParameter)
+{
+    KindGenerator generator;
+    generator.mParams[1] = MakeParam("Progress", 0.0f, 0.0f);
+    generator.mParams[2] = MakeParam("Status", 0.0f, 0.0f, 0, 32);
+    generator.mParams[3] = MakeParam("Empty status", 0.0f, 0.0f); // a text with an empty default: no data size
+    generator.mParams[4] = MakeParam("Sized float", 0.0f, 0.0f, 0, 4);
+    generator.mData = {2, 3};
+    const struct
+    {
+        const char* params;
+        const char* error; // empty: created
+    } cases[] = {
+        {R"(<multiple_params param="1"/><multiple_params param="2"/>)", ""},
+        {R"(<multiple_params param="1"/><multiple_params param="3"/>)", ""},
+        {R"(<multiple_params param="4"/>)", ""},
+        {R"(<multiple_params param="2"/>)", "StatusBar first param should be a float (Progress)"},
+        {R"(<multiple_params param="3"/>)", "StatusBar first param should be a float (Progress)"},
+        {R"(<multiple_params param="1"/><multiple_params param="4"/>)",
+         "StatusBar second param should be a data parameter (Status)"},
+    };
+    for (const auto& test : cases)
+        for (const char* element : {"statusbar", "progressbar"})
+        {
+            DialogsGui gui(generator, "",
+                           std::string("<") + element + R"( title="bar" x="0" y="0" w="100" h="20">)" + test.params +
+                               "</" + element + ">");
+            const std::string error = test.error;
+            EXPECT_EQ(gui.mOk, error.empty()) << element << " " << test.params << ": " << gui.mBuilder.GetLastError();
+            if (!error.empty())
+                EXPECT_NE(gui.mBuilder.GetLastError().find(error), std::string::npos)
+                    << element << " " << test.params << ": " << gui.mBuilder.GetLastError();
+        }
+}
+
+// A bound bar shows its parameter's help as every bound widget does, unless
+// "param-tooltip" is 0.
+TEST_F(BoundFixture, ABoundBarRegistersItsParameterTooltip)
+{
+    for (const bool tooltip : {true, false})
+    {
+        DialogsGui bound(generator, R"(<messagemanager x="0" y="0" w="300" h="30"/>)",
+                         std::string(R"(<progressbar title="bar" x="10" y="40" w="200" h="20")") +
+                             (tooltip ? "" : R"( param-tooltip="0")") +
+                             R"(><multiple_params param="1"/><multiple_params param="2"/></progressbar>)");
+        ASSERT_TRUE(bound.mOk) << bound.mBuilder.GetLastError();
+        UI::ParamTooltipManager* manager = bound.mBuilder.GetBuildContext().mTooltipManager;
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->IsRegistered(bound.Find("bar")), tooltip);
+        if (tooltip)
+            EXPECT_EQ(manager->FindView(bound.Find("bar")), dynamic_cast<UI::IViewControlled*>(bound.Find("bar")));
+    }
 }
 
 TEST_F(BarsFixture, Picture)

@@ -135,9 +135,10 @@ TEST_F(ImageManagerTest, ReleasingFreesWhatNothingHoldsAndKeepsTheCachedNames)
     EXPECT_EQ(Images().FindImage("knob.png").getWidth(), 10);
 }
 
-// Clearing forgets every image, strip frame and drawable, so that files
-// changed on disk are read again; an image handed out before stays whole.
-TEST_F(ImageManagerTest, ClearingReadsChangedFilesAgain)
+// The cache keeps what it read until the manager goes (with the last
+// editor): files changed on disk are read by the next manager, which a
+// component tells from the one before; an image handed out stays whole.
+TEST_F(ImageManagerTest, TheNextManagerReadsChangedFilesAgain)
 {
     WritePng(mResources + "/knob.png", 10, 10, juce::Colours::red);
     WritePng(mResources + "/fader1.png", 4, 4, juce::Colours::red);
@@ -148,7 +149,6 @@ TEST_F(ImageManagerTest, ClearingReadsChangedFilesAgain)
                              "\" height=\"10\" fill=\"#000000\"/></svg>");
     };
     svg(20);
-    logtest::WriteFile(mResources + "/cut.png", "\x89PNG\r\n\x1a\n0000IHDR");
     const auto image = [&](const std::string& name) {
         if (!Images().FindImage(name).isValid())
             Images().ReloadImage(name);
@@ -157,21 +157,21 @@ TEST_F(ImageManagerTest, ClearingReadsChangedFilesAgain)
     const juce::Image before = image("knob.png");
     ASSERT_EQ(Images().GetImageFromStrip("fader.png", 1).getWidth(), 4);
     ASSERT_EQ(Images().GetDrawable("icon.svg")->getDrawableBounds().getWidth(), 20.0f);
-    ASSERT_FALSE(image("cut.png").isValid());
     const std::uint64_t generation = Images().GetCacheGeneration();
 
     WritePng(mResources + "/knob.png", 30, 30, juce::Colours::blue);
     WritePng(mResources + "/fader1.png", 6, 6, juce::Colours::blue);
     svg(40);
-    WritePng(mResources + "/cut.png", 2, 2, juce::Colours::green);
     EXPECT_EQ(image("knob.png").getWidth(), 10) << "still the cached image";
-    Images().ClearCaches();
+    EXPECT_EQ(Images().GetImageFromStrip("fader.png", 1).getWidth(), 4);
+    EXPECT_EQ(Images().GetDrawable("icon.svg")->getDrawableBounds().getWidth(), 20.0f);
+    CSingleton<VeloranImageManager>::DestroyInstance();
+    juce::ImageCache::releaseUnusedImages();
     EXPECT_EQ(Inside(Images()).GetCachedImageCount(), 0u);
     EXPECT_NE(Images().GetCacheGeneration(), generation);
     EXPECT_EQ(image("knob.png").getWidth(), 30);
     EXPECT_EQ(Images().GetImageFromStrip("fader.png", 1).getWidth(), 6);
     EXPECT_EQ(Images().GetDrawable("icon.svg")->getDrawableBounds().getWidth(), 40.0f);
-    EXPECT_EQ(image("cut.png").getWidth(), 2) << "a file that failed is tried again";
     EXPECT_EQ(before.getWidth(), 10);
     EXPECT_EQ(before.getPixelAt(0, 0), juce::Colours::red) << "the caller's reference kept its image";
 }
@@ -209,19 +209,35 @@ TEST_F(ImageManagerTest, SvgDrawables)
     EXPECT_EQ(Images().GetDrawable("missing.svg"), nullptr);
 }
 
-TEST_F(ImageManagerTest, DamagedFilesAreReportedOnceAndGiveTheNullImage)
+// A damaged file gives the null image and is logged once; it is read again
+// at every request, so a mended file shows at the next paint, and a file
+// damaged again is logged again.
+TEST_F(ImageManagerTest, DamagedFilesAreReportedOnceAndReadAgainAtTheNextRequest)
 {
-    logtest::WriteFile(mResources + "/cut.png", "\x89PNG\r\n\x1a\n0000IHDR");
+    const std::string file = mResources + "/cut.png";
+    logtest::WriteFile(file, "\x89PNG\r\n\x1a\n0000IHDR");
     std::string path;
     ASSERT_TRUE(Images().FindImageFile("cut.png", path, false, true));
-    ChannelLog log("gui");
-    for (int paint = 0; paint < 3; ++paint)
-    {
+    const auto paint = [&] {
         if (!Images().FindImage(path).isValid())
             Images().ReloadImage(path);
-        EXPECT_FALSE(Images().FindImage(path).isValid());
-    }
-    EXPECT_EQ(log.Count("image was not found : " + mResources + "/cut.png"), 1);
+        return Images().FindImage(path);
+    };
+    ChannelLog log("gui");
+    for (int time = 0; time < 3; ++time)
+        EXPECT_FALSE(paint().isValid());
+    EXPECT_EQ(log.Count("image was not found : " + file), 1);
+    EXPECT_EQ(log.Count("Load image from file " + path), 3) << "read at every request";
+
+    WritePng(file, 2, 2, juce::Colours::green);
+    EXPECT_EQ(paint().getWidth(), 2) << "the mended file";
+    EXPECT_FALSE(Images().GetImageFromStrip("cut.png", 7).isValid());
+    WritePng(mResources + "/cut7.png", 3, 3, juce::Colours::green);
+    EXPECT_EQ(Images().GetImageFromStrip("cut.png", 7).getWidth(), 3) << "a missing frame was not stored";
+    logtest::WriteFile(file, "\x89PNG\r\n\x1a\n0000IHDR");
+    Images().ReloadImage(path);
+    EXPECT_FALSE(Images().FindImage(path).isValid());
+    EXPECT_EQ(log.Count("image was not found : " + file), 2) << "damaged again after it decoded";
 }
 
 TEST_F(ImageManagerTest, NamesStayInsideTheResourceFolders)

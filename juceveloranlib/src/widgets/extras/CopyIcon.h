@@ -37,7 +37,7 @@ public:
 
     void SetMode(std::int32_t mode);
     void StartPulse();
-    void UpdateColours();
+    void UpdateColours() override;
     // The "UpdateStatus" slot: index is 0-based.
     void UpdateStatus(int index, int status);
 

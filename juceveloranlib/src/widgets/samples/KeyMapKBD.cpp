@@ -69,7 +69,10 @@ void KeyMapKBD::UpdateViewFromModel(std::uint32_t id)
 void KeyMapKBD::PaintBackground(juce::Graphics& g)
 {
     SmartComponent::PaintBackground(g);
-    const float t = mBorder ? GetBorderThicknessPixels() : 0.0f;
+    // The separators and the frame belong to the border colour: "border",
+    // "border-thickness" or a signal alone draw neither.
+    const bool coloured = !IsUnset(mBorderColour);
+    const float t = coloured ? GetBorderThicknessPixels() : 0.0f;
     const int octaves = GetOctaveCount();
     const int keys = 12 * octaves;
     const float h = static_cast<float>(getHeight());
@@ -106,8 +109,8 @@ void KeyMapKBD::PaintBackground(juce::Graphics& g)
         }
         x += w;
     }
-    if (mBorder)
-        DrawBorder(g);
+    if (coloured)
+        DrawBorderPath(g, mBorderColour, t, {});
 }
 
 void KeyMapKBD::mouseDown(const juce::MouseEvent& event)

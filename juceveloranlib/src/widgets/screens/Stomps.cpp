@@ -178,15 +178,10 @@ void Stomps::ResetPanelControls(int effect)
     if (mPanels.empty() || effect < 0 || static_cast<std::size_t>(effect) >= mPanels.front().size())
         return;
     SmartComponent* panel = mPanels.front()[static_cast<std::size_t>(effect)];
+    // Each view's own reset: a view that holds bound views resets them too.
     for (unsigned i = 0; i < panel->GetSmartChildCount(); ++i)
-    {
-        auto* view = dynamic_cast<UI::IViewControlled*>(panel->GetSmartChild(i));
-        if (view == nullptr)
-            continue;
-        for (const auto& param : view->GetParams())
-            if (param->mController != nullptr)
-                param->mController->SetValue(param->mController->GetDefaultValue(), true);
-    }
+        if (auto* view = dynamic_cast<UI::IViewControlled*>(panel->GetSmartChild(i)))
+            view->ResetAllParams(true);
 }
 
 void Stomps::UpdateVisibility()

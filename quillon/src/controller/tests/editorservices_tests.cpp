@@ -2173,11 +2173,12 @@ TEST_F(SlotViewsTest, ClosingASlotsViewAndBuildingAGuiFreeTheImagesNothingHolds)
     });
 }
 
-// A full build, of the editor or of a slot's view, starts from empty image
-// caches and so shows image files changed on disk; a light build keeps them.
-TEST_F(SlotViewsTest, AFullBuildReadsImageFilesAgainAndALightOneKeepsThem)
+// No build forgets the image cache: a build of the editor or of a slot's view
+// shares the images already decoded (another instance's editor does the same).
+// The cache goes with the last editor, so the next editor reads changed files.
+TEST_F(SlotViewsTest, BuildsKeepTheImageCacheAndTheLastEditorTakesItAlong)
 {
-    RidedBaseView& view = OpenView();
+    RidedBaseView* view = &OpenView();
     const fs::path file = Veloran::WrapperLib::Testing::ProductContent::Folder() /
                           ("image_cache_probe_" + std::to_string(::getpid()) + ".png");
     struct Remove
@@ -2197,42 +2198,48 @@ TEST_F(SlotViewsTest, AFullBuildReadsImageFilesAgainAndALightOneKeepsThem)
         ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
     };
     const std::string name = file.filename().string();
-    auto& images = *CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance();
+    const auto images = [] { return CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance(); };
     const auto shownWidth = [&] {
-        if (!images.FindImage(name).isValid())
-            images.ReloadImage(name);
-        return images.FindImage(name).getWidth();
+        if (!images()->FindImage(name).isValid())
+            images()->ReloadImage(name);
+        return images()->FindImage(name).getWidth();
     };
     const struct
     {
         const char* build;
         std::function<bool()> run;
-        bool readAgain;
     } cases[] = {
-        {"the editor", [&] { return view.Rebuild(); }, true},
+        {"the editor", [&] { return view->Rebuild(); }},
         {"a slot's view",
          [&] {
              const bool built = mComponent->BuildSlotView(1, "SlotFixture", false, false);
              mComponent->CloseSlotView(1, true);
              return built;
-         },
-         true},
-        {"a light slot view", [&] { return mComponent->BuildLightGui(1); }, false},
+         }},
+        {"a light slot view", [&] { return mComponent->BuildLightGui(1); }},
     };
-    int width = 3;
-    for (const auto& test : cases)
-    {
-        PluginMessageLoop::GetInstance().RunLocked([&] {
-            images.ClearCaches();
-            write(width);
-            ASSERT_EQ(shownWidth(), width) << test.build;
-            write(width + 1);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        write(3);
+        ASSERT_EQ(shownWidth(), 3);
+        write(5);
+        for (const auto& test : cases)
+        {
+            const std::uint64_t generation = images()->GetCacheGeneration();
             ASSERT_TRUE(test.run()) << test.build;
-            EXPECT_EQ(shownWidth(), test.readAgain ? width + 1 : width) << test.build;
-            EXPECT_FALSE(Inside(images).IsLight()) << test.build;
-        });
-        width += 2;
-    }
+            EXPECT_EQ(images()->GetCacheGeneration(), generation) << test.build;
+            EXPECT_EQ(shownWidth(), 3) << test.build << ": the image decoded before";
+            EXPECT_FALSE(Inside(*images()).IsLight()) << test.build;
+        }
+    });
+    mView->removed();
+    EXPECT_EQ(mView->release(), 0u);
+    mView = nullptr;
+    Editor(); // releases the editor's GUI: the last one of the process
+    EXPECT_FALSE(OnMessageThread([] { return CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::IsCreated(); }))
+        << "the cache went with the last editor";
+    view = &OpenView();
+    ASSERT_TRUE(OnMessageThread([&] { return view->Rebuild(); }));
+    EXPECT_EQ(OnMessageThread([&] { return shownWidth(); }), 5) << "the next editor reads the file again";
 }
 
 // A hardware display about to show a parameter: the help of the parameter

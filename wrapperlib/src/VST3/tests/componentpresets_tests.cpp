@@ -594,6 +594,15 @@ TEST_F(ComponentPresetsTest, BrowsedPresetFillsTheAlternateTableThenGoesLive)
     }
     ASSERT_LT(index, browser->GetModel().mResults.size());
     const std::string path = browser->GetModel().mResults[index].filePath;
+    const auto openedAt = [&] {
+        std::int32_t time = -1;
+        OnMessageThread([&] {
+            time =
+                browser->GetDatabase().ExecuteInt("SELECT time_last_open FROM Preset_Id WHERE file_path = ?", {path});
+        });
+        return time;
+    };
+    EXPECT_EQ(openedAt(), 0);
     const ParamId lastTab = idOf("Last Tab");
     Testing::ValueRecorder recorder;
     float before = 0.0f;
@@ -663,6 +672,7 @@ TEST_F(ComponentPresetsTest, BrowsedPresetFillsTheAlternateTableThenGoesLive)
     });
     EXPECT_NE(std::find(handler.mCalls.begin(), handler.mCalls.end(), "restart 4"), handler.mCalls.end());
     EXPECT_FALSE(Inside(*component).IsPresetLoadingMarkSet());
+    EXPECT_NE(openedAt(), 0) << "the database holds the time the preset was opened";
     // The host saves what it now reads.
     PresetData saved;
     OnMessageThread([&] { saved = component->GatherStateData(); });

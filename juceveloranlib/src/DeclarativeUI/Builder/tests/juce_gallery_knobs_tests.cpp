@@ -83,6 +83,43 @@ TEST(GalleryKnobs, AClickOnAnIconPicksTheCopySourceAndTheOthersOfferThePaste)
     EXPECT_TRUE(window->isVisible());
 }
 
+// Icons without "hover" (so no pointer sets their colours) under the
+// selector: once the source's pulse ends, the icon shows the colours of its
+// status again, not transparent ones.
+TEST(GalleryKnobs, AnIconsPulseEndsOnTheColoursOfItsStatus)
+{
+    GalleryPage page;
+    AddKnobPageParameters(page.mGenerator);
+    UI::AddAllActionFamilies(page.mBuilder);
+    const logtest::TempDir folder;
+    const std::string path = folder.Path() + "/copy_icons.xml";
+    std::ofstream(path) << R"(<rootnode><components x="0" y="0" w="200" h="60">
+      <copyicon title="Copy 1" x="0" y="0" w="40" h="40" index="1" text="1" bg-color="FF000080"
+        text-color="FF008000" default-color="FFB8C0CC" default-circle-color="FF3A4452"
+        active-color="FF15181D" active-circle-color="FFE0A030"/>
+      <copyicon title="Copy 2" x="50" y="0" w="40" h="40" index="2" text="2" default-color="FFB8C0CC"
+        default-circle-color="FF3A4452" active-color="FF15181D" active-circle-color="FFE0A030"/>
+      </components><actions>
+      <copyselector title="Copy" nb-components="2">
+        <multiple_params param="27010"/><multiple_params param="27011"/><multiple_params param="27012"/>
+        <component name="Copy 1"/><component name="Copy 2"/>
+      </copyselector></actions></rootnode>)";
+    ASSERT_TRUE(page.mBuilder.BuildUI(path)) << page.mBuilder.GetLastError();
+    auto& icon = page.Find<JVL::CopyIcon>("Copy 1");
+    EXPECT_EQ(icon.mBackgroundColour, juce::Colour(0xFF3A4452u)) << "the status colours from the start";
+    auto* selector = dynamic_cast<UI::ISmartComponentListener*>(page.mBuilder.FindAction("Copy"));
+    ASSERT_NE(selector, nullptr);
+    selector->OnClick(&icon,
+                      juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
+                                       0.0f, 0.0f, &icon, &icon, juce::Time(), {}, juce::Time(), 1, false));
+    ASSERT_TRUE(Inside(icon).IsPulsing());
+    for (int tick = 0; tick < 1000 && Inside(icon).IsPulsing(); ++tick)
+        Inside(icon).StepPulse();
+    EXPECT_FALSE(Inside(icon).IsPulsing());
+    EXPECT_EQ(icon.mBackgroundColour, juce::Colour(0xFF3A4452u));
+    EXPECT_EQ(icon.mTextColour, juce::Colour(0xFFB8C0CCu));
+}
+
 TEST(GalleryKnobs, Picture)
 {
     KnobPage page;

@@ -69,6 +69,42 @@ TEST(GalleryScreens, EveryScreenIsBuiltFromThePage)
     EXPECT_TRUE(Inside(page.Find<JVL::VoiceModulator>("Voices")).IsMultiMode());
 }
 
+// A preset load that leaves the slot empty places the delay and resets the
+// views of its panel through each view's own reset: a vocal pad resets the
+// pad inside it too.
+TEST(GalleryScreens, AStompResetGoesThroughEachViewsOwnReset)
+{
+    GalleryPage page;
+    AddScreensPageParameters(page.mGenerator);
+    for (std::uint32_t id = 25001; id <= 25004; ++id)
+        page.mGenerator.mParams[id] = MakeParam("Pad value " + std::to_string(id), 0.9f, 0.25f);
+    const logtest::TempDir folder;
+    const std::string path = folder.Path() + "/stomp_pads.xml";
+    std::ofstream(path) << R"(<rootnode><components x="0" y="0" w="320" h="220">
+      <stomps title="Stomps" x="0" y="0" w="320" h="220" nb-effects="1" empty-index="0">
+        <multiple_params param="34020" title="Slot 1"/>
+        <multiple_params param="34022" title="Start Loading Stomps"/>
+        <multiple_params param="34023" title="Stop Loading Stomps"/>
+        <smartcomponent title="EffectNone1" x="0" y="0" w="200" h="200"/>
+        <smartcomponent title="EffectDelay1" x="0" y="0" w="200" h="200">
+          <vocalfilter title="Outer" x="0" y="0" w="200" h="200">
+            <multiple_params param="25001"/><multiple_params param="25002"/>
+            <vocalfilter title="Inner" x="50" y="50" w="100" h="100">
+              <multiple_params param="25003"/><multiple_params param="25004"/>
+            </vocalfilter>
+          </vocalfilter>
+        </smartcomponent>
+        <smartcomponent title="EffectChorus1" x="0" y="0" w="200" h="200"/>
+      </stomps></components></rootnode>)";
+    ASSERT_TRUE(page.mBuilder.BuildUI(path)) << page.mBuilder.GetLastError();
+    page.mGenerator.HostSets(34022, 1.0f);
+    page.mGenerator.HostSets(34020, 0.0f);
+    page.mGenerator.HostSets(34023, 1.0f);
+    EXPECT_FLOAT_EQ(page.mGenerator.mParams[34020].mValue, 0.5f) << "the empty slot takes the delay";
+    for (std::uint32_t id = 25001; id <= 25004; ++id)
+        EXPECT_FLOAT_EQ(page.mGenerator.mParams[id].mValue, 0.25f) << "parameter " << id;
+}
+
 TEST(GalleryScreens, Picture)
 {
     ScreensPage page;

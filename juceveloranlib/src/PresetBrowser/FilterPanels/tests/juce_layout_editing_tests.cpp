@@ -126,6 +126,55 @@ TEST_F(Editor, AFlowElementIsNeverNarrowerThanTwiceItsHeight)
     EXPECT_GT(panel.GetElement(2)->getY(), panel.GetElement(1)->getY());
 }
 
+// A chip narrower than its panel still gets the panel's corner size and
+// border thickness in pixels, in the flow and in the grid, and "element-resize"
+// doubles the border.
+TEST_F(Editor, AChipTakesThePanelsCornerAndBorderInPixels)
+{
+    const struct
+    {
+        const char* layout;
+        float border;
+    } cases[] = {{"", 3.0f}, {R"(elem-by-row="3")", 3.0f}, {R"(element-resize="1" element-bounds="0,0,60,16")", 6.0f}};
+    for (const auto& c : cases)
+    {
+        EditorWindow editor;
+        ASSERT_TRUE(editor.Build(Panel(std::string(R"(item-h="20" padding="4" rounded-corners-size="10" )") +
+                                       R"(border-thickness="3" )" + c.layout)))
+            << editor.Error();
+        auto& panel = editor.Find<SimpleFilledComponent>("Types Filter");
+        ASSERT_NEAR(panel.GetCornerSizePixels(), 10.0f, 0.01f);
+        panel.FillWithNames(Names{"A", "Strings"}, false, true);
+        for (std::size_t i = 0; i < 2; ++i)
+        {
+            const EditableButton& chip = *panel.GetElement(i);
+            ASSERT_LT(chip.getWidth(), panel.getWidth() / 2) << c.layout;
+            if (c.border == 3.0f)
+                EXPECT_NEAR(chip.GetCornerSizePixels(), 10.0f, 0.01f) << c.layout << " " << i;
+            EXPECT_NEAR(chip.GetBorderThicknessPixels(), c.border, 0.01f) << c.layout << " " << i;
+        }
+    }
+}
+
+// A chip that shows a secondary (icon) text is as much wider as that text
+// plus 18, and the chips after it move along.
+TEST_F(Editor, AFlowChipWidensForItsSecondaryText)
+{
+    ASSERT_TRUE(Build(Panel(R"(item-h="20" padding="4")"))) << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    panel.FillWithNames(Names{"Strings", "Keys"}, false, true);
+    EditableButton& chip = *panel.GetElement(0);
+    const int plain = chip.getWidth();
+    const int next = panel.GetElement(1)->getX();
+    ASSERT_GT(plain, 40) << "wider than twice its height, so the text sets it";
+    chip.SetIconText("12");
+    panel.Reorganize();
+    const int icon = static_cast<int>(std::ceil(chip.mIcon.mFont.getStringWidthFloat("12")));
+    ASSERT_GT(icon, 0);
+    EXPECT_EQ(chip.getWidth(), plain + icon + 18);
+    EXPECT_EQ(panel.GetElement(1)->getX(), next + icon + 18);
+}
+
 TEST_F(Editor, TheArrowKeysMoveBetweenElementsWithoutWrapping)
 {
     ASSERT_TRUE(Build(Panel(R"(item-h="24" elem-by-row="3" padding="4")"))) << Error();

@@ -776,6 +776,35 @@ TEST_F(SlotViews, TheKeyboardStepsByWholeOctaves)
     }
 }
 
+// The separators between octaves and the frame belong to "border-color":
+// with it they are drawn even while the border flag is off, and "border" with
+// "border-thickness" alone changes nothing of the keyboard.
+TEST_F(SlotViews, TheKeyboardsSeparatorsFollowItsBorderColour)
+{
+    const std::string look = R"( w="600" h="40" param="14" bg-color="FF000000" text-color="FFFFFFFF")";
+    ASSERT_TRUE(Build(R"(<keymapkbd title="Coloured" x="0" y="0")" + look +
+                      R"( border-color="FFFF0000" border-thickness="4"/>
+      <keymapkbd title="Flagged" x="0" y="50")" +
+                      look + R"( border="1" border-thickness="4"/>
+      <keymapkbd title="Plain" x="0" y="100")" +
+                      look + "/>"))
+        << mBuilder.GetLastError();
+    auto& coloured = Find<LS::KeyMapKBD>("Coloured");
+    coloured.mBorder = false;
+    const juce::Image framed = GraphicsTest::Snapshot(coloured);
+    // Separator of the second octave at x = 4 + 12 x (600 - 7 x 4) / 72, from 0.1 to 0.75 of the height.
+    EXPECT_EQ(framed.getPixelAt(101, 20), juce::Colours::red) << "the octave separator";
+    EXPECT_EQ(framed.getPixelAt(1, 20), juce::Colours::red) << "the frame";
+    const juce::Image flagged = GraphicsTest::Snapshot(Find<LS::KeyMapKBD>("Flagged"));
+    const juce::Image plain = GraphicsTest::Snapshot(Find<LS::KeyMapKBD>("Plain"));
+    ASSERT_EQ(flagged.getBounds(), plain.getBounds());
+    int differing = 0;
+    for (int y = 0; y < plain.getHeight(); ++y)
+        for (int x = 0; x < plain.getWidth(); ++x)
+            differing += flagged.getPixelAt(x, y) != plain.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "no border colour: keys, labels and frame as without a border";
+}
+
 TEST_F(SlotViews, TheMarkerSnapsDraggedPositionsToZeroCrossingsWhileSnapIsOn)
 {
     const std::string marker = R"(<gyx-samplemarker title="Marks" x="0" y="0" w="600" h="100" memory-index="3"
