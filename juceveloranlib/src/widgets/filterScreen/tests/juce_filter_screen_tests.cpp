@@ -703,6 +703,35 @@ TEST_F(Screens, OneOpenGLFrameDrawsEveryScreenWithGlowAndShadows)
     EXPECT_GT(blue, 50);
 }
 
+// The glow lights the pixels around the curve: a screen with it is clearly
+// brighter there than the same screen without it (the blurred curve's alpha
+// squared on its way through the glow buffer lit none by more than 10 of 255).
+TEST_F(Screens, TheGlowLightsThePixelsAroundTheCurve)
+{
+    const std::string screen = "y=\"10\" w=\"190\" h=\"120\" with-q=\"1\" fg-color=\"FF55C1FF\" "
+                               "bg-color=\"FF50555C\" draw-shadows=\"0\" pretty-alpha-amount=\"0\"";
+    ASSERT_TRUE(Build("<filterscreen_multimode title=\"Glow\" x=\"0\" " + screen + ">" + MultiModeRoles() +
+                          "</filterscreen_multimode><filterscreen_multimode title=\"Plain\" x=\"200\" "
+                          "draw-glow=\"0\" " +
+                          screen + ">" + MultiModeRoles() + "</filterscreen_multimode>",
+                      400, 140))
+        << mBuilder.GetLastError();
+    ShownWithOpenGL gl(mRoot);
+    if (!gl.Rendering())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    ASSERT_TRUE(gl.NextFrame());
+    const juce::Image shown = CaptureWindow(mRoot);
+    int lit = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 190; ++x)
+        {
+            const int glow = shown.getPixelAt(x, 10 + y).getBlue();
+            const int plain = shown.getPixelAt(200 + x, 10 + y).getBlue();
+            lit += glow - plain >= 16 ? 1 : 0;
+        }
+    EXPECT_GT(lit, 1000) << "pixels the glow lights";
+}
+
 TEST_F(Screens, ScreensWithoutGlowBuildNoBlurProgram)
 {
     ASSERT_TRUE(Build("<filterscreen_multimode title=\"Multi\" x=\"10\" y=\"10\" w=\"190\" h=\"120\" with-q=\"1\" "
