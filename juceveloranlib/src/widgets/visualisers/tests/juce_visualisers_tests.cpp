@@ -7,7 +7,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/visualisers/Histogram.h"
 #include "juceveloranlib/src/widgets/visualisers/TimeRuler.h"
@@ -45,7 +44,6 @@ struct Visualisers : testing::Test
         mRoot.ClearSmartChildren();
         mBuilder = std::make_unique<MemoryBuilder>(&mRoot, generator);
         mBuilder->AddWidgetFactoryRows(JVL::GetVisualisersFactoryRows());
-        mBuilder->GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         const std::string path = mFolder + "visualisers.xml";
         std::ofstream(path, std::ios::binary)
             << "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"200\" bg-color=\"FF15181D\">" << components
