@@ -141,6 +141,19 @@ struct ShownWithOpenGL
 
 const std::vector<std::string> kBlurPrograms = {"common/ConvoBlurY", "common/ConvoBlurX"};
 
+// The pixels of the area in the blue of the multi-mode screens' curves.
+int BlueCurvePixels(const juce::Image& shown, juce::Rectangle<int> area)
+{
+    int blue = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const juce::Colour c = shown.getPixelAt(x, y);
+            blue += c.getBlue() > 150 && c.getRed() < 150 ? 1 : 0;
+        }
+    return blue;
+}
+
 struct Screens : testing::Test
 {
     Screens()
@@ -692,15 +705,7 @@ TEST_F(Screens, OneOpenGLFrameDrawsEveryScreenWithGlowAndShadows)
     }
     EXPECT_EQ(gl.HeldPrograms(kBlurPrograms), kBlurPrograms) << "the glow is blurred up, then across";
     // The curve's colour shows where the multi-mode screen is.
-    const juce::Image shown = CaptureWindow(mRoot);
-    int blue = 0;
-    for (int y = 10; y < 110; ++y)
-        for (int x = 10; x < 160; ++x)
-        {
-            const juce::Colour c = shown.getPixelAt(x, y);
-            blue += c.getBlue() > 150 && c.getRed() < 150 ? 1 : 0;
-        }
-    EXPECT_GT(blue, 50);
+    EXPECT_GT(BlueCurvePixels(CaptureWindow(mRoot), {10, 10, 150, 100}), 50);
 }
 
 // The glow lights the pixels around the curve: a screen with it is clearly
@@ -720,7 +725,14 @@ TEST_F(Screens, TheGlowLightsThePixelsAroundTheCurve)
     if (!gl.Rendering())
         GTEST_SKIP() << "no OpenGL context on this display";
     ASSERT_TRUE(gl.NextFrame());
-    const juce::Image shown = CaptureWindow(mRoot);
+    // The frame is on the window once the curve of the screen without glow shows there.
+    juce::Image shown;
+    const auto curveShown = [&] {
+        shown = CaptureWindow(mRoot);
+        return BlueCurvePixels(shown, {200, 10, 190, 120}) > 50;
+    };
+    Pump(10000, curveShown);
+    ASSERT_TRUE(curveShown());
     int lit = 0;
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 190; ++x)
