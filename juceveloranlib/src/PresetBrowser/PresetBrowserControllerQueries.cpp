@@ -1,6 +1,7 @@
 // Result filtering, the filter panels' names and matching names, and the
 // name lists of the menus.
 #include "basictools/Log.h"
+#include "basictools/StringUtils.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
@@ -117,13 +118,6 @@ std::string DrivenBy(std::string query, const SortDriver& driver)
     if (join != std::string::npos)
         query.erase(join, std::char_traits<char>::length(driver.join));
     return query;
-}
-
-std::string ReplaceAll(std::string text, const std::string& what, const std::string& with)
-{
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
 }
 
 // An order read as parts that SQLite merges, each part in the order of an
@@ -602,8 +596,8 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
         if (mModel.mDatabase.ExecuteInt("SELECT EXISTS (SELECT 1 FROM Preset_Id WHERE ondine_factory > 0)") != 0)
             lookupOrder = nullptr;
         else
-            orderBy = ReplaceAll(orderBy, BuildSortKey(5, descending),
-                                 std::string("LOWER(p.name)") + (descending ? " DESC " : " ASC "));
+            ReplaceAll(orderBy, BuildSortKey(5, descending),
+                       std::string("LOWER(p.name)") + (descending ? " DESC " : " ASC "));
     }
     // With the liked presets first the lookup's order holds within each
     // half only: the halves are merged instead (below).
@@ -661,14 +655,14 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
         // pre-selection would first list every preset that may match.
         std::string walkWhere = where;
         if (searchIndexed)
-            walkWhere = ReplaceAll(walkWhere, " AND " + indexed + " ", " ");
+            ReplaceAll(walkWhere, " AND " + indexed + " ", " ");
         std::string order =
             BuildOrderByClause(favoritesFirst, false, column, descending, column2, descending2, false) + ", pi.key_id";
         // (Without presets of the other factory the bank order is the banks'
         // name order, as above.)
         if (column == 5)
-            order = ReplaceAll(order, BuildSortKey(5, descending),
-                               std::string("LOWER(p.name)") + (descending ? " DESC " : " ASC "));
+            ReplaceAll(order, BuildSortKey(5, descending),
+                       std::string("LOWER(p.name)") + (descending ? " DESC " : " ASC "));
         if (searchDriver != nullptr && favoritesFirst)
         {
             MergedOrder halves;

@@ -1,5 +1,6 @@
 // The selection of the sound-design tools (a pack or the browser's result
 // list), the validation of its presets and the repair of what it finds.
+#include "basictools/StringUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
@@ -27,20 +28,6 @@ template <std::size_t N>
 bool IsOneOf(std::int32_t value, const std::array<std::int32_t, N>& values)
 {
     return std::find(values.begin(), values.end(), value) != values.end();
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    std::string result;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start))
-    {
-        result.append(text, start, at - start);
-        result += to;
-        start = at + from.size();
-    }
-    result.append(text, start, std::string::npos);
-    text = result;
 }
 
 void TrimBlanks(std::string& text, bool front)

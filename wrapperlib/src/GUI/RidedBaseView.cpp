@@ -132,7 +132,6 @@ RidedBaseView::~RidedBaseView()
     if (mRoot != nullptr)
         mRoot->SetParentBaseView(nullptr);
     mRoot = nullptr;
-    VLOG("gui", 2, "DTOR BaseView");
 }
 
 uint32 PLUGIN_API RidedBaseView::release()

@@ -93,6 +93,10 @@ OutputMidiManager::~OutputMidiManager()
 {
     mTeardown.Reset();
     StopWorker();
+    // Nothing the worker calls destroys its manager: the join here is what
+    // makes sure no worker runs on a manager that is gone.
+    if (mWorkerThread.joinable())
+        mWorkerThread.join();
 }
 
 void OutputMidiManager::StopWorker()
@@ -103,10 +107,11 @@ void OutputMidiManager::StopWorker()
         mWakeRequested.store(true, std::memory_order_release);
     }
     mWakeCondition.notify_all();
+    // A stop step that runs on the worker itself only asks it to quit: its
+    // loop ends once the step returns, and the manager still owns the thread
+    // and joins it when it goes.
     if (mWorkerThread.joinable() && mWorkerThread.get_id() != std::this_thread::get_id())
         mWorkerThread.join();
-    else if (mWorkerThread.joinable())
-        mWorkerThread.detach();
 }
 
 void OutputMidiManager::StartWorker()

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/buttons/tests/Inside.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 
 #include <map>
 
@@ -27,7 +28,6 @@ struct ButtonFixture : testing::Test
     ButtonFixture()
     {
         context.mControllerGenerator = &generator;
-        context.mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[1] = MakeParam("power", 0.0f, 0.0f, 2);
         generator.mParams[1].mItemTexts = {"Off", "On"};
         generator.mParams[2] = MakeParam("mode", 0.0f, 0.0f, 5);
@@ -63,7 +63,7 @@ struct ButtonFixture : testing::Test
     }
 
     MemoryGenerator generator;
-    UI::UIBuilderContext context;
+    GraphicsTest::Context context;
     std::unique_ptr<Xml> mXml;
     Screen screen;
 };

@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/buttons/tests/Inside.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/Inside.h"
 
 #include <functional>
@@ -30,7 +31,6 @@ struct Fixture : testing::Test
     Fixture()
     {
         context.mControllerGenerator = &generator;
-        context.mColourParser = JVL::ZColour::MakeColourParser();
         Items(1, {"Saw", "Square", "Triangle", "Sine"});
         Items(2, {"A", "B", "C"});
         Items(3, {"Off", "On"});
@@ -86,7 +86,7 @@ struct Fixture : testing::Test
     }
 
     MemoryGenerator generator;
-    UI::UIBuilderContext context;
+    GraphicsTest::Context context;
     std::unique_ptr<Xml> mXml;
     Screen screen;
 };

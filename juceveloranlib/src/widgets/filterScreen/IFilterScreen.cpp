@@ -210,6 +210,19 @@ std::uint8_t FillAlpha(float alpha)
     return static_cast<std::uint8_t>(std::nearbyint(alpha * 255.0f));
 }
 
+// Drawing into a cleared, transparent glow buffer: its alpha becomes the
+// drawn alpha. With the colour's blending on the alpha channel too it would
+// be the square of it, and the blurred curve's faint alpha (a few hundredths
+// after squaring) would light nothing once laid over the screen.
+class KeepSourceAlpha
+{
+public:
+    KeepSourceAlpha() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
+    ~KeepSourceAlpha() { glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
+    KeepSourceAlpha(const KeepSourceAlpha&) = delete;
+    KeepSourceAlpha& operator=(const KeepSourceAlpha&) = delete;
+};
+
 // A frame buffer of the size, kept when it has it; null when none can be made.
 void EnsureFrameBuffer(std::unique_ptr<juce::OpenGLFrameBuffer>& buffer, juce::OpenGLContext& context, int width,
                        int height)
@@ -273,6 +286,7 @@ void IFilterScreen::RenderOpenGL()
                                        ? kNoTexture
                                        : UI::RenderToFrameBuffer(mCurveBuffer.get(), clear,
                                                                  [this, fg] {
+                                                                     KeepSourceAlpha keep;
                                                                      UI::SetGLColour(fg);
                                                                      UI::DrawTriangleStrip(mStrokeVertices);
                                                                  },
@@ -280,8 +294,12 @@ void IFilterScreen::RenderOpenGL()
         if (curve != kNoTexture)
             EnsureFrameBuffer(mBlurBuffer, context, static_cast<int>(w2), static_cast<int>(h));
         if (curve != kNoTexture && mBlurBuffer != nullptr)
-            glowTexture = UI::RenderToFrameBuffer(
-                mBlurBuffer.get(), clear, [this, curve, w2, h] { DrawBlurPass(kBlurY, false, curve, w2, h); }, {});
+            glowTexture = UI::RenderToFrameBuffer(mBlurBuffer.get(), clear,
+                                                  [this, curve, w2, h] {
+                                                      KeepSourceAlpha keep;
+                                                      DrawBlurPass(kBlurY, false, curve, w2, h);
+                                                  },
+                                                  {});
         mViewContext->ReapplyViewport();
     }
     glMatrixMode(GL_PROJECTION);

@@ -84,8 +84,11 @@ std::vector<float> TimeRuler::ParseZoomLevels(const std::string& text)
         return levels;
     std::stringstream stream(text);
     std::string item;
+    // Read as the standard conversion reads a float, whatever the process's
+    // locale: a host with a comma decimal separator would read "0.5" as 0.
+    // A level beyond a float's range fails the creation with its message.
     while (std::getline(stream, item, ','))
-        levels.push_back(std::stof(item));
+        levels.push_back(ReadFloatLikeStof(item));
     return levels;
 }
 

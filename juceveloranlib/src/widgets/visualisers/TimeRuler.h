@@ -41,7 +41,8 @@ public:
     static TickSteps ChooseSteps(const std::vector<float>& levels, double pixelsPerUnit, double labelWidth);
     // "%.f" for whole times, "%.2f" for quarters, else "%.3f".
     static std::string LabelText(double time);
-    // The levels of a "specific-zoom-levels" text; empty when it does not match.
+    // The levels of a "specific-zoom-levels" text; empty when it does not
+    // match. A level beyond a float's range throws std::out_of_range.
     static std::vector<float> ParseZoomLevels(const std::string& text);
 
     void ApplyZoom(float factor);

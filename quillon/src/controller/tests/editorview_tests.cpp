@@ -25,6 +25,7 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
+#include "wrapperlib/src/VST3/tests/LockedLog.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 
@@ -429,6 +430,22 @@ TEST_F(EditorViewTest, OneViewShowsTheGuiAtATime)
     EXPECT_EQ(second->getSize(&size), kResultTrue);
     EXPECT_EQ(second->release(), 0u);
     EXPECT_EQ(Inside(*mComponent).GetPlugView(), nullptr);
+}
+
+// A view's destruction says so once: the base view's line, not the editor
+// view's beside it.
+TEST_F(EditorViewTest, AViewsDestructionIsLoggedOnce)
+{
+    Veloran::WrapperLib::Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\ngui notice\n");
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    log.Clear();
+    EXPECT_EQ(view->release(), 0u);
+    const std::string text = log.Text();
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("DTOR BaseView"); at != std::string::npos; at = text.find("DTOR BaseView", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << text;
 }
 
 // The GUI built again through the component while a view is open shows in

@@ -90,4 +90,6 @@ struct Veloran::TestAccess<Veloran::WrapperLib::OutputMidiManager>
     const std::string& GetCurrentOutputName() const { return o.mCurrentOutputName; }
     bool IsWakeRequested() const { return o.mWakeRequested.load(std::memory_order_acquire); }
     bool IsWorkerRunning() const { return o.mWorkerThread.joinable(); }
+    // The step the module's teardown runs for the worker.
+    void RunTeardownStep() const { o.StopWorker(); }
 };

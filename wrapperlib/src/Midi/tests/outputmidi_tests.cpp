@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace Veloran::WrapperLib;
@@ -389,6 +392,69 @@ TEST(OutputMidiQueues, NoBackendListsNothingAndNothingFails)
     EXPECT_TRUE(names.empty());
     manager.SetCurrentControllerByName("Anything");
     EXPECT_FALSE(manager.IsOutputOpen());
+}
+
+// A device whose sends from any thread but the test's run a hook first.
+class HookedPortBackend : public IMidiOutputBackend
+{
+public:
+    std::vector<std::string> ListDevices() override { return {"Pad Out"}; }
+    std::shared_ptr<IMidiOutputPort> Open(std::size_t index) override
+    {
+        return index == 0 ? std::make_shared<Port>(*this) : nullptr;
+    }
+
+    std::thread::id mTestThread = std::this_thread::get_id();
+    std::function<void()> mOnWorkerSend;
+
+private:
+    struct Port : IMidiOutputPort
+    {
+        explicit Port(HookedPortBackend& backend) : mBackend(backend) {}
+        void Send(const std::vector<std::uint8_t>&) override
+        {
+            if (std::this_thread::get_id() != mBackend.mTestThread && mBackend.mOnWorkerSend)
+                mBackend.mOnWorkerSend();
+        }
+        HookedPortBackend& mBackend;
+    };
+};
+
+// The worker's stop step run on the worker itself (a teardown reaching it
+// there) cannot join it: the manager keeps the thread, whose loop then ends,
+// and joins it when it goes, so no worker outlives its manager.
+TEST(OutputMidiQueues, AStopStepOnTheWorkerItselfLeavesItsJoinToTheManager)
+{
+    FakeMidiHost host;
+    TempFolder folder;
+    auto backend = std::make_shared<HookedPortBackend>();
+    auto manager = std::make_unique<OutputMidiManager>(&host, backend);
+    ASSERT_TRUE(manager->LoadMIDIControllersFromFile(folder.Write("c.xml", Root(kDefinitions)), host.Resolver()));
+    manager->SetEnabled(true);
+
+    std::mutex mutex;
+    std::condition_variable stepRan;
+    bool ran = false;
+    bool ownedAfterStep = false;
+    backend->mOnWorkerSend = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (ran)
+            return;
+        Inside(*manager).RunTeardownStep();
+        ownedAfterStep = Inside(*manager).IsWorkerRunning();
+        ran = true;
+        stepRan.notify_all();
+    };
+    manager->StartWorker();
+    ASSERT_TRUE(manager->AddMidiNoteOnAudioMidiOutputQueue(60, 100, true, 0));
+    manager->Wake();
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        stepRan.wait(lock, [&] { return ran; });
+    }
+    EXPECT_TRUE(ownedAfterStep) << "the worker was let go of";
+    EXPECT_TRUE(Inside(*manager).IsWorkerRunning());
+    manager.reset();
 }
 
 // The audio thread fills both rings while the worker drains them and the

@@ -14,7 +14,6 @@
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
@@ -86,7 +85,6 @@ public:
     {
         AddWidgetFactoryRows(JVL::GetMidiViewsFactoryRows());
         AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
-        GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
     }
 };
 

@@ -12,7 +12,6 @@
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
@@ -119,7 +118,6 @@ public:
         AddWidgetFactoryRows(JVL::GetMidiViewsFactoryRows());
         AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
         AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
-        GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
     }
 };
 

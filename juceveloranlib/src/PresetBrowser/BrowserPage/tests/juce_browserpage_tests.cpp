@@ -26,7 +26,6 @@
 #include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
@@ -73,7 +72,6 @@ public:
         : MemoryBuilder(root, generator, presets)
     {
         UI::AddAllWidgetFamilies(*this);
-        GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
     }
 };
 

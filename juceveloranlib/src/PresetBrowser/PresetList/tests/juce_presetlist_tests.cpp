@@ -18,7 +18,6 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
@@ -57,7 +56,6 @@ public:
         AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
         AddWidgetFactoryRows(JVL::GetZoomableFactoryRows());
         AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
-        GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
     }
 };
 

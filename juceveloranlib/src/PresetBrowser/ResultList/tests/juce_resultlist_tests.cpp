@@ -206,8 +206,7 @@ TEST_F(ResultListFixture, MissingOrBadStyleAttributesNameTheElement)
 
 TEST_F(ResultListFixture, StyleFallbacks)
 {
-    UI::UIBuilderContext context;
-    context.mColourParser = JVL::ZColour::MakeColourParser();
+    GraphicsTest::Context context;
     context.mStringConstants["ICON"] = "\xef\x80\xa3";
     struct Case
     {

@@ -4,7 +4,6 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/CableManager/CablesFactory.h"
 #include "juceveloranlib/src/widgets/CableManager/StackableCableJacks.h"
@@ -24,7 +23,6 @@ struct StackableJacks : testing::Test
     StackableJacks()
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetCablesFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[1] = MakeParam("Patch input", 0.0f, 0.0f, 3);
         generator.mParams[2] = MakeParam("Patch input 2", 0.0f, 0.0f, 3);
     }

@@ -7,7 +7,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/curves/BasicCurveEditor.h"
 #include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
@@ -35,7 +34,6 @@ struct Rig
     Rig()
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetCurvesFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         for (std::uint32_t i = 0; i < 128; ++i)
             generator.mParams[kFirstHit + i] = MakeParam("Velocity " + std::to_string(i), 0.0f, 0.0f);
         generator.mParams[kCount] = MakeParam("Points", 3.0f / kPairs, 0.0f, kPairs + 1);

@@ -5,7 +5,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/curves/CurveEditor.h"
 #include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
@@ -43,7 +42,6 @@ struct CurveViews : testing::Test
     CurveViews()
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetCurvesFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         std::vector<float> ramp(kPoints);
         for (int i = 0; i < kPoints; ++i)
             ramp[static_cast<std::size_t>(i)] = -1.0f + 2.0f * static_cast<float>(i) / (kPoints - 1);

@@ -6,7 +6,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
 #include "juceveloranlib/src/widgets/curves/EnvelopeEditor.h"
@@ -35,7 +34,6 @@ struct Curves : testing::Test
     Curves()
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetCurvesFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[kStart] = MakeParam("Start", 0.2f, 0.0f);
         generator.mParams[kControlX] = MakeParam("Control x", 0.5f, 0.5f);
         generator.mParams[kControlY] = MakeParam("Control y", 0.9f, 0.5f);

@@ -11,7 +11,6 @@
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/MouseBoundsScroll.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgetbases/tests/Inside.h"
 #include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
@@ -78,7 +77,6 @@ struct Envelopes : testing::Test
     Envelopes()
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetEnvelopeFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         // Three points: (0, 0), (0.4, 1), (1, 0.25); the fourth is spare.
         const float xs[4] = {0.0f, 0.4f, 1.0f, 1.0f};
         const float ys[4] = {0.0f, 1.0f, 0.25f, 0.0f};
@@ -838,7 +836,6 @@ TEST_F(Envelopes, ADragPastTheVisibleEdgeScrollsTheTimeRuler)
         UI::ViewComp root;
         MemoryBuilder builder{&root, generator, &mPresets, MemoryBuilder::kByName};
         builder.AddWidgetFactoryRows(JVL::GetEnvelopeFactoryRows());
-        builder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         EXPECT_FALSE(build(builder, "Env"));
         EXPECT_NE(builder.GetLastError().find("TimerRuler Env is not a TimeRuler "), std::string::npos)
             << builder.GetLastError();

@@ -5,7 +5,6 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
 #include "juceveloranlib/src/widgets/envelopes/NoteCurveEditor.h"
@@ -112,7 +111,6 @@ struct NoteCurve : testing::Test
     std::string BuildErrorWith(MemoryBuilder& builder, const std::string& components)
     {
         builder.AddWidgetFactoryRows(JVL::GetEnvelopeFactoryRows());
-        builder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         const std::string path = mFolder + "notecurve.xml";
         std::ofstream(path, std::ios::binary)
             << "<rootnode><constants><string name=\"PARAM_IDX\" value=\"\"/></constants>"

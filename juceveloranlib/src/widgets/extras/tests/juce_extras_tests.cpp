@@ -13,7 +13,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/extras/ColorSelector.h"
 #include "juceveloranlib/src/widgets/extras/CopyIcon.h"
@@ -55,7 +54,6 @@ struct Extras : testing::Test
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetExtrasFactoryRows());
         mBuilder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[kLevel] = MakeParam("Level", 0.0f, 0.5f);
         generator.mParams[kSteps] = MakeParam("Steps", 0.3f, 0.0f, 5);
     }

@@ -141,6 +141,19 @@ struct ShownWithOpenGL
 
 const std::vector<std::string> kBlurPrograms = {"common/ConvoBlurY", "common/ConvoBlurX"};
 
+// The pixels of the area in the blue of the multi-mode screens' curves.
+int BlueCurvePixels(const juce::Image& shown, juce::Rectangle<int> area)
+{
+    int blue = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const juce::Colour c = shown.getPixelAt(x, y);
+            blue += c.getBlue() > 150 && c.getRed() < 150 ? 1 : 0;
+        }
+    return blue;
+}
+
 struct Screens : testing::Test
 {
     Screens()
@@ -692,15 +705,43 @@ TEST_F(Screens, OneOpenGLFrameDrawsEveryScreenWithGlowAndShadows)
     }
     EXPECT_EQ(gl.HeldPrograms(kBlurPrograms), kBlurPrograms) << "the glow is blurred up, then across";
     // The curve's colour shows where the multi-mode screen is.
-    const juce::Image shown = CaptureWindow(mRoot);
-    int blue = 0;
-    for (int y = 10; y < 110; ++y)
-        for (int x = 10; x < 160; ++x)
+    EXPECT_GT(BlueCurvePixels(CaptureWindow(mRoot), {10, 10, 150, 100}), 50);
+}
+
+// The glow lights the pixels around the curve: a screen with it is clearly
+// brighter there than the same screen without it (the blurred curve's alpha
+// squared on its way through the glow buffer lit none by more than 10 of 255).
+TEST_F(Screens, TheGlowLightsThePixelsAroundTheCurve)
+{
+    const std::string screen = "y=\"10\" w=\"190\" h=\"120\" with-q=\"1\" fg-color=\"FF55C1FF\" "
+                               "bg-color=\"FF50555C\" draw-shadows=\"0\" pretty-alpha-amount=\"0\"";
+    ASSERT_TRUE(Build("<filterscreen_multimode title=\"Glow\" x=\"0\" " + screen + ">" + MultiModeRoles() +
+                          "</filterscreen_multimode><filterscreen_multimode title=\"Plain\" x=\"200\" "
+                          "draw-glow=\"0\" " +
+                          screen + ">" + MultiModeRoles() + "</filterscreen_multimode>",
+                      400, 140))
+        << mBuilder.GetLastError();
+    ShownWithOpenGL gl(mRoot);
+    if (!gl.Rendering())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    ASSERT_TRUE(gl.NextFrame());
+    // The frame is on the window once the curve of the screen without glow shows there.
+    juce::Image shown;
+    const auto curveShown = [&] {
+        shown = CaptureWindow(mRoot);
+        return BlueCurvePixels(shown, {200, 10, 190, 120}) > 50;
+    };
+    Pump(10000, curveShown);
+    ASSERT_TRUE(curveShown());
+    int lit = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 190; ++x)
         {
-            const juce::Colour c = shown.getPixelAt(x, y);
-            blue += c.getBlue() > 150 && c.getRed() < 150 ? 1 : 0;
+            const int glow = shown.getPixelAt(x, 10 + y).getBlue();
+            const int plain = shown.getPixelAt(200 + x, 10 + y).getBlue();
+            lit += glow - plain >= 16 ? 1 : 0;
         }
-    EXPECT_GT(blue, 50);
+    EXPECT_GT(lit, 1000) << "pixels the glow lights";
 }
 
 TEST_F(Screens, ScreensWithoutGlowBuildNoBlurProgram)

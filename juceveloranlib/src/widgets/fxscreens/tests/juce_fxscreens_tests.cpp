@@ -9,7 +9,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/fxscreens/BitCrusherScreen.h"
 #include "juceveloranlib/src/widgets/fxscreens/CompressorScreen.h"
 #include "juceveloranlib/src/widgets/fxscreens/DelayScreen.h"
@@ -368,7 +367,6 @@ struct FXScreens : testing::Test
     FXScreens()
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetFXScreenFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         for (std::uint32_t id = 1; id <= 20; ++id)
             generator.mParams[id] = MakeParam("Param " + std::to_string(id), 0.0f, 0.0f);
         // The multiband compressor: thresholds in dB, ratios, switches.
@@ -410,7 +408,6 @@ struct FXScreens : testing::Test
         UI::ViewComp root;
         MemoryBuilder builder(&root, generator);
         builder.AddWidgetFactoryRows(JVL::GetFXScreenFactoryRows());
-        builder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         const bool built = builder.BuildUI(WriteGui(components, 420, 300));
         if (built)
             inspect(builder);

@@ -7,7 +7,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/GraphicsWidgetsFactory.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetManager.h"
@@ -165,7 +164,6 @@ public:
         AddWidgetFactoryRows(JVL::GetGraphicsWidgetsFactoryRows());
         AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
         AddActionFactoryRows(JVL::GetGraphicsWidgetsActionRows());
-        GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
     }
     UI::SmartComponent* CreateSpecificComponent(const XmlTools::Node* node, const std::string& title,
                                                 bool& buildChildren) override

@@ -4,7 +4,6 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/indicators/Led.h"
@@ -26,7 +25,6 @@ struct Leds : testing::Test
     Leds()
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetIndicatorsFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[1] = MakeParam("Glow", 0.0f, 0.0f);
         generator.mParams[2] = MakeParam("Half", 0.5f, 0.0f);
         mFolder = GraphicsTest::ScratchFolder();

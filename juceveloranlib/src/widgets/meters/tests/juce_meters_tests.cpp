@@ -13,7 +13,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/meters/ImageVuMeter.h"
 #include "juceveloranlib/src/widgets/meters/MetersFactory.h"
@@ -70,7 +69,6 @@ struct Meters : testing::Test
     {
         auto builder = std::make_unique<MemoryBuilder>(&mRoot, generator);
         builder->AddWidgetFactoryRows(JVL::GetMetersFactoryRows());
-        builder->GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         builder->GetBuildContext().mSampleStreams = &mStreams;
         return builder;
     }

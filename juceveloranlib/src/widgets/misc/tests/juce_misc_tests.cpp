@@ -7,7 +7,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/misc/LiveClock.h"
 #include "juceveloranlib/src/widgets/misc/MiscFactory.h"
@@ -45,7 +44,6 @@ struct Misc : testing::Test
     Misc()
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetMiscFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[kBend] = MakeParam("Bend", 0.5f, 0.5f);
         generator.mParams[kPhase] = MakeParam("Phase", 0.0f, 0.0f);
         MiscTest::WriteMarker(mFolder + "marker.png");

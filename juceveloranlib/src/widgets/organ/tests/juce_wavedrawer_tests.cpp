@@ -6,7 +6,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/organ/OrganFactory.h"
 #include "juceveloranlib/src/widgets/organ/TremontWaveDrawer.h"
@@ -50,7 +49,6 @@ struct WaveDrawer : testing::Test
     WaveDrawer()
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetOrganFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         for (int i = 0; i < kTabs; ++i)
             generator.mParams[kFirst + static_cast<std::uint32_t>(i)] =
                 MakeParam("Drawbar " + std::to_string(i + 1), 1.0f, i < 3 ? 1.0f : 0.0f);

@@ -16,7 +16,6 @@
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/pedals/EffectPedals.h"
 #include "juceveloranlib/src/widgets/pedals/ModulableButton.h"
@@ -102,7 +101,6 @@ struct Pedals : testing::Test
         mBuilder.reset();
         mBuilder = std::make_unique<MemoryBuilder>(&mRoot, generator);
         mBuilder->AddWidgetFactoryRows(JVL::GetPedalsFactoryRows());
-        mBuilder->GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
     }
     bool Build(const std::string& components, const std::string& actions = "", const std::string& styles = "")
     {

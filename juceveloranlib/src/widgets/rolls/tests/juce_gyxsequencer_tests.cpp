@@ -8,7 +8,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/rolls/GYXSequencer.h"
@@ -77,7 +76,6 @@ struct GYXSequencers : testing::Test
         mBuilder.AddWidgetFactoryRows(JVL::GetRollsFactoryRows());
         mBuilder.AddWidgetFactoryRows(JVL::GetSliderFactoryRows());
         mBuilder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[kLengthA] = MakeParam("Length A", 11.5f / 16.0f, 1.0f, kSteps);
         generator.mParams[kLengthB] = MakeParam("Length B", 5.5f / 16.0f, 1.0f, kSteps);
         generator.mParams[kSelector] = MakeParam("Length selector", 0.0f, 0.0f, 2);

@@ -10,7 +10,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/rolls/PianoRoll.h"
 #include "juceveloranlib/src/widgets/rolls/PianoRollWithFloatParams.h"
@@ -118,7 +117,6 @@ struct Rolls : testing::Test
     Rolls()
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetRollsFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[kRunning] = MakeParam("Running", 0.0f, 0.0f);
         generator.mParams[kStep] = MakeParam("Step", 0.0f, 0.0f);
         generator.mParams[kInStep] = MakeParam("In step", 0.0f, 0.0f);

@@ -7,7 +7,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/Inside.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
@@ -84,7 +83,6 @@ struct Sequencers : testing::Test
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetRollsFactoryRows());
         mBuilder.AddWidgetFactoryRows(JVL::GetSliderFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[kLengthParam] = MakeParam("Length", 1.0f, 1.0f, 7);
         generator.mParams[kCurrentParam] = MakeParam("Current", 0.0f, 0.0f, 8);
         for (int i = 0; i < 8; ++i)

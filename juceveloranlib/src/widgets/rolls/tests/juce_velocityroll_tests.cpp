@@ -5,7 +5,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
@@ -38,7 +37,6 @@ struct VelocityRolls : testing::Test
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetRollsFactoryRows());
         mBuilder.AddWidgetFactoryRows(JVL::GetSliderFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         const std::vector<std::string> names = PianoRollWithFloatParams::ParameterNames(mLayout);
         for (std::size_t i = 0; i < names.size(); ++i)
         {

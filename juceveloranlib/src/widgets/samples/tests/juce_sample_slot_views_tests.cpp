@@ -8,7 +8,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/samples/GYXSampleMarker.h"
 #include "juceveloranlib/src/widgets/samples/KeyMapKBD.h"
@@ -366,7 +365,6 @@ struct SlotViews : testing::Test
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetSamplesFactoryRows());
         mBuilder.SetMultiSampleMemoryCreator(MultiSampleMemory::MakeCreator());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         for (std::uint32_t i = 0; i < 6; ++i)
             generator.mParams[kSlotPaths + i] = MakeParam("Slot " + std::to_string(i), 0.0f, 0.0f, 0, 1024);
         generator.mParams[kTrimStart] = MakeParam("Trim start", 0.0f, 0.0f);

@@ -12,7 +12,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SampleMarker.h"
@@ -56,7 +55,6 @@ struct SampleViews : testing::Test
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetSamplesFactoryRows());
         mBuilder.SetMultiSampleMemoryCreator(MultiSampleMemory::MakeCreator());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[kPath] = MakeParam("Sample path", 0.0f, 0.0f, 0, 1024);
         generator.mParams[kStart] = MakeParam("Start", 0.0f, 0.0f);
         generator.mParams[kEnd] = MakeParam("End", 1.0f, 1.0f);
@@ -107,7 +105,6 @@ struct SampleViews : testing::Test
         auto builder = std::make_unique<MemoryBuilder>(&mRoot, generator);
         builder->AddWidgetFactoryRows(JVL::GetSamplesFactoryRows());
         builder->SetMultiSampleMemoryCreator(MultiSampleMemory::MakeCreator());
-        builder->GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         const std::string path = mFolder + "own.xml";
         std::ofstream(path, std::ios::binary) << "<rootnode><sharedcomponents>" << shared
                                               << "</sharedcomponents><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">"

@@ -8,7 +8,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/screens/DistortionScreen.h"
 #include "juceveloranlib/src/widgets/screens/ModuleManager.h"
@@ -135,7 +134,6 @@ struct Screens : testing::Test
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetScreensFactoryRows());
         mBuilder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[1] = MakeParam("Drive", 0.0f, 0.0f);
         generator.mParams[2] = MakeParam("Room size", 0.0f, 0.0f);
         generator.mParams[3] = MakeParam("Room fill", 1.0f, 0.0f);

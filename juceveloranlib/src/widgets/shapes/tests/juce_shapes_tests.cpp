@@ -13,7 +13,6 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/Combobox.h"
 #include "juceveloranlib/src/buttons/FileChooserRunner.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/envelopes/tests/EnvelopeTestSupport.h"
 #include "juceveloranlib/src/widgets/shapes/DispersionFile.h"
@@ -215,7 +214,6 @@ struct Shapes : testing::Test
     Shapes()
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetShapesFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         mFolder = GraphicsTest::ScratchFolder();
     }
     ~Shapes() override

@@ -274,8 +274,9 @@ void WithMagnetism::CollectParamNames(std::vector<DeclarativeUI::ParamTooltipInf
     const MagneticZone* s = FindZoneByValue(v);
     if (s == nullptr || s->mTooltip.empty())
     {
-        // Where zones carry tooltips the slider's own line is off, so this zone shows nothing.
-        slider.ISlider::CollectParamNames(list);
+        // The slider's own line (none where zones carry tooltips) is already
+        // in the list, the composition's first step: asking for it again
+        // would empty the list of what the features before this one added.
         return;
     }
     const std::optional<std::string> text = SubstituteTooltip(s->mTooltip, v);

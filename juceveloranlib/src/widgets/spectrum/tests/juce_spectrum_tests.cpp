@@ -10,7 +10,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/meters/tests/MeterTestSupport.h"
 #include "juceveloranlib/src/widgets/spectrum/EQSpectrum.h"
@@ -103,7 +102,6 @@ struct Spectra : testing::Test
     {
         auto builder = std::make_unique<MemoryBuilder>(&mRoot, generator);
         builder->AddWidgetFactoryRows(JVL::GetSpectrumFactoryRows());
-        builder->GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         builder->GetBuildContext().mSampleStreams = &mStreams;
         return builder;
     }

@@ -104,7 +104,6 @@ public:
     {
         for (const auto* family : rows)
             AddWidgetFactoryRows(*family);
-        GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
     }
 };
 

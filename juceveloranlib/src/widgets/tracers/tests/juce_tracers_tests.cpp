@@ -10,7 +10,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/meters/tests/MeterTestSupport.h"
 #include "juceveloranlib/src/widgets/meters/tests/SampleStreamTable.h"
@@ -90,7 +89,6 @@ struct Tracers : testing::Test
         mRoot.ClearSmartChildren();
         mBuilder = std::make_unique<MemoryBuilder>(&mRoot, generator);
         mBuilder->AddWidgetFactoryRows(JVL::GetTracersFactoryRows());
-        mBuilder->GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         mBuilder->GetBuildContext().mSampleStreams = &mStreams;
         const std::string path = mFolder + "tracers.xml";
         std::ofstream(path, std::ios::binary)

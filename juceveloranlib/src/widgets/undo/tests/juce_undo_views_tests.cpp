@@ -11,7 +11,6 @@
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/undo/UndoSystemDisplay.h"
 #include "juceveloranlib/src/widgets/undo/UndoSystemDisplayList.h"
@@ -122,7 +121,6 @@ struct UndoViews : testing::Test
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetUndoViewsFactoryRows());
         mBuilder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         mFolder = GraphicsTest::ScratchFolder();
     }
     ~UndoViews() override

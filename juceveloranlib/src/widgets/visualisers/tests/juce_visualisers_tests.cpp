@@ -6,7 +6,7 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/visualisers/Histogram.h"
 #include "juceveloranlib/src/widgets/visualisers/TimeRuler.h"
@@ -44,7 +44,6 @@ struct Visualisers : testing::Test
         mRoot.ClearSmartChildren();
         mBuilder = std::make_unique<MemoryBuilder>(&mRoot, generator);
         mBuilder->AddWidgetFactoryRows(JVL::GetVisualisersFactoryRows());
-        mBuilder->GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         const std::string path = mFolder + "visualisers.xml";
         std::ofstream(path, std::ios::binary)
             << "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"200\" bg-color=\"FF15181D\">" << components
@@ -113,6 +112,10 @@ TEST_F(Visualisers, TickAndLabelStepsFollowTheLabelWidth)
     EXPECT_EQ(TimeRuler::ParseZoomLevels("0.1, 0.5,1"), (std::vector<float>{0.1f, 0.5f, 1.0f}));
     for (const char* bad : {"", "abc", "1,,2", "1.", "-1"})
         EXPECT_TRUE(TimeRuler::ParseZoomLevels(bad).empty()) << bad;
+    // A host may run with a comma as its decimal separator.
+    ComponentsTest::CommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << "de_DE.UTF-8 is not installed";
+    EXPECT_EQ(TimeRuler::ParseZoomLevels("0.125, 2.5"), (std::vector<float>{0.125f, 2.5f}));
 }
 
 TEST_F(Visualisers, TheRulerFollowsANewZoomAndKeepsItsLimits)
@@ -193,6 +196,9 @@ TEST_F(Visualisers, RulerErrors)
         {R"(<timeruler title="R" x="0" y="0" w="10" h="10" max_time="four" ruler_height="5"/>)",
          "invalid stof argument"},
         {R"(<timeruler title="R" x="0" y="0" w="10" h="10" max_time="1e99" ruler_height="5"/>)",
+         "stof argument out of range"},
+        {R"(<timeruler title="R" x="0" y="0" w="10" h="10" max_time="4" ruler_height="5"
+            specific-zoom-levels="1, 1000000000000000000000000000000000000000"/>)",
          "stof argument out of range"},
     };
     for (const auto& [xml, message] : cases)

@@ -9,7 +9,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/extras/ExtrasFactory.h"
 #include "juceveloranlib/src/widgets/extras/OpenGLSlider.h"
@@ -34,7 +33,6 @@ struct GLKnobEditor
     explicit GLKnobEditor(const std::string& knobs = kOneKnob)
     {
         mBuilder.AddWidgetFactoryRows(JVL::GetExtrasFactoryRows());
-        mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[kLevel] = MakeParam("Level", 0.25f, 0.5f);
         const std::string path = mFolder + "knob.xml";
         std::ofstream(path, std::ios::binary)

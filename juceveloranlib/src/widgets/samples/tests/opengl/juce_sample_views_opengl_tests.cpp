@@ -8,7 +8,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
-#include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/samples/LumoraSampleView.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
@@ -60,7 +59,6 @@ TEST(SampleViewsOpenGL, FramesDrawTheCachedWaveforms)
     MemoryBuilder builder{&root, generator};
     builder.AddWidgetFactoryRows(JVL::GetSamplesFactoryRows());
     builder.SetMultiSampleMemoryCreator(JVL::MultiSampleMemory::MakeCreator());
-    builder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
     generator.mParams[1] = MakeParam("Sample path", 0.0f, 0.0f, 0, 1024);
     generator.mParams[2] = MakeParam("Slot path", 0.0f, 0.0f, 0, 1024);
     generator.mParams[3] = MakeParam("Start", 0.5f, 0.0f);
@@ -158,7 +156,6 @@ TEST(SampleViewsOpenGL, FramesDrawTheSlotViews)
     MemoryBuilder builder{&root, generator};
     builder.AddWidgetFactoryRows(JVL::GetSamplesFactoryRows());
     builder.SetMultiSampleMemoryCreator(JVL::MultiSampleMemory::MakeCreator());
-    builder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
     generator.mParams[2] = MakeParam("Slot path", 0.0f, 0.0f, 0, 1024);
     generator.mParams[3] = MakeParam("Start", 0.5f, 0.0f);
     const std::string folder = GraphicsTest::ScratchFolder();

@@ -4,6 +4,7 @@
 
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithMagnetism.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
 #include "juceveloranlib/src/widgets/sliders/features/tests/FeatureTestSupport.h"
 
 using namespace SliderTest;
@@ -17,6 +18,11 @@ struct MagneticSet
     static constexpr std::string_view kName = "magnetic";
 };
 using Magnetic = JVL::SliderComposer<ISlider, MagneticSet, WithMagnetism>;
+struct DoubleMagneticSet
+{
+    static constexpr std::string_view kName = "doublemagnetic";
+};
+using DoubleMagnetic = JVL::SliderComposer<ISlider, DoubleMagneticSet, JVL::WithSecondaryParam, WithMagnetism>;
 
 struct Magnets : FeatureFixture
 {
@@ -280,6 +286,34 @@ TEST_F(Magnets, ZoneTooltips)
         plain->CollectParamNames(standard);
         ASSERT_EQ(standard.size(), 1u) << value;
         EXPECT_EQ(standard[0].mText, value == 1.0f ? "200.0" : "100.0");
+    }
+    // A feature before the magnets keeps its line: the secondary parameter's
+    // of "doublemagnetic", beside the standard line or the zone's.
+    struct DoubleCase
+    {
+        const char* zones;
+        float value;
+        std::vector<std::uint32_t> ids;
+    };
+    for (const DoubleCase& c : {
+             DoubleCase{R"(<zone from="1" to="1" val="1"/>)", 1.0f, {1u, 7u}},
+             DoubleCase{R"(<zone from="1" to="1" val="1"/>)", 0.5f, {1u, 7u}},
+             DoubleCase{R"(<zone from="0" to="0.5" val-from="0" val-to="0.5" tooltip="{nval}"/>)"
+                        R"(<zone from="1" to="1" val="1"/>)",
+                        1.0f,
+                        {7u}},
+             DoubleCase{R"(<zone from="0" to="0.5" val-from="0" val-to="0.5" tooltip="{nval}"/>)", 0.25f, {7u, 1u}},
+         })
+    {
+        generator.mParams[1].mValue = c.value;
+        auto both = FromXml<DoubleMagnetic>(std::string(R"(<slider param="1">)") + c.zones +
+                                            R"(<multiple_params param="7" title="secondary"/></slider>)");
+        std::vector<UI::ParamTooltipInfo> lines;
+        both->CollectParamNames(lines);
+        std::vector<std::uint32_t> ids;
+        for (const auto& entry : lines)
+            ids.push_back(entry.mParamId);
+        EXPECT_EQ(ids, c.ids) << c.zones << " at " << c.value;
     }
     // On a list parameter, mval is the item index plus the offset.
     generator.mParams[2].mValue = 0.5f;
