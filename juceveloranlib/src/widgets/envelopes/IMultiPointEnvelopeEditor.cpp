@@ -186,14 +186,10 @@ void IMultiPointEnvelopeEditor::GetEditorAttribute(const XmlTools::Node* node, U
         return attribute == nullptr ? fallback : Read::FlagOrConstant(attribute, element, context, owner);
     };
     const auto real = [&](const char* name, float fallback) {
-        return Read::Guarded(owner, name, [&] {
-            return UI::GetAttributeOrDefault<float>(name, node, style, fallback, context.mNumericConstants);
-        });
+        return UI::GetAttributeOrDefault<float>(name, node, style, fallback, context.mNumericConstants);
     };
     const auto whole = [&](const char* name, int fallback) {
-        return Read::Guarded(owner, name, [&] {
-            return UI::GetAttributeOrDefault<int>(name, node, style, fallback, context.mNumericConstants);
-        });
+        return UI::GetAttributeOrDefault<int>(name, node, style, fallback, context.mNumericConstants);
     };
 
     mSegmentColour = ZColour::GetColourAttribute("segment-color", node, style, context, owner);
