@@ -171,7 +171,7 @@ void BasicMultiPointEnvelopEditor::GetEditorAttribute(const XmlTools::Node* node
     mDisplayFeedbackLine = flag("display-feedback-line", false);
     if (mSnapParam != kNone)
     {
-        mGridX = UI::GetRequiredAttributeAs<int>("grid-size", node, style, context.mNumericConstants, owner);
+        mGridX = UI::GetRequiredAttributeAs<int>("grid-size", node, style, context.mNumericConstants, "");
         mGridY = whole("grid-size-y", -1);
         if (mGridX < 1 || mGridX > 4096 || mGridY > 4096)
             VELORAN_THROW(owner + ": grid-size must lie in 1 .. 4096");

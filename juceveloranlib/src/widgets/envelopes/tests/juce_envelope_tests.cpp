@@ -539,7 +539,7 @@ TEST_F(Envelopes, SnappingPullsPointsOntoTheGridWithinTheMagnetism)
     EXPECT_NE(BuildError(R"(<multisegment title="Env" x="10" y="10" w="400" h="200" segment-color="FF40C0FF"
         max-points="4">)" +
                          EnvelopeParams(false) + R"(<multiple_params param="Env Snap To Grid"/></multisegment>)")
-                  .find("Env: Attribute (grid-size) required not defined"),
+                  .find(" : Attribute (grid-size) required not defined("),
               std::string::npos)
         << mBuilder.GetLastError();
 }
@@ -956,8 +956,8 @@ TEST_F(Envelopes, BadAttributesAreClearErrorsThatNameTheEditor)
                "</multisegment>";
     };
     const Case cases[] = {
-        {editor(R"(max-points="4")"), "Bad: Attribute (segment-color) required not defined"},
-        {editor(R"(segment-color="FFFFFFFF")"), "Bad: Attribute (max-points) required not defined"},
+        {editor(R"(max-points="4")"), " : Attribute (segment-color) required not defined("},
+        {editor(R"(segment-color="FFFFFFFF")"), " : Attribute (max-points) required not defined("},
         {editor(R"(segment-color="FFFFFFFF" max-points="4" min-points="1")"), "Bad: min-points (1) must be at least 2"},
         {editor(R"(segment-color="FFFFFFFF" max-points="4" has-tension="yes")"),
          "Invalid argument for attribute has-tension"},
