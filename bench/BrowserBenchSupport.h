@@ -12,7 +12,7 @@ class SilentPresetManager : public Veloran::JuceVeloranLib::IBrowserPresetManage
 {
 public:
     Veloran::JuceVeloranLib::PresetDataId GetCurrentPresetId() const override { return {}; }
-    void SendStatsEvent(const std::string&, const std::string&, const std::string&) override {}
+    void SendStatsEvent(const std::string&, const std::string&, const nlohmann::json&, std::int32_t) override {}
     bool GetNamedPreference(const std::string&, float&, std::int32_t) override { return false; }
     bool IsSoundDesignMode() const override { return false; }
     std::string GetPresetsFolderPath() const override { return {}; }

@@ -33,7 +33,7 @@ class NoBrowserViewsManager : public IBrowserPresetManager
 {
 public:
     PresetDataId GetCurrentPresetId() const override { return {}; }
-    void SendStatsEvent(const std::string&, const std::string&, const std::string&) override {}
+    void SendStatsEvent(const std::string&, const std::string&, const nlohmann::json&, std::int32_t) override {}
     bool GetNamedPreference(const std::string&, float&, std::int32_t) override { return false; }
     bool IsSoundDesignMode() const override { return true; }
     std::string GetPresetsFolderPath() const override { return {}; }

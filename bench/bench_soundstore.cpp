@@ -22,7 +22,7 @@ class Manager final : public IBrowserPresetManager
 {
 public:
     PresetDataId GetCurrentPresetId() const override { return {}; }
-    void SendStatsEvent(const std::string&, const std::string&, const std::string&) override {}
+    void SendStatsEvent(const std::string&, const std::string&, const nlohmann::json&, std::int32_t) override {}
     bool GetNamedPreference(const std::string&, float&, std::int32_t) override { return false; }
     bool IsSoundDesignMode() const override { return false; }
     std::string GetPresetsFolderPath() const override { return mRoot; }

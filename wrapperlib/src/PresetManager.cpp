@@ -481,7 +481,8 @@ void PresetManager::SendStatsEvent(const std::string& category, const std::strin
     }
     catch (const std::exception& error)
     {
-        VLOG("stats", kLogError, "Error while adding stats ", content.dump(), " : ", error.what());
+        VLOG("stats", kLogError, "Error while adding stats ",
+             content.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), " : ", error.what());
     }
 }
 

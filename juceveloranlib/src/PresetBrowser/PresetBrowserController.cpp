@@ -136,7 +136,7 @@ void PresetBrowserController::SetSearchText(const std::string& text)
 {
     mModel.mSearchText = text;
     if (!text.empty() && mPresetManager != nullptr)
-        mPresetManager->SendStatsEvent("Filter", "Search", text);
+        mPresetManager->SendStatsEvent("Filter", "Search", nlohmann::json(text), 1);
 }
 
 void PresetBrowserController::SetHardwareButtonState(std::int32_t kind, bool pressed)
@@ -369,10 +369,10 @@ void PresetBrowserController::RefreshFilterEnabling()
 }
 
 void PresetBrowserController::SendStatsEvent(const std::string& category, const std::string& event,
-                                             const std::string& content, std::int32_t /*revision*/)
+                                             const std::string& content, std::int32_t revision)
 {
     if (mPresetManager != nullptr)
-        mPresetManager->SendStatsEvent(category, event, content);
+        mPresetManager->SendStatsEvent(category, event, nlohmann::json(content), revision);
 }
 
 bool PresetBrowserController::IsCtrlDown() const

@@ -361,7 +361,7 @@ void PresetBrowserController::SetFavorite(const std::string& keyId, bool liked, 
     PresetDataId& id = preset.mId;
     id.mFavorite = liked;
     if (mPresetManager != nullptr)
-        mPresetManager->SendStatsEvent("Preset", liked ? "Liked" : "Unliked", id.ToJson().dump());
+        mPresetManager->SendStatsEvent("Preset", liked ? "Liked" : "Unliked", id.ToJson(), 1);
 
     // A factory preset keeps the flag in its side file; its own file stays untouched.
     const bool saved = id.mFactory ? WritePresetInfoFile(path, id) : PresetData::WritePresetFile(path, preset);

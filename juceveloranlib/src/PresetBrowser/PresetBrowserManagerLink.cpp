@@ -19,9 +19,9 @@ PresetDataId PresetManagerBrowserLink::GetCurrentPresetId() const
 }
 
 void PresetManagerBrowserLink::SendStatsEvent(const std::string& category, const std::string& event,
-                                              const std::string& content)
+                                              const nlohmann::json& content, std::int32_t revision)
 {
-    mManager.SendStatsEvent(category, event, nlohmann::json(content), 0);
+    mManager.SendStatsEvent(category, event, content, revision);
 }
 
 bool PresetManagerBrowserLink::GetNamedPreference(const std::string& name, float& value, std::int32_t partSlot)

@@ -22,7 +22,8 @@ public:
 
     // IBrowserPresetManager.
     PresetDataId GetCurrentPresetId() const override;
-    void SendStatsEvent(const std::string& category, const std::string& event, const std::string& content) override;
+    void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& content,
+                        std::int32_t revision) override;
     bool GetNamedPreference(const std::string& name, float& value, std::int32_t partSlot) override;
     void SetNamedPreference(const std::string& name, float value, bool save, std::int32_t partSlot) override;
     bool IsSoundDesignMode() const override;

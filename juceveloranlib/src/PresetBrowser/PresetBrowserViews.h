@@ -8,6 +8,8 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 #include "juceveloranlib/src/PresetBrowser/SmartFilledController.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -118,7 +120,10 @@ public:
     virtual ~IBrowserPresetManager() = default;
     // A copy of the current preset's identity.
     virtual PresetDataId GetCurrentPresetId() const = 0;
-    virtual void SendStatsEvent(const std::string& category, const std::string& event, const std::string& content) = 0;
+    // A usage-statistics event: content is the event's JSON value (an object
+    // gives its own members), revision the event format's number.
+    virtual void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& content,
+                                std::int32_t revision) = 0;
     // Whether the preference exists; its value when it does.
     virtual bool GetNamedPreference(const std::string& name, float& value, std::int32_t partSlot) = 0;
     // Stores the preference; save writes the preference file at once. A

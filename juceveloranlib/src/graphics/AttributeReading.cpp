@@ -36,24 +36,6 @@ double CheckedNumber(double value, const std::string& name, const std::string& t
 }
 } // namespace
 
-std::string MessageOf(const std::exception& error)
-{
-    std::string text = error.what();
-    if (dynamic_cast<const CException*>(&error) != nullptr && !text.empty() && text.back() == ')')
-    {
-        const std::size_t open = text.rfind('(');
-        if (open != std::string::npos)
-            text.erase(open);
-    }
-    return text;
-}
-
-void Rethrow(const std::string& owner, std::string_view attribute, const std::exception& error)
-{
-    throw CException("Component: " + owner + ", attribute " + std::string(attribute) + ": " + MessageOf(error), kSource,
-                     __LINE__);
-}
-
 double Number(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context, const std::string&,
               double maximum)
 {

@@ -6,9 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <exception>
 #include <string>
-#include <string_view>
 
 // The readers that the drawables, gradients, effects and lines share for one
 // attribute's value. A value that the services refuse (an expression, a flag,
@@ -19,26 +17,6 @@ namespace Veloran::JuceVeloranLib::AttributeReading
 // sizes are pixels, and beyond it the toolkit's integer rectangle arithmetic
 // overflows while painting.
 constexpr double kMaxNumber = 1.0e6;
-
-// The exception's text without the location that CException adds.
-std::string MessageOf(const std::exception& error);
-
-[[noreturn]] void Rethrow(const std::string& owner, std::string_view attribute, const std::exception& error);
-
-// Runs read(); any exception it raises is rethrown naming owner and attribute
-// (for the readers whose errors carry no attribute name of their own).
-template <class Read>
-auto Guarded(const std::string& owner, std::string_view attribute, Read&& read) -> decltype(read())
-{
-    try
-    {
-        return read();
-    }
-    catch (const std::exception& error)
-    {
-        Rethrow(owner, attribute, error);
-    }
-}
 
 // The attribute's name.
 inline std::string NameOf(const XmlTools::Attribute* attribute)

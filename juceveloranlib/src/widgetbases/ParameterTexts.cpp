@@ -133,9 +133,9 @@ std::unique_ptr<ParamLabel> ParamLabel::Create(const XmlTools::Node* node, const
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
     const std::string unit = DeclarativeUI::GetAttributeOrDefault("unit", node, style, "", context.mStringConstants);
     const XmlTools::Attribute* minimum = DeclarativeUI::FindAttribute("min-val", node, style);
-    DeclarativeUI::CheckRequired(minimum, kSource, __LINE__, "min-val", name);
+    DeclarativeUI::CheckRequired(minimum, kSource, __LINE__, "min-val", "");
     const XmlTools::Attribute* maximum = DeclarativeUI::FindAttribute("max-val", node, style);
-    DeclarativeUI::CheckRequired(maximum, kSource, __LINE__, "max-val", name);
+    DeclarativeUI::CheckRequired(maximum, kSource, __LINE__, "max-val", "");
     auto label = std::make_unique<ParamLabel>(name, context.mControllerGenerator, FirstParamId(params), unit,
                                               LeadingInteger(DeclarativeUI::ValueOf(minimum)),
                                               LeadingInteger(DeclarativeUI::ValueOf(maximum)));

@@ -43,7 +43,7 @@ std::unique_ptr<Spinner> Spinner::Create(const XmlTools::Node* node, const std::
     const XmlTools::Attribute* spinning = DeclarativeUI::FindAttribute("spinning", node, style);
     const bool spin = spinning == nullptr || AttributeReading::FlagOrConstant(spinning, "spinner", context, name);
     const double period =
-        DeclarativeUI::GetRequiredAttributeAs<double>("period", node, style, context.mNumericConstants, name);
+        DeclarativeUI::GetRequiredAttributeAs<double>("period", node, style, context.mNumericConstants, "");
     // A period of 0 would turn the glyph by an infinite step.
     if (!(period > 0.0))
         throw CException(name + ": attribute period must be above 0, not " + std::to_string(period), kSource, __LINE__);

@@ -43,21 +43,13 @@ std::unique_ptr<ParamSelector> ParamSelector::Create(const XmlTools::Node* node,
     if (dynamic_cast<RidedViewComp*>(root) == nullptr)
         VELORAN_THROW("[ParamSelector] RootComponent should be a RidedViewComp");
     config.mRootView = root;
-    // A bad value names the selector it belongs to.
-    try
-    {
-        const auto& numbers = context.mNumericConstants;
-        config.mShowPopup = UI::GetAttributeOrDefault<bool>("show-popup", node, style, true, numbers);
-        config.mShowPrefix = UI::GetAttributeOrDefault<bool>("show-prefix", node, style, false, numbers);
-        config.mMappingIndex = UI::GetAttributeOrDefault<int>("mapping-index", node, style, -1, numbers);
-        config.mIndirection = UI::GetAttributeOrDefault<int>("indirection", node, style, 0, numbers);
-        if (const XmlTools::Attribute* colour = UI::FindAttribute("arrow-color", node, style))
-            config.mArrowColour = juce::Colour(UI::ColourFromString(context, UI::ValueOf(colour)));
-    }
-    catch (const std::exception& error)
-    {
-        VELORAN_THROW("[ParamSelector] " + name + ": " + error.what());
-    }
+    const auto& numbers = context.mNumericConstants;
+    config.mShowPopup = UI::GetAttributeOrDefault<bool>("show-popup", node, style, true, numbers);
+    config.mShowPrefix = UI::GetAttributeOrDefault<bool>("show-prefix", node, style, false, numbers);
+    config.mMappingIndex = UI::GetAttributeOrDefault<int>("mapping-index", node, style, -1, numbers);
+    config.mIndirection = UI::GetAttributeOrDefault<int>("indirection", node, style, 0, numbers);
+    if (const XmlTools::Attribute* colour = UI::FindAttribute("arrow-color", node, style))
+        config.mArrowColour = juce::Colour(UI::ColourFromString(context, UI::ValueOf(colour)));
     return std::make_unique<ParamSelector>(name, manager, std::move(config));
 }
 

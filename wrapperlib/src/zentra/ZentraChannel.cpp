@@ -15,7 +15,9 @@ namespace Veloran::Zentra
 void AddStatsCommand::SetStats(const nlohmann::json& document)
 {
     ptree parsed;
-    if (!ParseJsonText(document.dump(), parsed))
+    // An event text taken from a file or a peer may hold bytes that are no
+    // UTF-8: they become U+FFFD instead of ending the session's statistics.
+    if (!ParseJsonText(document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), parsed))
     {
         VLOG(kCompanionLogChannel, kLogError, "Couldn't read json");
         return;

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -98,6 +99,18 @@ const char* ConvertNumberArgument(std::string_view token, float& value)
 const char* ConvertNumberArgument(std::string_view token, double& value)
 {
     return ReadFloating(token, value, ::strtod_l, "invalid stod argument", "stod argument out of range");
+}
+
+int StoiFromText(std::string_view text)
+{
+    int value = 0;
+    if (const char* error = ConvertNumberArgument(text, value))
+    {
+        if (std::string_view(error).find("range") != std::string_view::npos)
+            throw std::out_of_range(error);
+        throw std::invalid_argument(error);
+    }
+    return value;
 }
 
 bool ConvertStringArgument(std::string_view token, std::string& value)

@@ -28,6 +28,10 @@ struct AdapterArgument
 const char* ConvertNumberArgument(std::string_view token, int& value);
 const char* ConvertNumberArgument(std::string_view token, float& value);
 const char* ConvertNumberArgument(std::string_view token, double& value);
+// The int conversion above as the standard library's stoi reports a
+// failure: std::invalid_argument "invalid stoi argument" for a text without
+// digits, std::out_of_range "stoi argument out of range" beyond int.
+int StoiFromText(std::string_view text);
 // A text between two single quotes or two back quotes; false for any other token.
 bool ConvertStringArgument(std::string_view token, std::string& value);
 

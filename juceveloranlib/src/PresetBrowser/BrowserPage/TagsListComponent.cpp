@@ -1,6 +1,5 @@
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
 
-#include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
@@ -112,15 +111,8 @@ std::unique_ptr<DeclarativeUI::SmartComponent> TagsListComponent::Create(const X
     auto view = std::make_unique<TagsListComponent>(name, RequireController(context));
     view->mItemColour = ReadPlaylistViewAttributes(*view, node, context);
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
-    try
-    {
-        view->mTagIconX = DeclarativeUI::GetAttributeOrDefault<int>(
-            "tag-icon-x", node, style, 0, context.mNumericConstants, std::numeric_limits<int>::max());
-    }
-    catch (const std::exception& error)
-    {
-        throw CException(name + ": " + error.what(), __FILE__, __LINE__);
-    }
+    view->mTagIconX = DeclarativeUI::GetAttributeOrDefault<int>("tag-icon-x", node, style, 0, context.mNumericConstants,
+                                                                std::numeric_limits<int>::max());
     if (const XmlTools::Attribute* colour = DeclarativeUI::FindAttribute("switch-color", node, style))
         view->mSwitchColour = ZColour::ColourFromAttribute(colour, context);
     return view;

@@ -30,17 +30,11 @@ struct ParamsReader
         if (const XmlTools::Attribute* a = Find(name))
             field = AR::WholeNumber(a, mContext, mTitle);
     }
-    // Exactly "0" or "1" once the string constants are substituted.
+    // Exactly "0" or "1", or a numeric constant that rounds to one of them.
     void Flag(std::string_view name, bool& field) const
     {
-        const XmlTools::Attribute* a = Find(name);
-        if (a == nullptr)
-            return;
-        const std::string text = AR::Text(a, mContext);
-        if (text != "0" && text != "1")
-            throw std::runtime_error(mTitle + ": attribute " + std::string(name) + " must be 0 or 1, not \"" + text +
-                                     "\"");
-        field = text == "1";
+        if (const XmlTools::Attribute* a = Find(name))
+            field = XmlTools::GetBoolAttribute(a, std::string(name), mContext.mNumericConstants);
     }
     // An expression: on when above 0.
     void Positive(std::string_view name, bool& field) const
@@ -78,7 +72,8 @@ void ReadFilledComponentParams(FilledComponentParams& record, const XmlTools::No
     read.Text("default-selected", record.defaultSelected);
 
     const XmlTools::Attribute* itemHeight = read.Find("item-h");
-    DECLUI_CHECK_REQUIRED(itemHeight, "item-h", title);
+    DeclarativeUI::CheckRequired(itemHeight, "juceveloranlib/src/PresetBrowser/SmartFilledComponent", __LINE__,
+                                 "item-h", "");
     record.itemHeight = AR::WholeNumber(itemHeight, context, title);
     if (record.itemHeight < 0)
         throw std::runtime_error(title + ": attribute item-h must not be negative");

@@ -119,15 +119,8 @@ BrowserToolbarSettings BrowserToolbarSettings::Read(const XmlTools::Node* node, 
     settings.mPopupShowSubtype = ReadBool(node, "popup-show-subtype", false, name, context);
     settings.mPopupShownCharacteristics = ReadText(node, "popup-shown-characs", context);
     settings.mPopupExpandedType = ReadText(node, "popup-show-subtype-for-type", context);
-    try
-    {
-        settings.mPresetLoadDelay = DeclarativeUI::GetAttributeOrDefault<int>(
-            "preset-load-delay", node, nullptr, 10, context.mNumericConstants, std::numeric_limits<int>::max());
-    }
-    catch (const std::exception& error)
-    {
-        throw CException(name + ": " + error.what(), __FILE__, __LINE__);
-    }
+    settings.mPresetLoadDelay = DeclarativeUI::GetAttributeOrDefault<int>(
+        "preset-load-delay", node, nullptr, 10, context.mNumericConstants, std::numeric_limits<int>::max());
     if (auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator))
     {
         settings.mSlotIndex = builder->GetBuildContext().mSlotIndex;

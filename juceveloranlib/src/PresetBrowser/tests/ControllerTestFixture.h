@@ -20,9 +20,14 @@ class FakePresetManager : public IBrowserPresetManager
 {
 public:
     PresetDataId GetCurrentPresetId() const override { return mCurrent; }
-    void SendStatsEvent(const std::string& category, const std::string& event, const std::string& content) override
+    // Each event as category|event|content as JSON text|revision.
+    void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& content,
+                        std::int32_t revision) override
     {
-        mStats.push_back(category + "|" + event + "|" + content);
+        // A searched text need not be UTF-8: the manager keeps it as it came.
+        mStats.push_back(category + "|" + event + "|" +
+                         content.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "|" +
+                         std::to_string(revision));
     }
     bool GetNamedPreference(const std::string& name, float& value, std::int32_t) override
     {

@@ -217,7 +217,7 @@ TEST_F(AsyncSearchTest, TypingOnlyPostsTheSearchAndTheLastTextWins)
     ASSERT_TRUE(PumpUntilShown());
     EXPECT_EQ(ResultNames(), Names{"Gamma Pad"});
     EXPECT_EQ(mView->mRows, Names{"Gamma Pad"});
-    EXPECT_EQ(mManager.mStats.back(), "Filter|Search|gam");
+    EXPECT_EQ(mManager.mStats.back(), "Filter|Search|\"gam\"|1");
 }
 
 TEST_F(AsyncSearchTest, DestroyingTheControllerMidSearchLeavesNoThreadAndNoResult)

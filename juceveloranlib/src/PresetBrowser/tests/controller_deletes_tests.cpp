@@ -285,7 +285,8 @@ TEST_F(ControllerDeletesTest, LikingAUserPresetWritesFileAndRowAndSurvivesPopula
     EXPECT_EQ(RowFavorite(key), "1");
     EXPECT_TRUE(ReadId(path).mFavorite);
     ASSERT_FALSE(mManager.mStats.empty());
-    EXPECT_EQ(mManager.mStats.back().rfind("Preset|Liked|", 0), 0u);
+    // The preset's identity as a JSON object, not as its text.
+    EXPECT_EQ(mManager.mStats.back(), "Preset|Liked|" + ReadId(path).ToJson().dump() + "|1");
     ASSERT_FALSE(mHost.mCalls.empty());
     EXPECT_EQ(mHost.mCalls.back(), "say:Beta : Liked");
 

@@ -525,7 +525,21 @@ public:
     void SetHardwareFilterDisplayParam(std::int32_t item) override { mCategories.push_back(item); }
     void SendTextToHardwareDisplay(const std::string& text) override { mDisplays.push_back(text); }
     void PostAccessibilityAnnouncement(const std::string& text) override { mSaid.push_back(text); }
+    using IPresetManager::SendStatsEvent;
+    void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& content,
+                        std::int32_t revision) override
+    {
+        mStats.push_back({category, event, content, revision});
+    }
 
+    struct Stat
+    {
+        std::string mCategory;
+        std::string mEvent;
+        nlohmann::json mContent;
+        std::int32_t mRevision;
+    };
+    std::vector<Stat> mStats;
     std::vector<float> mModes;
     std::vector<std::int32_t> mCategories;
     std::vector<std::string> mDisplays;
@@ -669,6 +683,32 @@ TEST_F(LinkedControllerTest, ALikeReachesTheEditedPresetTheToolbarTheListAndTheH
                   std::vector<std::string>{row.mId.mName + "|" + label + "|" + (c.mLiked ? "1" : "0")});
         EXPECT_EQ(mServices.mSaid, std::vector<std::string>{row.mId.mName + " : " + (c.mLiked ? "Liked" : "Unliked")});
     }
+}
+
+// The browser's usage events reach the manager with the content their kind
+// gives (a text, or the preset identity as a JSON object) and revision 1.
+TEST_F(LinkedControllerTest, TheBrowsersUsageEventsReachTheManagerWithTheirContentAndRevision)
+{
+    const PresetResultRow row = mBrowser->GetModel().mResults[4];
+    mBrowser->SetSearchText("Pad");
+    mBrowser->GetTypesFilter()->ToggleSelected(row.mId.mType, false, true);
+    mBrowser->SetFavorite(std::to_string(row.presetKey), true, false, 4, true);
+    ASSERT_EQ(mServices.mStats.size(), 3u);
+    const ServicesManager::Stat& search = mServices.mStats[0];
+    EXPECT_EQ(search.mCategory, "Filter");
+    EXPECT_EQ(search.mEvent, "Search");
+    EXPECT_EQ(search.mContent, nlohmann::json("Pad"));
+    EXPECT_EQ(search.mRevision, 1);
+    const ServicesManager::Stat& filter = mServices.mStats[1];
+    EXPECT_EQ(filter.mCategory, "Filter");
+    EXPECT_EQ(filter.mContent, nlohmann::json(row.mId.mType));
+    EXPECT_EQ(filter.mRevision, 1);
+    const ServicesManager::Stat& liked = mServices.mStats[2];
+    EXPECT_EQ(liked.mCategory, "Preset");
+    EXPECT_EQ(liked.mEvent, "Liked");
+    ASSERT_TRUE(liked.mContent.is_object()) << liked.mContent.dump();
+    EXPECT_FALSE(liked.mContent.value("path", "").empty()) << liked.mContent.dump();
+    EXPECT_EQ(liked.mRevision, 1);
 }
 
 TEST_F(LinkedControllerTest, ARenameOfTheCurrentPresetBecomesTheEditedPresetsIdentity)

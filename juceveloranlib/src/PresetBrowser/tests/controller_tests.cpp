@@ -132,6 +132,13 @@ TEST_F(ResultFilterTest, AClickOnAFilterRerunsTheList)
     EXPECT_EQ(view->mBuildCount, before + 1);
     EXPECT_EQ(view->mRows, std::vector<std::string>{"Beta Lead"});
     EXPECT_GE(view->mRevealCount, 1);
+    // The choice is a usage event of revision 1 with the name as its text.
+    ASSERT_FALSE(mManager.mStats.empty());
+    const std::string& stat = mManager.mStats.back();
+    EXPECT_EQ(stat.rfind("Filter|", 0), 0u) << stat;
+    const std::string tail = "|\"Lead\"|1";
+    ASSERT_GE(stat.size(), tail.size());
+    EXPECT_EQ(stat.substr(stat.size() - tail.size()), tail);
 }
 
 TEST_F(ResultFilterTest, CharacteristicsGroupEndsTheBaseCondition)
@@ -160,7 +167,7 @@ TEST_F(ResultFilterTest, SearchIgnoresBlanksAndCaseInNameAndComment)
     EXPECT_EQ(ResultSet(), (std::set<std::string>{"BigLead", "big lead", "Plain"}));
     // Name matches come before comment matches.
     EXPECT_EQ(ResultNames().back(), "Plain");
-    EXPECT_EQ(mManager.mStats, std::vector<std::string>{"Filter|Search|Big Lead"});
+    EXPECT_EQ(mManager.mStats, std::vector<std::string>{"Filter|Search|\"Big Lead\"|1"});
 }
 
 TEST_F(ResultFilterTest, HostileSearchTextAndNamesAreOnlyText)

@@ -1,7 +1,5 @@
 #include "juceveloranlib/src/SoundStore/Views/StoreResultList.h"
 
-#include "basictools/CException.h"
-#include "juceveloranlib/src/graphics/AttributeReading.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -30,19 +28,6 @@ void AddStoreColumns(std::vector<ResultListColumn>& columns, bool titled)
         if (titled)
             made.SetTitles({column.mTitle});
         columns.push_back(std::move(made));
-    }
-}
-// The shared style reader's refusal, with the element that carried the value.
-ResultListStyle ReadStyle(const XmlTools::Node* node, const std::string& name, DeclarativeUI::UIBuilderContext& context,
-                          const char* element)
-{
-    try
-    {
-        return ResultList::ReadListStyleAttributes(node, name, context);
-    }
-    catch (const std::exception& error)
-    {
-        VELORAN_THROW(std::string(element) + " (title = " + name + "): " + AttributeReading::MessageOf(error));
     }
 }
 } // namespace
@@ -78,7 +63,7 @@ std::unique_ptr<StoreResultListHeader> StoreResultListHeader::Create(const XmlTo
                                                                      const std::string& name,
                                                                      DeclarativeUI::UIBuilderContext& context)
 {
-    return std::make_unique<StoreResultListHeader>(name, ReadStyle(node, name, context, "storeresultlistheader"));
+    return std::make_unique<StoreResultListHeader>(name, ResultList::ReadListStyleAttributes(node, name, context));
 }
 
 StoreResultList::StoreResultList(const std::string& name, const ResultListStyle& style) : ResultList(name, style, this)
@@ -97,7 +82,7 @@ StoreResultList::~StoreResultList() = default;
 std::unique_ptr<StoreResultList> StoreResultList::Create(const XmlTools::Node* node, const std::string& name,
                                                          DeclarativeUI::UIBuilderContext& context)
 {
-    return std::make_unique<StoreResultList>(name, ReadStyle(node, name, context, "storeresultlist"));
+    return std::make_unique<StoreResultList>(name, ResultList::ReadListStyleAttributes(node, name, context));
 }
 
 void StoreResultList::SetRows(const std::vector<StoreResultListRow>& rows)

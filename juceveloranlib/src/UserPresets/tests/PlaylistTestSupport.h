@@ -31,7 +31,7 @@ class RecordingManager final : public IBrowserPresetManager, public IBrowserLoad
 {
 public:
     PresetDataId GetCurrentPresetId() const override { return mCurrent; }
-    void SendStatsEvent(const std::string&, const std::string&, const std::string&) override {}
+    void SendStatsEvent(const std::string&, const std::string&, const nlohmann::json&, std::int32_t) override {}
     bool GetNamedPreference(const std::string& name, float& value, std::int32_t partSlot) override
     {
         const auto found = mPreferences.find({partSlot, name});

@@ -93,6 +93,25 @@ inline std::string AnyMessageOf(const std::function<void()>& call)
     return std::string();
 }
 
+// The message of a failed build's last error: without the builder's
+// "[XML] Error on parse file <path> : " and without the location that a
+// CException adds, so a test compares the whole text a reader gave.
+inline std::string BuiltErrorMessage(const std::string& lastError)
+{
+    std::string text = lastError;
+    const std::string head = "[XML] Error on parse file ";
+    if (text.rfind(head, 0) == 0)
+    {
+        const std::size_t separator = text.find(" : ", head.size());
+        if (separator != std::string::npos)
+            text.erase(0, separator + 3);
+    }
+    const std::size_t open = text.rfind('(');
+    if (!text.empty() && text.back() == ')' && open != std::string::npos && text.find(':', open) != std::string::npos)
+        text.erase(open);
+    return text;
+}
+
 // Lines logged on one channel while the collector lives.
 class ChannelLog : public CLog::Output
 {

@@ -146,25 +146,29 @@ TEST_F(TextsFixture, LabelsShowAWholeNumberOfTheirRangeAndAUnit)
     EXPECT_EQ(TextOf(built, "plain"), "6 ");
 }
 
-TEST_F(TextsFixture, ALabelWithoutItsRangeIsRefusedNamingIt)
+// The required-attribute texts are the bare reader's, as the label's and the
+// spinner's descriptions give them; only the widgets' own checks name them.
+TEST_F(TextsFixture, ALabelWithoutItsRangeIsRefused)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"(<param-label title="pitch" param="1" x="0" y="0" w="9" h="9"/>)",
-         "pitch: Attribute (min-val) required not defined"},
+         "Attribute (min-val) required not defined"},
         {R"(<param-label title="pitch" param="1" x="0" y="0" w="9" h="9" max-val="3"/>)",
-         "pitch: Attribute (min-val) required not defined"},
+         "Attribute (min-val) required not defined"},
         {R"(<param-label title="pitch" param="1" x="0" y="0" w="9" h="9" min-val="3"/>)",
-         "pitch: Attribute (max-val) required not defined"},
-        {R"(<spinner title="wait" x="0" y="0" w="9" h="9"/>)", "wait: Attribute (period) required not defined"},
-        {R"(<spinner title="wait" x="0" y="0" w="9" h="9" period="0"/>)", "wait: attribute period must be above 0"},
-        {R"(<spinner title="wait" x="0" y="0" w="9" h="9" period="1" spinning="yes"/>)", "spinning"},
+         "Attribute (max-val) required not defined"},
+        {R"(<spinner title="wait" x="0" y="0" w="9" h="9"/>)", "Attribute (period) required not defined"},
+        {R"(<spinner title="wait" x="0" y="0" w="9" h="9" period="2$"/>)", "Unknown character in expression 2$"},
+        {R"(<spinner title="wait" x="0" y="0" w="9" h="9" period="0"/>)",
+         "wait: attribute period must be above 0, not 0.000000"},
+        {R"(<spinner title="wait" x="0" y="0" w="9" h="9" period="1" spinning="yes"/>)",
+         "Invalid argument for attribute spinning in node spinner: required 0 or 1 instead of : yes"},
     };
     for (const auto& [xml, message] : cases)
     {
         Built built(mGenerator, xml);
         EXPECT_FALSE(built.mOk) << xml;
-        EXPECT_NE(built.mBuilder.GetLastError().find(message), std::string::npos)
-            << xml << ": " << built.mBuilder.GetLastError();
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(built.mBuilder.GetLastError()), message) << xml;
     }
 }
 

@@ -1,6 +1,5 @@
 #include "juceveloranlib/src/widgets/curves/CurveEditor.h"
 
-#include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -13,11 +12,6 @@ namespace Veloran::JuceVeloranLib
 {
 namespace UI = DeclarativeUI;
 
-namespace
-{
-constexpr const char* kSource = "juceveloranlib/src/widgets/curves/CurveEditor";
-} // namespace
-
 std::unique_ptr<UI::SmartComponent> CurveEditor::Create(const XmlTools::Node* node, const std::string& name,
                                                         UI::UIBuilderContext& context)
 {
@@ -25,14 +19,7 @@ std::unique_ptr<UI::SmartComponent> CurveEditor::Create(const XmlTools::Node* no
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     const XmlTools::Attribute* colour = UI::FindAttribute("color", node, style);
     const auto number = [&](const char* attribute) {
-        try
-        {
-            return UI::GetAttributeOrDefault<float>(attribute, node, style, 1.0f, context.mNumericConstants);
-        }
-        catch (const std::exception& error)
-        {
-            throw CException(name + ": attribute " + attribute + ": " + error.what(), kSource, __LINE__);
-        }
+        return UI::GetAttributeOrDefault<float>(attribute, node, style, 1.0f, context.mNumericConstants);
     };
     const float glowSize = number("glow-size");
     const float alphaValue = number("alpha-value");

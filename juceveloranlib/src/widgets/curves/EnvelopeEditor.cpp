@@ -1,6 +1,5 @@
 #include "juceveloranlib/src/widgets/curves/EnvelopeEditor.h"
 
-#include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -15,11 +14,6 @@ namespace Veloran::JuceVeloranLib
 {
 namespace UI = DeclarativeUI;
 
-namespace
-{
-constexpr const char* kSource = "juceveloranlib/src/widgets/curves/EnvelopeEditor";
-} // namespace
-
 std::unique_ptr<UI::SmartComponent> EnvelopeEditor::Create(const XmlTools::Node* node, const std::string& name,
                                                            UI::UIBuilderContext& context)
 {
@@ -31,16 +25,7 @@ std::unique_ptr<UI::SmartComponent> EnvelopeEditor::Create(const XmlTools::Node*
     a.mMousePrecision = EnvelopeGestures::ReadPrecision(node, style, "mouse-precision", -1);
     a.mFinePrecision = EnvelopeGestures::ReadPrecision(node, style, "mouse-precision-finetune", -5);
     if (const XmlTools::Attribute* found = UI::FindAttribute("y5-locked", node, style))
-    {
-        try
-        {
-            a.mY5Locked = XmlTools::ParseBool(XmlTools::ValueOf(found), name, "y5-locked");
-        }
-        catch (const std::exception& error)
-        {
-            throw CException(name + ": " + error.what(), kSource, __LINE__);
-        }
-    }
+        a.mY5Locked = XmlTools::ParseBool(XmlTools::ValueOf(found), name, "y5-locked");
     return std::make_unique<EnvelopeEditor>(name, context.mControllerGenerator, params.mIds, a);
 }
 

@@ -31,7 +31,8 @@ std::unique_ptr<UI::SmartComponent> EnvelopeMixer::Create(const XmlTools::Node* 
     const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
     for (std::size_t i = 0; i < 10; ++i)
         if (i >= params.mIds.size() || params.mIds[i] == kNoParam)
-            throw CException(name + ": EnvelopeMixer::Create : unable to find parameter attached to " + kEntryNames[i],
+            throw CException(std::string("EnvelopeMixer::Create : unable to find parameter attached to ") +
+                                 kEntryNames[i],
                              kSource, __LINE__);
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     Attributes a;
@@ -43,16 +44,7 @@ std::unique_ptr<UI::SmartComponent> EnvelopeMixer::Create(const XmlTools::Node* 
     if (const XmlTools::Attribute* found = UI::FindAttribute("hl-line-color", node, style))
         a.mHighlightColour = ZColour::ColourFromAttribute(found, context);
     if (const XmlTools::Attribute* found = UI::FindAttribute("compute-coeff", node, style))
-    {
-        try
-        {
-            a.mComputeCoefficients = XmlTools::ParseBool(XmlTools::ValueOf(found), name, "compute-coeff");
-        }
-        catch (const std::exception& error)
-        {
-            throw CException(name + ": " + error.what(), kSource, __LINE__);
-        }
-    }
+        a.mComputeCoefficients = XmlTools::ParseBool(XmlTools::ValueOf(found), name, "compute-coeff");
     auto mixer = std::make_unique<EnvelopeMixer>(name, context.mControllerGenerator, params.mIds, a);
     if (!a.mImagePath.empty())
         for (int i = 0; i < 10; ++i)

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/math/mapping/CurveInterpolate.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/AdapterArguments.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
@@ -104,17 +105,7 @@ void BasicMultiPointEnvelopEditor::GetEditorAttribute(const XmlTools::Node* node
         const std::string t = RoleNameAt(i);
         const std::uint32_t id = mIds[i];
         const auto random = [&](const char* prefix, std::size_t offset) {
-            const std::string digits = t.substr(std::string(prefix).size());
-            std::size_t used = 0;
-            int k = 0;
-            try
-            {
-                k = std::stoi(digits, &used);
-            }
-            catch (const std::exception&)
-            {
-                VELORAN_THROW(owner + ": parameter " + t + " must end with a point number");
-            }
+            const int k = UI::StoiFromText(t.substr(std::string(prefix).size()));
             const std::size_t stride = mWithoutLevel ? 1 : 2;
             if (mRandomPositions.empty())
                 mRandomPositions.assign(stride * m, kNone);
@@ -163,9 +154,7 @@ void BasicMultiPointEnvelopEditor::GetEditorAttribute(const XmlTools::Node* node
         return attribute == nullptr ? fallback : Read::Colour(attribute, context, owner);
     };
     const auto whole = [&](const char* name, int fallback) {
-        return Read::Guarded(owner, name, [&] {
-            return UI::GetAttributeOrDefault<int>(name, node, style, fallback, context.mNumericConstants);
-        });
+        return UI::GetAttributeOrDefault<int>(name, node, style, fallback, context.mNumericConstants);
     };
     mIndex = whole("index", 1);
     mHasTension = flag("has-tension", true);
@@ -176,15 +165,13 @@ void BasicMultiPointEnvelopEditor::GetEditorAttribute(const XmlTools::Node* node
     mZeroLastY = flag("zero-last-y", false);
     mShowRandom = flag("show-random", false);
     mDisplayGrid = flag("display-grid", true);
-    const float magnetism = Read::Guarded(owner, "magnetism", [&] {
-        return UI::GetAttributeOrDefault<float>("magnetism", node, style, 0.2f, context.mNumericConstants);
-    });
+    const float magnetism = UI::GetAttributeOrDefault<float>("magnetism", node, style, 0.2f, context.mNumericConstants);
     if (magnetism >= 0.0f && magnetism <= 0.5f)
         mMagnetism = magnetism;
     mDisplayFeedbackLine = flag("display-feedback-line", false);
     if (mSnapParam != kNone)
     {
-        mGridX = UI::GetRequiredAttributeAs<int>("grid-size", node, style, context.mNumericConstants, owner);
+        mGridX = UI::GetRequiredAttributeAs<int>("grid-size", node, style, context.mNumericConstants, "");
         mGridY = whole("grid-size-y", -1);
         if (mGridX < 1 || mGridX > 4096 || mGridY > 4096)
             VELORAN_THROW(owner + ": grid-size must lie in 1 .. 4096");

@@ -186,23 +186,19 @@ void IMultiPointEnvelopeEditor::GetEditorAttribute(const XmlTools::Node* node, U
         return attribute == nullptr ? fallback : Read::FlagOrConstant(attribute, element, context, owner);
     };
     const auto real = [&](const char* name, float fallback) {
-        return Read::Guarded(owner, name, [&] {
-            return UI::GetAttributeOrDefault<float>(name, node, style, fallback, context.mNumericConstants);
-        });
+        return UI::GetAttributeOrDefault<float>(name, node, style, fallback, context.mNumericConstants);
     };
     const auto whole = [&](const char* name, int fallback) {
-        return Read::Guarded(owner, name, [&] {
-            return UI::GetAttributeOrDefault<int>(name, node, style, fallback, context.mNumericConstants);
-        });
+        return UI::GetAttributeOrDefault<int>(name, node, style, fallback, context.mNumericConstants);
     };
 
-    mSegmentColour = ZColour::GetColourAttribute("segment-color", node, style, context, owner);
+    mSegmentColour = ZColour::GetColourAttribute("segment-color", node, style, context, "");
     const XmlTools::Attribute* bipolarLine = find("bipolar-line-color");
     mBipolarLineColour = bipolarLine != nullptr ? Read::Colour(bipolarLine, context, owner) : mSegmentColour;
     mSegmentThickness = real("segment-thickness", 3.0f);
     mAlphaMultiplier = real("alpha-multiplier", 1.0f);
     mFillOpacity *= mAlphaMultiplier;
-    mMaxPoints = UI::GetRequiredAttributeAs<int>("max-points", node, style, context.mNumericConstants, owner);
+    mMaxPoints = UI::GetRequiredAttributeAs<int>("max-points", node, style, context.mNumericConstants, "");
     mMinPoints = whole("min-points", 2);
     // The layout divides by count - 1 and sizes max-points - 1 tensions.
     if (mMinPoints < 2 || mMaxPoints < mMinPoints || mMaxPoints > 4096)

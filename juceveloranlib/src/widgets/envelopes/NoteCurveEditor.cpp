@@ -104,9 +104,8 @@ void NoteCurveEditor::GetEditorAttribute(const XmlTools::Node* node, UI::UIBuild
     // Shown around a centre line unless the element says otherwise.
     if (UI::FindAttribute("bipolar", node, style) == nullptr)
         mBipolar = true;
-    const double send = AttributeReading::Guarded(owner, "send-to-processor", [&] {
-        return UI::GetAttributeOrDefault<double>("send-to-processor", node, style, 1.0, context.mNumericConstants);
-    });
+    const double send =
+        UI::GetAttributeOrDefault<double>("send-to-processor", node, style, 1.0, context.mNumericConstants);
     // Taken as a whole number: 0.5 switches sending off.
     mSendToProcessor = std::trunc(send) > 0.0;
     const std::size_t needed = mSendToProcessor ? 130 : 129;

@@ -1,6 +1,5 @@
 #include "juceveloranlib/src/widgets/extras/CopyIcon.h"
 
-#include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 
@@ -41,17 +40,8 @@ std::unique_ptr<UI::SmartComponent> CopyIcon::Create(const XmlTools::Node* node,
                                                      UI::UIBuilderContext& context)
 {
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
-    const std::string what = "copyicon " + name + " index";
-    std::int64_t index = 1;
-    try
-    {
-        index = UI::TruncateToInt(
-            UI::GetAttributeOrDefault<double>("index", node, style, 1.0, context.mNumericConstants), what);
-    }
-    catch (const std::exception& error)
-    {
-        throw CException(what + ": " + error.what(), "CopyIcon.cpp", __LINE__);
-    }
+    const std::int64_t index = UI::TruncateToInt(
+        UI::GetAttributeOrDefault<double>("index", node, style, 1.0, context.mNumericConstants), "attribute index");
     auto icon = std::make_unique<CopyIcon>(name, index);
     icon->mDefaultColour = ColourOrZero("default-color", node, style, context);
     icon->mSelectedColour = ColourOrZero("selected-color", node, style, context);

@@ -1,6 +1,5 @@
 #include "juceveloranlib/src/widgets/extras/OpenGLSlider.h"
 
-#include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -34,15 +33,8 @@ std::unique_ptr<OpenGLSlider> OpenGLSlider::Create(const XmlTools::Node* node, c
     const XmlTools::Attribute* discAttribute = UI::FindAttribute("disc_color", node, style);
     const juce::Colour disc =
         discAttribute == nullptr ? juce::Colour() : ZColour::ColourFromAttribute(discAttribute, context);
-    bool bipolar = false;
-    try
-    {
-        bipolar = UI::GetAttributeOrDefault<double>("bipolar", node, style, 0.0, context.mNumericConstants) != 0.0;
-    }
-    catch (const std::exception& error)
-    {
-        throw CException("opengl_knob " + name + ": bad bipolar: " + error.what(), "OpenGLSlider.cpp", __LINE__);
-    }
+    const bool bipolar =
+        UI::GetAttributeOrDefault<double>("bipolar", node, style, 0.0, context.mNumericConstants) != 0.0;
     auto knob = std::make_unique<OpenGLSlider>(name, attributes, context.mControllerGenerator, FirstParamId(params),
                                                disc, bipolar);
     BindFromXml(node, name, midiManager, context, params, *knob);

@@ -1,6 +1,5 @@
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetComboboxBrowser.h"
 
-#include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace Veloran::JuceVeloranLib
@@ -162,7 +162,6 @@ std::unique_ptr<LocalPresetComboboxBrowser> LocalPresetComboboxBrowser::Create(c
 void LocalPresetComboboxBrowser::ReadAttributes(const XmlTools::Node* node, UI::UIBuilderContext& context)
 {
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
-    const std::string nodeName(UI::NameOf(node));
     SetUpDropDown(node, context);
     const auto find = [&](std::string_view n) { return UI::FindAttribute(n, node, style); };
     const auto text = [&](const XmlTools::Attribute* a) {
@@ -177,21 +176,24 @@ void LocalPresetComboboxBrowser::ReadAttributes(const XmlTools::Node* node, UI::
     if (const XmlTools::Attribute* a = find("none-text"))
         mNoneText = text(a);
     if (const XmlTools::Attribute* a = find("show-preset-name"))
-        mShowName = XmlTools::GetBoolAttribute(a, nodeName, context.mNumericConstants);
+        mShowName = XmlTools::GetBoolAttribute(a, std::string(UI::NameOf(a)), context.mNumericConstants);
     if (const XmlTools::Attribute* a = find("show-save"))
-        mShowSave = XmlTools::GetBoolAttribute(a, nodeName, context.mNumericConstants);
+        mShowSave = XmlTools::GetBoolAttribute(a, std::string(UI::NameOf(a)), context.mNumericConstants);
     if (const XmlTools::Attribute* a = find("custom-item"))
         mCustomItem = text(a);
-    if (const XmlTools::Attribute* a = find("target-id"))
+    if (find("target-id") != nullptr)
     {
-        const double value = ArithmeticExpression::evaluate(UI::ValueOf(a), context.mNumericConstants);
-        if (!std::isfinite(value) || value < 0.0 || value > 2147483647.0)
-            throw CException(getName().toStdString() + ": target-id must be a target index, not " + UI::ValueOf(a),
+        const int target = UI::GetAttributeOrDefault<int>("target-id", node, style, 0, context.mNumericConstants,
+                                                          std::numeric_limits<int>::max());
+        // No target has a negative index.
+        if (target < 0)
+            throw CException(getName().toStdString() + ": target-id must be a target index, not " +
+                                 std::to_string(target),
                              kSource, __LINE__);
-        mTarget = static_cast<int>(value);
+        mTarget = target;
     }
     if (const XmlTools::Attribute* a = find("use-global"))
-        mUseGlobal = XmlTools::GetBoolAttribute(a, nodeName, context.mNumericConstants);
+        mUseGlobal = XmlTools::GetBoolAttribute(a, std::string(UI::NameOf(a)), context.mNumericConstants);
 }
 
 bool LocalPresetComboboxBrowser::CreateSignal(const std::string& name)

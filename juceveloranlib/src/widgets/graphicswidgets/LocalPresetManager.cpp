@@ -72,7 +72,8 @@ bool LeadingInteger(const std::string& text, long long& value)
 bool ReadBool(const XmlTools::Node* node, const char* name, UI::UIBuilderContext& context)
 {
     const XmlTools::Attribute* attribute = UI::FindAttribute(name, node, nullptr);
-    return attribute != nullptr && XmlTools::GetBoolAttribute(attribute, Name(node), context.mNumericConstants);
+    // The attribute's own name is the one the error gives.
+    return attribute != nullptr && XmlTools::GetBoolAttribute(attribute, name, context.mNumericConstants);
 }
 
 // A preset name is the user's: a file name, or one below subfolders of the

@@ -115,8 +115,7 @@ std::unique_ptr<GraduationComponent> GraduationComponent::Create(const XmlTools:
     else if (type != nullptr || min != nullptr || max != nullptr)
     {
         const std::string kind = type != nullptr ? AttributeReading::Text(type, context) : std::string("linear");
-        mapping = ParamMapping(AttributeReading::Guarded(
-            owner, "mapping-type", [&] { return PotardMappingUtils::CreateMappingFromString(kind); }));
+        mapping = ParamMapping(PotardMappingUtils::CreateMappingFromString(kind));
         mapping.SetRange(min != nullptr ? static_cast<float>(number(min)) : 0.0f,
                          max != nullptr ? static_cast<float>(number(max)) : 1.0f);
     }

@@ -2,10 +2,10 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/AdapterArguments.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/joystick/PadParams.h"
-#include "juceveloranlib/src/widgets/keyboards/KeyboardAttributes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,7 +83,7 @@ std::unique_ptr<JoystickPath> JoystickPath::Create(const XmlTools::Node* node, c
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     const auto integer = [&](const char* attribute, int fallback) {
         const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
-        return found != nullptr ? IntFromText(UI::ValueOf(found), attribute, name) : fallback;
+        return found != nullptr ? UI::StoiFromText(UI::ValueOf(found)) : fallback;
     };
     const int points = integer("nb-points", 0);
     if (points < 0)
@@ -96,10 +96,10 @@ std::unique_ptr<JoystickPath> JoystickPath::Create(const XmlTools::Node* node, c
     const std::vector<std::uint32_t> layout = BuildLayout(points, params.mTitles, params.mIds);
     for (int i = 0; i < 2 * points; ++i)
         if (layout[static_cast<std::size_t>(i)] == kNone)
-            throw std::logic_error(name + ": JoystickPath mandatory X or Y param missing");
+            throw std::logic_error("JoystickPath mandatory X or Y param missing");
     if (layout[static_cast<std::size_t>(4 * points + kFeedbackNext)] == kNone ||
         layout[static_cast<std::size_t>(4 * points + kFeedbackPosition)] == kNone)
-        throw std::logic_error(name + ": JoystickPath mandatory feedback param missing");
+        throw std::logic_error("JoystickPath mandatory feedback param missing");
 
     auto path = std::make_unique<JoystickPath>(name, context.mControllerGenerator, points, layout);
     path->mMinimumPoints = minimum;

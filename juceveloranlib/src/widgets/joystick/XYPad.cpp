@@ -2,9 +2,9 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/AdapterArguments.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/widgets/joystick/PadParams.h"
-#include "juceveloranlib/src/widgets/keyboards/KeyboardAttributes.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -34,7 +34,7 @@ std::unique_ptr<XYPad> XYPad::Create(const XmlTools::Node* node, const std::stri
     auto pad = std::make_unique<XYPad>(name, context.mControllerGenerator, Roles(params.mTitles, params.mIds));
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     if (const XmlTools::Attribute* lockable = UI::FindAttribute("is-lockable", node, style))
-        pad->SetLockable(IntFromText(UI::ValueOf(lockable), "is-lockable", name) != 0);
+        pad->SetLockable(UI::StoiFromText(UI::ValueOf(lockable)) != 0);
     return pad;
 }
 

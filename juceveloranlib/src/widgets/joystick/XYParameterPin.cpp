@@ -2,9 +2,9 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/AdapterArguments.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/widgets/joystick/PadParams.h"
-#include "juceveloranlib/src/widgets/keyboards/KeyboardAttributes.h"
 
 #include <chrono>
 
@@ -39,7 +39,7 @@ std::unique_ptr<XYParameterPin> XYParameterPin::Create(const XmlTools::Node* nod
     auto pin = std::make_unique<XYParameterPin>(name, context.mControllerGenerator, params.mIds);
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     if (const XmlTools::Attribute* time = UI::FindAttribute("time-ms", node, style))
-        pin->SetSlideTime(IntFromText(UI::ValueOf(time), "time-ms", name));
+        pin->SetSlideTime(UI::StoiFromText(UI::ValueOf(time)));
     return pin;
 }
 

@@ -53,14 +53,6 @@ std::vector<std::filesystem::path> SortedEntries(const std::filesystem::path& fo
     std::sort(entries.begin(), entries.end());
     return entries;
 }
-
-const XmlTools::Attribute* Required(const char* attribute, const XmlTools::Node* node, const std::string& name)
-{
-    const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, nullptr);
-    if (found == nullptr)
-        throw CException(name + ": Attribute (" + attribute + ") required not defined", kSource, __LINE__);
-    return found;
-}
 } // namespace
 
 // ---- Keys -------------------------------------------------------------------------------------------
@@ -133,9 +125,9 @@ std::unique_ptr<EightPositionsKeyboard> EightPositionsKeyboard::Create(const Xml
     a.mFirstParamId = params.mId != UI::ParametersAttributes::kNoParam ? params.mId
                       : !params.mIds.empty()                           ? params.mIds.front()
                                                                        : UI::ParametersAttributes::kNoParam;
-    a.mFolder = UI::SubstituteConstants(UI::ValueOf(Required("img-path", node, name)), context.mStringConstants);
-    a.mMidiFirst = std::atoi(UI::ValueOf(Required("midi-first", node, name)).c_str());
-    a.mNbKeys = std::atoi(UI::ValueOf(Required("nb-keys", node, name)).c_str());
+    a.mFolder = UI::SubstituteConstants(UI::ValueOf(RequiredAttribute("img-path", node)), context.mStringConstants);
+    a.mMidiFirst = std::atoi(UI::ValueOf(RequiredAttribute("midi-first", node)).c_str());
+    a.mNbKeys = std::atoi(UI::ValueOf(RequiredAttribute("nb-keys", node)).c_str());
     if (a.mFirstParamId == UI::ParametersAttributes::kNoParam)
         throw CException(name + ": Attribute (param) required not defined: the parameter of the first key", kSource,
                          __LINE__);

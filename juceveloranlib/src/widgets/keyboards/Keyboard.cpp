@@ -43,14 +43,6 @@ std::vector<std::string> Split(const std::string& text)
     }
 }
 
-const XmlTools::Attribute* Required(const char* attribute, const XmlTools::Node* node, const std::string& name)
-{
-    const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, nullptr);
-    if (found == nullptr)
-        throw CException(name + ": Attribute (" + attribute + ") required not defined", kSource, __LINE__);
-    return found;
-}
-
 bool PositiveInt(const XmlTools::Node* node, const char* attribute)
 {
     const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, nullptr);
@@ -80,10 +72,10 @@ std::unique_ptr<Keyboard> Keyboard::Create(const XmlTools::Node* node, const std
                       : !params.mIds.empty()                           ? params.mIds.front()
                                                                        : UI::ParametersAttributes::kNoParam;
     const std::string folder =
-        UI::SubstituteConstants(UI::ValueOf(Required("img-path", node, name)), context.mStringConstants);
+        UI::SubstituteConstants(UI::ValueOf(RequiredAttribute("img-path", node)), context.mStringConstants);
     a.mFolder = Images().ApplyPlaceholders(folder);
-    a.mMidiFirst = std::atoi(UI::ValueOf(Required("midi-first", node, name)).c_str());
-    a.mNbKeys = std::atoi(UI::ValueOf(Required("nb-keys", node, name)).c_str());
+    a.mMidiFirst = std::atoi(UI::ValueOf(RequiredAttribute("midi-first", node)).c_str());
+    a.mNbKeys = std::atoi(UI::ValueOf(RequiredAttribute("nb-keys", node)).c_str());
     if (a.mFirstParamId == UI::ParametersAttributes::kNoParam)
         throw CException(name + ": Attribute (param) required not defined: the parameter of the first key", kSource,
                          __LINE__);

@@ -64,64 +64,56 @@ KeyboardSelectorAttributes KeyboardSelector::ReadAttributes(const XmlTools::Node
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     const auto& numbers = context.mNumericConstants;
     KeyboardSelectorAttributes a;
-    try
-    {
-        const int count = UI::GetRequiredAttributeAs<int>("nb-keys", node, style, numbers, name, 128);
-        const int first = UI::GetAttributeOrDefault<int>("first-key", node, style, 0, numbers, 127);
-        const int inset = UI::GetAttributeOrDefault<int>("black-h-reduc", node, style, 1, numbers, 255);
-        if (count < 1)
-            throw CException(name + ": attribute nb-keys must be in [1,128]: " + std::to_string(count), kSource,
-                             __LINE__);
-        if (first < 0 || inset < 0)
-            throw CException(name + ": first-key and black-h-reduc cannot be negative", kSource, __LINE__);
-        if (!White(first))
-            throw CException(name + ": first key must be white", kSource, __LINE__);
-        if (!White(first + count - 1))
-            throw CException(name + ": last key must be white", kSource, __LINE__);
-        CheckKeyRange(first, count, name);
-        a.mKeyCount = static_cast<std::uint8_t>(count);
-        a.mFirstKey = static_cast<std::uint8_t>(first);
-        a.mBlackInset = static_cast<std::uint32_t>(inset);
-        a.mWhiteInactive = ZColour::GetColourAttribute("white-inactive", node, style, context, name);
-        a.mWhiteActive = ZColour::GetColourAttribute("white-active", node, style, context, name);
-        a.mBlackInactive = ZColour::GetColourAttribute("black-inactive", node, style, context, name);
-        a.mBlackActive = ZColour::GetColourAttribute("black-active", node, style, context, name);
-        const auto optional = [&](const char* attribute, juce::Colour fallback) {
-            const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
-            return found != nullptr ? ZColour::ColourFromAttribute(found, context) : fallback;
-        };
-        a.mCBorder = optional("c-border-color", juce::Colour(0x00000000u));
-        a.mWhitePressedActive =
-            optional("white-pressed-active", a.mWhiteInactive.interpolatedWith(a.mWhiteActive, 0.7f));
-        a.mWhitePressedInactive =
-            optional("white-pressed-inactive", a.mWhiteInactive.interpolatedWith(a.mWhiteActive, 0.3f));
-        a.mBlackPressedActive =
-            optional("black-pressed-active", a.mBlackInactive.interpolatedWith(a.mBlackActive, 0.7f));
-        a.mBlackPressedInactive =
-            optional("black-pressed-inactive", a.mBlackInactive.interpolatedWith(a.mBlackActive, 0.3f));
-        a.mFading = optional("fading-color", juce::Colour(0x00FFFFFFu));
-        a.mFadingBar = optional("fading-bar-color", a.mFading);
-        a.mRootInactive = optional("root-inactive", a.mWhiteActive);
-        a.mRootActive = optional("root-active", a.mWhiteInactive);
-        a.mBlackHeight =
-            static_cast<float>(UI::GetAttributeOrDefault<double>("black-height", node, style, 0.5, numbers, 1.0));
-        a.mBlackWidth =
-            static_cast<float>(UI::GetAttributeOrDefault<double>("black-width", node, style, 0.7, numbers, 1.0));
-        a.mFillBlackNotes = UI::GetAttributeOrDefault<bool>("fill-black-notes", node, style, true, numbers);
-        a.mBlackActiveContour = UI::GetAttributeOrDefault<bool>("black-active-contour", node, style, true, numbers);
-        a.mRealKeyboard = UI::GetAttributeOrDefault<bool>("is-real-kbd", node, style, false, numbers);
-        a.mHideWhenAllSelected =
-            UI::GetAttributeOrDefault<bool>("dontDisplayIfAllRangeAvailable", node, style, false, numbers);
-        a.mMouseEditsZone = UI::GetAttributeOrDefault<bool>("selector-mouse-interaction", node, style, true, numbers);
-        a.mConstantSpacing = UI::GetAttributeOrDefault<bool>("constant-spaced-notes", node, style, false, numbers);
-    }
-    catch (const std::exception& error)
-    {
-        const std::string text = error.what();
-        if (text.rfind(name, 0) == 0)
-            throw;
-        throw CException(name + ": " + text, kSource, __LINE__);
-    }
+    const int count = UI::GetRequiredAttributeAs<int>("nb-keys", node, style, numbers, name, 128);
+    const int first = UI::GetAttributeOrDefault<int>("first-key", node, style, 0, numbers, 127);
+    const int inset = UI::GetAttributeOrDefault<int>("black-h-reduc", node, style, 1, numbers, 255);
+    if (count < 1)
+        throw CException(name + ": attribute nb-keys must be in [1,128]: " + std::to_string(count), kSource, __LINE__);
+    if (first < 0 || inset < 0)
+        throw CException(name + ": first-key and black-h-reduc cannot be negative", kSource, __LINE__);
+    if (!White(first))
+        throw CException(name + ": first key must be white", kSource, __LINE__);
+    if (!White(first + count - 1))
+        throw CException(name + ": last key must be white", kSource, __LINE__);
+    CheckKeyRange(first, count, name);
+    a.mKeyCount = static_cast<std::uint8_t>(count);
+    a.mFirstKey = static_cast<std::uint8_t>(first);
+    a.mBlackInset = static_cast<std::uint32_t>(inset);
+    a.mWhiteInactive = ZColour::GetColourAttribute("white-inactive", node, style, context, name);
+    a.mWhiteActive = ZColour::GetColourAttribute("white-active", node, style, context, name);
+    a.mBlackInactive = ZColour::GetColourAttribute("black-inactive", node, style, context, name);
+    a.mBlackActive = ZColour::GetColourAttribute("black-active", node, style, context, name);
+    const auto optional = [&](const char* attribute, juce::Colour fallback) {
+        const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
+        return found != nullptr ? ZColour::ColourFromAttribute(found, context) : fallback;
+    };
+    a.mCBorder = optional("c-border-color", juce::Colour(0x00000000u));
+    a.mWhitePressedActive = optional("white-pressed-active", a.mWhiteInactive.interpolatedWith(a.mWhiteActive, 0.7f));
+    a.mWhitePressedInactive =
+        optional("white-pressed-inactive", a.mWhiteInactive.interpolatedWith(a.mWhiteActive, 0.3f));
+    a.mBlackPressedActive = optional("black-pressed-active", a.mBlackInactive.interpolatedWith(a.mBlackActive, 0.7f));
+    a.mBlackPressedInactive =
+        optional("black-pressed-inactive", a.mBlackInactive.interpolatedWith(a.mBlackActive, 0.3f));
+    a.mFading = optional("fading-color", juce::Colour(0x00FFFFFFu));
+    a.mFadingBar = optional("fading-bar-color", a.mFading);
+    a.mRootInactive = optional("root-inactive", a.mWhiteActive);
+    a.mRootActive = optional("root-active", a.mWhiteInactive);
+    a.mBlackHeight =
+        static_cast<float>(UI::GetAttributeOrDefault<double>("black-height", node, style, 0.5, numbers, 1.0));
+    a.mBlackWidth =
+        static_cast<float>(UI::GetAttributeOrDefault<double>("black-width", node, style, 0.7, numbers, 1.0));
+    // "0" or "1", or a numeric constant that rounds to one of them.
+    const std::string element(UI::NameOf(node));
+    const auto flag = [&](const char* attribute, bool fallback) {
+        const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
+        return found != nullptr ? XmlTools::GetBoolAttribute(found, element, numbers) : fallback;
+    };
+    a.mFillBlackNotes = flag("fill-black-notes", true);
+    a.mBlackActiveContour = flag("black-active-contour", true);
+    a.mRealKeyboard = flag("is-real-kbd", false);
+    a.mHideWhenAllSelected = flag("dontDisplayIfAllRangeAvailable", false);
+    a.mMouseEditsZone = flag("selector-mouse-interaction", true);
+    a.mConstantSpacing = flag("constant-spaced-notes", false);
     return a;
 }
 

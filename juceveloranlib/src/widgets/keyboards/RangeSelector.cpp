@@ -27,7 +27,7 @@ std::uint32_t ParamOf(const char* attribute, const XmlTools::Node* node, const s
     if (found == nullptr)
     {
         if (required)
-            throw CException(name + ": Attribute (" + attribute + ") required not defined", kSource, __LINE__);
+            throw CException(std::string("Attribute (") + attribute + ") required not defined", kSource, __LINE__);
         return kNone;
     }
     const std::uint32_t id = UI::GetParamIdFromAttribute(node, name, found, context).mId;

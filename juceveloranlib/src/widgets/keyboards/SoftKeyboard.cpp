@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/AdapterArguments.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardAttributes.h"
@@ -35,10 +36,8 @@ bool IsSvg(const std::string& path)
 std::string RequiredImage(const char* attribute, const XmlTools::Node* node, const std::string& name,
                           UI::UIBuilderContext& context)
 {
-    const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, nullptr);
-    if (found == nullptr)
-        throw CException(name + ": Attribute (" + attribute + ") required not defined", kSource, __LINE__);
-    const std::string text = UI::SubstituteConstants(UI::ValueOf(found), context.mStringConstants);
+    const std::string text =
+        UI::SubstituteConstants(UI::ValueOf(RequiredAttribute(attribute, node)), context.mStringConstants);
     std::string path;
     if (!Images().FindImageFile(text, path, false, false))
         throw CException("Can't find image " + text + " for soft-keyboard " + name, kSource, __LINE__);
@@ -57,22 +56,22 @@ SoftKeyboardAttributes SoftKeyboard::ReadAttributes(const XmlTools::Node* node, 
     if (first == UI::ParametersAttributes::kNoParam)
         throw CException(name + ": Attribute (param) required not defined: the parameter of the first key", kSource,
                          __LINE__);
-    a.mNbKeys = RequiredIntAttribute("nb-keys", node, name);
+    a.mNbKeys = RequiredIntAttribute("nb-keys", node);
     const double handled = UI::GetAttributeOrDefault<double>("nb-keys-handled", node, nullptr,
                                                              static_cast<double>(a.mNbKeys), context.mNumericConstants);
     const int handledKeys = UI::TruncateToInt(handled, name + ": nb-keys-handled");
-    a.mFirstMidiNote = RequiredIntAttribute("first-midi-note", node, name);
+    a.mFirstMidiNote = RequiredIntAttribute("first-midi-note", node);
     a.mFirstActiveMidiNote = a.mFirstMidiNote;
     if (const XmlTools::Attribute* active = UI::FindAttribute("first-active-midi-note", node, nullptr))
     {
-        const int note = StoiFromText(UI::ValueOf(active));
+        const int note = UI::StoiFromText(UI::ValueOf(active));
         if (note >= a.mFirstMidiNote)
             a.mFirstActiveMidiNote = note;
     }
     a.mStartNoteOffset = UI::TruncateToInt(
         UI::GetAttributeOrDefault<double>("start-note-offset", node, nullptr, 0.0, context.mNumericConstants),
         name + ": start-note-offset");
-    a.mWhiteMargin = RequiredIntAttribute("white-margin", node, name);
+    a.mWhiteMargin = RequiredIntAttribute("white-margin", node);
     a.mBlackReleased = RequiredImage("black-released", node, name, context);
     a.mBlackPressed = RequiredImage("black-pressed", node, name, context);
     a.mWhiteReleased = RequiredImage("white-released", node, name, context);

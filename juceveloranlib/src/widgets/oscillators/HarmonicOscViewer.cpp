@@ -88,31 +88,16 @@ void HarmonicOscViewer::ReadAttributes(const XmlTools::Node* node, UI::UIBuilder
 {
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     std::lock_guard<std::recursive_mutex> lock(mLock);
-    // The readers' own texts do not say which element and attribute they read.
-    const auto reading = [this](const char* attribute, const auto& read) {
-        try
-        {
-            read();
-        }
-        catch (const std::exception& error)
-        {
-            throw CException(GetName() + ": " + attribute + ": " + error.what(), kSource, 0);
-        }
-    };
     const auto colour = [&](const char* attribute, juce::Colour& target) {
         if (const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style))
-            reading(attribute, [&] { target = ZColour::ColourFromAttribute(found, context); });
+            target = ZColour::ColourFromAttribute(found, context);
     };
     colour("barcolor", mBarColour);
     colour("selected-barcolor", mSelectedColour);
     const double largest = std::numeric_limits<float>::max();
     const auto number = [&](const char* attribute, double fallback) {
-        double value = fallback;
-        reading(attribute, [&] {
-            value =
-                UI::GetAttributeOrDefault<double>(attribute, node, style, fallback, context.mNumericConstants, largest);
-        });
-        return static_cast<float>(value);
+        return static_cast<float>(
+            UI::GetAttributeOrDefault<double>(attribute, node, style, fallback, context.mNumericConstants, largest));
     };
     mMinFrequency = std::max(number("min-frequency", 1.0), 1.0f);
     mMaxFrequency = std::min(number("max-frequency", kHighestFrequency), kHighestFrequency);

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/AdapterArguments.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 
@@ -39,7 +40,7 @@ EffectPedalsAttributes EffectPedals::ReadAttributes(const XmlTools::Node* node, 
     const auto path = [&](std::string_view attribute, std::string& text) {
         const XmlTools::Attribute* a = find(attribute);
         if (a != nullptr)
-            text = UI::SubstituteConstants(AttributeReading::Text(a, context), context.mStringConstants);
+            text = AttributeReading::Text(a, context);
         return a != nullptr;
     };
     EffectPedalsAttributes attributes;
@@ -49,7 +50,7 @@ EffectPedalsAttributes EffectPedals::ReadAttributes(const XmlTools::Node* node, 
     const XmlTools::Attribute* slots = find("nb-slots");
     UI::CheckRequired(slots, kSource, __LINE__, "nb-slots", "");
     const std::string slotsText = UI::ValueOf(slots);
-    const int count = AttributeReading::Guarded("effect-pedals", "nb-slots", [&] { return std::stoi(slotsText); });
+    const int count = UI::StoiFromText(slotsText);
     if (count < 0 || count > kMaxSlots)
         throw CException("Attribute (nb-slots) must lie between 0 and " + std::to_string(kMaxSlots) + ": " + slotsText,
                          kSource, __LINE__);

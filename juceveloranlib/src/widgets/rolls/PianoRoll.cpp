@@ -55,16 +55,9 @@ std::unique_ptr<UI::SmartComponent> PianoRoll::Create(const XmlTools::Node* node
     int rows = 0;
     int steps = 0;
     bool edit = false;
-    try
-    {
-        rows = UI::GetAttributeOrDefault<int>("rows-count", node, style, 4, numbers, 1024);
-        steps = UI::GetAttributeOrDefault<int>("steps-count", node, style, 32, numbers, 4096);
-        edit = UI::GetAttributeOrDefault<bool>("edit", node, style, false, numbers);
-    }
-    catch (const std::exception& error)
-    {
-        throw CException(name + ": " + error.what(), kSource, __LINE__);
-    }
+    rows = UI::GetAttributeOrDefault<int>("rows-count", node, style, 4, numbers, 1024);
+    steps = UI::GetAttributeOrDefault<int>("steps-count", node, style, 32, numbers, 4096);
+    edit = UI::GetAttributeOrDefault<bool>("edit", node, style, false, numbers);
     if (rows < 0 || steps < 0)
         throw CException(name + ": rows-count and steps-count cannot be negative", kSource, __LINE__);
     UI::ParamRoleSpecification roles{RoleNames().size(), RoleNames(), params.mTitles, params.mIds};
@@ -109,51 +102,41 @@ void PianoRoll::ReadAttributes(const XmlTools::Node* node, const XmlTools::Node*
 {
     const auto& numbers = context.mNumericConstants;
     const std::string name = GetName();
-    try
-    {
-        const auto colour = [&](const char* attribute, juce::Colour fallback) {
-            const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
-            return found != nullptr ? ZColour::ColourFromAttribute(found, context) : fallback;
-        };
-        const auto flag = [&](const char* attribute, bool fallback) {
-            return UI::GetAttributeOrDefault<bool>(attribute, node, style, fallback, numbers);
-        };
-        const auto number = [&](const char* attribute, float fallback) {
-            return UI::GetAttributeOrDefault<float>(attribute, node, style, fallback, numbers);
-        };
-        mBgDark = colour("bg-dark", mBgDark);
-        mBgLight = colour("bg-light", mBgLight);
-        mInactive = colour("col-inactive-color", mInactive);
-        mLines = colour("lines-color", mLines);
-        mStepsColour = colour("steps-color", mStepsColour);
-        mEditedNote = colour("edited-note-color", mEditedNote);
-        mTrackLengthColour = colour("track-length-color", mTrackLengthColour);
-        mPlaybackLine = colour("playback-line-color", mPlaybackLine);
-        mStepEdit = flag("enable-step-edit", true);
-        mShowParamInStep = flag("show-param-in-step", false);
-        mShowSelectedStep = flag("show-selected-step", true);
-        mParam1AsNote = flag("show-param1-as-note", false);
-        mParam2AsVelocity = flag("show-param2-as-velocity", false);
-        mParam1Default = number("param1-default-val", 0.0f);
-        mParam2Default = number("param2-default-val", 0.0f);
-        mParam1Sensitivity = number("param1-sensitivity", 0.004f);
-        mParam2Sensitivity = number("param2-sensitivity", 0.004f);
-        mColourKeyRows = flag("color-key-rows", false);
-        mKeyRowsOffset = UI::GetAttributeOrDefault<int>("color-key-rows-offset", node, style, 0, numbers);
-        mMultiSelect = flag("multi-select", false);
-        mHalfSteps = flag("length-in-half-steps", false);
-        mMaxStepsPerColumn = UI::GetAttributeOrDefault<int>("max-steps-per-column", node, style, mRows, numbers);
-        mDeleteKey = flag("enable-del-key", false);
-        mSelectAll = mMultiSelect && flag("enable-select-all", false);
-        mResizing = flag("enable-notes-resizing", true);
-    }
-    catch (const std::exception& error)
-    {
-        const std::string text = error.what();
-        if (text.rfind(name, 0) == 0)
-            throw;
-        throw CException(name + ": " + text, kSource, __LINE__);
-    }
+    const auto colour = [&](const char* attribute, juce::Colour fallback) {
+        const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
+        return found != nullptr ? ZColour::ColourFromAttribute(found, context) : fallback;
+    };
+    const auto flag = [&](const char* attribute, bool fallback) {
+        return UI::GetAttributeOrDefault<bool>(attribute, node, style, fallback, numbers);
+    };
+    const auto number = [&](const char* attribute, float fallback) {
+        return UI::GetAttributeOrDefault<float>(attribute, node, style, fallback, numbers);
+    };
+    mBgDark = colour("bg-dark", mBgDark);
+    mBgLight = colour("bg-light", mBgLight);
+    mInactive = colour("col-inactive-color", mInactive);
+    mLines = colour("lines-color", mLines);
+    mStepsColour = colour("steps-color", mStepsColour);
+    mEditedNote = colour("edited-note-color", mEditedNote);
+    mTrackLengthColour = colour("track-length-color", mTrackLengthColour);
+    mPlaybackLine = colour("playback-line-color", mPlaybackLine);
+    mStepEdit = flag("enable-step-edit", true);
+    mShowParamInStep = flag("show-param-in-step", false);
+    mShowSelectedStep = flag("show-selected-step", true);
+    mParam1AsNote = flag("show-param1-as-note", false);
+    mParam2AsVelocity = flag("show-param2-as-velocity", false);
+    mParam1Default = number("param1-default-val", 0.0f);
+    mParam2Default = number("param2-default-val", 0.0f);
+    mParam1Sensitivity = number("param1-sensitivity", 0.004f);
+    mParam2Sensitivity = number("param2-sensitivity", 0.004f);
+    mColourKeyRows = flag("color-key-rows", false);
+    mKeyRowsOffset = UI::GetAttributeOrDefault<int>("color-key-rows-offset", node, style, 0, numbers);
+    mMultiSelect = flag("multi-select", false);
+    mHalfSteps = flag("length-in-half-steps", false);
+    mMaxStepsPerColumn = UI::GetAttributeOrDefault<int>("max-steps-per-column", node, style, mRows, numbers);
+    mDeleteKey = flag("enable-del-key", false);
+    mSelectAll = mMultiSelect && flag("enable-select-all", false);
+    mResizing = flag("enable-notes-resizing", true);
     setWantsKeyboardFocus(mDeleteKey || mSelectAll);
 }
 

@@ -51,18 +51,11 @@ PianoRollWithFloatParams::Sizes PianoRollWithFloatParams::ReadSizes(const XmlToo
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     const auto& numbers = context.mNumericConstants;
     Sizes sizes;
-    try
-    {
-        if (withRows)
-            sizes.mRows = UI::GetAttributeOrDefault<int>("rows-count", node, style, 128, numbers, 1024);
-        sizes.mSteps = UI::GetAttributeOrDefault<int>("steps-count", node, style, 64, numbers, 1024);
-        sizes.mVoices = UI::GetAttributeOrDefault<int>("max-steps-per-column", node, style, 6, numbers, 128);
-        sizes.mEdit = UI::GetAttributeOrDefault<bool>("edit", node, style, false, numbers);
-    }
-    catch (const std::exception& error)
-    {
-        throw CException(name + ": " + error.what(), kSource, __LINE__);
-    }
+    if (withRows)
+        sizes.mRows = UI::GetAttributeOrDefault<int>("rows-count", node, style, 128, numbers, 1024);
+    sizes.mSteps = UI::GetAttributeOrDefault<int>("steps-count", node, style, 64, numbers, 1024);
+    sizes.mVoices = UI::GetAttributeOrDefault<int>("max-steps-per-column", node, style, 6, numbers, 128);
+    sizes.mEdit = UI::GetAttributeOrDefault<bool>("edit", node, style, false, numbers);
     if (sizes.mRows < 1 || sizes.mSteps < 1 || sizes.mVoices < 1)
         throw CException(name + ": rows-count, steps-count and max-steps-per-column must be at least 1", kSource,
                          __LINE__);

@@ -91,35 +91,25 @@ std::unique_ptr<UI::SmartComponent> StepSequencer::Create(const XmlTools::Node* 
     const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
     const auto& numbers = context.mNumericConstants;
     StepSequencerAttributes a;
-    try
-    {
-        const auto steps = UI::GetRequiredAttributeAs<std::uint64_t>("max-step", node, style, numbers, name, 4096);
-        const auto minimum = UI::GetRequiredAttributeAs<std::uint64_t>("min-step", node, style, numbers, name, 4096);
-        a.mStepCount = static_cast<int>(steps);
-        a.mMinLength = static_cast<int>(minimum);
-        const auto colour = [&](const char* attribute, juce::Colour fallback) {
-            const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
-            return found != nullptr ? ZColour::ColourFromAttribute(found, context) : fallback;
-        };
-        a.mAccentColour = colour("accent-color", a.mAccentColour);
-        a.mCurrentColour = colour("current-color", a.mCurrentColour);
-        a.mAxisColour = colour("axis-color", a.mCurrentColour);
-        a.mLink = UI::GetAttributeOrDefault<bool>("link", node, style, true, numbers);
-        a.mAccent = UI::GetAttributeOrDefault<bool>("accent", node, style, true, numbers);
-        a.mGlowOnAxis = UI::GetAttributeOrDefault<bool>("glow-on-axis", node, style, false, numbers);
-        a.mDrawGradient = UI::GetAttributeOrDefault<bool>("draw-gradient", node, style, true, numbers);
-        a.mUniformStepsColour = UI::GetAttributeOrDefault<bool>("uniform-steps-color", node, style, false, numbers);
-        a.mResetValue = UI::GetAttributeOrDefault<float>("reset-value", node, style, 0.5f, numbers);
-        if (a.mDrawGradient)
-            a.mGradientAlpha = UI::GetAttributeOrDefault<float>("gradient-alpha", node, style, 0.3f, numbers);
-    }
-    catch (const std::exception& error)
-    {
-        const std::string text = error.what();
-        if (text.rfind(name, 0) == 0)
-            throw;
-        throw CException(name + ": " + text, kSource, __LINE__);
-    }
+    const auto steps = UI::GetRequiredAttributeAs<std::uint64_t>("max-step", node, style, numbers, name, 4096);
+    const auto minimum = UI::GetRequiredAttributeAs<std::uint64_t>("min-step", node, style, numbers, name, 4096);
+    a.mStepCount = static_cast<int>(steps);
+    a.mMinLength = static_cast<int>(minimum);
+    const auto colour = [&](const char* attribute, juce::Colour fallback) {
+        const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
+        return found != nullptr ? ZColour::ColourFromAttribute(found, context) : fallback;
+    };
+    a.mAccentColour = colour("accent-color", a.mAccentColour);
+    a.mCurrentColour = colour("current-color", a.mCurrentColour);
+    a.mAxisColour = colour("axis-color", a.mCurrentColour);
+    a.mLink = UI::GetAttributeOrDefault<bool>("link", node, style, true, numbers);
+    a.mAccent = UI::GetAttributeOrDefault<bool>("accent", node, style, true, numbers);
+    a.mGlowOnAxis = UI::GetAttributeOrDefault<bool>("glow-on-axis", node, style, false, numbers);
+    a.mDrawGradient = UI::GetAttributeOrDefault<bool>("draw-gradient", node, style, true, numbers);
+    a.mUniformStepsColour = UI::GetAttributeOrDefault<bool>("uniform-steps-color", node, style, false, numbers);
+    a.mResetValue = UI::GetAttributeOrDefault<float>("reset-value", node, style, 0.5f, numbers);
+    if (a.mDrawGradient)
+        a.mGradientAlpha = UI::GetAttributeOrDefault<float>("gradient-alpha", node, style, 0.3f, numbers);
     // A shortest length above the step count would make every length a step that does not exist.
     if (a.mStepCount >= 2 && a.mMinLength > a.mStepCount)
         throw CException(name + ": [StepSequencer] min-step cannot be above max-step", kSource, __LINE__);

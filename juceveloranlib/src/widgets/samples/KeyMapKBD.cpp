@@ -12,17 +12,10 @@ namespace Veloran::JuceVeloranLib::LumoraShared
 namespace UI = DeclarativeUI;
 namespace Geometry = SampleSlotGeometry;
 
-bool ReadKeyMapSplit(const XmlTools::Node* node, const std::string& name, UI::UIBuilderContext& context)
+bool ReadKeyMapSplit(const XmlTools::Node* node, UI::UIBuilderContext& context)
 {
-    try
-    {
-        return UI::GetAttributeOrDefault<bool>("split", node, UI::GetPredefinedStyle(node, context), false,
-                                               context.mNumericConstants);
-    }
-    catch (const std::exception& e)
-    {
-        VELORAN_THROW(name + " : split : " + e.what());
-    }
+    return UI::GetAttributeOrDefault<bool>("split", node, UI::GetPredefinedStyle(node, context), false,
+                                           context.mNumericConstants);
 }
 
 KeyMapKBD::KeyMapKBD(const std::string& name, UI::IParameterControllerGenerator* generator, std::uint32_t id,
@@ -48,7 +41,7 @@ std::unique_ptr<UI::SmartComponent> KeyMapKBD::Create(const XmlTools::Node* node
         id = params.mIds.front();
     if (id == UI::ParametersAttributes::kNoParam)
         VELORAN_THROW("Missing parameters for component '" + name + "' ");
-    const bool split = ReadKeyMapSplit(node, name, context);
+    const bool split = ReadKeyMapSplit(node, context);
     return std::make_unique<KeyMapKBD>(name, context.mControllerGenerator, id, split);
 }
 

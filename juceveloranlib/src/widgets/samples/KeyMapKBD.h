@@ -12,8 +12,8 @@
 
 namespace Veloran::JuceVeloranLib::LumoraShared
 {
-// The "split" flag of a key map view; a value that is no flag throws naming the view.
-bool ReadKeyMapSplit(const XmlTools::Node* node, const std::string& name, DeclarativeUI::UIBuilderContext& context);
+// The "split" flag of a key map view, from the element or its predefined style.
+bool ReadKeyMapSplit(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context);
 
 // A simplified keyboard of six octaves, or three with "split" ("keymapkbd"),
 // labelled from the first octave its discrete parameter names; a horizontal

@@ -28,7 +28,7 @@ std::unique_ptr<UI::SmartComponent> KeyMapView::Create(const XmlTools::Node* nod
                                                        UI::UIBuilderContext& context)
 {
     const MultiSampleMemory::SlotBinding binding = MultiSampleMemory::ReadSlotBinding(node, name, context);
-    const bool split = ReadKeyMapSplit(node, name, context);
+    const bool split = ReadKeyMapSplit(node, context);
     return std::make_unique<KeyMapView>(name, binding.mMemory, binding.mSlot, split);
 }
 

@@ -116,16 +116,7 @@ MultiSampleMemory::SlotBinding MultiSampleMemory::ReadSlotBinding(const XmlTools
     const std::string slotText = UI::GetRequiredAttribute("listen-slot", node, style, context.mStringConstants, name);
     if (slotText == "all")
         return binding;
-    double slot = 0.0;
-    try
-    {
-        slot = UI::GetRequiredAttributeAs<double>("listen-slot", node, style, context.mNumericConstants, name);
-    }
-    catch (const std::exception& e)
-    {
-        // The expression's own error names neither the view nor the attribute.
-        VELORAN_THROW(name + " : listen-slot " + slotText + " : " + e.what());
-    }
+    const double slot = UI::GetRequiredAttributeAs<double>("listen-slot", node, style, context.mNumericConstants, name);
     if (!(slot >= 0.0) || slot > 2147483647.0)
         VELORAN_THROW(name + " : listen-slot must be \"all\" or a slot number, not " + slotText);
     binding.mSlot = static_cast<std::int64_t>(slot);

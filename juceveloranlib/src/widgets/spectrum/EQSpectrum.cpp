@@ -172,10 +172,8 @@ std::unique_ptr<UI::SmartComponent> EQSpectrum::Create(const XmlTools::Node* nod
 {
     const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
     const SpectrumAttributes a(node, name, context);
-    const std::uint64_t n = AttributeReading::Guarded(name, "nb-spectrum-streams", [&] {
-        return UI::GetRequiredAttributeAs<std::uint64_t>("nb-spectrum-streams", node, a.mStyle,
-                                                         context.mNumericConstants, name, 64);
-    });
+    const std::uint64_t n = UI::GetRequiredAttributeAs<std::uint64_t>("nb-spectrum-streams", node, a.mStyle,
+                                                                      context.mNumericConstants, "", 64);
     const bool editedBand = a.Flag("edited-band-param", false);
     const std::string mode =
         UI::GetRequiredAttribute("filter-curve-type", node, a.mStyle, context.mStringConstants, name);
@@ -185,10 +183,8 @@ std::unique_ptr<UI::SmartComponent> EQSpectrum::Create(const XmlTools::Node* nod
     std::size_t colourCount = n;
     if (mode == "feedback")
     {
-        const std::uint64_t f = AttributeReading::Guarded(name, "nb-filter-feedbacks", [&] {
-            return UI::GetRequiredAttributeAs<std::uint64_t>("nb-filter-feedbacks", node, a.mStyle,
-                                                             context.mNumericConstants, name, 64);
-        });
+        const std::uint64_t f = UI::GetRequiredAttributeAs<std::uint64_t>("nb-filter-feedbacks", node, a.mStyle,
+                                                                          context.mNumericConstants, "", 64);
         if (total < n + f + 1)
             VELORAN_THROW(name + ": not enough stream/feedback parameters provided. " + "nb-spectrum-streams" + " = " +
                           std::to_string(n) + " . " + "nb-filter-feedbacks" + " = " + std::to_string(f));
@@ -266,9 +262,8 @@ void EQSpectrum::ReadAttributes(const XmlTools::Node* node, const std::string& n
         const std::string suffix = curves >= 2 ? "-" + std::to_string(i + 1) : "";
         mCurveColours[i] = a.Colour("filter-color" + suffix, mCurveColours[i]);
         const std::string alpha = "filter-use-filling-alpha" + suffix;
-        mFillingAlphas[i] = AttributeReading::Guarded(name, alpha, [&] {
-            return UI::GetAttributeOrDefault<float>(alpha, node, a.mStyle, 0.0f, context.mNumericConstants, 255.0f);
-        });
+        mFillingAlphas[i] =
+            UI::GetAttributeOrDefault<float>(alpha, node, a.mStyle, 0.0f, context.mNumericConstants, 255.0f);
         mThicknesses[i] = thickness;
         if (curves >= 2)
             if (const XmlTools::Attribute* own = UI::FindAttribute("filter-curve-thickness" + suffix, node, nullptr))

@@ -28,27 +28,21 @@ bool SpectrumAttributes::Flag(const std::string& attribute, bool fallback) const
 
 float SpectrumAttributes::Float(const std::string& attribute, float fallback) const
 {
-    return AR::Guarded(mName, attribute, [&] {
-        return UI::GetAttributeOrDefault<float>(attribute, mNode, mStyle, fallback, mContext.mNumericConstants,
-                                                std::numeric_limits<float>::max());
-    });
+    return UI::GetAttributeOrDefault<float>(attribute, mNode, mStyle, fallback, mContext.mNumericConstants,
+                                            std::numeric_limits<float>::max());
 }
 
 int SpectrumAttributes::Int(const std::string& attribute, int fallback) const
 {
-    return AR::Guarded(mName, attribute, [&] {
-        return UI::GetAttributeOrDefault<int>(attribute, mNode, mStyle, fallback, mContext.mNumericConstants,
-                                              std::numeric_limits<int>::max());
-    });
+    return UI::GetAttributeOrDefault<int>(attribute, mNode, mStyle, fallback, mContext.mNumericConstants,
+                                          std::numeric_limits<int>::max());
 }
 
 std::uint64_t SpectrumAttributes::Unsigned(const std::string& attribute, std::uint64_t fallback,
                                            std::uint64_t maximum) const
 {
-    return AR::Guarded(mName, attribute, [&] {
-        return UI::GetAttributeOrDefault<std::uint64_t>(attribute, mNode, mStyle, fallback, mContext.mNumericConstants,
-                                                        maximum);
-    });
+    return UI::GetAttributeOrDefault<std::uint64_t>(attribute, mNode, mStyle, fallback, mContext.mNumericConstants,
+                                                    maximum);
 }
 
 juce::Colour SpectrumAttributes::Colour(const std::string& attribute, juce::Colour fallback) const

@@ -1,6 +1,5 @@
 #include "juceveloranlib/src/widgets/undo/UndoSystemDisplayList.h"
 
-#include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
@@ -17,7 +16,6 @@ namespace UI = DeclarativeUI;
 
 namespace
 {
-constexpr const char* kSource = "juceveloranlib/src/widgets/undo/UndoSystemDisplayList";
 
 IUndoSystemGetter* GetterOf(UI::UIBuilderContext& context)
 {
@@ -32,15 +30,8 @@ std::unique_ptr<UI::SmartComponent> UndoSystemDisplayList::Create(const XmlTools
 {
     const ResultListStyle style = ResultList::ReadListStyleAttributes(node, name, context);
     auto list = std::make_unique<UndoSystemDisplayList>(name, style, GetterOf(context));
-    try
-    {
-        list->mTextGradient = UI::GetAttributeOrDefault<bool>(
-            "text-gradient", node, UI::GetPredefinedStyle(node, context), true, context.mNumericConstants);
-    }
-    catch (const std::exception& error)
-    {
-        throw CException(name + ": " + error.what(), kSource, __LINE__);
-    }
+    list->mTextGradient = UI::GetAttributeOrDefault<bool>("text-gradient", node, UI::GetPredefinedStyle(node, context),
+                                                          true, context.mNumericConstants);
     return list;
 }
 

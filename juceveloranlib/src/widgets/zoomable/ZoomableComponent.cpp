@@ -71,10 +71,8 @@ std::unique_ptr<ZoomableComponent> ZoomableComponent::Create(const XmlTools::Nod
         return found == nullptr ? defaultValue : AttributeReading::FlagOrConstant(found, kElement, context, name);
     };
     const auto whole = [&](const char* attribute, int defaultValue) {
-        return AttributeReading::Guarded(name, attribute, [&] {
-            return DeclarativeUI::GetAttributeOrDefault<int>(attribute, node, style, defaultValue,
-                                                             context.mNumericConstants);
-        });
+        return DeclarativeUI::GetAttributeOrDefault<int>(attribute, node, style, defaultValue,
+                                                         context.mNumericConstants);
     };
     const std::string attached =
         DeclarativeUI::GetRequiredAttribute("attached_comp", node, style, context.mStringConstants, name);

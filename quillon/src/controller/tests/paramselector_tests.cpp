@@ -212,8 +212,11 @@ TEST_F(ParamSelectorTest, BadAttributesAreRefusedNamingTheElement)
         {"", true, "Attribute (param) required not defined"},
         {"param=\" \"", true, "Sel: Attribute (param) names no parameter"},
         {"param=\"Macro1\"", false, "[ParamSelector] RootComponent should be a RidedViewComp"},
-        {"param=\"Macro1\" mapping-index=\"1e12\"", true, "[ParamSelector] Sel: Unknown character in expression"},
-        {"param=\"Macro1\" indirection=\"3000000000\"", true, "[ParamSelector] Sel: "},
+        // The readers' own texts, right after the builder's " : ".
+        {"param=\"Macro1\" mapping-index=\"1e12\"", true, " : Unknown character in expression 1e12("},
+        {"param=\"Macro1\" indirection=\"3000000000\"", true,
+         " : attribute indirection too big: 3000000000 (max 2147483647)("},
+        {"param=\"Macro1\" show-popup=\"yes\"", true, " : Unknown character in expression yes("},
     };
     for (const Case& c : cases)
     {

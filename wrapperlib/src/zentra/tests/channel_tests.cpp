@@ -184,6 +184,23 @@ TEST_F(ChannelFixture, VersionResourcesContentDownloadAndStats)
     EXPECT_EQ(Inside(*mAgent).GetReceivedStatsTimes()[0], startTime);
 }
 
+// A usage event whose text came from a file with bytes that are no UTF-8
+// (a preset name, a pack name) still gives the whole statistics document.
+TEST(AddStatsCommandDocument, AnEventTextThatIsNoUtf8IsKeptWithReplacementCharacters)
+{
+    AddStatsCommand stats;
+    const nlohmann::json document = {
+        {"session_data", {{"duration_s", 61}}},
+        {"Events", {{{"content", std::string("Caf\xC3")}, {"Event", "Search"}, {"Category", "Filter"}}}}};
+    ASSERT_NO_THROW(stats.SetStats(document));
+    EXPECT_EQ(stats.mSessionDuration, 61);
+    const auto events = stats.mStatsArgs.get_child_optional("stats.Events");
+    ASSERT_TRUE(events.has_value());
+    ASSERT_EQ(events->size(), 1u);
+    EXPECT_EQ(events->begin()->second.get<std::string>("content"), "Caf\xEF\xBF\xBD");
+    EXPECT_EQ(events->begin()->second.get<std::string>("Event"), "Search");
+}
+
 TEST_F(ChannelFixture, ShortSessionSendsNoStatistics)
 {
     StartAgent();

@@ -509,6 +509,9 @@ TEST(GalleryHighlight, BadAttributesNameTheElement)
          "Graduation component G: can't define mapping-type, mapping-min or mapping-max if param is defined."},
         {R"(<graduation title="G" x="0" y="0" w="20" h="100" graduation-step="0"/>)",
          "Graduation component G: graduation-step must be above 0."},
+        // The mapping factory's own refusal, right after the builder's " : ".
+        {R"(<graduation title="G" x="0" y="0" w="20" h="100" mapping-type="Wobbly"/>)",
+         " : Potard Mapping not found Wobbly("},
         {overlay + container(R"(highlight-method="glow")", params + region + knob),
          "K bg: highlight-method unknown: glow"},
         {overlay + container(R"(label-highlight-method="blink")", params + region + knob),

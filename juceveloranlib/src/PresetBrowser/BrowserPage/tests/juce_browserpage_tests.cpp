@@ -1599,6 +1599,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"badTagIconX",
                   kPopups + R"(<tagslistcomponent title="Bad Tags" x="0" y="0" w="100" h="100" item-h="20")"
                             R"( tag-icon-x="nope"/>)",
-                  "Bad Tags"}),
+                  " : Unknown character in expression nope("}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 } // namespace

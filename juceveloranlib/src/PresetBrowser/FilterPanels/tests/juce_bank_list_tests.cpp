@@ -102,30 +102,30 @@ TEST_F(Editor, BothBankListsAreBuiltWithTheirNavigation)
 
 TEST_F(Editor, BadBankListAttributesNameTheList)
 {
+    // The readers' and the conversions' own texts, whole; only the list's own
+    // checks name the list.
     struct Case
     {
         std::string element;
         std::string attributes;
         std::string expected;
-        // False where the error is the expression's or the colour's own, which names no list.
-        bool namesTheList = true;
     };
     const std::vector<Case> cases = {
         {"smartfilledbanklist", R"(padding="2")", "Attribute (item-h) required not defined"},
-        {"smartfilledbanklist", R"(item-h="20" close-on-click="yes")", "close-on-click"},
-        {"smartfilledbanklist", R"(item-h="20" element-bounds="x,1,2,3")", "element-bounds"},
+        {"smartfilledbanklist", R"(item-h="20" close-on-click="yes")",
+         "Invalid argument for attribute close-on-click in node close-on-click: required 0 or 1 instead of : yes"},
+        {"smartfilledbanklist", R"(item-h="20" element-bounds="x,1,2,3")",
+         "Bank Lists: attribute element-bounds holds no number in \"x\""},
         {"smartfilledbankimage", R"(padding="2")", "Attribute (item-h) required not defined"},
-        {"smartfilledbankimage", R"(item-h="20" image-corner="4$")", "Unknown character in expression 4$", false},
+        {"smartfilledbankimage", R"(item-h="20" image-corner="4$")", "Unknown character in expression 4$"},
         {"smartfilledbankimage", R"(item-h="20" item-hover-color="not a colour")",
-         "Attribute color malformed not a colour", false},
+         "Attribute color malformed not a colour"},
     };
     for (const Case& c : cases)
     {
         EditorWindow editor;
         EXPECT_FALSE(editor.Build(Banks(c.element, "Bank Lists", 10, c.attributes))) << c.attributes;
-        if (c.namesTheList)
-            EXPECT_NE(editor.Error().find("Bank Lists"), std::string::npos) << editor.Error();
-        EXPECT_NE(editor.Error().find(c.expected), std::string::npos) << editor.Error();
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(editor.Error()), c.expected) << c.attributes;
     }
 }
 

@@ -123,28 +123,29 @@ TEST_F(Editor, AttributeValuesAndTheirFallbacks)
 
 TEST_F(Editor, BadAttributeValuesNameThePanel)
 {
+    // The readers' and the conversions' own texts, whole; only the panel's own
+    // checks name the panel.
     struct Case
     {
         std::string attributes;
         std::string expected;
-        // False where the error is the expression's or the colour's own, which names no panel.
-        bool namesThePanel = true;
     };
     const std::vector<Case> cases = {
         {R"(padding="2")", "Attribute (item-h) required not defined"},
-        {R"(item-h="20" multiple-selection="true")", "multiple-selection"},
-        {R"(item-h="20" dynamic-width="2")", "dynamic-width"},
-        {R"(item-h="20" title-bounds="a,1,2,3")", "title-bounds"},
-        {R"(item-h="20" padding="2$")", "Unknown character in expression 2$", false},
-        {R"(item-h="20" item-bg-color="not a colour")", "Attribute color malformed not a colour", false},
+        {R"(item-h="20" multiple-selection="true")",
+         "Invalid argument for attribute multiple-selection in node multiple-selection: required 0 or 1 instead of : "
+         "true"},
+        {R"(item-h="20" dynamic-width="2")",
+         "Invalid argument for attribute dynamic-width in node dynamic-width: required 0 or 1 instead of : 2"},
+        {R"(item-h="20" title-bounds="a,1,2,3")", "Types Filter: attribute title-bounds holds no number in \"a\""},
+        {R"(item-h="20" padding="2$")", "Unknown character in expression 2$"},
+        {R"(item-h="20" item-bg-color="not a colour")", "Attribute color malformed not a colour"},
     };
     for (const Case& c : cases)
     {
         EditorWindow editor;
         EXPECT_FALSE(editor.Build(Panel("smartfilledcomponent", c.attributes))) << c.attributes;
-        if (c.namesThePanel)
-            EXPECT_NE(editor.Error().find("Types Filter"), std::string::npos) << editor.Error();
-        EXPECT_NE(editor.Error().find(c.expected), std::string::npos) << editor.Error();
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(editor.Error()), c.expected) << c.attributes;
     }
 }
 

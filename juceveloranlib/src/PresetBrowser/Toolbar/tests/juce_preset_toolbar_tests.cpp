@@ -542,7 +542,9 @@ TEST_F(ManagedToolbar, BadDefinitionsNameTheElement)
     const Case cases[] = {
         {ToolbarXml("browser_toolbar_preset", R"( enable-save="yes")"),
          "Invalid argument for attribute enable-save in node Preset Toolbar"},
-        {ToolbarXml("browser_toolbar_preset", R"( preset-load-delay="3000000000")"), "Preset Toolbar: "},
+        // The number reader's own text, right after the builder's " : ".
+        {ToolbarXml("browser_toolbar_preset", R"( preset-load-delay="3000000000")"),
+         " : attribute preset-load-delay too big: 3000000000 (max 2147483647)("},
         {ToolbarXml("browser_toolbar_preset", "", false), "Missing at least one mandatory button"},
         {ToolbarXml("simple_browser_toolbar_preset", R"( inline-delete="2")"),
          "Invalid argument for attribute inline-delete in node Preset Toolbar"},

@@ -572,6 +572,10 @@ TEST(StorePanelXml, WithoutAStoreControllerThePanelIsRefused)
         {"soundstore", "Can't use the SoundStore if there's no SoundStoreController !("
                        "juceveloranlib/src/SoundStore/SoundStore:421)"},
         {"purchasablepacksfilter", "if there's no SoundStoreController !"},
+        // The store's lists read their style with the result list's reader,
+        // whose text names the component and nothing else.
+        {"storeresultlist", " : Lonely: Attribute (title-color) required not defined("},
+        {"storeresultlistheader", " : Lonely: Attribute (title-color) required not defined("},
     };
     for (const auto& [element, text] : cases)
     {

@@ -175,10 +175,11 @@ TEST_F(StoreList, CtrlAndShiftSelectOneRowAndDeleteIsNotTaken)
     EXPECT_FALSE(list.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
 }
 
-TEST_F(StoreList, ABadStyleValueNamesTheList)
+// The style's numbers are expressions: a refused one is the evaluator's own text.
+TEST_F(StoreList, ABadStyleValueIsTheEvaluatorsError)
 {
     EXPECT_FALSE(Build("tall"));
-    EXPECT_NE(builder.GetLastError().find("Store PRL Body"), std::string::npos) << builder.GetLastError();
+    EXPECT_EQ(GraphicsTest::BuiltErrorMessage(builder.GetLastError()), "Unknown character in expression tall");
 }
 
 } // namespace

@@ -37,7 +37,7 @@ class RecordingManager final : public JVL::IBrowserPresetManager, public JVL::IB
 {
 public:
     JVL::PresetDataId GetCurrentPresetId() const override { return {}; }
-    void SendStatsEvent(const std::string&, const std::string&, const std::string&) override {}
+    void SendStatsEvent(const std::string&, const std::string&, const nlohmann::json&, std::int32_t) override {}
     bool GetNamedPreference(const std::string&, float&, std::int32_t) override { return false; }
     bool IsSoundDesignMode() const override { return false; }
     std::string GetPresetsFolderPath() const override { return mRoot; }

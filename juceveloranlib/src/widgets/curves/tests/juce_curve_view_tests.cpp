@@ -178,11 +178,11 @@ TEST_F(CurveViews, ThePlayheadTrailFollowsTheTrackingValue)
     EXPECT_FALSE(Inside(*mView).GetRemanencePaths()[1].isEmpty());
 }
 
+// The look's numbers are expressions; a refused one is the evaluator's own text.
 TEST_F(CurveViews, AnEditorsLookNeedsNumbers)
 {
     const std::string error = BuildError("curve-editor", Role(kCurve, "Curve"), R"(glow-size="abc")");
-    EXPECT_NE(error.find("Curve: "), std::string::npos) << error;
-    EXPECT_NE(error.find("glow-size"), std::string::npos) << error;
+    EXPECT_EQ(GraphicsTest::BuiltErrorMessage(error), "Unknown character in expression abc");
 }
 
 TEST_F(CurveViews, ACurveViewNeedsItsCurve)

@@ -289,7 +289,8 @@ TEST_F(Envelopes, TheLastPointFollowsTheSwitchAndTheLock)
 
 TEST_F(Envelopes, AttributesAndTheirErrors)
 {
-    EXPECT_NE(BuildEnvelope(R"(y5-locked="2")").find("Env"), std::string::npos);
+    EXPECT_EQ(GraphicsTest::BuiltErrorMessage(BuildEnvelope(R"(y5-locked="2")")),
+              "Invalid argument for attribute y5-locked in node Env: required 0 or 1 instead of : 2");
     ASSERT_EQ(BuildEnvelope(R"(mouse-precision="0" mouse-precision-finetune="abc")"), "built");
     EXPECT_EQ(Inside(*mEnvelope).GetAttributes().mMousePrecision, -1) << "0 would divide by zero";
     EXPECT_EQ(Inside(*mEnvelope).GetAttributes().mFinePrecision, -5);
@@ -408,11 +409,20 @@ TEST_F(Mixers, ADragWritesThePointAndWeightsThatSumToOne)
 
 TEST_F(Mixers, BadElementsGiveClearErrors)
 {
-    EXPECT_NE(BuildMixer("", 7).find("Mixer: EnvelopeMixer::Create : unable to find parameter attached to Y3"),
-              std::string::npos);
-    EXPECT_NE(
-        BuildMixer(R"(img-path="images/none")").find("Can't find image images/none0Off.png for envelopemixer Mixer"),
-        std::string::npos);
+    struct Case
+    {
+        std::string attributes;
+        int entries;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", 7, "EnvelopeMixer::Create : unable to find parameter attached to Y3"},
+        {R"(img-path="images/none")", 14, "Can't find image images/none0Off.png for envelopemixer Mixer"},
+        {R"(compute-coeff="yes")", 14,
+         "Invalid argument for attribute compute-coeff in node Mixer: required 0 or 1 instead of : yes"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(BuildMixer(c.attributes, c.entries)), c.message) << c.attributes;
 }
 
 TEST_F(Mixers, ThePicture)

@@ -537,7 +537,7 @@ TEST_F(Envelopes, SnappingPullsPointsOntoTheGridWithinTheMagnetism)
     EXPECT_NE(BuildError(R"(<multisegment title="Env" x="10" y="10" w="400" h="200" segment-color="FF40C0FF"
         max-points="4">)" +
                          EnvelopeParams(false) + R"(<multiple_params param="Env Snap To Grid"/></multisegment>)")
-                  .find("Env: Attribute (grid-size) required not defined"),
+                  .find(" : Attribute (grid-size) required not defined("),
               std::string::npos)
         << mBuilder.GetLastError();
 }
@@ -938,13 +938,23 @@ TEST_F(Envelopes, BadAttributesAreClearErrorsThatNameTheEditor)
         std::string expected;
     };
     const std::string params = EnvelopeParams(false);
+    // The same parameters, each titled by its name, and one more titled as a
+    // randomness role whose point number is no number.
+    std::string titled = params;
+    for (std::size_t at = titled.find("param=\""); at != std::string::npos; at = titled.find("param=\"", at + 1))
+    {
+        const std::size_t end = titled.find('"', at + 7);
+        const std::string name = titled.substr(at + 7, end - at - 7);
+        titled.insert(end + 1, " title=\"" + name + "\"");
+    }
+    titled += R"(<multiple_params param="Env X0" title="RandXa"/>)";
     const auto editor = [&](const std::string& attributes) {
         return R"(<multisegment title="Bad" x="0" y="0" w="100" h="100" )" + attributes + ">" + params +
                "</multisegment>";
     };
     const Case cases[] = {
-        {editor(R"(max-points="4")"), "Bad: Attribute (segment-color) required not defined"},
-        {editor(R"(segment-color="FFFFFFFF")"), "Bad: Attribute (max-points) required not defined"},
+        {editor(R"(max-points="4")"), " : Attribute (segment-color) required not defined("},
+        {editor(R"(segment-color="FFFFFFFF")"), " : Attribute (max-points) required not defined("},
         {editor(R"(segment-color="FFFFFFFF" max-points="4" min-points="1")"), "Bad: min-points (1) must be at least 2"},
         {editor(R"(segment-color="FFFFFFFF" max-points="4" has-tension="yes")"),
          "Invalid argument for attribute has-tension"},
@@ -961,6 +971,16 @@ TEST_F(Envelopes, BadAttributesAreClearErrorsThatNameTheEditor)
         {R"(<adsrenvelope title="A" x="0" y="0" w="100" h="100"><multiple_params param="Amp Attack" title="speed"/>
            </adsrenvelope>)",
          "unsupported parameter speed"},
+        // The numeric readers' and the number conversion's own texts, right after the builder's " : ".
+        {editor(R"(segment-color="FFFFFFFF" max-points="4" magnetism="lots")"),
+         " : Unknown character in expression lots("},
+        {editor(R"(segment-color="FFFFFFFF" max-points="4" index="3000000000")"),
+         " : attribute index too big: 3000000000 (max 2147483647)("},
+        {editor(R"(segment-color="FFFFFFFF" max-points="4" segment-thickness="1e3x")"),
+         " : Unknown character in expression 1e3x("},
+        {R"(<multisegment title="Bad" x="0" y="0" w="100" h="100" segment-color="FFFFFFFF" max-points="4">)" + titled +
+             "</multisegment>",
+         " : invalid stoi argument"},
     };
     generator.mParams[kAttack] = MakeParam("Amp Attack", 0.2f, 0.0f);
     generator.mParams[kDecay] = MakeParam("Amp Decay", 0.5f, 0.0f);

@@ -253,11 +253,12 @@ TEST_F(Extras, TheKnobDrawsTheSnappedValueAndDragsInOneGesture)
     EXPECT_FALSE(knob.GetLook().mOutline);
 }
 
-TEST_F(Extras, BadKnobAttributesNameTheKnob)
+// A bipolar flag that is no number is the expression evaluator's own refusal.
+TEST_F(Extras, ABadBipolarFlagIsTheEvaluatorsError)
 {
     const std::string error =
         BuildError(R"(<opengl_knob title="Broken" x="0" y="0" w="64" h="64" param="27001" bipolar="1/"/>)");
-    EXPECT_NE(error.find("opengl_knob Broken: bad bipolar"), std::string::npos) << error;
+    EXPECT_EQ(GraphicsTest::BuiltErrorMessage(error), "Unexpected end of expression 1/");
 }
 
 // ---- The copy icon ----------------------------------------------------------------------------
@@ -301,17 +302,22 @@ TEST_F(Extras, TheIconTakesOnlyItsOwnStatusAndColoursIt)
     EXPECT_EQ(one.GetDiscBounds(), juce::Rectangle<float>(5.0f, 5.0f, 30.0f, 30.0f));
 }
 
-TEST_F(Extras, AnIndexOutsideTheIntegersNamesTheIcon)
+// An index outside the integers is refused in the number readers' words.
+TEST_F(Extras, AnIndexOutsideTheIntegersIsRefused)
 {
-    for (const char* index : {"1/0", "3000000000"})
+    const std::pair<const char*, const char*> cases[] = {
+        {"1/0", "attribute index too big: inf (max "},
+        {"3000000000", "attribute index out of range: 3000000000"},
+    };
+    for (const auto& [index, message] : cases)
     {
         struct Fresh : Extras
         {
             void TestBody() override {}
         } fresh;
-        const std::string error = fresh.BuildError(
-            std::string(R"(<copyicon title="Wide" x="0" y="0" w="40" h="40" index=")") + index + "\"/>");
-        EXPECT_NE(error.find("copyicon Wide index"), std::string::npos) << error;
+        const std::string error = GraphicsTest::BuiltErrorMessage(fresh.BuildError(
+            std::string(R"(<copyicon title="Wide" x="0" y="0" w="40" h="40" index=")") + index + "\"/>"));
+        EXPECT_EQ(error.rfind(message, 0), 0u) << error;
     }
 }
 

@@ -399,6 +399,37 @@ TEST(LocalPresetComboboxBrowser, BadDeclarationsAreRefusedWithTheirReason)
     }
 }
 
+// The flag reader is given the attribute's name as the node's name, and a
+// target index above the integers is the number reader's own refusal.
+TEST(LocalPresetComboboxBrowser, AttributeErrorsAreTheReadersOwn)
+{
+    struct Case
+    {
+        std::string mBrowserAttributes;
+        std::string mManagerAttributes;
+        std::string mError;
+    };
+    const std::vector<Case> cases{
+        {R"(show-save="yes")", "",
+         "Invalid argument for attribute show-save in node show-save: required 0 or 1 instead of : yes"},
+        {R"(use-global="2")", "",
+         "Invalid argument for attribute use-global in node use-global: required 0 or 1 instead of : 2"},
+        {R"(target-id="3000000000")", "", "attribute target-id too big: 3000000000 (max 2147483647)"},
+        {"", R"(show-subfolders="on")",
+         "Invalid argument for attribute show-subfolders in node show-subfolders: required 0 or 1 instead of : on"},
+    };
+    for (const Case& c : cases)
+    {
+        BrowserEditor editor;
+        EXPECT_EQ(editor.Make(R"(<localpresetcombobrowser title="Env Browser" x="0" y="0" w="100" h="20" )" +
+                                  c.mBrowserAttributes + "/>",
+                              "Env Browser", c.mManagerAttributes),
+                  nullptr)
+            << c.mError;
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(editor.Error()), c.mError);
+    }
+}
+
 TEST(LocalPresetComboboxBrowser, ThePicture)
 {
     BrowserEditor editor;

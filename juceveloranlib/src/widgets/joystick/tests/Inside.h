@@ -61,6 +61,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::XYParameterPin>
     Veloran::JuceVeloranLib::XYParameterPin& o;
 
     bool IsSliding() const { return o.mTimer != nullptr && o.mTimer->isTimerRunning(); }
+    int GetSlideTime() const { return o.mSlideMs; }
     float GetXValue() const { return o.mX; }
     float GetYValue() const { return o.mY; }
     void SetClock(Veloran::JuceVeloranLib::XYParameterPin::Clock clock) { o.mClock = std::move(clock); }

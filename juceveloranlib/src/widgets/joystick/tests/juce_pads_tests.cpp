@@ -576,6 +576,42 @@ TEST_F(Pads, APathOfOnePointHasNoRandomPoints)
     EXPECT_FLOAT_EQ(generator.mParams[kPathX].mValue, kSquareX[0]) << "point 0 stays";
 }
 
+// "is-lockable", "time-ms" and "nb-points" are converted as the standard
+// library's stoi converts: the leading integer, the rest of the text ignored.
+TEST_F(Pads, IntegerAttributesTakeTheLeadingInteger)
+{
+    // A builder keeps the names it built: each case has a fixture of its own.
+    struct Fresh : Pads
+    {
+        void TestBody() override {}
+    };
+    struct Case
+    {
+        std::string lockable;
+        bool isLockable;
+    };
+    for (const Case& c : {Case{"1.5", true}, Case{" 2x", true}, Case{"0.9", false}, Case{"-0", false}})
+    {
+        Fresh fresh;
+        ASSERT_TRUE(fresh.Build(PadXml("is-lockable=\"" + c.lockable + "\"")))
+            << c.lockable << fresh.mBuilder.GetLastError();
+        auto* pad = fresh.Find<XYPad>("Pad");
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(Inside(*pad).IsLockable(), c.isLockable) << c.lockable;
+    }
+    const std::string paramsXY = R"(<multiple_params param="25001"/><multiple_params param="25002"/>)";
+    ASSERT_TRUE(Build(R"(<xyparameterpin title="Pin" x="0" y="0" w="10" h="10" time-ms="300ms">)" + paramsXY +
+                      "</xyparameterpin>" +
+                      PathXml().replace(PathXml().find("nb-points=\"4\""), 13, "nb-points=\"4.7\"")))
+        << mBuilder.GetLastError();
+    auto* pin = Find<XYParameterPin>("Pin");
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(Inside(*pin).GetSlideTime(), 300);
+    auto* path = Find<JoystickPath>("Path");
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Inside(*path).GetPointCount(), 4);
+}
+
 TEST_F(Pads, BadElementsGiveClearErrors)
 {
     struct Case
@@ -589,32 +625,31 @@ TEST_F(Pads, BadElementsGiveClearErrors)
          "XYPad Pad: needs to have at least X and Y params."},
         {R"(<xypad title="Pad" x="0" y="0" w="10" h="10">)" + paramsXY + "</xypad>",
          "XYPad Pad: needs to have a Pin component inside it."},
-        {PadXml(R"(is-lockable="yes")"), "Pad: attribute is-lockable is not an integer: yes"},
+        {PadXml(R"(is-lockable="yes")"), "invalid stoi argument"},
+        {PadXml(R"(is-lockable="99999999999")"), "stoi argument out of range"},
         {R"(<xypad title="Pad" x="0" y="0" w="10" h="10"><multiple_params param="25001" title="XYPad Z"/>
            <multiple_params param="25002" title="XYPad Y"/></xypad>)",
          "Pad : unsupported parameter XYPad Z"},
         {R"(<xyparameterpin title="Pin" x="0" y="0" w="10" h="10" param="25001"/>)",
          "XYParameterPin Pin: needs to have at least X and Y params."},
-        {R"(<xyparameterpin title="Pin" x="0" y="0" w="10" h="10" time-ms="0.3">)" + paramsXY + "</xyparameterpin>",
-         "Pin: attribute time-ms is not an integer: 0.3"},
+        {R"(<xyparameterpin title="Pin" x="0" y="0" w="10" h="10" time-ms="ms300">)" + paramsXY + "</xyparameterpin>",
+         "invalid stoi argument"},
         {R"(<vocalfilter title="Vocal" x="0" y="0" w="10" h="10" param="25001"/>)",
          "VocalFilterComponentXY Vocal: needs to have at least X and Y params."},
         {R"(<joystick-path title="Path" x="0" y="0" w="10" h="10" nb-points="2">
            <multiple_params param="25100" title="First Point X"/><multiple_params param="25134" title="Feedback Next Point"/>
            <multiple_params param="25135" title="Feedback Position In Segment"/></joystick-path>)",
-         "Path: JoystickPath mandatory X or Y param missing"},
+         "JoystickPath mandatory X or Y param missing"},
         {R"(<joystick-path title="Path" x="0" y="0" w="10" h="10" nb-points="0"/>)",
-         "Path: JoystickPath mandatory feedback param missing"},
+         "JoystickPath mandatory feedback param missing"},
         {PathXml(R"(pt-img-index="4" pt-img="dot.png")"), "Path: attribute pt-img-index 4 is beyond the 4 points"},
         {PathXml(R"(min-points="5")"), "Path: attribute min-points must be 1 .. nb-points, not 5"},
-        {PathXml().replace(PathXml().find("nb-points=\"4\""), 13, "nb-points=\"four\""),
-         "Path: attribute nb-points is not an integer: four"},
+        {PathXml().replace(PathXml().find("nb-points=\"4\""), 13, "nb-points=\"four\""), "invalid stoi argument"},
     };
     for (const Case& c : cases)
     {
         mRoot.ClearSmartChildren();
         EXPECT_FALSE(Build(c.xml)) << c.xml;
-        EXPECT_NE(mBuilder.GetLastError().find(c.error), std::string::npos)
-            << mBuilder.GetLastError() << "\n expected: " << c.error;
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(mBuilder.GetLastError()), c.error) << c.xml;
     }
 }

@@ -381,7 +381,7 @@ TEST_F(Keyboards, BadSoftKeyboardAttributesGiveClearErrors)
     };
     const Case cases[] = {
         {soft("param=\"100\" first-midi-note=\"48\" white-margin=\"1\"" + pictures),
-         "Keys: Attribute (nb-keys) required not defined"},
+         " : Attribute (nb-keys) required not defined("},
         {soft("param=\"100\" nb-keys=\"twelve\" first-midi-note=\"48\" white-margin=\"1\"" + pictures),
          "invalid stoi argument"},
         {soft("param=\"100\" nb-keys=\"12\" first-midi-note=\"99999999999\" white-margin=\"1\"" + pictures),
@@ -403,7 +403,7 @@ TEST_F(Keyboards, BadSoftKeyboardAttributesGiveClearErrors)
         {soft("nb-keys=\"12\" first-midi-note=\"48\" white-margin=\"1\"" + pictures),
          "Keys: Attribute (param) required not defined"},
         {soft("param=\"100\" nb-keys=\"12\" first-midi-note=\"48\"" + pictures),
-         "Keys: Attribute (white-margin) required not defined"},
+         " : Attribute (white-margin) required not defined("},
         {soft("param=\"100\" nb-keys=\"12\" first-midi-note=\"48\" white-margin=\"1\" white-released=\"a.svg\" "
               "white-pressed=\"a.svg\" black-pressed=\"a.svg\" black-released=\"a.svg\""),
          "Can't find image a.svg for soft-keyboard Keys"},
@@ -589,9 +589,9 @@ TEST_F(RangeSelectors, BadAttributesGiveClearErrorsAndCrossedValuesStillOpen)
     };
     const Case cases[] = {
         {R"(<rangeselector title="Range" x="0" y="0" w="10" h="10" param-id-stop="2"/>)",
-         "Range: Attribute (param-id-start) required not defined"},
+         " : Attribute (param-id-start) required not defined("},
         {R"(<rangeselector title="Range" x="0" y="0" w="10" h="10" param-id-start="1"/>)",
-         "Range: Attribute (param-id-stop) required not defined"},
+         " : Attribute (param-id-stop) required not defined("},
         {R"(<rangeselector title="Range" x="0" y="0" w="10" h="10" param-id-start="1" param-id-stop="2"/>)",
          "Range: Midi Zone should have a keyboard child name Range_Child"},
     };
@@ -677,9 +677,11 @@ TEST_F(KeyboardSelectors, TheKeysMustBeWhiteAtBothEndsAndInsideMidisNotes)
         {R"(first-key="60" nb-keys="70")", "Zone: keys must be in [0,127]"},
         {R"(first-key="0")", "Zone: Attribute (nb-keys) required not defined"},
         {R"(nb-keys="129")", "Zone: attribute nb-keys too big: 129 (max 128)"},
-        {R"(nb-keys="12" first-key="128")", "Zone: attribute first-key too big: 128 (max 127)"},
-        {R"(nb-keys="12" black-height="1.5")", "Zone: attribute black-height too big: 1.500000 (max 1.000000)"},
+        {R"(nb-keys="12" first-key="128")", " : attribute first-key too big: 128 (max 127)("},
+        {R"(nb-keys="12" black-height="1.5")", " : attribute black-height too big: 1.500000 (max 1.000000)("},
         {R"(nb-keys="0")", "Zone: attribute nb-keys must be in [1,128]: 0"},
+        {R"(nb-keys="12" fill-black-notes="2")", " : Invalid argument for attribute fill-black-notes in node "
+                                                 "keyboardselector: required 0 or 1 instead of : 2("},
     };
     for (const Case& c : cases)
     {
@@ -974,7 +976,7 @@ TEST_F(BitmapKeyboards, BadFoldersAndAttributesGiveClearErrors)
          "Piano: Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND"},
         {element + R"(midi-first="60" nb-keys="12"/>)", "readme_v1.png", ""},
         {element + R"(midi-first="60" nb-keys="12"/>)", "key_up_100_bounds_0_10.png", ""},
-        {element + R"(nb-keys="12"/>)", "", "Piano: Attribute (midi-first) required not defined"},
+        {element + R"(nb-keys="12"/>)", "", " : Attribute (midi-first) required not defined("},
         {R"(<keyboard title="Piano" x="0" y="0" w="140" h="100" param="160" img-path="nowhere" midi-first="60"
            nb-keys="12"/>)",
          "", "Piano: no keyboard folder nowhere (with its info.txt) in the resources"},

@@ -491,10 +491,13 @@ TEST_F(Oscillators, BadNodesGiveClearErrors)
         {"<harmviewer title=\"Harm\" x=\"0\" y=\"0\" w=\"10\" h=\"10\">"
          "<multiple_params param=\"38031\" title=\"feedback_data\"/></harmviewer>",
          "feedback_data must be a data param(lumora_shared/gui/HarmonicOscViewer:45)"},
-        {HarmXml("barcolor=\"nonsense\""), "Harm: barcolor: "},
+        // The readers' own texts, right after the builder's " : ".
+        // Eight letters are read as hexadecimal digits: the conversion's own error.
+        {HarmXml("barcolor=\"nonsense\""), " : invalid stoul argument"},
+        {HarmXml("barcolor=\"nonsens\""), " : Attribute color malformed nonsens("},
         {HarmXml("min-frequency=\"10000000000000000000000000000000000000000\""),
-         "Harm: min-frequency: attribute min-frequency too big"},
-        {HarmXml("max-frequency=\"a lot\""), "Harm: max-frequency: "},
+         " : attribute min-frequency too big: 9999999999999997885934389197745317478400.000000 (max "},
+        {HarmXml("max-frequency=\"a lot\""), " : Unknown character in expression a lot("},
         {Wt3dXml(3), "Stack: wt3dviewer needs 4 parameters (path, position, shown position, morph), 3 given"},
     };
     for (const Case& c : cases)

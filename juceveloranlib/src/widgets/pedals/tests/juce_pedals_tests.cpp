@@ -623,20 +623,38 @@ TEST_F(Pedals, BadBoardAttributesGiveTheirErrors)
         std::string to;
         std::string error;
     };
+    // The readers' and the standard conversion's own texts, with nothing of the board's before them.
     const Case cases[] = {
         {R"( nb-slots="5")", "", "Attribute (nb-slots) required not defined"},
         {R"( slot-width="80")", "", "Attribute (slot-width) required not defined"},
-        {R"( nb-slots="5")", R"( nb-slots="four")", "nb-slots"},
-        {R"( nb-slots="5")", R"( nb-slots="100000")", "nb-slots"},
+        {R"( nb-slots="5")", R"( nb-slots="four")", "invalid stoi argument"},
+        {R"( nb-slots="5")", R"( nb-slots="99999999999")", "stoi argument out of range"},
+        {R"( nb-slots="5")", R"( nb-slots="100000")", "Attribute (nb-slots) must lie between 0 and 256: 100000"},
     };
     for (const Case& c : cases)
     {
         std::string xml = Board();
         xml.replace(xml.find(c.from), c.from.size(), c.to);
-        const std::string error = BuildError(xml);
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_NE(error.find("Board"), std::string::npos) << error;
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(BuildError(xml)), c.error) << c.to;
     }
+    // A decimal count with a unit after it counts as its leading integer.
+    std::string xml = Board();
+    xml.replace(xml.find(R"( nb-slots="5")"), 13, R"( nb-slots="5 slots")");
+    EXPECT_TRUE(Build(xml)) << mBuilder->GetLastError();
+}
+
+// A path that names a GUI constant becomes the constant's text, which is not
+// searched for constants again.
+TEST(EffectPedalsAttributes, APathConstantIsReplacedOnce)
+{
+    GraphicsTest::Xml xml(R"(<effect-pedals nb-slots="2" slot-width="80" cable-in-img-path="CABLES")"
+                          R"( cable-out-img-path="CABLES" cable-nostomp-img-path="CABLES"/>)");
+    UI::UIBuilderContext context;
+    context.mStringConstants = {{"CABLES", "pics/NAME"}, {"NAME", "x"}};
+    const JVL::EffectPedalsAttributes read = JVL::EffectPedals::ReadAttributes(xml.Root, context);
+    EXPECT_EQ(read.mInputCable, "pics/NAME1.png");
+    EXPECT_EQ(read.mOutputCables, (std::vector<std::string>{"pics/NAME1.png", "pics/NAME2.png"}));
+    EXPECT_EQ(read.mNoStompCable, "pics/NAME.png");
 }
 
 // ---- Modulable button --------------------------------------------------------------------------------------------
@@ -949,9 +967,7 @@ TEST_F(Pedals, BadModulableButtonParametersGiveTheirErrors)
     {
         generator.mParams[kOnOff + 1].mItems = c.amountItems;
         generator.mParams[kOnOff + 2].mItems = c.feedbackItems;
-        const std::string error = BuildError(ModButton(c.lastParam));
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_NE(error.find("Chorus"), std::string::npos) << error;
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(BuildError(ModButton(c.lastParam))), c.error);
     }
 }
 } // namespace

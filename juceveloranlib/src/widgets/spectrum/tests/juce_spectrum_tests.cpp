@@ -528,7 +528,10 @@ TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
         {analyser(R"(alpha-mapping-order="0")"), "Analyser: Exponential mapping can't have 0 order (not defined)"},
         {analyser(R"(window-size-samples="1000")"), "Analyser: Parameter window-size-samples must be a power of two."},
         {analyser(R"(window-size-samples="0")"), "Analyser: Parameter window-size-samples must be a power of two."},
-        {analyser(R"(window-size-samples="1e12")"), "window-size-samples"},
+        // The bounded readers' own texts, right after the builder's " : ".
+        {analyser(R"(window-size-samples="1e12")"), " : Unknown character in expression 1e12("},
+        {analyser(R"(window-size-samples="2097152")"),
+         " : attribute window-size-samples too big: 2097152 (max 1048576)("},
         {analyser(R"(frequency-axis="mel")"),
          "Analyser: Parameter frequency-axis has unknown value: mel. Can only be log or lin"},
         {analyser(R"(overlap-factor="4" hop-size-ms="10")"), "Analyser: hop-size and overlap-factor are exclusive."},
@@ -555,8 +558,11 @@ TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
          "EQ: not enough stream/feedback parameters provided. nb-spectrum-streams = 1 . nb-filter-feedbacks = 2"},
         {EQ("equaliser", kEQParams), "EQ: Parameter filter-curve-type has unknown value: equaliser"},
         {R"(<eq_spectrum title="EQ" x="0" y="0" w="10" h="10" filter-curve-type="force-eq" param="1"/>)",
-         "nb-spectrum-streams"},
-        {EQ("force-eq", kEQParams, R"(filter-use-filling-alpha="300")"), "filter-use-filling-alpha too big"},
+         " : Attribute (nb-spectrum-streams) required not defined("},
+        {EQ("feedback", R"(<multiple_params param="1"/><multiple_params param="24"/>)", ""),
+         " : Attribute (nb-filter-feedbacks) required not defined("},
+        {EQ("force-eq", kEQParams, R"(filter-use-filling-alpha="300")"),
+         " : attribute filter-use-filling-alpha too big: 300.000000 (max 255.000000)("},
     };
     for (const Case& c : cases)
     {

@@ -178,6 +178,18 @@ struct UndoViews : testing::Test
 };
 } // namespace
 
+// "text-gradient" is read by the number reader, whose refusal is its own text.
+TEST_F(UndoViews, ABadGradientFlagIsTheNumberReadersError)
+{
+    std::string views = kViews;
+    views.replace(views.find("fontsize=\"12\""), 13, "fontsize=\"12\" text-gradient=\"yes\"");
+    const std::string path = mFolder + "undo.xml";
+    std::ofstream(path, std::ios::binary)
+        << "<rootnode><components x=\"0\" y=\"0\" w=\"200\" h=\"180\">" << views << "</components></rootnode>";
+    EXPECT_FALSE(mBuilder.BuildUI(path));
+    EXPECT_EQ(GraphicsTest::BuiltErrorMessage(mBuilder.GetLastError()), "Unknown character in expression yes");
+}
+
 TEST_F(UndoViews, AnEmptyHistory)
 {
     Build();

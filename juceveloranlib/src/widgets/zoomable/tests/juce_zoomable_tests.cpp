@@ -71,9 +71,15 @@ TEST_F(ZoomFixture, ErrorsNameTheElement)
         {R"(<zoomablecomponent title="zoom" x="0" y="0" w="10" h="10" attached_comp="nothing"/>)",
          "ZoomableComponent zoom : undefined attached_comp nothing"},
         {Zoomable(R"(controller_comp="nobody")"), "ZoomableComponent zoom : undefined controller_comp nobody"},
-        {Zoomable(R"(zooming="2")"), "Invalid argument for attribute zooming"},
-        {Zoomable(R"(show-scrollbar="diagonal")"), "Invalid argument for attribute show-scrollbar"},
-        {Zoomable(R"(max-height="3000000000")"), "attribute max-height too big: 3000000000 (max 2147483647)"},
+        // The readers' own texts, right after the builder's " : ".
+        {Zoomable(R"(zooming="2")"),
+         " : Invalid argument for attribute zooming in node zoomablecomponent: required 0 or 1 instead of : 2("},
+        {Zoomable(R"(show-scrollbar="diagonal")"),
+         " : Invalid argument for attribute show-scrollbar in node zoomablecomponent: required 0 or 1 instead of : "
+         "diagonal("},
+        {Zoomable(R"(max-height="3000000000")"), " : attribute max-height too big: 3000000000 (max 2147483647)("},
+        {Zoomable(R"(scrollbar-width="3000000000")"),
+         " : attribute scrollbar-width too big: 3000000000 (max 2147483647)("},
         {Zoomable("", 400, 300, R"(<zoomableheader title="head" x="0" y="0" w="200" h="20"/>)"),
          "head : A zoomable header must have fixed-edge attribute."},
         {Zoomable("", 400, 300, R"(<zoomableheader title="head" x="0" y="0" w="200" h="20" fixed-edge="Top"/>)"),
