@@ -99,6 +99,9 @@ public:
     // The result rows were replaced from outside a search: the page shows the
     // new count, empties its search text and tells its listeners.
     virtual void OnResultsChanged() {}
+    // The rows shown or selected changed from outside the page: the page
+    // shows the selection's presets and tells its listeners.
+    virtual void ResultSelectionChanged() {}
     // After every preset or part load that the controller followed.
     virtual void OnPresetLoadedHook() {}
 };

@@ -1,13 +1,12 @@
 #include "juceveloranlib/src/Quillon/ModKnobBg.h"
 
 #include "basictools/CException.h"
-#include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
-#include "juceveloranlib/src/graphics/ZFont.h"
+#include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,15 +46,7 @@ ModKnobBg::ModKnobBg(const std::string& name, UI::IParameterControllerGenerator*
     mAssignButton = mPendingAssignButton.get();
     mAssignButton->SetParamIdForIndex(0, mParamIds[kCurrentDest]);
     mAssignButton->UpdateViewFromModel(mParamIds[kCurrentDest]);
-    try
-    {
-        mAssignButton->SetFont(CSingleton<ZFont>::GetInstance()->GetFont("fontawesome-webfont.ttf"));
-    }
-    catch (const CException& error)
-    {
-        // The glyph then shows in the default font: the button still works.
-        VLOG("description", 1, error.what());
-    }
+    mAssignButton->SetFont(CSingleton<ZLookAndFeel>::GetInstance()->GetFontAwesomeFont());
     mAssignButton->mIgnoreAlphaHitTest = true;
     Button::ToggleAttributes toggle;
     toggle.mTextColourActive = kClear;

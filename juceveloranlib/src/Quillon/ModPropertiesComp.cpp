@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
+#include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
@@ -101,7 +102,7 @@ ModPropertiesComp::ModPropertiesComp(const std::string& name, UI::IParameterCont
     const int titleWidth = showCloseButton ? width - 40 : width - 20;
     AddPart(mActivateButton, {0, 0, 20, 20});
     AddPart(mTitle, {20, 0, titleWidth, 20});
-    const juce::Font symbols = FontOrDefault("fontawesome-webfont.ttf");
+    const juce::Font symbols = CSingleton<ZLookAndFeel>::GetInstance()->GetFontAwesomeFont();
     if (showCloseButton)
     {
         AddPart(mCloseButton, {width - 20, 0, 20, 20});

@@ -33,6 +33,20 @@ bool ReadWholeFloat(const std::string& text, float& value)
     return !in.fail() && in.peek() == std::char_traits<char>::eof();
 }
 
+// The view the browser showed before it let go, with its panels; a view
+// without them (a list alone) is shown the rows all the same.
+void ReattachBrowserView(PresetBrowserController& browser, IPresetBrowserView& view)
+{
+    try
+    {
+        browser.setBrowserComponent(&view);
+    }
+    catch (const std::exception& error)
+    {
+        VLOG("gui", kLogWarning, "[SoundDesign] ", error.what());
+    }
+}
+
 std::int32_t KeyNumber(const std::string& text)
 {
     try
@@ -88,13 +102,25 @@ void ControllerSoundDesigner::FilterPresetsByParameter(const std::string& name, 
                 text += CsvField(row.filePath) + "," + FloatText(row.matchedValue) + "\n";
             WriteExportFile(target, text);
         }
+        // When it lets go of its views the browser takes a list it still
+        // awaits and ends its search: no list comes in later over the
+        // matches. Its view, taken back, shows them as rows put there from
+        // outside.
+        IPresetBrowserView* view = browser.GetBrowser();
+        browser.SetBrowserOpen(false);
+        browser.SetBrowserOpen(true);
+        if (view != nullptr)
+            ReattachBrowserView(browser, *view);
         PresetBrowserModel& model = browser.GetModel();
         model.ClearResults();
         model.mResults.insert(model.mResults.end(), rows.begin(), rows.end());
         SetStatus(std::to_string(rows.size()) + " presets match. See the result list", kStatusSuccess);
         browser.UpdatePresetList(false, false);
-        if (IPresetBrowserView* view = browser.GetBrowser())
-            view->OnResultsChanged();
+        if (IPresetBrowserView* shown = browser.GetBrowser())
+        {
+            shown->OnResultsChanged();
+            shown->ResultSelectionChanged();
+        }
     });
 }
 

@@ -242,7 +242,8 @@ public:
     // IBaseController
     void FindInstrumentFiles() override;
     // Builds the editor's GUI; false without an editor or on a failed build.
-    // A light build is built as the full one. Message thread.
+    // A light build is also the checked one: it records the components it
+    // used and checks the image paths' case. Message thread.
     bool BuildGui(bool light) override;
     // Rebuilds the GUI in the open view; false without a view.
     bool RefreshView() override;

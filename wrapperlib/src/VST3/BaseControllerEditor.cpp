@@ -132,11 +132,12 @@ void BaseController::SetGuiVisible(bool visible)
 
 bool BaseController::BuildGui(bool light)
 {
-    // The resolutions have no light form: a light GUI is the full one, never
-    // the designers' checked build; only the image cache knows it for light.
+    // One flag for the whole build: the builder's flags (6 records the
+    // components used, 2 alone only makes unknown parameter names errors),
+    // the image paths' case check and the image cache's light build.
     if (mEditorHost == nullptr && mInitialized)
         mEditorHost = CreateEditorHost();
-    return mEditorHost != nullptr && mEditorHost->BuildGui(false, light);
+    return mEditorHost != nullptr && mEditorHost->BuildGui(light, light);
 }
 
 std::string BaseController::GetVersionText()

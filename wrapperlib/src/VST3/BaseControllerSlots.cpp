@@ -187,9 +187,14 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
             newId = 0;
         if (!alternate && newId != mSlotInstrumentIds[slot])
         {
+            // A multi preset of the preset host with both of its parts set
+            // holds its parts inactive while their content changes (read
+            // before the reset takes the part out of the edited preset).
+            const bool heldInactive =
+                mPresetManager != nullptr && mPresetManager->GetEditedIdentity().IsFullHostMulti();
             ResetSlot(slot);
             if (mPresetManager != nullptr)
-                mPresetManager->SetPartActive(static_cast<std::int32_t>(slot), newId != 0);
+                mPresetManager->SetPartActive(static_cast<std::int32_t>(slot), newId != 0 && !heldInactive);
         }
         CreateSlotParameters(range, table, newId);
         *range.mProcessorId = newId;

@@ -73,6 +73,7 @@ public:
     void FocusSearchBar() override;
     bool IsCtrlDown() const override;
     void OnResultsChanged() override;
+    void ResultSelectionChanged() override;
     void OnPresetLoadedHook() override {}
 
     // ---- IBrowserNavigationView ------------------------------------------------------------
@@ -110,7 +111,6 @@ public:
     void OnSelectionChanged(const std::vector<std::int32_t>&) override { ResultSelectionChanged(); }
 
     // ---- own operations ------------------------------------------------------------------------
-    virtual void ResultSelectionChanged();
     virtual void ClosePanels();
     void SyncToCurrentPreset();
     void SetSelectedRow(std::int32_t index);

@@ -448,10 +448,12 @@ bool PresetInfoViewer::SaveChanges()
     const PresetInfoRecord edited = mSelection.mRecord;
     if (mController.GetBrowser() == nullptr || edited.mKeyIds.empty() || edited.mKeyIds.front().empty())
         return false;
+    // Only the box being typed in holds text not yet taken; the others show
+    // theirs, perhaps shortened to fit, and keep what they hold.
     for (TextBox* editor :
          {mNameEditor, mDesignerEditor, mCommentEditor, mTypeSelector->GetTextBox(), mPackSelector->GetTextBox()})
         if (editor != nullptr)
-            editor->CommitEditorText();
+            editor->CloseEditor();
     std::string name = mNameEditor->GetStoredText();
     if (!name.empty() && name.back() == '*')
         name.pop_back();

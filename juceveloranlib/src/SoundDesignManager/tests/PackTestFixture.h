@@ -199,7 +199,9 @@ public:
         return view;
     }
     void OnResultsChanged() override { ++mResultsChanged; }
+    void ResultSelectionChanged() override { ++mSelectionsChanged; }
     int mResultsChanged = 0;
+    int mSelectionsChanged = 0;
 };
 
 class RecordingObserver : public ObserverSoundDesigner

@@ -6,13 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
 {
 namespace
 {
 constexpr int kGenerated = 40;
+
+// Until the state is reached, or a limit that is a failure.
+bool WaitFor(const std::function<bool()>& reached)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!reached())
+    {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 class ParameterSearchTest : public PackTest
 {
@@ -106,6 +122,41 @@ TEST_F(ParameterSearchTest, EveryComparisonOverTheGeneratedPack)
             EXPECT_EQ(row.matchedValue, 0.2f);
         }
     });
+}
+
+// A list the browser still awaited when the matches went in does not come
+// in over them later: the browser takes it first and ends its search, and
+// its view, taken back, shows the matches and hears of the new selection.
+TEST_F(ParameterSearchTest, TheMatchesStayWhenTheBrowserStillAwaitedAList)
+{
+    std::vector<std::string> expected;
+    for (const auto& [name, value] : mValues)
+        if (CompareParameter(value, kBelow, 0.3f))
+            expected.push_back(mPaths[name]);
+    std::sort(expected.begin(), expected.end());
+    ASSERT_FALSE(expected.empty());
+    // The browser searches on its worker and hands the list over on the message thread.
+    mBrowserManager.mMessageThread = mMessageThread;
+    bool awaited = false;
+    Thread().Run([&] {
+        mBrowser->RequestPresetList(false);
+        awaited = mBrowser->IsPresetListPending();
+        mDesigner->FilterPresetsByParameter("Cutoff", kBelow, 0.3f);
+    });
+    ASSERT_TRUE(awaited) << "the search was still running";
+    // The awaited list would arrive and end the wait.
+    ASSERT_TRUE(WaitFor([&] {
+        bool pending = true;
+        Thread().Run([&] { pending = mBrowser->IsPresetListPending(); });
+        return !pending;
+    }));
+    EXPECT_EQ(ResultPaths(), expected);
+    Thread().Run([&] {
+        EXPECT_EQ(mBrowser->GetBrowser(), mView.get());
+        EXPECT_EQ(mView->mRows.size(), expected.size()) << "the view shows the matches";
+    });
+    EXPECT_EQ(mView->mResultsChanged, 1);
+    EXPECT_EQ(mView->mSelectionsChanged, 1);
 }
 
 TEST_F(ParameterSearchTest, NoMatchLeavesTheResultList)

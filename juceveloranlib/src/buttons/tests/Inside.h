@@ -51,6 +51,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::TextBox>
     Veloran::JuceVeloranLib::TextBox& o;
 
     bool IsEditing() const { return o.mEditable; }
+    bool IsOpen() const { return o.mEditorOpen; }
 };
 
 template <>

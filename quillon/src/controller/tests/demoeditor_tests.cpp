@@ -47,6 +47,7 @@
 #include "juceveloranlib/src/widgets/meters/Oscilloscope.h"
 #include "juceveloranlib/src/widgets/meters/tests/Inside.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
+#include "juceveloranlib/src/widgets/undo/UndoSystemDisplayList.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/windows/tests/gui/Inside.h"
 #include "quillon/src/controller/QuillonController.h"
@@ -1485,6 +1486,140 @@ TEST_F(DemoModulationTest, ADragOnTheAmpEnvelopesSustainPointIsOneUndoableStepOf
     EXPECT_FLOAT_EQ(Param("AmpEnv_Sustain"), sustain);
     EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), before);
     Rest();
+}
+
+// ---- The undo history ---------------------------------------------------------------------------------------
+
+// The header's history buttons and the list they open, clicked as a user
+// clicks them: in a DAW, Ctrl+Z is the host's.
+class DemoHistoryTest : public DemoModulationTest
+{
+protected:
+    Veloran::WrapperLib::UndoSystem& OpenWithHistory()
+    {
+        Open();
+        mOrigin = mPointer.OriginOf(mWindow->Handle());
+        Rest();
+        Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+        EXPECT_NE(undo, nullptr);
+        EXPECT_TRUE(WaitUntilTheHistoryRecords(*undo));
+        return *undo;
+    }
+    int Current(Veloran::WrapperLib::UndoSystem& undo)
+    {
+        return OnMessageThread([&] { return undo.GetCurrentIndex(); });
+    }
+    bool Enabled(const char* name)
+    {
+        return OnMessageThread([&] { return Find(name).isEnabled(); });
+    }
+    std::string Tooltip(const char* name)
+    {
+        return OnMessageThread([&] { return Find(name).mTooltipText; });
+    }
+    bool Shows(const char* name)
+    {
+        return OnMessageThread([&] { return Find(name).isShowing(); });
+    }
+    // What the status line shows over "Ready".
+    std::string HelpText()
+    {
+        return OnMessageThread([&] {
+            auto* manager = dynamic_cast<Veloran::JuceVeloranLib::MessageManager*>(Builder().GetMessageManager());
+            auto& area = manager->GetNotificationArea();
+            return area.isVisible() ? area.GetText() : std::string();
+        });
+    }
+    Veloran::JuceVeloranLib::UndoSystemDisplayList& List()
+    {
+        return dynamic_cast<Veloran::JuceVeloranLib::UndoSystemDisplayList&>(Find("History List"));
+    }
+    // The middle of a row of the history list, in the host's window.
+    juce::Point<int> RowCentre(int row)
+    {
+        return OnMessageThread([&] {
+            Veloran::JuceVeloranLib::UndoSystemDisplayList& list = List();
+            const juce::Point<int> local(list.getWidth() / 2, list.RowTop(row) + list.GetRowHeightPixels() / 2);
+            return list.localPointToGlobal(local) - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    }
+    // A drag on the cutoff knob, as one step of the history after `before`.
+    bool DragTheCutoff(Veloran::WrapperLib::UndoSystem& undo, int before)
+    {
+        DragUp("Cutoff Knob", 0, 60);
+        const bool recorded = WaitFor([&] { return Current(undo) == before + 1; });
+        Rest();
+        return recorded;
+    }
+};
+
+TEST_F(DemoHistoryTest, TheHeadersUndoAndRedoStepBackAndForwardAndNameTheirStep)
+{
+    Veloran::WrapperLib::UndoSystem& undo = OpenWithHistory();
+    const float cutoff = Param("Filter Cutoff");
+    const int before = Current(undo);
+    EXPECT_TRUE(WaitFor([&] { return !Enabled("Redo"); })) << "nothing to do again yet";
+    EXPECT_EQ(Tooltip("Redo"), "Redo");
+    ASSERT_TRUE(DragTheCutoff(undo, before)) << "the drag is one step of the history";
+    const float moved = Param("Filter Cutoff");
+    ASSERT_NE(moved, cutoff);
+    const std::string step =
+        OnMessageThread([&] { return undo.GetTransactionName(static_cast<unsigned>(before + 1)); });
+    EXPECT_EQ(step.rfind("Cutoff : ", 0), 0u) << step;
+    EXPECT_TRUE(Enabled("Undo"));
+    EXPECT_EQ(Tooltip("Undo"), "Undo \"" + step + "\"");
+    EXPECT_TRUE(HoverUntil("Undo", [&] { return HelpText() == "Undo \"" + step + "\""; }))
+        << "the status line names the step: " << HelpText();
+
+    ASSERT_TRUE(ClickFor("Undo", [&] { return Current(undo) == before; })) << "a click on Undo takes the drag back";
+    EXPECT_TRUE(WaitFor([&] { return Param("Filter Cutoff") == cutoff; }));
+    EXPECT_TRUE(WaitFor([&] { return Enabled("Redo"); }));
+    EXPECT_EQ(Tooltip("Redo"), "Redo \"" + step + "\"");
+    const std::uint64_t ends = mHostHandler.mEnds;
+    ASSERT_TRUE(ClickFor("Redo", [&] { return Current(undo) == before + 1; })) << "a click on Redo does it again";
+    EXPECT_TRUE(WaitFor([&] { return Param("Filter Cutoff") == moved; }));
+    EXPECT_TRUE(WaitFor([&] { return !Enabled("Redo"); }));
+    // The host hears the step as an edit of its own.
+    EXPECT_TRUE(WaitFor([&] { return mHostHandler.mEnds > ends; })) << mHostHandler.Summary();
+    const auto last = mHostHandler.LastValues();
+    ASSERT_EQ(last.count(ParamIdOf("Filter Cutoff")), 1u) << mHostHandler.Summary();
+    EXPECT_NEAR(last.at(ParamIdOf("Filter Cutoff")), moved, 1e-6);
+}
+
+TEST_F(DemoHistoryTest, TheHistoryButtonOpensTheListAndTheStepClickedIsWhereTheSoundGoes)
+{
+    Veloran::WrapperLib::UndoSystem& undo = OpenWithHistory();
+    const float cutoff = Param("Filter Cutoff");
+    ASSERT_TRUE(DragTheCutoff(undo, Current(undo)));
+    const float moved = Param("Filter Cutoff");
+    const int newest = Current(undo);
+    EXPECT_FALSE(Shows("History List")) << "closed at the opening";
+
+    ASSERT_TRUE(ClickFor("ShowHistory", [&] { return Shows("History List"); })) << "the history opens";
+    OnMessageThread([&] {
+        Veloran::JuceVeloranLib::UndoSystemDisplayList& list = List();
+        const Veloran::JuceVeloranLib::ISRows& rows = list;
+        EXPECT_EQ(rows.GetNbRows(), newest + 1) << "a row per state";
+        EXPECT_EQ(rows.GetText(0, 0), "Initial State");
+        EXPECT_EQ(rows.GetText(newest, 0), undo.GetTransactionName(static_cast<unsigned>(newest)));
+        EXPECT_EQ(list.GetSelection(), std::vector<std::int32_t>{newest}) << "the current state lit";
+        return 0;
+    });
+    // The first row: the sound as the editor started with it.
+    mPointer.Click(mOrigin + RowCentre(0));
+    ASSERT_TRUE(WaitFor([&] { return Current(undo) == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return Param("Filter Cutoff") == cutoff; }));
+    EXPECT_TRUE(WaitFor([&] { return !Enabled("Undo") && Enabled("Redo"); })) << "nothing left to take back";
+    EXPECT_EQ(OnMessageThread([&] { return List().GetSelection(); }), std::vector<std::int32_t>{0});
+    // The newest again.
+    mPointer.Click(mOrigin + RowCentre(newest));
+    ASSERT_TRUE(WaitFor([&] { return Current(undo) == newest; }));
+    EXPECT_TRUE(WaitFor([&] { return Param("Filter Cutoff") == moved; }));
+    EXPECT_TRUE(WaitFor([&] { return Enabled("Undo") && !Enabled("Redo"); }));
+    // The history button closes it again, and so does its own Close button.
+    ASSERT_TRUE(ClickFor("ShowHistory", [&] { return !Shows("History List"); }));
+    ASSERT_TRUE(ClickFor("ShowHistory", [&] { return Shows("History List"); }));
+    EXPECT_TRUE(ClickFor("History Close", [&] { return !Shows("History List"); }));
 }
 
 // ---- Macros ------------------------------------------------------------------------------------------------

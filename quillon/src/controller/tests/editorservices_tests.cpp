@@ -2138,7 +2138,8 @@ TEST_F(SlotViewsTest, ARebuiltGuiClosesTheSlotsViewFirst)
 
 // Decoded images that nothing holds any more are freed when a slot's view
 // closes and when a GUI is built, full or light; a light build leaves the
-// image manager's light mark off again.
+// image manager's light mark off again, and a slot's view, light or not, is
+// built with the builder's flags 2 alone.
 TEST_F(SlotViewsTest, ClosingASlotsViewAndBuildingAGuiFreeTheImagesNothingHolds)
 {
     RidedBaseView& view = OpenView();
@@ -2167,7 +2168,8 @@ TEST_F(SlotViewsTest, ClosingASlotsViewAndBuildingAGuiFreeTheImagesNothingHolds)
 
         ASSERT_TRUE(unheld());
         EXPECT_TRUE(mComponent->BuildLightGui(1));
-        EXPECT_NE(Gui().GetSlotBuilder(1), nullptr);
+        ASSERT_NE(Gui().GetSlotBuilder(1), nullptr);
+        EXPECT_EQ(Gui().GetSlotBuilder(1)->GetFlags(), 2u) << "a light slot view";
         EXPECT_FALSE(stillCached()) << "a light build";
         EXPECT_FALSE(Inside(images).IsLight());
     });

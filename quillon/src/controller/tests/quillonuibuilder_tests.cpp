@@ -427,9 +427,10 @@ TEST_F(InstrumentBuilderTest, ACheckedBuildRecordsWhatItUsedAndChecksImagePathCa
     PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
 }
 
-// The component's light build is the full GUI, never the checked one; the
-// shipped resources are of the plug-in's release.
-TEST_F(InstrumentBuilderTest, TheComponentsBuildsAreUncheckedAndFitTheShippedResources)
+// The component's build flag is the builder's flags too: a light build is
+// the checked one (6), the full one is not (2); the shipped resources are of
+// the plug-in's release.
+TEST_F(InstrumentBuilderTest, TheComponentsLightBuildIsTheCheckedOneAndFitsTheShippedResources)
 {
     Veloran::WrapperLib::PluginEditor* editor = MakeEditor();
     ASSERT_NE(editor, nullptr);
@@ -442,7 +443,8 @@ TEST_F(InstrumentBuilderTest, TheComponentsBuildsAreUncheckedAndFitTheShippedRes
             flags = Inside(*editor).GetBuilder()->GetFlags();
         });
         EXPECT_TRUE(built) << light << " " << Inside(*editor).GetBuilder()->GetLastError();
-        EXPECT_EQ(flags, 2u) << light;
+        EXPECT_EQ(flags, light ? 6u : 2u) << light;
+        EXPECT_FALSE(Inside(*CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance()).IsCaseChecking());
     }
     EXPECT_FALSE(mComponent->GetInstrumentVersion().empty());
     EXPECT_EQ(Veloran::WrapperLib::VersionMismatchMessage(Veloran::WrapperLib::BaseController::GetVersionText(),

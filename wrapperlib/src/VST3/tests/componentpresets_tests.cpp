@@ -912,6 +912,52 @@ TEST_F(ComponentPresetsTest, PartPreferenceValuesReturnWhenThePartIsLoaded)
     });
 }
 
+// A part that takes an instrument is marked active, and inactive when it is
+// emptied; while the edited preset is a preset host's multi preset with both
+// of its parts set, a part taking an instrument stays inactive.
+TEST_F(ComponentPresetsTest, APartThatTakesAnInstrumentIsActiveUnlessAFullHostMultiHoldsIt)
+{
+    PresetComponent* component = MakeInitialized();
+    PresetManager* manager = component->GetPresetManager();
+    ASSERT_NE(manager, nullptr);
+    const auto edit = [&](std::int32_t mode, std::int32_t instrument, std::uint32_t part1, std::uint32_t part2) {
+        manager->EditPresetState([&](JuceVeloranLib::IPresetManager::SPresetState& state) {
+            JuceVeloranLib::PresetDataId& id = state.mPresetData.mId;
+            id.mMode = mode;
+            id.mInstrumentIndex = instrument;
+            id.mInstrumentPart1 = part1;
+            id.mInstrumentPart2 = part2;
+        });
+    };
+    const struct
+    {
+        const char* mEdited;
+        std::int32_t mMode;
+        std::int32_t mInstrument;
+        std::uint32_t mPart2;
+        bool mActive;
+    } cases[] = {
+        {"a single preset", 0, static_cast<std::int32_t>(kInstrumentId), 0, true},
+        {"a host multi with one part", 1, 60, 0, true},
+        {"a host multi with both parts", 1, 60, kInstrumentId, false},
+        {"the other host's multi with both parts", 1, 1, kInstrumentId, false},
+        {"another instrument's multi with both parts", 1, static_cast<std::int32_t>(kInstrumentId), kInstrumentId,
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mEdited);
+        OnMessageThread([&] {
+            component->LoadSlotContent(1, 0);
+            EXPECT_FALSE(manager->IsPartActive(1)) << "an emptied part";
+            edit(c.mMode, c.mInstrument, kInstrumentId, c.mPart2);
+            component->LoadSlotContent(1, kInstrumentId);
+            ASSERT_EQ(component->GetSlotInstrumentId(1), kInstrumentId);
+            EXPECT_EQ(manager->IsPartActive(1), c.mActive);
+        });
+    }
+}
+
 // The browser's number preferences live in the slot's preferences file: kept
 // unsaved until terminate, read back by the next component; other slot
 // numbers keep nothing.

@@ -20,6 +20,7 @@
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
+#include "juceveloranlib/src/graphics/ZFont.h"
 #include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 #include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
@@ -750,6 +751,63 @@ TEST(GalleryModstripStrip, UnusableReplacementTextsAreLoggedWithTheirSourcePosit
                             " received a non valid replacement text: Other"),
                   std::string::npos)
             << c.name << ": " << text;
+    }
+}
+
+// The route panels' close and power buttons and the knob background's
+// Assign button draw in the look-and-feel's symbol font; without its file
+// they take that font's fallback, and the missing file is logged as an
+// error of the content.
+TEST(GalleryModstripStrip, TheRouteAndAssignButtonsTakeTheLookAndFeelsSymbolFont)
+{
+    const std::string xml =
+        R"(<modulation-strip title="S" x="0" y="0" w="400" h="100" src-index="0" max-dest-slots="3" title-font="Inter-Regular.ttf"
+            item-text-color-active="FFFFFFFF" item-text-color-inactive="FF808080" activated-color="FFFFFFFF"
+            deactivated-color="FF000000" mod-color="FFFFB040" amount-color-active="FF2E5A88" amount-color-inactive="FF30343A"
+            amount-text-color-active="FFFFFFFF" item-bg-color="FF262C34" show-close-button="1">
+          <multiple_params param="41010" title="current-mod-src"/><multiple_params param="41011" title="current-mod-dest"/>
+          <multiple_params param="41100" title="first-amount"/><multiple_params param="41200" title="first-activated"/>
+          <multiple_params param="41300" title="first-remap-curve"/><multiple_params param="41400" title="first-sum-result"/>
+          <multiple_params param="41013" title="base-param"/></modulation-strip>
+        <modknobbg title="K" x="0" y="120" w="100" h="100"><multiple_params param="41011" title="current-mod-dest"/>
+          <multiple_params param="41010" title="current-mod-src"/></modknobbg>)";
+    const std::string missing = "Font fontawesome-webfont.ttf not existing on folder fonts/";
+    for (const bool shipped : {true, false})
+    {
+        SCOPED_TRACE(shipped ? "shipped" : "missing");
+        GalleryFolders folders;
+        if (!shipped)
+        {
+            // The text font alone.
+            const std::filesystem::path fonts = folders.Resources() + "/fonts";
+            std::filesystem::remove(fonts);
+            std::filesystem::create_directories(fonts);
+            std::filesystem::create_symlink(GraphicsTest::ContentDir() + "fonts/Inter-Regular.ttf",
+                                            fonts / "Inter-Regular.ttf");
+        }
+        CSingleton<JVL::ZFont>::DestroyInstance();
+        MemoryGenerator generator;
+        AddModstripParameters(generator);
+        UI::ViewComp root;
+        GalleryBuilder builder(&root, generator);
+        const std::string path = ButtonsTest::ScratchFile("modstrip_symbols.xml",
+                                                          "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+                                                              xml + "</components></rootnode>");
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ndescription error\n");
+        ASSERT_TRUE(builder.BuildUI(path, kLegacyProduct)) << builder.GetLastError();
+        // LFO 1's routes: to the pitch and the cutoff.
+        generator.HostSets(kCurrentSrc, ItemValue(1, kSourceNames.size()));
+        auto& strip = FindBuilt<Q::ModulationStrip>(builder, "S");
+        ASSERT_GE(Inside(strip).GetPanelCount(), 1);
+        const Q::ModPropertiesComp& panel = *Inside(strip).GetPanel(0);
+        ASSERT_NE(panel.GetCloseButton(), nullptr);
+        const juce::String symbols = shipped ? juce::String("FontAwesome") : juce::Font(15.0f).getTypefaceName();
+        EXPECT_EQ(panel.GetCloseButton()->mFont.getTypefaceName(), symbols);
+        EXPECT_EQ(Inside(panel).GetActivateButton()->mFont.getTypefaceName(), symbols);
+        EXPECT_EQ(Inside(FindBuilt<Q::ModKnobBg>(builder, "K")).GetAssignButton()->mFont.getTypefaceName(), symbols);
+        EXPECT_EQ(log.Text().find(missing) != std::string::npos, !shipped) << log.Text();
+        root.ClearSmartChildren();
+        CSingleton<JVL::ZFont>::DestroyInstance();
     }
 }
 

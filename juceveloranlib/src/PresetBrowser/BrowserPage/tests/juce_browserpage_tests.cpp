@@ -26,6 +26,7 @@
 #include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
+#include "juceveloranlib/src/buttons/tests/Inside.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
@@ -295,6 +296,12 @@ struct BrowserPageTest : testing::Test
     {
         for (char c : text)
             Key(juce::KeyPress(static_cast<int>(c), juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
+    }
+    // What a user typed into a box and then left: leaving a box commits its text.
+    static void TypedAndLeft(JVL::TextBox& box, const std::string& text)
+    {
+        box.GetEditor().setText(text);
+        box.CommitEditorText();
     }
     // Selects the pack "Studio" and the first type: the active filters show two chips.
     void SelectTwoActiveFilters(JVL::SimpleFilledComponent& filters)
@@ -606,10 +613,10 @@ TEST_F(BrowserPageTest, ACommittedEditRenamesAndMovesThePresetFileAndItsRow)
     ASSERT_FALSE(key.empty());
 
     const auto [style, ticked] = ToggleFirstStyle();
-    Inside(*viewer).GetPackSelector()->GetTextBox()->GetEditor().setText("Moved Bank");
-    Inside(*viewer).GetCommentEditor()->GetEditor().setText("warm and slow");
+    TypedAndLeft(*Inside(*viewer).GetPackSelector()->GetTextBox(), "Moved Bank");
+    TypedAndLeft(*Inside(*viewer).GetCommentEditor(), "warm and slow");
     Inside(*viewer).GetTypeSelector()->mPickedType.clear();
-    Inside(*viewer).GetTypeSelector()->GetTextBox()->GetEditor().setText("Classic Synth Keys");
+    TypedAndLeft(*Inside(*viewer).GetTypeSelector()->GetTextBox(), "Classic Synth Keys");
     // A preset change lets the name take a final "*" (the modified mark).
     viewer->EditedIdentityChangedNotification(identity, 0, -1);
     ASSERT_TRUE(Focus(Inside(*viewer).GetNameEditor()->GetEditor(),
@@ -644,6 +651,41 @@ TEST_F(BrowserPageTest, ACommittedEditRenamesAndMovesThePresetFileAndItsRow)
         << builder->FindComponent("MessagePopup Message")->GetText();
 }
 
+// A save takes what is being typed in the box that has the keyboard focus
+// and closes that box; a box that shows its text shortened to its width
+// keeps the whole text it holds.
+TEST_F(BrowserPageTest, ASaveTakesTheBoxBeingTypedInAndKeepsAShortenedBoxWhole)
+{
+    std::string shortening = Viewer();
+    const std::string comments = R"(<textbox title="Preset Comments Editor")";
+    shortening.replace(shortening.find(comments), comments.size(), comments + R"( ellipsize="1")");
+    ASSERT_TRUE(Build(kPopups + Page() + shortening)) << Error();
+    const std::string comment = "A long comment about a warm pad that opens slowly and fades away for a while";
+    JVL::PresetDataId identity = AddUserPreset("My Pad", "Mine");
+    // Saved under its own name: the loaded preset.
+    recorder.mCurrent = identity;
+    EditInViewer(identity);
+    TypedAndLeft(*Inside(*viewer).GetCommentEditor(), comment);
+    ASSERT_TRUE(viewer->SaveChanges()) << builder->FindComponent("MessagePopup Message")->GetText();
+    identity.mComment = comment;
+    EditInViewer(identity);
+    JVL::TextBox& commentBox = *Inside(*viewer).GetCommentEditor();
+    ASSERT_EQ(commentBox.GetStoredText(), comment);
+    const std::string shown = commentBox.GetEditor().getText().toStdString();
+    ASSERT_EQ(shown.substr(shown.size() - 3), "...") << "the comment is shown shortened: " << shown;
+
+    JVL::TextBox& name = *Inside(*viewer).GetNameEditor();
+    ASSERT_TRUE(Focus(name.GetEditor(), [&] { name.GrabFocusAndSelectAll(); }));
+    Type("Renamed Pad");
+    ASSERT_TRUE(viewer->SaveChanges()) << builder->FindComponent("MessagePopup Message")->GetText();
+    JVL::PresetData saved;
+    ASSERT_TRUE(JVL::PresetData::ReadPresetFile(UserPath("Mine", "Renamed Pad"), saved, 0));
+    EXPECT_EQ(saved.mId.mName, "Renamed Pad");
+    EXPECT_EQ(saved.mId.mComment, comment);
+    EXPECT_FALSE(fs::exists(UserPath("Mine", "My Pad")));
+    EXPECT_FALSE(Inside(name).IsOpen()) << "the box typed in is closed";
+}
+
 // The viewer locks its editors while the controller says so, applies an edit
 // only when the controller accepts it, and tells it of deleted presets.
 TEST_F(BrowserPageTest, TheViewerAsksTheControllerBeforeItEditsAndTellsItOfDeletions)
@@ -665,7 +707,7 @@ TEST_F(BrowserPageTest, TheViewerAsksTheControllerBeforeItEditsAndTellsItOfDelet
 
     const std::string rowBefore = Row(key);
     hooked->mAccept = false;
-    Inside(*viewer).GetCommentEditor()->GetEditor().setText("refused");
+    TypedAndLeft(*Inside(*viewer).GetCommentEditor(), "refused");
     EXPECT_FALSE(viewer->SaveChanges());
     ASSERT_EQ(hooked->mAsked.size(), 1u);
     EXPECT_EQ(hooked->mAsked.front().rfind("My Pad|Mine|", 0), 0u) << hooked->mAsked.front();
@@ -675,7 +717,7 @@ TEST_F(BrowserPageTest, TheViewerAsksTheControllerBeforeItEditsAndTellsItOfDelet
     ASSERT_TRUE(JVL::PresetData::ReadPresetFile(UserPath("Mine", "My Pad"), kept, 0));
     EXPECT_NE(kept.mId.mComment, "refused");
     // Accepted, the same edit is applied.
-    Inside(*viewer).GetCommentEditor()->GetEditor().setText("accepted");
+    TypedAndLeft(*Inside(*viewer).GetCommentEditor(), "accepted");
     EXPECT_TRUE(viewer->SaveChanges()) << builder->FindComponent("MessagePopup Message")->GetText();
     EXPECT_EQ(hooked->mAsked.size(), 2u);
     EXPECT_NE(Row(key).find("|accepted|"), std::string::npos) << Row(key);
@@ -712,7 +754,7 @@ TEST_F(BrowserPageTest, ATypeChosenWithoutSubtypeClearsTheSubtypeInFileAndRow)
     JVL::BrowserCombobox& selector = *Inside(*viewer).GetTypeSelector();
     const auto choose = [&](const std::string& picked, const std::string& text) {
         selector.mPickedType = picked;
-        selector.GetTextBox()->GetEditor().setText(text);
+        TypedAndLeft(*selector.GetTextBox(), text);
         return viewer->SaveChanges();
     };
     const auto refusal = [this] { return builder->FindComponent("MessagePopup Message")->GetText(); };
@@ -912,8 +954,8 @@ TEST_F(BrowserPageTest, ARefusedOrFailedSaveSaysSoAndLeavesFileAndRowAsTheyWere)
         const std::string bytesBefore((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
 
         ToggleFirstStyle();
-        Inside(*viewer).GetPackSelector()->GetTextBox()->GetEditor().setText(c.newBank);
-        Inside(*viewer).GetCommentEditor()->GetEditor().setText("changed");
+        TypedAndLeft(*Inside(*viewer).GetPackSelector()->GetTextBox(), c.newBank);
+        TypedAndLeft(*Inside(*viewer).GetCommentEditor(), "changed");
         // A preset change lets the name editor take a "*".
         viewer->EditedIdentityChangedNotification(identity, 0, -1);
         ASSERT_TRUE(Focus(Inside(*viewer).GetNameEditor()->GetEditor(),
