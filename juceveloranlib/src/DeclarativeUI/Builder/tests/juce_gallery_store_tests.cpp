@@ -23,7 +23,7 @@ namespace
 {
 // The store over the demo's presets, with three packs on offer, and the
 // page built over it.
-class StorePage : public testing::Test
+class GalleryStore : public testing::Test
 {
 protected:
     void SetUp() override
@@ -80,7 +80,7 @@ protected:
 
 // The panel hands itself to the store; the open store lists the packs, and
 // a click on one shows its page.
-TEST_F(StorePage, TheOpenStoreListsThePacksAndAClickShowsOnesPage)
+TEST_F(GalleryStore, TheOpenStoreListsThePacksAndAClickShowsOnesPage)
 {
     EXPECT_EQ(mStore->GetSoundStore(), &Panel());
     EXPECT_EQ(Packs().GetNames(), (std::vector<std::string>{"Brass Duo", "Cold Air", "Brass Lab"}));
@@ -91,7 +91,7 @@ TEST_F(StorePage, TheOpenStoreListsThePacksAndAClickShowsOnesPage)
     EXPECT_EQ(FindBuilt<UI::SmartComponent>(*mBuilder, "Pack Info Name").GetText(), "Cold Air");
 }
 
-TEST_F(StorePage, Picture)
+TEST_F(GalleryStore, Picture)
 {
     ButtonsTest::CallSlot<void(const std::string&)>(Panel(), "OpenPackPage", std::string("Brass Lab"));
     auto& results = FindBuilt<JVL::StoreResultList>(*mBuilder, "Store PRL Body");
