@@ -93,6 +93,7 @@ void ZTopLevelComponent::ReadTopLevelAttributes(const XmlTools::Node* node, cons
             DeclarativeUI::SubstituteConstants(DeclarativeUI::ValueOf(reference), context.mStringConstants);
     }
     mReferencePosition = mConfiguredPosition;
+    mOpeningPosition = mConfiguredPosition;
 }
 
 void ZTopLevelComponent::UpdateAfterChildrenLoading()
@@ -130,6 +131,10 @@ void ZTopLevelComponent::InitAfterAllGUILoaded(SmartComponent* root)
     }
     if (mReferencePosition.mReference != nullptr && mReferencePosition.mChangeCompPos)
         mReferencePosition.InitRefPosition(*this);
+    // An explicit placement keeps its share of the parent from here on: taken
+    // again as read, its pixels with no alignment would centre the component
+    // on its reference.
+    mOpeningPosition = mReferencePosition;
 }
 
 void ZTopLevelComponent::UpdateChildrenBounds()
@@ -185,7 +190,7 @@ void ZTopLevelComponent::Hide()
         target->grabKeyboardFocus();
     setVisible(false);
     // Back to the placement of the GUI XML; a computed one is computed again at the next opening.
-    mReferencePosition = mConfiguredPosition;
+    mReferencePosition = mOpeningPosition;
 }
 
 void ZTopLevelComponent::UpdatePosition()

@@ -78,7 +78,6 @@ public:
     // the centring flag is set. Subclasses call it after changing their size.
     void UpdatePosition();
 
-
 protected:
     // The click handling of the panel (closes on a click when the flag says so).
     void HandlePanelClick(DeclarativeUI::SmartComponent* component);
@@ -89,6 +88,9 @@ protected:
     std::uint8_t mBehaviourFlags = 0;
     juce::Colour mDarkeningColour{0x80000000u};
     ReferencePosition mConfiguredPosition;
+    // The configured placement as the first opening computes it, which every
+    // closing returns to.
+    ReferencePosition mOpeningPosition;
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

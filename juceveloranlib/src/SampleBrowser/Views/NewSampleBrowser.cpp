@@ -391,7 +391,8 @@ void NewSampleBrowser::RefreshLists(bool forceBanks, bool forceSamples, bool ref
     const bool sameKind = mFolderView || mLoadedKindPath == mViewedKindPath;
     if (selectCue)
     {
-        if (sameKind && bank == mLoadedBank)
+        // No cue yet: an empty name would clear the loaded sample's highlight.
+        if (sameKind && bank == mLoadedBank && !mCueSamplePath.empty())
             mSampleList->SelectItemByName(mCueSamplePath, true);
     }
     else if (sameKind && bank == mLoadedBank)
@@ -514,17 +515,17 @@ void NewSampleBrowser::UpdateViewFromModel(std::uint32_t paramId)
             mLoadedKindPath = KindPath(true);
         }
     }
-    else
+    else if (current)
     {
         if (!mConfig.mDefaultSample.empty())
         {
             mLoadedKindPath = KindPath(true);
             mLoadedBank = mConfig.mDefaultBank;
         }
-        // An emptied cue leaves the cue as it was, so the loaded sample keeps its highlight.
-        if (current)
-            mCurrentSamplePath = mConfig.mDefaultSample;
+        mCurrentSamplePath = mConfig.mDefaultSample;
     }
+    // An emptied cue leaves the cue and the loaded bank as they were, so the
+    // loaded sample keeps its highlight.
     if (cue)
     {
         RefreshLists(false, false, false, true);

@@ -2,6 +2,7 @@
 #include "juceveloranlib/src/actions/KnobMover.h"
 #include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/widgets/Slider.h"
+#include "juceveloranlib/src/widgets/sliders/tests/SliderTestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,7 @@ namespace
 using namespace MotionTest;
 using Veloran::Inside;
 
-// A knob frame: a disc with a pointer at the frame's angle.
-juce::Image KnobFrame(int frame, int frames)
-{
-    juce::Image image(juce::Image::ARGB, 40, 40, true);
-    juce::Graphics g(image);
-    g.setColour(juce::Colour(0xFF3A3F47u));
-    g.fillEllipse(2.0f, 2.0f, 36.0f, 36.0f);
-    const float angle = -2.4f + 4.8f * static_cast<float>(frame - 1) / static_cast<float>(frames - 1);
-    g.setColour(juce::Colour(0xFF55C1FFu));
-    g.drawLine(20.0f, 20.0f, 20.0f + 15.0f * std::sin(angle), 20.0f - 15.0f * std::cos(angle), 4.0f);
-    return image;
-}
+using SliderTest::KnobFrame;
 
 const char* const kComponents = R"(<smartcomponent title="Cover" x="0" y="0" w="400" h="300" bg-color="FF202428"/>
     <knob title="K1" param="cutoff" image="dial_16.png" x="20" y="20" w="40" h="40"/>

@@ -311,6 +311,62 @@ TEST_F(ButtonFixture, AnActiveButtonWithoutHoverColourKeepsItsBackgroundOnHover)
     EXPECT_EQ(button->mHoverColour, juce::Colour(0x40FFFFFFu));
 }
 
+// A "hover-color" of the GUI XML is the background under the mouse, for a
+// plain button, a toggle turned on and off again, an icon button (whose look
+// sets a hover colour of its own first) and a bound button; it goes when the
+// mouse leaves.
+TEST_F(ButtonFixture, TheHoverColourOfTheXmlIsTheBackgroundUnderTheMouse)
+{
+    struct Case
+    {
+        const char* element;
+        const char* attributes;
+        int clicks;
+        float value;
+    };
+    const Case cases[] = {
+        {"button", "", 0, 0.0f},
+        {"button", R"( toggle="1" bg-active-color="FF2E7D32")", 2, 0.0f},
+        {"icon-button", R"( icon-text="x" toggle="1")", 2, 0.0f},
+        {"buttoncontrolled", R"( param="1")", 2, 0.0f},
+        // On when built, switched off by the click.
+        {"buttoncontrolled", R"( param="1" bg-active-color="FF2E7D32")", 1, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.element) + c.attributes + " " + std::to_string(c.value));
+        generator.mParams[1].mValue = c.value;
+        UI::ViewComp root;
+        MemoryBuilder builder(&root, generator);
+        builder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
+        const std::string path = ScratchFile(
+            "hover.xml", std::string(R"(<rootnode><components x="0" y="0" w="100" h="40">)") + "<" + c.element +
+                             R"( title="Hovered" x="10" y="10" w="60" h="20")"
+                             R"( bg-color="FF303030" hover-color="FFE04040")" +
+                             c.attributes + "/></components></rootnode>");
+        ASSERT_TRUE(builder.BuildUI(path)) << builder.GetLastError();
+        auto* button = dynamic_cast<Button*>(builder.FindComponent("Hovered"));
+        ASSERT_NE(button, nullptr);
+        screen.Show(root, 100, 40);
+        for (int i = 0; i < c.clicks; ++i)
+            screen.Click(*button, {30, 10});
+        ASSERT_FALSE(button->GetToggleState());
+        const auto moveTo = [&](juce::Point<int> at) {
+            screen.Warp(*button, at);
+            screen.Send(*button, at, {});
+        };
+        moveTo({-15, -15});
+        EXPECT_EQ(Snapshot(*button).getPixelAt(2, 2), juce::Colour(0xFF303030u)) << "away from the mouse";
+        moveTo({30, 10});
+        ASSERT_TRUE(button->isMouseOver());
+        EXPECT_EQ(Snapshot(*button).getPixelAt(2, 2), juce::Colour(0xFFE04040u)) << "under the mouse";
+        moveTo({-15, -15});
+        EXPECT_EQ(Snapshot(*button).getPixelAt(2, 2), juce::Colour(0xFF303030u)) << "the mouse gone";
+        screen.Close();
+        root.ClearSmartChildren();
+    }
+}
+
 // ---- Reading GUI XML -----------------------------------------------------------------------------
 
 TEST_F(ButtonFixture, ImagePathNamesFourImages)

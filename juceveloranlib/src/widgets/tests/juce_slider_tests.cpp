@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/widgets/sliders/tests/SliderTestImages.h"
 #include "juceveloranlib/src/widgets/tests/Inside.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <map>
 
 using namespace ViewsTest;
+using SliderTest::CursorImage;
+using SliderTest::KnobFrame;
 using Veloran::Inside;
 using Veloran::JuceVeloranLib::DoubleSlider;
 using Veloran::JuceVeloranLib::HoverableSlider;
@@ -83,30 +86,6 @@ void WriteImage(const std::string& path, const juce::Image& image)
     stream.setPosition(0);
     stream.truncate();
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
-}
-
-// A knob frame: a disc with transparent corners and a pointer at the frame's angle.
-juce::Image KnobFrame(int frame, int frames)
-{
-    juce::Image image(juce::Image::ARGB, 40, 40, true);
-    juce::Graphics g(image);
-    g.setColour(juce::Colour(0xFF3A3F47u));
-    g.fillEllipse(2.0f, 2.0f, 36.0f, 36.0f);
-    const float angle = -2.4f + 4.8f * static_cast<float>(frame - 1) / static_cast<float>(frames - 1);
-    g.setColour(juce::Colour(0xFF55C1FFu));
-    g.drawLine(20.0f, 20.0f, 20.0f + 15.0f * std::sin(angle), 20.0f - 15.0f * std::cos(angle), 4.0f);
-    return image;
-}
-
-juce::Image CursorImage()
-{
-    juce::Image image(juce::Image::ARGB, 40, 20, true);
-    juce::Graphics g(image);
-    g.setColour(juce::Colour(0xFFE8C547u));
-    g.fillRoundedRectangle(1.0f, 1.0f, 38.0f, 18.0f, 4.0f);
-    g.setColour(juce::Colour(0xFF23262Bu));
-    g.fillRect(4, 9, 32, 2);
-    return image;
 }
 
 struct SliderFixture : testing::Test

@@ -2290,6 +2290,18 @@ protected:
     }
     static fs::path Shipped() { return Veloran::WrapperLib::Testing::ProductContent::Root() / "preset"; }
     fs::path UserPresets() const { return UserDataFolder() / "Veloran" / "Presets"; }
+    // As a learned controller presses and releases its browse button.
+    void PressHardwareBrowse()
+    {
+        namespace WL = Veloran::WrapperLib;
+        const auto id = mComponent->GetReservedIds().GetReservedVstParamId(0, WL::kReservedVstActiveFilterCategory);
+        ASSERT_TRUE(id.has_value());
+        constexpr WL::ChangeSource kLearnedController = 5;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            EXPECT_TRUE(mComponent->performEdit(kLearnedController, *id, WL::ParamValue(1.0f)));
+            EXPECT_TRUE(mComponent->performEdit(kLearnedController, *id, WL::ParamValue(0.0f)));
+        });
+    }
     void OpenTheBrowser()
     {
         Open();
@@ -2369,7 +2381,6 @@ TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSo
 // library and the GUI opens it.
 TEST_F(DemoBrowserTest, TheHardwaresBrowsingOpensTheClosedBrowser)
 {
-    namespace WL = Veloran::WrapperLib;
     Open();
     ASSERT_TRUE(mPointer.IsOpen());
     Rest();
@@ -2381,17 +2392,28 @@ TEST_F(DemoBrowserTest, TheHardwaresBrowsingOpensTheClosedBrowser)
     };
     ASSERT_FALSE(shown()) << "the browser starts closed";
     ASSERT_FALSE(libraryOn());
-    const auto id = mComponent->GetReservedIds().GetReservedVstParamId(0, WL::kReservedVstActiveFilterCategory);
-    ASSERT_TRUE(id.has_value());
-    // As a learned controller presses and releases its browse button.
-    constexpr WL::ChangeSource kLearnedController = 5;
-    PluginMessageLoop::GetInstance().RunLocked([&] {
-        EXPECT_TRUE(mComponent->performEdit(kLearnedController, *id, WL::ParamValue(1.0f)));
-        EXPECT_TRUE(mComponent->performEdit(kLearnedController, *id, WL::ParamValue(0.0f)));
-    });
+    PressHardwareBrowse();
     EXPECT_TRUE(WaitFor(shown));
     EXPECT_TRUE(libraryOn());
     EXPECT_TRUE(OnMessageThread([&] { return mComponent->GetPresetBrowserController()->IsTreeBrowsing(); }));
+}
+
+// The hardware's browsing starts at the root of the tree, which counts every
+// preset: the browser left on the liked presets shows them all again when
+// the hardware brings it up. The page has no home or all-sounds tab, so no
+// other page needs opening for that.
+TEST_F(DemoBrowserTest, TheHardwaresBrowsingFromTheRootShowsEveryPreset)
+{
+    OpenTheBrowser();
+    auto* browser = mComponent->GetPresetBrowserController();
+    const auto mode = [&] { return OnMessageThread([&] { return browser->GetBrowsingMode(); }); };
+    ASSERT_TRUE(ClickFor("Liked Sounds Button", [&] { return mode() == 1; }));
+    const auto shown = [&] { return OnMessageThread([&] { return Find("Preset Browser").isShowing(); }); };
+    ASSERT_TRUE(ClickFor("Toolbar_Preset_Lib", [&] { return !shown(); }));
+    ASSERT_EQ(mode(), 1) << "closed, the browser keeps its mode";
+    PressHardwareBrowse();
+    EXPECT_TRUE(WaitFor(shown));
+    EXPECT_TRUE(WaitFor([&] { return mode() == 0; })) << mode();
 }
 
 // A preset the hardware steps to brings the instrument's page back from the

@@ -10,16 +10,20 @@
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace GalleryTest
 {
-// The controller, listed once; link keeps the manager's side of it alive.
-inline Veloran::JuceVeloranLib::PresetBrowserController* AttachDemoPresets(
-    Veloran::JuceVeloranLib::IPresetManager& manager, const std::string& folder,
-    std::unique_ptr<Veloran::JuceVeloranLib::PresetManagerBrowserLink>& link)
+// The controller (a browser controller, or a subclass such as the store's),
+// listed once; link keeps the manager's side of it alive. prepare runs on
+// the controller before it starts.
+template <class Controller = Veloran::JuceVeloranLib::PresetBrowserController>
+Controller* AttachDemoPresets(Veloran::JuceVeloranLib::IPresetManager& manager, const std::string& folder,
+                              std::unique_ptr<Veloran::JuceVeloranLib::PresetManagerBrowserLink>& link,
+                              const std::function<void(Controller&)>& prepare = {})
 {
     namespace fs = std::filesystem;
     namespace JVL = Veloran::JuceVeloranLib;
@@ -28,13 +32,15 @@ inline Veloran::JuceVeloranLib::PresetBrowserController* AttachDemoPresets(
     const std::string root = fs::canonical(folder).generic_string();
     manager.SetPresetsRoot(root);
     link = std::make_unique<JVL::PresetManagerBrowserLink>(manager, root + "/db.db3");
-    auto controller = std::make_unique<JVL::PresetBrowserController>(root + "/db.db3", link.get(),
-                                                                     std::vector<std::string>{"Corvane DORER"});
-    JVL::PresetBrowserController* listed = controller.get();
+    auto controller =
+        std::make_unique<Controller>(root + "/db.db3", link.get(), std::vector<std::string>{"Corvane DORER"});
+    Controller* listed = controller.get();
     JVL::PopulationOptions options;
     options.mPresetsRoot = root;
     options.mResourcesFolder = root;
     Veloran::Inside<JVL::PresetBrowserController>(*listed).SetPopulationOptions(options);
+    if (prepare)
+        prepare(*listed);
     manager.SetPresetBrowserController(std::move(controller));
     listed->Init(false);
     listed->UpdatePresetList(true, false);

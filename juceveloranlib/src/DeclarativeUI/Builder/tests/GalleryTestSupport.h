@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/widgets/joystick/tests/JoystickTestImages.h"
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -102,6 +103,13 @@ inline void AddGalleryParameters(MemoryGenerator& generator)
     generator.mParams[314] = MakeParam("Envelope Display Sust Point", 1.0f, 0.0f, 2);
 }
 
+// The picture as a PNG file of that name in the folder.
+inline void WritePng(const std::string& folder, const std::string& name, const juce::Image& image)
+{
+    juce::FileOutputStream stream(juce::File(juce::String(folder + "/" + name)));
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
 // The curve editor's point, plain and hovered: its height sets the points' size.
 inline void WriteCurvePoints(const std::string& folder)
 {
@@ -109,11 +117,12 @@ inline void WriteCurvePoints(const std::string& folder)
                                        std::pair<const char*, juce::uint32>{"curve_point_hover.png", 0xFFFFFFFFu}})
     {
         juce::Image image(juce::Image::ARGB, 14, 14, true);
-        juce::Graphics g(image);
-        g.setColour(juce::Colour(colour));
-        g.fillEllipse(1.0f, 1.0f, 12.0f, 12.0f);
-        juce::FileOutputStream stream(juce::File(juce::String(folder + "/" + name)));
-        juce::PNGImageFormat().writeImageToStream(image, stream);
+        {
+            juce::Graphics g(image);
+            g.setColour(juce::Colour(colour));
+            g.fillEllipse(1.0f, 1.0f, 12.0f, 12.0f);
+        }
+        WritePng(folder, name, image);
     }
 }
 
@@ -174,6 +183,21 @@ Kind& FindBuilt(Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder& builder, cons
     return *found;
 }
 
+// A left click at a point of a component of the window, with the keys held,
+// at times after time (moved on).
+inline void ClickThrough(juce::Component& window, juce::Component& target, juce::Point<int> point, int heldKeys,
+                         juce::int64& time)
+{
+    const juce::ModifierKeys held(heldKeys);
+    const auto down = held.withFlags(juce::ModifierKeys::leftButtonModifier);
+    // The toolkit asks the display where the pointer is at a release.
+    juce::Desktop::setMousePosition(target.localPointToGlobal(point));
+    ComponentsTest::Pump(10);
+    for (const juce::ModifierKeys& mods : {held, down, held})
+        ComponentsTest::SendMouse(window, target, point, mods, time += 300);
+    juce::ModifierKeys::currentModifiers = {};
+}
+
 // A family's gallery page as the editor builds it, for the page's own tests:
 // the folders, the in-memory instrument, the root view and the builder. The
 // page sets up its parameters and files, then builds.
@@ -208,11 +232,18 @@ struct GalleryPage
     {
         return FindBuilt<Kind>(mBuilder, name);
     }
+    // A left click at the point of the shown page's component (its centre by
+    // default), with the keys held.
+    void Click(juce::Component& target, std::optional<juce::Point<int>> at = std::nullopt, int heldKeys = 0)
+    {
+        ClickThrough(mRoot, target, at.value_or(target.getLocalBounds().getCentre()), heldKeys, mTime);
+    }
 
     GalleryFolders mFolders;
     MemoryGenerator mGenerator;
     UI::ViewComp mRoot;
     GalleryBuilder mBuilder{&mRoot, mGenerator};
     bool mResult = false;
+    juce::int64 mTime = juce::Time::currentTimeMillis();
 };
 } // namespace GalleryTest

@@ -41,20 +41,8 @@ struct KnobPage : GalleryPage
     {
         return dynamic_cast<JVL::CopyIcon&>(*mBuilder.FindComponent("Copy " + std::to_string(i)));
     }
-    void Click(juce::Component& target)
-    {
-        const juce::Point<int> centre = target.getLocalBounds().getCentre();
-        const auto down = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
-        // The toolkit asks the display where the pointer is at a release.
-        juce::Desktop::setMousePosition(target.localPointToGlobal(centre));
-        ComponentsTest::Pump(10);
-        for (const juce::ModifierKeys& mods : {juce::ModifierKeys(), down, juce::ModifierKeys()})
-            ComponentsTest::SendMouse(mRoot, target, centre, mods, mTime += 300);
-        juce::ModifierKeys::currentModifiers = {};
-    }
     logtest::TempDir mDesktop;
     logtest::EnvGuard mDesktopDir{"XDG_DESKTOP_DIR", mDesktop.Path()};
-    juce::int64 mTime = juce::Time::currentTimeMillis();
 };
 } // namespace
 

@@ -1,10 +1,12 @@
 // The legacy sibling's gallery page: an additional instrument slot's view
 // built for that product keeps its older EQ and velocity editors, which only
-// such a view gets; its picture, and a drag on each editor.
+// such a view gets, and the velocity profiles' browser over the older
+// editor; its picture, and a drag on each editor.
 
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/widgets/curves/VelocityCurveEditor.h"
 #include "juceveloranlib/src/widgets/eq/ParamEQEditor.h"
+#include "juceveloranlib/src/widgets/ormandv1/BrowsableVelocityEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
@@ -23,7 +25,7 @@ struct LegacyPage
     {
         AddGalleryParameters(mGenerator);
         // A slot's view is shown at the size its host gives it.
-        mRoot.setSize(640, 166);
+        mRoot.setSize(640, 352);
         mResult = mBuilder.BuildUI(BuilderTest::DataDir() + "gallery_legacy.xml", product);
     }
     ~LegacyPage()
@@ -65,6 +67,7 @@ TEST(GalleryLegacy, OnlyTheLegacySiblingsSlotViewGetsTheOlderEditors)
         }
         EXPECT_NE(dynamic_cast<JVL::DeprecatedParamEQ*>(page.mBuilder.FindComponent("EQ")), nullptr);
         EXPECT_NE(dynamic_cast<JVL::DeprecatedVelocityCurveEditor*>(page.mBuilder.FindComponent("Velocity")), nullptr);
+        EXPECT_NE(dynamic_cast<JVL::BrowsableVelocityEditor*>(page.mBuilder.FindComponent("Profiles")), nullptr);
     }
     // The main gallery is slot 0's view, where the legacy product's editors are the current ones.
     GalleryFolders folders;

@@ -4,6 +4,7 @@
 // delivered, its picture, and its controls driven with the mouse.
 
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/widgets/CableManager/CableManager.h"
 #include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
@@ -13,6 +14,7 @@
 #include "juceveloranlib/src/widgets/tools/tests/Inside.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -421,5 +423,43 @@ TEST(Gallery, OnlyTheElementsThatOwnTheirChildrenLeaveThemUnbuilt)
         ASSERT_NE(builder.FindComponent("Holder"), nullptr);
         EXPECT_EQ(builder.FindComponent("Inner") != nullptr, c.childBuilt);
         root.ClearSmartChildren();
+    }
+}
+
+// Every element the widget factory can build is met by a user: it appears
+// in the instrument's GUI files or in a gallery page that a test paints.
+TEST(Gallery, EveryElementOfTheWidgetFactoryIsInTheEditorOrAGalleryPage)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files = {fs::path(CONTENT_DIR) / "Corvane DORER_gui.xml",
+                                   fs::path(CONTENT_DIR) / "Corvane DORER_editor.xml"};
+    for (const fs::path& folder : {fs::path(CONTENT_DIR) / "gui_xml", fs::path(DataDir())})
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && entry.path().extension() == ".xml" &&
+                (folder.filename() == "gui_xml" || name.rfind("gallery", 0) == 0))
+                files.push_back(entry.path());
+        }
+    std::string text;
+    for (const fs::path& file : files)
+        text += ReadText(file.string());
+    const auto shown = [&](const std::string& element) {
+        for (std::size_t at = text.find("<" + element); at != std::string::npos; at = text.find("<" + element, at + 1))
+        {
+            const char next = at + element.size() + 1 < text.size() ? text[at + element.size() + 1] : '\0';
+            if (next == '/' || next == '>' || std::isspace(static_cast<unsigned char>(next)) != 0)
+                return true;
+        }
+        return false;
+    };
+    using Tables = Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::FactoryTables>;
+    for (const auto& row : Tables::WidgetRows())
+        EXPECT_TRUE(shown(row.mName)) << row.mName << " is in no GUI file of the instrument and no gallery page";
+    for (const char* slider : {"slider", "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
+                               "textslider", "imagetextslider", "curveslopeslider"})
+    {
+        EXPECT_TRUE(UI::IsSliderElementName(slider)) << slider;
+        EXPECT_TRUE(shown(slider)) << slider << " is in no GUI file of the instrument and no gallery page";
     }
 }

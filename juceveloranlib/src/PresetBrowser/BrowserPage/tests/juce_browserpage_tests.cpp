@@ -811,6 +811,80 @@ TEST_F(BrowserPageTest, TheCharacteristicsViewAndTheSetsFollowEachOther)
                             [&](const auto& change) { return change.first == style && !change.second; }));
 }
 
+// A factory preset is read-only: its characteristics show disabled, under
+// the disabled overlay. A click on a row fills them again with that preset's,
+// after a user preset's (enabled) and after a read-only preset's with fewer
+// chips (so that new chips are made under the disabled view): every chip
+// shown carries the overlay.
+TEST_F(BrowserPageTest, CharacteristicsRefilledAfterARowClickKeepTheDisabledOverlay)
+{
+    ASSERT_TRUE(Build()) << Error();
+    const JVL::PresetResultRows& results = Browser().GetModel().mResults;
+    JVL::SmartFilledComponent& view = *Inside(*viewer).GetCharacteristicsView();
+    // The identity the clicked preset's file gives.
+    const auto identityOf = [&](int row) {
+        JVL::PresetData preset;
+        EXPECT_TRUE(JVL::PresetData::ReadPresetFile(results[static_cast<std::size_t>(row)].filePath, preset, 0));
+        preset.mId.mFactory = true;
+        return preset.mId;
+    };
+    const auto showRow = [&](int row) {
+        mouse->Advance(1000);
+        mouse->Click(*page->GetList(), RowPoint(row));
+        // As the component does once the clicked preset is loaded.
+        const JVL::PresetDataId identity = identityOf(row);
+        presets.SetEditedIdentity(identity, identity.mInstrumentIndex);
+        viewer->UpdateInfo();
+    };
+    const auto count = [&](int row) {
+        std::size_t names = 0;
+        for (const auto& [kind, list] : identityOf(row).mCharacteristics)
+            names += list.size();
+        return names;
+    };
+    int fewest = -1;
+    int most = -1;
+    for (int row = 0; row < static_cast<int>(results.size()); ++row)
+        if (count(row) > 0)
+        {
+            if (fewest < 0 || count(row) < count(fewest))
+                fewest = row;
+            if (most < 0 || count(row) > count(most))
+                most = row;
+        }
+    ASSERT_GE(fewest, 0);
+    ASSERT_GT(count(most), count(fewest)) << "two factory presets with more and fewer characteristics";
+    const auto expectOverlaid = [&](const char* after) {
+        ASSERT_FALSE(view.isEnabled()) << after;
+        const juce::Image picture = GraphicsTest::Snapshot(view);
+        std::size_t shown = 0;
+        for (std::size_t i = 0; i < view.GetCount(); ++i)
+        {
+            const JVL::EditableButton* chip = view.GetElement(i);
+            if (chip == nullptr || !chip->isVisible() || chip->GetText().empty())
+                continue;
+            ++shown;
+            // A point of the chip's background above its text.
+            const juce::Point<int> at = chip->getBounds().getCentre().withY(chip->getY() + 2);
+            const juce::Colour background =
+                chip->GetToggleState() ? juce::Colour(0xFF3B82F6u) : juce::Colour(0xFF2A3038u);
+            const juce::Colour expected = background.overlaidWith(chip->mDisableColour);
+            const juce::Colour painted = picture.getPixelAt(at.x, at.y);
+            EXPECT_NEAR(painted.getRed(), expected.getRed(), 3) << after << ": " << chip->GetText();
+            EXPECT_NEAR(painted.getGreen(), expected.getGreen(), 3) << after << ": " << chip->GetText();
+            EXPECT_NEAR(painted.getBlue(), expected.getBlue(), 3) << after << ": " << chip->GetText();
+        }
+        EXPECT_EQ(shown, count(most)) << after;
+    };
+    EditInViewer(AddUserPreset("My Pad", "Mine"));
+    ASSERT_TRUE(view.isEnabled());
+    showRow(most);
+    expectOverlaid("after a user preset");
+    showRow(fewest);
+    showRow(most);
+    expectOverlaid("after fewer chips");
+}
+
 // The style and genre sets offer their names unless the manager leaves them
 // out; the characteristics set offers its names either way.
 TEST_F(BrowserPageTest, TheStyleAndGenreSetsAreLeftOutWhenTheManagerSkipsThem)

@@ -1401,41 +1401,81 @@ TEST_F(ShownSampleBrowserTest, AnEmptyCueClearsTheSampleListsSelection)
     EXPECT_EQ(list.GetSelectedIndex(true), -1);
 }
 
-// Emptying the cue parameter leaves the cue as it was: the loaded sample
-// stays highlighted.
+// Emptying the cue parameter leaves the cue and the loaded bank as they
+// were: the loaded sample stays highlighted, whether a sample was cued
+// before or not, and also in its own bank when a default sample names
+// another.
 TEST(NewSampleBrowserTest, AnEmptiedCueParameterKeepsTheLoadedSampleHighlighted)
 {
     constexpr std::uint32_t kCueParam = 4;
-    Samples samples;
-    FolderSamplesManager manager(samples.mRoot.string());
-    BrowserWindow window(manager);
-    window.generator.mParams[kCueParam] = MakeParam("Cue", 0.0f, 0.0f, 0, 260);
-    std::string xml = BrowserXml();
-    ASSERT_TRUE(ReplaceFirst(xml, R"( param="1">)",
-                             R"( param="1"><multiple_params param="1" title="sample-path"/>)"
-                             R"(<multiple_params param="4" title="cue-sample-path"/>)"));
-    ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
-    JVL::NewSampleBrowser& browser = window.Browser();
-    ASSERT_EQ(Inside(browser).GetConfig().mCueParam, kCueParam);
-    browser.Show();
-    JVL::NewSampleList& list = *Inside(browser).GetSampleList();
-    ASSERT_TRUE(window.OpenBank(browser, 0, {"Air", "Reed"}));
-    const std::string reed = samples.Path("Factory/Basic/Reed.wav");
-    browser.LoadSample(reed, false, 0);
-    ASSERT_EQ(list.GetSelectedIndex(true), 1);
-    const auto setCue = [&](const std::string& path) {
-        std::vector<std::uint8_t>& data = window.generator.mParams[kCueParam].mData;
-        data.assign(path.begin(), path.end());
-        data.push_back(0);
-        window.generator.NotifyLive(kCueParam, nullptr);
+    struct Case
+    {
+        const char* mWhat;
+        const char* mDefaultSample;
+        std::size_t mBankRow;
+        Rows mBankSamples;
+        std::size_t mOtherRow;
+        Rows mOtherSamples;
+        const char* mLoaded;
+        const char* mCuedFirst;
     };
-    setCue(samples.Path("Factory/Basic/Air.wav"));
-    EXPECT_EQ(list.GetSelectedIndex(false), 0);
-    EXPECT_EQ(list.GetSelectedIndex(true), 1);
-    setCue("");
-    EXPECT_EQ(list.GetSelectedIndex(true), 1);
-    EXPECT_EQ(list.GetSelectedName(), reed);
-    EXPECT_EQ(list.GetItem(1)->mTextColour, juce::Colour(0xFF101216u));
+    const Case cases[] = {
+        {"after a cue", "", 0, {"Air", "Reed"}, 1, {"Warm"}, "Factory/Basic/Reed.wav", "Factory/Basic/Air.wav"},
+        {"before any cue", "", 0, {"Air", "Reed"}, 1, {"Warm"}, "Factory/Basic/Reed.wav", nullptr},
+        // The default bank lists its default item first.
+        {"a default sample in another bank",
+         "Air",
+         1,
+         {"Warm"},
+         0,
+         {"Air", "Air", "Reed"},
+         "Factory/Pads/Warm.wav",
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        Samples samples;
+        FolderSamplesManager manager(samples.mRoot.string());
+        BrowserWindow window(manager);
+        window.generator.mParams[kCueParam] = MakeParam("Cue", 0.0f, 0.0f, 0, 260);
+        std::string xml = BrowserXml();
+        ASSERT_TRUE(ReplaceFirst(xml, R"( param="1">)",
+                                 R"( param="1"><multiple_params param="1" title="sample-path"/>)"
+                                 R"(<multiple_params param="4" title="cue-sample-path"/>)"));
+        ASSERT_TRUE(
+            ReplaceFirst(xml, R"(default-sample="")", std::string("default-sample=\"") + c.mDefaultSample + "\""));
+        ASSERT_TRUE(window.Build(xml)) << window.builder.GetLastError();
+        JVL::NewSampleBrowser& browser = window.Browser();
+        ASSERT_EQ(Inside(browser).GetConfig().mCueParam, kCueParam);
+        browser.Show();
+        JVL::NewSampleList& list = *Inside(browser).GetSampleList();
+        ASSERT_TRUE(window.OpenBank(browser, c.mBankRow, c.mBankSamples));
+        const std::string loaded = samples.Path(c.mLoaded);
+        browser.LoadSample(loaded, false, 0);
+        const std::int64_t row = list.GetSelectedIndex(true);
+        ASSERT_GE(row, 0);
+        const auto setCue = [&](const std::string& path) {
+            std::vector<std::uint8_t>& data = window.generator.mParams[kCueParam].mData;
+            data.assign(path.begin(), path.end());
+            data.push_back(0);
+            window.generator.NotifyLive(kCueParam, nullptr);
+        };
+        if (c.mCuedFirst != nullptr)
+        {
+            setCue(samples.Path(c.mCuedFirst));
+            EXPECT_EQ(list.GetSelectedIndex(false), 0);
+            EXPECT_EQ(list.GetSelectedIndex(true), row);
+        }
+        setCue("");
+        EXPECT_EQ(list.GetSelectedIndex(true), row);
+        EXPECT_EQ(list.GetSelectedName(), loaded);
+        // Another bank, then this one again: it still shows where the loaded sample is.
+        ASSERT_TRUE(window.OpenBank(browser, c.mOtherRow, c.mOtherSamples));
+        ASSERT_TRUE(window.OpenBank(browser, c.mBankRow, c.mBankSamples));
+        EXPECT_EQ(list.GetSelectedIndex(true), row);
+        EXPECT_EQ(list.GetItem(static_cast<std::size_t>(row))->mTextColour, juce::Colour(0xFF101216u));
+    }
 }
 
 // The older browser knows its sample by name: one from outside the samples

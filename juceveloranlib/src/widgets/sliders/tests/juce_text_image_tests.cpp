@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
 #include "juceveloranlib/src/widgets/sliders/tests/Inside.h"
+#include "juceveloranlib/src/widgets/sliders/tests/SliderTestImages.h"
 #include "juceveloranlib/src/widgets/sliders/tests/SliderTestSupport.h"
 
 using namespace SliderTest;
@@ -19,35 +20,6 @@ using Veloran::Inside;
 
 namespace
 {
-// Frame n of 8 of a meter strip: a ring band filled to n/8 on a disc.
-juce::Image MeterFrame(int n, juce::Colour colour)
-{
-    juce::Image image(juce::Image::ARGB, 40, 40, true);
-    juce::Graphics g(image);
-    g.setColour(juce::Colour(0xFF30343Au));
-    g.fillEllipse(2.0f, 2.0f, 36.0f, 36.0f);
-    g.setColour(colour);
-    juce::Path arc;
-    arc.addPieSegment(4.0f, 4.0f, 32.0f, 32.0f, -2.4f, -2.4f + 4.8f * static_cast<float>(n) / 8.0f, 0.6f);
-    g.fillPath(arc);
-    return image;
-}
-
-// Glyphs of a seven-segment display: frames 0 to 9 the digits, 10 a minus, 11 a blank.
-juce::Image DigitFrame(int n)
-{
-    static const int kSegments[12] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F, 0x40, 0x00};
-    juce::Image image(juce::Image::ARGB, 12, 20, true);
-    juce::Graphics g(image);
-    g.setColour(juce::Colour(0xFF55C1FFu));
-    const juce::Rectangle<int> parts[7] = {{2, 0, 8, 2},  {10, 1, 2, 8}, {10, 11, 2, 8}, {2, 18, 8, 2},
-                                           {0, 11, 2, 8}, {0, 1, 2, 8},  {2, 9, 8, 2}};
-    for (int s = 0; s < 7; ++s)
-        if ((kSegments[n] & (1 << s)) != 0)
-            g.fillRect(parts[s]);
-    return image;
-}
-
 struct TextImageViews : SliderFixture
 {
     TextImageViews()

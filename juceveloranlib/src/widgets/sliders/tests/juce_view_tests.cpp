@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
 #include "juceveloranlib/src/widgets/sliders/SoftImageKnob.h"
 #include "juceveloranlib/src/widgets/sliders/SoftKnob.h"
+#include "juceveloranlib/src/widgets/sliders/tests/SliderTestImages.h"
 #include "juceveloranlib/src/widgets/sliders/tests/SliderTestSupport.h"
 
 using namespace SliderTest;
@@ -507,24 +508,13 @@ TEST_F(Views, SlidingKnobDragAndPicture)
 
 namespace
 {
-void WritePicture(const std::string& path, juce::Colour colour, int size)
-{
-    juce::Image image(juce::Image::ARGB, size, size, true);
-    {
-        juce::Graphics g(image);
-        g.setColour(colour);
-        g.fillEllipse(1.0f, 1.0f, static_cast<float>(size) - 2.0f, static_cast<float>(size) - 2.0f);
-    }
-    WritePng(path, image);
-}
-
 struct ImageKnobs : Views
 {
     ImageKnobs()
     {
         CSingleton<JVL::VeloranImageManager>::DestroyInstance();
-        WritePicture(mFolder / "centre.png", juce::Colour(0xFF4A505Au), 20);
-        WritePicture(mFolder / "centre_hover.png", juce::Colour(0xFF8A909Au), 20);
+        WritePng(mFolder / "centre.png", DiscImage(juce::Colour(0xFF4A505Au), 20));
+        WritePng(mFolder / "centre_hover.png", DiscImage(juce::Colour(0xFF8A909Au), 20));
     }
     ~ImageKnobs() override { CSingleton<JVL::VeloranImageManager>::DestroyInstance(); }
 };

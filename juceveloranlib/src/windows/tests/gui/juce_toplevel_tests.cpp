@@ -219,6 +219,45 @@ TEST(TopLevel, AReferencePositionLandsOnWholePixelsByTruncation)
     }
 }
 
+// Closed with Escape and opened again, a placed component comes back where it
+// first opened; an explicit one keeps its share of a parent resized meanwhile.
+TEST(TopLevel, AReopenedComponentComesBackWhereItFirstOpened)
+{
+    struct Case
+    {
+        std::string attributes;
+        juce::Point<int> first;
+        juce::Point<int> inHalfTheParent;
+    };
+    // "Behind" is at (10, 10), 100 x 24, in a 400 x 300 panel; the panel
+    // halved halves it too.
+    const std::vector<Case> cases = {
+        {R"(rf-x="20" rf-y="40")", {20, 40}, {10, 20}},
+        // Inside its bottom-left corner: the top edge on the reference's, the right edge on its right edge.
+        {R"(rf-alignment="BL")", {10, 10}, {5, 5}},
+    };
+    for (const Case& c : cases)
+    {
+        Editor editor;
+        ASSERT_TRUE(editor.Build(kPanelStart +
+                                 R"(<toplevel title="Top" x="0" y="0" w="100" h="80" close-on-escape="1" )"
+                                 R"(rf-container-ref="Behind" )" +
+                                 c.attributes + "/>" + kPanelEnd))
+            << editor.mBuilder->GetLastError();
+        auto* top = editor.Find<ZTopLevelComponent>("Top");
+        top->Show();
+        const juce::Point<int> first = top->getPosition();
+        editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
+        ASSERT_FALSE(top->isVisible()) << c.attributes;
+        top->Show();
+        EXPECT_EQ(top->getPosition(), first) << c.attributes;
+        editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
+        editor.Find("Panel")->setSize(200, 150);
+        top->Show();
+        EXPECT_EQ(top->getPosition(), c.inHalfTheParent) << c.attributes;
+    }
+}
+
 TEST(TopLevel, Errors)
 {
     struct Case
