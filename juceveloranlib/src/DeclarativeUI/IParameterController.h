@@ -45,6 +45,8 @@ public:
     // -1 when the engine has no such parameter.
     virtual std::int32_t GetParamEngineIndex() const { return -1; }
     virtual std::string GetParamName() const = 0;
+    // The description names the parameter.
+    virtual bool HasName() const { return !GetParamName().empty(); }
     virtual std::string GetParamDisplayName() const { return GetParamName(); }
     // The current value as display text with its unit.
     virtual std::string GetValueText() const = 0;
@@ -72,13 +74,28 @@ public:
     // double click), and a mini preset restores it.
     virtual bool IsResettable() const { return true; }
     // A data parameter whose bytes are a sample file path.
-    virtual bool IsAudioSamplePath() const { return false; }
+    virtual bool IsAudioSamplePath() const { return HasStorageFlag7(); }
     // A data parameter whose bytes name one of the engine's sample streams.
     virtual bool IsStreamData() const { return false; }
     // The description's one-byte flag, passed on as it is (0 when not set).
     virtual std::uint8_t GetDescriptorFlag() const { return 0; }
     // A preset holds the parameter (the description's "savedinpreset").
     virtual bool IsPresetRelevant() const { return true; }
+    // What the description's storage flags say of saving: whether a change
+    // counts for the preset's modified mark (not so for a parameter flagged
+    // "notsetmodified" that neither the state nor a preset holds), and
+    // whether a load skips the value the parameter already holds
+    // ("optimizeload").
+    struct SaveFlags
+    {
+        bool mCountsAsModification = true;
+        bool mOptimizedLoad = false;
+    };
+    virtual SaveFlags GetSaveFlags() const { return {}; }
+    // Bits 7 ("is_audio_sample_path") and 6 ("is_audio_sample_object") of
+    // the description's storage flags.
+    virtual bool HasStorageFlag7() const { return false; }
+    virtual bool HasStorageFlag6() const { return false; }
     // The host's bypass switch.
     virtual bool IsBypass() const { return false; }
     // While the component applies a preset (views then leave derived
@@ -87,11 +104,15 @@ public:
     // While the component loads a preset or a state, or builds a slot's
     // view: views then leave the parameters they would derive alone.
     virtual bool IsControllerBusy() const { return false; }
+    // The preset manager's own flag, as the component answers it.
+    virtual bool GetPresetManagerFlag() const { return false; }
 
     // MIDI learn and macro assignment.
     virtual bool IsMidiLearnable() const { return false; }
     virtual bool IsMappable() const { return false; }
     virtual bool IsMapAssignable() const { return false; }
+    // MIDI learn is on and this parameter is the one it learns.
+    virtual bool IsSelectedForMidiLearn() const { return false; }
     // Selects (unselect false) or deselects the parameter as the target of a
     // controller assignment.
     virtual bool SetAssignmentSelection(bool /*unselect*/, bool /*flag*/) { return false; }

@@ -124,6 +124,12 @@ void TabbedGroup::Guarded(const char* where, const std::function<void()>& functi
     }
 }
 
+void TabbedGroup::LogInvalidPage(int line, const char* operation, const char* text, int index) const
+{
+    VLOG("gui", kLogError, SourcePositionPrefix(__FILE__, line, operation), text, "\n[LOG] ## inIdx = ", index,
+         "\n[LOG] ## mName = ", mName);
+}
+
 void TabbedGroup::InitFromXML(const XmlTools::Node* node, const std::string& name, UI::UIBuilder& builder)
 {
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, builder.GetBuildContext());
@@ -338,7 +344,8 @@ void TabbedGroup::ShowPage(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= mPages.size())
     {
-        VLOG("gui", kLogError, "Invalid index for TabbedGroup::ShowPage inIdx=", index, " mName=", mName);
+        LogInvalidPage(__LINE__, "Veloran::JuceVeloranLib::TabbedGroup::ShowPage",
+                       "Invalid index for TabbedGroup::ShowPage ", index);
         return;
     }
     const Page page = mPages[static_cast<std::size_t>(index)];
@@ -356,7 +363,8 @@ void TabbedGroup::HidePage(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= mPages.size())
     {
-        VLOG("gui", kLogError, "Inavlid index for TabbedGroup::HidePage inIdx=", index, " mName=", mName);
+        LogInvalidPage(__LINE__, "Veloran::JuceVeloranLib::TabbedGroup::HidePage",
+                       "Inavlid index for TabbedGroup::HidePage ", index);
         return;
     }
     const Page page = mPages[static_cast<std::size_t>(index)];
@@ -667,6 +675,9 @@ void SlidingTabbedGroupControlled::timerCallback()
     {
         EndMotionBlur(outgoing);
         EndMotionBlur(incoming);
+        // A slide of one step never ran the step that shows both pages.
+        if (incoming != nullptr && !incoming->isVisible())
+            incoming->setVisible(true);
         UI::EmitSignal(&mSwitchVisible, mTarget);
         UI::EmitSignal(&mChangeFinishedForComponent, mTarget);
         if (UI::SmartComponent* out = SlidingComponentOf(mCurrent))

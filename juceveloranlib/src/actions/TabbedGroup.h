@@ -69,6 +69,8 @@ public:
 protected:
     // Runs a run-time entry point; an error is logged on "gui" and dropped.
     void Guarded(const char* where, const std::function<void()>& function) const;
+    // An index that names no page, with where it was met and the values that tell.
+    void LogInvalidPage(int line, const char* operation, const char* text, int index) const;
     // Shows (or, with close-instead-of-open, hides) a component.
     void Reveal(UI::SmartComponent* component, bool show) const;
     static void SetButton(UI::SmartComponent* button, bool on);

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
@@ -291,7 +292,8 @@ std::string MessageManagerControlled::ViewValueText() const
         return std::string();
     try
     {
-        return mControllerView->GetParamValueAsText(kNoParam);
+        // The value itself, whatever text the view makes of it.
+        return FormatFixed6(mControllerView->GetParameterController(kNoParam).GetValue());
     }
     catch (const CException&)
     {

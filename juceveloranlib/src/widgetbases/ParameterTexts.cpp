@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/widgetbases/ParameterTexts.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/mapping/FormatFloat.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 
@@ -63,6 +64,13 @@ std::unique_ptr<ParamTextDisplay> ParamTextDisplay::Create(const XmlTools::Node*
 void ParamTextDisplay::UpdateViewFromModel(std::uint32_t)
 {
     ShowParameterText();
+}
+
+std::string ParamTextDisplay::GetParamValueAsText(std::uint32_t paramId)
+{
+    const DeclarativeUI::IParameterController& controller = GetParameterController(paramId);
+    const ParamMapping mapping = controller.GetParamMapping();
+    return FormatFloat(mapping.NormalizedToMapped(controller.GetValue()), mapping.GetPrecision());
 }
 
 void ParamTextDisplay::ShowParameterText()

@@ -25,6 +25,8 @@ public:
                                                     DeclarativeUI::UIBuilderContext& context);
 
     void UpdateViewFromModel(std::uint32_t paramId) override;
+    // The value as the parameter writes it: in its mapping, at its precision.
+    std::string GetParamValueAsText(std::uint32_t paramId) override;
     // The common attributes may have set a text of their own after creation.
     void UpdateAfterChildrenLoading() override { ShowParameterText(); }
     void ShowParameterText();

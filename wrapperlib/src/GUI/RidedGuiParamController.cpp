@@ -1,7 +1,7 @@
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 
 #include "basictools/Log.h"
-#include "basictools/math/mapping/FormatFloat.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -157,24 +156,21 @@ std::optional<std::string> FormatSecondsOrMilliseconds(const std::string& unit, 
 std::string RidedGuiParamController::GetValueText() const
 {
     const ParameterDescriptor& descriptor = Descriptor();
-    const float value = GetValue();
     const std::string& unit = descriptor.mUnit;
     if (descriptor.GetNbItems() > 0)
     {
-        const std::string& item = descriptor.GetItemList().mItems[descriptor.GetItemIndexFromNormalized(value)];
+        const std::string& item = descriptor.GetItemList().mItems[descriptor.GetItemIndexFromNormalized(GetValue())];
         return unit.empty() ? item : item + " " + unit;
     }
-    // A value is shown as its view shows it: without a view there is no text.
+    // The value as its view writes it: a slider in its own mapping and
+    // precision, a joystick's axis in the axis's. Without a view there is
+    // no text.
     if (mView == nullptr)
         return {};
-    const ParamMapping& mapping = descriptor.mMapping;
-    const float mapped = mapping.NormalizedToMapped(value);
-    // The value as the view shows it: six decimals, read back.
-    char shown[64];
-    std::snprintf(shown, sizeof shown, "%.6f", static_cast<double>(mapped));
-    if (std::optional<std::string> text = FormatSecondsOrMilliseconds(unit, std::strtod(shown, nullptr)))
+    const std::string shown = mView->GetParamValueAsText(GuiParamController::mParamId);
+    if (std::optional<std::string> text = FormatSecondsOrMilliseconds(unit, ParseLeadingFloat(shown)))
         return *text;
-    return FormatFloat(mapped, mapping.GetPrecision()) + (unit.empty() ? "" : " " + unit);
+    return unit.empty() ? shown : shown + " " + unit;
 }
 
 std::string RidedGuiParamController::GetDescription() const
@@ -252,6 +248,16 @@ bool RidedGuiParamController::IsMapAssignable() const
     return (descriptor.mVstFlags & kVstFlagCanAutomate) != 0 && descriptor.mNbMapping < 2;
 }
 
+bool RidedGuiParamController::IsSelectedForMidiLearn() const
+{
+    if (GuiParamController::mParamId == kNoParam)
+        return false;
+    IParamManager& manager = GetParamManager();
+    JuceVeloranLib::IMidiAssignmentManager* midi = manager.GetMidiAssignmentManager();
+    return midi != nullptr && midi->IsMidiLearnOn() &&
+           manager.MIDICCAssignmentParamChanged() == GuiParamController::mParamId;
+}
+
 bool RidedGuiParamController::SetAssignmentSelection(bool unselect, bool flag)
 {
     if (GuiParamController::mParamId == kNoParam)
@@ -310,9 +316,24 @@ bool RidedGuiParamController::IsResettable() const
     return Descriptor().mResetable;
 }
 
-bool RidedGuiParamController::IsAudioSamplePath() const
+bool RidedGuiParamController::HasStorageFlag7() const
 {
     return (Descriptor().mFlags & kParamFlagIsAudioSamplePath) != 0;
+}
+
+bool RidedGuiParamController::HasStorageFlag6() const
+{
+    return (Descriptor().mFlags & kParamFlagIsAudioSampleObject) != 0;
+}
+
+JuceVeloranLib::DeclarativeUI::IParameterController::SaveFlags RidedGuiParamController::GetSaveFlags() const
+{
+    const std::uint32_t flags = Descriptor().mFlags;
+    const bool held = (flags & (kParamFlagSavedInState | kParamFlagSavedInPreset)) != 0;
+    SaveFlags save;
+    save.mCountsAsModification = (flags & kParamFlagNotSetModified) == 0 || held;
+    save.mOptimizedLoad = (flags & kParamFlagOptimizeLoad) != 0;
+    return save;
 }
 
 bool RidedGuiParamController::IsBypass() const
@@ -345,6 +366,11 @@ bool RidedGuiParamController::IsLoadingPreset() const
 bool RidedGuiParamController::IsControllerBusy() const
 {
     return GetParamManager().IsAnythingLoading();
+}
+
+bool RidedGuiParamController::GetPresetManagerFlag() const
+{
+    return GetParamManager().GetPresetManagerFlag();
 }
 
 void RidedGuiParamController::BeginEdit()

@@ -60,6 +60,7 @@ public:
     // What the component takes as a macro's destination in map-assign mode:
     // a host-automatable parameter that drives at most one mapping itself.
     bool IsMapAssignable() const override;
+    bool IsSelectedForMidiLearn() const override;
     bool SetAssignmentSelection(bool unselect, bool flag) override;
     // The press picks the parameter at the component (learn target, or the
     // macro assignment's destination); taken while MIDI learn is on, unless
@@ -72,17 +73,21 @@ public:
     bool IsStreamData() const override;
     std::uint8_t GetDescriptorFlag() const override;
     bool IsResettable() const override;
-    bool IsAudioSamplePath() const override;
     bool IsBypass() const override;
     // The same for any id of the manager's, without a controller (false for
     // an id the instrument does not have).
     static bool IsBypassParam(IParamManager& manager, ParamId id);
     // False for an id the instrument does not have.
     bool IsPresetRelevant() const override;
+    SaveFlags GetSaveFlags() const override;
+    bool HasStorageFlag7() const override;
+    bool HasStorageFlag6() const override;
     // The same for any id of the manager's, without a controller.
     static bool SavedInPreset(IParamManager& manager, ParamId id);
     bool IsLoadingPreset() const override;
+    // The component's answers, passed on unchanged.
     bool IsControllerBusy() const override;
+    bool GetPresetManagerFlag() const override;
 
     // ---- Edits -------------------------------------------------------------------
     void BeginEdit() override;

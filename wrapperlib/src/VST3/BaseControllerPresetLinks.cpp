@@ -515,24 +515,30 @@ std::optional<std::string> BaseController::GetParamRaw(ParamId id) const
 
 bool BaseController::StoreParamValue(ParamId id, std::int32_t table, const ParamValue& value, std::int32_t source)
 {
-    if (table == JuceVeloranLib::kAlternateTable)
-    {
-        // A load into the alternate set, on the loader's thread: the value is
-        // only stored (its pending mark set when it changed); nobody listens
-        // to this set, and the exchange at the end of the load makes it live.
-        auto* parameter = dynamic_cast<BaseParameter*>(LookUpSlotParam(id, GetSlotRange(GetParamIdSlot(id), true)));
-        if (parameter == nullptr)
-            return false;
-        parameter->SetValue(value, kChangeSourceSilent, kNotifyNever);
-        return true;
-    }
-    // As the host would set it: stored and notified, not reported back.
-    const bool stored = performEdit(kChangeSourceHost, id, value);
+    // A load puts its values into the parameter objects of the set it fills:
+    // the pending mark set, the value replaced. No listener hears of it here,
+    // nothing linked follows and nothing reaches the host or the undo
+    // history: the load's end has the part's parameters told to their
+    // listeners (those not ignored on load) and the host read every moved
+    // value again.
+    const bool alternate = table == JuceVeloranLib::kAlternateTable;
+    BaseParameter* parameter =
+        alternate ? dynamic_cast<BaseParameter*>(LookUpSlotParam(id, GetSlotRange(GetParamIdSlot(id), true)))
+                  : FindBaseParameter(id);
+    if (parameter == nullptr)
+        return false;
+    // The live set applies the value with the load's mode. The alternate set,
+    // filled on the loader's thread, is only stored, marked when it changed:
+    // nothing reads it until the exchange at the end of the load makes it
+    // live.
+    if (!alternate)
+        parameter->SetChanged(true);
+    parameter->SetValue(value, alternate ? kChangeSourceSilent : static_cast<ChangeSource>(source), kNotifyNever);
     // A state's host-visible value is kept from now on until the whole
     // state is in place.
-    if (source == JuceVeloranLib::kApplyModeState && mStateRestoreDepth > 0 && !IsInternalParamId(id))
+    if (!alternate && source == JuceVeloranLib::kApplyModeState && mStateRestoreDepth > 0 && !IsInternalParamId(id))
         mStateRestoredIds.insert(id);
-    return stored;
+    return true;
 }
 
 void BaseController::PerformEdit(std::int32_t source, ParamId id, const ParamValue& value)

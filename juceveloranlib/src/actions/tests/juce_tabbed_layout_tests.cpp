@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 
 #include <cmath>
 
@@ -410,6 +411,45 @@ TEST(TabbedGroups, DestroyedPageEmptiesTheGroup)
     screen.Click(*editor.Component("T0"));
 }
 
+// A page index that names no page is logged where it was met, with the
+// index and the group's name as logged values.
+TEST(TabbedGroups, AnIndexNamingNoPageIsLoggedWithItsValues)
+{
+    LayoutEditor editor;
+    ASSERT_TRUE(editor.Build(kThreeTabs, "<tabbed_group title=\"Tabs\">" + Controllers(3) + "</tabbed_group>"))
+        << editor.Error();
+    struct Case
+    {
+        const char* mSlot;
+        int mIndex;
+        const char* mText;
+    };
+    for (const Case& c : {
+             Case{"HidePage", 3,
+                  " [ Veloran::JuceVeloranLib::TabbedGroup::HidePage ] Inavlid index for TabbedGroup::HidePage "
+                  "\n[LOG] ## inIdx = 3\n[LOG] ## mName = Tabs"},
+             Case{"HidePage", -1,
+                  " [ Veloran::JuceVeloranLib::TabbedGroup::HidePage ] Inavlid index for TabbedGroup::HidePage "
+                  "\n[LOG] ## inIdx = -1\n[LOG] ## mName = Tabs"},
+             Case{"ShowPage", 7,
+                  " [ Veloran::JuceVeloranLib::TabbedGroup::ShowPage ] Invalid index for TabbedGroup::ShowPage "
+                  "\n[LOG] ## inIdx = 7\n[LOG] ## mName = Tabs"},
+         })
+    {
+        GraphicsTest::ChannelLog log("gui");
+        editor.Call<void(int)>("Tabs", c.mSlot, c.mIndex);
+        ASSERT_EQ(log.Count(c.mText), 1) << c.mSlot << " " << c.mIndex;
+        for (const logtest::LogLine& line : log.mLines)
+            if (line.message.find(c.mText) != std::string::npos)
+            {
+                EXPECT_EQ(line.level, "error");
+                EXPECT_EQ(line.message.rfind("TabbedGroup.cpp:", 0), 0u) << line.message;
+                EXPECT_EQ(line.message.find(c.mText), line.message.find(" [ ")) << "the text follows the position";
+            }
+    }
+    EXPECT_EQ(editor.Pages(3), "100");
+}
+
 TEST(TabbedGroups, CreationErrors)
 {
     struct Case
@@ -492,6 +532,50 @@ TEST(SlidingTabbedGroups, SlidesInStepsAndFinishesOnTheLastTick)
     editor.HostSets(7, 0.5f);                  // retargeted while sliding
     EXPECT_EQ(Inside(*group).GetCurrentIndex(), 3);
     EXPECT_EQ(Inside(*group).GetTargetIndex(), 2);
+}
+
+// A slide of one step ("time-ms" absent or below two ticks) still ends with
+// the incoming page shown, placed, and the outgoing one hidden; the incoming
+// page is already shown when the group says it switched, the outgoing one
+// goes right after.
+TEST(SlidingTabbedGroups, AOneStepSlideShowsTheIncomingPage)
+{
+    for (const char* time : {"", R"( time-ms="30")", R"( time-ms="99")"})
+    {
+        LayoutEditor editor;
+        editor.mGenerator.mParams[7] = MakeParam("page", 0.0f, 0.0f, 3);
+        ASSERT_TRUE(editor.Build(kThreeTabs, std::string(R"(<sliding_tabbed_group title="S" set-active-on-show="0")") +
+                                                 time + R"( horizontal-sliding="1">
+                <controller component="P0"/><controller component="P1"/><controller component="P2"/>
+                <default param="page"/></sliding_tabbed_group>)"))
+            << editor.Error();
+        auto* group = editor.Find<JVL::SlidingTabbedGroupControlled>("S");
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(Inside(*group).GetStepCount(), 1) << time;
+        auto shownAtSwitch = std::make_shared<Lines>();
+        UI::SignalSlotEntry entry;
+        ASSERT_TRUE(group->GetSignal("SwitchVisible", entry));
+        boost::any_cast<UI::SignalType<UI::e_void_int>*>(entry.mValue)->connect([&, shownAtSwitch](int page) {
+            shownAtSwitch->push_back(std::to_string(page) + ":" + editor.Pages(3));
+        });
+        editor.HostSets(7, 0.0f); // the first switch: no slide
+        ASSERT_EQ(editor.Pages(3), "100") << time;
+        for (const float value : {0.5f, 1.0f, 0.0f})
+        {
+            editor.HostSets(7, value);
+            ASSERT_TRUE(group->isTimerRunning()) << time;
+            for (int tick = 0; tick < 5 && group->isTimerRunning(); ++tick)
+                group->timerCallback();
+            EXPECT_FALSE(group->isTimerRunning()) << time;
+            const int page = static_cast<int>(value * 2.0f);
+            std::string expected = "000";
+            expected[static_cast<std::size_t>(page)] = '1';
+            EXPECT_EQ(editor.Pages(3), expected) << time << " " << value;
+            EXPECT_EQ(Bounds(*editor.Component("P" + std::to_string(page))), "0,0,180,60") << time;
+            EXPECT_EQ(Inside(*group).GetCurrentIndex(), page) << time;
+        }
+        EXPECT_EQ(*shownAtSwitch, (Lines{"1:110", "2:011", "0:101"})) << time;
+    }
 }
 
 TEST(SlidingTabbedGroups, BlurablePagesBlurByEachStepsChangeAndEndSharp)

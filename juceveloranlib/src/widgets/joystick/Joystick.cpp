@@ -377,12 +377,15 @@ void Joystick::SizeFromImage(const std::string& entryName)
     setSize(width, height);
 }
 
-std::string Joystick::GetParamValueAsText(std::uint32_t number)
+std::string Joystick::GetParamValueAsText(std::uint32_t id)
 {
-    // The numbers name the axes, not parameter ids.
-    if (number == 0)
+    // Asked by an axis's parameter controller with its id, so that the
+    // host, a screen reader and the assignment lists read what the pad shows.
+    const auto found = std::find(mParamIds.begin(), mParamIds.end(), id);
+    const std::ptrdiff_t axis = id == kNoParam ? 0 : found == mParamIds.end() ? -1 : found - mParamIds.begin();
+    if (axis == 0)
         return FormatFloat(mMappingX.NormalizedToMapped(ValueOf(0)), mMappingX.GetPrecision());
-    if (number == 1)
+    if (axis == 1)
         return FormatFloat(mMappingY.NormalizedToMapped(ValueOf(1)), mMappingY.GetPrecision());
     return FormatFloat(0.0f, mMappingX.GetPrecision());
 }

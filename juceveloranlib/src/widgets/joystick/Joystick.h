@@ -60,8 +60,9 @@ public:
     void SizeFromImage(const std::string& entryName);
     const AttributeDefinitions& GetAttributeDefinitions() const override;
     void UpdateViewFromModel(std::uint32_t id) override;
-    // 0: the X value, 1: the Y value, in their display mappings.
-    std::string GetParamValueAsText(std::uint32_t number) override;
+    // The value of the axis whose parameter the id is (the X axis for none),
+    // in the axis's display mapping; 0 for an id of neither axis.
+    std::string GetParamValueAsText(std::uint32_t id) override;
     // The first parameter's record, its text "X:<x>, Y:<y>" in the axes' mappings.
     void FillValueTooltip(std::vector<DeclarativeUI::ParamTooltipInfo>& infos) override;
 

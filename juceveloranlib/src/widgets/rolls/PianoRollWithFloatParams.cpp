@@ -318,9 +318,11 @@ void PianoRollWithFloatParams::EmitCurrentNote(int row, int step)
     for (int r = mRows - 1; r > row; --r)
         if (Length(r, step) > 0.0f)
             ++voice;
+    // Only the "SetEditedNote" slot makes a note the current one: telling a
+    // note is no reason to keep it from being told again after the (-1, -1)
+    // that every gesture sends first.
     if (mCurrentNote == std::make_pair(step, voice))
         return;
-    mCurrentNote = {step, voice};
     mCurentNoteChanged(step, voice);
 }
 

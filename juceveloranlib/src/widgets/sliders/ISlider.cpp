@@ -230,6 +230,13 @@ std::string ISlider::GetParamValueText(std::uint32_t paramId)
     return FormatFloat(p, decimals);
 }
 
+std::string ISlider::GetParamValueAsText(std::uint32_t paramId)
+{
+    if (ControllerOf(paramId) == nullptr || ItemCount(paramId) > 0)
+        return IViewControlled::GetParamValueAsText(paramId);
+    return GetParamValueText(paramId);
+}
+
 std::string ISlider::GetValueText(std::uint32_t paramId, bool useParamText, bool withUnit, int decimals)
 {
     IParameterController* controller = ControllerOf(paramId);

@@ -224,6 +224,9 @@ public:
     void UpdateViewFromModel(std::uint32_t paramId) override;
     void SetGhostValue(std::uint32_t paramId, float value) override;
     std::string GetParamValueText(std::uint32_t paramId) override;
+    // A continuous value as the slider shows it (its own mapping and
+    // precision), which its controllers' value texts take.
+    std::string GetParamValueAsText(std::uint32_t paramId) override;
     virtual void CollectParamNames(std::vector<DeclarativeUI::ParamTooltipInfo>& list);
     void FillValueTooltip(std::vector<DeclarativeUI::ParamTooltipInfo>& infos) override { CollectParamNames(infos); }
     virtual void OnControllerChanged(std::int32_t index, std::uint32_t paramId);

@@ -1,3 +1,4 @@
+#include "wrapperlib/src/PresetParamWrapper.h"
 #include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
@@ -680,6 +681,77 @@ TEST_F(ComponentEditTest, RefreshAndMessagesFromAnotherThreadArePosted)
         EXPECT_EQ(recorder.mSeen[0].mSource, 2);
         EXPECT_TRUE(recorder.mSeen[0].mOnMessageThread);
     });
+}
+
+// A preset or state applied to the live parameters puts each value into its
+// parameter: no listener, link, host report or undo step while it is
+// applied, so linked parameters keep their own values whatever their order.
+// The load's refresh then tells the listeners (not those of parameters
+// ignored on load), and the host reads every moved value.
+TEST_F(ComponentEditTest, ALoadPutsItsValuesInPlaceAndItsEndTellsThem)
+{
+    struct Case
+    {
+        JuceVeloranLib::PresetParamFilter mFilter;
+        float mFirst;
+        float mSecond;
+        float mIgnored;
+    };
+    for (const Case& c : {Case{JuceVeloranLib::PresetParamFilter::PresetLoad(), 0.9f, 0.1f, 0.7f},
+                          Case{JuceVeloranLib::PresetParamFilter::StateLoad(), 0.8f, 0.2f, 0.6f}})
+    {
+        const std::int32_t mode = c.mFilter.mApplyMode;
+        ActivateOnce();
+        const ParamId first = Id("Vst0");
+        const ParamId second = Id("Vst1");
+        const ParamId ignored = Id("Vst2");
+        Descriptor("Vst2").mFlags |= kParamFlagIgnoreOnLoad;
+        mComponent->mParamLinks[first] = {{-1, false, second, true}};
+        mComponent->mParamLinks[second] = {{-1, false, first, true}};
+        ValueRecorder recorder;
+        for (const ParamId id : {first, second, ignored})
+            mComponent->RegisterParamListener(id, &recorder);
+        mComponent->mRecorded.clear();
+        JuceVeloranLib::PresetData preset;
+        preset.mFloatValues = {{"Vst0", c.mFirst}, {"Vst1", c.mSecond}, {"Vst2", c.mIgnored}, {"Int1", c.mFirst}};
+        PresetParamWrapper wrapper(mComponent, nullptr);
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { EXPECT_TRUE(wrapper.ApplyPresetData(preset, 0, JuceVeloranLib::kMainTable, c.mFilter)); });
+        EXPECT_FLOAT_EQ(Value(first), c.mFirst) << mode;
+        EXPECT_FLOAT_EQ(Value(second), c.mSecond) << mode << ": not its partner's value";
+        EXPECT_FLOAT_EQ(Value(ignored), c.mIgnored) << mode;
+        EXPECT_FLOAT_EQ(InternalValue(Id("Int1")), c.mFirst) << mode;
+        EXPECT_TRUE(recorder.mSeen.empty()) << mode;
+        EXPECT_TRUE(mComponent->mRecorded.empty()) << mode << ": no undo step";
+        EXPECT_TRUE(mHandler.mCalls.empty()) << mode << ": no edit told to the host";
+        for (const ParamId id : {first, second, ignored})
+            EXPECT_TRUE(dynamic_cast<BaseParameter&>(mComponent->GetParamInterface(id)).IsChanged()) << mode;
+
+        // The load's end.
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            mComponent->RefreshSlotParameters(0, kChangeSourceStoreOnly);
+            mComponent->RestartHost(Steinberg::Vst::kParamValuesChanged);
+        });
+        ASSERT_TRUE(Testing::RunWhatWasPosted());
+        EXPECT_EQ(recorder.CountFor(first), 1u) << mode;
+        EXPECT_EQ(recorder.CountFor(second), 1u) << mode;
+        EXPECT_EQ(recorder.CountFor(ignored), 0u) << mode << ": ignored on load";
+        for (const auto& [id, value] :
+             {std::pair{first, c.mFirst}, std::pair{second, c.mSecond}, std::pair{ignored, c.mIgnored}})
+        {
+            const auto told =
+                std::find(mHandler.mCalls.begin(), mHandler.mCalls.end(), "perform " + std::to_string(id));
+            ASSERT_NE(told, mHandler.mCalls.end()) << mode << " " << id;
+            const auto performs = std::count_if(mHandler.mCalls.begin(), told,
+                                                [](const std::string& call) { return call.rfind("perform ", 0) == 0; });
+            EXPECT_NEAR(mHandler.mValues[static_cast<std::size_t>(performs)], value, 1e-6) << mode << " " << id;
+        }
+        for (const ParamId id : {first, second, ignored})
+            mComponent->UnregisterParamListener(id, &recorder);
+        mComponent->mParamLinks.clear();
+        Descriptor("Vst2").mFlags &= ~kParamFlagIgnoreOnLoad;
+        ASSERT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
+    }
 }
 
 TEST_F(ComponentEditTest, SlotRefreshMarksPresetLoadingAndNotifies)

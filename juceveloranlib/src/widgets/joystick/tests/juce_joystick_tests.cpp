@@ -228,8 +228,11 @@ TEST_F(Joysticks, TheValueTextsAreTheAxesInTheirMappings)
     ASSERT_NE(pad, nullptr);
     generator.HostSets(1, 0.75f);
     generator.HostSets(2, 0.1f);
-    EXPECT_EQ(pad->GetParamValueAsText(0), "25.0");
-    EXPECT_EQ(pad->GetParamValueAsText(1), "-40.0");
+    // Asked by the axes' parameter ids, as their controllers ask; none is the X axis.
+    EXPECT_EQ(pad->GetParamValueAsText(1), "25.0");
+    EXPECT_EQ(pad->GetParamValueAsText(2), "-40.0");
+    EXPECT_EQ(pad->GetParamValueAsText(UI::IViewControlled::kNoParam), "25.0");
+    EXPECT_EQ(pad->GetParamValueAsText(0), "0.0") << "an id of neither axis";
     EXPECT_EQ(Inside(*pad).GetMappingX().GetFineTunePrecision(), 1);
 }
 

@@ -84,18 +84,21 @@ struct VelocityRolls : testing::Test
                             "\" fader-size=\"6\" bg-color=\"FF30363F\" fg-color=\"FF4FA3E0\"/>";
         return text;
     }
-    std::string BuildError(const std::string& title, const std::string& params, const std::string& sliders)
+    // besides: further elements of the file, below the roll.
+    std::string BuildError(const std::string& title, const std::string& params, const std::string& sliders,
+                           const std::string& besides = "")
     {
         const std::string path = mFolder + "velocityroll.xml";
+        const int height = besides.empty() ? 120 : 260;
         std::ofstream(path, std::ios::binary)
-            << R"(<rootnode><components x="0" y="0" w="220" h="120"><velocityroll title=")" << title
+            << R"(<rootnode><components x="0" y="0" w="220" h=")" << height << R"("><velocityroll title=")" << title
             << R"(" x="10" y="10" w="200" h="100" steps-count="4" max-steps-per-column="2" steps-color="FF4FA3E0"
                  edited-note-color="FFFFFFFF">)"
-            << params << sliders << "</velocityroll></components></rootnode>";
+            << params << sliders << "</velocityroll>" << besides << "</components></rootnode>";
         if (!mBuilder.BuildUI(path))
             return mBuilder.GetLastError();
         mRoll = dynamic_cast<VelocityRollWithFloatParams*>(mBuilder.FindComponent(title));
-        mRoot.setBounds(10, 150, 220, 120);
+        mRoot.setBounds(10, 150, 220, height);
         mRoot.addToDesktop(0);
         mRoot.setVisible(true);
         ComponentsTest::Pump(5000, [&] { return mRoot.getPeer() != nullptr && mRoot.isShowing(); });
@@ -185,6 +188,49 @@ TEST_F(VelocityRolls, AClickSelectsOneNoteAndTheSlotAddsMore)
     mRoll->SetEditedNote(-1, -1);
     EXPECT_TRUE(Inside(*mRoll).GetSelection().empty());
     EXPECT_FLOAT_EQ(slider.GetAttribute("fader-border-thickness").ToDouble(), 0.0);
+}
+
+// A piano roll on the same parameters drives the velocity roll's selection
+// through its "CurentNoteChanged": every press on a note tells that note
+// again after the (-1, -1) that clears the selection, so the note's slider
+// stays selected whatever was pressed before.
+TEST_F(VelocityRolls, EveryPressOnAPianoRollNoteSelectsItsSlider)
+{
+    ASSERT_EQ(BuildError("V1", mParams, Sliders("V1"),
+                         R"(<pianoroll title="Notes" x="10" y="120" w="200" h="128" param-type="float" steps-count="4"
+                              max-steps-per-column="2">)" +
+                             mParams + "</pianoroll>"),
+              "built");
+    auto* notes = dynamic_cast<PianoRollWithFloatParams*>(mBuilder.FindComponent("Notes"));
+    ASSERT_NE(notes, nullptr);
+    std::vector<std::pair<int, int>> told;
+    notes->mCurentNoteChanged.connect([&](int step, int voice) {
+        told.emplace_back(step, voice);
+        mRoll->SetEditedNote(step, voice);
+    });
+    using Selection = std::vector<std::pair<int, int>>;
+    // Pitch 60 at step 0 is row 67 of 128, voice 0 (the step's lowest pitch),
+    // pitch 64 row 63, voice 1; pitch 67 at step 2 is row 60, voice 0.
+    struct Press
+    {
+        juce::Point<int> mAt;
+        std::pair<int, int> mNote;
+    };
+    for (const Press& press : {Press{{25, 67}, {0, 0}}, Press{{25, 67}, {0, 0}}, Press{{125, 60}, {2, 0}},
+                               Press{{125, 60}, {2, 0}}, Press{{25, 63}, {0, 1}}, Press{{25, 63}, {0, 1}}})
+    {
+        told.clear();
+        Drag(*notes, press.mAt, press.mAt);
+        ASSERT_FALSE(told.empty()) << press.mAt.toString();
+        EXPECT_EQ(told.back(), press.mNote) << press.mAt.toString() << testing::PrintToString(told);
+        EXPECT_EQ(Inside(*mRoll).GetSelection(), Selection{press.mNote}) << press.mAt.toString();
+    }
+    // The note the roll's own slot made current is the one not told again.
+    notes->SetEditedNote(2, 0);
+    told.clear();
+    Drag(*notes, {125, 60}, {125, 60});
+    EXPECT_EQ(std::count(told.begin(), told.end(), std::make_pair(2, 0)), 0) << testing::PrintToString(told);
+    EXPECT_FALSE(told.empty());
 }
 
 TEST_F(VelocityRolls, TheSelectedSlidersDragTogether)
