@@ -1,10 +1,10 @@
 #pragma once
 
 #include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
-#include "wrapperlib/src/VST3/IParametersModifier.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "wrapperlib/src/actions/FilePathIndexer.h"
+#include "wrapperlib/src/Params/FilePathIndexer.h"
 
 #include "basictools/Log.h"
 #include "basictools/portable_binary_archive.hpp"

@@ -1,4 +1,4 @@
-#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST2/HostProcessData.h"
 
 #include <gtest/gtest.h>
 

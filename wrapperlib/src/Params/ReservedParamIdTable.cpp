@@ -1,9 +1,9 @@
-#include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
 
 #include "basictools/Log.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamId.h"
-#include "wrapperlib/src/VST3/IParametersModifier.h"
 
 #include <string>
 #include <utility>
