@@ -5,7 +5,7 @@
 // and the plug-ins manager, process data manager and mixer of a few slots.
 
 #include "basictools/DyLib.h"
-#include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/VeloranProcessor/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInLibraries.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"

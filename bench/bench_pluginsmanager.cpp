@@ -2,8 +2,8 @@
 // preset (message thread) and one block's feedback read (audio side).
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
-#include "wrapperlib/src/VST3/IParametersModifier.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/tests/Inside.h"

@@ -1,5 +1,5 @@
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
-#include "wrapperlib/src/actions/FilePathIndexer.h"
+#include "wrapperlib/src/Params/FilePathIndexer.h"
 
 #include <benchmark/benchmark.h>
 

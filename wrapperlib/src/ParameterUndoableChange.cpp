@@ -2,8 +2,8 @@
 
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/VstParam.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/Catalogue/Families.h"
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
+#include "juceveloranlib/src/MidiViews/MidiViewsFactory.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/BrowserPageFactory.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
@@ -12,7 +12,7 @@
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
 #include "juceveloranlib/src/Quillon/QuillonPanelsFactory.h"
-#include "juceveloranlib/src/SampleBrowser/Views/SampleBrowserViewsFactory.h"
+#include "juceveloranlib/src/SampleBrowserViews/SampleBrowserViewsFactory.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
 #include "juceveloranlib/src/Tutorials/TutorialsFactory.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewsFactory.h"

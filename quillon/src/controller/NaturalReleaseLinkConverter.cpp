@@ -1,6 +1,6 @@
 #include "quillon/src/controller/NaturalReleaseLinkConverter.h"
 
-#include "wrapperlib/src/VST3/IParamManager.h"
+#include "wrapperlib/src/Params/IParamManager.h"
 
 namespace Veloran::Quillon
 {

@@ -6,9 +6,9 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
-#include "wrapperlib/src/ReservedParamIdTable.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
-#include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
+#include "wrapperlib/src/VeloranProcessor/IProcessController.h"
 
 #include <juce_events/juce_events.h>
 

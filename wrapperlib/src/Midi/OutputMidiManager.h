@@ -3,10 +3,10 @@
 #include "basictools/TestAccess.h"
 #include "basictools/ThreadTeardown.h"
 #include "wrapperlib/src/Midi/ControllerDefinition.h"
+#include "wrapperlib/src/Midi/LockFreeRing.h"
 #include "wrapperlib/src/Midi/MidiOutputDevice.h"
+#include "wrapperlib/src/Midi/ProcessDataRecords.h"
 #include "wrapperlib/src/Params/IParamListener.h"
-#include "wrapperlib/src/VeloranProcessor/LockFreeRing.h"
-#include "wrapperlib/src/VeloranProcessor/ProcessDataRecords.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "wrapperlib/src/VST2/Vst2Adapter.h"
 
 #include "basictools/StringUtils.h"
+#include "wrapperlib/src/VST2/HostProcessData.h"
 #include "wrapperlib/src/VST2/Vst2Records.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/gui/iplugview.h"

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
+#include "wrapperlib/src/Params/FilePathIndexer.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
@@ -16,7 +17,6 @@
 #include "wrapperlib/src/VST3/BaseControllerMappingHosts.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
-#include "wrapperlib/src/actions/FilePathIndexer.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 

@@ -3,8 +3,8 @@
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/PresetManager.h"
-#include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 

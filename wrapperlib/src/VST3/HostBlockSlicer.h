@@ -9,7 +9,7 @@
 // back to the host at their offset in the whole block. Everything is set up
 // when the slicer is made: a block allocates nothing.
 
-#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST2/HostProcessData.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"

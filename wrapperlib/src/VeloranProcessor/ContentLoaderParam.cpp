@@ -3,13 +3,13 @@
 #include "basictools/Log.h"
 #include "basictools/NumberText.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "wrapperlib/src/Params/FilePathIndexer.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
-#include "wrapperlib/src/actions/FilePathIndexer.h"
 
 #include <array>
 #include <cstring>

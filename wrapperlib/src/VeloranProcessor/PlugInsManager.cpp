@@ -3,8 +3,8 @@
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
-#include "wrapperlib/src/VST3/IParametersModifier.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "basictools/TestAccess.h"
 #include "wrapperlib/src/Params/ParamValue.h"
-#include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInLibraries.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"

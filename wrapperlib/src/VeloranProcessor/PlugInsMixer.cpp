@@ -3,7 +3,7 @@
 #include "basictools/Log.h"
 #include "basictools/RealtimeLog.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
-#include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/VeloranProcessor/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"

@@ -4,10 +4,10 @@
 #include "juceveloranlib/src/DeclarativeUI/SampleStreamSource.h"
 #include "juceveloranlib/src/SampleBrowser/StreamBuffer.h"
 #include "wrapperlib/src/Macros/ParamMappingEvaluation.h"
+#include "wrapperlib/src/Midi/LockFreeRing.h"
+#include "wrapperlib/src/Midi/ProcessDataRecords.h"
 #include "wrapperlib/src/Params/ParamId.h"
-#include "wrapperlib/src/VeloranProcessor/LockFreeRing.h"
 #include "wrapperlib/src/VeloranProcessor/MessageDataPool.h"
-#include "wrapperlib/src/VeloranProcessor/ProcessDataRecords.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorInterface.h"
 
 #include <juce_events/juce_events.h>

@@ -3,7 +3,7 @@
 // the host, the KeyboardNote parameters and the hardware-controller output.
 // Everything here runs on the audio thread.
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
-#include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/VeloranProcessor/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManagerLog.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManagerPlugins.h"

@@ -4,8 +4,8 @@
 #include "basictools/Log.h"
 #include "basictools/StringUtils.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
-#include "wrapperlib/src/VST3/IParametersModifier.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 

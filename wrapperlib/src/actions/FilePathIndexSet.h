@@ -1,7 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
-#include "wrapperlib/src/actions/FilePathIndexer.h"
+#include "wrapperlib/src/Params/FilePathIndexer.h"
 
 #include <functional>
 #include <memory>

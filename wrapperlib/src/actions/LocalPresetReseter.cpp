@@ -7,7 +7,7 @@
 #include "basictools/StringUtils.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
+#include "wrapperlib/src/Params/IParamManager.h"
 
 #include <exception>
 #include <string_view>

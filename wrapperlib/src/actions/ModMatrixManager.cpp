@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
+#include "wrapperlib/src/Params/IParamManager.h"
 
 #include <cmath>
 #include <exception>

@@ -4,7 +4,7 @@
 #include "basictools/Log.h"
 #include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
+#include "wrapperlib/src/Params/IParamManager.h"
 
 #include <locale.h>
 

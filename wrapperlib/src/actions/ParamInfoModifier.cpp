@@ -5,10 +5,10 @@
 #include "basictools/NumberText.h"
 #include "basictools/StringUtils.h"
 #include "basictools/xml_tools.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/MappingAttributes.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
-#include "wrapperlib/src/VST3/IParametersModifier.h"
 
 #include <cmath>
 #include <exception>

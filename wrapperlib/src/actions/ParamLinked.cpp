@@ -4,9 +4,9 @@
 #include "basictools/CSingleton.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
-#include "wrapperlib/src/VST3/IParametersModifier.h"
 
 #include <algorithm>
 #include <exception>

@@ -7,7 +7,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
+#include "wrapperlib/src/Params/IParamManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 #include "basictools/Log.h"
 #include "basictools/StringUtils.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
-#include "wrapperlib/src/ReservedParamIdTable.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
-#include "wrapperlib/src/VST3/IParametersModifier.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 
 #include <algorithm>

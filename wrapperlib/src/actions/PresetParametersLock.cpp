@@ -4,9 +4,9 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
-#include "wrapperlib/src/VST3/IParametersModifier.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 
 #include <exception>

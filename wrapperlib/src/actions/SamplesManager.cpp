@@ -4,8 +4,8 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
-#include "wrapperlib/src/VST3/IParametersModifier.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/actions/SlotRecord.h"
 
 #include <Poco/DigestEngine.h>

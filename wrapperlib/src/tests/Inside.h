@@ -5,9 +5,9 @@
 #include "basictools/TestAccess.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/ParameterUndoableChange.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/PresetUndoableChange.h"
-#include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
 
 #include <cstddef>

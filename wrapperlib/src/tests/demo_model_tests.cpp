@@ -6,7 +6,7 @@
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/Preferences.h"
-#include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"

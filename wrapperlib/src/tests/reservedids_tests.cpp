@@ -1,6 +1,6 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamId.h"
-#include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/tests/Inside.h"
 

@@ -3,8 +3,8 @@
 // bound forms over an in-memory instrument with their gestures, and pictures.
 
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
-#include "juceveloranlib/src/Midi/Widgets/MidiAssignementCC.h"
-#include "juceveloranlib/src/Midi/Widgets/tests/RecordingMidiManager.h"
+#include "juceveloranlib/src/MidiWidgets/MidiAssignementCC.h"
+#include "juceveloranlib/src/MidiWidgets/tests/RecordingMidiManager.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/Combobox.h"
 #include "juceveloranlib/src/buttons/ComboboxCustom.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "juceveloranlib/src/Midi/Widgets/MidiAssignementWidgets.h"
+#include "juceveloranlib/src/MidiWidgets/MidiAssignementWidgets.h"
 #include "juceveloranlib/src/widgets/sliders/IUncontrolledSlider.h"
 
 namespace Veloran::JuceVeloranLib

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserList.h"
 
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "juceveloranlib/src/SampleBrowser/Views/BrowserTools.h"
+#include "juceveloranlib/src/SampleBrowserViews/BrowserTools.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/graphics/Drawable.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserNames.h"

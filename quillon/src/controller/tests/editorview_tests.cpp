@@ -20,7 +20,7 @@
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
-#include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"

@@ -11,9 +11,9 @@
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
-#include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST2/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
 

@@ -3,7 +3,7 @@
 // The host's side of a block's inputs: event lists and parameter changes as a
 // host fills them, for the command-line tools, the benchmarks and the tests.
 
-#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST2/HostProcessData.h"
 
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"

@@ -7,12 +7,12 @@
 
 #include "basictools/Log.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/VstParam.h"
-#include "wrapperlib/src/VST3/IParamManager.h"
-#include "wrapperlib/src/VST3/IParametersModifier.h"
 
 #include <array>
 #include <atomic>

@@ -1001,7 +1001,7 @@ TEST_F(MidiControllerTest, HelperMovesFromAHostThreadArePosted)
 } // namespace Veloran::WrapperLib
 
 #include "basictools/Resources.h"
-#include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 namespace Veloran::WrapperLib

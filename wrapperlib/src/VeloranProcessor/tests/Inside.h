@@ -4,9 +4,9 @@
 
 #include "basictools/TestAccess.h"
 #include "basictools/tests/Inside.h"
+#include "wrapperlib/src/Midi/LockFreeRing.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
-#include "wrapperlib/src/VeloranProcessor/LockFreeRing.h"
 #include "wrapperlib/src/VeloranProcessor/MessageDataPool.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"

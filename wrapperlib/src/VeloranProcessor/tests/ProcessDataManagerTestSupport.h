@@ -5,9 +5,9 @@
 
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
-#include "wrapperlib/src/ReservedParamIdTable.h"
-#include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/testing/HostProcessData.h"
+#include "wrapperlib/src/VeloranProcessor/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 

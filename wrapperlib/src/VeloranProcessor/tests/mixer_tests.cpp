@@ -3,8 +3,8 @@
 
 #include "basictools/DyLib.h"
 #include "basictools/testing/AllocationCounter.h"
-#include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/testing/HostProcessData.h"
+#include "wrapperlib/src/VeloranProcessor/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInLibraries.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"

@@ -1,7 +1,7 @@
 // Sample records arrive inside presets: reading arbitrary bytes must never
 // crash, hang or allocate without bound, and what was read must save again.
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
-#include "wrapperlib/src/actions/FilePathIndexer.h"
+#include "wrapperlib/src/Params/FilePathIndexer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
-#include "wrapperlib/src/actions/FilePathIndexer.h"
+#include "wrapperlib/src/Params/FilePathIndexer.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <boost/filesystem.hpp>

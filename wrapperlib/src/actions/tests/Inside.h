@@ -3,9 +3,9 @@
 // What the tests read inside this folder's classes.
 
 #include "basictools/TestAccess.h"
+#include "wrapperlib/src/Params/FilePathIndexer.h"
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
 #include "wrapperlib/src/actions/DiscreteParamSwapper.h"
-#include "wrapperlib/src/actions/FilePathIndexer.h"
 #include "wrapperlib/src/actions/LocalPresetReseter.h"
 #include "wrapperlib/src/actions/ModMatrixManager.h"
 #include "wrapperlib/src/actions/ParamForcer.h"

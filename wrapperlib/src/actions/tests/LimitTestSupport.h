@@ -4,7 +4,7 @@
 // the reserved internal parameters found by name, and the message of an
 // exception without its location suffix.
 
-#include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/actions/tests/ActionTestSupport.h"
 
 #include <exception>

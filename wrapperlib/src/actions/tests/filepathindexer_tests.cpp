@@ -1,5 +1,5 @@
+#include "wrapperlib/src/Params/FilePathIndexer.h"
 #include "wrapperlib/src/actions/FilePathIndexSet.h"
-#include "wrapperlib/src/actions/FilePathIndexer.h"
 #include "wrapperlib/src/actions/tests/Inside.h"
 
 #include <boost/filesystem.hpp>

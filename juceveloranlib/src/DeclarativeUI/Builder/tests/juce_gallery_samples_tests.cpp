@@ -5,10 +5,10 @@
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
-#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
-#include "juceveloranlib/src/SampleBrowser/Views/SampleBrowser.h"
-#include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
-#include "juceveloranlib/src/SampleBrowser/Views/tests/Inside.h"
+#include "juceveloranlib/src/SampleBrowserViews/NewSampleBrowser.h"
+#include "juceveloranlib/src/SampleBrowserViews/SampleBrowser.h"
+#include "juceveloranlib/src/SampleBrowserViews/SampleLoader.h"
+#include "juceveloranlib/src/SampleBrowserViews/tests/Inside.h"
 #include "juceveloranlib/src/windows/tests/gui/Inside.h"
 
 #include <filesystem>

@@ -10,7 +10,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
-#include "juceveloranlib/src/Midi/Widgets/tests/RecordingMidiManager.h"
+#include "juceveloranlib/src/MidiWidgets/tests/RecordingMidiManager.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"

@@ -1,6 +1,0 @@
-#pragma once
-
-// What the tests read inside this folder's widgets.
-
-#include "basictools/TestAccess.h"
-#include "juceveloranlib/src/Midi/Widgets/MidiAssignementWidgets.h"
