@@ -7,7 +7,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
-#include "juceveloranlib/src/Midi/Widgets/tests/RecordingMidiManager.h"
+#include "juceveloranlib/src/MidiWidgets/tests/RecordingMidiManager.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/joystick/Joystick.h"
