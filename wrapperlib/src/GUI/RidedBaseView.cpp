@@ -201,6 +201,7 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
         VLOG("gui", 4, "RidedBaseView::attached called with a window that does not exist: ", window);
         return kResultFalse;
     }
+    X11Window::KeepToolkitErrorsFromHost();
     if (isOnDesktop())
         removeFromDesktop();
     mPlatformType = type;

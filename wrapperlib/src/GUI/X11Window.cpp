@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/X11Window.h"
 
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/ToolkitXErrors.h"
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -102,6 +103,11 @@ void HandQueuedEventsToToolkit()
 void PrepareServer()
 {
     PluginMessageLoop::PrepareDisplayServer();
+}
+
+void KeepToolkitErrorsFromHost()
+{
+    ToolkitXErrors::KeepFromHost(ToolkitDisplay());
 }
 
 bool Exists(std::uintptr_t window)

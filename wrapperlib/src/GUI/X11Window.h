@@ -13,6 +13,9 @@ namespace Veloran::WrapperLib::X11Window
 // host, since a plug-in's toolkit installs no error handler. Once per
 // process, before the toolkit opens its display.
 void PrepareServer();
+// The toolkit's display's X errors go to a handler of ours from now on, not
+// to the host's (see ToolkitXErrors.h).
+void KeepToolkitErrorsFromHost();
 // Events that a request on the toolkit's display read off its connection
 // wait in the X library's queue, where the toolkit (which reads only when
 // the connection has data) would not see them until the next event: a

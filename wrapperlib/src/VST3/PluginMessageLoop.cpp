@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "basictools/ModuleLifetimeStatic.h"
 #include "basictools/ThreadTeardown.h"
+#include "wrapperlib/src/VST3/ToolkitXErrors.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <juce_events/juce_events.h>
@@ -210,6 +211,7 @@ struct PluginMessageLoop::Impl
             [this] {
                 StopOwnThread(false);
                 StopToolkit();
+                ToolkitXErrors::GiveBackToHost();
                 // The process exits with instances open: their holds on the
                 // toolkit are never let go, and its timer thread would run
                 // on into the toolkit's statics.
@@ -418,6 +420,7 @@ void PluginMessageLoop::RemoveUser()
         mImpl->mTeardown.Reset();
         mImpl->StopOwnThread();
         mImpl->StopToolkit();
+        ToolkitXErrors::GiveBackToHost();
         Atoms().Close();
     }
 }

@@ -23,6 +23,7 @@
 #include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/ToolkitXErrors.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
 #include "wrapperlib/src/VST3/tests/LockedLog.h"
@@ -32,6 +33,17 @@
 #include "pluginterfaces/gui/iplugview.h"
 #include <gtest/gtest.h>
 
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+// The toolkit's display connection.
+#include <juce_gui_basics/native/x11/juce_linux_X11_Symbols.h>
+#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
+
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -298,6 +310,59 @@ TEST_F(EditorViewTest, AZoomStepReachesAHostWhoseWindowRefusesTheViewsOwnSize)
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(view->setFrame(nullptr), kResultOk);
     EXPECT_EQ(view->release(), 0u);
+}
+
+namespace
+{
+std::atomic<int> gHostErrors{0};
+int HostHandler(Display*, XErrorEvent*)
+{
+    ++gHostErrors;
+    return 0;
+}
+// A request that fails: the tree of a window that is not there.
+void AskForAWindowThatIsGone(Display* display)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, 0x7FFFFF01, &root, &parent, &children, &count) != 0 && children != nullptr)
+        XFree(children);
+    XSync(display, False);
+}
+} // namespace
+
+// A host's toolkit ends the process on any X error its handler sees, and the
+// X library has one handler for the process: an error of the editor's own
+// requests (they race with windows the host destroys) must never reach it,
+// and the host's own errors still do.
+TEST_F(EditorViewTest, TheEditorsXErrorsNeverReachTheHostsHandler)
+{
+    using Veloran::Quillon::Testing::OnMessageThread;
+    Veloran::HostKit::X11HostWindow window(900, 580);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    const XErrorHandler before = XSetErrorHandler(HostHandler);
+    gHostErrors = 0;
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    const int kept = Veloran::WrapperLib::ToolkitXErrors::ErrorsKept();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Display* toolkit = juce::XWindowSystem::getInstance()->getDisplay();
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        AskForAWindowThatIsGone(toolkit);
+    });
+    EXPECT_EQ(gHostErrors.load(), 0) << "the editor's error reached the host's handler";
+    EXPECT_EQ(Veloran::WrapperLib::ToolkitXErrors::ErrorsKept(), kept + 1);
+    Display* host = XOpenDisplay(nullptr);
+    ASSERT_NE(host, nullptr);
+    AskForAWindowThatIsGone(host);
+    EXPECT_EQ(gHostErrors.load(), 1) << "the host's own error did not reach its handler";
+    XCloseDisplay(host);
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->release(), 0u);
+    XSetErrorHandler(before);
 }
 
 // Shown already, the host's window gets the first frame during the attach;

@@ -1,0 +1,83 @@
+#include "wrapperlib/src/VST3/ToolkitXErrors.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace Veloran::WrapperLib::ToolkitXErrors
+{
+namespace
+{
+// The X library's handler type, without its headers: the display and the
+// error event, which only the host's handler reads.
+using Handler = int (*)(void*, void*);
+using SetHandler = Handler (*)(Handler);
+
+std::mutex gMutex;
+std::atomic<void*> gDisplay{nullptr};
+std::atomic<Handler> gHostHandler{nullptr};
+std::atomic<int> gKept{0};
+bool gInstalled = false;
+
+int Take(void* display, void* event)
+{
+    if (display != nullptr && display == gDisplay.load(std::memory_order_acquire))
+    {
+        gKept.fetch_add(1, std::memory_order_relaxed);
+        return 0;
+    }
+    const Handler host = gHostHandler.load(std::memory_order_acquire);
+    return host != nullptr ? host(display, event) : 0;
+}
+
+// The process's copy of the X library (the toolkit's, loaded before); null
+// when none is loaded.
+SetHandler LoadedSetHandler()
+{
+    void* library = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr)
+        return nullptr;
+    auto set = reinterpret_cast<SetHandler>(::dlsym(library, "XSetErrorHandler"));
+    // The library stays loaded with the toolkit; this handle only found it.
+    ::dlclose(library);
+    return set;
+}
+} // namespace
+
+void KeepFromHost(void* display)
+{
+    if (display == nullptr)
+        return;
+    std::lock_guard lock(gMutex);
+    gDisplay.store(display, std::memory_order_release);
+    const SetHandler set = LoadedSetHandler();
+    if (set == nullptr)
+        return;
+    // Installed again at each call: a handler installed after ours (the
+    // host's own, later) becomes the one others' errors go to.
+    if (const Handler current = set(Take); current != Take)
+        gHostHandler.store(current, std::memory_order_release);
+    gInstalled = true;
+}
+
+void GiveBackToHost()
+{
+    std::lock_guard lock(gMutex);
+    gDisplay.store(nullptr, std::memory_order_release);
+    if (!gInstalled)
+        return;
+    gInstalled = false;
+    const SetHandler set = LoadedSetHandler();
+    if (set == nullptr)
+        return;
+    const Handler current = set(gHostHandler.load(std::memory_order_acquire));
+    if (current != Take)
+        set(current);
+}
+
+int ErrorsKept()
+{
+    return gKept.load(std::memory_order_relaxed);
+}
+} // namespace Veloran::WrapperLib::ToolkitXErrors

@@ -1,0 +1,24 @@
+#pragma once
+
+// X errors of the toolkit's own display connection inside a host.
+//
+// The X library has one error handler for the whole process. A plug-in's
+// toolkit installs none of its own, so an error of one of its requests
+// reaches the host's handler, and a host's toolkit ends the process on it.
+// The toolkit's requests race with windows that others destroy (it asks the
+// server about the window holding the keyboard focus, which the host may
+// have just destroyed): such an error is no fault of anyone's. While the
+// toolkit runs, a handler of ours takes the errors of the toolkit's display
+// and hands every other display's to the handler that was there before.
+
+namespace Veloran::WrapperLib::ToolkitXErrors
+{
+// Installs the handler (again if another replaced it) and takes display (an
+// X Display*, the toolkit's) as the one whose errors are its own.
+void KeepFromHost(void* display);
+// Puts the host's handler back (the toolkit's display is about to close, or
+// the module to go). A handler that another installed after ours stays.
+void GiveBackToHost();
+// The errors of the toolkit's display taken since the process began.
+int ErrorsKept();
+} // namespace Veloran::WrapperLib::ToolkitXErrors
