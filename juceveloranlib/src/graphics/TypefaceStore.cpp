@@ -2,7 +2,6 @@
 
 #include "basictools/ModuleLifetimeStatic.h"
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -27,15 +26,9 @@ struct FileKey
     }
 };
 
-// Whether the store exists: the font cache and the look-and-feel may go at
-// exit after it, and then have nothing left to release. Trivially
-// destructible, so it can still be read then.
-constinit std::atomic<bool> gStoreLive{false};
-
 struct Store
 {
-    Store() { gStoreLive = true; }
-    ~Store() { gStoreLive = false; }
+    Store() = default;
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
@@ -107,20 +100,4 @@ juce::Typeface::Ptr ForFont(const juce::Font& font, const std::function<juce::Ty
     return made;
 }
 
-void Release()
-{
-    if (!gStoreLive)
-        return;
-    std::map<FileKey, juce::Typeface::Ptr> files;
-    std::map<std::pair<juce::String, juce::String>, juce::Typeface::Ptr> installed;
-    std::map<std::pair<juce::String, juce::String>, juce::Typeface::Ptr> requested;
-    Store& store = Get();
-    {
-        std::lock_guard lock(store.mMutex);
-        files.swap(store.mFiles);
-        installed.swap(store.mInstalled);
-        requested.swap(store.mRequested);
-    }
-    // The typefaces go here, outside the lock.
-}
 } // namespace Veloran::JuceVeloranLib::TypefaceStore

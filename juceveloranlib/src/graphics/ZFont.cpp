@@ -66,12 +66,6 @@ const juce::StringArray& ZFont::GetSystemFontNames() const
     return mSystemFontNames;
 }
 
-ZFont::~ZFont()
-{
-    // The typefaces of the files go with the GUI's fonts.
-    TypefaceStore::Release();
-}
-
 juce::Font ZFont::GetFontOrDefault(const std::string& name)
 {
     try

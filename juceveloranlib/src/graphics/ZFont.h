@@ -14,14 +14,11 @@ namespace Veloran::JuceVeloranLib
 {
 // The process-wide font cache of the editor. A font name is the family name
 // of an installed font or the file name of a font shipped in the resources'
-// "fonts/" folder; every font made, and every typeface, stays cached until
-// the GUI shuts down.
+// "fonts/" folder; every font made stays cached until the GUI shuts down. The
+// typefaces of the files outlive it (see TypefaceStore).
 class ZFont : public CSingleton<ZFont>
 {
 public:
-    ZFont() = default;
-    ~ZFont() override;
-
     // Font files larger than this are refused (a shipped font is a few hundred kilobytes).
     static constexpr std::int64_t kMaxFontFileSize = 64 * 1024 * 1024;
 

@@ -108,8 +108,6 @@ ZLookAndFeel::~ZLookAndFeel()
 {
     CSingleton<ZColour>::DestroyInstance();
     CSingleton<ZFont>::DestroyInstance();
-    // The typefaces this look-and-feel handed out go with the GUI too.
-    TypefaceStore::Release();
 }
 
 juce::Typeface::Ptr ZLookAndFeel::getTypefaceForFont(const juce::Font& font)

@@ -92,8 +92,8 @@ public:
 
     float GetConstant(const std::string& key) const;
 
-    // The toolkit's typeface for a font it has none cached for, shared by
-    // the editors open until the GUI shuts down (see TypefaceStore).
+    // The toolkit's typeface for a font it has none cached for, shared with
+    // every later editor of the module (see TypefaceStore).
     juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override;
 
     // ---- Drawing overrides --------------------------------------------------

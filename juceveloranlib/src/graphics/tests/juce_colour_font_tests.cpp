@@ -218,9 +218,11 @@ std::string ReadBytes(const std::string& path)
 }
 } // namespace
 
-// A font file's typeface goes with the cache that loaded it: the cache of
-// the next GUI reads the file again, as it is then.
-TEST_F(FontTest, ALaterCacheLoadsAFileAgain)
+// A font file's typeface outlives the GUI that loaded it: the next GUI's
+// cache reads the file's identity again and reuses the typeface, with the
+// glyphs it learnt, until the file changes (a font's first glyphs cost a
+// fresh instance's editor most of its first frame otherwise).
+TEST_F(FontTest, ALaterCacheReusesAFilesTypefaceUntilTheFileChanges)
 {
     logtest::TempDir folder;
     const std::string path = folder.Path() + "/fonts/Shipped.ttf";
@@ -235,40 +237,35 @@ TEST_F(FontTest, ALaterCacheLoadsAFileAgain)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getName(), "Inter");
 
-    EXPECT_EQ(Fonts().GetFont("Shipped.ttf").getTypefacePtr().get(), first.get()) << "the cache keeps it";
     CSingleton<ZFont>::DestroyInstance();
-    const juce::Typeface::Ptr second = Fonts().GetFont("Shipped.ttf").getTypefacePtr();
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->getName(), "Inter");
-    EXPECT_NE(second.get(), first.get()) << "the next cache loads the file again";
+    EXPECT_EQ(Fonts().GetFont("Shipped.ttf").getTypefacePtr().get(), first.get()) << "the typeface is kept";
 
     CSingleton<ZFont>::DestroyInstance();
     logtest::WriteFile(folder / "fonts/Shipped.ttf", ReadBytes(ContentDir() + "fonts/Veloran.ttf"));
     EXPECT_EQ(Fonts().GetFont("Shipped.ttf").getTypefaceName(), "Veloran") << "a changed file is loaded again";
 }
 
-// The look-and-feel answers one typeface per installed family and style for
-// as long as it lives; the next GUI's look-and-feel makes its own.
+// The look-and-feel answers one typeface per installed family and style, and
+// the next GUI's look-and-feel the same one.
 TEST(TypefaceStoreTest, TheLookAndFeelSharesOneTypefacePerInstalledFamilyAndStyle)
 {
     const juce::Font plain("DejaVu Sans", 14.0f, juce::Font::plain);
     const juce::Font bold("DejaVu Sans", 14.0f, juce::Font::bold);
-    std::vector<juce::Typeface::Ptr> perGui;
-    for (int gui = 0; gui < 2; ++gui)
+    juce::Typeface::Ptr kept;
+    for (int editor = 0; editor < 2; ++editor)
     {
-        // Each GUI's look-and-feel is made anew and goes with it.
+        // Each editor's look-and-feel is made anew and goes with it.
         CSingleton<JVL::ZLookAndFeel>::DestroyInstance();
         JVL::ZLookAndFeel& lookAndFeel = *CSingleton<JVL::ZLookAndFeel>::GetInstance();
         const juce::Typeface::Ptr regular = lookAndFeel.getTypefaceForFont(plain);
         ASSERT_NE(regular, nullptr);
         EXPECT_EQ(regular->getName(), "DejaVu Sans");
-        EXPECT_EQ(lookAndFeel.getTypefaceForFont(plain).get(), regular.get()) << "GUI " << gui;
+        if (kept == nullptr)
+            kept = regular;
+        EXPECT_EQ(regular.get(), kept.get()) << "editor " << editor;
         const juce::Typeface::Ptr heavy = lookAndFeel.getTypefaceForFont(bold);
         EXPECT_NE(heavy.get(), regular.get());
         EXPECT_EQ(heavy->getStyle(), "Bold");
-        perGui.push_back(regular);
     }
-    // Both are held here, so the second cannot reuse the first one's memory.
-    EXPECT_NE(perGui[0].get(), perGui[1].get()) << "the typefaces go with the GUI";
     CSingleton<JVL::ZLookAndFeel>::DestroyInstance();
 }
