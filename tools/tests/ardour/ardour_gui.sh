@@ -15,6 +15,9 @@
 #   ardour_gui.sh open-editor WORK          the mixer shown, the plug-in's editor opened, until
 #                                           its window shows; prints the window's id
 #   ardour_gui.sh close-editor WORK         the editor's window closed, until it is gone
+#   ardour_gui.sh generic-editor WORK       the editor closed, then "Edit with generic controls..." from
+#                                           the strip's menu (Ardour destroys the plug-in's view), until
+#                                           the generic window shows; prints its id
 #   ardour_gui.sh save WORK                 Ctrl+S, until the session file is written again
 #   ardour_gui.sh quit WORK                 Ctrl+Q, until Ardour is gone; then the X server goes
 #   ardour_gui.sh stop WORK                 whatever still runs of the above is ended
@@ -35,7 +38,7 @@ timeout_s=${ARDOUR_GUI_TIMEOUT:-120}
 command=${1:-}
 work=${2:-}
 if [ -z "$command" ] || [ -z "$work" ]; then
-  sed -n '2,28p' "$0" >&2
+  sed -n '2,31p' "$0" >&2
   exit 2
 fi
 
@@ -198,21 +201,35 @@ main_window() {
   cat "$work/main.window"
 }
 
-# The mixer is a page of the main window (Alt+M); the instrument is found in
-# a picture of it and double-clicked, as a user opens a plug-in's editor.
+# The instrument's entry in the mixer's strip, once the mixer shows it.
+strip_spot() {
+  local main=$1 picture="$work/mixer.ppm"
+  import -window "$main" -depth 8 "ppm:$picture" 2>/dev/null && python3 "$here/ardour_gui_locate.py" "$picture" 2>/dev/null
+}
+
+# The mixer is a page of the main window; the instrument's entry in its
+# strip goes to $spot. Alt+M goes from the editor page, where Ardour starts,
+# to the mixer and back: it is pressed once a session, as the mixer may be
+# unpainted for a moment after a window over it closed.
+show_mixer() {
+  local main=$1
+  spotted() { spot=$(strip_spot "$main"); }
+  if [ ! -f "$work/mixer.shown" ] && ! spotted; then
+    ardour_keys "$main" alt+m
+  fi
+  wait_for spotted || fail "the mixer with the instrument's strip did not show"
+  touch "$work/mixer.shown"
+}
+
+# The instrument is double-clicked in the mixer, as a user opens a plug-in's
+# editor.
 open_editor() {
   use_work
-  local main picture spot
+  local main spot
   main=$(main_window)
   if ! editor_window >/dev/null; then
-    picture="$work/mixer.ppm"
-    mixer_drawn() {
-      import -window "$main" -depth 8 "ppm:$picture" 2>/dev/null &&
-        spot=$(python3 "$here/ardour_gui_locate.py" "$picture" 2>/dev/null)
-    }
-    # Alt+M goes from the editor to the mixer and back.
-    mixer_drawn || ardour_keys "$main" alt+m
-    wait_for mixer_drawn || fail "the mixer with the instrument's strip did not show"
+    show_mixer "$main"
+    mixer_drawn() { spot=$(strip_spot "$main"); }
     # A loaded machine can lose the double-click (the strip still moving, or
     # Ardour busy between the two clicks): the strip is found and
     # double-clicked again, three times in all within the same time.
@@ -232,6 +249,29 @@ open_editor() {
     editor_window >/dev/null || fail "the plug-in's editor did not open"
   fi
   editor_window | tee "$work/editor.window"
+}
+
+# The plug-in's own view in a window of Ardour's: its X window is named so.
+has_plugin_view() {
+  xwininfo -tree -id "$1" 2>/dev/null | grep -q '"JUCE_BASE_VIEW"'
+}
+
+generic_editor() {
+  use_work
+  close_editor
+  local main spot id
+  main=$(main_window)
+  show_mixer "$main"
+  # The strip's menu: "Presets", "Edit...", "Edit with generic controls...";
+  # a menu is a window of Ardour's on the screen's own level.
+  menu_shown() { [ -n "$(xdotool search --onlyvisible --maxdepth 1 --class ardour 2>/dev/null)" ]; }
+  # shellcheck disable=SC2086 # "X Y"
+  xdotool mousemove --window "$main" $spot click 3
+  wait_for menu_shown || fail "the strip's menu did not show"
+  xdotool key --clearmodifiers Down Down Return
+  generic_shown() { id=$(editor_window) && ! has_plugin_view "$id"; }
+  wait_for generic_shown || fail "Ardour's generic controls did not show"
+  echo "$id"
 }
 
 close_editor() {
@@ -290,7 +330,7 @@ stop() {
     fi
     rm -f "$work/$what.pid"
   done
-  rm -f "$work/display" "$work/main.window" "$work/editor.window"
+  rm -f "$work/display" "$work/main.window" "$work/editor.window" "$work/mixer.shown"
 }
 
 case "$command" in
@@ -301,6 +341,7 @@ case "$command" in
   start) start ;;
   open-editor) open_editor ;;
   close-editor) close_editor ;;
+  generic-editor) generic_editor ;;
   save) save ;;
   quit) quit ;;
   stop) stop ;;

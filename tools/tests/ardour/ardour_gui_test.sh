@@ -8,12 +8,22 @@
 # plug-in plays from the state saved beside it, and the session's opening
 # loads the preset once.
 #
-#   ardour_gui_test.sh BUNDLE VELORAN_HOST [--runs N]
+#   ardour_gui_test.sh BUNDLE VELORAN_HOST [--runs N | --zoom]
 #   VELORAN_CHECK_BROWSER=1 ardour_gui_test.sh ...   also opens the preset browser
 #
 # With --runs, N such sessions are made and opened, four at a time, each
 # with an X server and a home folder of its own, so that the machine is
 # loaded while they open.
+#
+# With --zoom, the editor is walked through its sizes with the header's
+# buttons and with Ctrl and + or -, Ardour's window following each; closed
+# and opened again, and made anew (Ardour's "Edit with generic controls...",
+# then the editor again), it comes back at the size last chosen; each
+# picture is the whole editor at its size (against the command-line host's
+# golden picture of that size, and against the first one seen at that size).
+# Then the view is made anew ten more times and Ardour's resident memory
+# must not grow by more than ARDOUR_GUI_CYCLE_KB (default 1536) a cycle.
+# ARDOUR_GUI_XVFB_ARGS="-extension GLX" runs it on a server without OpenGL.
 #
 # Exit status 0 when all holds, 77 (skipped) without Ardour or the X tools, 1 otherwise.
 set -euo pipefail
@@ -46,6 +56,8 @@ if [ "${3:-}" = --runs ]; then
   echo "$runs sessions opened in Ardour's window: each saved what the plug-in plays"
   exit 0
 fi
+zoom=""
+[ "${3:-}" = --zoom ] && zoom=1
 work=$(mktemp -d /tmp/veloran_ardour_gui_XXXXXX)
 trap 'bash "$gui" stop "$work" >/dev/null 2>&1 || true
       [ -n "${VELORAN_KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
@@ -73,6 +85,12 @@ presets_drawn() { [ "$(colour_pixels 634 38 60 12 138,148,163)" -gt 60 ]; }
 browser_filled() {
   [ "$(entry_pixels 12 136 248 54)" -gt 1500 ] && [ "$(entry_pixels 12 330 200 26)" -gt 1500 ]
 }
+
+if [ -n "$zoom" ]; then
+  # shellcheck source=ardour_gui_zoom.sh
+  . "$here/ardour_gui_zoom.sh"
+  exit 0
+fi
 
 step setup "$work" "$bundle"
 check "made headless"
