@@ -65,11 +65,13 @@ add_library(veloran_juce_vst3host STATIC)
 target_link_libraries(veloran_juce_vst3host
   PRIVATE
     juce::juce_core juce::juce_events juce::juce_data_structures
-    juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra
+    juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra juce::juce_opengl
     juce::juce_audio_basics juce::juce_audio_processors veloran_juce_common
   PUBLIC
     juce::juce_recommended_config_flags)
-target_link_libraries(veloran_juce_vst3host INTERFACE png16 jpeg)
+# The editor timing compares with a JUCE editor drawn through an OpenGL context.
+find_package(OpenGL REQUIRED)
+target_link_libraries(veloran_juce_vst3host INTERFACE png16 jpeg OpenGL::GL)
 target_compile_definitions(veloran_juce_vst3host
   PUBLIC
     JUCE_PLUGINHOST_VST3=1

@@ -4,9 +4,21 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
 #include <GL/glx.h>
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+// The toolkit's display connection and its run-time loaded X library.
+#include <juce_gui_basics/native/x11/juce_linux_X11_Symbols.h>
+#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -17,48 +29,61 @@ namespace
 // The toolkit's X11 context says it was created even when the server has no
 // visual for the pixel format, and its render thread then dereferences the
 // visual it did not find: the format is checked with the same request first.
+// Asked on the toolkit's own connection, whose OpenGL state the context then
+// uses, and once per format: a connection of its own had the driver start
+// anew at every attach, a good part of the editor's first frame.
 bool HasVisualFor(const juce::OpenGLPixelFormat& format)
 {
-    ::Display* display = XOpenDisplay(nullptr);
+    auto* system = juce::XWindowSystem::getInstance();
+    ::Display* display = system != nullptr && system->isX11Available() ? system->getDisplay() : nullptr;
     if (display == nullptr)
         return false;
-    int glxError = 0;
-    int glxEvent = 0;
+    const std::vector<int> attributes{GLX_RENDER_TYPE,
+                                      GLX_RGBA_BIT,
+                                      GLX_DOUBLEBUFFER,
+                                      True,
+                                      GLX_RED_SIZE,
+                                      format.redBits,
+                                      GLX_GREEN_SIZE,
+                                      format.greenBits,
+                                      GLX_BLUE_SIZE,
+                                      format.blueBits,
+                                      GLX_ALPHA_SIZE,
+                                      format.alphaBits,
+                                      GLX_DEPTH_SIZE,
+                                      format.depthBufferBits,
+                                      GLX_STENCIL_SIZE,
+                                      format.stencilBufferBits,
+                                      GLX_ACCUM_RED_SIZE,
+                                      format.accumulationBufferRedBits,
+                                      GLX_ACCUM_GREEN_SIZE,
+                                      format.accumulationBufferGreenBits,
+                                      GLX_ACCUM_BLUE_SIZE,
+                                      format.accumulationBufferBlueBits,
+                                      GLX_ACCUM_ALPHA_SIZE,
+                                      format.accumulationBufferAlphaBits,
+                                      None};
+    static std::mutex mutex;
+    static std::map<std::pair<::Display*, std::vector<int>>, bool> known;
+    const std::lock_guard<std::mutex> guard(mutex);
+    const auto key = std::make_pair(display, attributes);
+    if (const auto found = known.find(key); found != known.end())
+        return found->second;
     bool found = false;
-    if (glXQueryExtension(display, &glxError, &glxEvent))
     {
-        const int attributes[] = {GLX_RENDER_TYPE,
-                                  GLX_RGBA_BIT,
-                                  GLX_DOUBLEBUFFER,
-                                  True,
-                                  GLX_RED_SIZE,
-                                  format.redBits,
-                                  GLX_GREEN_SIZE,
-                                  format.greenBits,
-                                  GLX_BLUE_SIZE,
-                                  format.blueBits,
-                                  GLX_ALPHA_SIZE,
-                                  format.alphaBits,
-                                  GLX_DEPTH_SIZE,
-                                  format.depthBufferBits,
-                                  GLX_STENCIL_SIZE,
-                                  format.stencilBufferBits,
-                                  GLX_ACCUM_RED_SIZE,
-                                  format.accumulationBufferRedBits,
-                                  GLX_ACCUM_GREEN_SIZE,
-                                  format.accumulationBufferGreenBits,
-                                  GLX_ACCUM_BLUE_SIZE,
-                                  format.accumulationBufferBlueBits,
-                                  GLX_ACCUM_ALPHA_SIZE,
-                                  format.accumulationBufferAlphaBits,
-                                  None};
-        int count = 0;
-        GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
-        found = configs != nullptr && count > 0;
-        if (configs != nullptr)
-            XFree(configs);
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        int glxError = 0;
+        int glxEvent = 0;
+        if (glXQueryExtension(display, &glxError, &glxEvent))
+        {
+            int count = 0;
+            GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes.data(), &count);
+            found = configs != nullptr && count > 0;
+            if (configs != nullptr)
+                XFree(configs);
+        }
     }
-    XCloseDisplay(display);
+    known.emplace(key, found);
     return found;
 }
 } // namespace

@@ -2,7 +2,8 @@
 // editor to the first frame painted on the X server, for the plug-in's
 // editor (through the VST 3 view), for a plain JUCE editor of the same size
 // and for a JUCE editor holding as many knobs, labels and buttons as the
-// demo editor, each opened 20 times on a fresh instance, and for the
+// demo editor, and for the plain editor drawn through an OpenGL context where
+// the server offers it, each opened 20 times on a fresh instance, and for the
 // plug-in's editor opened a second time on the same instance; prints the
 // medians and the ratios. Not a test: run it under xvfb-run by hand.
 //
@@ -20,7 +21,9 @@
 #include "bench/ScratchHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_opengl/juce_opengl.h>
 
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -137,6 +140,40 @@ public:
 juce::AudioProcessorEditor* PlainProcessor::createEditor()
 {
     return new PlainEditor(*this);
+}
+
+// The plain editor drawn through an OpenGL context of its own, as the
+// plug-in's editor is where the server offers OpenGL.
+class OpenGLEditor final : public juce::AudioProcessorEditor
+{
+public:
+    explicit OpenGLEditor(PlainProcessor& processor) : AudioProcessorEditor(processor), mInner(processor)
+    {
+        setOpaque(true);
+        addAndMakeVisible(mInner);
+        setSize(kWidth, kHeight);
+        mContext.attachTo(*this);
+    }
+    ~OpenGLEditor() override { mContext.detach(); }
+    void resized() override { mInner.setBounds(getLocalBounds()); }
+
+private:
+    PlainEditor mInner;
+    juce::OpenGLContext mContext;
+};
+
+class OpenGLProcessor final : public PlainProcessor
+{
+public:
+    juce::AudioProcessorEditor* createEditor() override { return new OpenGLEditor(*this); }
+};
+
+// Whether the X server offers OpenGL (GLX).
+bool ServerHasOpenGL(::Display* display)
+{
+    int error = 0;
+    int event = 0;
+    return ::glXQueryExtension(display, &error, &event) != 0;
 }
 
 class HostBackground final : public juce::Component
@@ -322,6 +359,8 @@ int main(int argc, char** argv)
         std::vector<double> reopened;
         std::vector<double> plain;
         std::vector<double> widgets;
+        std::vector<double> drawnWithOpenGL;
+        const bool openGL = ServerHasOpenGL(display);
         // Fresh instances opened while another instance of the module stays
         // (as in a session with the plug-in on several tracks).
         std::vector<double> beside;
@@ -371,7 +410,10 @@ int main(int argc, char** argv)
             const double theirs = TimeOpening(display, [&] { return processor.createEditorIfNeeded(); });
             WidgetsProcessor widgetsProcessor;
             const double full = TimeOpening(display, [&] { return widgetsProcessor.createEditorIfNeeded(); });
-            if (ours < 0.0 || again < 0.0 || theirs < 0.0 || full < 0.0)
+            OpenGLProcessor openGLProcessor;
+            const double drawn =
+                openGL ? TimeOpening(display, [&] { return openGLProcessor.createEditorIfNeeded(); }) : 0.0;
+            if (ours < 0.0 || again < 0.0 || theirs < 0.0 || full < 0.0 || drawn < 0.0)
             {
                 std::fprintf(stderr, "run %d: an editor never painted\n", run);
                 status = 1;
@@ -381,6 +423,7 @@ int main(int argc, char** argv)
             reopened.push_back(again);
             plain.push_back(theirs);
             widgets.push_back(full);
+            drawnWithOpenGL.push_back(drawn);
         }
         keeper.reset();
         std::printf("the plug-in's editor opens at %dx%d, the JUCE editors at %dx%d\n", pluginSize.getWidth(),
@@ -405,6 +448,14 @@ int main(int argc, char** argv)
                         "  a JUCE editor with %d knobs, %d labels, %d buttons  %.1f ms (ratio %.1f)\n",
                         plugin.size(), a, Median(reopened), Median(beside), b, b > 0.0 ? a / b : 0.0, kKnobs + kBars,
                         kLabels, kButtons, c, c > 0.0 ? a / c : 0.0);
+            if (openGL)
+            {
+                const double d = Median(drawnWithOpenGL);
+                std::printf("  the plain JUCE editor through an OpenGL context    %.1f ms (ratio %.1f)\n", d,
+                            d > 0.0 ? a / d : 0.0);
+            }
+            else
+                std::printf("  (the X server offers no OpenGL: the editors paint in software)\n");
         }
     }
     ::XCloseDisplay(display);
