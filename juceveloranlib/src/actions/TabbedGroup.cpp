@@ -37,17 +37,16 @@ double StyledNumber(const XmlTools::Node* node, const XmlTools::Node* style, con
                                              builder.GetBuildContext().mNumericConstants);
 }
 
-// The bound parameter of a group: the "param" attributes of its first "default" child.
+// The bound parameter of a group: the parameter attributes of its first
+// "default" child; none without that child or without parameter attributes.
 std::uint32_t DefaultParameter(const XmlTools::Node* node, const std::string& title, UI::UIBuilder& builder)
 {
     const XmlTools::Node* defaultNode = UI::FindChildElement(node, "default");
     if (defaultNode == nullptr)
-        VELORAN_THROW(title + ": a parameter-bound tabbed group needs a \"default\" child with a parameter");
+        return UI::IViewControlled::kNoParam;
     const std::vector<std::uint32_t> ids =
         ActionSupport::ParameterIds(ActionSupport::ReadParameters(defaultNode, title, builder), title);
-    if (ids.empty())
-        VELORAN_THROW(title + ": a parameter-bound tabbed group needs a \"default\" child with a parameter");
-    return ids.front();
+    return ids.empty() ? UI::IViewControlled::kNoParam : ids.front();
 }
 
 bool HasDefaultParam(const XmlTools::Node* node)
@@ -389,7 +388,10 @@ void TabbedGroup::AllVisible()
 
 TabbedGroupControlled::TabbedGroupControlled(UI::IParameterControllerGenerator* generator, const std::string& title,
                                              std::uint32_t id)
-    : TabbedGroup(title), IViewControlled(generator, std::vector<std::uint32_t>{id}, nullptr), mParamId(id)
+    : TabbedGroup(title),
+      IViewControlled(generator, id == kNoParam ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{id},
+                      nullptr),
+      mParamId(id)
 {
     RegisterSlot("ActivateParameter", std::function<void(int)>([this](int page) {
                      Guarded("ActivateParameter", [this, page] {
@@ -397,15 +399,15 @@ TabbedGroupControlled::TabbedGroupControlled(UI::IParameterControllerGenerator* 
                              WritePage(page);
                      });
                  }));
-    const std::int32_t items = GetParameterController(mParamId).GetParamNbDiscreteValues();
+    const std::int32_t items = ItemCount();
     for (std::int32_t i = 0; i < items; ++i)
         RegisterSlot("ActivateParameterIdx_" + std::to_string(i), std::function<void()>([this, i] {
                          Guarded("ActivateParameterIdx", [this, i] { WritePage(i); });
                      }));
     RegisterSlot("ResetParameter", std::function<void()>([this] {
                      Guarded("ResetParameter", [this] {
-                         UI::IParameterController& controller = GetParameterController(mParamId);
-                         ActionSupport::EditValue(*this, mParamId, controller.GetDefaultValue(), true);
+                         if (HasParameter())
+                             WriteValue(GetParameterController(mParamId).GetDefaultValue());
                          TabbedGroup::SetActive(GetParameterPage(), false);
                      });
                  }));
@@ -420,12 +422,23 @@ void TabbedGroupControlled::InitFromXML(const XmlTools::Node* node, const std::s
     mNoChangeAfterInit = ActionSupport::BoolAttribute(node, "no-change-after-init", name, builder, false);
 }
 
+std::int32_t TabbedGroupControlled::ItemCount()
+{
+    return HasParameter() ? GetParameterController(mParamId).GetParamNbDiscreteValues() : 0;
+}
+
+void TabbedGroupControlled::WriteValue(float value)
+{
+    if (HasParameter())
+        ActionSupport::EditValue(*this, mParamId, value, true);
+}
+
 int TabbedGroupControlled::GetParameterPage()
 {
-    const UI::IParameterController& controller = GetParameterController(mParamId);
-    const std::int32_t n = controller.GetParamNbDiscreteValues();
+    const std::int32_t n = ItemCount();
     if (n < 1)
         return 0;
+    const UI::IParameterController& controller = GetParameterController(mParamId);
     // In single precision, as every discrete step is read: 10 x 0.7f is page 7.
     const float product = static_cast<float>(n) * controller.GetValue();
     if (!(product >= -2147483648.0f && product < 2147483648.0f))
@@ -435,23 +448,26 @@ int TabbedGroupControlled::GetParameterPage()
 
 void TabbedGroupControlled::WritePage(int page)
 {
-    const std::int32_t items = GetParameterController(mParamId).GetParamNbDiscreteValues();
-    ActionSupport::EditValue(*this, mParamId, ActionSupport::ValueOfStep(page, items), true);
+    WriteValue(ActionSupport::ValueOfStep(page, ItemCount()));
     TabbedGroup::SetActive(page, false);
 }
 
+// Without a parameter there is nothing for the parameter signals and slots to
+// read or write: a connection to them is refused as to any unknown name.
 bool TabbedGroupControlled::CreateSignal(const std::string& name)
 {
-    return TabbedGroup::CreateSignal(name) || CreateParameterSignalIn(*this, name);
+    return TabbedGroup::CreateSignal(name) || (HasParameter() && CreateParameterSignalIn(*this, name));
 }
 
 bool TabbedGroupControlled::CreateSlot(const std::string& name)
 {
-    return TabbedGroup::CreateSlot(name) || CreateParameterSlotIn(*this, name);
+    return TabbedGroup::CreateSlot(name) || (HasParameter() && CreateParameterSlotIn(*this, name));
 }
 
 void TabbedGroupControlled::EmitParameterSignals()
 {
+    if (!HasParameter())
+        return;
     const float value = GetParameterController(mParamId).GetValue();
     EmitParameterValueChanged(value);
     EmitParameterValueChangedWithParamId(static_cast<int>(mParamId), value);
@@ -476,12 +492,12 @@ void TabbedGroupControlled::OnButtonClicked(UI::SmartComponent* component)
     const auto* button = dynamic_cast<Button*>(component);
     if (button == nullptr)
         return;
-    const std::int32_t items = GetParameterController(mParamId).GetParamNbDiscreteValues();
+    const std::int32_t items = ItemCount();
     if (mPages.size() == 1)
     {
         const bool on = button->GetToggleState();
         SetOpen(on);
-        ActionSupport::EditValue(*this, mParamId, on ? 1.0f : 0.0f, true);
+        WriteValue(on ? 1.0f : 0.0f);
         return;
     }
     for (std::size_t i = 0; i < mPages.size(); ++i)
@@ -490,13 +506,16 @@ void TabbedGroupControlled::OnButtonClicked(UI::SmartComponent* component)
             continue;
         const int target = mAllOffIndex == -1 || button->GetToggleState() ? static_cast<int>(i) : mAllOffIndex;
         TabbedGroup::SetActive(target, true);
-        ActionSupport::EditValue(*this, mParamId, ActionSupport::ValueOfStep(target, items), true);
+        WriteValue(ActionSupport::ValueOfStep(target, items));
     }
 }
 
 void TabbedGroupControlled::ValidateParameter()
 {
-    const std::int32_t items = GetParameterController(mParamId).GetParamNbDiscreteValues();
+    // A sliding group may have no parameter: it then has no item count to check.
+    if (!HasParameter())
+        return;
+    const std::int32_t items = ItemCount();
     if (mPages.size() == 1)
     {
         if (items != 2)

@@ -114,10 +114,17 @@ public:
     bool CreateSignal(const std::string& name) override;
     bool CreateSlot(const std::string& name) override;
 
-    // trunc(n * v) clamped to 0 .. n - 1; 0 when n < 1.
+    // trunc(n * v) clamped to 0 .. n - 1; 0 when n < 1 or without a parameter.
     int GetParameterPage();
+    // A sliding group built without a parameter has none: it stays on the
+    // page of no items, 0, and its writes go nowhere.
+    bool HasParameter() const { return mParamId != kNoParam; }
 
 protected:
+    // The parameter's item count; 0 without a parameter.
+    std::int32_t ItemCount();
+    // One edit of the parameter with notification; nothing without a parameter.
+    void WriteValue(float value);
     // Writes page p into the parameter as one edit, then shows it.
     void WritePage(int page);
     // The parameter signals that connections asked for: the value and the page.

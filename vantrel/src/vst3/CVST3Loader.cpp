@@ -101,16 +101,17 @@ CVST3Loader::CVST3Loader(IPluginFactory* factory, const PClassInfo& classInfo, I
                 ReleaseAndClear(mProcessorConnection);
                 ReleaseAndClear(mControllerConnection);
             }
-            // A single component answers itself for both: connected to itself
-            // it would hold a reference to itself and get its own messages back.
+            // A single component's controller is the component itself: there
+            // is nothing to connect it to, so the connection, which would have
+            // no effect for it, is left out.
             else if (static_cast<FUnknown*>(mProcessorConnection) != static_cast<FUnknown*>(mControllerConnection))
             {
                 mProcessorConnection->connect(mControllerConnection);
                 mControllerConnection->connect(mProcessorConnection);
                 mConnected = true;
             }
-            // A single component's controller is the component: it already has
-            // the state it would be handed.
+            // Handing the controller the component's state has no effect for
+            // a single component either: the state is already its own.
             if (mControllerInitialized)
             {
                 Vantrel::MemoryStream state;

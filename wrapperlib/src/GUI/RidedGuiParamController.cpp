@@ -159,7 +159,9 @@ std::string RidedGuiParamController::GetValueText() const
     const std::string& unit = descriptor.mUnit;
     if (descriptor.GetNbItems() > 0)
     {
-        const std::string& item = descriptor.GetItemList().mItems[descriptor.GetItemIndexFromNormalized(GetValue())];
+        // The item a view shows, in the views' single precision: 10 items at
+        // 0.7 is item 7, not the 6 of a double product.
+        const std::string& item = descriptor.GetItemList().mItems[static_cast<std::size_t>(GetDiscreteValueIndex())];
         return unit.empty() ? item : item + " " + unit;
     }
     // The value as its view writes it: a slider in its own mapping and

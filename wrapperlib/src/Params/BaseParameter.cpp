@@ -27,6 +27,13 @@ void BaseParameter::NotifyListeners(const ParamValue& value, ChangeSource source
     mNotifier->Notify(mId, value, source);
 }
 
+void BaseParameter::NotifyListeners(ChangeSource source)
+{
+    mChanged = false;
+    // GetValue: a host-visible parameter notifies what the host kept.
+    mNotifier->Notify(mId, GetValue(), source);
+}
+
 void BaseParameter::SetUnit(const std::string& unit)
 {
     mUnit = unit;
@@ -41,11 +48,7 @@ void BaseParameter::SetValue(ParamValue value, ChangeSource source, NotifyMode m
     mValue = std::move(value);
     ApplyValue(mValue, source);
     if (mode == kNotifyAlways || (mode == kNotifyIfChanged && mChanged))
-    {
-        mChanged = false;
-        // GetValue: a host-visible parameter notifies what the host kept.
-        mNotifier->Notify(mId, GetValue(), source);
-    }
+        NotifyListeners(source);
 }
 
 void BaseParameter::InitValue(ParamValue value)

@@ -45,8 +45,12 @@ public:
     virtual void SetName(const std::string& name);
     virtual void SetDefaultNormalized(float value);
     // Calls the listeners of this parameter with the value and source without
-    // storing anything.
+    // storing anything. The pending mark stays: what they heard need not be
+    // the stored value.
     virtual void NotifyListeners(const ParamValue& value, ChangeSource source);
+    // Calls the listeners with the stored value and clears the pending mark:
+    // they now know the value.
+    void NotifyListeners(ChangeSource source);
     virtual void SetUnit(const std::string& unit);
 
     // Stores the value (a moved-from caller value is left as the float 0.0),

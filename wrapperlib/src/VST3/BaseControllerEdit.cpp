@@ -660,7 +660,9 @@ void BaseController::RefreshSlotParameters(std::uint32_t slot, ChangeSource orig
                 if (hostVisible && IsStoreOnly(origin) && (descriptor.mFlags & kParamFlagOptimizeLoad) != 0 &&
                     !param->IsChanged())
                     continue;
-                mNotifier.Notify(id, param->GetValue(), origin);
+                // Told, the value is no longer pending: the next load's
+                // "optimizeload" filter asks about that load's changes only.
+                param->NotifyListeners(origin);
             }
         };
         refresh(descriptions->mInternalParamDescriptors, kInternalParamIdFlag, false);

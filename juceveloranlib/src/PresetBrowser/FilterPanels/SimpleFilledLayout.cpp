@@ -203,7 +203,9 @@ std::int64_t SimpleFilledComponent::FlowLayout()
             else
             {
                 m += static_cast<int>(30.0f * mScale);
-                element.mTextX = static_cast<float>(static_cast<int>(-24.0f * mScale));
+                // The text moves 24 pixels left, towards the room the cross
+                // leaves; the element keeps its text offset as a share of its width.
+                element.mTextX = static_cast<float>(static_cast<int>(-24.0f * mScale)) / static_cast<float>(m);
             }
         }
         if (static_cast<float>(x + m) + gap > static_cast<float>(getWidth()) && !mAdaptToChildrenWidth)

@@ -534,6 +534,47 @@ TEST(SlidingTabbedGroups, SlidesInStepsAndFinishesOnTheLastTick)
     EXPECT_EQ(Inside(*group).GetTargetIndex(), 2);
 }
 
+// A sliding group needs no parameter: without a "default" child, or with one
+// that names none, it is built and stays on page 0, the page of a parameter
+// of no items, whatever its slots ask of the parameter; the builder's
+// parameter check finds nothing to count.
+TEST(SlidingTabbedGroups, WithoutAParameterTheGroupStaysOnTheFirstPage)
+{
+    for (const char* defaultNode : {"", R"(<default idx="2"/>)", R"(<default component="P1"/>)"})
+    {
+        LayoutEditor editor;
+        editor.mBuilder->SetFlags(2);
+        ASSERT_TRUE(editor.Build(kThreeTabs, std::string(R"(<sliding_tabbed_group title="S" time-ms="500">)") +
+                                                 Controllers(3) + defaultNode + "</sliding_tabbed_group>"))
+            << defaultNode << ": " << editor.Error();
+        auto* group = editor.Find<JVL::SlidingTabbedGroupControlled>("S");
+        ASSERT_NE(group, nullptr) << defaultNode;
+        EXPECT_FALSE(group->HasParameter());
+        EXPECT_EQ(group->GetParameterPage(), 0);
+        EXPECT_EQ(editor.Pages(3), "100") << defaultNode;
+        EXPECT_EQ(editor.Buttons(3), "100") << defaultNode;
+        const auto switched = Record(*group, "SwitchVisible");
+        group->onAllGUILoaded();
+        EXPECT_EQ(*switched, (Lines{"SwitchVisible(0)"})) << defaultNode;
+        editor.Call<void(int)>("S", "SetActive", 2);
+        editor.Call<void()>("S", "RefreshParameter");
+        editor.Call<void()>("S", "ResetParameter");
+        EXPECT_FALSE(group->isTimerRunning());
+        EXPECT_EQ(editor.Pages(3), "100") << defaultNode;
+        UI::SignalSlotEntry entry;
+        EXPECT_FALSE(group->GetSlot("ActivateParameterIdx_0", entry)) << "a slot per item, and there are none";
+        EXPECT_FALSE(group->GetSlot("SetParamValue", entry)) << "no parameter to write";
+        // A click on a page button shows its page at once: nothing is written
+        // that would bring a slide back.
+        Screen screen;
+        screen.Show(editor.mRoot);
+        screen.Click(*editor.Component("T1"));
+        EXPECT_EQ(editor.Pages(3), "010") << defaultNode;
+        EXPECT_FALSE(group->isTimerRunning());
+        EXPECT_TRUE(editor.Values().empty()) << defaultNode;
+    }
+}
+
 // A slide of one step ("time-ms" absent or below two ticks) still ends with
 // the incoming page shown, placed, and the outgoing one hidden; the incoming
 // page is already shown when the group says it switched, the outgoing one

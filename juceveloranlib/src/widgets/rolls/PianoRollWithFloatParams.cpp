@@ -105,7 +105,7 @@ PianoRollWithFloatParams::PianoRollWithFloatParams(const std::string& name,
     mMaxStepsPerColumn = layout.mVoices;
     for (std::size_t i = 0; i < 9; ++i)
         if (ParamAt(i) == kNoParam)
-            throw CException(name + ": " + missingText, kSource, __LINE__);
+            throw CException(missingText, kSource, __LINE__);
     InitGrid(mNotes);
     mParam1.assign(mNotes.size(), 1.0f);
     mParam2.assign(mNotes.size(), 0.8f);

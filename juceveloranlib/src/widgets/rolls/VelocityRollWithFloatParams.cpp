@@ -68,7 +68,7 @@ void VelocityRollWithFloatParams::UpdateAfterChildrenLoading()
             auto* slider = dynamic_cast<ISlider*>(
                 FindChild(name + "_Slider_S" + std::to_string(s) + "_I" + std::to_string(v), true));
             if (slider == nullptr)
-                throw CException(name + ": Missing sliders", kSource, __LINE__);
+                throw CException("Missing sliders", kSource, __LINE__);
             sliders[Slot(s, v)] = slider;
         }
     mSliders = std::move(sliders);

@@ -183,6 +183,34 @@ TEST(ParameterControllers, AValueHasTextOnlyThroughAView)
     EXPECT_EQ(shown.substr(shown.size() - 3), " dB") << shown;
 }
 
+// An item's text names the item the views show: the item index read in
+// single precision, where 10 items at 0.7 and 0.9 are items 7 and 9.
+TEST(ParameterControllers, AnItemsTextIsTheItemTheViewsShow)
+{
+    using namespace Veloran::WrapperLib;
+    const std::uint32_t instrument = Testing::InstrumentDescBuilder::CreateInstrument();
+    Testing::InstrumentDescBuilder builder(Testing::InstrumentDescBuilder::Get(instrument));
+    std::vector<std::string> items;
+    for (int i = 0; i < 10; ++i)
+        items.push_back("Item " + std::to_string(i));
+    builder.AddDiscrete("Mode", items, 0.0f);
+    builder.AddDiscrete("Hidden mode", items, 0.0f, true);
+    Testing::FakeComponent component;
+    component.SetSlotInstrument(0, instrument);
+    GuiParamControllerGenerator generator(component);
+    for (const ParamId id : {builder.IdOf("Mode"), builder.IdOf("Hidden mode")})
+    {
+        const auto controller = generator.CreateController(id, nullptr, nullptr);
+        for (const auto& [value, item] :
+             {std::pair{0.7f, 7}, std::pair{0.9f, 9}, std::pair{0.0f, 0}, std::pair{0.15f, 1}, std::pair{1.0f, 9}})
+        {
+            component.FindParam(id)->SetValue(ParamValue(value), kChangeSourceInternal, kNotifyNever);
+            EXPECT_EQ(controller->GetDiscreteValueIndex(), item) << id << " " << value;
+            EXPECT_EQ(controller->GetValueText(), "Item " + std::to_string(item)) << id << " " << value;
+        }
+    }
+}
+
 // A builder whose views get the plug-in's controllers over the component.
 class ControllerBuilder : public Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder
 {

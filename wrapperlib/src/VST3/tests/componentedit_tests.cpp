@@ -754,6 +754,48 @@ TEST_F(ComponentEditTest, ALoadPutsItsValuesInPlaceAndItsEndTellsThem)
     }
 }
 
+// A load's end tells the listeners of a parameter loaded only when it moves
+// ("optimizeload") only when that load moved it: telling them clears the
+// pending mark, so a second load of the same value tells nobody, and a third
+// that moves it tells them again. Other parameters are told at every load.
+TEST_F(ComponentEditTest, EachLoadsEndTellsWhatThatLoadMoved)
+{
+    ActivateOnce();
+    const ParamId optimized = Id("Vst0");
+    const ParamId plain = Id("Vst1");
+    Descriptor("Vst0").mFlags |= kParamFlagOptimizeLoad;
+    ValueRecorder recorder;
+    for (const ParamId id : {optimized, plain})
+        mComponent->RegisterParamListener(id, &recorder);
+    struct Load
+    {
+        float mValue;
+        std::size_t mOptimizedTold;
+    };
+    PresetParamWrapper wrapper(mComponent, nullptr);
+    for (const Load& load : {Load{0.9f, 1}, Load{0.9f, 0}, Load{0.4f, 1}})
+    {
+        recorder.mSeen.clear();
+        JuceVeloranLib::PresetData preset;
+        preset.mFloatValues = {{"Vst0", load.mValue}, {"Vst1", 0.3f}};
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            EXPECT_TRUE(wrapper.ApplyPresetData(preset, 0, JuceVeloranLib::kMainTable,
+                                                JuceVeloranLib::PresetParamFilter::PresetLoad()));
+            mComponent->RefreshSlotParameters(0, kChangeSourceStoreOnly);
+        });
+        ASSERT_TRUE(Testing::RunWhatWasPosted());
+        EXPECT_FLOAT_EQ(Value(optimized), load.mValue);
+        EXPECT_EQ(recorder.CountFor(optimized), load.mOptimizedTold) << load.mValue;
+        EXPECT_EQ(recorder.CountFor(plain), 1u) << load.mValue;
+        for (const ParamId id : {optimized, plain})
+            EXPECT_FALSE(dynamic_cast<BaseParameter&>(mComponent->GetParamInterface(id)).IsChanged())
+                << id << ": told, no longer pending";
+    }
+    for (const ParamId id : {optimized, plain})
+        mComponent->UnregisterParamListener(id, &recorder);
+    Descriptor("Vst0").mFlags &= ~kParamFlagOptimizeLoad;
+}
+
 TEST_F(ComponentEditTest, SlotRefreshMarksPresetLoadingAndNotifies)
 {
     const ParamId loading = Id("PresetLoading", 1);

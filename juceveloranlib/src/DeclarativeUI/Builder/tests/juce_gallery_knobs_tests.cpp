@@ -1,15 +1,19 @@
 // The gallery page of the OpenGL knobs, the copy icons under their copy
-// selector, a shadowed switch, a glowing panel and the designer's colour
+// selector, a shadowed switch, a glowing panel, four voices that the icons
+// copy and paste and two buttons swap and reset, and the designer's colour
 // window, built as the editor builds it with every family: a click on an
-// icon picks the copy source through the selector's parameters, and the
-// page's picture with the knobs painted without an OpenGL context.
+// icon picks the copy source through the selector's parameters, a second one
+// pastes, and the page's picture with the knobs painted without an OpenGL
+// context.
 
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/widgets/extras/ColorSelector.h"
 #include "juceveloranlib/src/widgets/extras/CopyIcon.h"
 #include "juceveloranlib/src/widgets/extras/OpenGLSlider.h"
 #include "juceveloranlib/src/widgets/extras/Shadower.h"
 #include "juceveloranlib/src/widgets/extras/tests/Inside.h"
+#include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
 using namespace BuilderTest;
 using namespace GalleryTest;
@@ -18,6 +22,15 @@ using Veloran::Inside;
 namespace
 {
 constexpr std::uint32_t kSource = 27010;
+// Voice v's level and tone: 27100 + 10 (v - 1) and the next.
+constexpr std::uint32_t kVoices = 27100;
+constexpr float kLevels[4] = {0.8f, 0.3f, 0.55f, 0.15f};
+constexpr float kTones[4] = {0.2f, 0.9f, 0.45f, 0.7f};
+
+std::uint32_t LevelOf(int voice)
+{
+    return kVoices + 10u * static_cast<std::uint32_t>(voice - 1);
+}
 
 void AddKnobPageParameters(MemoryGenerator& generator)
 {
@@ -27,6 +40,12 @@ void AddKnobPageParameters(MemoryGenerator& generator)
     generator.mParams[kSource] = MakeParam("Copy source", 0.0f, 0.0f, 5);
     for (std::uint32_t i = 1; i <= 4; ++i)
         generator.mParams[kSource + i] = MakeParam("Copy voice " + std::to_string(i), 0.0f, 0.0f);
+    for (int v = 1; v <= 4; ++v)
+    {
+        const std::string voice = "Voice " + std::to_string(v);
+        generator.mParams[LevelOf(v)] = MakeParam(voice + " level", kLevels[v - 1], 0.5f);
+        generator.mParams[LevelOf(v) + 1] = MakeParam(voice + " tone", kTones[v - 1], 0.5f);
+    }
 }
 
 struct KnobPage : GalleryPage
@@ -40,6 +59,11 @@ struct KnobPage : GalleryPage
     JVL::CopyIcon& Icon(int i)
     {
         return dynamic_cast<JVL::CopyIcon&>(*mBuilder.FindComponent("Copy " + std::to_string(i)));
+    }
+    // Voice v's level and tone.
+    std::pair<float, float> Voice(int v)
+    {
+        return {mGenerator.mParams[LevelOf(v)].mValue, mGenerator.mParams[LevelOf(v) + 1].mValue};
     }
     logtest::TempDir mDesktop;
     logtest::EnvGuard mDesktopDir{"XDG_DESKTOP_DIR", mDesktop.Path()};
@@ -69,6 +93,57 @@ TEST(GalleryKnobs, AClickOnAnIconPicksTheCopySourceAndTheOthersOfferThePaste)
     auto window = page.mBuilder.GetSharedObject<JVL::ColorSelector>(JVL::ColorSelector::kSharedKey);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
+}
+
+// The second click pastes: the page's copier copies the lit voice at the
+// first click and pastes it onto the clicked one at the second, then tells
+// the selector, whose icons go back to copying, ready for the next copy.
+TEST(GalleryKnobs, ASecondClickPastesTheVoiceAndTheIconsCopyAgain)
+{
+    KnobPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    ASSERT_TRUE(page.Show(page.mRoot.getBounds()));
+    page.Click(page.Icon(2));
+    page.Click(page.Icon(3));
+    EXPECT_EQ(page.Voice(3), std::make_pair(kLevels[1], kTones[1])) << "voice 2 pasted onto voice 3";
+    EXPECT_EQ(page.Voice(2), std::make_pair(kLevels[1], kTones[1]));
+    for (int v : {1, 4})
+        EXPECT_EQ(page.Voice(v), std::make_pair(kLevels[v - 1], kTones[v - 1])) << v;
+    for (int i = 1; i <= 4; ++i)
+    {
+        EXPECT_EQ(Inside(page.Icon(i)).GetMode(), 0) << i;
+        EXPECT_EQ(page.Icon(i).GetText(), "copy") << i;
+        EXPECT_EQ(page.Icon(i).mTooltipText, "Copy this voice") << i;
+        EXPECT_FLOAT_EQ(page.mGenerator.mParams[kSource + static_cast<std::uint32_t>(i)].mValue, 0.0f) << i;
+    }
+    EXPECT_FLOAT_EQ(page.mGenerator.mParams[kSource].mValue, 0.0f) << "back to the first index";
+    // The next click starts another copy.
+    page.Click(page.Icon(1));
+    EXPECT_EQ(page.Icon(1).GetText(), "from");
+    EXPECT_EQ(page.Icon(4).GetText(), "to");
+    page.Click(page.Icon(4));
+    EXPECT_EQ(page.Voice(4), std::make_pair(kLevels[0], kTones[0]));
+    EXPECT_EQ(page.Icon(4).GetText(), "copy");
+}
+
+// The voice buttons move whole voices: a swap of the first two, both ways,
+// and a reset of the last to its defaults; the voices' faders follow.
+TEST(GalleryKnobs, TheVoiceButtonsSwapAndResetVoices)
+{
+    KnobPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    ASSERT_TRUE(page.Show(page.mRoot.getBounds()));
+    auto& swap = page.Find<JVL::Button>("Swap voices");
+    page.Click(swap);
+    EXPECT_EQ(page.Voice(1), std::make_pair(kLevels[1], kTones[1]));
+    EXPECT_EQ(page.Voice(2), std::make_pair(kLevels[0], kTones[0]));
+    auto& fader = page.Find<JVL::ISlider>("Voice 1 level");
+    EXPECT_FLOAT_EQ(fader.GetParameterController(LevelOf(1)).GetValue(), kLevels[1]);
+    page.Click(swap);
+    EXPECT_EQ(page.Voice(1), std::make_pair(kLevels[0], kTones[0])) << "swapped back";
+    page.Click(page.Find<JVL::Button>("Reset voice"));
+    EXPECT_EQ(page.Voice(4), std::make_pair(0.5f, 0.5f));
+    EXPECT_EQ(page.Voice(3), std::make_pair(kLevels[2], kTones[2]));
 }
 
 // Icons without "hover" (so no pointer sets their colours) under the

@@ -1,6 +1,7 @@
 // The velocity page of the gallery: the breakpoint curve and the velocity
-// curve with two played velocities, built as the editor builds them over
-// parameters of their own, and its picture.
+// curve with two played velocities, a piano roll and a velocity roll on the
+// same notes that follow each other's edited note, built as the editor builds
+// them over parameters of their own, and its picture.
 
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/widgets/curves/BasicCurveEditor.h"
@@ -8,8 +9,10 @@
 #include "juceveloranlib/src/widgets/curves/VelocityCurveEditor.h"
 #include "juceveloranlib/src/widgets/curves/tests/Inside.h"
 #include "juceveloranlib/src/widgets/rolls/VelocityRollWithFloatParams.h"
+#include "juceveloranlib/src/widgets/rolls/tests/Inside.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -27,10 +30,12 @@ constexpr std::uint32_t kViewRemanence = 31204;
 constexpr std::uint32_t kEditorCurve = 31210;
 constexpr std::uint32_t kEditorQuantization = 31213;
 constexpr int kPoints = 96;
-// The velocity roll: 8 steps of 2 voices from 31400.
+// The piano roll and the velocity roll: 8 steps of 2 voices from 31400; the
+// piano roll shows 24 pitches.
 constexpr std::uint32_t kRoll = 31400;
 constexpr int kRollSteps = 8;
 constexpr int kRollVoices = 2;
+constexpr int kRollRows = 24;
 
 std::vector<std::uint8_t> Bytes(const std::vector<float>& values)
 {
@@ -82,23 +87,35 @@ void AddVelocityParameters(MemoryGenerator& generator)
     {
         const bool pitch = i >= layout.mPitchBase && i < layout.mLengthBase;
         const bool length = i >= layout.mLengthBase && i < layout.mVelocityBase;
+        // A pitch is an index of the piano roll's rows, a length an index of 128.
         generator.mParams[kRoll + static_cast<std::uint32_t>(i)] =
-            MakeParam("Roll " + names[i], pitch ? 1.0f : 0.0f, 0.0f, pitch || length ? 128 : 0);
+            MakeParam("Roll " + names[i], pitch ? 1.0f : 0.0f, 0.0f,
+                      pitch    ? kRollRows
+                      : length ? 128
+                               : 0);
     }
     const auto note = [&](int step, int voice, int pitch, int length, float velocity) {
         const auto slot = static_cast<std::uint32_t>(step * kRollVoices + voice);
-        generator.mParams[kRoll + static_cast<std::uint32_t>(layout.mPitchBase) + slot].mValue = pitch / 127.0f;
+        generator.mParams[kRoll + static_cast<std::uint32_t>(layout.mPitchBase) + slot].mValue =
+            static_cast<float>(pitch) / static_cast<float>(kRollRows);
         generator.mParams[kRoll + static_cast<std::uint32_t>(layout.mLengthBase) + slot].mValue = length / 127.0f;
         generator.mParams[kRoll + static_cast<std::uint32_t>(layout.mVelocityBase) + slot].mValue = velocity;
         generator.mParams[kRoll + static_cast<std::uint32_t>(layout.mStepStateBase) + static_cast<std::uint32_t>(step)]
             .mValue = 1.0f;
     };
-    note(0, 0, 60, 1, 0.9f);
-    note(0, 1, 64, 1, 0.5f);
-    note(2, 0, 62, 1, 0.3f);
-    note(3, 0, 67, 3, 0.7f);
-    note(6, 0, 72, 1, 0.6f);
-    note(6, 1, 76, 1, 1.0f);
+    // The rolls are on and play every step.
+    const auto at = [&](std::size_t position) -> ViewsTest::MemoryParam& {
+        return generator.mParams[kRoll + static_cast<std::uint32_t>(position)];
+    };
+    at(layout.mTrackLength).mItems = kRollSteps;
+    at(layout.mTrackLength).mValue = 1.0f;
+    at(layout.mOnOff).mValue = 1.0f;
+    note(0, 0, 12, 1, 0.9f);
+    note(0, 1, 16, 1, 0.5f);
+    note(2, 0, 14, 1, 0.3f);
+    note(3, 0, 19, 3, 0.7f);
+    note(6, 0, 21, 1, 0.6f);
+    note(6, 1, 23, 1, 1.0f);
 }
 
 struct Page : GalleryPage
@@ -134,6 +151,10 @@ TEST(GalleryVelocity, Picture)
     EXPECT_EQ(Inside<JVL::CurveSmallView>(*editor).GetSteps(), 8);
     auto* roll = dynamic_cast<JVL::VelocityRollWithFloatParams*>(page.mBuilder.FindComponent("Roll"));
     ASSERT_NE(roll, nullptr);
+    auto* notes = dynamic_cast<JVL::PianoRollWithFloatParams*>(page.mBuilder.FindComponent("Notes"));
+    ASSERT_NE(notes, nullptr);
+    // The long note edited in the piano roll, its velocity selected below.
+    notes->SetEditedNote(3, 0);
     roll->SetEditedNote(3, 0);
     page.mBuilder.SetResolution("50%");
     page.mBuilder.SetResolution("100%");
@@ -141,4 +162,50 @@ TEST(GalleryVelocity, Picture)
     EXPECT_FALSE(roll->GetSlider(1, 0)->isVisible());
     EXPECT_EQ(roll->GetSlider(3, 0)->getWidth(), 2 * roll->GetSlider(0, 0)->getWidth());
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_velocity"));
+}
+
+// A note pressed in the piano roll selects its velocity in the velocity roll,
+// and a velocity clicked there makes its note the piano roll's edited one,
+// through the page's connections; neither changes a note.
+TEST(GalleryVelocity, ThePianoRollAndTheVelocityRollFollowEachOthersNote)
+{
+    Page page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    auto& notes = page.Find<JVL::PianoRollWithFloatParams>("Notes");
+    auto& roll = page.Find<JVL::VelocityRollWithFloatParams>("Roll");
+    ASSERT_TRUE(page.Show(page.mRoot.getBounds()));
+    using Selection = std::vector<std::pair<int, int>>;
+    const float rowHeight = static_cast<float>(notes.getHeight()) / kRollRows;
+    const float stepWidth = static_cast<float>(notes.getWidth()) / kRollSteps;
+    const auto cell = [&](int pitch, int step) {
+        const int row = kRollRows - 1 - pitch;
+        return juce::Point<float>((static_cast<float>(step) + 0.25f) * stepWidth,
+                                  (static_cast<float>(row) + 0.5f) * rowHeight)
+            .roundToInt();
+    };
+    struct Press
+    {
+        int mPitch;
+        int mStep;
+        std::pair<int, int> mNote;
+    };
+    for (const Press& press : {Press{19, 3, {3, 0}}, Press{16, 0, {0, 1}}, Press{23, 6, {6, 1}}})
+    {
+        page.mGenerator.mCalls.clear();
+        page.Click(notes, cell(press.mPitch, press.mStep));
+        EXPECT_EQ(Inside(roll).GetSelection(), Selection{press.mNote}) << press.mPitch;
+        EXPECT_EQ(std::count_if(page.mGenerator.mCalls.begin(), page.mGenerator.mCalls.end(),
+                                [](const std::string& call) { return call.rfind("value ", 0) == 0; }),
+                  0)
+            << "a press on a note moves nothing";
+    }
+    // Back: the chord's lower note, clicked on its velocity's knob.
+    JVL::ISlider& lower = *roll.GetSlider(0, 0);
+    const float velocity = page.mGenerator.mParams[kRoll + 3 + 2 * kRollSteps * kRollVoices].mValue;
+    page.mGenerator.mCalls.clear();
+    page.Click(lower, lower.GetValueBounds(velocity, 2.0f).getCentre().roundToInt());
+    EXPECT_EQ(Inside(roll).GetSelection(), (Selection{{0, 0}}));
+    const JVL::PianoRoll::Cell edited = Inside<JVL::PianoRoll>(notes).GetEdited();
+    EXPECT_EQ(edited.mRow, kRollRows - 1 - 12);
+    EXPECT_EQ(edited.mStep, 0);
 }

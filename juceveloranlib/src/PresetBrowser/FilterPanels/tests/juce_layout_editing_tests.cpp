@@ -452,8 +452,9 @@ TEST_F(Editor, PictureOfTheFilterPanels)
             kFont +
             R"(/><filteritem title="Liked" x="200" y="150" w="100" h="28" bg-color="FF303030" rounded-corners-size="14" grad-outline-color="FFAAAAAA" text="Liked")" +
             kFont + R"(/><smartsearchbar title="Search" x="10" y="200" w="290" h="28" bg-color="FF111111")" + kFont +
-            "/>",
-        320, 240))
+            R"(/><activefilterscomponent title="Active Filters" x="10" y="240" w="300" h="30" item-h="24" padding="4" cross="1" last-element="1" last-element-name="Clear all" item-bg-color="FF34373D" title-text-color="FFE0E0E0" text-color-hover="FFB8C0CC" text-color-active="FF55C1FF")" +
+            kFont + "/>",
+        320, 280))
         << Error();
     auto& panel = Find<SimpleFilledComponent>("Types Filter");
     panel.FillWithNames(Names{"Bass", "Keys", "Lead", "Pad", "Piano"}, false, true);
@@ -462,6 +463,18 @@ TEST_F(Editor, PictureOfTheFilterPanels)
     banks.FillWithNames(Names{"Factory", "My Bank", "Warm Pads"}, false, true);
     banks.SelectNames(Names{"My Bank"}, false);
     Find<SmartSearchBar>("Search").SetText("bass");
+    // The chips with a cross: each text moved 24 pixels towards the cross's
+    // room, inside its chip.
+    auto& chips = Find<SimpleFilledComponent>("Active Filters");
+    chips.FillWithNames(Names{"Bass", "Warm Pads"}, false, true);
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        const EditableButton& chip = *chips.GetElement(i);
+        const juce::Rectangle<int> box = chip.GetTextBox();
+        // Within the pixel that the share of the width rounds to.
+        EXPECT_NEAR(box.getX(), -24, 1) << chip.GetText();
+        EXPECT_NEAR(box.getRight(), chip.getWidth(), 1) << chip.GetText();
+    }
     Pump(20);
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(root), "filter_panels"));
 }

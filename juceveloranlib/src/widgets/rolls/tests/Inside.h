@@ -28,6 +28,7 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::PianoRoll>
 
     const std::vector<JuceVeloranLib::PianoRoll::Cell>& GetSelection() const { return o.mSelection; }
     bool IsPolyrhythm() const { return o.mPolyrhythm; }
+    JuceVeloranLib::PianoRoll::Cell GetEdited() const { return o.mEdited; }
 };
 
 template <>

@@ -684,9 +684,11 @@ TEST_F(FloatRolls, AMissingPitchIsAClearError)
     const std::string error =
         BuildError(R"(<pianoroll title="Notes" x="0" y="0" w="200" h="128" param-type="float" steps-count="2">)" +
                    mXml + "</pianoroll>");
-    EXPECT_NE(error.find("Notes: Piano Roll : unable to find mandatory parameter : IsRunning, "
-                         "PositionPointerCurrentStep, PositionPointerInStep, Pitch_S_x_Ix, Length_S_x_Ix, and "
-                         "Velocity_S_x_Ix"),
-              std::string::npos)
+    const std::string text = "Piano Roll : unable to find mandatory parameter : IsRunning, "
+                             "PositionPointerCurrentStep, PositionPointerInStep, Pitch_S_x_Ix, Length_S_x_Ix, and "
+                             "Velocity_S_x_Ix";
+    // In its own words: the source position follows, no name goes before it.
+    EXPECT_NE(error.find(text + "(juceveloranlib/src/widgets/rolls/PianoRollWithFloatParams:"), std::string::npos)
         << error;
+    EXPECT_EQ(error.find("Notes: " + text), std::string::npos) << error;
 }

@@ -256,14 +256,22 @@ TEST_F(VelocityRolls, TheSelectedSlidersDragTogether)
     }
 }
 
-TEST_F(VelocityRolls, MissingSlidersAndParametersNameTheRoll)
+// The roll's own texts, as they are: the source position follows each, and
+// the roll's name is not put before them.
+TEST_F(VelocityRolls, MissingSlidersAndParametersAreRefusedInTheirOwnWords)
 {
-    EXPECT_NE(BuildError("V2", mParams, Sliders("V2", 3, 1)).find("V2: Missing sliders"), std::string::npos);
+    const std::string sliders = BuildError("V2", mParams, Sliders("V2", 3, 1));
+    EXPECT_NE(sliders.find("Missing sliders(juceveloranlib/src/widgets/rolls/VelocityRollWithFloatParams:"),
+              std::string::npos)
+        << sliders;
+    EXPECT_EQ(sliders.find("V2: Missing sliders"), std::string::npos) << sliders;
     std::string params = mParams;
     const std::string running = "<multiple_params param=\"31300\" title=\"IsRunning\"/>";
     params.erase(params.find(running), running.size());
-    EXPECT_NE(BuildError("V3", params, Sliders("V3"))
-                  .find("V3: Velocity Roll : unable to find mandatory parameter : IsRunning, "
-                        "PositionPointerCurrentStep, PositionPointerInStep, Pitch_Sx, Length_Sx, and Velocity_Sx"),
-              std::string::npos);
+    const std::string text = "Velocity Roll : unable to find mandatory parameter : IsRunning, "
+                             "PositionPointerCurrentStep, PositionPointerInStep, Pitch_Sx, Length_Sx, and Velocity_Sx";
+    const std::string missing = BuildError("V3", params, Sliders("V3"));
+    EXPECT_NE(missing.find(text + "(juceveloranlib/src/widgets/rolls/PianoRollWithFloatParams:"), std::string::npos)
+        << missing;
+    EXPECT_EQ(missing.find("V3: " + text), std::string::npos) << missing;
 }
