@@ -188,12 +188,7 @@ TEST(RootViewOpenGL, AntiAliasingMakesNoContextAgainThatWasDropped)
         else
         {
             // Made again with a pixel format that no visual has.
-            juce::OpenGLPixelFormat impossible(8, 8, 32, 8);
-            impossible.accumulationBufferRedBits = 255;
-            impossible.accumulationBufferGreenBits = 255;
-            impossible.accumulationBufferBlueBits = 255;
-            impossible.accumulationBufferAlphaBits = 255;
-            Inside(*holder).SetPixelFormat(impossible);
+            Inside(*holder).SetImpossiblePixelFormat();
             editor.mRoot.SetAntiAliasing(true);
         }
         ASSERT_FALSE(holder->HasContext());

@@ -491,13 +491,7 @@ TEST(OpenGLWindow, WithoutAContextTheEditorPaintsInSoftware)
 {
     GLWindow window(120, 80);
     window.Add(std::make_unique<BandComponent>(), {10, 0, 100, 80});
-    // No visual has a 32-bit depth buffer with 256 accumulation bits per channel.
-    juce::OpenGLPixelFormat impossible(8, 8, 32, 8);
-    impossible.accumulationBufferRedBits = 255;
-    impossible.accumulationBufferGreenBits = 255;
-    impossible.accumulationBufferBlueBits = 255;
-    impossible.accumulationBufferAlphaBits = 255;
-    Inside(*window.mHolder).SetPixelFormat(impossible);
+    Inside(*window.mHolder).SetImpossiblePixelFormat();
     ChannelLog log("gui");
     EXPECT_FALSE(window.Start());
     EXPECT_FALSE(Inside(*window.mHolder).HasContext());
