@@ -5,8 +5,8 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetLogSupport.h"
-#include "juceveloranlib/src/Preset/PresetPartCatalogues.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <utility>
@@ -207,17 +207,41 @@ bool PresetData::ConvertPresetChildXToChildY(int sourcePart, int destinationPart
     const auto instrument = static_cast<std::uint32_t>(mId.mInstrumentIndex);
     // The products that name their parts in parameter names (patches, programs,
     // voices) are the ones whose parts can be moved; the preset-host product
-    // names no part 0. Negative parts name no part: they fail the same way.
-    constexpr int kLastPart = std::numeric_limits<int>::max() - 1;
-    if (GetPartNaming(0, instrument).first.empty() || sourcePart < 0 || destinationPart < 0 || sourcePart > kLastPart ||
-        destinationPart > kLastPart)
+    // names no part 0.
+    if (GetPartNaming(0, instrument).first.empty())
     {
         VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("ConvertPresetChildXToChildY"),
              "Cannot convert slot when no instrument specified - ", mId.ToDebugString());
         return false;
     }
+    // Child x carries the names of part number x + 1, as the slots and voices
+    // are numbered from 1 in parameter names ("_Slot1_", "Voice1_"). A product
+    // that counts its parts has none past them.
+    const std::uint32_t parts = GetNbParts(instrument);
+    const auto isPart = [parts](int part) {
+        return part >= 0 && part < std::numeric_limits<int>::max() &&
+               (parts == 0 || static_cast<std::uint32_t>(part) < parts);
+    };
+    if (!isPart(sourcePart) || !isPart(destinationPart))
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("ConvertPresetChildXToChildY"), "Cannot convert part ",
+             sourcePart, " to part ", destinationPart, ": the instrument has no such part - ", mId.ToDebugString());
+        return false;
+    }
     const std::string source = GetPartNaming(sourcePart + 1, instrument).first;
     const std::string destination = GetPartNaming(destinationPart + 1, instrument).first;
+    // Nothing to move would empty the preset: the destination would take every
+    // default while the caller heard of a move.
+    const auto holdsSource = [&source](const auto& values) {
+        return std::any_of(values.begin(), values.end(),
+                           [&source](const auto& entry) { return StartsWith(entry.first, source); });
+    };
+    if (!holdsSource(mFloatValues) && !holdsSource(mStringValues))
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("ConvertPresetChildXToChildY"), "Cannot convert part ",
+             sourcePart, " to part ", destinationPart, ": no value is named ", source, "... - ", mId.ToDebugString());
+        return false;
+    }
 
     std::map<std::string, float> floats = std::move(mFloatValues);
     std::map<std::string, std::string> strings = std::move(mStringValues);
@@ -245,8 +269,10 @@ bool PresetData::SetOndineDefaultEffects()
 
 bool PresetData::RemoveMacrosParameters(unsigned slot, int macroIndex)
 {
+    // Slot n is part number n, named as the part conversion names it.
+    const auto part = static_cast<int>(std::min<unsigned>(slot, std::numeric_limits<int>::max()));
     const std::string prefix =
-        slot == 0 ? std::string() : GetPartNamePrefixes(slot, static_cast<std::uint32_t>(mId.mInstrumentIndex)).first;
+        slot == 0 ? std::string() : GetPartNaming(part, static_cast<std::uint32_t>(mId.mInstrumentIndex)).first;
     if (macroIndex >= kMacroCount)
     {
         VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("RemoveMacrosParameters"),

@@ -247,10 +247,12 @@ struct PresetData
     bool ConvertPresetToOndineSlot(unsigned slot, int mode);
     bool ConvertOndineSlotToPluginSingle(unsigned slot);
     bool RemoveSlot(unsigned slot);
-    // Moves the values of part x to part y (0-based parts).
+    // Moves the values of part x to part y (0-based parts, whose names are
+    // those of part numbers x + 1 and y + 1); false, the preset unchanged,
+    // without part naming, past the instrument's parts or with no value of x.
     bool ConvertPresetChildXToChildY(int sourcePart, int destinationPart);
     bool SetOndineDefaultEffects();
-    // Macro values of one part (slot 0 = the whole preset); all four macros
+    // Macro values of one part (slot 0 = the whole preset, slot n part number n); all four macros
     // and the mapping families without an index, one macro (0 to 3) with one.
     bool RemoveMacrosParameters(unsigned slot, int macroIndex = -1);
     bool RemoveParameters(const std::vector<std::string>& floatNames, const std::vector<std::string>& stringNames);

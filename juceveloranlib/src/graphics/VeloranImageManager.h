@@ -82,9 +82,6 @@ public:
     // drawable of the next manager from a freed one.
     std::uint64_t GetCacheGeneration() const { return mCacheGeneration; }
 
-    // Set while a light editor (a slot's side panel) is built.
-    void SetLight(bool light) { mLight = light; }
-
     // The letter case of every component of a found path is checked against
     // the file system while checking is on; a differing case throws.
     void CheckPathCaseOnce(const std::string& path);
@@ -113,7 +110,6 @@ private:
     std::string mSharedFolder;
     std::map<std::string, std::string> mPlaceholders;
     bool mCheckPathCase = false;
-    bool mLight = false;
     std::unordered_set<std::string> mCheckedPaths;
     // Files whose failed decode was logged; one that decodes leaves the set.
     std::set<std::string> mReportedFailures;

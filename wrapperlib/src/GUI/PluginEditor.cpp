@@ -93,14 +93,14 @@ JuceVeloranLib::VeloranImageManager& Images()
     return *CSingleton<JuceVeloranLib::VeloranImageManager>::GetInstance();
 }
 
-// The image cache during one build: it knows a light editor's build, and
-// every build, however it ends, frees the decoded images nothing holds. The
-// cache itself is kept: another instance's editor and the next build share its
-// decoded images, and it goes with the last editor (the look-and-feel's scope).
+// The image cache during one build: every build, light or not and however it
+// ends, frees the decoded images nothing holds. The cache itself is kept:
+// another instance's editor and the next build share its decoded images, and
+// it goes with the last editor (the look-and-feel's scope).
 class ImageBuildScope
 {
 public:
-    explicit ImageBuildScope(bool light) { Images().SetLight(light); }
+    ImageBuildScope() = default;
     ~ImageBuildScope() { End(); }
     ImageBuildScope(const ImageBuildScope&) = delete;
     ImageBuildScope& operator=(const ImageBuildScope&) = delete;
@@ -109,7 +109,6 @@ public:
         if (mEnded)
             return;
         mEnded = true;
-        Images().SetLight(false);
         Images().ReleaseUnusedImages();
     }
 
@@ -167,7 +166,7 @@ std::unique_ptr<RidedUIBuilder> PluginEditor::MakeBuilder(UI::SmartComponent* ro
                                 : std::make_unique<RidedUIBuilder>(mController, root, slot);
 }
 
-bool PluginEditor::BuildGui(bool check, bool light)
+bool PluginEditor::BuildGui(bool check, bool /*light*/)
 {
     X11Window::PrepareServer();
     // The slots' views live inside the root that goes.
@@ -212,7 +211,7 @@ bool PluginEditor::BuildGui(bool check, bool light)
             dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get());
     // The image paths' case is checked for this build only.
     JuceVeloranLib::VeloranImageManager& images = Images();
-    ImageBuildScope imageBuild(light);
+    ImageBuildScope imageBuild;
     struct CaseCheck
     {
         JuceVeloranLib::VeloranImageManager& mImages;
@@ -543,7 +542,7 @@ UI::IParameterControllerGenerator* PluginEditor::GetUIBuilder(std::uint32_t slot
     return GetSlotBuilder(slot);
 }
 
-bool PluginEditor::BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel, bool light)
+bool PluginEditor::BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel, bool /*light*/)
 {
     // The name becomes a file name in the resource folders: one plain name.
     if (slot == 0 || slot >= mSlotViews.size() || instrumentName.find_first_of("/\\") != std::string::npos)
@@ -624,7 +623,7 @@ bool PluginEditor::BuildSlotView(std::uint32_t slot, const std::string& instrume
         path = resources->FindFile("BuildSidePanel_gui.xml", sideFolder, true) ? sideFolder + "BuildSidePanel_gui.xml"
                                                                                : std::string();
     }
-    ImageBuildScope imageBuild(light);
+    ImageBuildScope imageBuild;
     // Built as GUI XML itself, past a product builder's own form.
     const bool built = !path.empty() && builder.BuildUI(path, instrumentName, path);
     imageBuild.End();

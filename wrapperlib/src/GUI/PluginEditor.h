@@ -67,6 +67,7 @@ public:
     bool RebuildGui() override;
     IRemoteEditor* GetMainUIBuilder() override;
     bool IsGuiBuilt() const override { return mRoot != nullptr; }
+    // A light slot view is built as any other (see BuildGui).
     bool BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel, bool light) override;
     void CloseSlotView(std::uint32_t slot) override;
     void HideParameterHelp() override;
@@ -92,8 +93,8 @@ public:
     // Builds the GUI from the instrument's GUI XML into a new root component;
     // false when the build reported an error (the error panel shows it).
     // With check the build records the components it used and the image
-    // manager checks the case of every image path it opens; with light the
-    // image manager knows the build for a light one.
+    // manager checks the case of every image path it opens. A light build is
+    // built as a full one: no build empties the image cache.
     bool BuildGui(bool check = false, bool light = false) override;
     // Every bound view shows its parameters' current values.
     void RefreshViews();

@@ -163,7 +163,10 @@ void ViewComp::ApplyPixelFormat()
     if (mOpenGL == nullptr || mHostView == nullptr)
         return;
     mOpenGL->SetMultisampling(mMultisampling);
-    mOpenGL->Attach(*mHostView);
+    // A context that was refused or given up stays dropped: the editor paints
+    // in software until OpenGL is attached again, without another wait.
+    if (mOpenGL->HasContext())
+        mOpenGL->Attach(*mHostView);
 }
 
 void ViewComp::SetSwapInterval(std::int32_t frames)

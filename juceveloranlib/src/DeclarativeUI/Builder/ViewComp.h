@@ -98,7 +98,7 @@ public:
     virtual void AttachOpenGL();
     virtual void DetachOpenGL();
     // Takes the multisampling and pixel format to a context already attached
-    // (by attaching it again).
+    // (by attaching it again); without one they wait for the next AttachOpenGL.
     void ApplyPixelFormat();
     // The anti-aliasing switch: multisampling, the context made again.
     void SetAntiAliasing(bool on)

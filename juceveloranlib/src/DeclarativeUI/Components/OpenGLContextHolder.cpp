@@ -110,7 +110,7 @@ void OpenGLContextHolder::Attach(juce::Component& target)
     format.multisamplingLevel = mMultisampling ? 4 : 0;
     if (!HasVisualFor(format))
     {
-        VLOG("gui", kLogError, "[OpenGL] no OpenGL context could be created: the editor is painted without OpenGL");
+        GiveUp("no visual has the pixel format");
         return;
     }
     mContext = std::make_unique<juce::OpenGLContext>();
@@ -174,8 +174,7 @@ void OpenGLContextHolder::handleAsyncUpdate()
         return;
     if (version->empty())
     {
-        VLOG("gui", kLogWarning, "glGetString returned nullptr");
-        GiveUp(std::string());
+        GiveUp("the context gave no version text");
         return;
     }
     const char major = (*version)[0];
@@ -183,7 +182,7 @@ void OpenGLContextHolder::handleAsyncUpdate()
     // Version 1 has no frame buffers or shaders to speak of.
     if (!(major > '1' && major <= '9'))
     {
-        GiveUp(std::string());
+        GiveUp(nullptr);
         return;
     }
     stopTimer();
@@ -210,20 +209,25 @@ void OpenGLContextHolder::timerCallback()
         return;
     if (!mContext->isAttached())
     {
-        GiveUp("no OpenGL context could be created");
+        GiveUp("the context could not be attached");
         return;
     }
     const juce::uint32 now = juce::Time::getMillisecondCounter();
     if (mNativeSince == 0)
         mNativeSince = now;
     else if (now - mNativeSince > static_cast<juce::uint32>(kCreationTimeoutMs))
-        GiveUp("the OpenGL context gave no version");
+        GiveUp("the context gave no version in time");
 }
 
-void OpenGLContextHolder::GiveUp(const std::string& reason)
+void OpenGLContextHolder::GiveUp(const char* reason)
 {
-    if (!reason.empty())
-        VLOG("gui", kLogError, "[OpenGL] ", reason, ": the editor is painted without OpenGL");
+    // Every context that cannot draw reads the same to the user; the cause
+    // is there for whoever debugs the display.
+    if (reason != nullptr)
+    {
+        VLOG("gui", kLogDebug, "[OpenGL] ", reason, ": the editor is painted without OpenGL");
+        VLOG("gui", kLogWarning, "glGetString returned nullptr");
+    }
     Detach();
 }
 

@@ -53,6 +53,8 @@ public:
 
     // True once the message thread accepted the context.
     bool IsRendering() const { return mAccepted.load(std::memory_order_acquire); }
+    // True from Attach until the context is detached, refused or given up.
+    bool HasContext() const { return mContext != nullptr; }
     // OpenGL passes rendered since attaching.
     int GetFramesRendered() const { return mFrames.load(std::memory_order_acquire); }
     // Once a frame that paints the components as they are now is on the
@@ -69,7 +71,8 @@ private:
     void openGLContextClosing() override;
     void timerCallback() override;
     void handleAsyncUpdate() override;
-    void GiveUp(const std::string& reason);
+    // Drops the context; a reason logs the failure, none drops it silently.
+    void GiveUp(const char* reason);
     void PostFrameShown();
 
     ViewContext& mView;

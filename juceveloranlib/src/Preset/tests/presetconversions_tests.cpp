@@ -243,17 +243,76 @@ TEST(PresetConversionsTest, APartsValuesMoveUnderTheNamesOfAnotherPart)
         EXPECT_EQ(preset.mFloatValues, (std::map<std::string, float>{{to + "Cutoff", 0.2f}}));
         EXPECT_EQ(preset.mStringValues, (std::map<std::string, std::string>{{to + "Wave", "ab"}}));
     }
-    logtest::ConfiguredLog log(presettest::kPresetLogConf);
-    PresetData preset;
-    preset.mId.mInstrumentIndex = 13;
-    preset.mFloatValues["Voice1_Cutoff"] = 0.2f;
-    for (const auto& [x, y] : {std::pair{-1, 1}, std::pair{0, -1}, std::pair{0, std::numeric_limits<int>::max()}})
+}
+
+// Instrument 13 has twelve voices, named from "Voice1_" (child 0) to
+// "Voice12_" (child 11); its first and last voice trade values like any two.
+TEST(PresetConversionsTest, TheFirstAndLastVoicesOfATwelveVoiceInstrumentMove)
+{
+    struct Case
     {
-        SCOPED_TRACE(std::to_string(x) + " to " + std::to_string(y));
-        EXPECT_FALSE(preset.ConvertPresetChildXToChildY(x, y));
-        EXPECT_EQ(preset.mFloatValues.size(), 1u);
-        EXPECT_TRUE(HasLine(log.Text(), "Cannot convert slot when no instrument specified - "));
-        log.Clear();
+        int from;
+        int to;
+        const char* source;
+        const char* destination;
+    };
+    for (const Case& c : {Case{0, 11, "Voice1_", "Voice12_"}, Case{11, 0, "Voice12_", "Voice1_"}})
+    {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        PresetData preset;
+        preset.mId.mInstrumentIndex = 13;
+        const std::string from = c.source;
+        const std::string to = c.destination;
+        // "Voice1_" is not a prefix of "Voice12_": the trailing mark keeps voices apart.
+        preset.mFloatValues = {{"Voice1_Cutoff", 0.1f}, {"Voice12_Cutoff", 0.9f}, {"Voice2_Cutoff", 0.5f}};
+        preset.mStringValues = {{from + "Wave", "ab"}};
+        const float moved = preset.mFloatValues.at(from + "Cutoff");
+        EXPECT_TRUE(preset.ConvertPresetChildXToChildY(c.from, c.to));
+        EXPECT_EQ(preset.mFloatValues, (std::map<std::string, float>{{to + "Cutoff", moved}}));
+        EXPECT_EQ(preset.mStringValues, (std::map<std::string, std::string>{{to + "Wave", "ab"}}));
+    }
+}
+
+// A part that the instrument does not have, or one that holds no value, would
+// drop every value: the move fails and the preset keeps them all.
+TEST(PresetConversionsTest, AMoveThatWouldDropEveryValueFailsAndKeepsThem)
+{
+    struct Case
+    {
+        const char* label;
+        std::int32_t instrument;
+        int from;
+        int to;
+        const char* message;
+    };
+    const char* const kNoSuchPart = ": the instrument has no such part - p : Pad";
+    for (const Case& c :
+         {Case{"a negative source", 13, -1, 1, kNoSuchPart}, Case{"a negative destination", 13, 0, -1, kNoSuchPart},
+          Case{"past the last part a number can name", 13, 0, std::numeric_limits<int>::max(), kNoSuchPart},
+          Case{"from past the twelve voices", 13, 12, 0, kNoSuchPart},
+          Case{"onto past the twelve voices", 13, 0, 12, kNoSuchPart},
+          Case{"onto past the ten voices", 26, 0, 10, kNoSuchPart},
+          Case{"onto past the two programs", 7, 0, 2, kNoSuchPart},
+          Case{"a voice without values", 13, 2, 0, ": no value is named Voice3_... - p : Pad"},
+          Case{"a patch without values", 4, 5, 0, ": no value is named Patch6_... - p : Pad"}})
+    {
+        SCOPED_TRACE(c.label);
+        logtest::ConfiguredLog log(presettest::kPresetLogConf);
+        PresetData preset;
+        preset.mId.mName = "Pad";
+        preset.mId.mInstrumentIndex = c.instrument;
+        const std::map<std::string, float> floats = {
+            {"Voice1_Cutoff", 0.2f}, {"Voice12_Cutoff", 0.4f}, {"Patch1_Level", 0.6f}, {"Master", 0.3f}};
+        const std::map<std::string, std::string> strings = {{"Voice1_Wave", "ab"}};
+        preset.mFloatValues = floats;
+        preset.mStringValues = strings;
+        EXPECT_FALSE(preset.ConvertPresetChildXToChildY(c.from, c.to));
+        EXPECT_EQ(preset.mFloatValues, floats);
+        EXPECT_EQ(preset.mStringValues, strings);
+        EXPECT_TRUE(HasLine(log.Text(), "| error   | ")) << log.Text();
+        EXPECT_TRUE(HasLine(log.Text(), "PresetData::ConvertPresetChildXToChildY ] Cannot convert part " +
+                                            std::to_string(c.from) + " to part " + std::to_string(c.to) + c.message))
+            << log.Text();
     }
 }
 
@@ -321,6 +380,39 @@ TEST(PresetConversionsTest, MacroRemovalUsesTheSlotPrefixOfThePresetHost)
     ASSERT_TRUE(preset.RemoveMacrosParameters(2));
     const std::map<std::string, float> left = {{"__Macro1", 0.5f}};
     EXPECT_EQ(preset.mFloatValues, left);
+}
+
+// Slot n of a product that names its parts is part number n: the names that
+// the move of child n - 1 takes are the ones the macro removal of slot n takes.
+TEST(PresetConversionsTest, MacroRemovalOfASlotTakesThePartNamesOfItsChild)
+{
+    struct Case
+    {
+        std::int32_t instrument;
+        unsigned slot;
+        const char* prefix;
+    };
+    for (const Case& c : {Case{13, 1, "Voice1_"}, Case{13, 12, "Voice12_"}, Case{26, 10, "Voice10_"},
+                          Case{7, 2, "PROG2_"}, Case{4, 1, "Patch1_"}})
+    {
+        SCOPED_TRACE(c.prefix);
+        const std::string prefix = c.prefix;
+        PresetData preset;
+        preset.mId.mInstrumentIndex = c.instrument;
+        preset.mFloatValues = {{prefix + "__Macro1", 0.5f}, {"__Macro1", 0.5f}};
+        preset.mStringValues = {{prefix + "Macro1_Mapped1", StoredId(4)}, {prefix + "__HW_Mapped__19", StoredId(1)}};
+        ASSERT_TRUE(preset.RemoveMacrosParameters(c.slot));
+        EXPECT_EQ(preset.mFloatValues, (std::map<std::string, float>{{"__Macro1", 0.5f}}));
+        EXPECT_TRUE(preset.mStringValues.empty());
+
+        PresetData moved;
+        moved.mId.mInstrumentIndex = c.instrument;
+        moved.mFloatValues = {{prefix + "__Macro1", 0.5f}};
+        const int child = static_cast<int>(c.slot) - 1;
+        ASSERT_TRUE(moved.ConvertPresetChildXToChildY(child, child == 0 ? 1 : 0));
+        EXPECT_EQ(moved.mFloatValues.count(prefix + "__Macro1"), 0u);
+        EXPECT_EQ(moved.mFloatValues.size(), 1u);
+    }
 }
 
 TEST(PresetConversionsTest, DefaultMacroNames)

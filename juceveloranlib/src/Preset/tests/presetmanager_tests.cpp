@@ -650,6 +650,7 @@ TEST_F(PresetManagerTest, APresetChildThatCannotBeCopiedLeavesEveryValue)
         std::int32_t to;
     };
     for (const Case& c : {Case{"same child", 13, 1, 1}, Case{"no source", 13, -1, 1}, Case{"no destination", 13, 0, -1},
+                          Case{"a child past the twelve voices", 13, 0, 12}, Case{"a child without values", 13, 2, 1},
                           Case{"an instrument without part names", OwnInstrumentIndex, 0, 1},
                           Case{"the preset-host product", PresetHostInstrumentIndex, 0, 1}})
     {

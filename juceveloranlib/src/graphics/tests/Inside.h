@@ -27,7 +27,6 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::VeloranImageManager>
     std::size_t GetCachedImageCount() const { return o.mImages.size(); }
     const std::string& GetSizeName() const { return o.mSizeName; }
     const std::string& GetSharedFolder() const { return o.mSharedFolder; }
-    bool IsLight() const { return o.mLight; }
     bool IsCaseChecking() const { return o.mCheckPathCase; }
 };
 

@@ -2137,9 +2137,8 @@ TEST_F(SlotViewsTest, ARebuiltGuiClosesTheSlotsViewFirst)
 }
 
 // Decoded images that nothing holds any more are freed when a slot's view
-// closes and when a GUI is built, full or light; a light build leaves the
-// image manager's light mark off again, and a slot's view, light or not, is
-// built with the builder's flags 2 alone.
+// closes and when a GUI is built, full or light, and a slot's view, light or
+// not, is built with the builder's flags 2 alone.
 TEST_F(SlotViewsTest, ClosingASlotsViewAndBuildingAGuiFreeTheImagesNothingHolds)
 {
     RidedBaseView& view = OpenView();
@@ -2155,7 +2154,6 @@ TEST_F(SlotViewsTest, ClosingASlotsViewAndBuildingAGuiFreeTheImagesNothingHolds)
         return juce::ImageCache::getFromHashCode(kHash).isValid();
     };
     const auto stillCached = [&] { return juce::ImageCache::getFromHashCode(kHash).isValid(); };
-    auto& images = *CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance();
     PluginMessageLoop::GetInstance().RunLocked([&] {
         ASSERT_TRUE(mComponent->BuildSlotView(1, "SlotFixture", false, false));
         ASSERT_TRUE(unheld());
@@ -2171,7 +2169,6 @@ TEST_F(SlotViewsTest, ClosingASlotsViewAndBuildingAGuiFreeTheImagesNothingHolds)
         ASSERT_NE(Gui().GetSlotBuilder(1), nullptr);
         EXPECT_EQ(Gui().GetSlotBuilder(1)->GetFlags(), 2u) << "a light slot view";
         EXPECT_FALSE(stillCached()) << "a light build";
-        EXPECT_FALSE(Inside(images).IsLight());
     });
 }
 
@@ -2230,7 +2227,6 @@ TEST_F(SlotViewsTest, BuildsKeepTheImageCacheAndTheLastEditorTakesItAlong)
             ASSERT_TRUE(test.run()) << test.build;
             EXPECT_EQ(images()->GetCacheGeneration(), generation) << test.build;
             EXPECT_EQ(shownWidth(), 3) << test.build << ": the image decoded before";
-            EXPECT_FALSE(Inside(*images()).IsLight()) << test.build;
         }
     });
     mView->removed();

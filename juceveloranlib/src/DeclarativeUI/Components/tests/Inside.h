@@ -50,7 +50,27 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::OpenGLContext
     int GetSwapInterval() const { return o.mSwapInterval.load(std::memory_order_acquire); }
     // The pixel format of the next Attach (one that cannot be met reaches the fall-back).
     void SetPixelFormat(const juce::OpenGLPixelFormat& format) const { o.mPixelFormat = format; }
-    bool HasContext() const { return o.mContext != nullptr; }
+    // No visual has a 32-bit depth buffer with 256 accumulation bits per channel.
+    void SetImpossiblePixelFormat() const
+    {
+        juce::OpenGLPixelFormat impossible(8, 8, 32, 8);
+        impossible.accumulationBufferRedBits = 255;
+        impossible.accumulationBufferGreenBits = 255;
+        impossible.accumulationBufferBlueBits = 255;
+        impossible.accumulationBufferAlphaBits = 255;
+        SetPixelFormat(impossible);
+    }
+    bool HasContext() const { return o.HasContext(); }
+    bool GetMultisampling() const { return o.mMultisampling; }
+    // The message thread takes this version text as if the render thread had read it.
+    void TakeVersion(const std::string& text) const
+    {
+        {
+            std::lock_guard<std::mutex> lock(o.mVersionMutex);
+            o.mVersion = text;
+        }
+        o.handleAsyncUpdate();
+    }
     juce::OpenGLContext* GetContext() const { return o.mContext.get(); }
     // The version text read on the render thread (message thread, after acceptance or refusal).
     std::string GetVersionText() const

@@ -146,8 +146,10 @@ TEST(RootViewOpenGL, AntiAliasingRemakesTheContextAndTheSwapIntervalStays)
     EXPECT_TRUE(Inside<UI::ViewComp>(editor.mRoot).GetMultisampling());
     EXPECT_EQ(Inside<UI::ViewComp>(editor.mRoot).GetOpenGLContextHolder(), holder);
     EXPECT_FALSE(holder->IsRendering()) << "a new context waits for its version";
-    // A display without multisampled visuals paints without OpenGL.
+    // The toolkit takes a visual without multisampling where the display has none.
     Pump(20000, [&] { return holder->IsRendering() || !Inside(*holder).HasContext(); });
+    ASSERT_TRUE(holder->IsRendering()) << "the context with multisampling draws";
+    EXPECT_TRUE(Inside(*holder).GetMultisampling());
     editor.mRoot.SetAntiAliasing(false);
     EXPECT_FALSE(Inside<UI::ViewComp>(editor.mRoot).GetMultisampling());
     Pump(20000, [&] { return holder->IsRendering() || !Inside(*holder).HasContext(); });
@@ -157,6 +159,55 @@ TEST(RootViewOpenGL, AntiAliasingRemakesTheContextAndTheSwapIntervalStays)
     editor.mRoot.SetSwapInterval(3);
     ASSERT_TRUE(editor.NewFrame(5000));
     EXPECT_EQ(Inside(*holder).GetContext()->getSwapInterval(), 3);
+}
+
+// The anti-aliasing switch makes again only a context that draws: one that
+// was refused or could not be made stays dropped, with no new wait for a
+// version, until the editor attaches OpenGL again with the switch's setting.
+TEST(RootViewOpenGL, AntiAliasingMakesNoContextAgainThatWasDropped)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mRefused;
+        int mFailureLines;
+    };
+    for (const Case& c : {Case{"refused", true, 0}, Case{"failed", false, 1}})
+    {
+        SCOPED_TRACE(c.mName);
+        GLEditor editor(std::string("dropped_") + c.mName);
+        ASSERT_TRUE(editor.mResult) << editor.mBuilder.GetLastError();
+        ASSERT_TRUE(editor.Start()) << "no OpenGL context under Xvfb";
+        UI::OpenGLContextHolder* holder = Inside<UI::ViewComp>(editor.mRoot).GetOpenGLContextHolder();
+        GraphicsTest::ChannelLog log("gui");
+        if (c.mRefused)
+        {
+            // A version 1 context.
+            Inside(*holder).TakeVersion("1.4");
+        }
+        else
+        {
+            // Made again with a pixel format that no visual has.
+            Inside(*holder).SetImpossiblePixelFormat();
+            editor.mRoot.SetAntiAliasing(true);
+        }
+        ASSERT_FALSE(holder->HasContext());
+        EXPECT_EQ(log.Count("glGetString returned nullptr"), c.mFailureLines);
+
+        editor.mRoot.SetAntiAliasing(false);
+        EXPECT_FALSE(holder->HasContext()) << "off: no context made again";
+        editor.mRoot.SetAntiAliasing(true);
+        EXPECT_FALSE(holder->HasContext()) << "on: no context made again";
+        EXPECT_TRUE(Inside<UI::ViewComp>(editor.mRoot).GetMultisampling());
+        EXPECT_EQ(log.Count("glGetString returned nullptr"), c.mFailureLines);
+        EXPECT_TRUE(editor.mView->IsWaitingForFirstFrame()) << "the view paints in software";
+
+        // The editor's next attach (a rebuild, the editor opened again).
+        ASSERT_TRUE(editor.Start());
+        UI::OpenGLContextHolder* again = Inside<UI::ViewComp>(editor.mRoot).GetOpenGLContextHolder();
+        EXPECT_TRUE(Inside(*again).GetMultisampling());
+        EXPECT_TRUE(editor.NewFrame(5000));
+    }
 }
 
 // Whoever waits for the editor's state to be on the window (the view before

@@ -167,6 +167,15 @@ public:
     std::atomic<int> mFrames{0};
 };
 
+// Lines of the log at a level that hold a text.
+int CountAt(const ChannelLog& log, const std::string& level, const std::string& part)
+{
+    int count = 0;
+    for (const logtest::LogLine& line : log.mLines)
+        count += line.level == level && line.message.find(part) != std::string::npos ? 1 : 0;
+    return count;
+}
+
 // A window that shows an editor root, with the holder of its OpenGL context.
 struct GLWindow
 {
@@ -482,19 +491,44 @@ TEST(OpenGLWindow, WithoutAContextTheEditorPaintsInSoftware)
 {
     GLWindow window(120, 80);
     window.Add(std::make_unique<BandComponent>(), {10, 0, 100, 80});
-    // No visual has a 32-bit depth buffer with 256 accumulation bits per channel.
-    juce::OpenGLPixelFormat impossible(8, 8, 32, 8);
-    impossible.accumulationBufferRedBits = 255;
-    impossible.accumulationBufferGreenBits = 255;
-    impossible.accumulationBufferBlueBits = 255;
-    impossible.accumulationBufferAlphaBits = 255;
-    Inside(*window.mHolder).SetPixelFormat(impossible);
+    Inside(*window.mHolder).SetImpossiblePixelFormat();
     ChannelLog log("gui");
     EXPECT_FALSE(window.Start());
     EXPECT_FALSE(Inside(*window.mHolder).HasContext());
     EXPECT_EQ(window.mRoot->getCachedComponentImage(), nullptr);
-    EXPECT_EQ(log.Count("[OpenGL] no OpenGL context could be created: the editor is painted without OpenGL"), 1);
+    EXPECT_EQ(CountAt(log, "warning", "glGetString returned nullptr"), 1);
+    EXPECT_EQ(CountAt(log, "error", ""), 0);
     EXPECT_NE(Snapshot(*window.mRoot).getPixelAt(60, 18), kGround) << "the band in software";
+}
+
+// A version text that is missing reads as a context that cannot be used; a
+// version 1 context is dropped without a failure once its version is logged.
+TEST(OpenGLWindow, AContextWithoutAUsableVersionIsDroppedAndTheEditorPaintsInSoftware)
+{
+    struct Case
+    {
+        const char* mVersion;
+        int mFailureLines;
+        int mVersionLines;
+    };
+    for (const Case& c : {Case{"", 1, 0}, Case{"1.5 Mesa 22.3.6", 0, 1}})
+    {
+        SCOPED_TRACE(std::string("version \"") + c.mVersion + "\"");
+        GLWindow window(120, 80);
+        window.Add(std::make_unique<BandComponent>(), {10, 0, 100, 80});
+        ASSERT_TRUE(window.Start()) << "no OpenGL context under Xvfb";
+        ChannelLog log("gui");
+        Inside(*window.mHolder).TakeVersion(c.mVersion);
+        EXPECT_FALSE(window.mHolder->HasContext());
+        EXPECT_FALSE(window.mHolder->IsRendering());
+        EXPECT_FALSE(window.mView.IsOpenGLActive());
+        EXPECT_EQ(window.mView.mOpenGLContext, nullptr);
+        EXPECT_EQ(CountAt(log, "warning", "glGetString returned nullptr"), c.mFailureLines);
+        EXPECT_EQ(CountAt(log, "notice", "Found OpenGl version : 1"), c.mVersionLines);
+        EXPECT_EQ(CountAt(log, "error", ""), 0);
+        EXPECT_EQ(window.mRoot->getCachedComponentImage(), nullptr) << "the root paints in software again";
+        EXPECT_NE(Snapshot(*window.mRoot).getPixelAt(60, 18), kGround) << "the band in software";
+    }
 }
 
 TEST(OpenGLWindow, ComponentsDestroyedWhileTheContextRenders)
