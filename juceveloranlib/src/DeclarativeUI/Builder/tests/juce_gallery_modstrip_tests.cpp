@@ -1031,6 +1031,16 @@ TEST(GalleryModstripErrors, BadElementsFailTheBuildWithTheirText)
          with(with(with(with(strip, "SRC", "0"), "DEST", "41011"), "EXTRA", "use-min-max=\"1\""), "</modulation-strip>",
               "<choice><param name=\"41020\"/></choice></modulation-strip>"),
          "S: no reader of <choice> lists in this editor."},
+        // The integer readers name the element before their size error.
+        {"strip gap beyond int", with(with(with(strip, "SRC", "0"), "DEST", "41011"), "EXTRA", "pad-x=\"2147483648\""),
+         "S: attribute pad-x too big: 2147483648 (max 2147483647)"},
+        {"strip panel size beyond int",
+         with(with(with(strip, "SRC", "0"), "DEST", "41011"), "EXTRA", "item-size=\"3000000000\""),
+         "S: attribute item-size too big: 3000000000 (max 2147483647)"},
+        {"strip without its title font",
+         with(with(with(with(strip, "SRC", "0"), "DEST", "41011"), "EXTRA", ""), " title-font=\"Inter-Regular.ttf\"",
+              ""),
+         "ModulationStrip: Attribute (title-font) required not defined"},
         {"background with an unknown role",
          R"(<quillon-bg title="B" x="0" y="0" w="10" h="10"><multiple_params param="41006" title="Engine4Bypass"/></quillon-bg>)",
          "B : unsupported parameter Engine4Bypass"},
@@ -1041,6 +1051,9 @@ TEST(GalleryModstripErrors, BadElementsFailTheBuildWithTheirText)
          R"(<modknobbg title="K" x="0" y="0" w="10" h="10"><multiple_params param="41011" title="current-mod-dest"/><multiple_params param="41010" title="current-mod-src"/></modknobbg>
             <modknobbg title="K" x="0" y="0" w="10" h="10"><multiple_params param="41011" title="current-mod-dest"/><multiple_params param="41010" title="current-mod-src"/></modknobbg>)",
          "Component K Assign already found."},
+        {"knob background's Assign button beyond int",
+         R"(<modknobbg title="K" x="0" y="0" w="10" h="10" assign-h="2147483648"><multiple_params param="41011" title="current-mod-dest"/><multiple_params param="41010" title="current-mod-src"/></modknobbg>)",
+         "K: attribute assign-h too big: 2147483648 (max 2147483647)"},
         {"strip view source beyond the sources",
          R"(<mod-strip-view title="V" x="0" y="0" w="10" h="10" src-index="7" views="A">
               <multiple_params param="41010" title="current-mod-src"/><multiple_params param="41011" title="current-mod-dest"/>
@@ -1069,7 +1082,7 @@ TEST(GalleryModstripErrors, BadElementsFailTheBuildWithTheirText)
                                                           "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
                                                               c.mXml + "</components></rootnode>");
         EXPECT_FALSE(builder.BuildUI(path, kLegacyProduct)) << c.mName;
-        EXPECT_NE(builder.GetLastError().find(c.mError), std::string::npos)
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(builder.GetLastError()), c.mError)
             << c.mName << ": " << builder.GetLastError();
         root.ClearSmartChildren();
     }
