@@ -463,7 +463,7 @@ int GetOwnedAttributeOrDefault(const std::string& owner, std::string_view name, 
                                const std::map<std::string, double>& numericConstants, int maximum)
 {
     return ValueOrDefault(FindAttribute(name, element, style), name, defaultValue, numericConstants, maximum,
-                          owner + ": ");
+                          owner.empty() ? owner : owner + ": ");
 }
 
 template <class T>

@@ -127,8 +127,8 @@ T GetAttributeOrDefault(std::string_view name, const XmlTools::Node* element, co
                         T maximum = std::numeric_limits<T>::max());
 
 // The int form for the readers whose size error names the owner: above the
-// maximum, owner + ": attribute " + name + " too big: " + value + " (max " +
-// maximum + ")".
+// maximum, owner + ": " (when not empty) + "attribute " + name + " too big: " +
+// value + " (max " + maximum + ")".
 int GetOwnedAttributeOrDefault(const std::string& owner, std::string_view name, const XmlTools::Node* element,
                                const XmlTools::Node* style, int defaultValue,
                                const std::map<std::string, double>& numericConstants,

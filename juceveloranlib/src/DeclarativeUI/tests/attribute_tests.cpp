@@ -152,6 +152,8 @@ TEST_F(AttributeFixture, NumericFailures)
          "knob: attribute big too big: 100 (max 99)"},
         {[&] { UI::GetOwnedAttributeOrDefault("knob", "huge", e4, nullptr, 0, n); },
          "knob: attribute huge too big: 1000000000000 (max 2147483647)"},
+        {[&] { UI::GetOwnedAttributeOrDefault("", "big", e4, nullptr, 0, n, 99); },
+         "attribute big too big: 100 (max 99)"},
         {[&] { UI::GetAttributeOrDefault<float>("big", e4, nullptr, 0.f, n, 1.f); },
          "attribute big too big: 100.000000 (max 1.000000)"},
         {[&] { UI::GetAttributeOrDefault<double>("f", e4, nullptr, 0.0, n, 0.25); },
