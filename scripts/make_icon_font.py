@@ -4,10 +4,16 @@ private-use code points that the widgets draw (close, info, folder, file,
 pencil, ...). Built at build time with fontTools, so no binary is kept in the
 repository; the output is the same on every run.
 
+With --symbols it writes the content's symbol font instead: a copy of the
+packaged symbol font (every glyph kept as it is) with the private-use icons
+that the modulation panels draw added at their code points.
+
 Usage: make_icon_font.py OUTPUT.ttf
+       make_icon_font.py --symbols PACKAGED.ttf OUTPUT.ttf
 """
 
 import math
+import os
 import sys
 
 from fontTools.fontBuilder import FontBuilder
@@ -174,6 +180,11 @@ def icon_square():
     return [(rect(150, 0, 850, 700), False), (rect(250, 100, 750, 600), True)]
 
 
+def icon_assign():
+    return ring(500, 350, 400, 320) + [(rect(455, 150, 545, 550), False), (rect(300, 305, 455, 395), False),
+                                       (rect(545, 305, 700, 395), False)]
+
+
 ICONS = {
     0xE900: ("logo", icon_logo),
     0xE905: ("close", icon_close),
@@ -199,6 +210,20 @@ ICONS = {
     0xF011: ("power", icon_power),
 }
 
+# The icons added to the packaged symbol font, which lacks these code points:
+# the route panels' close button and the knob backgrounds' Assign button.
+SYMBOL_ICONS = {
+    0xE905: ("uniE905", icon_close),
+    0xE916: ("uniE916", icon_assign),
+}
+
+
+def save(font, output):
+    # An interrupted build leaves no half-written font under the real name.
+    partial = output + ".partial"
+    font.save(partial)
+    os.replace(partial, output)
+
 
 def draw(outlines):
     pen = TTGlyphPen(None)
@@ -211,7 +236,46 @@ def draw(outlines):
     return pen.glyph()
 
 
+# The packaged font's square icon: the box that its own icons fill.
+SYMBOL_BOX_CODE = 0xF0C8
+
+
+def add_symbols(source, output):
+    from fontTools.ttLib import TTFont
+
+    # The packaged file's own dates: the output is the same on every run.
+    # Its own bounding boxes too: the renderers place a glyph by its stored box.
+    font = TTFont(source, recalcTimestamp=False, recalcBBoxes=False)
+    cmap = font.getBestCmap()
+    order = font.getGlyphOrder()
+    box = font["glyf"][cmap[SYMBOL_BOX_CODE]]
+    advance = font["hmtx"][cmap[SYMBOL_BOX_CODE]][0]
+    # This file's icon box (100..900 x -50..750) onto the square icon's box.
+    scale = (box.xMax - box.xMin) / 800.0
+
+    def fit(outlines):
+        return [([(box.xMin + (x - 100) * scale, box.yMin + (y + 50) * scale) for x, y in points], hole)
+                for points, hole in outlines]
+
+    for code, (name, make) in sorted(SYMBOL_ICONS.items()):
+        if code in cmap:
+            sys.exit("%s already has a glyph at U+%04X" % (source, code))
+        if name in order:
+            sys.exit("%s already has a glyph named %s" % (source, name))
+        glyph = draw(fit(make()))
+        font["glyf"][name] = glyph
+        glyph.recalcBounds(font["glyf"])
+        font["hmtx"][name] = (advance, glyph.xMin)
+        for table in font["cmap"].tables:
+            if table.isUnicode():
+                table.cmap[code] = name
+    save(font, output)
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--symbols":
+        add_symbols(sys.argv[2], sys.argv[3])
+        return
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     order = [".notdef", "space"] + [name for _, (name, _) in sorted(ICONS.items())]
@@ -239,7 +303,7 @@ def main():
                      usWinDescent=DESCENT, achVendID="VELO")
     builder.setupPost()
     builder.updateHead(created=FIXED_TIME, modified=FIXED_TIME)
-    builder.save(sys.argv[1])
+    save(builder.font, sys.argv[1])
 
 
 if __name__ == "__main__":

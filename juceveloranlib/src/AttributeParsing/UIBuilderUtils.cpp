@@ -448,15 +448,23 @@ namespace
 {
 template <class T>
 T ValueOrDefault(const XmlTools::Attribute* attribute, std::string_view name, T defaultValue,
-                 const std::map<std::string, double>& numericConstants, T maximum)
+                 const std::map<std::string, double>& numericConstants, T maximum,
+                 const std::string& prefix = std::string())
 {
     if (attribute == nullptr)
         return defaultValue;
     const double value = ArithmeticExpression::evaluate(ValueOf(attribute), numericConstants);
-    const std::string prefix;
     return Conversion{prefix, name}(value, maximum);
 }
 } // namespace
+
+int GetOwnedAttributeOrDefault(const std::string& owner, std::string_view name, const XmlTools::Node* element,
+                               const XmlTools::Node* style, int defaultValue,
+                               const std::map<std::string, double>& numericConstants, int maximum)
+{
+    return ValueOrDefault(FindAttribute(name, element, style), name, defaultValue, numericConstants, maximum,
+                          owner.empty() ? owner : owner + ": ");
+}
 
 template <class T>
 T GetAttributeOrDefault(std::string_view name, const XmlTools::Node* element, const XmlTools::Node* style,

@@ -126,6 +126,14 @@ T GetAttributeOrDefault(std::string_view name, const XmlTools::Node* element, co
                         T defaultValue, const std::map<std::string, double>& numericConstants,
                         T maximum = std::numeric_limits<T>::max());
 
+// The int form for the readers whose size error names the owner: above the
+// maximum, owner + ": " (when not empty) + "attribute " + name + " too big: " +
+// value + " (max " + maximum + ")".
+int GetOwnedAttributeOrDefault(const std::string& owner, std::string_view name, const XmlTools::Node* element,
+                               const XmlTools::Node* style, int defaultValue,
+                               const std::map<std::string, double>& numericConstants,
+                               int maximum = std::numeric_limits<int>::max());
+
 // The same, through a lookup of the element and its style.
 template <class T>
 T GetAttributeOrDefault(std::string_view name, const AttributeLookup& lookup, T defaultValue,

@@ -84,7 +84,7 @@ void ModKnobBg::ReadAttributes(const XmlTools::Node* node, const XmlTools::Node*
     std::array<std::int32_t, 4> rect{};
     const char* names[] = {"assign-x", "assign-y", "assign-w", "assign-h"};
     for (std::size_t i = 0; i < rect.size(); ++i)
-        rect[i] = UI::GetAttributeOrDefault<int>(names[i], node, style, -1, context.mNumericConstants);
+        rect[i] = UI::GetOwnedAttributeOrDefault(GetName(), names[i], node, style, -1, context.mNumericConstants);
     SetAssignBounds(rect[0], rect[1], rect[2], rect[3]);
     if (const XmlTools::Attribute* a = UI::FindAttribute("bg-active-color", node, style))
         mBackgroundActiveColour = AttributeReading::Colour(a, context, GetName());

@@ -49,9 +49,9 @@ ModulationStripAttributes ReadAttributes(const XmlTools::Node* node, const std::
     ModulationStripAttributes a;
     a.mSrcIndex = UI::GetRequiredAttributeAs<int>("src-index", node, style, numbers, name);
     a.mMaxDestSlots = UI::GetRequiredAttributeAs<int>("max-dest-slots", node, style, numbers, name);
-    a.mPadX = UI::GetAttributeOrDefault<int>("pad-x", node, style, 14, numbers);
-    a.mPadY = UI::GetAttributeOrDefault<int>("pad-y", node, style, 0, numbers);
-    a.mItemSize = UI::GetAttributeOrDefault<int>("item-size", node, style, 520, numbers);
+    a.mPadX = UI::GetOwnedAttributeOrDefault(name, "pad-x", node, style, 14, numbers);
+    a.mPadY = UI::GetOwnedAttributeOrDefault(name, "pad-y", node, style, 0, numbers);
+    a.mItemSize = UI::GetOwnedAttributeOrDefault(name, "item-size", node, style, 520, numbers);
     const std::string font = UI::GetRequiredAttribute("title-font", node, style, texts, "ModulationStrip");
     a.mStyle.titleFont = CSingleton<ZFont>::GetInstance()->GetFont(font);
     a.mStyle.iconFontSize = UI::GetAttributeOrDefault<float>("item-icon-fontsize", node, style, 40.0f, numbers);

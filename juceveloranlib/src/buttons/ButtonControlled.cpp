@@ -331,7 +331,7 @@ std::unique_ptr<CircularButton> CircularButton::Create(const XmlTools::Node* nod
     const ToggleAttributes toggle = GetToggleAttribute(node, context);
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
     const std::int32_t step =
-        DeclarativeUI::GetAttributeOrDefault<int>("step", node, style, 1, context.mNumericConstants);
+        DeclarativeUI::GetOwnedAttributeOrDefault(name, "step", node, style, 1, context.mNumericConstants);
     const XmlTools::Attribute* wrapAttribute = DeclarativeUI::FindAttribute("wrap", node, style);
     const bool wrap =
         wrapAttribute == nullptr || XmlTools::GetBoolAttribute(wrapAttribute, std::string(DeclarativeUI::NameOf(node)));

@@ -112,8 +112,8 @@ std::unique_ptr<ComboboxCustom> ComboboxCustom::Create(const XmlTools::Node* nod
         box->mCloseOnDoubleClick = positive(a);
     if (find("close-timer") != nullptr)
     {
-        const int value = DeclarativeUI::GetAttributeOrDefault<int>("close-timer", node, style, -1,
-                                                                    context.mNumericConstants, 2147483647);
+        const int value =
+            DeclarativeUI::GetOwnedAttributeOrDefault(name, "close-timer", node, style, -1, context.mNumericConstants);
         if (value >= 0)
             box->mCloseTimerMs = value;
     }
@@ -336,10 +336,14 @@ std::unique_ptr<CopyBlockComponent> CopyBlockComponent::Create(const XmlTools::N
                                                                IPresetManager* presetManager)
 {
     const std::string nodeName(DeclarativeUI::NameOf(node));
-    const int index =
-        DeclarativeUI::GetRequiredAttributeAs<int>("index", node, nullptr, context.mNumericConstants, nodeName);
-    const int count =
-        DeclarativeUI::GetRequiredAttributeAs<int>("nb-blocks", node, nullptr, context.mNumericConstants, nodeName);
+    // Missing: the bare required text; too big: the size error that names the button.
+    const auto whole = [&](const char* attribute) {
+        DeclarativeUI::CheckRequired(DeclarativeUI::FindAttribute(attribute, node, nullptr), __FILE__, __LINE__,
+                                     attribute, "");
+        return DeclarativeUI::GetOwnedAttributeOrDefault(name, attribute, node, nullptr, 0, context.mNumericConstants);
+    };
+    const int index = whole("index");
+    const int count = whole("nb-blocks");
     const std::string blockName =
         DeclarativeUI::GetRequiredAttribute("block-name", node, nullptr, context.mStringConstants);
     const XmlTools::Attribute* letters = DeclarativeUI::FindAttribute("use-letters", node, nullptr);

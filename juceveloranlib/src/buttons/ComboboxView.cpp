@@ -39,8 +39,9 @@ void ComboboxView::SetUpDropDown(const XmlTools::Node* node, DeclarativeUI::UIBu
         const XmlTools::Attribute* a = find(name);
         return a != nullptr ? XmlTools::GetBoolAttribute(a, nodeName) : fallback;
     };
-    mNbCharMax = DeclarativeUI::GetAttributeOrDefault<int>("nb-char-max", node, style, -1, context.mNumericConstants,
-                                                           2147483647);
+    const std::string owner = GetName();
+    mNbCharMax =
+        DeclarativeUI::GetOwnedAttributeOrDefault(owner, "nb-char-max", node, style, -1, context.mNumericConstants);
     if (const XmlTools::Attribute* a = find("default-text"))
         mDefaultText = text(a);
     mTextDisplayed = flag("text-displayed", true);
@@ -53,10 +54,10 @@ void ComboboxView::SetUpDropDown(const XmlTools::Node* node, DeclarativeUI::UIBu
     mDropDownGlyph = kDefaultGlyph;
     if (const XmlTools::Attribute* a = find("custom-dropdown-icon"))
         mDropDownGlyph = text(a);
-    mDropDownOffsetX =
-        DeclarativeUI::GetAttributeOrDefault<int>("dropdown-icon-offset-x", node, style, 0, context.mNumericConstants);
-    mDropDownOffsetY =
-        DeclarativeUI::GetAttributeOrDefault<int>("dropdown-icon-offset-y", node, style, 0, context.mNumericConstants);
+    mDropDownOffsetX = DeclarativeUI::GetOwnedAttributeOrDefault(owner, "dropdown-icon-offset-x", node, style, 0,
+                                                                 context.mNumericConstants);
+    mDropDownOffsetY = DeclarativeUI::GetOwnedAttributeOrDefault(owner, "dropdown-icon-offset-y", node, style, 0,
+                                                                 context.mNumericConstants);
     mDropDownSize =
         DeclarativeUI::GetAttributeOrDefault<float>("drop-down-size", node, style, -1.0f, context.mNumericConstants);
     std::string fontName = "Veloran.ttf";

@@ -270,7 +270,8 @@ TextBox::~TextBox()
 }
 
 TextBox::TextBoxAttributes TextBox::GetTextBoxAttribute(const XmlTools::Node* node,
-                                                        DeclarativeUI::UIBuilderContext& context)
+                                                        DeclarativeUI::UIBuilderContext& context,
+                                                        const std::string& owner)
 {
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
     const std::string nodeName(DeclarativeUI::NameOf(node));
@@ -339,7 +340,7 @@ TextBox::TextBoxAttributes TextBox::GetTextBoxAttribute(const XmlTools::Node* no
         record.mEmptyText = DeclarativeUI::SubstituteConstants(DeclarativeUI::ValueOf(a), context.mStringConstants);
     flag("dont-edit-on-simple-click", record.mDontEditOnSimpleClick);
     record.mDiscreteOffset =
-        DeclarativeUI::GetAttributeOrDefault<int>("discrete-offset", node, style, 0, context.mNumericConstants);
+        DeclarativeUI::GetOwnedAttributeOrDefault(owner, "discrete-offset", node, style, 0, context.mNumericConstants);
     flag("ellipsize", record.mEllipsize);
     flag("hide-editor-if-not-focused", record.mHideEditorIfNotFocused);
     return record;
@@ -914,7 +915,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> TextBoxControlled::Create(const X
                                                                          DeclarativeUI::UIBuilderContext& context)
 {
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
-    const TextBoxAttributes attributes = GetTextBoxAttribute(node, context);
+    const TextBoxAttributes attributes = GetTextBoxAttribute(node, context, name);
     if (DeclarativeUI::FindAttribute("param", node, style) == nullptr)
         return std::make_unique<TextBox>(name, attributes);
     const DeclarativeUI::ParametersAttributes params = DeclarativeUI::GetParametersAttributes(node, name, context);

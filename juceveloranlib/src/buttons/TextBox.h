@@ -112,7 +112,9 @@ public:
     TextBox(const std::string& name, const TextBoxAttributes& attributes);
     ~TextBox() override;
 
-    static TextBoxAttributes GetTextBoxAttribute(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context);
+    // The owner names the text box before a size error where its reader does.
+    static TextBoxAttributes GetTextBoxAttribute(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context,
+                                                 const std::string& owner = std::string());
 
     // ---- Text ----------------------------------------------------------------------
     void SetText(const std::string& text);

@@ -354,9 +354,9 @@ std::unique_ptr<DeclarativeUI::SmartComponent> CreateCircularStatusBar(const Xml
 {
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
     const auto radius =
-        DeclarativeUI::GetRequiredAttributeAs<float>("radius", node, style, context.mNumericConstants, name, 1.0e6f);
+        DeclarativeUI::GetRequiredAttributeAs<float>("radius", node, style, context.mNumericConstants, "", 1.0e6f);
     const auto thickness =
-        DeclarativeUI::GetRequiredAttributeAs<float>("thickness", node, style, context.mNumericConstants, name, 1.0e6f);
+        DeclarativeUI::GetRequiredAttributeAs<float>("thickness", node, style, context.mNumericConstants, "", 1.0e6f);
     const DeclarativeUI::ParametersAttributes params = DeclarativeUI::GetParametersAttributes(node, name, context);
     if (HasParameters(params))
         return Bound<CircularStatusBar>(node, name, context, params, name, radius, thickness);

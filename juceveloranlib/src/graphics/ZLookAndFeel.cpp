@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/TypefaceStore.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
@@ -9,7 +10,6 @@
 #include "juceveloranlib/src/graphics/ZFont.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 
 namespace Veloran::JuceVeloranLib
@@ -146,7 +146,7 @@ bool ZLookAndFeel::InitFromXML(const XmlTools::Node* element, const DeclarativeU
             const auto found = mConstants.find(name);
             if (found == mConstants.end())
                 throw CException("Attribute " + name + " not initialized on lookandfeel CTOR", kSource, __LINE__);
-            found->second = static_cast<float>(std::atof(value.c_str()));
+            found->second = ParseLeadingFloat(value);
         }
         else
         {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,5 +106,24 @@ public:
 
 private:
     std::string mPath;
+};
+
+// The C library's numbers written with a comma, as under a German host, for
+// the life of the object; Active() is false when that locale is not installed.
+class CommaLocale
+{
+public:
+    CommaLocale() : mPrevious(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        mActive = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    }
+    ~CommaLocale() { std::setlocale(LC_NUMERIC, mPrevious.c_str()); }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+    bool Active() const { return mActive; }
+
+private:
+    std::string mPrevious;
+    bool mActive = false;
 };
 } // namespace DeclUITest

@@ -127,6 +127,8 @@ TEST_F(AttributeFixture, NumericConversions)
     EXPECT_EQ(UI::GetAttributeOrDefault<int>("absent", e4, nullptr, 500, numbers, 10), 500);
     EXPECT_EQ(UI::GetAttributeOrDefault<int>("big", e4, nullptr, 0, numbers, 100), 100);
     EXPECT_EQ(UI::GetRequiredAttributeAs<int>("big", e4, nullptr, numbers, "ctx", 100), 100);
+    EXPECT_EQ(UI::GetOwnedAttributeOrDefault("ctx", "big", e4, nullptr, 0, numbers, 100), 100);
+    EXPECT_EQ(UI::GetOwnedAttributeOrDefault("ctx", "absent", e4, nullptr, 500, numbers, 10), 500);
 }
 
 TEST_F(AttributeFixture, NumericFailures)
@@ -145,6 +147,13 @@ TEST_F(AttributeFixture, NumericFailures)
          ": attribute big too big: 100 (max 99)"},
         {[&] { UI::GetRequiredAttributeAs<int>("absent", e4, nullptr, n, "knob"); },
          "knob: Attribute (absent) required not defined"},
+        // The optional form that names its owner, for the readers whose size error does.
+        {[&] { UI::GetOwnedAttributeOrDefault("knob", "big", e4, nullptr, 0, n, 99); },
+         "knob: attribute big too big: 100 (max 99)"},
+        {[&] { UI::GetOwnedAttributeOrDefault("knob", "huge", e4, nullptr, 0, n); },
+         "knob: attribute huge too big: 1000000000000 (max 2147483647)"},
+        {[&] { UI::GetOwnedAttributeOrDefault("", "big", e4, nullptr, 0, n, 99); },
+         "attribute big too big: 100 (max 99)"},
         {[&] { UI::GetAttributeOrDefault<float>("big", e4, nullptr, 0.f, n, 1.f); },
          "attribute big too big: 100.000000 (max 1.000000)"},
         {[&] { UI::GetAttributeOrDefault<double>("f", e4, nullptr, 0.0, n, 0.25); },

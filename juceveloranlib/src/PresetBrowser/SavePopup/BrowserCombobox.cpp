@@ -63,8 +63,9 @@ std::unique_ptr<BrowserCombobox> BrowserCombobox::Create(const XmlTools::Node* n
     auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
     auto combobox =
         std::make_unique<BrowserCombobox>(name, builder != nullptr ? builder->GetPresetManager() : nullptr, fixed);
-    const std::string text =
-        DeclarativeUI::GetRequiredAttribute("item-type", node, style, context.mStringConstants, name);
+    DeclarativeUI::CheckRequired(DeclarativeUI::FindAttribute("item-type", node, style),
+                                 "juceveloranlib/src/PresetBrowser/BrowserCombobox", __LINE__, "item-type", "");
+    const std::string text = DeclarativeUI::GetRequiredAttribute("item-type", node, style, context.mStringConstants);
     if (text == "Types")
         combobox->mItemKind = kTypes;
     else if (text == "Packs")

@@ -776,6 +776,37 @@ TEST_F(ButtonFixture, BlockCopyMenuAndSignal)
               "CopyBlockComponent : index names must contain as many indexes as the number of blocks");
 }
 
+// A missing integer is the bare required text; one above the int range is
+// the size error that names the button.
+TEST_F(ButtonFixture, IntegerAttributeErrorsAreTheReadersTexts)
+{
+    generator.mParams[5] = MakeParam("three", 0.0f, 0.0f, 3);
+    struct Case
+    {
+        const char* mElement;
+        const char* mXml;
+        const char* mMessage;
+    };
+    const Case cases[] = {
+        {"copyblockcomp", R"(<copyblockcomp nb-blocks="3" block-name="L"/>)", "Attribute (index) required not defined"},
+        {"copyblockcomp", R"(<copyblockcomp index="1" block-name="L"/>)", "Attribute (nb-blocks) required not defined"},
+        {"copyblockcomp", R"(<copyblockcomp index="1" nb-blocks="3"/>)", "Attribute (block-name) required not defined"},
+        {"copyblockcomp", R"(<copyblockcomp index="2147483648" nb-blocks="3" block-name="L"/>)",
+         "b: attribute index too big: 2147483648 (max 2147483647)"},
+        {"copyblockcomp", R"(<copyblockcomp index="1" nb-blocks="100000*100000" block-name="L"/>)",
+         "b: attribute nb-blocks too big: 10000000000 (max 2147483647)"},
+        {"circularbutton", R"(<circularbutton param="5" step="2147483648"/>)",
+         "b: attribute step too big: 2147483648 (max 2147483647)"},
+    };
+    for (const Case& c : cases)
+    {
+        if (std::string_view(c.mElement) == "copyblockcomp")
+            EXPECT_EQ(AnyMessageOf([&] { Make<CopyBlockComponent>(c.mElement, c.mXml); }), c.mMessage) << c.mXml;
+        else
+            EXPECT_EQ(AnyMessageOf([&] { Make<CircularButton>(c.mElement, c.mXml); }), c.mMessage) << c.mXml;
+    }
+}
+
 // ---- Through the builder -------------------------------------------------------------------------------
 
 TEST_F(ButtonFixture, TheBuilderMakesEveryElementOfTheFamily)

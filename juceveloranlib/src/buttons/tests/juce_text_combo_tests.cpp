@@ -453,6 +453,11 @@ TEST_F(Fixture, ComboboxConfigurationErrors)
         {R"(<combobox param="1" display-order="x"/>)", "stoi"},
         {R"(<combobox param="1" display-drop-down="1" responsive-drop-down="1" dropdown-icon-offset-x="2"/>)",
          "Incompatible attributes ('dropdown-icon-offset-x' and 'responsive-drop-down') on component box"},
+        // The integers name the combobox before a size error.
+        {R"(<combobox param="1" nb-char-max="2147483648"/>)",
+         "box: attribute nb-char-max too big: 2147483648 (max 2147483647)"},
+        {R"(<combobox param="1" display-drop-down="1" dropdown-icon-offset-y="3000000000"/>)",
+         "box: attribute dropdown-icon-offset-y too big: 3000000000 (max 2147483647)"},
     };
     for (const auto& [xml, message] : cases)
         EXPECT_EQ(AnyMessageOf([&, &xml = xml] { Make<Combobox>("combobox", xml); }), message) << xml;
@@ -552,6 +557,23 @@ TEST_F(Fixture, AClickThatCannotOpenTheCustomComponentIsLoggedWithItsPlace)
     root.ClearSmartChildren();
 }
 
+TEST_F(Fixture, ACloseTimerBeyondIntNamesTheCombobox)
+{
+    UI::ViewComp root;
+    MemoryBuilder builder(&root, generator);
+    AddCustomComboRows(builder);
+    const std::string path = ScratchFile("custom_timer.xml", R"(<rootnode>
+  <components x="0" y="0" w="300" h="200">
+    <smartcomponentover title="Pop" x="0" y="100" w="200" h="60"/>
+    <combobox-custom title="Chooser" x="0" y="0" w="100" h="20" param="2" custom-comp="Pop" close-timer="2147483648"/>
+  </components>
+</rootnode>)");
+    EXPECT_FALSE(builder.BuildUI(path));
+    EXPECT_EQ(GraphicsTest::BuiltErrorMessage(builder.GetLastError()),
+              "Chooser: attribute close-timer too big: 2147483648 (max 2147483647)");
+    root.ClearSmartChildren();
+}
+
 TEST_F(Fixture, TheCustomComboboxNeedsItsComponent)
 {
     EXPECT_EQ(AnyMessageOf([&] { Make<ComboboxCustom>("combobox-custom", R"(<combobox-custom param="2"/>)"); }),
@@ -642,6 +664,8 @@ TEST_F(Fixture, TextBoxAttributeErrors)
         {R"(<textbox param="2" data-type="string"/>)",
          "box: TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\"."},
         {R"(<textbox param="99" data-type="dec"/>)", "box: TextBox parameter must be data or discrete."},
+        {R"(<textbox discrete-offset="2147483648"/>)",
+         "box: attribute discrete-offset too big: 2147483648 (max 2147483647)"},
     };
     generator.mParams[99] = MakeParam("plain", 0.0f, 0.0f);
     for (const auto& [xml, message] : cases)

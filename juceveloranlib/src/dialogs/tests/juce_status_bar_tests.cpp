@@ -127,13 +127,17 @@ TEST_F(BarsFixture, ACircularBarDrawsAQuarterForAQuarter)
 
 TEST_F(BarsFixture, ACircularBarNeedsItsRadiusAndThickness)
 {
-    for (const char* xml : {R"(<circularstatusbar title="ring" x="0" y="0" w="60" h="60" thickness="4"/>)",
-                            R"(<circularstatusbar title="ring" x="0" y="0" w="60" h="60" radius="20"/>)"})
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(<circularstatusbar title="ring" x="0" y="0" w="60" h="60" thickness="4"/>)",
+         "Attribute (radius) required not defined"},
+        {R"(<circularstatusbar title="ring" x="0" y="0" w="60" h="60" radius="20"/>)",
+         "Attribute (thickness) required not defined"},
+    };
+    for (const auto& [xml, message] : cases)
     {
         DialogsGui bad(generator, "", xml);
         EXPECT_FALSE(bad.mOk);
-        EXPECT_NE(bad.mBuilder.GetLastError().find("required not defined"), std::string::npos)
-            << bad.mBuilder.GetLastError();
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(bad.mBuilder.GetLastError()), message) << bad.mBuilder.GetLastError();
     }
 }
 

@@ -106,9 +106,21 @@ inline std::string BuiltErrorMessage(const std::string& lastError)
         if (separator != std::string::npos)
             text.erase(0, separator + 3);
     }
-    const std::size_t open = text.rfind('(');
-    if (!text.empty() && text.back() == ')' && open != std::string::npos && text.find(':', open) != std::string::npos)
-        text.erase(open);
+    // The location is the last bracketed text; a function name in it has brackets of its own.
+    if (text.empty() || text.back() != ')')
+        return text;
+    int depth = 0;
+    for (std::size_t i = text.size(); i-- > 0;)
+    {
+        if (text[i] == ')')
+            ++depth;
+        else if (text[i] == '(' && --depth == 0)
+        {
+            if (text.find(':', i) != std::string::npos)
+                text.erase(i);
+            break;
+        }
+    }
     return text;
 }
 

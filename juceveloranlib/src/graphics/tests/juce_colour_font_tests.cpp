@@ -166,6 +166,55 @@ TEST_F(FontTest, ShippedFontsLoadOnceAndAnswerTheirFileName)
     EXPECT_EQ(Fonts().GetFont("fontawesome-webfont.ttf").getTypefaceName(), "FontAwesome");
 }
 
+namespace
+{
+// The outline that the font gives one character, as text: equal texts are the same glyph.
+std::string Outline(const juce::Font& font, juce::juce_wchar character)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(font, juce::String::charToString(character), 0.0f, 0.0f);
+    juce::Path path;
+    glyphs.createPath(path);
+    return path.toString().toStdString();
+}
+} // namespace
+
+// The content's symbol font is the packaged one with the modulation panels'
+// icons added: each has an outline of its own, not the missing-glyph box, and
+// every packaged glyph is drawn as before.
+TEST_F(FontTest, TheSymbolFontAddsThePanelsIconsToEveryPackagedGlyph)
+{
+    const juce::Font symbols = Fonts().GetFont("fontawesome-webfont.ttf").withHeight(100.0f);
+    ASSERT_EQ(symbols.getTypefaceName(), "FontAwesome");
+    // A plane-16 code point: no font of the content maps one.
+    const std::string missing = Outline(symbols, 0x10FFFD);
+    for (const juce::juce_wchar icon : {0xE905, 0xE916})
+    {
+        const std::string outline = Outline(symbols, icon);
+        EXPECT_FALSE(outline.empty()) << std::hex << static_cast<int>(icon);
+        EXPECT_NE(outline, missing) << std::hex << static_cast<int>(icon);
+    }
+    EXPECT_NE(Outline(symbols, 0xE905), Outline(symbols, 0xE916));
+
+    juce::MemoryBlock data;
+    ASSERT_TRUE(juce::File(VELORAN_SYMBOL_FONT_SOURCE).loadFileAsData(data));
+    const juce::Font packaged =
+        juce::Font(juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize())).withHeight(100.0f);
+    ASSERT_EQ(Outline(packaged, 0xE905), Outline(packaged, 0x10FFFD)) << "the packaged font lacks the icon";
+    // The blocks where the packaged font maps its characters (700 of them).
+    int compared = 0;
+    for (const auto& [first, end] : {std::pair{0x20, 0x100}, {0x2100, 0x2300}, {0xF000, 0xF600}})
+        for (juce::juce_wchar c = first; c < end; ++c)
+        {
+            const std::string before = Outline(packaged, c);
+            if (before == missing)
+                continue;
+            ++compared;
+            ASSERT_EQ(Outline(symbols, c), before) << std::hex << static_cast<int>(c);
+        }
+    EXPECT_GT(compared, 650) << "the packaged font's glyphs were compared";
+}
+
 // A failed load is not remembered: each request searches and logs again.
 TEST_F(FontTest, MissingFontsThrowAndAreLoggedEachTime)
 {

@@ -70,6 +70,23 @@ TEST(LookAndFeelXml, ChildrenChangeColoursConstantsAndToggles)
     EXPECT_EQ(lookAndFeel->findColour(juce::ScrollBar::thumbColourId).getARGB(), 0xFF445566u);
 }
 
+// A host may run with a comma as its decimal separator: the constants' texts
+// are read as written whatever the locale.
+TEST(LookAndFeelXml, ConstantsIgnoreACommaLocale)
+{
+    DeclUITest::CommaLocale comma;
+    FreshLookAndFeel lookAndFeel;
+    Context context;
+    Xml xml(R"(<lookandfeel>
+      <constants name="combo-roundedcorner" value="7.5px"/>
+      <constants name="popupmenu-item-height" value="-2.25e1"/>
+    </lookandfeel>)");
+    EXPECT_TRUE(lookAndFeel->InitFromXML(xml.Root, context));
+    EXPECT_FLOAT_EQ(lookAndFeel->GetConstant("combo-roundedcorner"), 7.5f)
+        << (comma.Active() ? "with a comma locale" : "in the C locale");
+    EXPECT_FLOAT_EQ(lookAndFeel->GetConstant("popupmenu-item-height"), -22.5f);
+}
+
 TEST(LookAndFeelXml, Errors)
 {
     struct Case

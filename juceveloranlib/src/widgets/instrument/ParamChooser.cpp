@@ -3,7 +3,6 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
-#include <limits>
 
 namespace Veloran::JuceVeloranLib::Quillon
 {
@@ -62,9 +61,8 @@ std::unique_ptr<ParamChooser> ParamChooser::Create(const XmlTools::Node* node, c
     ParamChoice root;
     std::vector<std::uint32_t> ids;
     ParamChoice::ReadChoice(node, title, builder.GetBuildContext(), root, ids);
-    const auto index =
-        UI::GetAttributeOrDefault<int>("index-to-signal", node, nullptr, 0, builder.GetBuildContext().mNumericConstants,
-                                       std::numeric_limits<std::int32_t>::max());
+    const auto index = UI::GetOwnedAttributeOrDefault(title, "index-to-signal", node, nullptr, 0,
+                                                      builder.GetBuildContext().mNumericConstants);
     auto chooser =
         std::make_unique<ParamChooser>(builder.GetBuildContext().mControllerGenerator, title, ids, root, index);
     chooser->checkSubChoices(chooser->mRootChoice);

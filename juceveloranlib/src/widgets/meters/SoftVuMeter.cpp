@@ -40,10 +40,9 @@ void SoftVuMeter::ReadVuMeterMapping(const XmlTools::Node* node, UI::UIBuilderCo
     mGlowAlpha = UI::GetAttributeOrDefault<float>("glow-alpha", node, mStyle, 0.2f, numbers);
     mSeparationThickness = UI::GetAttributeOrDefault<float>("separation-thickness", node, mStyle, 1.0f, numbers);
 
-    const std::string name = getName().toStdString();
     const auto readStep = [&](const XmlTools::Node* child) {
         ColourStep step;
-        step.mColour = ZColour::GetColourAttribute("color", child, nullptr, context, name);
+        step.mColour = ZColour::GetColourAttribute("color", child, nullptr, context, "");
         step.mPosition =
             ThresholdToPosition(UI::GetAttributeOrDefault<double>("threshold", child, nullptr, 0.0, numbers));
         return step;

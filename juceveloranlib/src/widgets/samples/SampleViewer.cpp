@@ -48,11 +48,12 @@ std::unique_ptr<UI::SmartComponent> SampleViewer::Create(const XmlTools::Node* n
     if (auto* builder = dynamic_cast<UI::UIBuilder*>(context.mControllerGenerator))
         memory = dynamic_cast<MultiSampleMemory*>(builder->FindMultiSampleMemory(node));
     else
-        UI::GetRequiredAttributeAs<int>("memory-index", node, nullptr, context.mNumericConstants, name);
-    const std::string slotText = UI::GetRequiredAttribute("listen-slot", node, style, context.mStringConstants, name);
+        UI::GetRequiredAttributeAs<int>("memory-index", node, nullptr, context.mNumericConstants, "");
+    // Both required attributes are refused with the builder's bare text.
+    const std::string slotText = UI::GetRequiredAttribute("listen-slot", node, style, context.mStringConstants);
     std::int64_t slot = -1;
     if (slotText != "all")
-        slot = UI::GetRequiredAttributeAs<int>("listen-slot", node, style, context.mNumericConstants, name);
+        slot = UI::GetRequiredAttributeAs<int>("listen-slot", node, style, context.mNumericConstants, "");
     auto viewer = std::make_unique<SampleViewer>(name, memory, slot);
     if (const XmlTools::Attribute* colour = UI::FindAttribute("curve-color", node, style))
         viewer->mCurveColour = ZColour::ColourFromAttribute(colour, context);

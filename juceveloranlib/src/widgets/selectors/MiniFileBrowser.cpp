@@ -85,7 +85,7 @@ std::unique_ptr<UI::SmartComponent> MiniFileBrowser::Create(const XmlTools::Node
         if (element == "folder")
         {
             const std::string relative =
-                UI::GetRequiredAttribute("path", child, nullptr, context.mStringConstants, "MiniFileBrowser " + name);
+                UI::GetRequiredAttribute("path", child, nullptr, context.mStringConstants, name);
             std::string base = resources;
             if (BoolOf(child, "is-sample-path", context))
                 base = context.mSamplesManager != nullptr ? context.mSamplesManager->GetSamplesFolder() : std::string();
@@ -120,11 +120,10 @@ std::unique_ptr<UI::SmartComponent> MiniFileBrowser::Create(const XmlTools::Node
         {
             entry.mKind = kSaveAs;
             entry.mText = label("Save as...");
-            entry.mExtension =
-                extensions.size() == 1
-                    ? extensions.front()
-                    : ExtensionOf(UI::GetRequiredAttribute("extension", child, nullptr, context.mStringConstants,
-                                                           "MiniFileBrowser " + name));
+            entry.mExtension = extensions.size() == 1
+                                   ? extensions.front()
+                                   : ExtensionOf(UI::GetRequiredAttribute("extension", child, nullptr,
+                                                                          context.mStringConstants, name));
         }
         else if (element == "delete")
         {

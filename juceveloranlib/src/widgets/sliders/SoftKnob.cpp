@@ -383,7 +383,7 @@ void SoftKnob::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIB
     if (mCenterNoise)
     {
         const std::string texture = DeclarativeUI::GetRequiredAttribute("center-noise-texture", node, style,
-                                                                        context.mStringConstants, nodeName);
+                                                                        context.mStringConstants, GetName());
         if (!SetDrawableImage("center-noise-texture", texture, true))
             throw CException("Can't find center-noise-texture " + texture + " for component " + GetName(), kSource,
                              __LINE__);

@@ -226,8 +226,8 @@ std::unique_ptr<UI::SmartComponent> EQSpectrum::Create(const XmlTools::Node* nod
     }
     else
     {
-        VELORAN_THROW(name + ": Parameter filter-curve-type has unknown value: " + mode +
-                      ". Can only be feedback, force-eq, force-filter or simple-hp-lp");
+        // No widget: the builder reports the element it could not make.
+        return nullptr;
     }
     if (setup.mStreams.empty())
         VELORAN_THROW(name + ": Stream parameter ID is mandatory.");

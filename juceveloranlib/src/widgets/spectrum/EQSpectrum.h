@@ -88,6 +88,7 @@ public:
                DeclarativeUI::ISampleStreamSource* streams);
     ~EQSpectrum() override;
 
+    // None for a "filter-curve-type" that names no curve mode.
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& name,
                                                                  DeclarativeUI::UIBuilderContext& context);
 

@@ -75,7 +75,7 @@ std::unique_ptr<ZoomableComponent> ZoomableComponent::Create(const XmlTools::Nod
                                                          context.mNumericConstants);
     };
     const std::string attached =
-        DeclarativeUI::GetRequiredAttribute("attached_comp", node, style, context.mStringConstants, name);
+        DeclarativeUI::GetRequiredAttribute("attached_comp", node, style, context.mStringConstants);
     const std::string controller =
         DeclarativeUI::GetAttributeOrDefault("controller_comp", node, style, "", context.mStringConstants);
     const bool zooming = flag("zooming", true);

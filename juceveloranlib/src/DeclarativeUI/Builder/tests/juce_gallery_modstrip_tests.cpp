@@ -811,6 +811,73 @@ TEST(GalleryModstripStrip, TheRouteAndAssignButtonsTakeTheLookAndFeelsSymbolFont
     }
 }
 
+namespace
+{
+// Pixels whose channels differ by more than a tenth: a glyph against another.
+int DifferingPixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const juce::PixelARGB p = a.getPixelAt(x, y).getPixelARGB();
+            const juce::PixelARGB q = b.getPixelAt(x, y).getPixelARGB();
+            if (std::abs(p.getAlpha() - q.getAlpha()) > 25 || std::abs(p.getRed() - q.getRed()) > 25 ||
+                std::abs(p.getGreen() - q.getGreen()) > 25 || std::abs(p.getBlue() - q.getBlue()) > 25)
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+// The route panel's close button and the knob background's Assign button
+// show their icons, not the symbol font's missing-glyph box: the pictures are
+// the committed ones, and far from what a code point the font lacks draws.
+TEST(GalleryModstripStrip, TheCloseAndAssignButtonsShowTheirIcons)
+{
+    Page page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    page.mGenerator.HostSets(kCurrentSrc, ItemValue(1, kSourceNames.size()));
+    ASSERT_TRUE(page.Show({20, 20, 900, 660}));
+    auto* strip = page.Find<Q::ModulationStrip>("LFO 1 Strip");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_GE(Inside(*strip).GetPanelCount(), 1);
+    JVL::Button& close = *Inside(*strip).GetPanel(0)->GetCloseButton();
+    auto* knob = page.Find<Q::ModKnobBg>("Cutoff bg");
+    ASSERT_NE(knob, nullptr);
+    JVL::ButtonControlled& assign = *Inside(*knob).GetAssignButton();
+    ASSERT_FALSE(assign.GetToggleState());
+
+    // U+10FFFD: a code point no font of the content maps.
+    const std::string lacking = "\xF4\x8F\xBF\xBD";
+    const auto shows = [&](JVL::Button& button, const std::string& text) {
+        const std::string before = button.GetText();
+        button.SetText(text);
+        const juce::Image picture = GraphicsTest::Snapshot(button);
+        button.SetText(before);
+        return picture;
+    };
+    const struct
+    {
+        JVL::Button& mButton;
+        std::string mGlyph;
+        const char* mGolden;
+    } cases[] = {
+        {close, Q::ModPropertiesComp::kCloseGlyph, "modstrip_close_glyph"},
+        {assign, Q::ModKnobBg::kAssignGlyph, "modknobbg_assign_glyph"},
+        {assign, Q::ModKnobBg::kAssignedGlyph, "modknobbg_assigned_glyph"},
+    };
+    for (const auto& c : cases)
+    {
+        const juce::Image glyph = shows(c.mButton, c.mGlyph);
+        EXPECT_TRUE(GraphicsTest::MatchesGolden(glyph, c.mGolden));
+        const juce::Image box = shows(c.mButton, lacking);
+        EXPECT_GT(DifferingPixels(glyph, box), glyph.getWidth() * glyph.getHeight() / 20) << c.mGolden;
+    }
+}
+
 // ---- Modulation strip view -------------------------------------------------------------------
 
 TEST(GalleryModstripView, SlotsShowTheRoutesAndMoveUpWhenOneGoes)
@@ -1031,6 +1098,16 @@ TEST(GalleryModstripErrors, BadElementsFailTheBuildWithTheirText)
          with(with(with(with(strip, "SRC", "0"), "DEST", "41011"), "EXTRA", "use-min-max=\"1\""), "</modulation-strip>",
               "<choice><param name=\"41020\"/></choice></modulation-strip>"),
          "S: no reader of <choice> lists in this editor."},
+        // The integer readers name the element before their size error.
+        {"strip gap beyond int", with(with(with(strip, "SRC", "0"), "DEST", "41011"), "EXTRA", "pad-x=\"2147483648\""),
+         "S: attribute pad-x too big: 2147483648 (max 2147483647)"},
+        {"strip panel size beyond int",
+         with(with(with(strip, "SRC", "0"), "DEST", "41011"), "EXTRA", "item-size=\"3000000000\""),
+         "S: attribute item-size too big: 3000000000 (max 2147483647)"},
+        {"strip without its title font",
+         with(with(with(with(strip, "SRC", "0"), "DEST", "41011"), "EXTRA", ""), " title-font=\"Inter-Regular.ttf\"",
+              ""),
+         "ModulationStrip: Attribute (title-font) required not defined"},
         {"background with an unknown role",
          R"(<quillon-bg title="B" x="0" y="0" w="10" h="10"><multiple_params param="41006" title="Engine4Bypass"/></quillon-bg>)",
          "B : unsupported parameter Engine4Bypass"},
@@ -1041,6 +1118,9 @@ TEST(GalleryModstripErrors, BadElementsFailTheBuildWithTheirText)
          R"(<modknobbg title="K" x="0" y="0" w="10" h="10"><multiple_params param="41011" title="current-mod-dest"/><multiple_params param="41010" title="current-mod-src"/></modknobbg>
             <modknobbg title="K" x="0" y="0" w="10" h="10"><multiple_params param="41011" title="current-mod-dest"/><multiple_params param="41010" title="current-mod-src"/></modknobbg>)",
          "Component K Assign already found."},
+        {"knob background's Assign button beyond int",
+         R"(<modknobbg title="K" x="0" y="0" w="10" h="10" assign-h="2147483648"><multiple_params param="41011" title="current-mod-dest"/><multiple_params param="41010" title="current-mod-src"/></modknobbg>)",
+         "K: attribute assign-h too big: 2147483648 (max 2147483647)"},
         {"strip view source beyond the sources",
          R"(<mod-strip-view title="V" x="0" y="0" w="10" h="10" src-index="7" views="A">
               <multiple_params param="41010" title="current-mod-src"/><multiple_params param="41011" title="current-mod-dest"/>
@@ -1069,7 +1149,7 @@ TEST(GalleryModstripErrors, BadElementsFailTheBuildWithTheirText)
                                                           "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
                                                               c.mXml + "</components></rootnode>");
         EXPECT_FALSE(builder.BuildUI(path, kLegacyProduct)) << c.mName;
-        EXPECT_NE(builder.GetLastError().find(c.mError), std::string::npos)
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(builder.GetLastError()), c.mError)
             << c.mName << ": " << builder.GetLastError();
         root.ClearSmartChildren();
     }

@@ -3,7 +3,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 
-#include <clocale>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,22 +86,5 @@ struct Parented
     std::unique_ptr<SmartComponent> mParent;
 };
 
-// The C library's numbers written with a comma, as under a German host, for
-// the life of the object; Active() is false when that locale is not installed.
-class CommaLocale
-{
-public:
-    CommaLocale() : mPrevious(std::setlocale(LC_NUMERIC, nullptr))
-    {
-        mActive = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    }
-    ~CommaLocale() { std::setlocale(LC_NUMERIC, mPrevious.c_str()); }
-    CommaLocale(const CommaLocale&) = delete;
-    CommaLocale& operator=(const CommaLocale&) = delete;
-    bool Active() const { return mActive; }
-
-private:
-    std::string mPrevious;
-    bool mActive = false;
-};
+using DeclUITest::CommaLocale;
 } // namespace ComponentsTest

@@ -493,9 +493,9 @@ TEST_F(Instrument, BadElementsNameThemselves)
         {icon + R"(icon-min-padding="1" icon-max-size="4" param="Volume"/>)", "", "",
          "[MultiSampleIconView] Parameter should a data."},
         {icon + R"(icon-min-padding="1" param="Sample path"/>)", "", "",
-         "Attribute (icon-max-size) required not defined"},
+         "Icons: Attribute (icon-max-size) required not defined"},
         {icon + R"(icon-min-padding="1" icon-max-size="2147483648" param="Sample path"/>)", "", "",
-         "attribute icon-max-size too big"},
+         "Icons: attribute icon-max-size too big: 2147483648 (max 2147483647)"},
         {KbdRangeXml("", roles), "", "", "Keys: Missing required parameter ."},
         {KbdRangeXml("", roles + R"(<multiple_params param="Volume" title="tuning-mode"/>)"), "", "",
          "[MultiSampleKbdRange] Parameter eCoarseMode should be discrete."},
@@ -519,10 +519,12 @@ TEST_F(Instrument, BadElementsNameThemselves)
         {"", chooser + R"(/>)", "", "Attribute (param) required not defined"},
         {"", chooser + R"(param="Filter type"><param/></param_chooser>)", "", "Attribute (name) required not defined"},
         {"", chooser + R"(param="Nope"/>)", "", "[ParamChooser] Unknown parameter Nope [Chooser]"},
-        {"", chooser + R"(param="Cutoff A" index-to-signal="2147483648"/>)", "", "attribute index-to-signal too big"},
+        {"", chooser + R"(param="Cutoff A" index-to-signal="2147483648"/>)", "",
+         "Chooser: attribute index-to-signal too big: 2147483648 (max 2147483647)"},
         // A family's element of the table: its own error names its title.
         {R"(<modknobbg title="Knob BG" x="0" y="0" w="10" h="10"/>)", "", "", "Knob BG: Missing required parameter ."},
-        {R"(<nosuchelement title="Nothing" x="0" y="0" w="10" h="10"/>)", "", "", "Node not existing nosuchelement"},
+        {R"(<nosuchelement title="Nothing" x="0" y="0" w="10" h="10"/>)", "", "",
+         "[XML] (0) Node not existing nosuchelement title = Nothing"},
         {"",
          R"(<unison_detune_enabler title="Unison"><multiple_params param="WT voices" title="voices"/>)"
          R"(</unison_detune_enabler>)",
@@ -543,7 +545,7 @@ TEST_F(Instrument, BadElementsNameThemselves)
                             "h=\"300\">" +
                             c.components + "</components><actions>" + c.actions + "</actions></rootnode>");
         EXPECT_FALSE(fresh.BuildUI(path)) << c.error;
-        EXPECT_NE(fresh.GetLastError().find(c.error), std::string::npos) << fresh.GetLastError();
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(fresh.GetLastError()), c.error) << fresh.GetLastError();
     }
 }
 
@@ -855,7 +857,7 @@ TEST_F(Notifier, BadStripListsFailTheBuild)
             "instrument_strips_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml",
             "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + c.components + "</components></rootnode>");
         EXPECT_FALSE(fresh.BuildUI(path)) << c.error;
-        EXPECT_NE(fresh.GetLastError().find(c.error), std::string::npos) << fresh.GetLastError();
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(fresh.GetLastError()), c.error) << fresh.GetLastError();
     }
     // A source list without a source leaves the matrix without columns.
     generator.mParams[kSources].mItems = 1;

@@ -632,22 +632,24 @@ TEST_F(Meters, BadAttributesGiveClearErrors)
         {R"(<oscilloscope title="Scope" x="0" y="0" w="10" h="10" param="5"/>)",
          "Scope: needs a stream parameter and a frequencies parameter"},
         // Flags are "0" or "1" (or a GUI constant standing for one), never another number.
-        {Soft(R"(horizontal="2")"), "required 0 or 1 instead of : 2"},
-        {Soft(R"(invert="0.5")"), "required 0 or 1 instead of : 0.5"},
+        {Soft(R"(horizontal="2")"),
+         "Invalid argument for attribute horizontal in node softvumeter: required 0 or 1 instead of : 2"},
+        {Soft(R"(invert="0.5")"),
+         "Invalid argument for attribute invert in node softvumeter: required 0 or 1 instead of : 0.5"},
         {R"(<imagevumeter title="Img" x="0" y="0" w="10" h="10" param="1" invert="2"/>)",
-         "required 0 or 1 instead of : 2"},
+         "Invalid argument for attribute invert in node imagevumeter: required 0 or 1 instead of : 2"},
         {R"(<vumeter title="Old" x="0" y="0" w="10" h="10" param="1" show-peak="0.5"/>)",
-         "required 0 or 1 instead of : 0.5"},
+         "Invalid argument for attribute show-peak in node vumeter: required 0 or 1 instead of : 0.5"},
         {R"(<vumeter title="Old" x="0" y="0" w="10" h="10" param="1" go-back-to-zero="2"/>)",
-         "required 0 or 1 instead of : 2"},
+         "Invalid argument for attribute go-back-to-zero in node vumeter: required 0 or 1 instead of : 2"},
         {R"(<vumeterpeak title="Peak" x="0" y="0" w="10" h="10" param="1" display-dB="2"/>)",
-         "required 0 or 1 instead of : 2"},
+         "Invalid argument for attribute display-dB in node vumeterpeak: required 0 or 1 instead of : 2"},
     };
     for (const Case& c : cases)
     {
         Rebuild();
         EXPECT_FALSE(Build(c.xml)) << c.xml;
-        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(mBuilder->GetLastError()), c.error) << mBuilder->GetLastError();
     }
 }
 

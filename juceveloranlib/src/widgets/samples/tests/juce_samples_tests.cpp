@@ -318,6 +318,24 @@ TEST_F(SampleViews, MarkerErrorsNameTheComponent)
     }
 }
 
+// The viewer's required attributes are refused with the builder's bare text.
+TEST_F(SampleViews, AViewerWithoutItsMemoryOrSlotIsRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(<sampleviewer title="V" x="0" y="0" w="10" h="10" listen-slot="0"/>)",
+         "Attribute (memory-index) required not defined"},
+        {R"(<sampleviewer title="V" x="0" y="0" w="10" h="10" memory-index="1"/>)",
+         "Attribute (listen-slot) required not defined"},
+        {R"(<sampleviewer title="V" x="0" y="0" w="10" h="10" memory-index="1" listen-slot="2147483648"/>)",
+         ": attribute listen-slot too big: 2147483648 (max 2147483647)"},
+    };
+    for (const auto& [xml, message] : cases)
+    {
+        EXPECT_FALSE(Build(xml, kMemory)) << xml;
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(mBuilder.GetLastError()), message) << mBuilder.GetLastError();
+    }
+}
+
 TEST_F(SampleViews, LoopShapeIsFullOnlyForTheExactText)
 {
     for (const auto& [text, full] : {std::pair<const char*, bool>{"full", true}, {"FULL", false}, {"half", false}})

@@ -733,8 +733,10 @@ TEST_F(Browser, BadElementsSayWhatIsWrong)
          "runtime."},
         {Xml("", R"(<folder path="plain.xml"/>)"),
          "MiniFileBrowser : folder path {root}/plain.xml is not a directory."},
+        // The required readers name the component as it is titled.
         {Xml(R"(extension=".xml;.txt")", R"(<folder path="Shapes"/><save_as/>)"),
-         "Attribute (extension) required not defined"},
+         " : Files: Attribute (extension) required not defined("},
+        {Xml("", R"(<folder/>)"), " : Files: Attribute (path) required not defined("},
         {Xml(R"(extension=".xml")", R"(<folder path="Shapes" is-read-only="1"/><save_as/>)"),
          "[MiniFileBrowser] You're adding a SaveAs option but all folders are read only."},
         {Xml(R"(param="24042")", R"(<folder path="Shapes"/>)"), "MiniFileBrowser : file path param must be a data."},

@@ -63,7 +63,9 @@ TEST_F(KnobCentre, OutlineAndShadowAttributes)
     EXPECT_TRUE(icon.mValueAsIcon);
     EXPECT_EQ(icon.mIconText, juce::String::charToString(0xE913).toStdString());
 
-    EXPECT_FALSE(AnyMessageOf([&] { Make(R"(<softknob param="1" center-noise="1"/>)"); }).empty());
+    EXPECT_EQ(AnyMessageOf([&] { Make(R"(<softknob param="1" center-noise="1"/>)"); }),
+              "slider: Attribute (center-noise-texture) required not defined")
+        << "the component's name, not its element's";
     EXPECT_EQ(AnyMessageOf([&] { Make(R"(<softknob param="1" center-noise="1" center-noise-texture="none.png"/>)"); }),
               "Can't find center-noise-texture none.png for component slider");
     EXPECT_TRUE(Make(R"(<softknob param="1" center-noise="1" center-noise-texture="noise.png"/>)").mCenterNoise);

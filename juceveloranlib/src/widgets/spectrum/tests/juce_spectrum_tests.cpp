@@ -556,7 +556,7 @@ TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
          "EQ: not enough spectrum stream + Hp Lp parameters provided."},
         {EQ("feedback", R"(<multiple_params param="1"/><multiple_params param="24"/>)", R"(nb-filter-feedbacks="2")"),
          "EQ: not enough stream/feedback parameters provided. nb-spectrum-streams = 1 . nb-filter-feedbacks = 2"},
-        {EQ("equaliser", kEQParams), "EQ: Parameter filter-curve-type has unknown value: equaliser"},
+        {EQ("equaliser", kEQParams), "Node not existing eq_spectrum title = EQ"},
         {R"(<eq_spectrum title="EQ" x="0" y="0" w="10" h="10" filter-curve-type="force-eq" param="1"/>)",
          " : Attribute (nb-spectrum-streams) required not defined("},
         {EQ("feedback", R"(<multiple_params param="1"/><multiple_params param="24"/>)", ""),
@@ -571,6 +571,22 @@ TEST_F(Spectra, BadAttributesGiveClearErrorsNamingTheElement)
         EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos)
             << c.error << "\n  got: " << mBuilder->GetLastError();
     }
+}
+
+// A curve mode the widget doesn't know makes no widget: the builder names the
+// element it could not make, whatever else the element gets right or wrong.
+TEST_F(Spectra, AnUnknownCurveModeMakesNoWidget)
+{
+    for (const std::string& mode : {std::string("equaliser"), std::string("Force-EQ"), std::string()})
+        for (const std::string& params : {kEQParams, std::string()})
+        {
+            Rebuild();
+            EXPECT_FALSE(Build(EQ(mode, params))) << mode;
+            EXPECT_EQ(GraphicsTest::BuiltErrorMessage(mBuilder->GetLastError()),
+                      "[XML] (0) Node not existing eq_spectrum title = EQ")
+                << mode << ": " << mBuilder->GetLastError();
+            EXPECT_EQ(mBuilder->FindComponent("EQ"), nullptr) << mode;
+        }
 }
 
 TEST_F(Spectra, AnOverlapFactorNotAboveZeroCountsAsAbsent)

@@ -6,6 +6,7 @@
 // picture of the family.
 
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
@@ -57,8 +58,10 @@ struct ZoomFixture : testing::Test
 };
 } // namespace
 
-TEST_F(ZoomFixture, ErrorsNameTheElement)
+TEST_F(ZoomFixture, ErrorsAreTheWholeTexts)
 {
+    // The builder's error without its file head and the thrower's location:
+    // the readers' texts carry no name of the element before them.
     struct Case
     {
         std::string mXml;
@@ -67,19 +70,18 @@ TEST_F(ZoomFixture, ErrorsNameTheElement)
     const std::vector<Case> cases = {
         {Zoomable(R"(adapt-to-children-height="1" adapt-to-children-width="1")"),
          "zoom : A zoomable comp can't adapt to children both width and height."},
-        {R"(<zoomablecomponent title="zoom" x="0" y="0" w="10" h="10"/>)", "Attribute (attached_comp) required"},
+        {R"(<zoomablecomponent title="zoom" x="0" y="0" w="10" h="10"/>)",
+         "Attribute (attached_comp) required not defined"},
         {R"(<zoomablecomponent title="zoom" x="0" y="0" w="10" h="10" attached_comp="nothing"/>)",
          "ZoomableComponent zoom : undefined attached_comp nothing"},
         {Zoomable(R"(controller_comp="nobody")"), "ZoomableComponent zoom : undefined controller_comp nobody"},
-        // The readers' own texts, right after the builder's " : ".
         {Zoomable(R"(zooming="2")"),
-         " : Invalid argument for attribute zooming in node zoomablecomponent: required 0 or 1 instead of : 2("},
+         "Invalid argument for attribute zooming in node zoomablecomponent: required 0 or 1 instead of : 2"},
         {Zoomable(R"(show-scrollbar="diagonal")"),
-         " : Invalid argument for attribute show-scrollbar in node zoomablecomponent: required 0 or 1 instead of : "
-         "diagonal("},
-        {Zoomable(R"(max-height="3000000000")"), " : attribute max-height too big: 3000000000 (max 2147483647)("},
-        {Zoomable(R"(scrollbar-width="3000000000")"),
-         " : attribute scrollbar-width too big: 3000000000 (max 2147483647)("},
+         "Invalid argument for attribute show-scrollbar in node zoomablecomponent: required 0 or 1 instead of : "
+         "diagonal"},
+        {Zoomable(R"(max-height="3000000000")"), "attribute max-height too big: 3000000000 (max 2147483647)"},
+        {Zoomable(R"(scrollbar-width="3000000000")"), "attribute scrollbar-width too big: 3000000000 (max 2147483647)"},
         {Zoomable("", 400, 300, R"(<zoomableheader title="head" x="0" y="0" w="200" h="20"/>)"),
          "head : A zoomable header must have fixed-edge attribute."},
         {Zoomable("", 400, 300, R"(<zoomableheader title="head" x="0" y="0" w="200" h="20" fixed-edge="Top"/>)"),
@@ -92,8 +94,9 @@ TEST_F(ZoomFixture, ErrorsNameTheElement)
     {
         Built built(generator, kRows, c.mXml);
         EXPECT_FALSE(built.mOk) << c.mXml;
-        EXPECT_NE(built.mBuilder.GetLastError().find(c.mError), std::string::npos) << c.mXml << "\n"
-                                                                                   << built.mBuilder.GetLastError();
+        EXPECT_EQ(GraphicsTest::BuiltErrorMessage(built.mBuilder.GetLastError()), c.mError)
+            << c.mXml << "\n"
+            << built.mBuilder.GetLastError();
     }
 }
 
