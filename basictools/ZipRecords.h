@@ -15,7 +15,8 @@ enum class ZipCheck
     // cut short.
     NoEnd,
     // A ZIP64 end record the reader would meet is missing where its locator
-    // points, or declares more bytes than lie after it.
+    // points and just before the locator, or declares more bytes than lie
+    // after it.
     Zip64DoesNotFit,
     // More entries than allowed.
     TooManyEntries,

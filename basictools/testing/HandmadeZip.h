@@ -5,6 +5,7 @@
 // makes and the ones it never makes.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
