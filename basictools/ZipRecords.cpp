@@ -24,10 +24,14 @@ constexpr std::uint64_t kZip64HeadBytes = 12;
 constexpr std::uint64_t kZip64FixedBytes = 44;
 constexpr std::uint64_t kCentralBytes = 46;
 constexpr std::uint64_t kLocalBytes = 30;
-constexpr std::uint64_t kDescriptorBytes = 12;
+// A data descriptor with 32-bit or with 64-bit sizes.
+constexpr std::size_t kNarrowDescriptorBytes = 16;
+constexpr std::size_t kWideDescriptorBytes = 24;
 constexpr std::uint64_t kSaturated = 0xFFFFFFFF;
 constexpr std::uint16_t kZip64ExtraId = 1;
 constexpr std::uint16_t kDescriptorFlag = 8;
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
 
 std::uint64_t Little(const unsigned char* bytes, int count)
 {
@@ -83,12 +87,13 @@ private:
 };
 
 // Calls visit(offset, bytes, available) for every "PK" that starts in
-// [from, to), with at least 16 bytes from there where the stream has them.
-// False when the stream cannot be read or visit answers false.
+// [from, to), with at least a wide descriptor's bytes from there where the
+// stream has them. False when the stream cannot be read or visit answers
+// false.
 template <class Visit>
 bool ForEachPK(Bytes& bytes, std::uint64_t from, std::uint64_t to, Visit visit)
 {
-    constexpr std::size_t kPeek = 16;
+    constexpr std::size_t kPeek = kWideDescriptorBytes;
     const std::uint64_t total = bytes.Total();
     to = std::min(to, total);
     for (std::uint64_t chunk = from; chunk < to;)
@@ -146,6 +151,31 @@ bool ReadZip64Extra(const unsigned char* extra, std::size_t length, std::uint64_
     return false;
 }
 
+// Whether Poco reads the descriptor of an entry with 64-bit sizes: when the
+// extra fields of its local header, walked from the first, hold a ZIP64 one
+// (whatever its length says).
+bool HasZip64Field(const unsigned char* extra, std::size_t length)
+{
+    for (std::size_t at = 0; at + 4 <= length; at += 4 + U16(extra + at + 2))
+    {
+        if (U16(extra + at) == kZip64ExtraId)
+            return true;
+    }
+    return false;
+}
+
+// Whether the bytes at p (available of them) are a descriptor that ends
+// entry data of `length` bytes for Poco, at the width it reads: a 64-bit
+// size must match whole. A 32-bit one matches by its low bits here, more
+// often than Poco matches it: what looks for an earlier end finds at least
+// what Poco finds.
+bool EndsEntry(const unsigned char* p, std::size_t available, bool wide, std::uint64_t length)
+{
+    if (available < (wide ? kWideDescriptorBytes : kNarrowDescriptorBytes) || U32(p) != kDescriptorSignature)
+        return false;
+    return wide ? Little(p + 8, 8) == length : U32(p + 8) == static_cast<std::uint32_t>(length);
+}
+
 // The end of an archive as a zip reader finds it.
 struct End
 {
@@ -190,11 +220,24 @@ ZipCheck FindEnd(Bytes& bytes, End& end)
         return ZipCheck::Readable;
     end.zip64 = true;
     end.locatorAt = endAt - kLocatorBytes;
-    const std::uint64_t at = Little(locator + 8, 8);
-    if (at > end.locatorAt || end.locatorAt - at < kZip64HeadBytes + kZip64FixedBytes)
-        return ZipCheck::Zip64DoesNotFit;
-    const unsigned char* zip64 = bytes.At(at, static_cast<std::size_t>(kZip64HeadBytes + kZip64FixedBytes));
-    if (zip64 == nullptr || U32(zip64) != kZip64EndSignature)
+    constexpr std::uint64_t kRecordBytes = kZip64HeadBytes + kZip64FixedBytes;
+    const auto recordAt = [&](std::uint64_t at) -> const unsigned char* {
+        if (at > end.locatorAt || end.locatorAt - at < kRecordBytes)
+            return nullptr;
+        const unsigned char* record = bytes.At(at, static_cast<std::size_t>(kRecordBytes));
+        return record != nullptr && U32(record) == kZip64EndSignature ? record : nullptr;
+    };
+    // Where the locator says; an archive behind bytes put before it without
+    // its offsets moved has it just before the locator, where zip readers
+    // look then.
+    std::uint64_t at = Little(locator + 8, 8);
+    const unsigned char* zip64 = recordAt(at);
+    if (zip64 == nullptr && end.locatorAt >= kRecordBytes)
+    {
+        at = end.locatorAt - kRecordBytes;
+        zip64 = recordAt(at);
+    }
+    if (zip64 == nullptr)
         return ZipCheck::Zip64DoesNotFit;
     const std::uint64_t size = Little(zip64 + 4, 8);
     if (size < kZip64FixedBytes || size > end.locatorAt - at - kZip64HeadBytes)
@@ -209,28 +252,31 @@ ZipCheck FindEnd(Bytes& bytes, End& end)
 
 // Poco finds the end of an entry whose sizes follow its data at the first
 // descriptor signature followed by the size of the bytes before it.
-bool HasEarlierDescriptor(Bytes& bytes, std::uint64_t data, std::uint64_t compressed)
+bool HasEarlierDescriptor(Bytes& bytes, std::uint64_t data, std::uint64_t compressed, bool wide)
 {
     bool found = false;
     const bool read =
         ForEachPK(bytes, data, data + compressed, [&](std::uint64_t at, const unsigned char* p, std::size_t available) {
-            found = available >= kDescriptorBytes && U32(p) == kDescriptorSignature &&
-                    U32(p + 8) == static_cast<std::uint32_t>(at - data);
+            found = EndsEntry(p, available, wide, at - data);
             return !found;
         });
     return found || !read;
 }
 
-// Where an entry's local header is, and the size of its data.
-struct Placed
+// A directory record: where its entry's local header is, its sizes, and
+// where its name is.
+struct Record
 {
     std::uint64_t offset;
     std::uint64_t compressed;
+    std::uint64_t uncompressed;
+    std::uint64_t nameAt;
+    std::uint16_t nameBytes;
 };
 
 // The directory's records, read up to its end record; false when they do not
 // fill the directory exactly.
-bool ReadDirectory(Bytes& bytes, const End& end, std::vector<Placed>& placed)
+bool ReadDirectory(Bytes& bytes, const End& end, std::vector<Record>& placed)
 {
     if (end.directoryOffset > end.directoryLimit || end.directorySize != end.directoryLimit - end.directoryOffset ||
         end.entries > end.directorySize / kCentralBytes)
@@ -242,7 +288,7 @@ bool ReadDirectory(Bytes& bytes, const End& end, std::vector<Placed>& placed)
         const unsigned char* record = bytes.At(at, kCentralBytes);
         if (record == nullptr || U32(record) != kCentralSignature)
             return false;
-        const std::uint64_t nameBytes = U16(record + 28);
+        const std::uint16_t nameBytes = U16(record + 28);
         const std::uint16_t extraBytes = U16(record + 30);
         std::uint64_t compressed = U32(record + 20);
         std::uint64_t uncompressed = U32(record + 24);
@@ -256,7 +302,7 @@ bool ReadDirectory(Bytes& bytes, const End& end, std::vector<Placed>& placed)
             if (extra == nullptr || !ReadZip64Extra(extra, extraBytes, uncompressed, compressed, &offset))
                 return false;
         }
-        placed.push_back({offset, compressed});
+        placed.push_back({offset, compressed, uncompressed, at + kCentralBytes, nameBytes});
         at = recordEnd;
     }
     return at == end.directoryLimit;
@@ -265,57 +311,75 @@ bool ReadDirectory(Bytes& bytes, const End& end, std::vector<Placed>& placed)
 // Whether the entries, the directory and the end records lie one after
 // another as the directory says, the entries from the first byte on (in any
 // order of the directory): a reader that walks the archive from its first
-// byte then meets exactly these.
-bool FollowsItsDirectory(Bytes& directory, Bytes& local, const End& end)
+// byte then meets exactly these, each under the name the directory gives it
+// (the reader places its headers by their names). The directory's records
+// go to `directory`.
+bool FollowsItsDirectory(Bytes& bytes, Bytes& local, const End& end, std::vector<Record>& directory)
 {
     if (end.zip64 && end.zip64End != end.locatorAt)
         return false;
-    std::vector<Placed> placed;
-    if (!ReadDirectory(directory, end, placed))
+    if (!ReadDirectory(bytes, end, directory))
         return false;
-    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.offset < b.offset; });
-    // Where the next local header may start: after a descriptor with 32-bit
-    // or with 64-bit sizes.
-    std::uint64_t next[2] = {0, 0};
-    for (const Placed& entry : placed)
+    std::vector<const Record*> placed;
+    placed.reserve(directory.size());
+    for (const Record& entry : directory)
+        placed.push_back(&entry);
+    std::sort(placed.begin(), placed.end(), [](const Record* a, const Record* b) { return a->offset < b->offset; });
+    // Where the reader reads the next header: right after the previous
+    // entry's data or descriptor, read at the width it reads it.
+    std::uint64_t next = 0;
+    for (const Record* entry : placed)
     {
-        if (entry.offset != next[0] && entry.offset != next[1])
+        if (entry->offset != next)
             return false;
-        const unsigned char* header = local.At(entry.offset, kLocalBytes);
+        const unsigned char* header = local.At(entry->offset, kLocalBytes);
         if (header == nullptr || U32(header) != kLocalSignature)
             return false;
         const std::uint16_t flags = U16(header + 6);
+        const std::uint16_t method = U16(header + 8);
         std::uint64_t localCompressed = U32(header + 18);
         std::uint64_t localUncompressed = U32(header + 22);
         const std::uint64_t localName = U16(header + 26);
         const std::uint16_t localExtra = U16(header + 28);
-        const std::uint64_t data = entry.offset + kLocalBytes + localName + localExtra;
-        if (data > end.directoryOffset || entry.compressed > end.directoryOffset - data)
+        const std::uint64_t data = entry->offset + kLocalBytes + localName + localExtra;
+        const std::uint64_t compressed = entry->compressed;
+        if (data > end.directoryOffset || compressed > end.directoryOffset - data || localName != entry->nameBytes)
             return false;
-        if ((flags & kDescriptorFlag) == 0)
+        const unsigned char* name = local.At(entry->offset + kLocalBytes, entry->nameBytes);
+        const unsigned char* listed = bytes.At(entry->nameAt, entry->nameBytes);
+        if (name == nullptr || listed == nullptr || std::memcmp(name, listed, entry->nameBytes) != 0)
+            return false;
+        const unsigned char* extra =
+            localExtra == 0 ? nullptr : local.At(entry->offset + kLocalBytes + localName, localExtra);
+        if (localExtra != 0 && extra == nullptr)
+            return false;
+        // Poco looks for the sizes after the data of stored and deflated
+        // entries only.
+        if ((flags & kDescriptorFlag) == 0 || (method != kStored && method != kDeflated))
         {
             // The reader skips the data by the local header's size.
-            if (localCompressed == kSaturated || localUncompressed == kSaturated)
-            {
-                const unsigned char* extra = local.At(entry.offset + kLocalBytes + localName, localExtra);
-                if (extra == nullptr || !ReadZip64Extra(extra, localExtra, localUncompressed, localCompressed, nullptr))
-                    return false;
-            }
-            if (localCompressed != entry.compressed)
+            if ((localCompressed == kSaturated || localUncompressed == kSaturated) &&
+                !ReadZip64Extra(extra, localExtra, localUncompressed, localCompressed, nullptr))
                 return false;
-            next[0] = next[1] = data + entry.compressed;
+            if (localCompressed != compressed)
+                return false;
+            next = data + compressed;
             continue;
         }
-        if (HasEarlierDescriptor(local, data, entry.compressed))
+        const bool wide = HasZip64Field(extra, localExtra);
+        // Past 4 GiB Poco may take either width; a 32-bit size that its sum
+        // with the signature's length overflows does not match for it.
+        if (!wide && (entry->offset >= kSaturated || compressed >= kSaturated - 4))
             return false;
-        const unsigned char* descriptor = local.At(data + entry.compressed, kDescriptorBytes);
-        if (descriptor == nullptr || U32(descriptor) != kDescriptorSignature ||
-            U32(descriptor + 8) != static_cast<std::uint32_t>(entry.compressed))
+        const std::size_t width = wide ? kWideDescriptorBytes : kNarrowDescriptorBytes;
+        if (HasEarlierDescriptor(local, data, compressed, wide))
             return false;
-        next[0] = data + entry.compressed + 16;
-        next[1] = data + entry.compressed + 24;
+        const unsigned char* descriptor = local.At(data + compressed, width);
+        if (descriptor == nullptr || !EndsEntry(descriptor, width, wide, compressed))
+            return false;
+        next = data + compressed + width;
     }
-    return end.directoryOffset == next[0] || end.directoryOffset == next[1];
+    return end.directoryOffset == next;
 }
 
 // For an archive laid out otherwise: every "PK\x06\x06" in it must fit, and
@@ -349,8 +413,10 @@ ZipCheck CheckEverySignature(Bytes& bytes, std::uint64_t maxEntries)
 }
 } // namespace
 
-ZipCheck CheckZipArchive(std::istream& in, std::uint64_t maxEntries)
+ZipCheck CheckZipArchive(std::istream& in, std::uint64_t maxEntries, ZipLayout* layout)
 {
+    if (layout != nullptr)
+        *layout = {};
     in.clear();
     const std::streampos start = in.tellg();
     in.seekg(0, std::ios::end);
@@ -364,10 +430,22 @@ ZipCheck CheckZipArchive(std::istream& in, std::uint64_t maxEntries)
         result = FindEnd(directory, end);
         if (result == ZipCheck::Readable)
         {
+            std::vector<Record> records;
             if (end.entries > maxEntries)
                 result = ZipCheck::TooManyEntries;
-            else if (!FollowsItsDirectory(directory, local, end))
+            else if (!FollowsItsDirectory(directory, local, end, records))
                 result = CheckEverySignature(local, maxEntries);
+            else if (layout != nullptr)
+            {
+                layout->followsDirectory = true;
+                layout->directory.reserve(records.size());
+                for (const Record& record : records)
+                {
+                    const unsigned char* name = directory.At(record.nameAt, record.nameBytes);
+                    layout->directory.push_back({std::string(reinterpret_cast<const char*>(name), record.nameBytes),
+                                                 record.offset, record.compressed, record.uncompressed});
+                }
+            }
         }
     }
     in.clear();

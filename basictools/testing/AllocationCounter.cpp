@@ -21,6 +21,7 @@ namespace
 std::atomic<bool> gCountAllocations{false};
 std::atomic<long> gAllocations{0};
 std::atomic<long long> gAllocatedBytes{0};
+std::atomic<std::size_t> gAllocationLimit{0};
 
 #ifdef VELORAN_COUNT_THROUGH_SANITIZER_HOOK
 void CountBlock(const volatile void*, std::size_t size)
@@ -42,6 +43,9 @@ void* Allocate(std::size_t size, std::size_t alignment)
     {
         gAllocations.fetch_add(1, std::memory_order_relaxed);
         gAllocatedBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+        const std::size_t limit = gAllocationLimit.load(std::memory_order_relaxed);
+        if (limit != 0 && size > limit)
+            throw std::bad_alloc();
     }
     if (size == 0)
         size = 1;
@@ -176,5 +180,10 @@ long StopCountingAllocations()
 long long CountedAllocationBytes()
 {
     return gAllocatedBytes.load(std::memory_order_relaxed);
+}
+
+void SetAllocationLimit(std::size_t bytes)
+{
+    gAllocationLimit.store(bytes, std::memory_order_relaxed);
 }
 } // namespace Veloran::Testing

@@ -5,6 +5,7 @@
 // makes and the ones it never makes.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,14 +26,92 @@ inline std::string Record(std::uint64_t declaredSize)
     return record;
 }
 
-// The signature of a data descriptor, and a descriptor's CRC and sizes.
-inline std::string Descriptor(std::uint32_t size)
+// The signature of a data descriptor, and a descriptor's CRC and 32-bit
+// sizes (or 64-bit ones, as a writer puts them after a ZIP64 extra field).
+inline std::string Descriptor(std::uint32_t compressed, std::uint32_t uncompressed)
 {
     std::string descriptor = "PK\x07\x08";
     Put(descriptor, 0, 4);
-    Put(descriptor, size, 4);
-    Put(descriptor, size, 4);
+    Put(descriptor, compressed, 4);
+    Put(descriptor, uncompressed, 4);
     return descriptor;
+}
+inline std::string Descriptor(std::uint32_t size)
+{
+    return Descriptor(size, size);
+}
+inline std::string WideDescriptor(std::uint64_t compressed, std::uint64_t uncompressed)
+{
+    std::string descriptor = "PK\x07\x08";
+    Put(descriptor, 0, 4);
+    Put(descriptor, compressed, 8);
+    Put(descriptor, uncompressed, 8);
+    return descriptor;
+}
+
+// A ZIP64 extra field of two sizes, as a writer that cannot seek puts it in
+// a local header: zeros.
+inline std::string Zip64SizesField(std::uint64_t uncompressed = 0, std::uint64_t compressed = 0)
+{
+    std::string field;
+    Put(field, 1, 2);
+    Put(field, 16, 2);
+    Put(field, uncompressed, 8);
+    Put(field, compressed, 8);
+    return field;
+}
+
+// The fields a local header and a directory record share, from the version
+// needed on.
+inline void PutEntryFields(std::string& out, std::uint16_t flags, std::uint16_t method, std::uint32_t crc,
+                           std::uint32_t compressed, std::uint32_t uncompressed, const std::string& name,
+                           const std::string& extra)
+{
+    Put(out, 45, 2);
+    Put(out, flags, 2);
+    Put(out, method, 2);
+    Put(out, 0, 4); // time and date
+    Put(out, crc, 4);
+    Put(out, compressed, 4);
+    Put(out, uncompressed, 4);
+    Put(out, name.size(), 2);
+    Put(out, extra.size(), 2);
+}
+
+// A local header of an entry, and its directory record.
+inline std::string LocalHeader(const std::string& name, std::uint16_t flags, std::uint32_t compressed,
+                               std::uint32_t uncompressed, const std::string& extra = {}, std::uint32_t crc = 0,
+                               std::uint16_t method = 0)
+{
+    std::string out = "PK\x03\x04";
+    PutEntryFields(out, flags, method, crc, compressed, uncompressed, name, extra);
+    return out + name + extra;
+}
+inline std::string CentralHeader(const std::string& name, std::uint16_t flags, std::uint32_t compressed,
+                                 std::uint32_t uncompressed, std::uint32_t offset, const std::string& extra = {},
+                                 std::uint32_t crc = 0, std::uint16_t method = 0)
+{
+    std::string out = "PK\x01\x02";
+    Put(out, 45, 2); // made by
+    PutEntryFields(out, flags, method, crc, compressed, uncompressed, name, extra);
+    Put(out, 0, 2); // comment
+    Put(out, 0, 2); // disk
+    Put(out, 0, 2); // internal attributes
+    Put(out, 0, 4); // external attributes
+    Put(out, offset, 4);
+    return out + name + extra;
+}
+inline std::string EndRecord(std::uint64_t entries, std::uint64_t directorySize, std::uint64_t directoryOffset,
+                             const std::string& comment = {})
+{
+    std::string out = "PK\x05\x06";
+    Put(out, 0, 4);
+    Put(out, std::min<std::uint64_t>(entries, 0xFFFF), 2);
+    Put(out, std::min<std::uint64_t>(entries, 0xFFFF), 2);
+    Put(out, directorySize, 4);
+    Put(out, directoryOffset, 4);
+    Put(out, comment.size(), 2);
+    return out + comment;
 }
 
 struct Entry
@@ -81,27 +160,17 @@ inline std::string Build(const Layout& layout)
         const std::uint64_t size = entry.data.size();
         const std::uint64_t localSize =
             static_cast<std::uint64_t>(static_cast<std::int64_t>(size) + (i == 0 ? layout.localSizeSkew : 0));
-        std::string extra;
-        if (layout.zip64Entries)
-        {
-            Put(extra, 1, 2);
-            Put(extra, 16, 2);
-            Put(extra, entry.descriptor ? 0 : size, 8);
-            Put(extra, entry.descriptor ? 0 : localSize, 8);
-        }
-        out += "PK\x03\x04";
-        Put(out, 45, 2);
-        Put(out, entry.descriptor ? 8 : 0, 2);
-        Put(out, 0, 2); // stored
-        Put(out, 0, 4); // time and date
-        Put(out, 0, 4); // CRC
-        Put(out, layout.zip64Entries ? kSaturated : entry.descriptor ? 0 : localSize, 4);
-        Put(out, layout.zip64Entries ? kSaturated : entry.descriptor ? 0 : size, 4);
-        Put(out, entry.name.size(), 2);
-        Put(out, extra.size(), 2);
-        out += entry.name + extra + entry.data;
+        const std::string extra = layout.zip64Entries
+                                      ? Zip64SizesField(entry.descriptor ? 0 : size, entry.descriptor ? 0 : localSize)
+                                      : std::string();
+        const auto inHeader = [&](std::uint64_t value) {
+            return static_cast<std::uint32_t>(layout.zip64Entries ? kSaturated : entry.descriptor ? 0 : value);
+        };
+        out +=
+            LocalHeader(entry.name, entry.descriptor ? 8 : 0, inHeader(localSize), inHeader(size), extra) + entry.data;
+        // A reader takes 64-bit sizes after a ZIP64 extra field.
         if (entry.descriptor)
-            out += Descriptor(static_cast<std::uint32_t>(size));
+            out += layout.zip64Entries ? WideDescriptor(size, size) : Descriptor(static_cast<std::uint32_t>(size));
     }
     out += layout.gap;
 
@@ -123,23 +192,11 @@ inline std::string Build(const Layout& layout)
             Put(extra, entry.data.size(), 8);
             Put(extra, offsets[i], 8);
         }
-        out += "PK\x01\x02";
-        Put(out, 45, 2);
-        Put(out, 45, 2);
-        Put(out, entry.descriptor ? 8 : 0, 2);
-        Put(out, 0, 2);
-        Put(out, 0, 4);
-        Put(out, 0, 4);
-        Put(out, layout.zip64Entries ? kSaturated : entry.data.size(), 4);
-        Put(out, layout.zip64Entries ? kSaturated : entry.data.size(), 4);
-        Put(out, entry.name.size(), 2);
-        Put(out, extra.size(), 2);
-        Put(out, 0, 2); // comment
-        Put(out, 0, 2); // disk
-        Put(out, 0, 2); // internal attributes
-        Put(out, 0, 4); // external attributes
-        Put(out, layout.zip64Entries ? kSaturated : offsets[i], 4);
-        out += entry.name + extra;
+        const auto inRecord = [&](std::uint64_t value) {
+            return static_cast<std::uint32_t>(layout.zip64Entries ? kSaturated : value);
+        };
+        out += CentralHeader(entry.name, entry.descriptor ? 8 : 0, inRecord(entry.data.size()),
+                             inRecord(entry.data.size()), inRecord(offsets[i]), extra);
     }
     const std::uint64_t directorySize = out.size() - directoryOffset;
     const std::uint64_t entries =
@@ -164,13 +221,92 @@ inline std::string Build(const Layout& layout)
         Put(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(recordOffset) + layout.locatorSkew), 8);
         Put(out, 1, 4);
     }
-    out += "PK\x05\x06";
-    Put(out, 0, 4);
-    Put(out, std::min<std::uint64_t>(entries, 0xFFFF), 2);
-    Put(out, std::min<std::uint64_t>(entries, 0xFFFF), 2);
-    Put(out, directorySize, 4);
-    Put(out, directoryOffset, 4);
-    Put(out, layout.comment.size(), 2);
-    return out + layout.comment;
+    return out + EndRecord(entries, directorySize, directoryOffset, layout.comment);
 }
+
+// The entries' bytes, then their directory and its end record.
+inline std::string WithDirectory(const std::string& entries, const std::string& directory, std::uint64_t count)
+{
+    return entries + directory + EndRecord(count, directory.size(), entries.size());
+}
+
+// Archives made to lead a reader that walks them from the first byte away
+// from their directory: each misreads where the first entry's sizes end,
+// then meets what hides behind. A record there declares 8 GiB.
+namespace Forged
+{
+inline std::string Record8GiB()
+{
+    return Record(8ull << 30) + std::string(44, 'x');
+}
+
+// A 32-bit descriptor behind a ZIP64 extra field: the reader takes 24 bytes
+// and goes on 8 bytes into the next header, past which it finds a local
+// header hidden in that entry's name, whose data is the next entry's:
+// `behind`.
+inline std::string NarrowDescriptorAfterZip64Field(const std::string& behind)
+{
+    std::string out = LocalHeader("a", 8, 0, 0, Zip64SizesField()) + "alpha" + Descriptor(5, 0);
+    const std::uint64_t second = out.size();
+    const std::string name = "b" + LocalHeader("z", 0, 0, 0);
+    const auto size = static_cast<std::uint32_t>(behind.size());
+    out += LocalHeader(name, 0, size, size) + behind;
+    return WithDirectory(out, CentralHeader("a", 8, 5, 5, 0) + CentralHeader(name, 0, size, size, second), 2);
+}
+
+// The same, a record behind.
+inline std::string RecordAfterNarrowDescriptor()
+{
+    return NarrowDescriptorAfterZip64Field(Record8GiB());
+}
+
+// A 64-bit descriptor without a ZIP64 extra field: the reader takes 16
+// bytes, then finds an end record in the descriptor's last bytes whose
+// comment runs into the next entry's data, a record.
+inline std::string RecordAfterWideDescriptor()
+{
+    std::string out = LocalHeader("a", 8, 0, 0) + "alpha";
+    out += "PK\x07\x08";
+    Put(out, 0, 4);
+    Put(out, 5, 8);
+    out += "JJJJPK\x05\x06";
+    const std::uint64_t second = out.size();
+    // The comment length of that end record is the top of the next header's
+    // CRC: it ends where that entry's data starts, 13 bytes further.
+    const std::uint32_t crc = 13u << 16;
+    const std::string record = Record8GiB();
+    const auto size = static_cast<std::uint32_t>(record.size());
+    out += LocalHeader("b", 0, size, size, {}, crc) + record;
+    return WithDirectory(out, CentralHeader("a", 8, 5, 5, 0) + CentralHeader("b", 0, size, size, second, {}, crc), 2);
+}
+
+// A 64-bit descriptor whose size has its upper half set: the reader passes
+// it by and ends the entry at a descriptor hidden in the next entry's name,
+// followed there by a local header whose data is a record.
+inline std::string RecordAfterSizeBeyond4GiB()
+{
+    const std::string header = LocalHeader("a", 8, 0, 0, Zip64SizesField());
+    std::string out = header + "alpha" + WideDescriptor(5 | (1ull << 32), 5);
+    const std::uint64_t second = out.size();
+    const std::uint64_t hidden = second + 30 + 1;
+    const std::string name = "b" + WideDescriptor(hidden - header.size(), 0) + LocalHeader("z", 0, 0, 0);
+    const std::string record = Record8GiB();
+    const auto size = static_cast<std::uint32_t>(record.size());
+    out += LocalHeader(name, 0, size, size) + record;
+    return WithDirectory(out, CentralHeader("a", 8, 5, 5, 0) + CentralHeader(name, 0, size, size, second), 2);
+}
+
+// Two entries declared, `count` empty local headers read.
+inline std::string HeadersAfterNarrowDescriptor(std::size_t count)
+{
+    std::string headers;
+    headers.reserve(count * 37);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        std::string name = std::to_string(i);
+        headers += LocalHeader("e" + std::string(6 - std::min<std::size_t>(6, name.size()), '0') + name, 0, 0, 0);
+    }
+    return NarrowDescriptorAfterZip64Field(headers);
+}
+} // namespace Forged
 } // namespace Veloran::Testing::HandmadeZip

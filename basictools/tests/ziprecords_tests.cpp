@@ -13,10 +13,17 @@ namespace
 {
 using Veloran::ZipCheck;
 using Veloran::Testing::HandmadeZip::Build;
+using Veloran::Testing::HandmadeZip::CentralHeader;
 using Veloran::Testing::HandmadeZip::Descriptor;
 using Veloran::Testing::HandmadeZip::Entry;
 using Veloran::Testing::HandmadeZip::Layout;
+using Veloran::Testing::HandmadeZip::LocalHeader;
+using Veloran::Testing::HandmadeZip::Put;
 using Veloran::Testing::HandmadeZip::Record;
+using Veloran::Testing::HandmadeZip::WideDescriptor;
+using Veloran::Testing::HandmadeZip::WithDirectory;
+using Veloran::Testing::HandmadeZip::Zip64SizesField;
+namespace Forged = Veloran::Testing::HandmadeZip::Forged;
 
 // Where a stray record can come from: an entry's data, chance or made.
 const std::string kPetabytes = Record(0x0606060606060606ull) + std::string(44, 'x');
@@ -165,6 +172,188 @@ TEST(ZipRecords, MoreEntriesThanAllowedAreRefused)
     {
         std::istringstream in(c.bytes);
         EXPECT_EQ(Veloran::CheckZipArchive(in, c.limit), c.check) << c.what;
+    }
+}
+
+// An entry "a" ("alpha") whose sizes follow its data, with these extra
+// fields and this descriptor, and an entry "b" right after it.
+std::string SizesAfterTheData(const std::string& extra, const std::string& descriptor, std::uint16_t method = 0)
+{
+    const std::string first = LocalHeader("a", 8, 0, 0, extra, 0, method) + "alpha" + descriptor;
+    return WithDirectory(first + LocalHeader("b", 0, 5, 5) + "bravo",
+                         CentralHeader("a", 8, 5, 5, 0, {}, 0, method) +
+                             CentralHeader("b", 0, 5, 5, static_cast<std::uint32_t>(first.size())),
+                         2);
+}
+
+std::string Field(std::uint16_t id, std::uint16_t declared, const std::string& data)
+{
+    std::string field;
+    Put(field, id, 2);
+    Put(field, declared, 2);
+    return field + data;
+}
+
+ZipCheck Check(const std::string& bytes, std::uint64_t limit, Veloran::ZipLayout* layout = nullptr)
+{
+    std::istringstream in(bytes);
+    return Veloran::CheckZipArchive(in, limit, layout);
+}
+
+// The reader takes 64-bit sizes after the data of an entry whose local
+// header holds a ZIP64 extra field, 32-bit ones otherwise, compares the
+// size at that width, and reads the next header right after: an archive
+// is laid out as its directory says only where all three hold. Elsewhere
+// the reader can be led to a forged record or to headers the directory
+// does not count.
+TEST(ZipRecords, SizesAfterTheDataAreReadAtTheReadersWidth)
+{
+    const std::string other = Field(0x5455, 5, "12345");
+    Layout zip64;
+    zip64.zip64Entries = true;
+    zip64.zip64End = true;
+    const auto inZip64Entry = [&](const std::string& data) {
+        Layout layout = zip64;
+        layout.entries = {{"a", data, true}, {"b", "bravo", true}};
+        return Build(layout);
+    };
+    struct Case
+    {
+        std::string what;
+        std::string bytes;
+        std::uint64_t limit;
+        ZipCheck check;
+        bool follows;
+    };
+    std::vector<Case> cases = {
+        {"32-bit sizes, no ZIP64 field", SizesAfterTheData({}, Descriptor(5)), 100, ZipCheck::Readable, true},
+        {"64-bit sizes after a ZIP64 field", SizesAfterTheData(Zip64SizesField(), WideDescriptor(5, 5)), 100,
+         ZipCheck::Readable, true},
+        {"the same, the ZIP64 field after another", SizesAfterTheData(other + Zip64SizesField(), WideDescriptor(5, 5)),
+         100, ZipCheck::Readable, true},
+        {"the same, the ZIP64 field longer than the extra fields",
+         SizesAfterTheData(Field(1, 40, "1234"), WideDescriptor(5, 5)), 100, ZipCheck::Readable, true},
+        {"32-bit sizes, a ZIP64 field only inside another one's data",
+         SizesAfterTheData(Field(0x99, 4, Field(1, 0, "")), Descriptor(5)), 100, ZipCheck::Readable, true},
+        {"32-bit sizes, a ZIP64 field after one longer than the extra fields",
+         SizesAfterTheData(Field(0x99, 100, "") + Zip64SizesField(), Descriptor(5)), 100, ZipCheck::Readable, true},
+        {"32-bit sizes after a ZIP64 field", SizesAfterTheData(Zip64SizesField(), Descriptor(5)), 100,
+         ZipCheck::Readable, false},
+        {"64-bit sizes without a ZIP64 field", SizesAfterTheData({}, WideDescriptor(5, 5)), 100, ZipCheck::Readable,
+         false},
+        {"a 64-bit size beyond 4 GiB", SizesAfterTheData(Zip64SizesField(), WideDescriptor(5 | (1ull << 32), 5)), 100,
+         ZipCheck::Readable, false},
+        // The reader looks for sizes after the data of stored and deflated
+        // entries only.
+        {"sizes after the data of an imploded entry", SizesAfterTheData({}, Descriptor(5), 6), 100, ZipCheck::Readable,
+         false},
+        {"a 32-bit descriptor behind a ZIP64 field, then a forged record", Forged::RecordAfterNarrowDescriptor(), 100,
+         ZipCheck::Zip64DoesNotFit, false},
+        {"a 64-bit descriptor without a ZIP64 field, then a forged record", Forged::RecordAfterWideDescriptor(), 100,
+         ZipCheck::Zip64DoesNotFit, false},
+        {"a 64-bit size beyond 4 GiB, then a forged record", Forged::RecordAfterSizeBeyond4GiB(), 100,
+         ZipCheck::Zip64DoesNotFit, false},
+        {"300 local headers behind a 32-bit descriptor, 100 allowed", Forged::HeadersAfterNarrowDescriptor(300), 100,
+         ZipCheck::TooManyEntries, false},
+        {"the same, 1000 allowed", Forged::HeadersAfterNarrowDescriptor(300), 1000, ZipCheck::Readable, false},
+        // Descriptors in the data of an entry whose sizes are 64-bit.
+        {"a 64-bit descriptor giving the size before it, then a forged record",
+         inZip64Entry("bb" + WideDescriptor(2, 0) + kPetabytes), 100, ZipCheck::Zip64DoesNotFit, false},
+        {"a 32-bit one whose sizes read as 64 bits give the size before it, then a forged record",
+         inZip64Entry("bb" + Descriptor(2, 0) + kPetabytes), 100, ZipCheck::Zip64DoesNotFit, false},
+        {"a 32-bit one whose sizes read as 64 bits do not", inZip64Entry("bb" + Descriptor(2, 2) + kPetabytes), 100,
+         ZipCheck::Readable, true},
+    };
+    // A 64-bit descriptor across the end of a read window (the data is read
+    // in windows from its first byte): its 24 bytes are read whole.
+    const std::size_t window = 128 * 1024;
+    for (const std::size_t at : {window - 25, window - 24, window - 20, window - 17, window - 16})
+    {
+        cases.push_back({"a 64-bit descriptor " + std::to_string(window - at) + " bytes before a read window's end",
+                         inZip64Entry(std::string(at, 'd') + WideDescriptor(at, 0) + kPetabytes), 100,
+                         ZipCheck::Zip64DoesNotFit, false});
+    }
+    for (const Case& c : cases)
+    {
+        Veloran::ZipLayout layout;
+        EXPECT_EQ(Check(c.bytes, c.limit, &layout), c.check) << c.what;
+        EXPECT_EQ(layout.followsDirectory, c.follows) << c.what;
+    }
+}
+
+// A zip reader finds the ZIP64 end record where the locator points, or
+// just before the locator when bytes were put before the archive without
+// moving its offsets (a script or a program that unpacks it).
+TEST(ZipRecords, BytesBeforeAZip64Archive)
+{
+    const std::string stub = "#!/bin/sh\nexit 0\n";
+    Layout zip64;
+    zip64.entries = ThreeEntries("plain");
+    zip64.zip64Entries = true;
+    zip64.zip64End = true;
+    Layout moved = zip64;
+    moved.prefix = stub;
+    Layout extensible = zip64;
+    extensible.zip64Data = "extensible";
+    Layout larger = zip64;
+    larger.zip64SizeSkew = 1;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        ZipCheck check;
+    } cases[] = {
+        {"offsets not moved", stub + Build(zip64), ZipCheck::Readable},
+        {"offsets moved", Build(moved), ZipCheck::Readable},
+        {"offsets not moved, a record with extensible data", stub + Build(extensible), ZipCheck::Zip64DoesNotFit},
+        {"offsets not moved, a record larger than lies before its locator", stub + Build(larger),
+         ZipCheck::Zip64DoesNotFit},
+        {"offsets not moved, a stray record in the data", stub + Build([&] {
+                                                              Layout stray = zip64;
+                                                              stray.entries = ThreeEntries(kPetabytes);
+                                                              return stray;
+                                                          }()),
+         ZipCheck::Zip64DoesNotFit},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Check(c.bytes, 100), c.check) << c.what;
+}
+
+// The layout names the directory's entries where the archive follows it.
+TEST(ZipRecords, TheLayoutGivesTheDirectoryItFollows)
+{
+    Layout layout;
+    layout.entries = ThreeEntries("plain", true);
+    layout.reversedDirectory = true;
+    Veloran::ZipLayout found;
+    found.directory.push_back({"stale", 1, 2, 3});
+    ASSERT_EQ(Check(Build(layout), 100, &found), ZipCheck::Readable);
+    EXPECT_TRUE(found.followsDirectory);
+    ASSERT_EQ(found.directory.size(), 3u);
+    // Its order, last entry first here; "a.txt" (5 bytes) takes 30 + 5 + 5
+    // + 16 bytes with its descriptor, "b.bin" (9 bytes) 30 + 5 + 9 + 16.
+    EXPECT_EQ(found.directory[0].name, "c/");
+    EXPECT_EQ(found.directory[0].offset, 56u + 60u);
+    EXPECT_EQ(found.directory[1].name, "b.bin");
+    EXPECT_EQ(found.directory[1].offset, 56u);
+    EXPECT_EQ(found.directory[1].compressedSize, 9u);
+    EXPECT_EQ(found.directory[1].uncompressedSize, 9u);
+    EXPECT_EQ(found.directory[2].name, "a.txt");
+    EXPECT_EQ(found.directory[2].offset, 0u);
+
+    layout.gap = "g";
+    ASSERT_EQ(Check(Build(layout), 100, &found), ZipCheck::Readable);
+    EXPECT_FALSE(found.followsDirectory);
+    EXPECT_TRUE(found.directory.empty());
+
+    // The reader places a header by its local name: a local header that
+    // names its entry otherwise than the directory is not followed.
+    for (const char* local : {"b", "ab"})
+    {
+        const std::string renamed =
+            WithDirectory(LocalHeader(local, 0, 5, 5) + "alpha", CentralHeader("a", 0, 5, 5, 0), 1);
+        ASSERT_EQ(Check(renamed, 100, &found), ZipCheck::Readable) << local;
+        EXPECT_FALSE(found.followsDirectory) << local;
     }
 }
 

@@ -114,16 +114,18 @@ std::string RedactedResponseHead(const Poco::Net::HTTPResponse& response)
                                            "server",
                                            "transfer-encoding",
                                            "vary"};
-    std::string head = response.getVersion() + " " + std::to_string(static_cast<int>(response.getStatus())) + " " +
-                       response.getReason() + "\n";
+    // What the server sent, escaped.
+    std::string head = EscapedForLog(response.getVersion()) + " " +
+                       std::to_string(static_cast<int>(response.getStatus())) + " " +
+                       EscapedForLog(response.getReason()) + "\n";
     for (const auto& [name, value] : response)
     {
         const std::string lower = ToLowerAscii(name);
-        head += name + ": ";
+        head += EscapedForLog(name) + ": ";
         if (lower == "location" || lower == "content-location")
             head += RedactUrl(value); // a signed address carries its token in the query
         else if (std::find(std::begin(kShown), std::end(kShown), lower) != std::end(kShown))
-            head += value;
+            head += EscapedForLog(value);
         else
             head += "<redacted>";
         head += "\n";
@@ -144,7 +146,6 @@ std::string RedactedBodyHead(const std::string& body)
     // Not inside a UTF-8 sequence.
     while (cut > 0 && cut < body.size() && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80)
         --cut;
-    static const char kHex[] = "0123456789ABCDEF";
     std::string head;
     for (std::size_t i = 0; i < cut;)
     {
@@ -167,17 +168,7 @@ std::string RedactedBodyHead(const std::string& body)
                 ++i;
         }
         else
-        {
-            if (c < 0x20 || c == 0x7F)
-            {
-                head += "\\x";
-                head += kHex[c >> 4];
-                head += kHex[c & 15];
-            }
-            else
-                head += static_cast<char>(c);
-            ++i;
-        }
+            i += AppendEscapedForLog(head, std::string_view(body.data(), cut), i);
     }
     if (cut < body.size())
         head += "...";
@@ -368,7 +359,7 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
             const std::string range = response.get("Content-Range", std::string());
             if (offset <= 0 || (!range.empty() && ContentRangeStart(range) != offset))
             {
-                VLOG(kChannel, kLogError, "Bad response header: Content-Range: ", range);
+                VLOG(kChannel, kLogError, "Bad response header: Content-Range: ", EscapedForLog(range));
                 responseOk = false;
             }
         }
@@ -394,7 +385,7 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
                 }
                 else
                 {
-                    VLOG(kChannel, kLogError, "Bad response header: Content-Range: ", range);
+                    VLOG(kChannel, kLogError, "Bad response header: Content-Range: ", EscapedForLog(range));
                     status = TransferStatus::Failed;
                 }
             }
@@ -421,7 +412,7 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
     }
     catch (const Poco::Exception& error)
     {
-        VLOG(kChannel, kLogError, "Error connecting to ", RedactUrl(url), ": ", error.displayText());
+        VLOG(kChannel, kLogError, "Error connecting to ", RedactUrl(url), ": ", EscapedForLog(error.displayText()));
         responseOk = false;
         responseStream = nullptr;
         CloseSocket();
@@ -430,7 +421,7 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
     }
     catch (const std::exception& error)
     {
-        VLOG(kChannel, kLogError, "Error connecting to ", RedactUrl(url), ": ", error.what());
+        VLOG(kChannel, kLogError, "Error connecting to ", RedactUrl(url), ": ", EscapedForLog(error.what()));
         responseOk = false;
         responseStream = nullptr;
         CloseSocket();
@@ -530,7 +521,7 @@ bool HttpClient::GetResources(const std::string& url, JsonTree& reply, const Hea
         }
         catch (const boost::property_tree::ptree_error& error)
         {
-            VLOG(kChannel, kLogError, "Invalid json format Response: ", error.what());
+            VLOG(kChannel, kLogError, "Invalid json format Response: ", EscapedForLog(error.what()));
         }
         catch (const std::exception&)
         {

@@ -1,5 +1,7 @@
 #include "updatemanager/src/Safety.h"
 
+#include <utf8.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,6 +162,41 @@ std::string SafeFileNameFromUrl(const std::string& url)
     return name;
 }
 
+std::size_t AppendEscapedForLog(std::string& out, std::string_view text, std::size_t at)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x20 && c < 0x7F)
+    {
+        out += static_cast<char>(c);
+        return 1;
+    }
+    // A whole character from U+00A0 on as it is.
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (length > 0 && length <= text.size() - at)
+    {
+        const char* begin = text.data() + at;
+        if (utf8::is_valid(begin, begin + length) && utf8::peek_next(begin, begin + length) >= 0xA0)
+        {
+            out.append(begin, length);
+            return length;
+        }
+    }
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+    return 1;
+}
+
+std::string EscapedForLog(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();)
+        at += AppendEscapedForLog(out, text, at);
+    return out;
+}
+
 std::string RedactUrl(const std::string& address)
 {
     std::size_t begin = 0;
@@ -169,11 +206,11 @@ std::string RedactUrl(const std::string& address)
     const std::string url = address.substr(0, address.find_first_of("?#", end));
     const std::size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
     if (at == std::string::npos || at < begin || at >= end)
-        return url;
+        return EscapedForLog(url);
     const std::size_t colon = url.find(':', begin);
     if (colon == std::string::npos || colon > at)
-        return url;
-    return url.substr(0, colon + 1) + "***" + url.substr(at);
+        return EscapedForLog(url);
+    return EscapedForLog(url.substr(0, colon + 1) + "***" + url.substr(at));
 }
 
 bool MakeHttpsUrl(const std::string& url, std::string& httpsUrl)

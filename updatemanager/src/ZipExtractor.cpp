@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -183,12 +184,22 @@ ZipResult ExtractZipArchive(const fs::path& archive, const fs::path& destination
         const Poco::Zip::ZipArchive zip(in);
         in.clear();
 
-        // Every entry is checked before anything is written.
+        // Every entry is checked before anything is written, and only what
+        // the directory lists is one: a header the reader met elsewhere
+        // (inside an entry's data, or between the entries) is none.
+        std::set<std::string> listed;
+        for (auto it = zip.fileInfoBegin(); it != zip.fileInfoEnd(); ++it)
+            listed.insert(it->second.getFileName());
         std::vector<Entry> entries;
         std::uint64_t declared = 0;
         for (auto it = zip.headerBegin(); it != zip.headerEnd(); ++it)
         {
             const Poco::Zip::ZipLocalFileHeader& header = it->second;
+            if (listed.count(header.getFileName()) == 0)
+            {
+                error = "archive is damaged: entry " + header.getFileName() + " is not in its directory";
+                return ZipResult::Failed;
+            }
             Entry entry{&header, {}, false};
             if (!NormaliseZipEntryName(header.getFileName(), entry.relative))
             {
@@ -222,6 +233,11 @@ ZipResult ExtractZipArchive(const fs::path& archive, const fs::path& destination
         {
             // Also what a file that is no archive at all reads as.
             error = "no entries in " + archive.string();
+            return ZipResult::Failed;
+        }
+        if (listed.size() != entries.size())
+        {
+            error = "archive is damaged: its directory does not match its entries";
             return ZipResult::Failed;
         }
 

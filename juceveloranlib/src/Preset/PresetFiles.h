@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace Veloran::JuceVeloranLib
@@ -68,11 +69,23 @@ class TemporaryFileNumbers
 public:
     static constexpr unsigned kAttempts = 100;
     static unsigned Take() { return sNext.fetch_add(1); }
+    // The most bytes a temporary file's name adds to its target's: ".",
+    // ".tmp", the process id (at most 7 digits: Linux counts to 2^22), "_"
+    // and the number.
+    static constexpr std::size_t kAddedBytes = 1 + 4 + 7 + 1 + std::numeric_limits<unsigned>::digits10 + 1;
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     static std::atomic<unsigned> sNext;
 };
+
+// The longest preset or pack name a save writes: the name with the longest
+// suffix an import adds to take a free one ("_" and a number), in the
+// longest temporary file name beside it, stays within a file name's 255
+// bytes. A longer name would fail its save after the preset's samples were
+// placed.
+inline constexpr std::size_t kMaxSavedNameBytes =
+    255 - TemporaryFileNumbers::kAddedBytes - (1 + std::numeric_limits<int>::digits10 + 1);
 
 // Points of a preset write where a test may make the write fail.
 enum class PresetWriteStage

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 
@@ -241,7 +242,7 @@ std::string GetNameValidationMessage(std::int32_t code, const std::string& noun)
 
 bool IsSafeFileNameComponent(const std::string& name)
 {
-    if (ValidateName(name) != kNameValid || name.size() > 255 || name == "." || name == "..")
+    if (ValidateName(name) != kNameValid || name.size() > kMaxSavedNameBytes || name == "." || name == "..")
         return false;
     for (const char c : name)
     {

@@ -260,7 +260,8 @@ std::string GetNameValidationMessage(std::int32_t code, const std::string& noun)
 // Whether the name may become one file or folder name inside a folder we own:
 // ValidateName gives 0, no '/' or '\\', no NUL or control character, none of
 // the characters other systems refuse in file names, not "." or "..", at
-// most 255 bytes.
+// most kMaxSavedNameBytes bytes (what a save can write under a free name's
+// suffix and beside its temporary file).
 bool IsSafeFileNameComponent(const std::string& name);
 
 // productKey: the instrument row of the product (this product by default).

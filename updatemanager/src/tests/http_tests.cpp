@@ -2,6 +2,7 @@
 #include "updatemanager/src/SSLContextInitializer.h"
 #include "updatemanager/src/tests/TestSupport.h"
 
+#include <Poco/Net/HTTPResponse.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -231,9 +232,34 @@ TEST(HttpLogTest, BodyHeads)
         {"controls", std::string("a\0b\tc", 5), "a\\x00b\\x09c"},
         {"not cut inside a character", std::string(127, ' ') + euro, std::string(127, ' ') + "..."},
         {"a whole character at the end", std::string(125, ' ') + euro, std::string(125, ' ') + euro},
+        {"escape sequences", "\x1B[2J\x1B]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+        {"a C1 control, whole and as one byte",
+         "a\xC2\x9B"
+         "31m b\x9B"
+         "1m",
+         "a\\xC2\\x9B31m b\\x9B1m"},
+        {"bytes of no character", "\xC0\x80 \xED\xA0\x80 \xFF", "\\xC0\\x80 \\xED\\xA0\\x80 \\xFF"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RedactedBodyHead(c.body), c.head) << c.what;
+}
+
+// The status line and the headers the log shows are what the server sent,
+// escaped as the head of a body is.
+TEST(HttpLogTest, ResponseHeadsAreEscaped)
+{
+    Poco::Net::HTTPResponse response(Poco::Net::HTTPResponse::HTTP_FORBIDDEN, "Forbidden\x1B[2J\x9B"
+                                                                              "31m");
+    response.set("Content-Type", "text/html\x1B]0;title\x07");
+    response.set("Server", "caf\xC3\xA9 \xC2\x9B"
+                           "1m");
+    response.set("Location", "https://cdn/a\x1B[1m.zip?sig=s1g");
+    response.set("X-Other\x1B[1m", "s3cret");
+    EXPECT_EQ(RedactedResponseHead(response), "HTTP/1.0 403 Forbidden\\x1B[2J\\x9B31m\n"
+                                              "Content-Type: text/html\\x1B]0;title\\x07\n"
+                                              "Server: caf\xC3\xA9 \\xC2\\x9B1m\n"
+                                              "Location: https://cdn/a\\x1B[1m.zip\n"
+                                              "X-Other\\x1B[1m: <redacted>\n");
 }
 
 TEST_F(HttpTest, OnlyHttpsAddressesAreRequested)

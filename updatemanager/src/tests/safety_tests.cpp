@@ -61,6 +61,29 @@ TEST(RedactUrlTest, QueriesAndFragmentsNeverShow)
         EXPECT_EQ(RedactUrl(url), shown) << url;
 }
 
+// Received text in the log: printable text and whole UTF-8 characters as
+// they are, every other byte as "\xNN".
+TEST(EscapedForLogTest, NothingReachesATerminalAsASequence)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text, 100% \\ \"quoted\"", "plain text, 100% \\ \"quoted\""},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB9 \xC2\xA0", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB9 \xC2\xA0"},
+        {std::string("nul\0tab\tline\r\n", 14), "nul\\x00tab\\x09line\\x0D\\x0A"},
+        {"\x1B[2J\x1B]0;t\x07\x7F", "\\x1B[2J\\x1B]0;t\\x07\\x7F"},
+        // C1 controls, as characters and as single bytes.
+        {"\xC2\x9B"
+         "1m \xC2\x85 \x9B"
+         "1m",
+         "\\xC2\\x9B1m \\xC2\\x85 \\x9B1m"},
+        // Overlong forms, a surrogate, beyond U+10FFFF, cut short, stray.
+        {"\xC0\xAF \xE0\x80\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xE2\x82 \x80 \xFE",
+         "\\xC0\\xAF \\xE0\\x80\\xAF \\xED\\xA0\\x80 \\xF4\\x90\\x80\\x80 \\xE2\\x82 \\x80 \\xFE"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(EscapedForLog(text), shown) << shown;
+    EXPECT_EQ(RedactUrl("https://cdn.example/a\x1B[1m\x9B.zip?sig=t0ken"), "https://cdn.example/a\\x1B[1m\\x9B.zip");
+}
+
 TEST(HttpsUrlTest, OnlyHttpsOrABareHost)
 {
     const struct

@@ -1,4 +1,8 @@
+#include "basictools/ZipRecords.h"
+#include "basictools/testing/AllocationCounter.h"
+#include "basictools/testing/HandmadeZip.h"
 #include "updatemanager/src/ZipExtractor.h"
+#include "updatemanager/src/fuzz/ZipCheckFuzz.h"
 #include "updatemanager/src/tests/TestSupport.h"
 
 #include <Poco/Zip/Compress.h>
@@ -28,27 +32,36 @@ void MakeZip(const std::string& path, const std::vector<std::pair<std::string, s
     compress.close();
 }
 
-// How an archive of stored entries is written: with its sizes in the local
-// headers, the same with ZIP64 records, or as a stream (sizes after the data).
+// How Poco's writer writes an archive: with its sizes in the local headers,
+// the same with ZIP64 records, or as a stream (sizes after the data), with
+// ZIP64 records or without.
 enum class Writer
 {
     Seekable,
     Zip64,
     Stream,
+    StreamZip64,
 };
+
+std::string WrittenZip(const std::vector<std::pair<std::string, std::string>>& entries, Writer writer,
+                       Poco::Zip::ZipCommon::CompressionMethod method = Poco::Zip::ZipCommon::CM_STORE)
+{
+    std::ostringstream out;
+    Poco::Zip::Compress compress(out, writer == Writer::Seekable || writer == Writer::Zip64,
+                                 writer == Writer::Zip64 || writer == Writer::StreamZip64);
+    for (const auto& [name, content] : entries)
+    {
+        std::istringstream in(content);
+        compress.addFile(in, Poco::DateTime(), Poco::Path(name, Poco::Path::PATH_UNIX), method);
+    }
+    compress.close();
+    return out.str();
+}
 
 void MakeStoredZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
                    Writer writer)
 {
-    std::ostringstream out;
-    Poco::Zip::Compress compress(out, writer != Writer::Stream, writer == Writer::Zip64);
-    for (const auto& [name, content] : entries)
-    {
-        std::istringstream in(content);
-        compress.addFile(in, Poco::DateTime(), Poco::Path(name, Poco::Path::PATH_UNIX), Poco::Zip::ZipCommon::CM_STORE);
-    }
-    compress.close();
-    WriteFile(path, out.str());
+    WriteFile(path, WrittenZip(entries, writer));
 }
 
 // A ZIP64 end record's signature and a size field of petabytes, and the
@@ -206,7 +219,7 @@ TEST(ZipExtractTest, AStrayZip64RecordInEntryDataExtracts)
 {
     const std::vector<std::pair<std::string, std::string>> entries = {
         {"a.txt", "alpha"}, {"b/stray.bin", "bb" + kForgedRecord + "bb"}, {"c.bin", kForgedRecord}};
-    for (const Writer writer : {Writer::Seekable, Writer::Zip64, Writer::Stream})
+    for (const Writer writer : {Writer::Seekable, Writer::Zip64, Writer::Stream, Writer::StreamZip64})
     {
         SCOPED_TRACE(static_cast<int>(writer));
         TempDir folder;
@@ -260,6 +273,85 @@ TEST(ZipExtractTest, AForgedZip64RecordIsRefused)
     }
 }
 
+// Archives made to lead the reader, which walks them from the first byte,
+// away from their directory: to a ZIP64 end record that declares 8 GiB, to
+// local headers the directory does not count, or to one it does not list.
+// They install nothing, and the reader never allocates what they declare.
+TEST(ZipExtractTest, ArchivesThatLeadTheReaderAwayFromTheirDirectoryInstallNothing)
+{
+    namespace HandmadeZip = Veloran::Testing::HandmadeZip;
+    namespace Forged = HandmadeZip::Forged;
+    HandmadeZip::Layout between;
+    between.entries = {{"a.txt", "alpha"}, {"b.txt", "bravo"}};
+    between.gap = HandmadeZip::LocalHeader("evil.txt", 0, 4, 4) + "evil";
+    const std::string twice = HandmadeZip::WithDirectory(
+        HandmadeZip::LocalHeader("a.txt", 0, 5, 5) + "alpha",
+        HandmadeZip::CentralHeader("a.txt", 0, 5, 5, 0) + HandmadeZip::CentralHeader("b.txt", 0, 5, 5, 0), 2);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::size_t maxEntries;
+        ZipResult result;
+        const char* error;
+    } cases[] = {
+        {"a 32-bit descriptor behind a ZIP64 field", Forged::RecordAfterNarrowDescriptor(), 100, ZipResult::Failed,
+         "ZIP64 end record"},
+        {"a 64-bit descriptor without a ZIP64 field", Forged::RecordAfterWideDescriptor(), 100, ZipResult::Failed,
+         "ZIP64 end record"},
+        {"a 64-bit size beyond 4 GiB", Forged::RecordAfterSizeBeyond4GiB(), 100, ZipResult::Failed, "ZIP64 end record"},
+        {"2 entries declared, 302 local headers, 100 allowed", Forged::HeadersAfterNarrowDescriptor(300), 100,
+         ZipResult::Refused, "more than 100 entries"},
+        {"a local header between the entries and the directory", HandmadeZip::Build(between), 100, ZipResult::Failed,
+         "entry evil.txt is not in its directory"},
+        {"a directory that lists one entry under two names", twice, 100, ZipResult::Failed,
+         "its directory does not match its entries"},
+    };
+    for (const auto& c : cases)
+    {
+        TempDir folder;
+        WriteFile(folder / "forged.zip", c.bytes);
+        WriteFile(folder / "out/kept.txt", "kept");
+        ZipLimits limits;
+        limits.maxEntries = c.maxEntries;
+        std::string error;
+        ZipResult result;
+        {
+            // A reader led to the record fails on the cap, not on the memory.
+            Veloran::Testing::ScopedAllocationLimit capped(64 << 20);
+            result = ExtractZipArchive(folder / "forged.zip", folder / "out", limits, error);
+        }
+        EXPECT_EQ(result, c.result) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(Listing(folder / "out"), (std::vector<std::string>{"kept.txt"})) << c.what;
+    }
+}
+
+// The entry count is read from the end of the directory: an archive that
+// declares more entries than allowed is refused before the reader reads
+// (and keeps) a header, which it would do for each of them.
+TEST(ZipExtractTest, MoreEntriesThanAllowedAreRefusedBeforeAnyHeaderIsRead)
+{
+    Veloran::Testing::HandmadeZip::Layout many;
+    for (int i = 0; i < 5000; ++i)
+        many.entries.push_back({"e" + std::to_string(i), ""});
+    TempDir folder;
+    WriteFile(folder / "many.zip", Veloran::Testing::HandmadeZip::Build(many));
+    ZipLimits limits;
+    limits.maxEntries = 100;
+    std::string error;
+    long allocations = 0;
+    ZipResult result;
+    {
+        Veloran::Testing::ScopedAllocationCount counting;
+        result = ExtractZipArchive(folder / "many.zip", folder / "out", limits, error);
+        allocations = counting.Stop();
+    }
+    EXPECT_EQ(result, ZipResult::Refused);
+    EXPECT_NE(error.find("more than 100 entries"), std::string::npos) << error;
+    EXPECT_LT(allocations, 100) << "allocations of the refusal";
+}
+
 TEST(ZipExtractTest, DamagedOrMissingArchives)
 {
     TempDir folder;
@@ -284,4 +376,110 @@ TEST(ZipExtractTest, DamagedOrMissingArchives)
     EXPECT_EQ(ExtractZipArchive(archive, folder / "crcout", ZipLimits(), error), ZipResult::Failed);
     EXPECT_FALSE(fs::exists(folder / "crcout/first.txt"));
     EXPECT_FALSE(fs::exists(folder / "crcout/second.txt"));
+}
+
+namespace
+{
+namespace HandmadeZip = Veloran::Testing::HandmadeZip;
+using Veloran::UpdateManager::Testing::ZipCheckDisagreement;
+
+bool FollowsItsDirectory(const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    Veloran::ZipLayout layout;
+    return Veloran::CheckZipArchive(in, 1000, &layout) == Veloran::ZipCheck::Readable && layout.followsDirectory;
+}
+
+// An archive of three entries, one of them holding the given bytes, made by
+// hand as the layout says.
+std::string Handmade(const std::string& held, bool descriptors, bool zip64)
+{
+    HandmadeZip::Layout layout;
+    layout.entries = {{"a.txt", "alpha", descriptors}, {"b.bin", "bb" + held + "bb", descriptors}, {"c/", "", false}};
+    layout.zip64Entries = zip64;
+    layout.zip64End = zip64;
+    return HandmadeZip::Build(layout);
+}
+} // namespace
+
+// The check against the reader it guards: archives as Poco's writer makes
+// them, as other writers do (64-bit sizes after the data of ZIP64 entries,
+// the directory in another order, a comment), and the forged ones; each,
+// and each with one byte changed in every place. Wherever the check finds
+// the archive laid out as its directory says, the reader meets only the
+// directory's headers and records, and allocates no more than it holds.
+TEST(ZipCheckAgainstTheReaderTest, TheReaderMeetsWhatTheCheckFollows)
+{
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"a.txt", "alpha"}, {"b/stray.bin", "bb" + kForgedRecord + "bb"}, {"c.txt", std::string(300, 'c')}};
+    HandmadeZip::Layout commented;
+    commented.entries = {{"a", "alpha", true}, {"b", "bravo"}};
+    commented.reversedDirectory = true;
+    commented.comment = "a comment";
+    const struct
+    {
+        std::string what;
+        std::string bytes;
+        bool follows;
+    } bases[] = {
+        {"stored, seekable", WrittenZip(entries, Writer::Seekable), true},
+        {"stored, ZIP64", WrittenZip(entries, Writer::Zip64), true},
+        {"stored, streamed", WrittenZip(entries, Writer::Stream), true},
+        {"stored, streamed with ZIP64 records", WrittenZip(entries, Writer::StreamZip64), true},
+        {"deflated, seekable", WrittenZip(entries, Writer::Seekable, Poco::Zip::ZipCommon::CM_DEFLATE), true},
+        {"deflated, streamed", WrittenZip(entries, Writer::Stream, Poco::Zip::ZipCommon::CM_DEFLATE), true},
+        {"handmade", Handmade(kForgedRecord, false, false), true},
+        {"handmade, sizes after the data", Handmade(kForgedRecord, true, false), true},
+        {"handmade ZIP64, 64-bit sizes after the data", Handmade(kForgedRecord, true, true), true},
+        {"handmade, directory last first, a comment", HandmadeZip::Build(commented), true},
+        {"a 32-bit descriptor behind a ZIP64 field", HandmadeZip::Forged::RecordAfterNarrowDescriptor(), false},
+        {"a 64-bit descriptor without a ZIP64 field", HandmadeZip::Forged::RecordAfterWideDescriptor(), false},
+        {"a 64-bit size beyond 4 GiB", HandmadeZip::Forged::RecordAfterSizeBeyond4GiB(), false},
+        {"local headers behind a 32-bit descriptor", HandmadeZip::Forged::HeadersAfterNarrowDescriptor(3), false},
+    };
+    std::size_t followed = 0;
+    std::size_t failures = 0;
+    for (const auto& base : bases)
+    {
+        EXPECT_EQ(FollowsItsDirectory(base.bytes), base.follows) << base.what;
+        std::vector<std::pair<std::string, std::string>> variants = {{"as made", base.bytes}};
+        for (std::size_t at = 0; at < base.bytes.size(); ++at)
+        {
+            const auto byte = static_cast<unsigned char>(base.bytes[at]);
+            for (const int changed : {0x00, 0xFF, byte ^ 0x08, byte + 1})
+            {
+                variants.push_back(
+                    {"byte " + std::to_string(at) + " made " + std::to_string(changed & 0xFF), base.bytes});
+                variants.back().second[at] = static_cast<char>(changed);
+            }
+        }
+        for (const auto& [change, variant] : variants)
+        {
+            std::string disagreement;
+            {
+                Veloran::Testing::ScopedAllocationLimit capped(64 << 20);
+                disagreement = ZipCheckDisagreement(variant);
+            }
+            followed += FollowsItsDirectory(variant) ? 1 : 0;
+            if (!disagreement.empty() && ++failures <= 10)
+                ADD_FAILURE() << base.what << ", " << change << ": " << disagreement;
+        }
+    }
+    EXPECT_EQ(failures, 0u);
+    // Most changed archives are still laid out as their directory says:
+    // the reader is compared on them.
+    EXPECT_GT(followed, 10000u);
+}
+
+// The fuzz target's seeds: archives of each writer and the forged ones.
+TEST(ZipCheckAgainstTheReaderTest, TheFuzzSeedsAgree)
+{
+    std::size_t seeds = 0;
+    for (const fs::directory_entry& seed : fs::directory_iterator(ZIP_CHECK_SEEDS))
+    {
+        Veloran::Testing::ScopedAllocationLimit capped(64 << 20);
+        EXPECT_EQ(ZipCheckDisagreement(ReadFile(seed.path())), "") << seed.path();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 10u);
 }

@@ -34,4 +34,5 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::TemporaryFileNumbers>
 {
     // The number the next temporary file takes first.
     static unsigned Next() { return Veloran::JuceVeloranLib::TemporaryFileNumbers::sNext.load(); }
+    static void SetNext(unsigned next) { Veloran::JuceVeloranLib::TemporaryFileNumbers::sNext.store(next); }
 };

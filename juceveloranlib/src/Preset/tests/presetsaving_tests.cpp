@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -385,6 +386,29 @@ TEST_F(PresetSavingTest, ImportRefusesNamesThatLeaveThePresetsFolder)
     std::vector<PresetData> none;
     mManager.AddPresetsToDataBase(none, true);
     EXPECT_TRUE(none.empty());
+}
+
+// The longest name the browser's check lets through (kMaxSavedNameBytes)
+// saves as a pack and as a preset, under a taken name's suffix and beside a
+// temporary file of the largest number.
+TEST_F(PresetSavingTest, TheLongestAcceptedNamesSaveUnderASuffix)
+{
+    using Numbers = Veloran::TestAccess<TemporaryFileNumbers>;
+    const std::string pack(kMaxSavedNameBytes, 'p');
+    const std::string name(kMaxSavedNameBytes, 'n');
+    const std::string taken = InstrumentFolder() + "/User/" + pack + "/" + name;
+    logtest::WriteFile(taken, "the user's own");
+    const unsigned next = Numbers::Next();
+    Numbers::SetNext(std::numeric_limits<unsigned>::max() - 1);
+    std::vector<PresetData> presets{mDemo};
+    presets.front().mId.mPackName = pack;
+    presets.front().mId.mName = name;
+    mManager.AddPresetsToDataBase(presets, true);
+    Numbers::SetNext(next);
+    EXPECT_EQ(logtest::ReadFile(taken), "the user's own");
+    EXPECT_EQ(presets.front().mId.mName, name + "_1");
+    PresetData read;
+    EXPECT_TRUE(PresetData::ReadPresetFile(taken + "_1", read, 0));
 }
 
 TEST(PresetSavingNames, StripNumericSuffix)

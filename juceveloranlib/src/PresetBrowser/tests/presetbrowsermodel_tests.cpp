@@ -1,4 +1,6 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/PresetBrowser/BundleImport.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/testing/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
@@ -113,11 +115,43 @@ TEST(NameValidationTest, SafeFileNameComponent)
         {"a|b", false},
         {" x", false},
         {"x.", false},
-        {std::string(255, 'a'), true},
+        // A save adds a free name's suffix and writes a temporary file
+        // beside it, within 255 bytes.
+        {std::string(kMaxSavedNameBytes, 'a'), true},
+        {std::string(kMaxSavedNameBytes + 1, 'a'), false},
+        {std::string(255, 'a'), false},
         {std::string(256, 'a'), false},
     };
     for (const auto& [name, safe] : cases)
         EXPECT_EQ(IsSafeFileNameComponent(name), safe) << name;
+}
+
+// An import checks a bundle's names before it writes the samples: what it
+// lets through is what the save then writes.
+TEST(NameValidationTest, ImportableNamesAreTheOnesASaveWrites)
+{
+    const std::string longest(kMaxSavedNameBytes, 'a');
+    const std::string longer(kMaxSavedNameBytes + 1, 'a');
+    const struct
+    {
+        std::string pack;
+        std::string name;
+        bool importable;
+    } cases[] = {
+        {"Pack", "Lead", true},
+        {longest, longest, true},
+        {longer, "Lead", false},
+        {"Pack", longer, false},
+        {"Pack", std::string(255, 'a'), false},
+        {"Pack", "../Lead", false},
+    };
+    for (const auto& c : cases)
+    {
+        PresetData preset;
+        preset.mId.mPackName = c.pack;
+        preset.mId.mName = c.name;
+        EXPECT_EQ(HasImportableNames(preset), c.importable) << c.pack.size() << "/" << c.name;
+    }
 }
 
 TEST_F(ModelTest, TypeLabels)

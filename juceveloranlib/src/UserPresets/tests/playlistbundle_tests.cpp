@@ -1,6 +1,8 @@
 // ".vplst" bundles: a playlist exported by one installation and imported by
 // another, and bundles that must import nothing (and say why).
 
+#include "basictools/testing/AllocationCounter.h"
+#include "basictools/testing/HandmadeZip.h"
 #include "juceveloranlib/src/Json/PlaylistFile.h"
 #include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
 #include "juceveloranlib/src/UserPresets/tests/Inside.h"
@@ -11,9 +13,11 @@
 #include <Poco/Path.h>
 #include <Poco/Zip/Compress.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <streambuf>
 
 using namespace playlisttest;
 
@@ -56,6 +60,49 @@ std::set<std::string> Tree(const std::string& folder)
         paths.insert(fs::relative(entry.path(), folder).string());
     return paths;
 }
+
+// Bytes read through a stream that remembers the lowest offset it handed
+// out, a kilobyte at a time.
+class WatchedBytes : public std::streambuf
+{
+public:
+    explicit WatchedBytes(std::string bytes) : mBytes(std::move(bytes)) {}
+    std::size_t Lowest() const { return mLowest; }
+
+protected:
+    int_type underflow() override
+    {
+        if (mNext >= mBytes.size())
+            return traits_type::eof();
+        const std::size_t length = std::min<std::size_t>(1024, mBytes.size() - mNext);
+        mLowest = std::min(mLowest, mNext);
+        char* start = mBytes.data() + mNext;
+        setg(start, start, start + length);
+        mNext += length;
+        return traits_type::to_int_type(*gptr());
+    }
+    pos_type seekoff(off_type offset, std::ios_base::seekdir from, std::ios_base::openmode mode) override
+    {
+        const auto current = static_cast<off_type>(mNext) - (egptr() - gptr());
+        const off_type base = from == std::ios_base::beg   ? 0
+                              : from == std::ios_base::cur ? current
+                                                           : static_cast<off_type>(mBytes.size());
+        return seekpos(pos_type(base + offset), mode);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode) override
+    {
+        if (off_type(position) < 0 || off_type(position) > static_cast<off_type>(mBytes.size()))
+            return pos_type(off_type(-1));
+        mNext = static_cast<std::size_t>(off_type(position));
+        setg(nullptr, nullptr, nullptr);
+        return position;
+    }
+
+private:
+    std::string mBytes;
+    std::size_t mNext = 0;
+    std::size_t mLowest = std::string::npos;
+};
 
 class BundleTest : public PlaylistTest
 {
@@ -277,6 +324,70 @@ TEST_F(BundleTest, ABundleOfMoreEntriesThanAllowedIsRefused)
         error));
     EXPECT_EQ(taken, 0);
     EXPECT_NE(error.find("more than 1 entries"), std::string::npos) << error;
+}
+
+// Bundles made to lead the reader, which walks them from the first byte,
+// away from their directory: to a ZIP64 end record that declares 8 GiB, or
+// to local headers the directory does not count. They are refused before
+// the reader reads them, and import nothing.
+TEST_F(BundleTest, BundlesThatLeadTheReaderAwayFromTheirDirectoryImportNothing)
+{
+    namespace Forged = Veloran::Testing::HandmadeZip::Forged;
+    const PlaylistArchive::Limits limits;
+    const struct
+    {
+        const char* label;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"a 32-bit descriptor behind a ZIP64 field", Forged::RecordAfterNarrowDescriptor(), "ZIP64 end record"},
+        {"a 64-bit descriptor without a ZIP64 field", Forged::RecordAfterWideDescriptor(), "ZIP64 end record"},
+        {"a 64-bit size beyond 4 GiB", Forged::RecordAfterSizeBeyond4GiB(), "ZIP64 end record"},
+        {"2 entries declared, more local headers than allowed",
+         Forged::HeadersAfterNarrowDescriptor(static_cast<std::size_t>(limits.maxEntries)),
+         "more than " + std::to_string(limits.maxEntries) + " entries"},
+    };
+    const std::set<std::string> before = Tree(mOther->Root() + "/Corvane DORER/Playlists");
+    for (const auto& test : cases)
+    {
+        // A reader led to the record fails on the cap, not on the memory.
+        Veloran::Testing::ScopedAllocationLimit capped(64 << 20);
+        std::istringstream in(test.bytes);
+        std::string error;
+        int taken = 0;
+        EXPECT_FALSE(PlaylistArchive::Read(
+            in, true, limits, [&](const PlaylistArchive::Entry&, std::istream&, std::string&) { return ++taken > 0; },
+            error))
+            << test.label;
+        EXPECT_EQ(taken, 0) << test.label;
+        EXPECT_NE(error.find(test.reason), std::string::npos) << test.label << ": " << error;
+
+        const std::string bundle = Bundle("Forged.vplst");
+        logtest::WriteFile(bundle, test.bytes);
+        EXPECT_FALSE(mOther->Controller().Import(bundle, error)) << test.label;
+        EXPECT_NE(error.find("Couldn't unzip"), std::string::npos) << test.label << ": " << error;
+        ExpectUnchanged(*mOther, before);
+    }
+}
+
+// The count is read from the end of the directory: the reader, which reads
+// and keeps every header from the first byte on, reads none of a bundle
+// that declares more entries than allowed.
+TEST_F(BundleTest, ABundleOfMoreEntriesThanAllowedIsRefusedBeforeItsHeadersAreRead)
+{
+    Veloran::Testing::HandmadeZip::Layout many;
+    for (int i = 0; i < 5000; ++i)
+        many.entries.push_back({"Live/e" + std::to_string(i), ""});
+    const std::string bytes = Veloran::Testing::HandmadeZip::Build(many);
+    WatchedBytes watched(bytes);
+    std::istream in(&watched);
+    PlaylistArchive::Limits limits;
+    limits.maxEntries = 100;
+    std::string error;
+    EXPECT_FALSE(PlaylistArchive::Read(
+        in, true, limits, [&](const PlaylistArchive::Entry&, std::istream&, std::string&) { return true; }, error));
+    EXPECT_NE(error.find("more than 100 entries"), std::string::npos) << error;
+    EXPECT_GE(watched.Lowest(), bytes.find("PK\x01\x02")) << "a local header was read";
 }
 
 TEST_F(BundleTest, DamagedArchivesImportNothing)
