@@ -153,10 +153,9 @@ void PianoRoll::InitGrid(std::vector<float>& grid)
 
 void PianoRoll::CheckParameters()
 {
-    const std::string prefix = GetName() + ": ";
     if (!Bound(kIsRunning) || !Bound(kCurrentStep) || !Bound(kInStep) || !Bound(kState))
-        throw CException(prefix + "Piano Roll : unable to find mandatory parameter(s) : IsRunning, "
-                                  "PositionPointerCurrentStep, PositionPointerInStep, SequencerState",
+        throw CException("Piano Roll : unable to find mandatory parameter(s) : IsRunning, "
+                         "PositionPointerCurrentStep, PositionPointerInStep, SequencerState",
                          kSource, __LINE__);
     const std::int64_t gridBytes = static_cast<std::int64_t>(mRows) * mSteps * 4;
     std::vector<float>* grids[] = {&mNotes, &mParam1, &mParam2};
@@ -165,7 +164,7 @@ void PianoRoll::CheckParameters()
         if (!Bound(role))
             continue;
         if (GetParameterController(Id(role)).GetDataSize() != gridBytes)
-            throw CException(prefix + "Piano Roll : Parameter " + RoleNames()[static_cast<std::size_t>(role)] +
+            throw CException("Piano Roll : Parameter " + RoleNames()[static_cast<std::size_t>(role)] +
                                  " expected size is " + std::to_string(gridBytes),
                              kSource, __LINE__);
         InitGrid(*grids[role - kState]);
@@ -173,11 +172,11 @@ void PianoRoll::CheckParameters()
     if (Bound(kPolyrhythm))
     {
         if (!Bound(kTrackLength))
-            throw CException(prefix + "Piano Roll Polyrhythm : Parameter TrackLength mandatory", kSource, __LINE__);
+            throw CException("Piano Roll Polyrhythm : Parameter TrackLength mandatory", kSource, __LINE__);
         const std::int64_t rowBytes = static_cast<std::int64_t>(mRows) * 4;
         for (const int role : {kTrackLength, kCurrentStep, kInStep})
             if (GetParameterController(Id(role)).GetDataSize() != rowBytes)
-                throw CException(prefix + "Piano Roll : Parameter " + RoleNames()[static_cast<std::size_t>(role)] +
+                throw CException("Piano Roll : Parameter " + RoleNames()[static_cast<std::size_t>(role)] +
                                      " expected size is " + std::to_string(rowBytes),
                                  kSource, __LINE__);
     }

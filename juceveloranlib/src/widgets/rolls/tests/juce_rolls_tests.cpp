@@ -258,17 +258,17 @@ TEST_F(Rolls, BadParametersGiveClearErrors)
       <multiple_params param="15001" title="PositionPointerCurrentStep"/>
       <multiple_params param="15002" title="PositionPointerInStep"/>)";
     const Case cases[] = {
-        {base, "Roll: Piano Roll : unable to find mandatory parameter(s) : IsRunning, PositionPointerCurrentStep, "
+        {base, "Piano Roll : unable to find mandatory parameter(s) : IsRunning, PositionPointerCurrentStep, "
                "PositionPointerInStep, SequencerState"},
         {base + R"(<multiple_params param="15003" title="SequencerState"/>
                    <multiple_params param="15014" title="SequencerParam1State"/>)",
-         "Roll: Piano Roll : Parameter SequencerParam1State expected size is 512"},
+         "Piano Roll : Parameter SequencerParam1State expected size is 512"},
         {base + R"(<multiple_params param="15014" title="SequencerState"/>)",
-         "Roll: Piano Roll : Parameter SequencerState expected size is 256"},
+         "Piano Roll : Parameter SequencerState expected size is 256"},
         {Params(false, false) + R"(<multiple_params param="15013" title="SequencerPolyrhythm"/>)",
-         "Roll: Piano Roll Polyrhythm : Parameter TrackLength mandatory"},
+         "Piano Roll Polyrhythm : Parameter TrackLength mandatory"},
         {Params(false, true) + R"(<multiple_params param="15013" title="SequencerPolyrhythm"/>)",
-         "Roll: Piano Roll : Parameter TrackLength expected size is 16"},
+         "Piano Roll : Parameter TrackLength expected size is 16"},
     };
     for (const Case& c : cases)
     {
@@ -278,7 +278,9 @@ TEST_F(Rolls, BadParametersGiveClearErrors)
                                 (attributes.empty() ? std::string("rows-count=\"4\"") : attributes) + ">" + c.params +
                                 "</pianoroll>";
         generator.mParams[kState].mDataSize = c.error.find("512") != std::string::npos ? 512 : kGridBytes;
-        EXPECT_NE(BuildError(xml).find(c.error), std::string::npos) << BuildError(xml) << "\nwanted: " << c.error;
+        const std::string error = BuildError(xml);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error << "\nwanted: " << c.error;
+        EXPECT_EQ(error.find("Roll: "), std::string::npos) << "the text is the roll's own: " << error;
     }
 }
 
