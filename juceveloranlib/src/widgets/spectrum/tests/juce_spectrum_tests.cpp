@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 
 using namespace ViewsTest;
 using JVL::EQSpectrum;
@@ -110,6 +111,19 @@ struct Spectra : testing::Test
         mRoot.removeFromDesktop();
         mRoot.ClearSmartChildren();
         mBuilder = MakeBuilder();
+    }
+    // The root drawn through an OpenGL context of its own, away from the
+    // other tests' windows, which would cover it on a shared display; none
+    // where no context can be made.
+    std::unique_ptr<UI::OpenGLContextHolder> DrawThroughOpenGL()
+    {
+        mRoot.setTopLeftPosition(450, 400);
+        auto holder = std::make_unique<UI::OpenGLContextHolder>(Inside<UI::ViewComp>(mRoot).GetViewContext(), mRoot);
+        holder->Attach(mRoot);
+        Pump(20000, [&] { return holder->IsRendering() || !Inside(*holder).HasContext(); });
+        if (!holder->IsRendering())
+            return nullptr;
+        return holder;
     }
     bool Build(const std::string& components)
     {
@@ -870,13 +884,10 @@ TEST_F(Spectra, OneOpenGLFrameDrawsTheCurvesAndHandles)
     EXPECT_TRUE(eq->IsOpenGLRendered());
     UseStream();
     Show();
-    // Away from the other tests' windows, which would cover it on a shared display.
-    mRoot.setTopLeftPosition(450, 400);
-    UI::OpenGLContextHolder holder(Inside<UI::ViewComp>(mRoot).GetViewContext(), mRoot);
-    holder.Attach(mRoot);
-    Pump(20000, [&] { return holder.IsRendering() || !Inside(holder).HasContext(); });
-    if (!holder.IsRendering())
+    const std::unique_ptr<UI::OpenGLContextHolder> drawn = DrawThroughOpenGL();
+    if (drawn == nullptr)
         GTEST_SKIP() << "no OpenGL context on this display";
+    UI::OpenGLContextHolder& holder = *drawn;
     for (int tick = 0; tick < 12; ++tick)
     {
         mStream->PushSine(1000.0f, 1.0f, 2048);
@@ -915,12 +926,10 @@ TEST_F(Spectra, UnderOpenGLEachNewFrameShowsItsWholeCurve)
     ASSERT_NE(spectrum, nullptr);
     UseStream();
     Show();
-    mRoot.setTopLeftPosition(450, 400);
-    UI::OpenGLContextHolder holder(Inside<UI::ViewComp>(mRoot).GetViewContext(), mRoot);
-    holder.Attach(mRoot);
-    Pump(20000, [&] { return holder.IsRendering() || !Inside(holder).HasContext(); });
-    if (!holder.IsRendering())
+    const std::unique_ptr<UI::OpenGLContextHolder> drawn = DrawThroughOpenGL();
+    if (drawn == nullptr)
         GTEST_SKIP() << "no OpenGL context on this display";
+    UI::OpenGLContextHolder& holder = *drawn;
     ASSERT_TRUE(spectrum->IsDrawnWithOpenGL());
     // The curve's pixels in the column of a frequency, right of the labels.
     const int labels = static_cast<int>(3.0f * spectrum->GetLabelFontSize());
