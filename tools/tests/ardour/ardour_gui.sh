@@ -42,7 +42,7 @@ if [ -z "$command" ] || [ -z "$work" ]; then
   exit 2
 fi
 
-for tool in ardour ardour7-lua Xvfb openbox xdotool wmctrl; do
+for tool in ardour ardour7-lua Xvfb openbox xdotool wmctrl xdpyinfo xwininfo import; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
     exit 77
@@ -153,22 +153,39 @@ setup() {
 EOF
 }
 
+# A server that took the number of one killed before (its socket file left
+# behind) can report a display no client reaches: it is ended and another
+# started, which takes the next number.
 start_server() {
-  mkfifo "$work/display.fifo"
-  # ARDOUR_GUI_XVFB_ARGS: more of the server's arguments ("-extension GLX":
-  # a server without OpenGL, where the editor paints in software).
-  # shellcheck disable=SC2086 # a list of arguments
-  setsid Xvfb -displayfd 3 -screen 0 "${ARDOUR_GUI_SCREEN:-1920x1200x24}" -nolisten tcp ${ARDOUR_GUI_XVFB_ARGS:-} \
-    3>"$work/display.fifo" >"$work/xvfb.log" 2>&1 </dev/null &
-  echo $! >"$work/xvfb.pid"
-  local number
-  if ! read -r number <"$work/display.fifo" || [ -z "$number" ]; then
-    cat "$work/xvfb.log" >&2
-    fail "Xvfb did not start"
-  fi
-  rm -f "$work/display.fifo"
-  echo ":$number" >"$work/display"
-  use_work
+  local attempt number
+  for attempt in 1 2 3; do
+    rm -f "$work/display.fifo"
+    mkfifo "$work/display.fifo"
+    # ARDOUR_GUI_XVFB_ARGS: more of the server's arguments ("-extension GLX":
+    # a server without OpenGL, where the editor paints in software).
+    # shellcheck disable=SC2086 # a list of arguments
+    setsid Xvfb -displayfd 3 -screen 0 "${ARDOUR_GUI_SCREEN:-1920x1200x24}" -nolisten tcp ${ARDOUR_GUI_XVFB_ARGS:-} \
+      3>"$work/display.fifo" >"$work/xvfb.log" 2>&1 </dev/null &
+    echo $! >"$work/xvfb.pid"
+    if ! read -r number <"$work/display.fifo" || [ -z "$number" ]; then
+      cat "$work/xvfb.log" >&2
+      fail "Xvfb did not start"
+    fi
+    rm -f "$work/display.fifo"
+    echo ":$number" >"$work/display"
+    use_work
+    reachable() { xdpyinfo >/dev/null 2>&1; }
+    local saved_timeout=$timeout_s
+    timeout_s=20
+    if wait_for reachable; then
+      timeout_s=$saved_timeout
+      break
+    fi
+    timeout_s=$saved_timeout
+    echo "the X server of display :$number takes no client; another is started ($attempt)"
+    kill "$(pid_of xvfb)" 2>/dev/null || true
+  done
+  reachable || fail "no X server that takes a client"
   setsid openbox >"$work/openbox.log" 2>&1 </dev/null &
   echo $! >"$work/wm.pid"
   wait_for wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
