@@ -547,7 +547,9 @@ bool WalkZoomSizes(EditorSession& session, const EditorOptions& options)
         const std::string suffix = *step.mSuffix == 0 ? "_100" : step.mSuffix;
         const std::string screenshot = options.mScreenshot.empty() ? "" : WithSuffix(options.mScreenshot, suffix);
         const std::string golden = options.mGolden.empty() ? "" : WithSuffix(options.mGolden, step.mSuffix);
-        if (!CheckPicture(window, screenshot, golden))
+        // Through OpenGL the context's window follows first and its new
+        // frame comes from the render thread: waited for, within the limit.
+        if (!WaitForPicture(session, screenshot, golden))
             ok = false;
     }
     return ok;

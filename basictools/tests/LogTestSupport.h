@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -150,23 +151,33 @@ private:
 
 // A fresh singleton logger configured from the given "log.conf" text, with
 // standard error captured from then on; the logger is destroyed at the end.
+// With InPlace, the process's logger is configured again instead, and has no
+// channel on at the end: other threads (a component's loaders) may be logging
+// through it, and a logger destroyed under them is a use after free.
 class ConfiguredLog
 {
 public:
+    struct InPlace
+    {};
+
     explicit ConfiguredLog(const std::string& conf)
     {
         CSingleton<CLog>::DestroyInstance();
-        WriteFile(mDir / "log.conf", conf);
-        {
-            CerrCapture quiet; // the parse messages
-            CSingleton<CLog>::GetInstance()->InitLog(mDir / "log.conf", "");
-        }
+        Configure(conf);
+        mCapture.emplace();
+    }
+    ConfiguredLog(const std::string& conf, InPlace) : mInPlace(true)
+    {
+        Configure(conf);
         mCapture.emplace();
     }
     ~ConfiguredLog()
     {
         mCapture.reset();
-        CSingleton<CLog>::DestroyInstance();
+        if (mInPlace)
+            Configure("LogInRelease 0\n");
+        else
+            CSingleton<CLog>::DestroyInstance();
     }
     ConfiguredLog(const ConfiguredLog&) = delete;
     ConfiguredLog& operator=(const ConfiguredLog&) = delete;
@@ -175,7 +186,17 @@ public:
     void Clear() { mCapture->Clear(); }
 
 private:
+    void Configure(const std::string& conf)
+    {
+        WriteFile(mDir / "log.conf", conf);
+        CerrCapture quiet; // the parse messages
+        CLog* log = CSingleton<CLog>::GetInstance();
+        std::lock_guard<std::mutex> init(log->GetInitMutex());
+        log->InitLog(mDir / "log.conf", "");
+    }
+
     TempDir mDir;
+    bool mInPlace = false;
     std::optional<CerrCapture> mCapture;
 };
 

@@ -8,15 +8,15 @@
 
 namespace Veloran::WrapperLib::Testing
 {
-// A logger configured for a test while a component lives: the component's
-// timers log from the message thread, so the process's logger is replaced,
-// and destroyed at the end, with that thread held.
+// The process's logger configured for a test while a component lives, in
+// place: the component's threads log through it. The message thread is held
+// while it changes, and while the capture is read, since its timers log.
 class LockedLog
 {
 public:
     explicit LockedLog(const std::string& conf)
     {
-        PluginMessageLoop::GetInstance().RunLocked([&] { mLog.emplace(conf); });
+        PluginMessageLoop::GetInstance().RunLocked([&] { mLog.emplace(conf, logtest::ConfiguredLog::InPlace{}); });
     }
     ~LockedLog()
     {
