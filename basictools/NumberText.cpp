@@ -1,10 +1,13 @@
 #include "basictools/NumberText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <stdexcept>
 
 namespace Veloran
 {
@@ -22,9 +25,11 @@ std::string_view SkipSpaces(std::string_view text)
         ++position;
     return text.substr(position);
 }
-} // namespace
 
-std::optional<double> FindLeadingDouble(std::string_view text)
+// The sign of a C conversion after leading white space, taken off the text:
+// true for a minus; none for a second sign, which from_chars would read but
+// the C conversions take as no number.
+std::optional<bool> TakeSign(std::string_view& text)
 {
     text = SkipSpaces(text);
     bool negative = false;
@@ -33,9 +38,18 @@ std::optional<double> FindLeadingDouble(std::string_view text)
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    // from_chars takes no sign of its own here: a second sign is no number.
     if (!text.empty() && (text.front() == '+' || text.front() == '-'))
         return std::nullopt;
+    return negative;
+}
+} // namespace
+
+std::optional<double> FindLeadingDouble(std::string_view text)
+{
+    const std::optional<bool> sign = TakeSign(text);
+    if (!sign)
+        return std::nullopt;
+    const bool negative = *sign;
 
     double value = 0.0;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
@@ -72,6 +86,36 @@ double ParseLeadingDouble(std::string_view text)
 float ParseLeadingFloat(std::string_view text)
 {
     return static_cast<float>(ParseLeadingDouble(text));
+}
+
+float ReadFloatLikeStof(std::string_view text)
+{
+    // from_chars takes no plus sign; a minus is read here so that "-inf" and "-nan" work alike.
+    const std::optional<bool> sign = TakeSign(text);
+    if (!sign)
+        throw std::invalid_argument("invalid stof argument");
+    const bool negative = *sign;
+    float value = 0.0f;
+    auto format = std::chars_format::general;
+    const char* begin = text.data();
+    // "0x" counts only with a digit or a point after it: "0x" alone is the number 0.
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+        (std::isxdigit(static_cast<unsigned char>(text[2])) != 0 || text[2] == '.'))
+    {
+        format = std::chars_format::hex;
+        begin += 2;
+    }
+    const auto result = std::from_chars(begin, text.data() + text.size(), value, format);
+    if (result.ec == std::errc::invalid_argument || result.ptr == begin)
+    {
+        if (format == std::chars_format::hex)
+            return negative ? -0.0f : 0.0f; // "0x." reads as the 0 before the x
+        throw std::invalid_argument("invalid stof argument");
+    }
+    // strtof reports underflow (also to a subnormal value) with ERANGE, and std::stof then throws.
+    if (result.ec == std::errc::result_out_of_range || std::fpclassify(value) == FP_SUBNORMAL)
+        throw std::out_of_range("stof argument out of range");
+    return negative ? -value : value;
 }
 
 std::int32_t ParseLeadingInt(std::string_view text)
@@ -132,13 +176,20 @@ std::string FormatWholeNumber(double value)
     return std::string(buffer, result.ptr);
 }
 
-std::string FormatFixed6(double value)
+std::string FormatFixed(double value, int decimals)
 {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
+    // The largest double has 309 integer digits.
+    char buffer[420];
+    decimals = std::clamp(decimals, 0, 100);
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc())
         return std::string();
     return std::string(buffer, result.ptr);
+}
+
+std::string FormatFixed6(double value)
+{
+    return FormatFixed(value, 6);
 }
 
 std::string FormatStreamFloat(float value)

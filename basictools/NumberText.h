@@ -23,6 +23,12 @@ std::optional<double> FindLeadingDouble(std::string_view text);
 // ParseLeadingDouble narrowed to single precision.
 float ParseLeadingFloat(std::string_view text);
 
+// A float read the way std::stof reads it: leading white space, then the
+// longest number (decimal, hexadecimal with "0x", "inf", "nan"); the rest is
+// ignored. No number: std::invalid_argument "invalid stof argument"; beyond
+// a float's range: std::out_of_range "stof argument out of range".
+float ReadFloatLikeStof(std::string_view text);
+
 // The leading decimal integer after leading white space and an optional sign;
 // 0 without one. Values beyond the 32-bit range saturate.
 std::int32_t ParseLeadingInt(std::string_view text);
@@ -37,6 +43,9 @@ std::uint64_t TruncateToUInt64(double value);
 
 // A whole number in decimal, whatever its magnitude.
 std::string FormatWholeNumber(double value);
+
+// decimals decimals (at most 100), as "%.*f" writes them in the "C" locale.
+std::string FormatFixed(double value, int decimals);
 
 // Six decimals, as "%f" writes them in the "C" locale.
 std::string FormatFixed6(double value);

@@ -4,9 +4,14 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <locale>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace Veloran;
 
@@ -66,4 +71,127 @@ TEST(NumberText, CommaLocaleChangesNothing)
     EXPECT_EQ(FormatStreamFloat(0.1f), "0.1");
     std::locale::global(previousGlobal);
     std::setlocale(LC_ALL, previous.c_str());
+}
+
+namespace
+{
+// What a reading gives: the value's bits, or the exception's type.
+template <class Read>
+std::string Outcome(Read read)
+{
+    try
+    {
+        const float value = read();
+        if (std::isnan(value))
+            return std::signbit(value) ? "-nan" : "nan";
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return "bits " + std::to_string(bits);
+    }
+    catch (const std::invalid_argument&)
+    {
+        return "invalid_argument";
+    }
+    catch (const std::out_of_range&)
+    {
+        return "out_of_range";
+    }
+}
+
+// The exception's text, empty without one.
+std::string ErrorOf(const char* text)
+{
+    try
+    {
+        (void)ReadFloatLikeStof(text);
+    }
+    catch (const std::exception& error)
+    {
+        return error.what();
+    }
+    return {};
+}
+
+const char* const kStofTexts[] = {
+    "50",       "  12.5abc", "+7",    "-5",    ".5", "0.04", "-0.75e1", "1e-3x", "nan",    "-inf", "INF",
+    "infinity", "0x10",      "0x1p3", "-0x.8", "0x", "0xg",  " \t\n3",  "1,5",   "abc",    "",     "  ",
+    "+-1",      "-+1",       "-",     ".",     "e5", "1e50", "-1e50",   "1e-50", "3.4e38", "1e39", "0.1e-40",
+};
+
+struct CLocaleNumeric
+{
+    std::string mPrevious = std::setlocale(LC_NUMERIC, nullptr);
+    CLocaleNumeric() { std::setlocale(LC_NUMERIC, "C"); }
+    ~CLocaleNumeric() { std::setlocale(LC_NUMERIC, mPrevious.c_str()); }
+};
+} // namespace
+
+// The reader gives what std::stof gives in the "C" locale, errors included,
+// and the same again under a comma locale.
+TEST(NumberText, FloatsReadLikeStofWhateverTheLocale)
+{
+    std::vector<std::string> expected;
+    {
+        CLocaleNumeric c;
+        for (const char* text : kStofTexts)
+            expected.push_back(Outcome([&] { return std::stof(text); }));
+    }
+    const auto check = [&](const char* where) {
+        for (std::size_t i = 0; i < std::size(kStofTexts); ++i)
+            EXPECT_EQ(Outcome([&] { return ReadFloatLikeStof(kStofTexts[i]); }), expected[i])
+                << '"' << kStofTexts[i] << "\" " << where;
+    };
+    check("in the C locale");
+    EXPECT_EQ(ErrorOf("abc"), "invalid stof argument");
+    EXPECT_EQ(ErrorOf("+-1"), "invalid stof argument");
+    EXPECT_EQ(ErrorOf("1e50"), "stof argument out of range");
+    EXPECT_EQ(ErrorOf("1e-50"), "stof argument out of range");
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no de_DE.UTF-8 locale installed";
+    EXPECT_EQ(Outcome([] { return std::stof("0.04"); }), Outcome([] { return 0.0f; })) << "the locale is in force";
+    check("under de_DE");
+    std::setlocale(LC_NUMERIC, previous.c_str());
+}
+
+// Fixed decimals as "%.*f" writes them in the "C" locale, under a comma locale too.
+TEST(NumberText, FixedDecimalsAsPrintfInTheCLocale)
+{
+    const struct
+    {
+        double mValue;
+        int mDecimals;
+    } cases[] = {
+        {440.75, 2},
+        {0.125, 2},
+        {2.5, 0},
+        {3.5, 0},
+        {-0.0004, 3},
+        {1e21, 1},
+        {0.1, 17},
+        {-1.5, 6},
+        {1.0 / 3.0, 9},
+        {12345.678, 3},
+        {HUGE_VAL, 2},
+        {-HUGE_VAL, 0},
+        {1.7976931348623157e308, 2},
+    };
+    std::vector<std::string> expected;
+    {
+        CLocaleNumeric c;
+        for (const auto& c : cases)
+        {
+            char text[512];
+            std::snprintf(text, sizeof text, "%.*f", c.mDecimals, c.mValue);
+            expected.push_back(text);
+        }
+    }
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FormatFixed(cases[i].mValue, cases[i].mDecimals), expected[i]) << i;
+    EXPECT_EQ(FormatFixed(0.5, 6), FormatFixed6(0.5));
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    if (!comma)
+        GTEST_SKIP() << "no de_DE.UTF-8 locale installed";
 }

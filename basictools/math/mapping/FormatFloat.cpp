@@ -1,5 +1,7 @@
 #include "basictools/math/mapping/FormatFloat.h"
 
+#include "basictools/NumberText.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -41,5 +43,10 @@ std::string FormatFloat(float value, int precision)
     char buffer[96];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), rounded, std::chars_format::fixed, p);
     return std::string(buffer, result.ptr);
+}
+
+float ShownValue(float value, int precision)
+{
+    return ParseLeadingFloat(FormatFloat(value, precision));
 }
 } // namespace Veloran

@@ -4,7 +4,6 @@
 #include "basictools/math/mapping/PotardMappingUtils.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -17,20 +16,11 @@ float ClampUnit(float x)
 {
     return x >= 0.0f ? std::min(x, 1.0f) : 0.0f;
 }
-
-// The shown text read back, whatever the C locale (the text never depends on it).
-float ReadBack(float value, int precision)
-{
-    const std::string text = FormatFloat(value, precision);
-    double parsed = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
-    return static_cast<float>(parsed);
-}
 } // namespace
 
 float ParamMapping::GetFineRemainder(const ParamMapping& mapping, float value)
 {
-    return ReadBack(value, mapping.GetFineTunePrecision()) - ReadBack(value, mapping.GetPrecision());
+    return ShownValue(value, mapping.GetFineTunePrecision()) - ShownValue(value, mapping.GetPrecision());
 }
 
 ParamMapping::ParamMapping() : mHolder(MappingTools::LinearPotardMapping())

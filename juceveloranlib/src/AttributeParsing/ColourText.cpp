@@ -4,11 +4,8 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
-#include <system_error>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -83,33 +80,6 @@ std::uint32_t ReadHexNumber32(std::string_view text)
         throw std::out_of_range("stoul argument out of range");
     const auto result = static_cast<std::uint32_t>(value);
     return negative ? static_cast<std::uint32_t>(0u - result) : result;
-}
-
-float ReadFloatLikeStof(std::string_view text)
-{
-    std::size_t position = 0;
-    while (position < text.size() && IsSpace(text[position]))
-        ++position;
-    bool negative = false;
-    // from_chars takes no plus sign; a minus is read here so that "-inf" and "-nan" work alike.
-    if (position < text.size() && (text[position] == '+' || text[position] == '-'))
-    {
-        negative = text[position] == '-';
-        ++position;
-    }
-    if (position < text.size() && (text[position] == '+' || text[position] == '-'))
-        throw std::invalid_argument("invalid stof argument");
-    float value = 0.0f;
-    const char* const begin = text.data() + position;
-    const auto result = std::from_chars(begin, text.data() + text.size(), value, std::chars_format::general);
-    if (result.ec == std::errc::invalid_argument || result.ptr == begin)
-        throw std::invalid_argument("invalid stof argument");
-    if (result.ec == std::errc::result_out_of_range)
-    {
-        // Underflow to zero is what strtof gives too, with ERANGE; std::stof then throws as well.
-        throw std::out_of_range("stof argument out of range");
-    }
-    return negative ? -value : value;
 }
 
 Colour32 ParseColourString(const std::string& text, const ColourNameLookup& names)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/ParsingContext.h"
 
 #include <cstdint>
@@ -28,12 +29,6 @@ using ColourNameLookup = std::function<std::optional<Colour32>(const std::string
 // character. No digits: std::invalid_argument "invalid stoul argument"; more
 // than 32 bits: std::out_of_range "stoul argument out of range".
 std::uint32_t ReadHexNumber32(std::string_view text);
-
-// A decimal float read the way std::stof reads it: leading white space, then
-// the longest number (also "inf" and "nan"); the rest is ignored. No number:
-// std::invalid_argument "invalid stof argument"; beyond a float's range:
-// std::out_of_range "stof argument out of range".
-float ReadFloatLikeStof(std::string_view text);
 
 // A plain colour text: a standard colour name, "white", or an optional "0x"
 // followed by 6 (opaque RRGGBB) or 8 (AARRGGBB) characters read as a

@@ -216,11 +216,13 @@ bool PresetData::ConvertPresetChildXToChildY(int sourcePart, int destinationPart
     }
     // Child x carries the names of part number x + 1, as the slots and voices
     // are numbered from 1 in parameter names ("_Slot1_", "Voice1_"). A product
-    // that counts its parts has none past them.
+    // that counts its parts numbers them from 0 to the count - 1 in its names:
+    // its last child would name a part it does not have ("PROG2_" of a
+    // two-program product).
     const std::uint32_t parts = GetNbParts(instrument);
     const auto isPart = [parts](int part) {
         return part >= 0 && part < std::numeric_limits<int>::max() &&
-               (parts == 0 || static_cast<std::uint32_t>(part) < parts);
+               (parts == 0 || static_cast<std::uint32_t>(part) + 1u < parts);
     };
     if (!isPart(sourcePart) || !isPart(destinationPart))
     {

@@ -2,11 +2,11 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -19,9 +19,7 @@ const std::string kNoManager = "[SAMPLE LOADER] Unable to find samples manager";
 // 500 gives "0.5", 2000 gives "2".
 std::string Seconds(std::uint64_t milliseconds)
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%f", static_cast<double>(static_cast<float>(milliseconds) * 0.001f));
-    std::string result(text);
+    std::string result = FormatFixed6(static_cast<double>(static_cast<float>(milliseconds) * 0.001f));
     while (!result.empty() && result.back() == '0')
         result.pop_back();
     if (!result.empty() && result.back() == '.')

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/actions/ParameterData.h"
 
@@ -98,9 +99,9 @@ std::unique_ptr<DataDispatcher> DataDispatcher::Create(const XmlTools::Node* nod
     float destOffset = 0.0f;
     std::string text;
     if (ActionSupport::Attribute(node, "if_dest_equals", text))
-        ifDestEquals = std::stof(text);
+        ifDestEquals = ReadFloatLikeStof(text);
     if (ActionSupport::Attribute(node, "dest_offset", text))
-        destOffset = std::stof(text);
+        destOffset = ReadFloatLikeStof(text);
     auto dispatcher =
         std::make_unique<DataDispatcher>(builder.GetBuildContext().mControllerGenerator, title, ids.front(),
                                          std::move(blocks), dataMode, ifDestEquals, destOffset);

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/actions/FunctionGenerator.h"
 
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,8 +50,8 @@ FunctionGeneratorAttributes FunctionGenerator::ReadAttributes(const XmlTools::No
     attributes.mMaxTime = ActionSupport::PlainIntAttribute(node, "max-time", 10000);
     if (ActionSupport::Attribute(node, "min-val", text))
     {
-        attributes.mMinimum = std::max(0.0f, std::stof(text));
-        attributes.mMaximum = std::min(1.0f, std::stof(Required(node, "max-val")));
+        attributes.mMinimum = std::max(0.0f, ReadFloatLikeStof(text));
+        attributes.mMaximum = std::min(1.0f, ReadFloatLikeStof(Required(node, "max-val")));
         if (attributes.mMinimum > attributes.mMaximum)
             VELORAN_THROW("Invalid range : min is higher than max");
     }

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/actions/Positionner.h"
 
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include <algorithm>
@@ -240,7 +241,7 @@ std::unique_ptr<RelativePositionner> RelativePositionner::Create(const XmlTools:
             condition.mDirection = static_cast<int>(found - std::begin(kDirections));
         }
         if (ActionSupport::Attribute(element, "offset", text))
-            condition.mOffset = std::strtof(text.c_str(), nullptr);
+            condition.mOffset = ParseLeadingFloat(text);
         condition.mAdaptSize = ActionSupport::BoolAttribute(element, "adapt_size", title, builder, false);
         condition.mAdaptVisibility = ActionSupport::BoolAttribute(element, "adapt_visibility", title, builder, true);
         if (ActionSupport::SubstitutedAttribute(element, "if_comp", builder, text))

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 namespace Veloran::JuceVeloranLib
@@ -33,7 +34,7 @@ std::unique_ptr<HoverableSlider> HoverableSlider::Create(const XmlTools::Node* n
         kHoverImage, DeclarativeUI::SubstituteConstants(DeclarativeUI::ValueOf(hover), context.mStringConstants));
     if (const XmlTools::Attribute* radius = DeclarativeUI::FindAttribute("hit-radius", node, style))
     {
-        const float value = static_cast<float>(std::strtod(DeclarativeUI::ValueOf(radius).c_str(), nullptr));
+        const float value = ParseLeadingFloat(DeclarativeUI::ValueOf(radius));
         if (value > 0.0f)
             slider->mHitRadius = value;
     }

@@ -66,11 +66,6 @@ float DecimalNumber(const std::string& text)
     return ParseLeadingFloat(text);
 }
 
-float ReadBack(float value, int precision)
-{
-    return ParseLeadingFloat(FormatFloat(value, precision));
-}
-
 // min(max(trunc(count * x), 0), count - 1), also for values from outside
 // (a host, a preset) that are NaN or far out of range.
 std::int32_t StepIndex(std::int32_t count, float x)
@@ -410,9 +405,9 @@ void Slider::SetValue(const float& position)
     else if (mMapping.GetPrecision() != -1)
     {
         const float d = mMapping.NormalizedToMapped(a);
-        float v = ReadBack(d, mMapping.GetPrecision());
+        float v = ShownValue(d, mMapping.GetPrecision());
         if (mFineMode)
-            v = ReadBack(d, mMapping.GetFineTunePrecision());
+            v = ShownValue(d, mMapping.GetFineTunePrecision());
         else if (mFineResidue != 0.0f)
             v += mFineResidue;
         c = mMapping.MappedToNormalized(v);

@@ -5,12 +5,12 @@
 // text. The value is read and written from several threads without a lock;
 // the name, which the plug-in may change, is kept under one.
 
+#include "basictools/NumberText.h"
 #include "vantrel/src/aax/AAX_Interfaces.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -93,9 +93,7 @@ class AAX_CNumberDisplayDelegate final : public AAX_IDisplayDelegate<T>
 public:
     std::string ValueToString(T value) const override
     {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", Precision, static_cast<double>(value));
-        return text;
+        return Veloran::FormatFixed(static_cast<double>(value), Precision);
     }
 };
 

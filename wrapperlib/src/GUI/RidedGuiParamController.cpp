@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -143,10 +142,9 @@ std::optional<std::string> FormatSecondsOrMilliseconds(const std::string& unit, 
         if (unit.size() >= 13 && unit[11] == '-')
             digit(12, milliseconds);
     }
+    // With a point whatever the locale, as the view's own value texts.
     const auto fixed = [](double v, int decimals, const char* suffix) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f %s", decimals, v, suffix);
-        return std::string(text);
+        return FormatFixed(v, decimals) + " " + suffix;
     };
     if (secondsFirst)
         return value >= 1.0 ? fixed(value, seconds, "s") : fixed(value * 1000.0, milliseconds, "ms");

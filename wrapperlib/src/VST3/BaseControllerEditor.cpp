@@ -133,8 +133,9 @@ void BaseController::SetGuiVisible(bool visible)
 bool BaseController::BuildGui(bool light)
 {
     // One flag for the whole build: the builder's flags (6 records the
-    // components used, 2 alone only makes unknown parameter names errors),
-    // the image paths' case check and the image cache's light build.
+    // components used, 2 alone only makes unknown parameter names errors)
+    // and the image paths' case check. The editor builds a light build as a
+    // full one.
     if (mEditorHost == nullptr && mInitialized)
         mEditorHost = CreateEditorHost();
     return mEditorHost != nullptr && mEditorHost->BuildGui(light, light);

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/StringUtils.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -10,7 +11,6 @@
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <exception>
 
@@ -21,28 +21,6 @@ namespace
 namespace DeclUI = JuceVeloranLib::DeclarativeUI;
 
 constexpr const char* kOrigin = "Veloran::WrapperLib::CustomablePresetParam";
-
-// strtof's reading of a field, in the "C" locale whatever the process uses.
-float ReadFloat(const std::string& field)
-{
-    std::size_t start = 0;
-    while (start < field.size() && (field[start] == ' ' || (field[start] >= '\t' && field[start] <= '\r')))
-        ++start;
-    if (start < field.size() && field[start] == '+')
-        ++start;
-    float value = 0.0f;
-    const char* first = field.data() + start;
-    const char* last = field.data() + field.size();
-    const auto result = std::from_chars(first, last, value);
-    if (result.ec == std::errc::result_out_of_range)
-    {
-        // strtof's answers: infinity for overflow, 0 for underflow.
-        double wide = 0.0;
-        std::from_chars(first, last, wide);
-        return std::fabs(wide) > 1.0 ? (wide < 0 ? -HUGE_VALF : HUGE_VALF) : 0.0f;
-    }
-    return result.ec == std::errc() ? value : 0.0f;
-}
 
 // Bounds a notification: nothing thrown here reaches the notifier.
 template <class Function>
@@ -70,7 +48,7 @@ std::vector<float> CustomablePresetParam::ParseValues(const std::string& text)
     std::vector<float> values;
     values.reserve(fields.size());
     for (const std::string& field : fields)
-        values.push_back(ReadFloat(field));
+        values.push_back(ParseLeadingFloat(field));
     return values;
 }
 

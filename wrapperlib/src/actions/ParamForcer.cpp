@@ -6,12 +6,8 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 
-#include <locale.h>
-
-#include <charconv>
-#include <clocale>
-#include <cstdlib>
 #include <exception>
+#include <string_view>
 #include <utility>
 
 namespace Veloran::WrapperLib
@@ -21,16 +17,6 @@ namespace
 namespace DeclUI = JuceVeloranLib::DeclarativeUI;
 
 constexpr const char* kLocation = "Veloran::WrapperLib::ParamForcer";
-
-// atof in the "C" locale: a host running with a comma decimal separator
-// still reads "0.5" as one half.
-double ParsePlainNumber(const std::string& text)
-{
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    if (cLocale == static_cast<locale_t>(nullptr))
-        return std::atof(text.c_str());
-    return strtod_l(text.c_str(), nullptr, cLocale);
-}
 
 class BusyScope
 {
@@ -68,7 +54,7 @@ std::unique_ptr<ParamForcer> ParamForcer::Create(const ActionCreation& creation)
     const XmlTools::Attribute* val = creation.mElement->first_attribute("val");
     if (val == nullptr)
         throw CException("ParamForcer: you must specify a val ", kLocation, __LINE__);
-    const auto value = static_cast<float>(ParsePlainNumber(std::string(val->value(), val->value_size())));
+    const auto value = ParseLeadingFloat(std::string_view(val->value(), val->value_size()));
     if (!(value >= 0.0f && value <= 1.0f))
         throw CException("ParamForcer: val attribute's value must be 0 <= x <= 1, but is " + FormatFixed6(value),
                          kLocation, __LINE__);

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     const std::string text(reinterpret_cast<const char*>(data), size);
     Expect([&] { (void)JVL::ReadHexNumber32(text); });
-    Expect([&] { (void)JVL::ReadFloatLikeStof(text); });
+    Expect([&] { (void)Veloran::ReadFloatLikeStof(text); });
     Expect([&] { (void)JVL::ParseColourString(text, names); });
     Expect([&] { (void)JVL::ColourFromString(kContext, text, names); });
     (void)JVL::ParseHexColour(text);

@@ -228,8 +228,10 @@ TEST(PresetConversionsTest, APartsValuesMoveUnderTheNamesOfAnotherPart)
         const char* source;      // prefix of part 1 (child 0)
         const char* destination; // prefix of part 2 (child 1)
     };
-    for (const Case& c : {Case{13, "Voice1_", "Voice2_"}, Case{26, "Voice1_", "Voice2_"}, Case{4, "Patch1_", "Patch2_"},
-                          Case{7, "PROG1_", "PROG2_"}})
+    // Not instrument 7: of its programs "PROG0_" and "PROG1_", child 1 would
+    // name "PROG2_", which it does not have (see the failing moves below).
+    for (const Case& c :
+         {Case{13, "Voice1_", "Voice2_"}, Case{26, "Voice1_", "Voice2_"}, Case{4, "Patch1_", "Patch2_"}})
     {
         SCOPED_TRACE(c.instrument);
         PresetData preset;
@@ -245,8 +247,9 @@ TEST(PresetConversionsTest, APartsValuesMoveUnderTheNamesOfAnotherPart)
     }
 }
 
-// Instrument 13 has twelve voices, named from "Voice1_" (child 0) to
-// "Voice12_" (child 11); its first and last voice trade values like any two.
+// Instrument 13 has twelve voices, "Voice0_" to "Voice11_"; child x names
+// voice x + 1, so child 0 ("Voice1_") and child 10 ("Voice11_") are the first
+// and last that move, and they trade values like any two.
 TEST(PresetConversionsTest, TheFirstAndLastVoicesOfATwelveVoiceInstrumentMove)
 {
     struct Case
@@ -256,15 +259,15 @@ TEST(PresetConversionsTest, TheFirstAndLastVoicesOfATwelveVoiceInstrumentMove)
         const char* source;
         const char* destination;
     };
-    for (const Case& c : {Case{0, 11, "Voice1_", "Voice12_"}, Case{11, 0, "Voice12_", "Voice1_"}})
+    for (const Case& c : {Case{0, 10, "Voice1_", "Voice11_"}, Case{10, 0, "Voice11_", "Voice1_"}})
     {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
         PresetData preset;
         preset.mId.mInstrumentIndex = 13;
         const std::string from = c.source;
         const std::string to = c.destination;
-        // "Voice1_" is not a prefix of "Voice12_": the trailing mark keeps voices apart.
-        preset.mFloatValues = {{"Voice1_Cutoff", 0.1f}, {"Voice12_Cutoff", 0.9f}, {"Voice2_Cutoff", 0.5f}};
+        // "Voice1_" is not a prefix of "Voice11_": the trailing mark keeps voices apart.
+        preset.mFloatValues = {{"Voice1_Cutoff", 0.1f}, {"Voice11_Cutoff", 0.9f}, {"Voice2_Cutoff", 0.5f}};
         preset.mStringValues = {{from + "Wave", "ab"}};
         const float moved = preset.mFloatValues.at(from + "Cutoff");
         EXPECT_TRUE(preset.ConvertPresetChildXToChildY(c.from, c.to));
@@ -291,7 +294,13 @@ TEST(PresetConversionsTest, AMoveThatWouldDropEveryValueFailsAndKeepsThem)
           Case{"past the last part a number can name", 13, 0, std::numeric_limits<int>::max(), kNoSuchPart},
           Case{"from past the twelve voices", 13, 12, 0, kNoSuchPart},
           Case{"onto past the twelve voices", 13, 0, 12, kNoSuchPart},
+          // Child 11 names "Voice12_", child 9 of instrument 26 "Voice10_", child 1 of
+          // instrument 7 "PROG2_": parts past the last ones their products have.
+          Case{"from the child past the last voice", 13, 11, 0, kNoSuchPart},
+          Case{"onto the child past the last voice", 13, 0, 11, kNoSuchPart},
+          Case{"onto the child past the ten voices", 26, 0, 9, kNoSuchPart},
           Case{"onto past the ten voices", 26, 0, 10, kNoSuchPart},
+          Case{"onto the second program", 7, 0, 1, kNoSuchPart}, Case{"from the second program", 7, 1, 0, kNoSuchPart},
           Case{"onto past the two programs", 7, 0, 2, kNoSuchPart},
           Case{"a voice without values", 13, 2, 0, ": no value is named Voice3_... - p : Pad"},
           Case{"a patch without values", 4, 5, 0, ": no value is named Patch6_... - p : Pad"}})
@@ -301,8 +310,9 @@ TEST(PresetConversionsTest, AMoveThatWouldDropEveryValueFailsAndKeepsThem)
         PresetData preset;
         preset.mId.mName = "Pad";
         preset.mId.mInstrumentIndex = c.instrument;
-        const std::map<std::string, float> floats = {
-            {"Voice1_Cutoff", 0.2f}, {"Voice12_Cutoff", 0.4f}, {"Patch1_Level", 0.6f}, {"Master", 0.3f}};
+        const std::map<std::string, float> floats = {{"Voice1_Cutoff", 0.2f}, {"Voice12_Cutoff", 0.4f},
+                                                     {"PROG1_Cutoff", 0.5f},  {"PROG2_Cutoff", 0.7f},
+                                                     {"Patch1_Level", 0.6f},  {"Master", 0.3f}};
         const std::map<std::string, std::string> strings = {{"Voice1_Wave", "ab"}};
         preset.mFloatValues = floats;
         preset.mStringValues = strings;
@@ -384,6 +394,8 @@ TEST(PresetConversionsTest, MacroRemovalUsesTheSlotPrefixOfThePresetHost)
 
 // Slot n of a product that names its parts is part number n: the names that
 // the move of child n - 1 takes are the ones the macro removal of slot n takes.
+// Instrument 7 moves no program: child 1 would name "PROG2_", which it does
+// not have, so the move of child 0 fails and keeps the value.
 TEST(PresetConversionsTest, MacroRemovalOfASlotTakesThePartNamesOfItsChild)
 {
     struct Case
@@ -391,9 +403,10 @@ TEST(PresetConversionsTest, MacroRemovalOfASlotTakesThePartNamesOfItsChild)
         std::int32_t instrument;
         unsigned slot;
         const char* prefix;
+        bool moves;
     };
-    for (const Case& c : {Case{13, 1, "Voice1_"}, Case{13, 12, "Voice12_"}, Case{26, 10, "Voice10_"},
-                          Case{7, 2, "PROG2_"}, Case{4, 1, "Patch1_"}})
+    for (const Case& c : {Case{13, 1, "Voice1_", true}, Case{13, 11, "Voice11_", true}, Case{26, 9, "Voice9_", true},
+                          Case{7, 1, "PROG1_", false}, Case{4, 1, "Patch1_", true}})
     {
         SCOPED_TRACE(c.prefix);
         const std::string prefix = c.prefix;
@@ -409,8 +422,8 @@ TEST(PresetConversionsTest, MacroRemovalOfASlotTakesThePartNamesOfItsChild)
         moved.mId.mInstrumentIndex = c.instrument;
         moved.mFloatValues = {{prefix + "__Macro1", 0.5f}};
         const int child = static_cast<int>(c.slot) - 1;
-        ASSERT_TRUE(moved.ConvertPresetChildXToChildY(child, child == 0 ? 1 : 0));
-        EXPECT_EQ(moved.mFloatValues.count(prefix + "__Macro1"), 0u);
+        ASSERT_EQ(moved.ConvertPresetChildXToChildY(child, child == 0 ? 1 : 0), c.moves);
+        EXPECT_EQ(moved.mFloatValues.count(prefix + "__Macro1"), c.moves ? 0u : 1u);
         EXPECT_EQ(moved.mFloatValues.size(), 1u);
     }
 }

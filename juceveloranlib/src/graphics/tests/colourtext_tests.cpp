@@ -97,21 +97,6 @@ TEST(ColourText, HexNumberReadsLikeStrtoulWith32Bits)
         EXPECT_EQ(Describe(Attempt([&] { return ReadHexNumber32(c.text); })), c.expected) << c.text;
 }
 
-TEST(ColourText, FloatReadsLikeStof)
-{
-    EXPECT_FLOAT_EQ(ReadFloatLikeStof("50"), 50.0f);
-    EXPECT_FLOAT_EQ(ReadFloatLikeStof("  12.5abc"), 12.5f);
-    EXPECT_FLOAT_EQ(ReadFloatLikeStof("+7"), 7.0f);
-    EXPECT_FLOAT_EQ(ReadFloatLikeStof("-5"), -5.0f);
-    EXPECT_FLOAT_EQ(ReadFloatLikeStof(".5"), 0.5f);
-    EXPECT_TRUE(std::isnan(ReadFloatLikeStof("nan")));
-    EXPECT_TRUE(std::isinf(ReadFloatLikeStof("-inf")));
-    EXPECT_THROW(ReadFloatLikeStof("abc"), std::invalid_argument);
-    EXPECT_THROW(ReadFloatLikeStof(""), std::invalid_argument);
-    EXPECT_THROW(ReadFloatLikeStof("+-1"), std::invalid_argument);
-    EXPECT_THROW(ReadFloatLikeStof("1e50"), std::out_of_range);
-}
-
 // Every form of a plain colour text.
 TEST(ColourText, PlainColourForms)
 {

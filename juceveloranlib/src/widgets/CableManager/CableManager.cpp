@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
@@ -144,7 +145,7 @@ std::unique_ptr<CableManager> CableManager::Create(const XmlTools::Node* node, c
     CableParams cable;
     const auto number = [node](const char* attributeName, double& field) {
         if (const XmlTools::Attribute* attribute = node->first_attribute(attributeName))
-            field = static_cast<double>(std::stof(UI::ValueOf(attribute)));
+            field = static_cast<double>(ReadFloatLikeStof(UI::ValueOf(attribute)));
     };
     number("gravity", cable.mGravity);
     number("spring_damping", cable.mSpringDamping);

@@ -1,10 +1,10 @@
 #include "juceveloranlib/src/widgets/graphicswidgets/ZoomRuler.h"
 
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -12,13 +12,6 @@ namespace
 {
 // A paint never draws more ticks than this, whatever the range and max value.
 constexpr std::size_t kMaxTicks = 10000;
-
-std::string Format(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 } // namespace
 
 ZoomRuler::ZoomRuler(const std::string& name) : SmartComponent(name)
@@ -195,7 +188,7 @@ void ZoomRuler::mouseDoubleClick(const juce::MouseEvent& event)
 
 int ZoomRuler::LabelWidth() const
 {
-    const std::string widest = Format("%f", static_cast<double>(mMaxValue) + 0.25);
+    const std::string widest = FormatFixed6(static_cast<double>(mMaxValue) + 0.25);
     return static_cast<int>(std::ceil(GetScaledFont().getStringWidthFloat(widest)));
 }
 
@@ -234,9 +227,7 @@ std::vector<ZoomRuler::Tick> ZoomRuler::ComputeTicks(int labelWidth) const
         tick.mX = static_cast<int>((v - low) * c);
         tick.mLabelled = everyLabel || std::fmod(v, u) == 0.0;
         if (tick.mLabelled)
-            tick.mText = std::floor(v) == v          ? Format("%.f", v)
-                         : std::fmod(v, 0.25) == 0.0 ? Format("%.2f", v)
-                                                     : Format("%.3f", v);
+            tick.mText = FormatFixed(v, std::floor(v) == v ? 0 : std::fmod(v, 0.25) == 0.0 ? 2 : 3);
         ticks.push_back(std::move(tick));
     }
     return ticks;

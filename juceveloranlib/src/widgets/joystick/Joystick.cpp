@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/Resources.h"
 #include "basictools/math/mapping/FormatFloat.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
@@ -81,8 +82,7 @@ JoystickAttributes Joystick::ReadJoystickAttributes(const XmlTools::Node* node, 
             throw CException(Required("mapping-max"), kSource, __LINE__);
         ParamMapping parsed(
             PotardMappingUtils::CreateMappingFromString(mapping != nullptr ? UI::ValueOf(mapping) : "linear"));
-        parsed.SetRange(static_cast<float>(std::atof(UI::ValueOf(minimum).c_str())),
-                        static_cast<float>(std::atof(UI::ValueOf(maximum).c_str())));
+        parsed.SetRange(ParseLeadingFloat(UI::ValueOf(minimum)), ParseLeadingFloat(UI::ValueOf(maximum)));
         attributes.mMappingX = parsed;
         attributes.mMappingY = parsed;
         attributes.mMappingGiven = true;

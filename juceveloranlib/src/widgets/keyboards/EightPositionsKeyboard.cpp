@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
@@ -133,7 +134,7 @@ std::unique_ptr<EightPositionsKeyboard> EightPositionsKeyboard::Create(const Xml
                          __LINE__);
     CheckKeyRange(a.mMidiFirst, a.mNbKeys, name);
     if (const XmlTools::Attribute* scale = UI::FindAttribute("scale-keys-pos-x", node, nullptr))
-        a.mScaleKeysPosX = static_cast<float>(std::atof(UI::ValueOf(scale).c_str()));
+        a.mScaleKeysPosX = ParseLeadingFloat(UI::ValueOf(scale));
     if (const XmlTools::Attribute* transparency = UI::FindAttribute("transparency", node, nullptr))
         a.mTransparency = std::atoi(UI::ValueOf(transparency).c_str()) > 0;
     if (const XmlTools::Attribute* black = UI::FindAttribute("black-key-height", node, nullptr))

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
@@ -81,7 +82,7 @@ std::unique_ptr<Keyboard> Keyboard::Create(const XmlTools::Node* node, const std
                          __LINE__);
     CheckKeyRange(a.mMidiFirst, a.mNbKeys, name);
     if (const XmlTools::Attribute* scale = UI::FindAttribute("scale-keys-pos-x", node, nullptr))
-        a.mScaleKeysPosX = static_cast<float>(std::atof(UI::ValueOf(scale).c_str()));
+        a.mScaleKeysPosX = ParseLeadingFloat(UI::ValueOf(scale));
     a.mTransparency = PositiveInt(node, "transparency");
     a.mAdjustSpacing = PositiveInt(node, "adjust-spacing");
     a.mMinimalSpacing = UI::GetAttributeOrDefault<int>("minimal-spacing", node, nullptr, 0, context.mNumericConstants);

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/IDrawableComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -34,13 +34,6 @@ std::uint32_t ParamOf(const char* attribute, const XmlTools::Node* node, const s
     if (id == kNone)
         throw CException(name + ": unknown parameter " + UI::ValueOf(found) + " in " + attribute, kSource, __LINE__);
     return id;
-}
-
-std::string Printed(float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-    return text;
 }
 } // namespace
 
@@ -90,7 +83,8 @@ RangeSelector::RangeSelector(const std::string& name, UI::IParameterControllerGe
              mStart);
     for (const float value : {startValue, stopValue})
         if (!(value >= 0.0f && value <= 1.0f))
-            VLOG("gui", kLogError, "[RangeSelector] ", name, ": Param Value should be normalized ", Printed(value));
+            VLOG("gui", kLogError, "[RangeSelector] ", name, ": Param Value should be normalized ",
+                 FormatFixed6(static_cast<double>(value)));
 }
 
 RangeSelector::~RangeSelector()

@@ -1,22 +1,16 @@
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/math/mapping/FormatFloat.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <sstream>
 
 namespace Veloran::JuceVeloranLib
 {
 namespace
 {
-float ReadBack(float value, int precision)
-{
-    return static_cast<float>(std::strtod(FormatFloat(value, precision).c_str(), nullptr));
-}
-
 // A value from a host or a preset that is NaN or out of range counts as the nearest end.
 float Sane(float value)
 {
@@ -182,9 +176,9 @@ float ISlider::ApplyValue(float x, std::uint32_t paramId, const ParamMapping& ma
     else if (mapping.GetPrecision() != -1)
     {
         const float p = mapping.NormalizedToMapped(v);
-        float value = ReadBack(p, mapping.GetPrecision());
+        float value = ShownValue(p, mapping.GetPrecision());
         if (fine)
-            value = ReadBack(p, mapping.GetFineTunePrecision());
+            value = ShownValue(p, mapping.GetFineTunePrecision());
         else if (mFineRemainder != 0.0f)
             value += mFineRemainder;
         v = mapping.MappedToNormalized(value);
@@ -250,12 +244,7 @@ std::string ISlider::GetValueText(std::uint32_t paramId, bool useParamText, bool
             text += " " + unit;
         return text;
     }
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
-    stream.setf(std::ios::fixed);
-    stream.precision(std::max(decimals, 0));
-    stream << ViewValue(paramId);
-    return stream.str();
+    return FormatFixed(ViewValue(paramId), decimals);
 }
 
 void ISlider::MoveInParent(float v)

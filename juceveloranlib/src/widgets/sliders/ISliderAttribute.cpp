@@ -1,4 +1,5 @@
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
@@ -11,11 +12,6 @@ namespace Veloran::JuceVeloranLib
 namespace
 {
 constexpr const char* kSource = "juceveloranlib/src/widgets/sliders/ISlider";
-
-float DecimalNumber(const std::string& text)
-{
-    return static_cast<float>(std::strtod(text.c_str(), nullptr));
-}
 
 std::int32_t LeadingInteger(const std::string& text)
 {
@@ -172,7 +168,7 @@ void ISlider::GetSliderAttribute(const XmlTools::Node* node, DeclarativeUI::UIBu
             throw CException("Attribute (mapping-max) required not defined", kSource, __LINE__);
         record.mOwnMapping = true;
         ParamMapping built(PotardMappingUtils::CreateMappingFromString(kind));
-        built.SetRange(DecimalNumber(ValueOf(mappingMin)), DecimalNumber(ValueOf(mappingMax)));
+        built.SetRange(ParseLeadingFloat(ValueOf(mappingMin)), ParseLeadingFloat(ValueOf(mappingMax)));
         built.SetPrecision(-1);
         built.SetFineTunePrecision(-1);
         built.SetFlipped(false);

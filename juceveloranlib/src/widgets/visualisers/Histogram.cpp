@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/widgets/visualisers/Histogram.h"
 
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
 #include "juceveloranlib/src/AttributeParsing/ColourText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -292,11 +292,7 @@ void Histogram::UpdateTooltip(float x)
     if (!items.empty() && index >= 0 && static_cast<std::size_t>(index) < items.size())
         shown = items[static_cast<std::size_t>(index)];
     else
-    {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(mValues[static_cast<std::size_t>(bar)]));
-        shown = buffer;
-    }
+        shown = FormatFixed(static_cast<double>(mValues[static_cast<std::size_t>(bar)]), 3);
     const std::string text =
         "Harmonic " + std::to_string(bar + 1) + " " + (mLabel.empty() ? std::string("Level") : mLabel) + ": " + shown;
     if (text == mTooltipText)

@@ -1,13 +1,13 @@
 #include "juceveloranlib/src/widgets/visualisers/TimeRuler.h"
 
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/ColourText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <regex>
 #include <sstream>
 
@@ -109,16 +109,14 @@ TimeRuler::TickSteps TimeRuler::ChooseSteps(const std::vector<float>& levels, do
     return steps;
 }
 
+// With a point whatever the locale, as every other number of the editor.
 std::string TimeRuler::LabelText(double t)
 {
-    char buffer[16];
     if (t == std::floor(t))
-        std::snprintf(buffer, sizeof buffer, "%.f", t);
-    else if (t * 4.0 == std::floor(t * 4.0))
-        std::snprintf(buffer, sizeof buffer, "%.2f", t);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.3f", t);
-    return buffer;
+        return FormatFixed(t, 0);
+    if (t * 4.0 == std::floor(t * 4.0))
+        return FormatFixed(t, 2);
+    return FormatFixed(t, 3);
 }
 
 void TimeRuler::ApplyZoom(float factor)
@@ -248,9 +246,7 @@ void TimeRuler::PaintBackground(juce::Graphics& g)
     const int M = E / 4;
     const int minor = static_cast<int>(0.6 * M);
     const int L = static_cast<int>(1.5f * font.getHeight());
-    char text[32];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(mMaxTime) + 0.25);
-    const double labelWidth = std::ceil(font.getStringWidthFloat(text));
+    const double labelWidth = std::ceil(font.getStringWidthFloat(FormatFixed6(static_cast<double>(mMaxTime) + 0.25)));
     const TickSteps steps = ChooseSteps(mZoomLevels, e, labelWidth);
     const double l = steps.mTick, m = steps.mLabel;
     if (!(l > 0.0) || !(m > 0.0) || !(e > 0.0))

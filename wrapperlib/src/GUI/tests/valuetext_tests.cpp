@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/DeclarativeUI/tests/DeclUITestSupport.h"
 #include "juceveloranlib/src/MidiWidgets/tests/RecordingMidiManager.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
@@ -50,14 +51,21 @@ TEST(ValueText, SecondsAndMilliseconds)
         {"s-ms-prec-4", 0.5, "500 ms"},
         {"s-ms-prec-4", 3.0, "3.0000 s"},
     };
-    for (const Case& c : cases)
-    {
-        const auto text = FormatSecondsOrMilliseconds(c.mUnit, c.mValue);
-        ASSERT_TRUE(text.has_value()) << c.mUnit;
-        EXPECT_EQ(*text, c.mText) << c.mUnit << " " << c.mValue;
-    }
+    const auto check = [&](const char* where) {
+        for (const Case& c : cases)
+        {
+            const auto text = FormatSecondsOrMilliseconds(c.mUnit, c.mValue);
+            ASSERT_TRUE(text.has_value()) << c.mUnit;
+            EXPECT_EQ(*text, c.mText) << c.mUnit << " " << c.mValue << " " << where;
+        }
+    };
+    check("in the C locale");
     for (const char* other : {"s", "ms", "", "dB", "sms"})
         EXPECT_FALSE(FormatSecondsOrMilliseconds(other, 1.0).has_value()) << other;
+    // Under a host's comma locale the texts keep the point of the view's own value texts.
+    DeclUITest::CommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << "de_DE.UTF-8 is not installed";
+    check("under de_DE");
 }
 
 // The host's bypass switch is no part of the sound a comparison of presets

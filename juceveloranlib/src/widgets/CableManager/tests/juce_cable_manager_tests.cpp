@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/tests/DeclUITestSupport.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/widgets/CableManager/CableJacks.h"
@@ -222,6 +223,27 @@ TEST_F(Bay, JacksAreBoundAndConnectionsShowCables)
     EXPECT_EQ(Inside(*mBay).GetCableParams().mGravity, 400.0);
     EXPECT_FALSE(Inside(*mBay).GetCableParams().mFingerActive);
     EXPECT_EQ(Inside(*mBay).GetOutputSubMenus().size(), 1u) << "a submenu without its title is skipped";
+}
+
+// The physics values of the description keep their fractions under a host's
+// comma locale ("0.04" read as 0 would stop the cable's motion).
+TEST_F(Bay, PhysicsValuesIgnoreACommaLocale)
+{
+    DeclUITest::CommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << "de_DE.UTF-8 is not installed";
+    std::string xml = kBay;
+    xml.replace(
+        xml.find(R"(gravity="400")"), 13,
+        R"(gravity="412.5" spring_damping="0.04" air_damping="0.25" spring_strength="1.5e2" delta_time="0.005")");
+    ASSERT_TRUE(Build(xml)) << mBuilder.GetLastError();
+    const JVL::CableParams& params = Inside(*mBay).GetCableParams();
+    const std::pair<double, double> read[] = {{params.mGravity, 412.5},
+                                              {params.mSpringDamping, 0.04f},
+                                              {params.mAirDamping, 0.25},
+                                              {params.mSpringStrength, 150.0},
+                                              {params.mTimeStep, 0.005f}};
+    for (const auto& [value, expected] : read)
+        EXPECT_EQ(value, expected);
 }
 
 TEST_F(Bay, CablesLieInFrontOfTheJacksAndTheDraggedOneInFrontOfAll)

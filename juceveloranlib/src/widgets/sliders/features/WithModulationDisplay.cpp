@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/sliders/FeatureSupport.h"
@@ -33,9 +34,7 @@ std::string TurnSign(const std::string& text)
 {
     if (!text.empty() && text.front() == '-')
         return text.substr(1);
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() && value > 0.0)
+    if (const std::optional<double> value = FindLeadingDouble(text); value && *value > 0.0)
         return "-" + text;
     return text;
 }

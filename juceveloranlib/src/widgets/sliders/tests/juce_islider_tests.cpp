@@ -249,6 +249,42 @@ TEST_F(Base, ADragSlowerThanTheFineSpeedKeepsTheCoarsePrecision)
     EXPECT_NEAR(Value(3) * 100.0f, 13.64f, 1e-3f);
 }
 
+// A host such as Ardour sets the user's locale: under a comma decimal
+// separator a drag still rounds its value at the shown decimals, instead of
+// reading "22.3" back as 22, and decimal mapping bounds keep their fractions.
+TEST_F(Base, UnderACommaLocaleDragsKeepTheirShownDecimals)
+{
+    CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    const struct
+    {
+        const char* name;
+        const char* xml;
+        juce::ModifierKeys keys;
+        float expected; // of parameter 3, 0 to 100, from 12.34
+    } cases[] = {
+        {"one decimal and the hundredths the press kept", R"(<slider param="3"/>)", {}, 22.34f},
+        {"fine, at two decimals", R"(<slider param="3"/>)", kCtrl, 12.97f},
+        // 1.484 moves to 2.484, shown as 2.5: 22.5 % of 0.25 to 10.25 (22 % of 0 to 10).
+        {"decimal bounds",
+         R"(<slider param="3" mapping-min="0.25" mapping-max="10.25" mapping-precision="1"/>)",
+         {},
+         22.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        generator.HostSets(3, 0.1234f);
+        ShowXml(c.xml, 100, 100);
+        Drag({50, 80}, {50, 55}, c.keys);
+        EXPECT_NEAR(Value(3) * 100.0f, c.expected, 1e-3f);
+    }
+    const ISliderAttribute mapped = Read(R"(<slider mapping-min="-0.5" mapping-max="2.5"/>)");
+    EXPECT_FLOAT_EQ(mapped.mMapping.NormalizedToMapped(0.0f), -0.5f);
+    EXPECT_FLOAT_EQ(mapped.mMapping.NormalizedToMapped(1.0f), 2.5f);
+}
+
 TEST_F(Base, ReleasePositions)
 {
     struct Case

@@ -116,6 +116,9 @@ TEST_F(Visualisers, TickAndLabelStepsFollowTheLabelWidth)
     ComponentsTest::CommaLocale comma;
     ASSERT_TRUE(comma.Active()) << "de_DE.UTF-8 is not installed";
     EXPECT_EQ(TimeRuler::ParseZoomLevels("0.125, 2.5"), (std::vector<float>{0.125f, 2.5f}));
+    // Labels with a point, as every other number of the editor.
+    for (const auto& [time, text] : labels)
+        EXPECT_EQ(TimeRuler::LabelText(time), text) << "under de_DE";
 }
 
 TEST_F(Visualisers, TheRulerFollowsANewZoomAndKeepsItsLimits)
