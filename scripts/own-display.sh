@@ -46,9 +46,11 @@ printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$
 mkfifo "$tmp/display"
 # OWN_DISPLAY_SCREEN sets the screen (a test of the editor's largest size
 # needs a larger one than the default); OWN_DISPLAY_ARGS adds arguments of the
-# server ("-extension GLX": a server without OpenGL).
+# server ("-extension GLX": a server without OpenGL). -noreset: a server whose
+# last client leaves starts anew and refuses connections meanwhile, and the
+# plug-in closes its connection with its last instance and opens another.
 # shellcheck disable=SC2086 # a list of arguments
-Xvfb -displayfd 3 -screen 0 "${OWN_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp ${OWN_DISPLAY_ARGS:-} -auth "$tmp/auth" \
+Xvfb -displayfd 3 -screen 0 "${OWN_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp -noreset ${OWN_DISPLAY_ARGS:-} -auth "$tmp/auth" \
   3>"$tmp/display" 2>"$tmp/server.log" &
 server=$!
 if ! read -r number <"$tmp/display" || [ -z "$number" ]; then

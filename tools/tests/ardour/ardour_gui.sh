@@ -163,8 +163,10 @@ start_server() {
     mkfifo "$work/display.fifo"
     # ARDOUR_GUI_XVFB_ARGS: more of the server's arguments ("-extension GLX":
     # a server without OpenGL, where the editor paints in software).
+    # -noreset: a server whose last client leaves starts anew, and a client
+    # that connects meanwhile is refused (the window manager after xdpyinfo).
     # shellcheck disable=SC2086 # a list of arguments
-    setsid Xvfb -displayfd 3 -screen 0 "${ARDOUR_GUI_SCREEN:-1920x1200x24}" -nolisten tcp ${ARDOUR_GUI_XVFB_ARGS:-} \
+    setsid Xvfb -displayfd 3 -screen 0 "${ARDOUR_GUI_SCREEN:-1920x1200x24}" -nolisten tcp -noreset ${ARDOUR_GUI_XVFB_ARGS:-} \
       3>"$work/display.fifo" >"$work/xvfb.log" 2>&1 </dev/null &
     echo $! >"$work/xvfb.pid"
     if ! read -r number <"$work/display.fifo" || [ -z "$number" ]; then
@@ -186,9 +188,21 @@ start_server() {
     kill "$(pid_of xvfb)" 2>/dev/null || true
   done
   reachable || fail "no X server that takes a client"
-  setsid openbox >"$work/openbox.log" 2>&1 </dev/null &
-  echo $! >"$work/wm.pid"
-  wait_for wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+  # A window manager that could not connect has ended: it is started again.
+  local deadline
+  for attempt in 1 2 3; do
+    setsid openbox >"$work/openbox.log" 2>&1 </dev/null &
+    echo $! >"$work/wm.pid"
+    deadline=$((SECONDS + timeout_s))
+    until wmctrl -m >/dev/null 2>&1; do
+      alive "$(pid_of wm)" && [ "$SECONDS" -lt "$deadline" ] || break
+      sleep 0.2
+    done
+    wmctrl -m >/dev/null 2>&1 && return 0
+    echo "the window manager did not start ($attempt): $(cat "$work/openbox.log")"
+    kill "$(pid_of wm)" 2>/dev/null || true
+  done
+  fail "the window manager did not start"
 }
 
 start() {
