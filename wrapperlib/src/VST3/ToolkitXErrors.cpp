@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VST3/ToolkitXErrors.h"
 
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 
 #include <atomic>
@@ -9,18 +10,18 @@ namespace Veloran::WrapperLib::ToolkitXErrors
 {
 namespace
 {
-// The X library's handler type, without its headers: the display and the
-// error event, which only the host's handler reads.
-using Handler = int (*)(void*, void*);
+// Called through the X library's own types: a handler called through
+// another function type is undefined, and the host's is called from ours.
+using Handler = XErrorHandler;
 using SetHandler = Handler (*)(Handler);
 
 std::mutex gMutex;
-std::atomic<void*> gDisplay{nullptr};
+std::atomic<Display*> gDisplay{nullptr};
 std::atomic<Handler> gHostHandler{nullptr};
 std::atomic<int> gKept{0};
 bool gInstalled = false;
 
-int Take(void* display, void* event)
+int Take(Display* display, XErrorEvent* event)
 {
     if (display != nullptr && display == gDisplay.load(std::memory_order_acquire))
     {
@@ -50,7 +51,7 @@ void KeepFromHost(void* display)
     if (display == nullptr)
         return;
     std::lock_guard lock(gMutex);
-    gDisplay.store(display, std::memory_order_release);
+    gDisplay.store(static_cast<Display*>(display), std::memory_order_release);
     const SetHandler set = LoadedSetHandler();
     if (set == nullptr)
         return;
