@@ -112,12 +112,28 @@ press() {
   # look as in every other picture.
   xdotool mousemove 4 4
 }
+# The X input focus is on the editor's window or a window inside it: Ardour
+# hands the keys its window gets and does not use itself to the view.
+focus_in_editor() {
+  local focus
+  focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+  focus=$(printf '0x%x' "$focus")
+  [ "$focus" = "$(printf '0x%x' "$editor")" ] ||
+    xwininfo -tree -id "$editor" 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }' | grep -qix "$focus"
+}
 # Keys go to the editor once a click on it (on its status line) gave it
-# the keyboard focus, as a user's do.
+# the keyboard focus, as a user's do: the key waits for the focus, which a
+# busy window manager moves later than xdotool sends the next event (a key
+# before it goes to Ardour's main window, whose own shortcut it may be). A
+# window that never takes the focus still gets the key, and the size check
+# after says what it did.
 keys() {
   measure || fail "the plug-in's view is not in the editor's window"
   xdotool mousemove $((view_x + 200 * view_w / 900)) $((view_y + view_h - 8 * view_w / 900)) click 1
   xdotool mousemove 4 4
+  local deadline=$((SECONDS + 10))
+  until focus_in_editor || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+  focus_in_editor || echo "the editor's window did not take the keyboard focus before $1"
   xdotool key --clearmodifiers "$1"
 }
 
