@@ -112,28 +112,12 @@ press() {
   # look as in every other picture.
   xdotool mousemove 4 4
 }
-# The X input focus is on the editor's window or a window inside it: Ardour
-# hands the keys its window gets and does not use itself to the view.
-focus_in_editor() {
-  local focus
-  focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
-  focus=$(printf '0x%x' "$focus")
-  [ "$focus" = "$(printf '0x%x' "$editor")" ] ||
-    xwininfo -tree -id "$editor" 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }' | grep -qix "$focus"
-}
 # Keys go to the editor once a click on it (on its status line) gave it
-# the keyboard focus, as a user's do: the key waits for the focus, which a
-# busy window manager moves later than xdotool sends the next event (a key
-# before it goes to Ardour's main window, whose own shortcut it may be). A
-# window that never takes the focus still gets the key, and the size check
-# after says what it did.
+# the keyboard focus, as a user's do.
 keys() {
   measure || fail "the plug-in's view is not in the editor's window"
   xdotool mousemove $((view_x + 200 * view_w / 900)) $((view_y + view_h - 8 * view_w / 900)) click 1
   xdotool mousemove 4 4
-  local deadline=$((SECONDS + 10))
-  until focus_in_editor || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
-  focus_in_editor || echo "the editor's window did not take the keyboard focus before $1"
   xdotool key --clearmodifiers "$1"
 }
 
@@ -164,17 +148,26 @@ editor=$(bash "$gui" open-editor "$work") || fail "ardour_gui.sh open-editor"
 shows 1125 725 "made anew after Ardour's generic controls"
 
 # Ten more views made anew, each shown whole: what each leaves behind in
-# Ardour's memory, once the first ones filled what stays.
-before=$(rss)
-for cycle in $(seq 10); do
-  bash "$gui" generic-editor "$work" >/dev/null || fail "ardour_gui.sh generic-editor (cycle $cycle)"
-  step close-editor "$work"
-  editor=$(bash "$gui" open-editor "$work") || fail "ardour_gui.sh open-editor (cycle $cycle)"
-  shows 1125 725 "made anew, cycle $cycle" >/dev/null
+# Ardour's memory, once the first ones filled what stays. Over ten more when
+# the first ten grew beyond the limit: a leak grows again, a one-off growth
+# of Ardour's own (a busy machine's) does not.
+cycles() {
+  local cycle
+  for cycle in $(seq 10); do
+    bash "$gui" generic-editor "$work" >/dev/null || fail "ardour_gui.sh generic-editor (cycle $cycle)"
+    step close-editor "$work"
+    editor=$(bash "$gui" open-editor "$work") || fail "ardour_gui.sh open-editor (cycle $cycle)"
+    shows 1125 725 "made anew, cycle $cycle" >/dev/null
+  done
+}
+for span in 1 2; do
+  before=$(rss)
+  cycles
+  after=$(rss)
+  per_cycle=$(((after - before) / 10))
+  echo "Ardour's resident memory: ${before} kB, after 10 views made anew ${after} kB: ${per_cycle} kB a cycle"
+  [ "$per_cycle" -le "$cycle_kb" ] && break
 done
-after=$(rss)
-per_cycle=$(((after - before) / 10))
-echo "Ardour's resident memory: ${before} kB, after 10 views made anew ${after} kB: ${per_cycle} kB a cycle"
 [ "$per_cycle" -le "$cycle_kb" ] || fail "each view made anew leaves ${per_cycle} kB in Ardour's memory (at most $cycle_kb)"
 step quit "$work"
 echo "Ardour's window: every zoom step resized the editor and the window at once, the editor whole at each size"

@@ -347,6 +347,21 @@ TEST_F(EditorViewTest, TheEditorsXErrorsNeverReachTheHostsHandler)
     IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    // The toolkit puts a handler of its own in place for a moment while the
+    // render thread makes the OpenGL context, and takes every error then:
+    // the errors below are made once the context draws, or there is none.
+    auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        window.Pump();
+        return OnMessageThread([&] {
+            namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+            UI::OpenGLContextHolder* context =
+                Inside<UI::ViewComp>(*editor->GetRootComponent()).GetOpenGLContextHolder();
+            return context == nullptr || !context->HasContext() ||
+                   (context->IsRendering() && context->GetFramesRendered() > 0);
+        });
+    }));
     const int kept = Veloran::WrapperLib::ToolkitXErrors::ErrorsKept();
     PluginMessageLoop::GetInstance().RunLocked([&] {
         Display* toolkit = juce::XWindowSystem::getInstance()->getDisplay();
