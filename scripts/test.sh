@@ -139,10 +139,17 @@ drop_tree build
 export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 check_initialization_order=1 strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 phase "address-sanitizer build"
+# This tree keeps the GUI library at -O1: most test programs link it, and
+# unoptimised under these sanitizers its code is three times the size, which
+# took the tree to 16 GB of disk (-O1 costs a tenth more of its compile time).
 cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" \
-  -DVELORAN_UNOPTIMISED_TARGETS="$TEST_TARGETS|$GUI_LIBRARY" \
+  -DVELORAN_UNOPTIMISED_TARGETS="$TEST_TARGETS" \
   -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
+# The tests need the programs, not the objects they were linked from.
+if [ "${VELORAN_DROP_BUILDS:-0}" = 1 ]; then
+  find build-asan -name '*.o' -delete
+fi
 phase "address-sanitizer tests"
 run_tests build-asan --output-on-failure -j "$TEST_JOBS"
 phase "done"
