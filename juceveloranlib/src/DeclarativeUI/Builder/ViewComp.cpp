@@ -2,7 +2,6 @@
 
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -144,9 +143,6 @@ void ViewComp::AttachOpenGL()
     if (ILoadingErrorPopup* popup = GetErrorPopup())
         popup->UpdateLayoutForOpenGL();
     mOwnViewContext.mRootComponent = this;
-    VLOG("timing", 2,
-         "[Images] Total Loading time : " +
-             std::to_string(CSingleton<VeloranImageManager>::GetInstance()->GetLoadingMicroseconds() / 1000) + " ms.");
 }
 
 void ViewComp::DetachOpenGL()
