@@ -370,11 +370,15 @@ TEST(RootView, ViewUpdatesReachEveryComponentAndRefreshTheRootsSnapshot)
 
     view.OnDisplayScaleChanged(2.0f);
     EXPECT_EQ(updates(), (std::vector<int>{before[0] + 1, before[1] + 1}));
-    EXPECT_TRUE(context.mSnapshotImage.isValid());
-    EXPECT_GE(context.mSnapshotImage.getWidth(), editor.mRoot.getWidth());
+    EXPECT_FALSE(Inside(context).GetHeldSnapshotImage().isValid()) << "made only once something reads it";
+    ASSERT_TRUE(context.GetSnapshotImage().isValid());
+    // Once made, it follows the root as the view grows.
+    editor.mRoot.setSize(editor.mRoot.getWidth() * 2, editor.mRoot.getHeight());
+    view.OnDisplayScaleChanged(1.0f);
+    EXPECT_GE(Inside(context).GetHeldSnapshotImage().getWidth(), editor.mRoot.getWidth());
 
     editor.mBuilder.SetResolution("50%");
-    EXPECT_EQ(updates(), (std::vector<int>{before[0] + 2, before[1] + 2}));
+    EXPECT_EQ(updates(), (std::vector<int>{before[0] + 3, before[1] + 3}));
 }
 
 // ---- Debug window and about box ---------------------------------------------------------------
