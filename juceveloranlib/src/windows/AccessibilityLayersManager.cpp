@@ -52,8 +52,9 @@ bool AccessibilityLayer::AddComponent(SmartComponent* component, int position)
         return false;
     if (std::find(mComponents.begin(), mComponents.end(), component) != mComponents.end())
         VELORAN_THROW("[AccessibilityLayer] The component " + component->GetName() + " is already a child of " + mName);
-    // Inserted before the current component, which moves one place on.
-    if (position == mCurrentComponent && position < static_cast<int>(mComponents.size()))
+    // Inserted at or before the current place, which moves one on: a layer
+    // whose components never had the focus stays past its last one.
+    if (position <= mCurrentComponent)
         ++mCurrentComponent;
     mComponents.insert(mComponents.begin() + position, component);
     component->mAccessibilityLayer = this;
@@ -91,60 +92,69 @@ void AccessibilityLayer::SetCurrentComponent(SmartComponent* component)
 
 SmartComponent* AccessibilityLayer::FindNext(bool forward)
 {
+    // A layer's place in the order is its components, then its child layers.
+    // The walk is either at one of the layer's components (the layer it
+    // starts from, when its current component is one of them) or in one of
+    // its child layers (mCurrentChild: the layer it came up from, or the one
+    // the current component lies in).
     AccessibilityLayer* layer = this;
-    bool fromStep3 = false;
+    bool cameUp = false;
+    const auto enter = [&](int index) {
+        layer->mCurrentChild = index;
+        AccessibilityLayer* child = layer->mChildren[static_cast<std::size_t>(index)];
+        child->mEnterAtComponent = child->mEnterAtChild = true;
+        layer = child;
+        cameUp = false;
+    };
     for (int step = 0; step < kMaxSteps; ++step)
     {
-        if (!fromStep3)
-        {
-            if (layer->mEnterAtComponent && !layer->mComponents.empty())
-            {
-                layer->mEnterAtComponent = false;
-                return forward ? layer->mComponents.front() : layer->mComponents.back();
-            }
-            if (layer->mEnterAtChild && !layer->mChildren.empty())
-            {
-                layer->mEnterAtChild = false;
-                AccessibilityLayer* child = forward ? layer->mChildren.front() : layer->mChildren.back();
-                if (!child->mComponents.empty())
-                    return forward ? child->mComponents.front() : child->mComponents.back();
-                if (!child->mChildren.empty())
-                {
-                    AccessibilityLayer* grandChild = forward ? child->mChildren.front() : child->mChildren.back();
-                    grandChild->mEnterAtComponent = grandChild->mEnterAtChild = true;
-                    layer = grandChild;
-                    continue;
-                }
-            }
-        }
-        fromStep3 = false;
         const int count = static_cast<int>(layer->mComponents.size());
-        // Removed components leave the index where it was: it never points past the end here.
-        const int current = std::min(layer->mCurrentComponent, std::max(count - 1, 0));
         const int children = static_cast<int>(layer->mChildren.size());
-        if (forward)
+        if (!cameUp && (layer->mEnterAtComponent || layer->mEnterAtChild))
         {
-            if (current + 1 < count)
-                return layer->mComponents[static_cast<std::size_t>(current + 1)];
-            if (layer->mCurrentChild + 1 < children)
+            // Entered from outside: its first place forward, its last backward.
+            const bool atComponents = layer->mEnterAtComponent && count > 0;
+            const bool atChildren = layer->mEnterAtChild && children > 0;
+            layer->mEnterAtComponent = layer->mEnterAtChild = false;
+            if (atComponents && (forward || !atChildren))
+                return forward ? layer->mComponents.front() : layer->mComponents.back();
+            if (atChildren)
             {
-                AccessibilityLayer* next = layer->mChildren[static_cast<std::size_t>(++layer->mCurrentChild)];
-                next->mEnterAtComponent = next->mEnterAtChild = true;
-                layer = next;
+                enter(forward ? 0 : children - 1);
                 continue;
             }
+        }
+        // Removed components leave the index where it was; an index at the
+        // count stands for the child layers and is never read as a component.
+        const int current = std::min(layer->mCurrentComponent, count);
+        const bool atComponent = !cameUp && current < count;
+        cameUp = false;
+        if (forward)
+        {
+            if (atComponent && current + 1 < count)
+                return layer->mComponents[static_cast<std::size_t>(current + 1)];
+            const int next = atComponent ? 0 : layer->mCurrentChild + 1;
+            if (next >= 0 && next < children)
+            {
+                enter(next);
+                continue;
+            }
+        }
+        else if (atComponent)
+        {
+            if (current > 0)
+                return layer->mComponents[static_cast<std::size_t>(current - 1)];
         }
         else
         {
-            if (current > 0 && current - 1 < count)
-                return layer->mComponents[static_cast<std::size_t>(current - 1)];
-            if (layer->mCurrentChild > 0 && layer->mCurrentChild - 1 < children)
+            const int previous = layer->mCurrentChild - 1;
+            if (previous >= 0 && previous < children)
             {
-                AccessibilityLayer* next = layer->mChildren[static_cast<std::size_t>(--layer->mCurrentChild)];
-                next->mEnterAtComponent = next->mEnterAtChild = true;
-                layer = next;
+                enter(previous);
                 continue;
             }
+            if (count > 0)
+                return layer->mComponents.back();
         }
         const bool anyShowing = std::any_of(layer->mComponents.begin(), layer->mComponents.end(),
                                             [](const SmartComponent* c) { return c->isShowing(); });
@@ -155,8 +165,12 @@ SmartComponent* AccessibilityLayer::FindNext(bool forward)
         }
         if (layer->mParent != nullptr)
         {
-            layer = layer->mParent;
-            fromStep3 = true;
+            AccessibilityLayer* parent = layer->mParent;
+            const auto left = std::find(parent->mChildren.begin(), parent->mChildren.end(), layer);
+            if (left != parent->mChildren.end())
+                parent->mCurrentChild = static_cast<int>(left - parent->mChildren.begin());
+            layer = parent;
+            cameUp = true;
             continue;
         }
         return mManager.GetFirstOrLast(forward);

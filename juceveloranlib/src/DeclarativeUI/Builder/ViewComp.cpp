@@ -2,7 +2,6 @@
 
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -144,9 +143,6 @@ void ViewComp::AttachOpenGL()
     if (ILoadingErrorPopup* popup = GetErrorPopup())
         popup->UpdateLayoutForOpenGL();
     mOwnViewContext.mRootComponent = this;
-    VLOG("timing", 2,
-         "[Images] Total Loading time : " +
-             std::to_string(CSingleton<VeloranImageManager>::GetInstance()->GetLoadingMicroseconds() / 1000) + " ms.");
 }
 
 void ViewComp::DetachOpenGL()
@@ -193,8 +189,16 @@ void ViewComp::SetSize(int width, int height)
 
 int ViewComp::GetMaxHeight() const
 {
-    const juce::Displays::Display* display =
-        juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenPosition());
+    // The toolkit's lookup by point gives the nearest display: a position on
+    // none of them must not be clamped to a screen it is not on.
+    const juce::Point<int> position = getScreenPosition();
+    const juce::Displays::Display* display = nullptr;
+    for (const juce::Displays::Display& candidate : juce::Desktop::getInstance().getDisplays().displays)
+        if (candidate.totalArea.contains(position))
+        {
+            display = &candidate;
+            break;
+        }
     if (display == nullptr)
         return INT_MAX;
     int height = display->userArea.getHeight() - getY();

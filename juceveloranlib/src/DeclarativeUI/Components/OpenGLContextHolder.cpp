@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ToolkitXQueue.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <GL/glx.h>
 #include <X11/Xcursor/Xcursor.h>
@@ -180,6 +181,9 @@ void OpenGLContextHolder::handleAsyncUpdate()
     }
     const char major = (*version)[0];
     VLOG("gui", kLogNotice, "Found OpenGl version : ", major >= '0' && major <= '9' ? major - '0' : 0);
+    // The images the editor needed are loaded by the time it has a context.
+    VLOG("timing", kLogNotice, "[Images] Total Loading time : ",
+         CSingleton<VeloranImageManager>::GetInstance()->GetLoadingMicroseconds() / 1000, " ms.");
     // Version 1 has no frame buffers or shaders to speak of.
     if (!(major > '1' && major <= '9'))
     {

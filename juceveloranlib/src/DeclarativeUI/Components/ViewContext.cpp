@@ -130,12 +130,32 @@ void ViewContext::UpdateSnapshotImage()
         mSnapshotImage = juce::Image();
         return;
     }
+    if (mSnapshotImage.isValid())
+        FitSnapshotImage();
+}
+
+const juce::Image& ViewContext::GetSnapshotImage()
+{
+    if (mUsesOpenGL)
+        FitSnapshotImage();
+    return mSnapshotImage;
+}
+
+std::uint8_t* ViewContext::GetSnapshotPixels()
+{
+    GetSnapshotImage();
+    return mSnapshotPixels;
+}
+
+void ViewContext::FitSnapshotImage()
+{
     if (mRootComponent == nullptr || mRootComponent->getWidth() <= 0 || mRootComponent->getHeight() <= 0)
         return;
     const juce::Rectangle<int> target = mRootComponent->getBounds()
                                             .toFloat()
                                             .transformedBy(juce::AffineTransform::scale(mRenderScale))
                                             .getSmallestIntegerContainer();
+    // It only grows: an editor made smaller keeps the larger image.
     if (mSnapshotImage.isValid() && mSnapshotImage.getWidth() >= target.getWidth() &&
         mSnapshotImage.getHeight() >= target.getHeight())
         return;

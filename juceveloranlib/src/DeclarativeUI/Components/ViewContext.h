@@ -66,9 +66,14 @@ public:
     // that an emptied stack falls back to.
     void BeginRenderTarget(juce::Rectangle<int> area);
 
-    // Keeps the snapshot image at least as large as the scaled root while
-    // OpenGL is used; releases it otherwise. Message thread.
+    // Keeps a snapshot image that was asked for at least as large as the
+    // scaled root while OpenGL is used; releases it otherwise. Message thread.
     void UpdateSnapshotImage();
+    // The image as large as the scaled root, made on the first call while
+    // OpenGL is used (a null image otherwise), and its pixels. The message
+    // thread, or the OpenGL thread while it holds the message manager's lock.
+    const juce::Image& GetSnapshotImage();
+    std::uint8_t* GetSnapshotPixels();
 
     // True on the OpenGL thread while this editor's context is current.
     bool IsOnOpenGLThread() const;
@@ -81,18 +86,22 @@ public:
     float mDesktopScale = 1.0f;
     float mRenderScale = 1.0f;
     bool mUsesOpenGL = false;
-    juce::Image mSnapshotImage;
-    std::uint8_t* mSnapshotPixels = nullptr;
     GLShaderCache mShaderCache;
     std::atomic<bool> mOpenGLActive{false};
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;
     void Apply(juce::Rectangle<int> viewport, juce::Rectangle<int> scissor) const;
+    // Makes or grows the snapshot image to the scaled root.
+    void FitSnapshotImage();
 
     std::deque<juce::Rectangle<int>> mClipStack;
     std::deque<juce::Rectangle<int>> mViewportStack;
     juce::Rectangle<int> mTargetArea;
+    // Made only when asked for: an editor that never reads its frame back
+    // holds no image of its full size.
+    juce::Image mSnapshotImage;
+    std::uint8_t* mSnapshotPixels = nullptr;
     std::unique_ptr<juce::Image::BitmapData> mSnapshotData;
 };
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -6,6 +6,9 @@
 #include "BuilderTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
+
+#include <climits>
 
 using namespace BuilderTest;
 using ComponentsTest::Pump;
@@ -204,6 +207,43 @@ TEST(RootView, HeightIsClampedToTheScreenAndTheHostFollowsOnce)
     EXPECT_EQ(view.mResizes, 2);
 }
 
+TEST(RootView, MaxHeightIsTheWorkAreaBelowThePositionOnTheDisplayThatHoldsIt)
+{
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Displays::Display* primary = displays.getPrimaryDisplay();
+    ASSERT_NE(primary, nullptr);
+    juce::Rectangle<int> all;
+    for (const juce::Displays::Display& display : displays.displays)
+        all = all.getUnion(display.totalArea);
+    const juce::Rectangle<int> screen = primary->totalArea;
+    const int work = primary->userArea.getHeight();
+    struct Case
+    {
+        const char* mWhere;
+        juce::Point<int> mPosition;
+        int mMaxHeight;
+    };
+    const Case cases[] = {
+        {"top left of the screen", screen.getTopLeft(), work - screen.getY()},
+        {"20 pixels down", screen.getTopLeft() + juce::Point<int>(10, 20), work - (screen.getY() + 20)},
+        {"last pixel of the screen", screen.getBottomRight() - juce::Point<int>(1, 1), work - (screen.getBottom() - 1)},
+        {"right of every display", {all.getRight() + 5, screen.getY()}, INT_MAX},
+        {"below every display", {screen.getX(), all.getBottom()}, INT_MAX},
+        {"far above and left", {all.getX() - 4000, all.getY() - 3000}, INT_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        UI::ViewComp root;
+        root.setBounds(c.mPosition.x, c.mPosition.y, 100, 80);
+        EXPECT_EQ(root.GetMaxHeight(), c.mMaxHeight) << c.mWhere;
+    }
+    // A view on no display keeps the height asked for.
+    UI::ViewComp root;
+    root.setBounds(all.getRight() + 5, 0, 100, 80);
+    root.SetSize(100, all.getHeight() + 900);
+    EXPECT_EQ(root.getHeight(), all.getHeight() + 900);
+}
+
 TEST(RootView, WithoutAHostNothingIsAttachedOrResized)
 {
     UI::ViewComp root;
@@ -330,11 +370,15 @@ TEST(RootView, ViewUpdatesReachEveryComponentAndRefreshTheRootsSnapshot)
 
     view.OnDisplayScaleChanged(2.0f);
     EXPECT_EQ(updates(), (std::vector<int>{before[0] + 1, before[1] + 1}));
-    EXPECT_TRUE(context.mSnapshotImage.isValid());
-    EXPECT_GE(context.mSnapshotImage.getWidth(), editor.mRoot.getWidth());
+    EXPECT_FALSE(Inside(context).GetHeldSnapshotImage().isValid()) << "made only once something reads it";
+    ASSERT_TRUE(context.GetSnapshotImage().isValid());
+    // Once made, it follows the root as the view grows.
+    editor.mRoot.setSize(editor.mRoot.getWidth() * 2, editor.mRoot.getHeight());
+    view.OnDisplayScaleChanged(1.0f);
+    EXPECT_GE(Inside(context).GetHeldSnapshotImage().getWidth(), editor.mRoot.getWidth());
 
     editor.mBuilder.SetResolution("50%");
-    EXPECT_EQ(updates(), (std::vector<int>{before[0] + 2, before[1] + 2}));
+    EXPECT_EQ(updates(), (std::vector<int>{before[0] + 3, before[1] + 3}));
 }
 
 // ---- Debug window and about box ---------------------------------------------------------------

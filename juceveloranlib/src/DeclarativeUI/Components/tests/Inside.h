@@ -122,6 +122,8 @@ struct Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::ViewContext>
     {
         return o.mClipStack.empty() ? juce::Rectangle<int>() : o.mClipStack.back();
     }
+    // The snapshot image as it is, without making it.
+    const juce::Image& GetHeldSnapshotImage() const { return o.mSnapshotImage; }
 };
 
 template <>

@@ -20,6 +20,8 @@ const std::string kComponents = R"(<smartcomponent title="Panel" x="0" y="0" w="
   <label title="b1" x="10" y="40" w="50" h="20"/>
   <label title="b2" x="70" y="40" w="50" h="20"/>
   <label title="p1" x="10" y="70" w="50" h="20"/>
+  <label title="p2" x="70" y="70" w="50" h="20"/>
+  <label title="q1" x="10" y="100" w="50" h="20"/>
   <toplevel title="Top" x="0" y="0" w="100" h="80" close-on-escape="1">
     <label title="t1" x="10" y="10" w="50" h="20"/>
   </toplevel>
@@ -102,6 +104,60 @@ TEST(Accessibility, TabWalksTheLayersInDeclaredOrder)
     // A keeps the focus: from its last component Tab goes back to its first.
     EXPECT_EQ(layers.Walk(5), (std::vector<std::string>{"b2", "a1", "a2", "a1", "a2"}));
     EXPECT_EQ(layers.Walk(2, true), (std::vector<std::string>{"a1", "a2"}));
+}
+
+// P has components of its own before its child layers: the order is q1, then
+// P's p1 and p2, then B's b1 and b2 and A's a1, then a2; whether P's
+// components had the focus before or not.
+TEST(Accessibility, ALayerWithComponentsAndChildLayersIsWalkedComponentsFirst)
+{
+    const std::string xml = R"(<layers>
+      <accessibilitylayer title="Main Layer">
+        <accessibilitylayer title="Q"><smartcomponent title="q1"/></accessibilitylayer>
+        <accessibilitylayer title="P">
+          <smartcomponent title="p1"/>
+          <smartcomponent title="p2"/>
+          <accessibilitylayer title="B"><smartcomponent title="b1"/><smartcomponent title="b2"/></accessibilitylayer>
+          <accessibilitylayer title="A"><smartcomponent title="a1"/></accessibilitylayer>
+        </accessibilitylayer>
+        <accessibilitylayer title="R"><smartcomponent title="a2"/></accessibilitylayer>
+      </accessibilitylayer>
+    </layers>)";
+    struct Case
+    {
+        const char* mStart;
+        bool mBackward;
+        std::vector<std::string> mVisited;
+    };
+    const Case cases[] = {
+        // From the last child layer, out of P: its components come before.
+        {"a1", false, {"a2", "q1", "p1", "p2", "b1", "b2", "a1", "a2"}},
+        // From the first child layer back into P's own components, last first.
+        {"b1", true, {"p2", "p1", "q1"}},
+        {"a1", true, {"b2", "b1", "p2", "p1", "q1"}},
+        {"b2", false, {"a1", "a2"}},
+        {"q1", false, {"p1", "p2", "b1", "b2", "a1", "a2", "q1"}},
+        // Into P from behind: its last child layer first.
+        {"a2", true, {"a1", "b2", "b1", "p2", "p1", "q1"}},
+        {"p2", true, {"p1", "q1"}},
+        {"p1", false, {"p2", "b1"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mBackward ? "Shift+Tab" : "Tab") + " from " + c.mStart);
+        Layers layers(xml);
+        ASSERT_TRUE(layers.mError.empty()) << layers.mError;
+        layers.mEditor.Focus(*layers.mEditor.Find(c.mStart));
+        ASSERT_EQ(layers.FocusedName(), c.mStart);
+        EXPECT_EQ(layers.Walk(static_cast<int>(c.mVisited.size()), c.mBackward), c.mVisited);
+    }
+    // A walk that turns back retraces its steps, through P and its children.
+    Layers layers(xml);
+    ASSERT_TRUE(layers.mError.empty()) << layers.mError;
+    layers.mEditor.Focus(*layers.mEditor.Find("p1"));
+    EXPECT_EQ(layers.Walk(3), (std::vector<std::string>{"p2", "b1", "b2"}));
+    EXPECT_EQ(layers.Walk(4, true), (std::vector<std::string>{"b1", "p2", "p1", "q1"}));
+    EXPECT_EQ(layers.Walk(5), (std::vector<std::string>{"p1", "p2", "b1", "b2", "a1"}));
 }
 
 TEST(Accessibility, WithoutKeepFocusTheEndOfTheTreeWrapsToTheFirstComponent)
@@ -202,6 +258,35 @@ TEST(Accessibility, AddComponentPositions)
     EXPECT_TRUE(a->AddComponent(p1, 2));
     EXPECT_EQ(a->GetComponents().back(), p1);
     EXPECT_TRUE(p1->getWantsKeyboardFocus());
+}
+
+// Components inserted at or before the focused one move it on: Tab goes on
+// from the component that has the focus, never from the one inserted.
+TEST(Accessibility, ComponentsInsertedBeforeTheFocusedOneLeaveTheWalkWhereItWas)
+{
+    struct Case
+    {
+        int mPosition;
+        std::vector<std::string> mForward;
+        std::vector<std::string> mBackward;
+    };
+    // A holds a1 and a2, with the focus on a2; p1 goes in at each place.
+    const Case cases[] = {
+        {0, {"p1", "a1", "a2"}, {"a1", "p1", "a2"}},
+        {1, {"a1", "p1", "a2"}, {"p1", "a1", "a2"}},
+        {2, {"p1", "a1", "a2"}, {"a1", "p1", "a2"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mPosition);
+        Layers layers;
+        ASSERT_TRUE(layers.mError.empty()) << layers.mError;
+        layers.mEditor.Focus(*layers.mEditor.Find("a2"));
+        ASSERT_TRUE(layers.mManager.GetLayer("A")->AddComponent(layers.mEditor.Find("p1"), c.mPosition));
+        EXPECT_EQ(layers.Walk(3), c.mForward);
+        layers.mEditor.Focus(*layers.mEditor.Find("a2"));
+        EXPECT_EQ(layers.Walk(3, true), c.mBackward);
+    }
 }
 
 TEST(Accessibility, DeletingTheFocusedComponentMovesTheFocusOn)

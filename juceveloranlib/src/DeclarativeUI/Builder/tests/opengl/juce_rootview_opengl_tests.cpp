@@ -7,6 +7,10 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 
+#include <mutex>
+#include <string>
+#include <vector>
+
 using namespace BuilderTest;
 using ComponentsTest::Pump;
 using Veloran::Inside;
@@ -65,6 +69,47 @@ struct GLEditor
     std::unique_ptr<UI::BaseView> mView;
     bool mResult = false;
 };
+
+// The version and image-timing lines, in the order they were logged.
+class StartLines : public CLog::Output
+{
+public:
+    StartLines() { CSingleton<CLog>::GetInstance()->SetOutput(this); }
+    ~StartLines() override { CSingleton<CLog>::GetInstance()->SetOutput(nullptr); }
+    void Receive(const std::string& line) override
+    {
+        logtest::LogLine parsed;
+        if (!logtest::ParseLogLine(line, parsed))
+            return;
+        const bool version = parsed.channel == "gui" && parsed.message.rfind("Found OpenGl version : ", 0) == 0;
+        const bool timing =
+            parsed.channel == "timing" && parsed.message.rfind("[Images] Total Loading time : ", 0) == 0;
+        if (version || timing)
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mLines.push_back(parsed.channel + " " + parsed.level + " " + parsed.message);
+        }
+    }
+    std::vector<std::string> Lines() const
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return mLines;
+    }
+
+private:
+    logtest::ConfiguredLog mLog{"LogInRelease 1\nLogOutputColors 0\ngui debug\ntiming debug\n"};
+    mutable std::mutex mMutex;
+    std::vector<std::string> mLines;
+};
+
+std::string TimingLine()
+{
+    return "timing notice [Images] Total Loading time : " +
+           std::to_string(
+               CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance()->GetLoadingMicroseconds() /
+               1000) +
+           " ms.";
+}
 } // namespace
 
 TEST(RootViewOpenGL, FramesFollowTheRenderingSlot)
@@ -241,4 +286,52 @@ TEST(RootViewOpenGL, AWaitForTheShownFrameEndsAfterAPaintedFrameOrTheDetach)
     EXPECT_EQ(shown, 2);
     Pump(200);
     EXPECT_EQ(shown, 2);
+}
+
+// The version of the context comes first, then the time the editor's images
+// took to load; a context that gives no version logs neither.
+TEST(RootViewOpenGL, TheVersionLineComesBeforeTheImageTimingAndOnlyWithAVersion)
+{
+    {
+        GLEditor editor("start_lines");
+        ASSERT_TRUE(editor.mResult) << editor.mBuilder.GetLastError();
+        StartLines log;
+        editor.mRoot.AttachOpenGL();
+        EXPECT_TRUE(log.Lines().empty()) << "nothing before the context says its version";
+        UI::OpenGLContextHolder* holder = Inside<UI::ViewComp>(editor.mRoot).GetOpenGLContextHolder();
+        ASSERT_NE(holder, nullptr);
+        Pump(20000, [&] { return holder->IsRendering() || !Inside(*holder).HasContext(); });
+        ASSERT_TRUE(holder->IsRendering()) << "no OpenGL context under Xvfb";
+        const std::vector<std::string> lines = log.Lines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].rfind("gui notice Found OpenGl version : ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1], TimingLine());
+    }
+    struct Case
+    {
+        const char* mVersion;
+        std::vector<std::string> mLines;
+    };
+    const Case cases[] = {
+        {"1.4", {"gui notice Found OpenGl version : 1", TimingLine()}},
+        {"3.1 Mesa", {"gui notice Found OpenGl version : 3", TimingLine()}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("version \"") + c.mVersion + "\"");
+        GLEditor editor("start_lines_taken");
+        ASSERT_TRUE(editor.mResult) << editor.mBuilder.GetLastError();
+        ASSERT_TRUE(editor.Start()) << "no OpenGL context under Xvfb";
+        StartLines log;
+        Inside(*Inside<UI::ViewComp>(editor.mRoot).GetOpenGLContextHolder()).TakeVersion(c.mVersion);
+        EXPECT_EQ(log.Lines(), c.mLines);
+    }
+    // A view that never shows makes no context and gives no version.
+    GLEditor editor("start_lines_hidden");
+    ASSERT_TRUE(editor.mResult) << editor.mBuilder.GetLastError();
+    editor.mView->removeFromDesktop();
+    StartLines log;
+    editor.mRoot.AttachOpenGL();
+    EXPECT_TRUE(log.Lines().empty());
 }

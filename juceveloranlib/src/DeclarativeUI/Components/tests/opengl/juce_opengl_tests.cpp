@@ -649,27 +649,33 @@ TEST(OpenGLGeometry, Table)
     EXPECT_FALSE(drawn);
 }
 
-TEST(OpenGLSnapshot, GrowsWhileOpenGLIsUsedAndGoesWithout)
+TEST(OpenGLSnapshot, MadeWhenAskedForGrowsWhileOpenGLIsUsedAndGoesWithout)
 {
     UI::ViewContext view;
     SmartComponent root("root");
     root.setSize(100, 50);
     view.mRootComponent = &root;
-    view.UpdateSnapshotImage();
-    EXPECT_FALSE(view.mSnapshotImage.isValid());
+    EXPECT_FALSE(view.GetSnapshotImage().isValid()) << "none without OpenGL";
+    EXPECT_EQ(view.GetSnapshotPixels(), nullptr);
     view.mUsesOpenGL = true;
     view.mRenderScale = 2.0f;
     view.UpdateSnapshotImage();
-    EXPECT_EQ(view.mSnapshotImage.getWidth(), 200);
-    EXPECT_EQ(view.mSnapshotImage.getHeight(), 100);
-    EXPECT_NE(view.mSnapshotPixels, nullptr);
+    EXPECT_FALSE(Inside(view).GetHeldSnapshotImage().isValid()) << "a resize alone makes no image";
+    EXPECT_EQ(view.GetSnapshotImage().getWidth(), 200);
+    EXPECT_EQ(view.GetSnapshotImage().getHeight(), 100);
+    EXPECT_NE(view.GetSnapshotPixels(), nullptr);
     root.setSize(50, 20);
     view.UpdateSnapshotImage();
-    EXPECT_EQ(view.mSnapshotImage.getWidth(), 200) << "never reallocated for a smaller editor";
+    EXPECT_EQ(view.GetSnapshotImage().getWidth(), 200) << "never reallocated for a smaller editor";
+    root.setSize(150, 60);
+    view.UpdateSnapshotImage();
+    EXPECT_EQ(Inside(view).GetHeldSnapshotImage().getWidth(), 300) << "an image asked for follows the editor";
+    EXPECT_EQ(Inside(view).GetHeldSnapshotImage().getHeight(), 120);
     view.mUsesOpenGL = false;
     view.UpdateSnapshotImage();
-    EXPECT_FALSE(view.mSnapshotImage.isValid());
-    EXPECT_EQ(view.mSnapshotPixels, nullptr);
+    EXPECT_FALSE(Inside(view).GetHeldSnapshotImage().isValid());
+    EXPECT_FALSE(view.GetSnapshotImage().isValid());
+    EXPECT_EQ(view.GetSnapshotPixels(), nullptr);
 }
 
 // ---- Components painted through a texture, and blurred pages ---------------------------------------
