@@ -338,8 +338,13 @@ void PluginEditor::ApplyGuiSize()
     }
     if (!applied)
     {
-        // The largest size that fits the screen.
-        const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        // The largest size that fits the display that shows the editor; a root
+        // not on the desktop yet will open on the primary one. No window frame
+        // on Linux takes from the height: the host's decorations are its own.
+        const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+        const juce::Displays::Display* display = UI::IsShowingOnDesktop(*mRoot)
+                                                     ? displays.getDisplayForPoint(mRoot->getScreenPosition())
+                                                     : displays.getPrimaryDisplay();
         if (display != nullptr)
             mBuilder->FitResolution(display->userArea.getWidth(), display->userArea.getHeight(),
                                     static_cast<float>(display->scale));

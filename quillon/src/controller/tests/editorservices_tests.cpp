@@ -589,6 +589,69 @@ TEST_F(EditorServicesTest, TheChosenSizeIsKeptInThePreferencesAndComesBackAtTheN
     EXPECT_EQ(size.getWidth(), 400);
 }
 
+// The toolkit's displays replaced by two made-up ones while it lives (on
+// the message thread): the primary one, away from the host's window at the
+// origin, leaves room for the small size only; the one under the window
+// for the large one. Logical and physical pixels stay the same.
+class TwoDisplays
+{
+public:
+    TwoDisplays()
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            juce::Displays& displays = Toolkit();
+            mSaved = displays.displays;
+            juce::Displays::Display primary = displays.displays.getReference(0);
+            primary.isMain = true;
+            primary.totalArea = primary.userArea = {3000, 0, 350, 280};
+            primary.topLeftPhysical = primary.totalArea.getTopLeft();
+            primary.scale = 1.0;
+            juce::Displays::Display under = primary;
+            under.isMain = false;
+            under.totalArea = under.userArea = {0, 0, 1600, 1200};
+            under.topLeftPhysical = under.totalArea.getTopLeft();
+            displays.displays = {primary, under};
+        });
+    }
+    ~TwoDisplays()
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] { Toolkit().displays = mSaved; });
+    }
+    TwoDisplays(const TwoDisplays&) = delete;
+    TwoDisplays& operator=(const TwoDisplays&) = delete;
+
+private:
+    static juce::Displays& Toolkit() { return const_cast<juce::Displays&>(juce::Desktop::getInstance().getDisplays()); }
+    juce::Array<juce::Displays::Display> mSaved;
+};
+
+// Without a chosen size the editor takes the largest size that fits the
+// display that shows it; one not on the desktop yet opens on the primary one.
+TEST_F(EditorServicesTest, WithoutAChosenSizeTheEditorFitsTheDisplayThatShowsIt)
+{
+    Veloran::HostKit::X11HostWindow window(400, 320);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    Editor();
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { mComponent->GetSlotPreferences(0).mGuiStrPrefs.erase(PluginEditor::kGuiSizePreference); });
+    TwoDisplays displays;
+    RidedBaseView& view = OpenView();
+    ViewRect size{};
+    ASSERT_EQ(mView->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.getWidth(), 300) << "not shown yet: the primary display";
+    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ASSERT_TRUE(WaitFor([&] {
+        window.Pump();
+        return OnMessageThread([&] { return view.isShowing(); });
+    }));
+    // A GUI built again in the shown view sizes itself for the display under it.
+    EXPECT_TRUE(OnMessageThread([&] { return view.Rebuild(); }));
+    ASSERT_EQ(mView->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.getWidth(), 400);
+    EXPECT_EQ(size.getHeight(), 320);
+    EXPECT_EQ(mView->removed(), kResultOk);
+}
+
 // The "Anti-aliasing" and "FrameLimiter" commands reach the built editor's root view.
 TEST_F(EditorServicesTest, TheAntiAliasingAndFrameLimitReachTheEditorsRootView)
 {
