@@ -636,6 +636,10 @@ bool PluginEditor::BuildSlotView(std::uint32_t slot, const std::string& instrume
 
     if (!built)
         return false;
+    // Built, the slot's GUI answers "View Component" with its own view again:
+    // the main GUI's root is not the slot's to reach once its connections
+    // are made.
+    builder.RegisterComponent(view.get());
     view->setBounds(0, 0, container->getWidth(), container->getHeight());
     if (!sidePanel && !MergeSlotToolbars(slot, builder))
         return false;

@@ -2028,34 +2028,60 @@ TEST_F(SlotViewsTest, ASlotsViewTakesItsPlacesInTheMainGuiAndGivesThemBackWhenIt
 
 TEST_F(SlotViewsTest, ASlotWhoseInstrumentChangedIsRebuiltAndTheEditorToldHowItWent)
 {
-    OpenView();
+    RidedBaseView& view = OpenView();
     SlotLogLines log;
+    UI::SmartComponent* status = nullptr;
+    UI::SmartComponent* splash = nullptr;
+    std::uint32_t own = 0;
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        UI::SmartComponent* status = InRoot("Slot Load Status");
-        UI::SmartComponent* splash = InRoot("Slot Splash");
-        ASSERT_NE(status, nullptr);
-        ASSERT_NE(splash, nullptr);
-        const std::uint32_t own = mComponent->GetSlotInstrumentId(0);
-        // The product's own GUI has no slot toolbar: its view cannot be
-        // built. The splash was shown meanwhile and is cleared again.
+        status = InRoot("Slot Load Status");
+        splash = InRoot("Slot Splash");
+        own = mComponent->GetSlotInstrumentId(0);
+    });
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(splash, nullptr);
+    const auto statusBecomes = [&](const std::string& text) {
+        return WaitFor([&] { return OnMessageThread([&] { return status->GetText() == text; }); });
+    };
+    // The view is built once the desktop has settled after the close, not
+    // inside the call; the splash shows meanwhile.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
         mComponent->RebuildSlotGui(1);
-        EXPECT_EQ(status->GetText(), "Invalid");
+        EXPECT_TRUE(mComponent->IsSlotViewBuildPending(1));
+        EXPECT_EQ(splash->GetText(), "images/instrument_splash/Corvane DORER.jpg");
+        EXPECT_EQ(status->GetText(), "Waiting");
+    });
+    // The product's own GUI has no slot toolbar: its view cannot be built.
+    // The splash is cleared again.
+    ASSERT_TRUE(statusBecomes("Invalid"));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FALSE(mComponent->IsSlotViewBuildPending(1));
         EXPECT_EQ(splash->GetText(), "");
         EXPECT_FALSE(Inside(Root()).IsSlotGuiActivated(1));
         EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
         // An emptied slot has no view to activate.
         Inside(*mComponent).SetSlotInstrumentId(1, 0);
         mComponent->RebuildSlotGui(1);
-        EXPECT_EQ(status->GetText(), "Not Activated");
-        // The preset manager's part selection takes the same road.
+    });
+    ASSERT_TRUE(statusBecomes("Not Activated"));
+    // The preset manager's part selection takes the same road.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
         Inside(*mComponent).SetSlotInstrumentId(1, own);
         mComponent->GetPresetManager()->SetCurrentSlot(1);
-        EXPECT_EQ(status->GetText(), "Invalid");
+    });
+    ASSERT_TRUE(statusBecomes("Invalid"));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
         // Slot 0 is the main GUI itself.
         status->SetText("Waiting");
         mComponent->RebuildSlotGui(0);
+        EXPECT_FALSE(mComponent->IsSlotViewBuildPending(0));
         EXPECT_EQ(status->GetText(), "Waiting");
+        // A GUI rebuilt while a slot waits for its view takes the wait along.
+        mComponent->RebuildSlotGui(1);
+        EXPECT_TRUE(mComponent->IsSlotViewBuildPending(1));
     });
+    EXPECT_TRUE(OnMessageThread([&] { return view.Rebuild(); }));
+    EXPECT_FALSE(OnMessageThread([&] { return mComponent->IsSlotViewBuildPending(1); }));
     EXPECT_TRUE(log.Has("Building gui failed for Corvane DORER"));
 }
 
@@ -2114,39 +2140,83 @@ TEST_F(SlotViewsTest, ASlotRebuildTellsTheSoundDesignWindowTheSlotThePartAndHowI
     } giveBack{ownGui, FileText(ownGui)};
 
     SlotLogLines log;
+    SoundDesignerWindow* window = nullptr;
+    std::vector<std::int32_t> slots;
+    std::unique_ptr<ShownNames> shown;
+    juce::Label* display = nullptr;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         auto* presetToolbar = dynamic_cast<Veloran::JuceVeloranLib::BrowserToolbarPreset*>(
             mComponent->GetPresetBrowserController()->GetToolbar());
         ASSERT_NE(presetToolbar, nullptr);
         EXPECT_EQ(Gui().GetSoundDesignWindow(), nullptr);
         presetToolbar->OpenSoundDesignWindow();
-        SoundDesignerWindow* window = presetToolbar->GetSoundDesignWindow();
+        window = presetToolbar->GetSoundDesignWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(Gui().GetSoundDesignWindow(), window);
-        std::vector<std::int32_t> slots;
         window->mSlotEdited.connect([&slots](std::int32_t slot) { slots.push_back(slot); });
-        juce::Label& display = Veloran::Inside(*window).GetContent().GetPartNameDisplay();
-        ShownNames shown(display);
+        display = &Veloran::Inside(*window).GetContent().GetPartNameDisplay();
+        shown = std::make_unique<ShownNames>(*display);
 
         // The product's own GUI has no slot toolbar: the view cannot be built.
         mComponent->RebuildSlotGui(1);
         EXPECT_EQ(slots, std::vector<std::int32_t>{1});
-        EXPECT_EQ(shown.mNames, std::vector<std::string>{"Corvane DORER"});
+        EXPECT_TRUE(display->isVisible()) << "the part's name shows until the view is built";
+    });
+    ASSERT_NE(window, nullptr);
+    using BuildRecord = std::map<std::int32_t, bool>;
+    const auto recordBecomes = [&](const BuildRecord& record) {
+        return WaitFor(
+            [&] { return OnMessageThread([&] { return Veloran::Inside(*window).GetBuildRecord() == record; }); });
+    };
+    ASSERT_TRUE(recordBecomes(BuildRecord{{1, false}}));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(shown->mNames, std::vector<std::string>{"Corvane DORER"});
         EXPECT_EQ(Veloran::Inside(*window).GetPartName(), "");
-        EXPECT_FALSE(display.isVisible());
-        EXPECT_EQ(Veloran::Inside(*window).GetBuildRecord(), (std::map<std::int32_t, bool>{{1, false}}));
+        EXPECT_FALSE(display->isVisible());
         EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
 
         std::ofstream(ownGui, std::ios::trunc) << FileText(content / "SlotFixture_gui.xml");
         mComponent->RebuildSlotGui(1);
+    });
+    ASSERT_TRUE(recordBecomes(BuildRecord{{1, true}}));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
         EXPECT_NE(Gui().GetSlotBuilder(1), nullptr);
         EXPECT_EQ(slots, (std::vector<std::int32_t>{1, 1}));
-        EXPECT_EQ(shown.mNames, (std::vector<std::string>{"Corvane DORER", "Corvane DORER"}));
+        EXPECT_EQ(shown->mNames, (std::vector<std::string>{"Corvane DORER", "Corvane DORER"}));
         EXPECT_EQ(Veloran::Inside(*window).GetPartName(), "");
-        EXPECT_FALSE(display.isVisible());
-        EXPECT_EQ(Veloran::Inside(*window).GetBuildRecord(), (std::map<std::int32_t, bool>{{1, true}}));
+        EXPECT_FALSE(display->isVisible());
+        shown.reset();
     });
     EXPECT_TRUE(log.Has("Building gui failed for Corvane DORER"));
+}
+
+// The slot's GUI reaches the main GUI's root while it is built (its
+// connections are made then); built, its builder names its own view "View
+// Component", so what the builder does to every component it knows (a debug
+// tool's listener) stays inside the slot.
+TEST_F(SlotViewsTest, ABuiltSlotsGuiNamesItsOwnViewTheViewComponent)
+{
+    OpenView();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(mComponent->BuildSlotView(1, "SlotFixture", false, false));
+        Veloran::WrapperLib::RidedUIBuilder* builder = Gui().GetSlotBuilder(1);
+        ASSERT_NE(builder, nullptr);
+        UI::SmartComponent* own = InRoot("Slot 1 View Comp");
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(builder->FindComponent("View Component"), own);
+        UI::SmartComponent* label = builder->FindComponent("Slot Status");
+        ASSERT_NE(label, nullptr);
+        Root().EmitSlotLoaded();
+        EXPECT_EQ(label->GetText(), "Loaded") << "the connection made during the build stays";
+
+        ClickCounter watcher;
+        builder->SetDebugController(&watcher);
+        EXPECT_TRUE(own->IsDebugListened());
+        EXPECT_TRUE(label->IsDebugListened());
+        EXPECT_FALSE(Root().IsDebugListened()) << "the main GUI's root is not the slot's";
+        builder->SetDebugController(nullptr);
+        EXPECT_FALSE(own->IsDebugListened());
+    });
 }
 
 TEST_F(SlotViewsTest, ATopToolbarWiderThanItsPlaceLeavesNoViewOfTheSlot)
