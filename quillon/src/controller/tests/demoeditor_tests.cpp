@@ -1620,6 +1620,11 @@ TEST_F(DemoHistoryTest, TheHistoryButtonOpensTheListAndTheStepClickedIsWhereTheS
     ASSERT_TRUE(ClickFor("ShowHistory", [&] { return !Shows("History List"); }));
     ASSERT_TRUE(ClickFor("ShowHistory", [&] { return Shows("History List"); }));
     EXPECT_TRUE(ClickFor("History Close", [&] { return !Shows("History List"); }));
+    // Escape closes it too, wherever the keyboard focus is in the editor.
+    ASSERT_TRUE(ClickFor("ShowHistory", [&] { return Shows("History List"); }));
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { EXPECT_TRUE(Press(juce::KeyPress(juce::KeyPress::escapeKey))) << FocusedTitle(); });
+    EXPECT_TRUE(WaitFor([&] { return !Shows("History List"); }));
 }
 
 // ---- Macros ------------------------------------------------------------------------------------------------

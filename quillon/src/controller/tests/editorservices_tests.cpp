@@ -761,8 +761,9 @@ TEST_F(EditorServicesTest, ARebuiltGuiReplacesTheOldOneInTheOpenViewAndKeepsTheA
     PluginMessageLoop::GetInstance().RunLocked([&] { view.SetStandaloneHost(nullptr); });
 }
 
-// Runs a slot of the root as a connection of the GUI XML does (message thread).
-void RunRootSlot(Veloran::WrapperLib::RidedViewComp& root, const std::string& name)
+// Runs a slot of the root (or of another component) as a connection of the
+// GUI XML does (message thread).
+void RunRootSlot(UI::SmartComponent& root, const std::string& name)
 {
     UI::SignalSlotEntry entry;
     ASSERT_TRUE(root.GetSlot(name, entry)) << name;
@@ -903,6 +904,105 @@ TEST_F(EditorServicesTest, AHostWithTheVendorCallbacksGetsTheCompactEditorAndALa
     // The late refresh comes, once.
     EXPECT_TRUE(WaitFor([&] { return !OnMessageThread([&] { return Inside(editor).IsNksRefreshPending(); }); }));
     EXPECT_EQ(view.removed(), kResultOk);
+}
+
+// The gallery of the root: each of its signals shows on an element, each of
+// its slots runs from a button (message thread throughout).
+TEST_F(EditorServicesTest, TheRootsGalleryShowsEachSignalAndRunsEachSlot)
+{
+    {
+        std::ifstream gallery(fs::path(TEST_DATA_DIR) / "gallery_editorroot.xml");
+        std::ofstream(mGuiFile, std::ios::trunc) << gallery.rdbuf();
+    }
+    RidedBaseView& view = OpenView();
+    RecordingApplication application;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Veloran::WrapperLib::RidedViewComp& root = Root();
+        const auto find = [&](const std::string& name) {
+            UI::SmartComponent* component = root.FindChild(name, true);
+            EXPECT_NE(component, nullptr) << name;
+            return component;
+        };
+        const auto text = [&](const std::string& name) {
+            UI::SmartComponent* component = find(name);
+            return component != nullptr ? component->GetText() : std::string("missing");
+        };
+        const auto visible = [&](const std::string& name) {
+            UI::SmartComponent* component = find(name);
+            return component != nullptr && component->isVisible();
+        };
+        const auto press = [&](const std::string& name) {
+            if (UI::SmartComponent* component = find(name))
+                RunRootSlot(*component, "SimulateMouseDown");
+        };
+        ASSERT_NE(root.FindChild("Splash", true), nullptr) << "the gallery is the editor's GUI";
+        EXPECT_EQ(text("Base View Status"), "Shown");
+
+        // An instrument slot's load.
+        root.ShowSplash("Trumpet");
+        EXPECT_EQ(text("Splash"), "images/instrument_splash/Trumpet.jpg");
+        root.ShowSplash("");
+        EXPECT_EQ(text("Splash"), "");
+        const struct
+        {
+            void (Veloran::WrapperLib::RidedViewComp::*mEmit)();
+            const char* mStatus;
+        } loads[] = {{&Veloran::WrapperLib::RidedViewComp::EmitCurrentGuiNotActivated, "Not Activated"},
+                     {&Veloran::WrapperLib::RidedViewComp::EmitCurrentGuiBuildInvalid, "Invalid"},
+                     {&Veloran::WrapperLib::RidedViewComp::EmitSlotLoaded, "Loaded"}};
+        for (const auto& load : loads)
+        {
+            (root.*load.mEmit)();
+            EXPECT_EQ(text("Slot Status"), load.mStatus);
+        }
+        root.EmitCurrentSlotEdited(0);
+        EXPECT_FALSE(visible("Slot Edited Mark")) << "the main slot";
+        root.EmitCurrentSlotEdited(2);
+        EXPECT_TRUE(visible("Slot Edited Mark"));
+
+        // The keys.
+        EXPECT_TRUE(visible("Escape Panel"));
+        EXPECT_TRUE(view.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+        EXPECT_FALSE(visible("Escape Panel"));
+        const struct
+        {
+            int mKey;
+            const char* mMark;
+            bool mShown;
+        } arrows[] = {{juce::KeyPress::downKey, "Up Mark", false},
+                      {juce::KeyPress::upKey, "Up Mark", true},
+                      {juce::KeyPress::leftKey, "Right Mark", false},
+                      {juce::KeyPress::rightKey, "Right Mark", true}};
+        for (const auto& arrow : arrows)
+        {
+            EXPECT_TRUE(root.keyPressed(juce::KeyPress(arrow.mKey))) << arrow.mKey;
+            EXPECT_EQ(visible(arrow.mMark), arrow.mShown) << arrow.mKey;
+        }
+
+        // The standalone application's audio settings.
+        root.EmitSetAudioSettingsEnabled(0);
+        EXPECT_FALSE(visible("Audio Settings"));
+        view.SetStandaloneHost(&application);
+        EXPECT_TRUE(visible("Audio Settings"));
+        press("Audio Settings");
+        EXPECT_EQ(application.mCodes, std::vector<std::int32_t>{0});
+        view.SetStandaloneHost(nullptr);
+
+        // Shrunk below what it asked for, the editor offers to grow back.
+        root.setBounds(0, 0, root.getWidth(), 200);
+        root.UpdateSize();
+        EXPECT_TRUE(visible("Optimize Size"));
+        press("Optimize Size");
+        EXPECT_EQ(root.getHeight(), 320);
+        root.UpdateSize();
+        EXPECT_FALSE(visible("Optimize Size")) << "nothing left to grow";
+
+        // The companion, the automatic mapping and the search bar: each button
+        // holds its one connection to the root.
+        for (const char* button : {"Companion", "Automap", "Search"})
+            if (UI::SmartComponent* component = find(button))
+                EXPECT_EQ(Veloran::JuceVeloranLib::DeclarativeUI::ConnectionsOf(*component).size(), 1u) << button;
+    });
 }
 
 // ---- The computer keyboard -------------------------------------------------------------------------------
