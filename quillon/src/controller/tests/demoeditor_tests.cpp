@@ -956,6 +956,21 @@ protected:
     }
 };
 
+// The right arrow key steps to the next preset as the header's arrow does,
+// the left one back again.
+TEST_F(DemoPresetsTest, TheArrowKeysStepThroughThePresets)
+{
+    Open();
+    const auto shown = [&] { return OnMessageThread([&] { return Find("Toolbar_Preset_Preset").GetText(); }); };
+    const std::string first = shown();
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { EXPECT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::rightKey))); });
+    ASSERT_TRUE(WaitFor([&] { return !shown().empty() && shown() != first; })) << "the next name shows";
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { EXPECT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::leftKey))); });
+    EXPECT_TRUE(WaitFor([&] { return shown() == first; })) << shown();
+}
+
 TEST_F(DemoPresetsTest, TheHeaderStepsToTheNextPresetWhichIsHeardAndLikesIt)
 {
     Open();
