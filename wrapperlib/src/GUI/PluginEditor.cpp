@@ -338,8 +338,13 @@ void PluginEditor::ApplyGuiSize()
     }
     if (!applied)
     {
-        // The largest size that fits the screen.
-        const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        // The largest size that fits the display that shows the editor; a root
+        // not on the desktop yet will open on the primary one. No window frame
+        // on Linux takes from the height: the host's decorations are its own.
+        const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+        const juce::Displays::Display* display = UI::IsShowingOnDesktop(*mRoot)
+                                                     ? displays.getDisplayForPoint(mRoot->getScreenPosition())
+                                                     : displays.getPrimaryDisplay();
         if (display != nullptr)
             mBuilder->FitResolution(display->userArea.getWidth(), display->userArea.getHeight(),
                                     static_cast<float>(display->scale));
@@ -631,6 +636,10 @@ bool PluginEditor::BuildSlotView(std::uint32_t slot, const std::string& instrume
 
     if (!built)
         return false;
+    // Built, the slot's GUI answers "View Component" with its own view again:
+    // the main GUI's root is not the slot's to reach once its connections
+    // are made.
+    builder.RegisterComponent(view.get());
     view->setBounds(0, 0, container->getWidth(), container->getHeight());
     if (!sidePanel && !MergeSlotToolbars(slot, builder))
         return false;

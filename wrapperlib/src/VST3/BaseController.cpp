@@ -517,6 +517,7 @@ tresult BaseController::DoTerminate()
     VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::terminate"));
     mTerminating = true;
     // The GUI goes first: its controllers listen to the parameters.
+    CancelPendingSlotViewBuilds();
     if (mEditorHost != nullptr)
     {
         mEditorHost->Release();

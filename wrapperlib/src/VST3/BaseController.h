@@ -266,8 +266,16 @@ public:
     // Slots 1 and 2 after their instrument changed: the slot's view is built
     // again for the new instrument (closed for none), the editor told of the
     // load; nothing while the slot shows that instrument already, nothing
-    // for another slot. Message thread (posted from elsewhere).
+    // for another slot. Message thread (posted from elsewhere). The view is
+    // built once the desktop has settled after the close (kSlotSettleMs
+    // later, from the message listener's timer), never inside this call.
     void RebuildSlotGui(std::uint32_t slot);
+    // The build that RebuildSlotGui left for later, when the slot is still
+    // to be built: the message listener's timer calls it.
+    void BuildPendingSlotView(std::uint32_t slot);
+    // Whether slot 1 or 2 waits for its rebuild.
+    bool IsSlotViewBuildPending(std::uint32_t slot) const { return slot < kSlotCount && mSlotViewBuildPending[slot]; }
+    static constexpr int kSlotSettleMs = 100;
     // Slot 1 or 2 holding an instrument.
     bool CanBuildSlotGui(std::uint32_t slot) const;
     // A sibling organ whose slot view keeps room below it.
@@ -916,6 +924,9 @@ protected:
     std::array<std::atomic<bool>, kSlotCount> mSlotGuiVisible{true, false, false};
     // The instrument each slot's view was last built for (empty: none).
     std::array<std::string, kSlotCount> mSlotViewNames;
+    // Slots whose view RebuildSlotGui closed and builds after the settle.
+    std::array<bool, kSlotCount> mSlotViewBuildPending{};
+    void CancelPendingSlotViewBuilds();
     std::atomic<bool> mResendAllValues{false};
     float mEncoderAccumulator = 0.0f;
     // The name dump goes to this folder (empty: the desktop).

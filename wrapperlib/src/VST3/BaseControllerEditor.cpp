@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
 #include <algorithm>
@@ -243,6 +244,8 @@ void BaseController::CloseSlotView(std::uint32_t slot, bool notify)
 
 void BaseController::CloseExtraSlotViews()
 {
+    // The GUI that the views were to be built into goes.
+    CancelPendingSlotViewBuilds();
     for (std::uint32_t slot = 1; slot < kSlotCount; ++slot)
         CloseSlotView(slot, true);
 }
@@ -301,6 +304,27 @@ void BaseController::RebuildSlotGui(std::uint32_t slot)
     }
     mEditorHost->BeginSlotLoad(slot, name);
     CloseSlotView(slot, true);
+    // The desktop settles after the close before the new view is built; the
+    // message thread goes on meanwhile.
+    mSlotViewBuildPending[slot] = true;
+    if (mMessageListener == nullptr)
+        BuildPendingSlotView(slot);
+    else
+        mMessageListener->startTimer(BaseControllerMessageListener::BuildSlotViewTimer(slot), kSlotSettleMs);
+}
+
+void BaseController::BuildPendingSlotView(std::uint32_t slot)
+{
+    // Only what is still to be built: a GUI rebuilt meanwhile took the wait along.
+    if ((slot != 1 && slot != 2) || !mSlotViewBuildPending[slot])
+        return;
+    mSlotViewBuildPending[slot] = false;
+    // The editor or its GUI went meanwhile: nothing is left to build into.
+    if (mTerminating || mEditorHost == nullptr || !mEditorHost->IsGuiBuilt())
+        return;
+    const std::uint32_t instrument = mSlotInstrumentIds[slot];
+    const std::string name = instrument != 0 ? JuceVeloranLib::GetInstrumentName(instrument, true) : std::string();
+    const auto part = static_cast<std::int32_t>(slot);
     IEditorHost::SlotGuiResult result = IEditorHost::SlotGuiResult::kNotActivated;
     if (CanBuildSlotGui(slot))
     {
@@ -324,6 +348,18 @@ void BaseController::RebuildSlotGui(std::uint32_t slot)
     {
         window->SetSlotBuilt(part, result == IEditorHost::SlotGuiResult::kLoaded);
         window->RefreshAfterRebuild(part, result == IEditorHost::SlotGuiResult::kBuildInvalid);
+    }
+}
+
+void BaseController::CancelPendingSlotViewBuilds()
+{
+    for (std::uint32_t slot = 1; slot < kSlotCount; ++slot)
+    {
+        if (!mSlotViewBuildPending[slot])
+            continue;
+        mSlotViewBuildPending[slot] = false;
+        if (mMessageListener != nullptr)
+            mMessageListener->stopTimer(BaseControllerMessageListener::BuildSlotViewTimer(slot));
     }
 }
 

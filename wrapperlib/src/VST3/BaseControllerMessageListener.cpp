@@ -178,6 +178,11 @@ void BaseControllerMessageListener::timerCallback(int timerId)
             stopTimer(kTimerTellHostValues);
             mComponent->TellHostMovedValues();
             break;
+        case kTimerBuildSlot1View:
+        case kTimerBuildSlot2View:
+            stopTimer(timerId);
+            mComponent->BuildPendingSlotView(static_cast<std::uint32_t>(timerId - kTimerBuildSlot1View + 1));
+            break;
         case kTimerKeyboardFocus:
             // Runs until the focus is inside the editor; without an editor
             // there is nothing to wait for, and an idle timer would stay.

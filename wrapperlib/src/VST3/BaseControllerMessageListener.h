@@ -45,7 +45,12 @@ public:
         kTimerKeyboardFocus = 2,
         kTimerValuesReread = 3,
         kTimerTellHostValues = 4,
+        // A slot's view, built again once the desktop settled (5 + slot - 1).
+        kTimerBuildSlot1View = 5,
+        kTimerBuildSlot2View = 6,
     };
+    // The timer that builds the view of slot 1 or 2.
+    static int BuildSlotViewTimer(std::uint32_t slot) { return kTimerBuildSlot1View + static_cast<int>(slot) - 1; }
     // "All slots" of a refresh message.
     static constexpr std::uint32_t kAllSlots = 0xFFFFFFFFu;
 

@@ -956,6 +956,21 @@ protected:
     }
 };
 
+// The right arrow key steps to the next preset as the header's arrow does,
+// the left one back again.
+TEST_F(DemoPresetsTest, TheArrowKeysStepThroughThePresets)
+{
+    Open();
+    const auto shown = [&] { return OnMessageThread([&] { return Find("Toolbar_Preset_Preset").GetText(); }); };
+    const std::string first = shown();
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { EXPECT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::rightKey))); });
+    ASSERT_TRUE(WaitFor([&] { return !shown().empty() && shown() != first; })) << "the next name shows";
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { EXPECT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::leftKey))); });
+    EXPECT_TRUE(WaitFor([&] { return shown() == first; })) << shown();
+}
+
 TEST_F(DemoPresetsTest, TheHeaderStepsToTheNextPresetWhichIsHeardAndLikesIt)
 {
     Open();
@@ -1620,6 +1635,11 @@ TEST_F(DemoHistoryTest, TheHistoryButtonOpensTheListAndTheStepClickedIsWhereTheS
     ASSERT_TRUE(ClickFor("ShowHistory", [&] { return !Shows("History List"); }));
     ASSERT_TRUE(ClickFor("ShowHistory", [&] { return Shows("History List"); }));
     EXPECT_TRUE(ClickFor("History Close", [&] { return !Shows("History List"); }));
+    // Escape closes it too, wherever the keyboard focus is in the editor.
+    ASSERT_TRUE(ClickFor("ShowHistory", [&] { return Shows("History List"); }));
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { EXPECT_TRUE(Press(juce::KeyPress(juce::KeyPress::escapeKey))) << FocusedTitle(); });
+    EXPECT_TRUE(WaitFor([&] { return !Shows("History List"); }));
 }
 
 // ---- Macros ------------------------------------------------------------------------------------------------

@@ -589,6 +589,69 @@ TEST_F(EditorServicesTest, TheChosenSizeIsKeptInThePreferencesAndComesBackAtTheN
     EXPECT_EQ(size.getWidth(), 400);
 }
 
+// The toolkit's displays replaced by two made-up ones while it lives (on
+// the message thread): the primary one, away from the host's window at the
+// origin, leaves room for the small size only; the one under the window
+// for the large one. Logical and physical pixels stay the same.
+class TwoDisplays
+{
+public:
+    TwoDisplays()
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            juce::Displays& displays = Toolkit();
+            mSaved = displays.displays;
+            juce::Displays::Display primary = displays.displays.getReference(0);
+            primary.isMain = true;
+            primary.totalArea = primary.userArea = {3000, 0, 350, 280};
+            primary.topLeftPhysical = primary.totalArea.getTopLeft();
+            primary.scale = 1.0;
+            juce::Displays::Display under = primary;
+            under.isMain = false;
+            under.totalArea = under.userArea = {0, 0, 1600, 1200};
+            under.topLeftPhysical = under.totalArea.getTopLeft();
+            displays.displays = {primary, under};
+        });
+    }
+    ~TwoDisplays()
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] { Toolkit().displays = mSaved; });
+    }
+    TwoDisplays(const TwoDisplays&) = delete;
+    TwoDisplays& operator=(const TwoDisplays&) = delete;
+
+private:
+    static juce::Displays& Toolkit() { return const_cast<juce::Displays&>(juce::Desktop::getInstance().getDisplays()); }
+    juce::Array<juce::Displays::Display> mSaved;
+};
+
+// Without a chosen size the editor takes the largest size that fits the
+// display that shows it; one not on the desktop yet opens on the primary one.
+TEST_F(EditorServicesTest, WithoutAChosenSizeTheEditorFitsTheDisplayThatShowsIt)
+{
+    Veloran::HostKit::X11HostWindow window(400, 320);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    Editor();
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { mComponent->GetSlotPreferences(0).mGuiStrPrefs.erase(PluginEditor::kGuiSizePreference); });
+    TwoDisplays displays;
+    RidedBaseView& view = OpenView();
+    ViewRect size{};
+    ASSERT_EQ(mView->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.getWidth(), 300) << "not shown yet: the primary display";
+    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ASSERT_TRUE(WaitFor([&] {
+        window.Pump();
+        return OnMessageThread([&] { return view.isShowing(); });
+    }));
+    // A GUI built again in the shown view sizes itself for the display under it.
+    EXPECT_TRUE(OnMessageThread([&] { return view.Rebuild(); }));
+    ASSERT_EQ(mView->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.getWidth(), 400);
+    EXPECT_EQ(size.getHeight(), 320);
+    EXPECT_EQ(mView->removed(), kResultOk);
+}
+
 // The "Anti-aliasing" and "FrameLimiter" commands reach the built editor's root view.
 TEST_F(EditorServicesTest, TheAntiAliasingAndFrameLimitReachTheEditorsRootView)
 {
@@ -698,8 +761,9 @@ TEST_F(EditorServicesTest, ARebuiltGuiReplacesTheOldOneInTheOpenViewAndKeepsTheA
     PluginMessageLoop::GetInstance().RunLocked([&] { view.SetStandaloneHost(nullptr); });
 }
 
-// Runs a slot of the root as a connection of the GUI XML does (message thread).
-void RunRootSlot(Veloran::WrapperLib::RidedViewComp& root, const std::string& name)
+// Runs a slot of the root (or of another component) as a connection of the
+// GUI XML does (message thread).
+void RunRootSlot(UI::SmartComponent& root, const std::string& name)
 {
     UI::SignalSlotEntry entry;
     ASSERT_TRUE(root.GetSlot(name, entry)) << name;
@@ -840,6 +904,105 @@ TEST_F(EditorServicesTest, AHostWithTheVendorCallbacksGetsTheCompactEditorAndALa
     // The late refresh comes, once.
     EXPECT_TRUE(WaitFor([&] { return !OnMessageThread([&] { return Inside(editor).IsNksRefreshPending(); }); }));
     EXPECT_EQ(view.removed(), kResultOk);
+}
+
+// The gallery of the root: each of its signals shows on an element, each of
+// its slots runs from a button (message thread throughout).
+TEST_F(EditorServicesTest, TheRootsGalleryShowsEachSignalAndRunsEachSlot)
+{
+    {
+        std::ifstream gallery(fs::path(TEST_DATA_DIR) / "gallery_editorroot.xml");
+        std::ofstream(mGuiFile, std::ios::trunc) << gallery.rdbuf();
+    }
+    RidedBaseView& view = OpenView();
+    RecordingApplication application;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Veloran::WrapperLib::RidedViewComp& root = Root();
+        const auto find = [&](const std::string& name) {
+            UI::SmartComponent* component = root.FindChild(name, true);
+            EXPECT_NE(component, nullptr) << name;
+            return component;
+        };
+        const auto text = [&](const std::string& name) {
+            UI::SmartComponent* component = find(name);
+            return component != nullptr ? component->GetText() : std::string("missing");
+        };
+        const auto visible = [&](const std::string& name) {
+            UI::SmartComponent* component = find(name);
+            return component != nullptr && component->isVisible();
+        };
+        const auto press = [&](const std::string& name) {
+            if (UI::SmartComponent* component = find(name))
+                RunRootSlot(*component, "SimulateMouseDown");
+        };
+        ASSERT_NE(root.FindChild("Splash", true), nullptr) << "the gallery is the editor's GUI";
+        EXPECT_EQ(text("Base View Status"), "Shown");
+
+        // An instrument slot's load.
+        root.ShowSplash("Trumpet");
+        EXPECT_EQ(text("Splash"), "images/instrument_splash/Trumpet.jpg");
+        root.ShowSplash("");
+        EXPECT_EQ(text("Splash"), "");
+        const struct
+        {
+            void (Veloran::WrapperLib::RidedViewComp::*mEmit)();
+            const char* mStatus;
+        } loads[] = {{&Veloran::WrapperLib::RidedViewComp::EmitCurrentGuiNotActivated, "Not Activated"},
+                     {&Veloran::WrapperLib::RidedViewComp::EmitCurrentGuiBuildInvalid, "Invalid"},
+                     {&Veloran::WrapperLib::RidedViewComp::EmitSlotLoaded, "Loaded"}};
+        for (const auto& load : loads)
+        {
+            (root.*load.mEmit)();
+            EXPECT_EQ(text("Slot Status"), load.mStatus);
+        }
+        root.EmitCurrentSlotEdited(0);
+        EXPECT_FALSE(visible("Slot Edited Mark")) << "the main slot";
+        root.EmitCurrentSlotEdited(2);
+        EXPECT_TRUE(visible("Slot Edited Mark"));
+
+        // The keys.
+        EXPECT_TRUE(visible("Escape Panel"));
+        EXPECT_TRUE(view.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+        EXPECT_FALSE(visible("Escape Panel"));
+        const struct
+        {
+            int mKey;
+            const char* mMark;
+            bool mShown;
+        } arrows[] = {{juce::KeyPress::downKey, "Up Mark", false},
+                      {juce::KeyPress::upKey, "Up Mark", true},
+                      {juce::KeyPress::leftKey, "Right Mark", false},
+                      {juce::KeyPress::rightKey, "Right Mark", true}};
+        for (const auto& arrow : arrows)
+        {
+            EXPECT_TRUE(root.keyPressed(juce::KeyPress(arrow.mKey))) << arrow.mKey;
+            EXPECT_EQ(visible(arrow.mMark), arrow.mShown) << arrow.mKey;
+        }
+
+        // The standalone application's audio settings.
+        root.EmitSetAudioSettingsEnabled(0);
+        EXPECT_FALSE(visible("Audio Settings"));
+        view.SetStandaloneHost(&application);
+        EXPECT_TRUE(visible("Audio Settings"));
+        press("Audio Settings");
+        EXPECT_EQ(application.mCodes, std::vector<std::int32_t>{0});
+        view.SetStandaloneHost(nullptr);
+
+        // Shrunk below what it asked for, the editor offers to grow back.
+        root.setBounds(0, 0, root.getWidth(), 200);
+        root.UpdateSize();
+        EXPECT_TRUE(visible("Optimize Size"));
+        press("Optimize Size");
+        EXPECT_EQ(root.getHeight(), 320);
+        root.UpdateSize();
+        EXPECT_FALSE(visible("Optimize Size")) << "nothing left to grow";
+
+        // The companion, the automatic mapping and the search bar: each button
+        // holds its one connection to the root.
+        for (const char* button : {"Companion", "Automap", "Search"})
+            if (UI::SmartComponent* component = find(button))
+                EXPECT_EQ(Veloran::JuceVeloranLib::DeclarativeUI::ConnectionsOf(*component).size(), 1u) << button;
+    });
 }
 
 // ---- The computer keyboard -------------------------------------------------------------------------------
@@ -1965,34 +2128,60 @@ TEST_F(SlotViewsTest, ASlotsViewTakesItsPlacesInTheMainGuiAndGivesThemBackWhenIt
 
 TEST_F(SlotViewsTest, ASlotWhoseInstrumentChangedIsRebuiltAndTheEditorToldHowItWent)
 {
-    OpenView();
+    RidedBaseView& view = OpenView();
     SlotLogLines log;
+    UI::SmartComponent* status = nullptr;
+    UI::SmartComponent* splash = nullptr;
+    std::uint32_t own = 0;
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        UI::SmartComponent* status = InRoot("Slot Load Status");
-        UI::SmartComponent* splash = InRoot("Slot Splash");
-        ASSERT_NE(status, nullptr);
-        ASSERT_NE(splash, nullptr);
-        const std::uint32_t own = mComponent->GetSlotInstrumentId(0);
-        // The product's own GUI has no slot toolbar: its view cannot be
-        // built. The splash was shown meanwhile and is cleared again.
+        status = InRoot("Slot Load Status");
+        splash = InRoot("Slot Splash");
+        own = mComponent->GetSlotInstrumentId(0);
+    });
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(splash, nullptr);
+    const auto statusBecomes = [&](const std::string& text) {
+        return WaitFor([&] { return OnMessageThread([&] { return status->GetText() == text; }); });
+    };
+    // The view is built once the desktop has settled after the close, not
+    // inside the call; the splash shows meanwhile.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
         mComponent->RebuildSlotGui(1);
-        EXPECT_EQ(status->GetText(), "Invalid");
+        EXPECT_TRUE(mComponent->IsSlotViewBuildPending(1));
+        EXPECT_EQ(splash->GetText(), "images/instrument_splash/Corvane DORER.jpg");
+        EXPECT_EQ(status->GetText(), "Waiting");
+    });
+    // The product's own GUI has no slot toolbar: its view cannot be built.
+    // The splash is cleared again.
+    ASSERT_TRUE(statusBecomes("Invalid"));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FALSE(mComponent->IsSlotViewBuildPending(1));
         EXPECT_EQ(splash->GetText(), "");
         EXPECT_FALSE(Inside(Root()).IsSlotGuiActivated(1));
         EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
         // An emptied slot has no view to activate.
         Inside(*mComponent).SetSlotInstrumentId(1, 0);
         mComponent->RebuildSlotGui(1);
-        EXPECT_EQ(status->GetText(), "Not Activated");
-        // The preset manager's part selection takes the same road.
+    });
+    ASSERT_TRUE(statusBecomes("Not Activated"));
+    // The preset manager's part selection takes the same road.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
         Inside(*mComponent).SetSlotInstrumentId(1, own);
         mComponent->GetPresetManager()->SetCurrentSlot(1);
-        EXPECT_EQ(status->GetText(), "Invalid");
+    });
+    ASSERT_TRUE(statusBecomes("Invalid"));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
         // Slot 0 is the main GUI itself.
         status->SetText("Waiting");
         mComponent->RebuildSlotGui(0);
+        EXPECT_FALSE(mComponent->IsSlotViewBuildPending(0));
         EXPECT_EQ(status->GetText(), "Waiting");
+        // A GUI rebuilt while a slot waits for its view takes the wait along.
+        mComponent->RebuildSlotGui(1);
+        EXPECT_TRUE(mComponent->IsSlotViewBuildPending(1));
     });
+    EXPECT_TRUE(OnMessageThread([&] { return view.Rebuild(); }));
+    EXPECT_FALSE(OnMessageThread([&] { return mComponent->IsSlotViewBuildPending(1); }));
     EXPECT_TRUE(log.Has("Building gui failed for Corvane DORER"));
 }
 
@@ -2051,39 +2240,83 @@ TEST_F(SlotViewsTest, ASlotRebuildTellsTheSoundDesignWindowTheSlotThePartAndHowI
     } giveBack{ownGui, FileText(ownGui)};
 
     SlotLogLines log;
+    SoundDesignerWindow* window = nullptr;
+    std::vector<std::int32_t> slots;
+    std::unique_ptr<ShownNames> shown;
+    juce::Label* display = nullptr;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         auto* presetToolbar = dynamic_cast<Veloran::JuceVeloranLib::BrowserToolbarPreset*>(
             mComponent->GetPresetBrowserController()->GetToolbar());
         ASSERT_NE(presetToolbar, nullptr);
         EXPECT_EQ(Gui().GetSoundDesignWindow(), nullptr);
         presetToolbar->OpenSoundDesignWindow();
-        SoundDesignerWindow* window = presetToolbar->GetSoundDesignWindow();
+        window = presetToolbar->GetSoundDesignWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(Gui().GetSoundDesignWindow(), window);
-        std::vector<std::int32_t> slots;
         window->mSlotEdited.connect([&slots](std::int32_t slot) { slots.push_back(slot); });
-        juce::Label& display = Veloran::Inside(*window).GetContent().GetPartNameDisplay();
-        ShownNames shown(display);
+        display = &Veloran::Inside(*window).GetContent().GetPartNameDisplay();
+        shown = std::make_unique<ShownNames>(*display);
 
         // The product's own GUI has no slot toolbar: the view cannot be built.
         mComponent->RebuildSlotGui(1);
         EXPECT_EQ(slots, std::vector<std::int32_t>{1});
-        EXPECT_EQ(shown.mNames, std::vector<std::string>{"Corvane DORER"});
+        EXPECT_TRUE(display->isVisible()) << "the part's name shows until the view is built";
+    });
+    ASSERT_NE(window, nullptr);
+    using BuildRecord = std::map<std::int32_t, bool>;
+    const auto recordBecomes = [&](const BuildRecord& record) {
+        return WaitFor(
+            [&] { return OnMessageThread([&] { return Veloran::Inside(*window).GetBuildRecord() == record; }); });
+    };
+    ASSERT_TRUE(recordBecomes(BuildRecord{{1, false}}));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(shown->mNames, std::vector<std::string>{"Corvane DORER"});
         EXPECT_EQ(Veloran::Inside(*window).GetPartName(), "");
-        EXPECT_FALSE(display.isVisible());
-        EXPECT_EQ(Veloran::Inside(*window).GetBuildRecord(), (std::map<std::int32_t, bool>{{1, false}}));
+        EXPECT_FALSE(display->isVisible());
         EXPECT_EQ(Gui().GetSlotBuilder(1), nullptr);
 
         std::ofstream(ownGui, std::ios::trunc) << FileText(content / "SlotFixture_gui.xml");
         mComponent->RebuildSlotGui(1);
+    });
+    ASSERT_TRUE(recordBecomes(BuildRecord{{1, true}}));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
         EXPECT_NE(Gui().GetSlotBuilder(1), nullptr);
         EXPECT_EQ(slots, (std::vector<std::int32_t>{1, 1}));
-        EXPECT_EQ(shown.mNames, (std::vector<std::string>{"Corvane DORER", "Corvane DORER"}));
+        EXPECT_EQ(shown->mNames, (std::vector<std::string>{"Corvane DORER", "Corvane DORER"}));
         EXPECT_EQ(Veloran::Inside(*window).GetPartName(), "");
-        EXPECT_FALSE(display.isVisible());
-        EXPECT_EQ(Veloran::Inside(*window).GetBuildRecord(), (std::map<std::int32_t, bool>{{1, true}}));
+        EXPECT_FALSE(display->isVisible());
+        shown.reset();
     });
     EXPECT_TRUE(log.Has("Building gui failed for Corvane DORER"));
+}
+
+// The slot's GUI reaches the main GUI's root while it is built (its
+// connections are made then); built, its builder names its own view "View
+// Component", so what the builder does to every component it knows (a debug
+// tool's listener) stays inside the slot.
+TEST_F(SlotViewsTest, ABuiltSlotsGuiNamesItsOwnViewTheViewComponent)
+{
+    OpenView();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(mComponent->BuildSlotView(1, "SlotFixture", false, false));
+        Veloran::WrapperLib::RidedUIBuilder* builder = Gui().GetSlotBuilder(1);
+        ASSERT_NE(builder, nullptr);
+        UI::SmartComponent* own = InRoot("Slot 1 View Comp");
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(builder->FindComponent("View Component"), own);
+        UI::SmartComponent* label = builder->FindComponent("Slot Status");
+        ASSERT_NE(label, nullptr);
+        Root().EmitSlotLoaded();
+        EXPECT_EQ(label->GetText(), "Loaded") << "the connection made during the build stays";
+
+        ClickCounter watcher;
+        builder->SetDebugController(&watcher);
+        EXPECT_TRUE(own->IsDebugListened());
+        EXPECT_TRUE(label->IsDebugListened());
+        EXPECT_FALSE(Root().IsDebugListened()) << "the main GUI's root is not the slot's";
+        builder->SetDebugController(nullptr);
+        EXPECT_FALSE(own->IsDebugListened());
+    });
 }
 
 TEST_F(SlotViewsTest, ATopToolbarWiderThanItsPlaceLeavesNoViewOfTheSlot)
