@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ToolkitXQueue.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
@@ -229,7 +230,7 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
         mRoot->SetOptimisePending(true);
     }
     // What the attach's own X requests read is the toolkit's to handle now.
-    X11Window::HandQueuedEventsToToolkit();
+    JuceVeloranLib::ToolkitXQueue::PostWaitingEvents();
     mFirstFrameDue = true;
     PaintFirstFrameIfShown(X11Window::IsOnScreen(window));
     mAttachTicksLeft = kAttachWatchTicks;

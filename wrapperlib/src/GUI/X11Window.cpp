@@ -1,9 +1,9 @@
 #include "wrapperlib/src/GUI/X11Window.h"
 
+#include "juceveloranlib/src/DeclarativeUI/Components/ToolkitXQueue.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/ToolkitXErrors.h"
 
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xcursor/Xcursor.h>
@@ -58,7 +58,7 @@ bool Checked(Request&& request)
     x->xSync(display, False);
     x->xSetErrorHandler(previous);
     const bool ok = answered && gLastError.load() == 0;
-    HandQueuedEventsToToolkit();
+    JuceVeloranLib::ToolkitXQueue::PostWaitingEvents();
     return ok;
 }
 using QueryKeymapFunction = int (*)(::Display*, char[32]);
@@ -76,29 +76,6 @@ QueryKeymapFunction QueryKeymap()
     return function;
 }
 } // namespace
-
-void HandQueuedEventsToToolkit()
-{
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    ::Display* display = system != nullptr && system->isX11Available() ? system->getDisplay() : nullptr;
-    if (display == nullptr)
-        return;
-    static std::atomic<bool> posted{false};
-    int queued = 0;
-    {
-        const juce::XWindowSystemUtilities::ScopedXLock lock;
-        queued = juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready);
-    }
-    if (queued <= 0 || posted.exchange(true))
-        return;
-    // Later, from the loop: the caller may be inside the toolkit's own event handling.
-    const int fd = juce::X11Symbols::getInstance()->xConnectionNumber(display);
-    if (!juce::MessageManager::callAsync([fd] {
-            posted = false;
-            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
-        }))
-        posted = false;
-}
 
 void PrepareServer()
 {
@@ -139,7 +116,7 @@ bool IsOnScreen(std::uintptr_t window)
             viewable = attributes.map_state == IsViewable;
         x->xSetErrorHandler(previous);
     }
-    HandQueuedEventsToToolkit();
+    JuceVeloranLib::ToolkitXQueue::PostWaitingEvents();
     return viewable;
 }
 
@@ -153,7 +130,7 @@ void Sync()
         const juce::XWindowSystemUtilities::ScopedXLock lock;
         juce::X11Symbols::getInstance()->xSync(display, False);
     }
-    HandQueuedEventsToToolkit();
+    JuceVeloranLib::ToolkitXQueue::PostWaitingEvents();
 }
 
 void Resize(std::uintptr_t window, int width, int height)

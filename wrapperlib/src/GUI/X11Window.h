@@ -16,12 +16,6 @@ void PrepareServer();
 // The toolkit's display's X errors go to a handler of ours from now on, not
 // to the host's (see ToolkitXErrors.h).
 void KeepToolkitErrorsFromHost();
-// Events that a request on the toolkit's display read off its connection
-// wait in the X library's queue, where the toolkit (which reads only when
-// the connection has data) would not see them until the next event: a
-// press or a release could wait for seconds. This hands them to the
-// toolkit's handler from the message loop. Any thread.
-void HandQueuedEventsToToolkit();
 // Whether the window exists on the toolkit's display.
 bool Exists(std::uintptr_t window);
 // Mapped with every ancestor (an iconified top level is unmapped).

@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "basictools/ModuleLifetimeStatic.h"
 #include "basictools/ThreadTeardown.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ToolkitXQueue.h"
 #include "wrapperlib/src/VST3/ToolkitXErrors.h"
 
 #include "pluginterfaces/gui/iplugview.h"
@@ -75,6 +76,8 @@ public:
                 return;
             mLoop.TakeMessageThread();
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+            // What the callback's own requests read off the display.
+            JuceVeloranLib::ToolkitXQueue::DispatchWaitingEvents();
             mLoop.OnHostDeliveredEvent();
         }
         catch (...)
@@ -114,6 +117,7 @@ public:
             mLoop.TakeMessageThread();
             mLoop.SyncHostEventHandlers();
             mLoop.DispatchPending();
+            JuceVeloranLib::ToolkitXQueue::DispatchWaitingEvents();
         }
         catch (...)
         {
@@ -251,6 +255,9 @@ struct PluginMessageLoop::Impl
                 try
                 {
                     juce::dispatchNextMessageOnSystemQueue(false);
+                    // What the dispatched work's requests read off the
+                    // display: the toolkit's wait would not end for them.
+                    JuceVeloranLib::ToolkitXQueue::DispatchWaitingEvents();
                 }
                 catch (...)
                 {

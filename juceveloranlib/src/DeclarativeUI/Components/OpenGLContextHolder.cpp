@@ -2,6 +2,7 @@
 
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ToolkitXQueue.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <GL/glx.h>
@@ -265,6 +266,8 @@ void OpenGLContextHolder::PostFrameShown()
 
 void OpenGLContextHolder::renderOpenGL()
 {
+    // The last frame's swap may have read the message thread's events.
+    ToolkitXQueue::PostWaitingEvents();
     // The toolkit swaps a frame's buffers before it begins the next one.
     const int begun = mFramesBegun.fetch_add(1, std::memory_order_acq_rel) + 1;
     {

@@ -8,6 +8,18 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+// The toolkit's display and its run-time loaded X library.
+#include <juce_gui_basics/native/x11/juce_linux_X11_Symbols.h>
+#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
+// X's name for the event; the toolkit's key class has the same name.
+#undef KeyPress
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -59,6 +71,51 @@ bool WaitFor(const std::atomic<bool>& flag)
     return flag.load();
 }
 
+
+// A window of the toolkit's that counts its paints and the keys it is given.
+class KeyCounter final : public juce::Component
+{
+public:
+    std::atomic<int> mPaints{0};
+    std::atomic<int> mKeys{0};
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(juce::Colours::darkgrey);
+        ++mPaints;
+    }
+    bool keyPressed(const juce::KeyPress&) override
+    {
+        ++mKeys;
+        return true;
+    }
+};
+
+bool Viewable(::Display* display, ::Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// On the message thread: the X server sends the window a key press, then
+// the toolkit's display waits for a reply, as its own repaints and pointer
+// queries do. The X library reads the press off the connection with the
+// reply, so the connection has nothing left that would wake the loop.
+void SendKeyReadWithAReply(::Display* sender, ::Window window)
+{
+    XKeyEvent key{};
+    key.type = 2; // KeyPress
+    key.display = sender;
+    key.window = window;
+    key.root = DefaultRootWindow(sender);
+    key.time = CurrentTime;
+    key.x = key.y = 10;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(sender, XK_a);
+    XSendEvent(sender, window, False, KeyPressMask, reinterpret_cast<XEvent*>(&key));
+    XSync(sender, False);
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xSync(juce::XWindowSystem::getInstance()->getDisplay(), False);
+}
 } // namespace
 
 TEST(PluginMessageLoop, OwnThreadRunsPostedWorkWithoutAHostLoop)
@@ -195,6 +252,71 @@ TEST(PluginMessageLoop, RefusedOrMissingHostLoopKeepsTheOwnThread)
     EXPECT_EQ(PluginMessageLoop::QueryRunLoop(&offered), &offered);
     loop.RemoveUser();
 }
+// A key that a request of the toolkit's read off the display with its reply
+// reaches the window all the same, on the plug-in's own thread and in a
+// host's loop that dispatches only when a descriptor has data.
+TEST(PluginMessageLoop, AKeyReadOffTheDisplayByAnotherRequestStillReachesTheWindow)
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        GTEST_SKIP() << "no display";
+    ::Display* sender = XOpenDisplay(nullptr);
+    ASSERT_NE(sender, nullptr);
+    PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+    loop.AddUser();
+    std::unique_ptr<KeyCounter> window;
+    std::atomic<::Window> handle{0};
+    const auto open = [&] {
+        window = std::make_unique<KeyCounter>();
+        window->setBounds(40, 40, 120, 80);
+        window->addToDesktop(0);
+        window->setVisible(true);
+        handle = reinterpret_cast<::Window>(window->getWindowHandle());
+    };
+    const auto shown = [&] { return handle.load() != 0 && Viewable(sender, handle) && window->mPaints > 0; };
+
+    // The plug-in's own thread.
+    std::atomic<bool> opened{false};
+    ASSERT_TRUE(loop.Post([&] {
+        open();
+        opened = true;
+    }));
+    ASSERT_TRUE(WaitFor(opened));
+    for (int i = 0; i < 10000 && !shown(); ++i)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(shown());
+    ASSERT_TRUE(loop.Post([&] { SendKeyReadWithAReply(sender, handle); }));
+    for (int i = 0; i < 10000 && window->mKeys == 0; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(window->mKeys.load(), 1) << "on the plug-in's own thread";
+    std::atomic<bool> closed{false};
+    ASSERT_TRUE(loop.Post([&] {
+        window.reset();
+        closed = true;
+    }));
+    ASSERT_TRUE(WaitFor(closed));
+
+    // A host's loop: no timer ticks, only the descriptors' events.
+    FakeRunLoop hostLoop;
+    std::thread host([&] {
+        ASSERT_TRUE(loop.AttachHostRunLoop(&hostLoop));
+        hostLoop.Tick();
+        open();
+        for (int i = 0; i < 1000 && !shown(); ++i)
+            hostLoop.DeliverEvents(10);
+        ASSERT_TRUE(shown());
+        ASSERT_TRUE(loop.Post([&] { SendKeyReadWithAReply(sender, handle); }));
+        for (int i = 0; i < 100 && window->mKeys == 0; ++i)
+            hostLoop.DeliverEvents(100);
+        EXPECT_EQ(window->mKeys.load(), 1) << "in a host's loop";
+        window.reset();
+        loop.DetachHostRunLoop(&hostLoop);
+    });
+    host.join();
+    loop.RemoveUser();
+    XCloseDisplay(sender);
+}
+
 // Each real move of the message thread tells the listeners it leaves and
 // arrives; the module's teardown tells them only that it leaves, so an
 // editor's context let go then is not taken up again on a thread nothing
