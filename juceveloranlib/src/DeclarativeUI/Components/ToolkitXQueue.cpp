@@ -1,7 +1,8 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/ToolkitXQueue.h"
 
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+// After the toolkit's own headers, which it needs.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
