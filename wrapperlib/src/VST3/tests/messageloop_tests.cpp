@@ -260,7 +260,14 @@ TEST(PluginMessageLoop, AKeyReadOffTheDisplayByAnotherRequestStillReachesTheWind
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0')
         GTEST_SKIP() << "no display";
-    ::Display* sender = XOpenDisplay(nullptr);
+    // A server whose last client just left may refuse connections while it resets.
+    ::Display* sender = nullptr;
+    for (int i = 0; i < 10000 && sender == nullptr; ++i)
+    {
+        sender = XOpenDisplay(nullptr);
+        if (sender == nullptr)
+            std::this_thread::sleep_for(1ms);
+    }
     ASSERT_NE(sender, nullptr);
     PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
     loop.AddUser();
