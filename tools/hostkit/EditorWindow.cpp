@@ -298,6 +298,30 @@ bool X11HostWindow::Focus(void* connection, void* window)
     return focused == target;
 }
 
+void* X11HostWindow::OwnFocusWindow()
+{
+    if (mWindow == 0)
+        return nullptr;
+    if (mFocusWindow == 0)
+    {
+        Display* display = AsDisplay(mDisplay);
+        mFocusWindow = XCreateWindow(display, mWindow, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+        XMapWindow(display, mFocusWindow);
+        XSync(display, False);
+    }
+    return reinterpret_cast<void*>(mFocusWindow);
+}
+
+unsigned long X11HostWindow::FocusedWindow()
+{
+    if (mDisplay == nullptr)
+        return 0;
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(AsDisplay(mDisplay), &focused, &revert);
+    return focused;
+}
+
 bool X11HostWindow::Snapshot(Picture& picture)
 {
     if (mWindow == 0)

@@ -89,10 +89,17 @@ public:
     bool Focus(void* window);
     // The same on any connection to the X server (a Display*).
     static bool Focus(void* display, void* window);
+    // A window of the host's own inside this one that takes the focus for
+    // it, as a toolkit's focus window does (off the window's area, 1x1, and
+    // input only: it never covers the plug-in's window).
+    void* OwnFocusWindow();
+    // The window that holds the X keyboard focus now.
+    unsigned long FocusedWindow();
 
 private:
     void* mDisplay = nullptr;
     unsigned long mWindow = 0;
+    unsigned long mFocusWindow = 0;
     int mWidth = 0;
     int mHeight = 0;
     bool mSizesChildren = false;

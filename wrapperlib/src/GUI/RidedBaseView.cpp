@@ -203,6 +203,7 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
         return kResultFalse;
     }
     X11Window::KeepToolkitErrorsFromHost();
+    X11Window::WatchFocusLostToOwnClick();
     if (isOnDesktop())
         removeFromDesktop();
     mPlatformType = type;

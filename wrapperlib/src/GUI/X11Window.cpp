@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/ToolkitXQueue.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/ToolkitXErrors.h"
+#include "wrapperlib/src/VST3/ToolkitXFocus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -85,6 +86,11 @@ void PrepareServer()
 void KeepToolkitErrorsFromHost()
 {
     ToolkitXErrors::KeepFromHost(ToolkitDisplay());
+}
+
+void WatchFocusLostToOwnClick()
+{
+    ToolkitXFocus::Watch(ToolkitDisplay());
 }
 
 bool Exists(std::uintptr_t window)

@@ -16,6 +16,9 @@ void PrepareServer();
 // The toolkit's display's X errors go to a handler of ours from now on, not
 // to the host's (see ToolkitXErrors.h).
 void KeepToolkitErrorsFromHost();
+// The editor's window gets back the keyboard focus that the host's toolkit
+// took from it in answer to its own click (see ToolkitXFocus.h).
+void WatchFocusLostToOwnClick();
 // Whether the window exists on the toolkit's display.
 bool Exists(std::uintptr_t window);
 // Mapped with every ancestor (an iconified top level is unmapped).

@@ -5,6 +5,7 @@
 #include "basictools/ThreadTeardown.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ToolkitXQueue.h"
 #include "wrapperlib/src/VST3/ToolkitXErrors.h"
+#include "wrapperlib/src/VST3/ToolkitXFocus.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <juce_events/juce_events.h>
@@ -35,6 +36,14 @@ using namespace Steinberg;
 
 namespace
 {
+// After each dispatch of the toolkit's: the events its own requests read off
+// the display meanwhile, then an editor's focus lost to its own click.
+void AfterToolkitDispatch()
+{
+    JuceVeloranLib::ToolkitXQueue::DispatchWaitingEvents();
+    ToolkitXFocus::TakeBackLostToOwnClick();
+}
+
 // Until the host has shown that it watches the toolkit's descriptors, its
 // timer is what dispatches; once it has, an event that comes dispatches at
 // once and the timer only catches what no descriptor announced: an idle
@@ -76,8 +85,7 @@ public:
                 return;
             mLoop.TakeMessageThread();
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
-            // What the callback's own requests read off the display.
-            JuceVeloranLib::ToolkitXQueue::DispatchWaitingEvents();
+            AfterToolkitDispatch();
             mLoop.OnHostDeliveredEvent();
         }
         catch (...)
@@ -117,7 +125,7 @@ public:
             mLoop.TakeMessageThread();
             mLoop.SyncHostEventHandlers();
             mLoop.DispatchPending();
-            JuceVeloranLib::ToolkitXQueue::DispatchWaitingEvents();
+            AfterToolkitDispatch();
         }
         catch (...)
         {
@@ -216,6 +224,7 @@ struct PluginMessageLoop::Impl
                 StopOwnThread(false);
                 StopToolkit();
                 ToolkitXErrors::GiveBackToHost();
+                ToolkitXFocus::Forget();
                 // The process exits with instances open: their holds on the
                 // toolkit are never let go, and its timer thread would run
                 // on into the toolkit's statics.
@@ -255,9 +264,9 @@ struct PluginMessageLoop::Impl
                 try
                 {
                     juce::dispatchNextMessageOnSystemQueue(false);
-                    // What the dispatched work's requests read off the
-                    // display: the toolkit's wait would not end for them.
-                    JuceVeloranLib::ToolkitXQueue::DispatchWaitingEvents();
+                    // The toolkit's wait would not end for what the work's
+                    // requests read off the display.
+                    AfterToolkitDispatch();
                 }
                 catch (...)
                 {
@@ -428,6 +437,7 @@ void PluginMessageLoop::RemoveUser()
         mImpl->StopOwnThread();
         mImpl->StopToolkit();
         ToolkitXErrors::GiveBackToHost();
+        ToolkitXFocus::Forget();
         Atoms().Close();
     }
 }

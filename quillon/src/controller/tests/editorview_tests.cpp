@@ -20,6 +20,7 @@
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
+#include "wrapperlib/src/GUI/X11Window.h"
 #include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
@@ -44,6 +45,7 @@
 #include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -378,6 +380,109 @@ TEST_F(EditorViewTest, TheEditorsXErrorsNeverReachTheHostsHandler)
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(view->release(), 0u);
     XSetErrorHandler(before);
+}
+
+// A click on the editor gives it the keys: even where the host's toolkit,
+// told by a click-to-focus window manager to take the focus for the same
+// click, puts it on a window of its own just after the editor took it. The
+// focus a click on the host's own widgets gives (the window manager focuses
+// the top level first) and the one another application's window takes stay
+// where they went.
+TEST_F(EditorViewTest, TheFocusTheHostTakesInAnswerToTheEditorsOwnClickComesBack)
+{
+    using Veloran::HostKit::X11HostWindow;
+    using Veloran::Quillon::Testing::OnMessageThread;
+    X11HostWindow window(900, 580);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    void* hostsOwn = window.OwnFocusWindow();
+    ASSERT_NE(hostsOwn, nullptr);
+    Veloran::Quillon::Testing::XUser user;
+    ASSERT_TRUE(user.IsOpen());
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    auto& base = *dynamic_cast<Veloran::WrapperLib::RidedBaseView*>(view);
+    RecordingPlugFrame frame;
+    ASSERT_EQ(view->setFrame(&frame), kResultOk);
+    ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    // Shown: its frame is on the host's window, with OpenGL or without.
+    ASSERT_TRUE(WaitFor([&] {
+        window.Pump();
+        const std::uint32_t pixel = window.PixelAt(8, 8);
+        return OnMessageThread([&] { return base.isShowing(); }) && pixel != X11HostWindow::kBackground &&
+               pixel != 0xFF000000u;
+    }));
+    // Made after: it lies over the host window's top left corner.
+    X11HostWindow otherApplication(200, 100);
+    const auto viewWindow = reinterpret_cast<unsigned long>(OnMessageThread([&] { return base.getWindowHandle(); }));
+    const auto editorFocused = [&] { return OnMessageThread([&] { return base.hasKeyboardFocus(true); }); };
+    // The status line, where a click changes nothing.
+    const juce::Point<int> statusLine = user.OriginOf(reinterpret_cast<void*>(viewWindow)) + juce::Point<int>(200, 572);
+
+    struct Case
+    {
+        const char* mWhat;
+        std::function<void()> mTake;
+        unsigned long mHolder;
+    };
+    const Case cases[] = {
+        {"the host's toolkit answers the window manager", [&] { window.Focus(hostsOwn); }, viewWindow},
+        {"a click on the host's own widget",
+         [&] {
+             window.Focus(window.Handle());
+             window.Focus(hostsOwn);
+         },
+         reinterpret_cast<unsigned long>(hostsOwn)},
+        {"another application's window", [&] { otherApplication.Focus(otherApplication.Handle()); },
+         reinterpret_cast<unsigned long>(otherApplication.Handle())},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        user.Click(statusLine);
+        ASSERT_TRUE(WaitFor([&] {
+            window.Pump();
+            return window.FocusedWindow() == viewWindow && editorFocused();
+        })) << "the click gave the editor no focus";
+        c.mTake();
+        // Once the editor has handled the loss, what it does about it is done.
+        EXPECT_TRUE(WaitFor([&] {
+            window.Pump();
+            return window.FocusedWindow() == c.mHolder && editorFocused() == (c.mHolder == viewWindow);
+        }));
+        Veloran::WrapperLib::PluginMessageLoop::GetInstance().RunLocked([] {});
+        Veloran::WrapperLib::X11Window::Sync();
+        EXPECT_EQ(window.FocusedWindow(), c.mHolder);
+    }
+
+    // The keys reach the editor after its focus came back: Ctrl and the
+    // keypad's + zoom in.
+    user.Click(statusLine);
+    ASSERT_TRUE(WaitFor([&] {
+        window.Pump();
+        return window.FocusedWindow() == viewWindow;
+    }));
+    window.Focus(hostsOwn);
+    ASSERT_TRUE(WaitFor([&] {
+        window.Pump();
+        return window.FocusedWindow() == viewWindow && editorFocused();
+    }));
+    user.AutoRepeat(false);
+    constexpr unsigned kControl = 37;
+    constexpr unsigned kKeypadPlus = 86;
+    user.Key(kControl, true);
+    user.Key(kKeypadPlus, true);
+    user.Key(kKeypadPlus, false);
+    user.Key(kControl, false);
+    user.AutoRepeat(true);
+    EXPECT_TRUE(WaitFor([&] {
+        window.Pump();
+        return !frame.Asked().empty();
+    })) << "the keys never reached the editor";
+    if (!frame.Asked().empty())
+        EXPECT_EQ(frame.Asked().back(), (std::pair{1125, 725}));
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->setFrame(nullptr), kResultOk);
+    EXPECT_EQ(view->release(), 0u);
 }
 
 // Shown already, the host's window gets the first frame during the attach;
