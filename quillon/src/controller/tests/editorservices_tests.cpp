@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 #include "juceveloranlib/src/DeclarativeUI/tests/Inside.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/tests/Inside.h"
@@ -1002,7 +1003,41 @@ TEST_F(EditorServicesTest, TheRootsGalleryShowsEachSignalAndRunsEachSlot)
         for (const char* button : {"Companion", "Automap", "Search"})
             if (UI::SmartComponent* component = find(button))
                 EXPECT_EQ(Veloran::JuceVeloranLib::DeclarativeUI::ConnectionsOf(*component).size(), 1u) << button;
+
+        // OpenGL's frames: off from one button, on again from the other.
+        const auto rendering = [&] { return Inside<UI::ViewComp>(root).IsRenderingEnabled(); };
+        EXPECT_TRUE(rendering());
+        press("Frames Off");
+        EXPECT_FALSE(rendering());
+        press("Frames On");
+        EXPECT_TRUE(rendering());
     });
+
+    // The debug marker's rebuild key: the GUI hears that it is about to go
+    // and stops OpenGL's frames; the rebuilt one draws them again.
+    const fs::path marker = fs::path(Veloran::JuceVeloranLib::GetModeMarkerFolder()) / "debugmode.txt";
+    fs::create_directories(marker.parent_path());
+    std::ofstream(marker) << "1";
+    juce::Component::SafePointer<UI::SmartComponent> oldStatus;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        oldStatus = Root().FindChild("Rebuild Status", true);
+        ASSERT_NE(oldStatus.getComponent(), nullptr);
+        EXPECT_EQ(oldStatus->GetText(), "Built");
+        EXPECT_TRUE(view.keyPressed(juce::KeyPress('R', juce::ModifierKeys::shiftModifier, 'R')));
+        EXPECT_EQ(oldStatus->GetText(), "Rebuilding");
+        EXPECT_FALSE(Inside<UI::ViewComp>(Root()).IsRenderingEnabled());
+        EXPECT_TRUE(Inside<UI::BaseView>(view).IsRebuildPending());
+    });
+    EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return oldStatus.getComponent() == nullptr; }); }))
+        << "the GUI was not rebuilt";
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FALSE(Inside<UI::BaseView>(view).IsRebuildPending());
+        UI::SmartComponent* status = Root().FindChild("Rebuild Status", true);
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->GetText(), "Built");
+        EXPECT_TRUE(Inside<UI::ViewComp>(Root()).IsRenderingEnabled());
+    });
+    fs::remove(marker);
 }
 
 // ---- The computer keyboard -------------------------------------------------------------------------------
