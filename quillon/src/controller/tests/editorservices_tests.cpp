@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/MidiAssignable.h"
 #include "juceveloranlib/src/DeclarativeUI/tests/Inside.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/tests/Inside.h"
@@ -560,6 +561,114 @@ TEST_F(EditorServicesTest, TheAccessibilityLayersAreNamedActionsOfTheBuilder)
     });
 }
 
+// The accessibility layers' gallery, as a user meets it with the pointer and
+// the keys typed on the X server: the welcome pop-up, open when the editor
+// opens, closes from its button and hands the focus to the first component
+// of the layers; Tab walks the layers past the closed pop-up's and goes round
+// the layer that keeps the focus; Alt+H goes to the help; a screen reader
+// reads each component's name and help.
+TEST_F(EditorServicesTest, TheAccessibilityGalleryIsWalkedWithThePointerAndTheKeys)
+{
+    {
+        std::ifstream gallery(fs::path(TEST_DATA_DIR) / "gallery_accessibility.xml");
+        std::ofstream(mGuiFile, std::ios::trunc) << gallery.rdbuf();
+    }
+    // The X server's key codes of a US keyboard.
+    constexpr unsigned kXTab = 23;
+    constexpr unsigned kXShiftKey = 50;
+    constexpr unsigned kXAltKey = 64;
+    constexpr unsigned kXH = 43;
+    Veloran::HostKit::X11HostWindow window(400, 320);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    RidedBaseView* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFocused(window, opened));
+    RidedBaseView& view = *opened;
+    const auto find = [&](const char* name) {
+        return OnMessageThread([&] {
+            return Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())).GetBuilder()->FindComponent(name);
+        });
+    };
+    const auto focusedName = [] {
+        return OnMessageThread([] {
+            auto* focused = dynamic_cast<UI::SmartComponent*>(juce::Component::getCurrentlyFocusedComponent());
+            return focused != nullptr ? focused->GetName() : std::string("none");
+        });
+    };
+    UI::SmartComponent* popup = find("Welcome Popup");
+    UI::SmartComponent* ok = find("Welcome Ok");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(OnMessageThread([&] { return popup->isShowing(); })) << "open when the editor opens";
+    // The editor has stopped asking for the focus (it would take it back).
+    ASSERT_TRUE(WaitFor([&] {
+        return !OnMessageThread([&] {
+            return mComponent->GetMessageListener()->isTimerRunning(
+                Veloran::WrapperLib::BaseControllerMessageListener::kTimerKeyboardFocus);
+        });
+    }));
+
+    Veloran::Quillon::Testing::XUser user;
+    ASSERT_TRUE(user.IsOpen());
+    user.AutoRepeat(false);
+    const juce::Point<int> origin = user.OriginOf(OnMessageThread([&] { return view.getWindowHandle(); }));
+    user.Click(origin + OnMessageThread([&] { return view.getLocalPoint(ok, ok->getLocalBounds().getCentre()); }));
+    EXPECT_TRUE(WaitFor([&] { return !OnMessageThread([&] { return popup->isVisible(); }); })) << "Ok closes it";
+    EXPECT_TRUE(WaitFor([&] { return focusedName() == "Play Box"; })) << focusedName();
+
+    const struct
+    {
+        std::vector<unsigned> mHeld;
+        unsigned mKey;
+        const char* mFocused;
+    } steps[] = {
+        {{}, kXTab, "Stop Box"},           {{}, kXTab, "Help Box"},
+        {{}, kXTab, "Info Box"},           {{}, kXTab, "Low Box"}, // past the closed pop-up's layer
+        {{}, kXTab, "High Box"},           {{}, kXTab, "Low Box"}, // the tone layer keeps the focus
+        {{kXShiftKey}, kXTab, "High Box"}, {{kXAltKey}, kXH, "Help Box"},
+        {{}, kXTab, "Info Box"},           {{kXShiftKey}, kXTab, "Help Box"},
+    };
+    int step = 0;
+    for (const auto& s : steps)
+    {
+        for (unsigned held : s.mHeld)
+            user.Key(held, true);
+        user.Key(s.mKey, true);
+        user.Key(s.mKey, false);
+        for (auto held = s.mHeld.rbegin(); held != s.mHeld.rend(); ++held)
+            user.Key(*held, false);
+        EXPECT_TRUE(WaitFor([&] { return focusedName() == s.mFocused; }))
+            << "step " << step << ": " << focusedName() << " instead of " << s.mFocused;
+        ++step;
+    }
+    user.AutoRepeat(true);
+
+    // What a screen reader reads.
+    const struct
+    {
+        const char* mComponent;
+        const char* mTitle;
+        const char* mDescription;
+        const char* mHelp;
+    } readers[] = {
+        {"Help Box", "Help", "The instrument's manual", "Shortcut: Alt+h . Opens the manual"},
+        {"Info Box", "Info", "", "Shows the instrument's version"},
+        {"Welcome Popup", "Welcome", "", ""},
+    };
+    for (const auto& reader : readers)
+    {
+        UI::SmartComponent* component = find(reader.mComponent);
+        ASSERT_NE(component, nullptr) << reader.mComponent;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            juce::AccessibilityHandler* handler = component->getAccessibilityHandler();
+            ASSERT_NE(handler, nullptr) << reader.mComponent;
+            EXPECT_EQ(handler->getTitle().toStdString(), reader.mTitle) << reader.mComponent;
+            EXPECT_EQ(handler->getDescription().toStdString(), reader.mDescription) << reader.mComponent;
+            EXPECT_EQ(handler->getHelp().toStdString(), reader.mHelp) << reader.mComponent;
+        });
+    }
+    EXPECT_EQ(view.removed(), kResultOk);
+}
+
 // ---- The editor's size ------------------------------------------------------------------------------------
 
 TEST_F(EditorServicesTest, TheChosenSizeIsKeptInThePreferencesAndComesBackAtTheNextOpening)
@@ -1002,7 +1111,41 @@ TEST_F(EditorServicesTest, TheRootsGalleryShowsEachSignalAndRunsEachSlot)
         for (const char* button : {"Companion", "Automap", "Search"})
             if (UI::SmartComponent* component = find(button))
                 EXPECT_EQ(Veloran::JuceVeloranLib::DeclarativeUI::ConnectionsOf(*component).size(), 1u) << button;
+
+        // OpenGL's frames: off from one button, on again from the other.
+        const auto rendering = [&] { return Inside<UI::ViewComp>(root).IsRenderingEnabled(); };
+        EXPECT_TRUE(rendering());
+        press("Frames Off");
+        EXPECT_FALSE(rendering());
+        press("Frames On");
+        EXPECT_TRUE(rendering());
     });
+
+    // The debug marker's rebuild key: the GUI hears that it is about to go
+    // and stops OpenGL's frames; the rebuilt one draws them again.
+    const fs::path marker = fs::path(Veloran::JuceVeloranLib::GetModeMarkerFolder()) / "debugmode.txt";
+    fs::create_directories(marker.parent_path());
+    std::ofstream(marker) << "1";
+    juce::Component::SafePointer<UI::SmartComponent> oldStatus;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        oldStatus = Root().FindChild("Rebuild Status", true);
+        ASSERT_NE(oldStatus.getComponent(), nullptr);
+        EXPECT_EQ(oldStatus->GetText(), "Built");
+        EXPECT_TRUE(view.keyPressed(juce::KeyPress('R', juce::ModifierKeys::shiftModifier, 'R')));
+        EXPECT_EQ(oldStatus->GetText(), "Rebuilding");
+        EXPECT_FALSE(Inside<UI::ViewComp>(Root()).IsRenderingEnabled());
+        EXPECT_TRUE(Inside<UI::BaseView>(view).IsRebuildPending());
+    });
+    EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return oldStatus.getComponent() == nullptr; }); }))
+        << "the GUI was not rebuilt";
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FALSE(Inside<UI::BaseView>(view).IsRebuildPending());
+        UI::SmartComponent* status = Root().FindChild("Rebuild Status", true);
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->GetText(), "Built");
+        EXPECT_TRUE(Inside<UI::ViewComp>(Root()).IsRenderingEnabled());
+    });
+    fs::remove(marker);
 }
 
 // ---- The computer keyboard -------------------------------------------------------------------------------
