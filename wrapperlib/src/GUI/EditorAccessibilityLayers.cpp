@@ -10,7 +10,13 @@ namespace
 {
 JuceVeloranLib::AccessibilityLayersManager::ComponentLookup LookupIn(UI::BuildContext& context)
 {
-    return [&context](const std::string& name) { return UI::FindComponent(context, name); };
+    return [&context](const std::string& name) -> UI::SmartComponent* {
+        if (UI::SmartComponent* found = UI::FindComponent(context, name))
+            return found;
+        // The root is known by its own name too, not only by the builder's.
+        UI::SmartComponent* root = context.mRootView;
+        return root != nullptr && root->GetName() == name ? root : nullptr;
+    };
 }
 } // namespace
 

@@ -561,6 +561,33 @@ TEST_F(EditorServicesTest, TheAccessibilityLayersAreNamedActionsOfTheBuilder)
     });
 }
 
+// A layer may name the root by its own name, as well as by the builder's.
+TEST_F(EditorServicesTest, ALayerNamesTheRootByItsOwnName)
+{
+    std::string gui = TestGui();
+    const std::string filter = "      <accessibilitylayer title=\"Filter\">";
+    ASSERT_NE(gui.find(filter), std::string::npos);
+    gui.insert(gui.find(filter), R"(      <accessibilitylayer title="Editor Layer">
+        <smartcomponent title="RIDED_VIEW_COMP" name="Editor" description="The whole instrument"/>
+      </accessibilitylayer>
+)");
+    std::ofstream(mGuiFile, std::ios::trunc) << gui;
+    Veloran::HostKit::X11HostWindow window(400, 320);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    RidedBaseView& view = OpenView();
+    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        auto* builder = Inside(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())).GetBuilder();
+        EXPECT_TRUE(builder->GetLastError().empty()) << builder->GetLastError();
+        EXPECT_NE(builder->FindAction("Editor Layer"), nullptr);
+        juce::AccessibilityHandler* handler = Root().getAccessibilityHandler();
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(handler->getTitle().toStdString(), "Editor");
+        EXPECT_EQ(handler->getDescription().toStdString(), "The whole instrument");
+    });
+    EXPECT_EQ(view.removed(), kResultOk);
+}
+
 // The accessibility layers' gallery, as a user meets it with the pointer and
 // the keys typed on the X server: the welcome pop-up, open when the editor
 // opens, closes from its button and hands the focus to the first component
