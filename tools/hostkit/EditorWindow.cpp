@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace Veloran::HostKit
 {
@@ -17,6 +19,44 @@ namespace
 Display* AsDisplay(void* display)
 {
     return static_cast<Display*>(display);
+}
+
+// The plug-in's windows inside the host's are another client's: one may be
+// gone by the time the host handles its request or asks about it, and a
+// host's toolkit takes that error. Other errors go where they went before
+// (the X library's default ends the process).
+std::mutex gHostDisplaysMutex;
+std::vector<Display*> gHostDisplays;
+XErrorHandler gPreviousHandler = nullptr;
+
+int HostErrorHandler(Display* display, XErrorEvent* event)
+{
+    XErrorHandler previous = nullptr;
+    {
+        const std::lock_guard lock(gHostDisplaysMutex);
+        if (event != nullptr && (event->error_code == BadWindow || event->error_code == BadDrawable) &&
+            std::find(gHostDisplays.begin(), gHostDisplays.end(), display) != gHostDisplays.end())
+            return 0;
+        previous = gPreviousHandler;
+    }
+    return previous != nullptr ? previous(display, event) : 0;
+}
+
+void TakeWindowErrors(Display* display)
+{
+    const std::lock_guard lock(gHostDisplaysMutex);
+    gHostDisplays.push_back(display);
+    if (gPreviousHandler == nullptr)
+    {
+        const XErrorHandler current = XSetErrorHandler(HostErrorHandler);
+        gPreviousHandler = current != HostErrorHandler ? current : nullptr;
+    }
+}
+
+void ForgetWindowErrors(Display* display)
+{
+    const std::lock_guard lock(gHostDisplaysMutex);
+    gHostDisplays.erase(std::remove(gHostDisplays.begin(), gHostDisplays.end(), display), gHostDisplays.end());
 }
 
 struct FileCloser
@@ -129,6 +169,7 @@ X11HostWindow::X11HostWindow(int width, int height) : mWidth(width), mHeight(hei
     if (display == nullptr)
         return;
     mDisplay = display;
+    TakeWindowErrors(display);
     // A bare X server (no window manager) has no window-manager atoms until
     // a client makes them; toolkits set properties named by them.
     for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE",
@@ -150,6 +191,8 @@ X11HostWindow::~X11HostWindow()
         return;
     if (mWindow != 0)
         XDestroyWindow(AsDisplay(mDisplay), mWindow);
+    XSync(AsDisplay(mDisplay), False);
+    ForgetWindowErrors(AsDisplay(mDisplay));
     XCloseDisplay(AsDisplay(mDisplay));
 }
 
