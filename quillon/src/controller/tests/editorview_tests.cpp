@@ -371,7 +371,9 @@ TEST_F(EditorViewTest, TheEditorsXErrorsNeverReachTheHostsHandler)
         AskForAWindowThatIsGone(toolkit);
     });
     EXPECT_EQ(gHostErrors.load(), 0) << "the editor's error reached the host's handler";
-    EXPECT_EQ(Veloran::WrapperLib::ToolkitXErrors::ErrorsKept(), kept + 1);
+    // At least that one: the toolkit's own requests about the window holding
+    // the focus (another test's, on a shared server) may raise more meanwhile.
+    EXPECT_GE(Veloran::WrapperLib::ToolkitXErrors::ErrorsKept(), kept + 1);
     Display* host = XOpenDisplay(nullptr);
     ASSERT_NE(host, nullptr);
     AskForAWindowThatIsGone(host);
