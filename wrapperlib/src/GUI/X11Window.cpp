@@ -19,20 +19,11 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
 
 namespace Veloran::WrapperLib::X11Window
 {
 namespace
 {
-std::atomic<int> gLastError{0};
-
-int RecordError(::Display*, XErrorEvent* event)
-{
-    gLastError = event != nullptr ? event->error_code : 1;
-    return 0;
-}
-
 ::Display* ToolkitDisplay()
 {
     PrepareServer();
@@ -42,23 +33,27 @@ int RecordError(::Display*, XErrorEvent* event)
     return system != nullptr && system->isX11Available() ? system->getDisplay() : nullptr;
 }
 
-// Runs one request with the errors recorded instead of ending the process
-// (the default handler exits); false when the request raised one.
+// Runs one request with its errors taken by the toolkit display's handler
+// instead of ending the process (the default handler exits); false when the
+// request raised one. The process's handler stays: swapping it for a moment
+// would take the errors another thread's display meets meanwhile.
 template <class Request>
 bool Checked(Request&& request)
 {
     ::Display* display = ToolkitDisplay();
     if (display == nullptr)
         return false;
+    ToolkitXErrors::Keep(display);
     auto* x = juce::X11Symbols::getInstance();
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
-    x->xSync(display, False);
-    gLastError = 0;
-    const XErrorHandler previous = x->xSetErrorHandler(RecordError);
-    const bool answered = request(*x, display);
-    x->xSync(display, False);
-    x->xSetErrorHandler(previous);
-    const bool ok = answered && gLastError.load() == 0;
+    bool ok = false;
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        x->xSync(display, False);
+        const unsigned long first = NextRequest(display);
+        const bool answered = request(*x, display);
+        x->xSync(display, False);
+        ok = answered && !ToolkitXErrors::ErrorSince(first);
+    }
     JuceVeloranLib::ToolkitXQueue::PostWaitingEvents();
     return ok;
 }
@@ -112,15 +107,14 @@ bool IsOnScreen(std::uintptr_t window)
         return false;
     // One round trip, asked ten times a second: a request with a reply gets
     // its error before it returns, so no sync is needed around it.
+    ToolkitXErrors::Keep(display);
     auto* x = juce::X11Symbols::getInstance();
     bool viewable = false;
     {
         const juce::XWindowSystemUtilities::ScopedXLock lock;
-        const XErrorHandler previous = x->xSetErrorHandler(RecordError);
         XWindowAttributes attributes{};
         if (x->xGetWindowAttributes(display, static_cast<::Window>(window), &attributes) != 0)
             viewable = attributes.map_state == IsViewable;
-        x->xSetErrorHandler(previous);
     }
     JuceVeloranLib::ToolkitXQueue::PostWaitingEvents();
     return viewable;

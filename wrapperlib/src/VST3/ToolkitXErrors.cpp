@@ -19,12 +19,20 @@ std::mutex gMutex;
 std::atomic<Display*> gDisplay{nullptr};
 std::atomic<Handler> gHostHandler{nullptr};
 std::atomic<int> gKept{0};
+// The serial number of the last request of the toolkit's display that failed.
+std::atomic<unsigned long> gLastFailedSerial{0};
+std::atomic<bool> gAnyFailed{false};
 bool gInstalled = false;
 
 int Take(Display* display, XErrorEvent* event)
 {
     if (display != nullptr && display == gDisplay.load(std::memory_order_acquire))
     {
+        if (event != nullptr)
+        {
+            gLastFailedSerial.store(event->serial, std::memory_order_release);
+            gAnyFailed.store(true, std::memory_order_release);
+        }
         gKept.fetch_add(1, std::memory_order_relaxed);
         return 0;
     }
@@ -80,5 +88,23 @@ void GiveBackToHost()
 int ErrorsKept()
 {
     return gKept.load(std::memory_order_relaxed);
+}
+
+void Keep(void* display)
+{
+    {
+        std::lock_guard lock(gMutex);
+        if (gInstalled && gDisplay.load(std::memory_order_acquire) == display)
+            return;
+    }
+    KeepFromHost(display);
+}
+
+bool ErrorSince(unsigned long serial)
+{
+    if (!gAnyFailed.load(std::memory_order_acquire))
+        return false;
+    // Serial numbers grow; the difference stays right across their wrap.
+    return static_cast<long>(gLastFailedSerial.load(std::memory_order_acquire) - serial) >= 0;
 }
 } // namespace Veloran::WrapperLib::ToolkitXErrors

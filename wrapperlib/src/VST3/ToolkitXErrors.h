@@ -21,4 +21,12 @@ void KeepFromHost(void* display);
 void GiveBackToHost();
 // The errors of the toolkit's display taken since the process began.
 int ErrorsKept();
+// Installs the handler for the display unless it holds it already (no other
+// installed one after ours is taken as the host's): for a caller that needs
+// the display's errors kept before it makes a request.
+void Keep(void* display);
+// Whether an error of the toolkit's display was taken for a request whose
+// serial number is `serial` or later (the caller holds the display's lock
+// and has synced, so every such request is its own).
+bool ErrorSince(unsigned long serial);
 } // namespace Veloran::WrapperLib::ToolkitXErrors
