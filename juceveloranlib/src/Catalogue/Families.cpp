@@ -57,9 +57,9 @@
 #include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
 #include "juceveloranlib/src/widgets/window/WindowWidgetsFactory.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserFactory.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/PopupButton.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
+#include "juceveloranlib/src/zoomable/ZoomableFactory.h"
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {

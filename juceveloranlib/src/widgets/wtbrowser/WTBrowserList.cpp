@@ -5,8 +5,8 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/graphics/Drawable.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserNames.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <cmath>
 #include <filesystem>

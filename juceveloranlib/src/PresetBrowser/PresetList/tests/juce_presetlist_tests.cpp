@@ -19,8 +19,8 @@
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
+#include "juceveloranlib/src/zoomable/ZoomableFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableHeader.h"
-#include "juceveloranlib/src/widgets/zoomable/tests/Inside.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableFactory.h"
+#include "juceveloranlib/src/zoomable/ZoomableHeader.h"
+#include "juceveloranlib/src/zoomable/tests/Inside.h"
 
 using namespace FamilyTest;
 using Veloran::Inside;

@@ -4,7 +4,7 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/widgets/zoomable/VeloranViewport.h"
+#include "juceveloranlib/src/zoomable/VeloranViewport.h"
 
 #include <juce_events/juce_events.h>
 

@@ -3,7 +3,7 @@
 // What the tests read inside this folder's widgets.
 
 #include "basictools/TestAccess.h"
-#include "juceveloranlib/src/widgets/zoomable/VeloranViewport.h"
+#include "juceveloranlib/src/zoomable/VeloranViewport.h"
 
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::VeloranViewport>

@@ -1,7 +1,7 @@
-#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
+#include "juceveloranlib/src/zoomable/ZoomableFactory.h"
 
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableHeader.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableHeader.h"
 
 namespace Veloran::JuceVeloranLib
 {

@@ -1,8 +1,8 @@
-#include "juceveloranlib/src/widgets/zoomable/ZoomableHeader.h"
+#include "juceveloranlib/src/zoomable/ZoomableHeader.h"
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/widgets/zoomable/VeloranViewport.h"
+#include "juceveloranlib/src/zoomable/VeloranViewport.h"
 
 #include <memory>
 #include <string>

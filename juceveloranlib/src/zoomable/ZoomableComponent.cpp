@@ -1,10 +1,10 @@
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableHeader.h"
+#include "juceveloranlib/src/zoomable/ZoomableHeader.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/widgets/zoomable/VeloranViewport.h"
+#include "juceveloranlib/src/zoomable/VeloranViewport.h"
 
 #include <vector>
 
