@@ -33,9 +33,8 @@ using ModDestinationChoicesReader = std::function<std::unique_ptr<IModDestinatio
     const XmlTools::Node* choice, DeclarativeUI::UIBuilderContext& context, const std::string& owner)>;
 
 // What the modulation strip notifier drives of a strip view; the strip view
-// implements it. Destinations are the matrix's rows (from 0), slots the
-// strip's places for routes. Kept apart from both so that neither library
-// needs the other.
+// implements it from the instrument's panels above. Destinations are the
+// matrix's rows (from 0), slots the strip's places for routes.
 class IModStripTarget
 {
 public:
