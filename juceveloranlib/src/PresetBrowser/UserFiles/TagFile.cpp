@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/Json/TagFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/TagFile.h"
 
 #include "basictools/CException.h"
 #include "basictools/JsonInteger.h"

@@ -1,9 +1,9 @@
 #include "basictools/CException.h"
-#include "juceveloranlib/src/Json/PlaylistFile.h"
-#include "juceveloranlib/src/Json/tests/Inside.h"
-#include "juceveloranlib/src/Json/tests/UserFilesTestSupport.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/PlaylistFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/tests/Inside.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/tests/UserFilesTestSupport.h"
 
 #include <filesystem>
 #include <regex>

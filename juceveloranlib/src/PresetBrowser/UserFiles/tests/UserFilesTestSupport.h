@@ -5,7 +5,7 @@
 // plain text files holding the preset's name.
 
 #include "basictools/tests/LogTestSupport.h"
-#include "juceveloranlib/src/Json/UserFilesController.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/UserFilesController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "basictools/CException.h"
-#include "juceveloranlib/src/Json/TagFile.h"
-#include "juceveloranlib/src/Json/tests/Inside.h"
-#include "juceveloranlib/src/Json/tests/UserFilesTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/TagFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/tests/Inside.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/tests/UserFilesTestSupport.h"
 
 #include <filesystem>
 

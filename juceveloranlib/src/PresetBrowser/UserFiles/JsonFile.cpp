@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/Json/JsonFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/JsonFile.h"
 
 #include <boost/filesystem/operations.hpp>
 

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/Json/PlaylistFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/PlaylistFile.h"
 
 #include "basictools/CException.h"
 #include "basictools/JsonInteger.h"

@@ -5,7 +5,7 @@
 // (<playlist folder>/<song>/<uuid>/<preset>), and its mirror in Playlists_V2,
 // Playlist_Songs and Playlist_Presets.
 
-#include "juceveloranlib/src/Json/JsonFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/JsonFile.h"
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,5 @@
-#include "juceveloranlib/src/Json/PlaylistFile.h"
-#include "juceveloranlib/src/Json/TagFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/PlaylistFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/TagFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // What the tests read inside this folder's files.
 
 #include "basictools/TestAccess.h"
-#include "juceveloranlib/src/Json/PlaylistFile.h"
-#include "juceveloranlib/src/Json/TagFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/PlaylistFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/TagFile.h"
 
 template <>
 struct Veloran::TestAccess<Veloran::JuceVeloranLib::TagFile>

@@ -6,7 +6,7 @@
 
 #include "basictools/Log.h"
 #include "basictools/TestAccess.h"
-#include "juceveloranlib/src/Json/UserFilesController.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/UserFilesController.h"
 
 #include <boost/filesystem/path.hpp>
 #include <nlohmann/json.hpp>

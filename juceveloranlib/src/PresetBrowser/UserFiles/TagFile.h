@@ -3,7 +3,7 @@
 // One of the seven tag files, <presets root>/Shared/Tags/<name>.json, and its
 // mirror in Tags_V2 and Preset_Tags_V2.
 
-#include "juceveloranlib/src/Json/JsonFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/JsonFile.h"
 
 #include <cstdint>
 #include <map>
