@@ -13,6 +13,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
 #include "juceveloranlib/src/Quillon/QuillonPanelsFactory.h"
 #include "juceveloranlib/src/SampleBrowserViews/SampleBrowserViewsFactory.h"
+#include "juceveloranlib/src/SliderActions/SliderActionsFactory.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
 #include "juceveloranlib/src/Tutorials/TutorialsFactory.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewsFactory.h"
@@ -150,6 +151,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
 void AddAllActionFamilies(UIBuilder& builder)
 {
     builder.AddActionFactoryRows(GetActionFactoryRows());
+    builder.AddActionFactoryRows(GetSliderActionRows());
     builder.AddActionFactoryRows(GetLayoutActionFactoryRows());
     builder.AddActionFactoryRows(GetWidgetBasesActionRows());
     builder.AddActionFactoryRows(GetGraphicsWidgetsActionRows());

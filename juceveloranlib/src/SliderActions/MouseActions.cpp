@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/actions/MouseActions.h"
+#include "juceveloranlib/src/SliderActions/MouseActions.h"
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/actions/KnobMover.h"
+#include "juceveloranlib/src/SliderActions/KnobMover.h"
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
