@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/SampleBrowserViews/BrowserTools.h"
+#include "juceveloranlib/src/widgets/browsertools/BrowserTools.h"
 
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
