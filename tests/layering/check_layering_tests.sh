@@ -2,7 +2,8 @@
 # scripts/check-layering.sh on small trees: a tree in layers passes, and each
 # fault below fails it with its message.
 set -euo pipefail
-check=$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layering.sh
+root=$(cd "$(dirname "$0")/../.." && pwd)
+check=$root/scripts/check-layering.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -78,8 +79,36 @@ for row in "${cases[@]}"; do
   expect "$name" 1 "$message"
 done
 
+# The GUI library's own layer lines: a back-include between two of the
+# layers its families, models and views were split into fails the check,
+# and the same include the other way passes.
+real_layers=$(grep -E '^#[[:space:]]*layer' "$root/juceveloranlib/CMakeLists.txt")
+real_tree() {
+  rm -rf "$work/tree"
+  cd "$work" && mkdir tree && cd tree
+  put juceveloranlib/CMakeLists.txt "$real_layers"
+  put wrapperlib/CMakeLists.txt '# layer 1 (all): Params'
+  put juceveloranlib/src/widgets/Slider.h '#include "juceveloranlib/src/actions/ActionSupport.h"'
+  put juceveloranlib/src/actions/ActionSupport.h '#pragma once'
+  put juceveloranlib/src/BrowserPage/Page.h '#include "juceveloranlib/src/PresetBrowser/Model.h"'
+  put juceveloranlib/src/PresetBrowser/Model.h '#pragma once'
+}
+real_tree
+expect "the library's layers, pointing down" 0 "== layering: juceveloranlib's folders include only their own layer and those below"
+real_cases=(
+  "an action includes a widget|juceveloranlib/src/actions/Mover.h|#include \"juceveloranlib/src/widgets/Slider.h\"|actions (layer 5) includes juceveloranlib/src/widgets/Slider.h of widgets (layer 6)"
+  "the browser's model includes its page|juceveloranlib/src/PresetBrowser/Lists.h|#include \"juceveloranlib/src/BrowserPage/Page.h\"|PresetBrowser (layer 5) includes juceveloranlib/src/BrowserPage/Page.h of BrowserPage (layer 8)"
+)
+for row in "${real_cases[@]}"; do
+  IFS='|' read -r name file text message <<<"$row"
+  real_tree
+  put "$file" "$(printf '%b' "$text")"
+  expect "$name" 1 "$message"
+done
+
+total=$((${#cases[@]} + ${#real_cases[@]} + 2))
 if [ "$failures" -gt 0 ]; then
-  echo "$failures of $((${#cases[@]} + 1)) cases failed"
+  echo "$failures of $total cases failed"
   exit 1
 fi
-echo "all $((${#cases[@]} + 1)) cases pass"
+echo "all $total cases pass"

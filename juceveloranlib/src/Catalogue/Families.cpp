@@ -1,18 +1,19 @@
 #include "juceveloranlib/src/Catalogue/Families.h"
 
+#include "juceveloranlib/src/BrowserPage/BrowserPageFactory.h"
+#include "juceveloranlib/src/BrowserPage/MultiLoader/MultiLoaderFactory.h"
+#include "juceveloranlib/src/BrowserPage/SavePopup/SavePopupFactory.h"
+#include "juceveloranlib/src/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/BrowserPage/Toolbar/BrowserToolbarPreset.h"
+#include "juceveloranlib/src/BrowserPage/Toolbar/ToolbarFactory.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/MidiViews/MidiViewsFactory.h"
-#include "juceveloranlib/src/PresetBrowser/BrowserPage/BrowserPageFactory.h"
-#include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
-#include "juceveloranlib/src/PresetBrowser/MultiLoader/MultiLoaderFactory.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
-#include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupFactory.h"
-#include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
-#include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
 #include "juceveloranlib/src/Quillon/QuillonPanelsFactory.h"
 #include "juceveloranlib/src/SampleBrowserViews/SampleBrowserViewsFactory.h"
+#include "juceveloranlib/src/SliderActions/SliderActionsFactory.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
 #include "juceveloranlib/src/Tutorials/TutorialsFactory.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewsFactory.h"
@@ -57,9 +58,9 @@
 #include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
 #include "juceveloranlib/src/widgets/window/WindowWidgetsFactory.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserFactory.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/PopupButton.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
+#include "juceveloranlib/src/zoomable/ZoomableFactory.h"
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -150,6 +151,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
 void AddAllActionFamilies(UIBuilder& builder)
 {
     builder.AddActionFactoryRows(GetActionFactoryRows());
+    builder.AddActionFactoryRows(GetSliderActionRows());
     builder.AddActionFactoryRows(GetLayoutActionFactoryRows());
     builder.AddActionFactoryRows(GetWidgetBasesActionRows());
     builder.AddActionFactoryRows(GetGraphicsWidgetsActionRows());

@@ -3,14 +3,14 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/Json/PlaylistFile.h"
-#include "juceveloranlib/src/Json/TagFile.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/PlaylistFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/TagFile.h"
 
 #include <boost/filesystem/path.hpp>
 

@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/PresetBrowser/TagsController.h"
 
 #include "basictools/Log.h"
-#include "juceveloranlib/src/Json/TagFile.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/TagFile.h"
 
 #include <exception>
 

@@ -5,7 +5,7 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
-#include "juceveloranlib/src/Quillon/ModStripTarget.h"
+#include "juceveloranlib/src/widgets/instrument/ModStripTarget.h"
 
 #include <array>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
 #include <cmath>

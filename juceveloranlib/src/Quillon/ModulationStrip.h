@@ -6,7 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/Quillon/ModPropertiesComp.h"
-#include "juceveloranlib/src/Quillon/ModStripTarget.h"
+#include "juceveloranlib/src/widgets/instrument/ModStripTarget.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/DeclarativeUI/Components/WidgetFactoryRow.h"
-#include "juceveloranlib/src/Quillon/ModStripTarget.h"
+#include "juceveloranlib/src/widgets/instrument/ModStripTarget.h"
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/NameUtils.h"
-#include "juceveloranlib/src/SampleBrowserViews/BrowserTools.h"
 #include "juceveloranlib/src/SampleBrowserViews/UserFolderIndex.h"
+#include "juceveloranlib/src/widgets/browsertools/BrowserTools.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
-#include "juceveloranlib/src/SampleBrowserViews/BrowserTools.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/widgets/browsertools/BrowserTools.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/SoundStore/PresetPackInfo.h"
 
 #include "basictools/Log.h"
-#include "juceveloranlib/src/Json/JsonFile.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/JsonFile.h"
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/filesystem.hpp>

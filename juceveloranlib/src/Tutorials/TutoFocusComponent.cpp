@@ -8,8 +8,8 @@
 #include "juceveloranlib/src/Tutorials/TutoFocusGeometry.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <juce_opengl/juce_opengl.h>
 

@@ -14,9 +14,9 @@
 #include "juceveloranlib/src/Tutorials/TutoTextDisplay.h"
 #include "juceveloranlib/src/actions/MultipleStepComponentAnimator.h"
 #include "juceveloranlib/src/buttons/Button.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
 #include <stdexcept>

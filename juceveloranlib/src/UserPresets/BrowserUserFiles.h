@@ -4,7 +4,7 @@
 // its model and database, its preset rows, and the preset files read and
 // written as the instrument's presets.
 
-#include "juceveloranlib/src/Json/UserFilesController.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/UserFilesController.h"
 
 #include <mutex>
 #include <string>

@@ -5,10 +5,10 @@
 
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
-#include "juceveloranlib/src/Json/JsonFile.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/JsonFile.h"
 
 #include <nlohmann/json.hpp>
 

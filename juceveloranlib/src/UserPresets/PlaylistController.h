@@ -16,8 +16,8 @@
 // of the controller are refreshed afterwards on the message thread.
 
 #include "basictools/TestAccess.h"
-#include "juceveloranlib/src/Json/PlaylistFile.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/PlaylistFile.h"
 #include "juceveloranlib/src/UserPresets/BrowserUserFiles.h"
 #include "juceveloranlib/src/UserPresets/IPlaylistHost.h"
 

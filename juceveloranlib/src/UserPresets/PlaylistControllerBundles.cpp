@@ -3,9 +3,9 @@
 // and the one-time migration of the legacy projects.
 
 #include "basictools/Log.h"
-#include "juceveloranlib/src/Json/JsonFile.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/JsonFile.h"
 #include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
 #include "juceveloranlib/src/UserPresets/PlaylistLegacyImporter.h"

@@ -5,10 +5,10 @@
 // the operation with a logged failure.
 
 #include "basictools/Log.h"
-#include "juceveloranlib/src/Json/JsonFile.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/JsonFile.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
 
 #include <boost/filesystem/operations.hpp>

@@ -4,10 +4,10 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools.h"
-#include "juceveloranlib/src/Json/JsonFile.h"
-#include "juceveloranlib/src/Json/PlaylistFile.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/JsonFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/PlaylistFile.h"
 #include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
 
 #include <boost/filesystem/operations.hpp>

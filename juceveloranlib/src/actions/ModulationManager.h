@@ -2,7 +2,7 @@
 
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/actions/ActionSupport.h"
-#include "juceveloranlib/src/widgets/sliders/features/ModulationManagerDest.h"
+#include "juceveloranlib/src/actions/ModulationManagerDest.h"
 
 #include <juce_events/juce_events.h>
 

@@ -2,8 +2,6 @@
 
 #include "juceveloranlib/src/actions/Animation.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
-#include "juceveloranlib/src/actions/KnobMover.h"
-#include "juceveloranlib/src/actions/MouseActions.h"
 #include "juceveloranlib/src/actions/MouseBoundsScroll.h"
 #include "juceveloranlib/src/actions/MultipleStepComponentAnimator.h"
 
@@ -17,9 +15,6 @@ const std::vector<ActionFactoryRow>& GetMotionActionRows()
         ActionFactoryRow::Of<ComponentFlasher>("component-flasher"),
         ActionFactoryRow::Of<Animation>("animation"),
         ActionFactoryRow::Of<MultipleStepComponentAnimator>("ms-component-animator"),
-        ActionFactoryRow::Of<KnobMover>("knob-mover"),
-        ActionFactoryRow::Of<MouseDispatcher>("mouse_dispatcher"),
-        ActionFactoryRow::Of<ClickAndDragSelector>("click_and_drag_selector"),
         ActionFactoryRow::Of<MouseBoundsScroll>("mouseboundsscroll"),
         ActionFactoryRow::Of<MultiEnvAutoZoom>("multienvautozoom"),
     };

@@ -22,12 +22,12 @@
 #include "juceveloranlib/src/widgets/tools/FileNavigator.h"
 #include "juceveloranlib/src/widgets/tools/LoggerOutputView.h"
 #include "juceveloranlib/src/widgets/tools/WebBrowser.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableHeader.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "juceveloranlib/src/windows/Window.h"
 #include "juceveloranlib/src/windows/tests/gui/Inside.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableHeader.h"
 
 #include <filesystem>
 #include <typeinfo>

@@ -1,6 +1,6 @@
 // How a filter panel places its elements and how the keyboard moves between them.
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SimpleFilledComponent.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledTypes.h"
 
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"
 
 #include "juceveloranlib/src/graphics/ZFont.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ISRows.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultListColumn.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <juce_events/juce_events.h>
 

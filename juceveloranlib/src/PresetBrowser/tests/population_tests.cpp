@@ -4,11 +4,11 @@
 // instances read.
 
 #include "basictools/tests/LogTestSupport.h"
-#include "juceveloranlib/src/Json/TagFile.h"
-#include "juceveloranlib/src/Json/UserFilesController.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/TagFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/UserFilesController.h"
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 
 #include <gtest/gtest.h>

@@ -24,10 +24,10 @@
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/SoundDesignManager/Window/TabPresetValidator.h"
 
 #include "basictools/Log.h"
-#include "juceveloranlib/src/Json/JsonFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/JsonFile.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/BottomInfoBar.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/ValidationCsv.h"
 #include "juceveloranlib/src/buttons/FileChooserRunner.h"

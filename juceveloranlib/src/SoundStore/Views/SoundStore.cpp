@@ -10,7 +10,7 @@
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "juceveloranlib/src/SoundStore/Views/PackInfoViewer.h"
 #include "juceveloranlib/src/SoundStore/Views/StoreResultList.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // population, the single steps of the legacy importer, and legacy projects
 // that arrive as bundles.
 
-#include "juceveloranlib/src/Json/PlaylistFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/PlaylistFile.h"
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
 #include "juceveloranlib/src/UserPresets/PlaylistLegacyImporter.h"

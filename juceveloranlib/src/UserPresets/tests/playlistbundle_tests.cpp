@@ -3,7 +3,7 @@
 
 #include "basictools/testing/AllocationCounter.h"
 #include "basictools/testing/HandmadeZip.h"
-#include "juceveloranlib/src/Json/PlaylistFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/PlaylistFile.h"
 #include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
 #include "juceveloranlib/src/UserPresets/tests/Inside.h"
 #include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"

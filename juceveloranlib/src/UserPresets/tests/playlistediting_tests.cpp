@@ -1,7 +1,7 @@
 // Editing playlists, songs and presets through the controller: each change
 // reaches the playlist file, the folders of the copies and the database.
 
-#include "juceveloranlib/src/Json/PlaylistFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/PlaylistFile.h"
 #include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
 
 #include <set>

@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
+#include "juceveloranlib/src/SliderActions/SliderActionsFactory.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/ParameterData.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
@@ -157,6 +158,7 @@ public:
         : MemoryBuilder(root, generator, presets, kByName)
     {
         AddActionFactoryRows(JVL::GetActionFactoryRows());
+        AddActionFactoryRows(JVL::GetSliderActionRows());
         AddWidgetFactoryRows(JVL::GetSliderFactoryRows());
     }
     UI::ISmartComponentListener* CreateSpecificAction(const XmlTools::Node* node, const std::string& title) override

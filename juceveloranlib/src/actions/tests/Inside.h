@@ -3,6 +3,8 @@
 // What the tests read inside this folder's classes.
 
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/SliderActions/KnobMover.h"
+#include "juceveloranlib/src/SliderActions/MouseActions.h"
 #include "juceveloranlib/src/actions/ABComparison.h"
 #include "juceveloranlib/src/actions/AnimatedLayout.h"
 #include "juceveloranlib/src/actions/Animation.h"
@@ -11,11 +13,9 @@
 #include "juceveloranlib/src/actions/ExclusiveComboboxValue.h"
 #include "juceveloranlib/src/actions/FunctionGenerator.h"
 #include "juceveloranlib/src/actions/GroupActions.h"
-#include "juceveloranlib/src/actions/KnobMover.h"
 #include "juceveloranlib/src/actions/Layout.h"
 #include "juceveloranlib/src/actions/LinkedComponentParamDispatcher.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
-#include "juceveloranlib/src/actions/MouseActions.h"
 #include "juceveloranlib/src/actions/MouseBoundsScroll.h"
 #include "juceveloranlib/src/actions/MultiComponentListener.h"
 #include "juceveloranlib/src/actions/MultipleStepComponentAnimator.h"

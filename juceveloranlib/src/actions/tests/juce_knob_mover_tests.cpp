@@ -1,5 +1,5 @@
 #include "MotionTestSupport.h"
-#include "juceveloranlib/src/actions/KnobMover.h"
+#include "juceveloranlib/src/SliderActions/KnobMover.h"
 #include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 #include "juceveloranlib/src/widgets/sliders/tests/SliderTestImages.h"

@@ -1,6 +1,6 @@
 #include "MotionTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/Inside.h"
-#include "juceveloranlib/src/actions/MouseActions.h"
+#include "juceveloranlib/src/SliderActions/MouseActions.h"
 #include "juceveloranlib/src/actions/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 

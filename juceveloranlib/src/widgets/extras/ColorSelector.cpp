@@ -2,7 +2,7 @@
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "juceveloranlib/src/Json/JsonFile.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/JsonFile.h"
 
 #include <cstdio>
 

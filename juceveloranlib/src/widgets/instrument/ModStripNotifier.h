@@ -3,7 +3,7 @@
 #include "basictools/TestAccess.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
-#include "juceveloranlib/src/Quillon/ModStripTarget.h"
+#include "juceveloranlib/src/widgets/instrument/ModStripTarget.h"
 #include "juceveloranlib/src/widgets/instrument/ParamChooser.h"
 
 #include <array>

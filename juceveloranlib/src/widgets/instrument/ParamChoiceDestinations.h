@@ -1,6 +1,6 @@
 #pragma once
 
-#include "juceveloranlib/src/Quillon/ModStripTarget.h"
+#include "juceveloranlib/src/widgets/instrument/ModStripTarget.h"
 #include "juceveloranlib/src/widgets/instrument/ParamChooser.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/actions/ModulationManagerDest.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
-#include "juceveloranlib/src/widgets/sliders/features/ModulationManagerDest.h"
 
 #include <cstdint>
 #include <memory>

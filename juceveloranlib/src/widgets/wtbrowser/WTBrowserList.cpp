@@ -1,12 +1,12 @@
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserList.h"
 
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
-#include "juceveloranlib/src/SampleBrowserViews/BrowserTools.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/graphics/Drawable.h"
+#include "juceveloranlib/src/widgets/browsertools/BrowserTools.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserNames.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <cmath>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/NameUtils.h"
-#include "juceveloranlib/src/SampleBrowserViews/BrowserTools.h"
+#include "juceveloranlib/src/widgets/browsertools/BrowserTools.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserNames.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 

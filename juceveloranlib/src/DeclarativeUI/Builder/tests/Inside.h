@@ -3,10 +3,10 @@
 // What the gallery tests read inside widgets whose folders have no tests of their own.
 
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/BrowserPage/MultiLoader/PresetMultiLoaderComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/FactoryTables.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/testing/RecordingBuildWalk.h"
-#include "juceveloranlib/src/PresetBrowser/MultiLoader/PresetMultiLoaderComponent.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/DropPresetComponent.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/tests/Inside.h"
 #include "juceveloranlib/src/Quillon/LayerPartsOrganizer.h"

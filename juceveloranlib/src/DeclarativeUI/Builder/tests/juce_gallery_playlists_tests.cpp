@@ -18,7 +18,7 @@
 #include "juceveloranlib/src/UserPresets/Views/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <nlohmann/json.hpp>
 

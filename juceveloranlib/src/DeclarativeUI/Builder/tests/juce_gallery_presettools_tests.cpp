@@ -5,6 +5,9 @@
 
 #include "GalleryPresetsSupport.h"
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/BrowserPage/Toolbar/PresetLoaderComponent.h"
+#include "juceveloranlib/src/BrowserPage/Toolbar/SimpleBrowserToolbarPreset.h"
+#include "juceveloranlib/src/BrowserPage/Toolbar/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
@@ -12,9 +15,6 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/DropPresetComponent.h"
-#include "juceveloranlib/src/PresetBrowser/Toolbar/PresetLoaderComponent.h"
-#include "juceveloranlib/src/PresetBrowser/Toolbar/SimpleBrowserToolbarPreset.h"
-#include "juceveloranlib/src/PresetBrowser/Toolbar/tests/Inside.h"
 #include "juceveloranlib/src/buttons/Button.h"
 
 using namespace GalleryTest;

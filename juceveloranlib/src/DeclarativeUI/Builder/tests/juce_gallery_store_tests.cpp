@@ -6,7 +6,7 @@
 
 #include "GalleryPresetsSupport.h"
 #include "GalleryTestSupport.h"
-#include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
+#include "juceveloranlib/src/BrowserPage/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/SoundStore/Views/PackInfoViewer.h"
 #include "juceveloranlib/src/SoundStore/Views/PurchasablePacksFilter.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStore.h"

@@ -12,7 +12,7 @@
 #include "juceveloranlib/src/widgets/tools/LoggerOutputView.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 #include "juceveloranlib/src/widgets/tools/tests/Inside.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <cctype>
 #include <filesystem>

@@ -16,8 +16,8 @@
 #include "juceveloranlib/src/Tutorials/TutoZoneSelection.h"
 #include "juceveloranlib/src/Tutorials/TutorialAction.h"
 #include "juceveloranlib/src/buttons/Button.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -9,9 +9,9 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/Inside.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/AccessibilityLayersManager.h"
+#include "juceveloranlib/src/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/zoomable/ZoomableFactory.h"
 
 using namespace FilterPanelsTest;
 using JVL::EditableButton;

@@ -5,7 +5,6 @@
 // by menu, rows without components, and the elements' errors. Beside them
 // the tags controller's changes of the tag files.
 
-#include "juceveloranlib/src/Json/TagFile.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetResultsBinding.h"
@@ -14,13 +13,14 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/Inside.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/UserFiles/TagFile.h"
 #include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
+#include "juceveloranlib/src/zoomable/ZoomableFactory.h"
 
 #include <gtest/gtest.h>
 

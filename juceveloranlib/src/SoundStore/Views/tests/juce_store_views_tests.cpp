@@ -5,7 +5,7 @@
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
+#include "juceveloranlib/src/zoomable/ZoomableFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // outliving its own click), the selection shown, the dragging line kept
 // inside the view, its attributes, and the shared pop-ups it finds.
 
-#include "juceveloranlib/src/PresetBrowser/SavePopup/tests/SavePopupTestSupport.h"
+#include "juceveloranlib/src/BrowserPage/SavePopup/tests/SavePopupTestSupport.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/windows/InputPopups.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "juceveloranlib/src/actions/ModulationManagerDest.h"
 #include "juceveloranlib/src/widgets/sliders/features/FeatureAttributeCheck.h"
-#include "juceveloranlib/src/widgets/sliders/features/ModulationManagerDest.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFeedback.h"
 
 #include <memory>

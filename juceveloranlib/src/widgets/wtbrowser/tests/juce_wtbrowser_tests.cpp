@@ -20,9 +20,9 @@
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserNames.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WavetableBrowser.h"
 #include "juceveloranlib/src/widgets/wtbrowser/tests/Inside.h"
-#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
+#include "juceveloranlib/src/zoomable/ZoomableFactory.h"
 
 #include <gtest/gtest.h>
 
