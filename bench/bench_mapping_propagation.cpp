@@ -42,8 +42,11 @@ void BM_PropagateOneMacro(benchmark::State& state)
 BENCHMARK(BM_PropagateOneMacro)->Arg(8)->Arg(36);
 
 // A block of 64 frames in which both macros move at every 8th frame, with the
-// engine's value arrays as the source of the other macro's position.
-void BM_BlockOfMacroMoves(benchmark::State& state)
+// engine's value arrays as the source of the other macro's position. With
+// shared bases, as the engine host runs it: the bases copied once at the
+// block's start and shared by every evaluation of the block; otherwise each
+// evaluation takes its own.
+void RunBlocksOfMacroMoves(benchmark::State& state, bool sharedBases)
 {
     PropagationSetup setup(static_cast<int>(state.range(0)));
     std::vector<float> hostValues(4096, 0.5f);
@@ -51,19 +54,35 @@ void BM_BlockOfMacroMoves(benchmark::State& state)
     arrays.mHost[0] = hostValues.data();
     arrays.mHostCount[0] = hostValues.size();
     MappingOutput out;
+    MappingBaseSnapshot bases;
     for (auto _ : state)
     {
+        if (sharedBases)
+            setup.bench.manager->CopyBaseValues(bases);
         for (int frame = 0; frame < 64; frame += 8)
         {
             for (ParamId macro : {10u, 11u})
             {
                 out.Clear();
-                setup.bench.manager->ComputeMacroDestinations(macro, static_cast<float>(frame) / 64.0f, arrays, out);
+                setup.bench.manager->ComputeMacroDestinations(macro, static_cast<float>(frame) / 64.0f, arrays, out,
+                                                              bases);
                 benchmark::DoNotOptimize(out.mCount);
             }
         }
+        bases.Release();
     }
     state.SetItemsProcessed(state.iterations() * 16 * state.range(0));
 }
+
+void BM_BlockOfMacroMoves(benchmark::State& state)
+{
+    RunBlocksOfMacroMoves(state, false);
+}
 BENCHMARK(BM_BlockOfMacroMoves)->Arg(8)->Arg(36);
+
+void BM_BlockOfMacroMovesSharedBases(benchmark::State& state)
+{
+    RunBlocksOfMacroMoves(state, true);
+}
+BENCHMARK(BM_BlockOfMacroMovesSharedBases)->Arg(8)->Arg(36);
 } // namespace

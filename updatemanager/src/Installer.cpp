@@ -31,6 +31,23 @@ void MakeExecutableByOwner(const fs::path& program)
         (void)::chmod(program.c_str(), (info.st_mode & 07777) | S_IXUSR);
 }
 
+// One existence test of the state rule, under its guard: a file-system error
+// is logged and the test answers false (failed), with outExists false.
+bool TestExistence(const fs::path& path, bool& outExists)
+{
+    outExists = false;
+    try
+    {
+        outExists = fs::exists(path);
+        return true;
+    }
+    catch (const fs::filesystem_error& error)
+    {
+        VLOG(kManagerChannel, kLogWarning, "Failed to check file existence. (", error.what(), ")");
+        return false;
+    }
+}
+
 // A copy of a download in a fresh folder of mode 0700 beside it, removed
 // with the object: a file changed after its check is not what is installed.
 class PrivateCopy
@@ -133,19 +150,12 @@ void Installer::RefreshState(const std::string& localVersion, const std::string&
 
     if (!IsComponentBased())
     {
+        // A test that failed counts as "does not exist": a partial download
+        // whose confirm file cannot be tested is still resumed.
         bool downloadExists = false;
         bool confirmExists = false;
-        try
-        {
-            downloadExists = fs::exists(installerPath);
-            if (downloadExists)
-                confirmExists = fs::exists(GetConfirmPath());
-        }
-        catch (const fs::filesystem_error& error)
-        {
-            VLOG(kManagerChannel, kLogWarning, "Failed to check file existence. (", error.what(), ")");
-            downloadExists = false;
-        }
+        if (TestExistence(installerPath, downloadExists) && downloadExists)
+            TestExistence(GetConfirmPath(), confirmExists);
         if (!downloadExists)
         {
             downloadedBytes = 0;
@@ -172,20 +182,17 @@ void Installer::RefreshState(const std::string& localVersion, const std::string&
         UpdateComponentState(component);
         if (component.state != ProductState::UpdateNeeded)
             continue;
-        try
-        {
-            if (fs::exists(component.filePath))
-            {
-                someDownload = true;
-                if (!fs::exists(ConfirmPathOf(component.filePath)))
-                    allConfirmed = false;
-                sum += FileSizeOrZero(component.filePath);
-            }
-        }
-        catch (const fs::filesystem_error& error)
-        {
-            VLOG(kManagerChannel, kLogWarning, "Failed to check file existence. (", error.what(), ")");
-        }
+        // A test that failed skips the rest of this component's tests.
+        bool downloadExists = false;
+        if (!TestExistence(component.filePath, downloadExists) || !downloadExists)
+            continue;
+        someDownload = true;
+        bool confirmExists = false;
+        if (!TestExistence(ConfirmPathOf(component.filePath), confirmExists))
+            continue;
+        if (!confirmExists)
+            allConfirmed = false;
+        sum += FileSizeOrZero(component.filePath);
     }
     if (!someDownload)
     {

@@ -263,11 +263,15 @@ void Database::openDatabase(const std::string& path)
         if (execute("PRAGMA journal_mode", SingleValueCallback, &mode) == Sqlite::kOk && mode != "wal" && mode != "WAL")
             execute("PRAGMA journal_mode=WAL", nullptr, nullptr);
         execute("PRAGMA cache_size=-20000", nullptr, nullptr);
+        // The result list reads pages of rows in index order on this
+        // connection: the file mapped serves them without reading through
+        // the kernel. Worker connections keep the library's defaults.
+        sqlite3_exec(mMainConnection, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     }
-    catch (const DatabaseError& error)
+    catch (const DatabaseError&)
     {
-        // The object stays loaded; every statement then fails and is logged.
-        VLOG(kChannel, kLogError, error.what());
+        // Ends silently: the object stays loaded, and every statement then
+        // fails and is logged.
     }
 }
 
@@ -294,10 +298,6 @@ void Database::OpenConnection(const std::string& path, sqlite3*& connection, std
         // A kept file of a newer version may come from elsewhere: its schema
         // (triggers, views) runs no functions with side effects.
         sqlite3_exec(connection, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
-        // The result list reads pages of rows in index order: the file mapped
-        // and the pages cached serve them without reading through the kernel.
-        sqlite3_exec(connection, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
-        sqlite3_exec(connection, "PRAGMA cache_size=-20000", nullptr, nullptr, nullptr);
     }
 }
 

@@ -201,6 +201,79 @@ TEST(RefreshStateTest, Components)
     EXPECT_EQ(installer.components[1].state, ProductState::InstallerAvailable);
 }
 
+namespace
+{
+// Paths whose existence cannot be tested, for root too: one inside a
+// symbolic link to itself (too many levels of links), and a download whose
+// name leaves no room for ".confirm" (file name too long).
+struct UntestablePaths
+{
+    explicit UntestablePaths(const TempDir& folder)
+        : mLooped(folder / "loop/Setup.sh"), mLongName(folder / std::string(250, 'd'))
+    {
+        fs::create_symlink("loop", folder / "loop");
+    }
+    std::string mLooped;
+    std::string mLongName;
+};
+} // namespace
+
+// A failed existence test counts as "does not exist": a failed test of the
+// download is an absent download, a failed test of its confirm file leaves
+// the download to be resumed.
+TEST(RefreshStateTest, AFailedExistenceTestCountsAsAbsent)
+{
+    const struct
+    {
+        bool looped;
+        ProductState before;
+        ProductState after;
+        std::uint64_t bytes;
+    } cases[] = {
+        {true, ProductState::Unknown, ProductState::UpdateNeeded, 0},
+        {false, ProductState::Unknown, ProductState::DownloadPaused, 3},
+        {false, ProductState::DownloadInterrupted, ProductState::DownloadInterrupted, 3},
+    };
+    for (const auto& c : cases)
+    {
+        LogLines log;
+        TempDir folder;
+        const UntestablePaths paths(folder);
+        WriteFile(paths.mLongName, "abc");
+        Installer installer = MakeInstaller(c.looped ? paths.mLooped : paths.mLongName);
+        installer.state = c.before;
+        installer.RefreshState("1.0", "2.0");
+        EXPECT_EQ(installer.state, c.after) << c.looped;
+        EXPECT_EQ(installer.downloadedBytes, c.bytes) << c.looped;
+        EXPECT_EQ(log.Count("update_manager", "warning", "Failed to check file existence. ("), 1) << c.looped;
+    }
+}
+
+// In a component-based product a failed test skips the rest of that
+// component's tests, and the walk goes on with the next component.
+TEST(RefreshStateTest, AFailedExistenceTestSkipsTheRestOfItsComponent)
+{
+    LogLines log;
+    TempDir folder;
+    const UntestablePaths paths(folder);
+    WriteFile(paths.mLongName, "12345");
+    WriteFile(folder / "presets.zip", "123");
+    WriteFile(folder / "presets.zip.confirm", R"({"size": "3"})");
+    Installer installer = MakeInstaller(folder / "product.zip");
+    installer.downloadUrl = "https://cdn.example/product.zip"; // component based
+    installer.components.push_back(Component("engine", paths.mLooped, "new", "old"));
+    installer.components.push_back(Component("samples", paths.mLongName, "new", "old"));
+    installer.components.push_back(Component("presets", folder / "presets.zip", "new", "old"));
+
+    installer.RefreshState("1.0", "2.0");
+    EXPECT_EQ(log.Count("update_manager", "warning", "Failed to check file existence. ("), 2);
+    // The one download whose tests all ran is confirmed and counted.
+    EXPECT_EQ(installer.components[2].state, ProductState::InstallerAvailable);
+    EXPECT_EQ(installer.components[1].state, ProductState::UpdateNeeded);
+    EXPECT_EQ(installer.state, ProductState::DownloadPaused);
+    EXPECT_EQ(installer.downloadedBytes, 3u);
+}
+
 TEST(ComponentRulesTest, StateAndComponentBasedProducts)
 {
     LogLines log;

@@ -135,4 +135,22 @@ MappingEvaluationPublisher::Reader::~Reader()
     if (mSlot < kReaderSlots)
         mPublisher.mReaderStates[mSlot].store(0, std::memory_order_release);
 }
+void MappingBaseSnapshot::Take(const MappingEvaluationPublisher& publisher)
+{
+    mReader.reset();
+    mReader.emplace(publisher);
+    const MappingEvaluation* table = mReader->Get();
+    if (table == nullptr)
+        return;
+    // A new stamp makes every base the slot's scratch holds stale at once.
+    const std::size_t slot = mReader->GetSlot();
+    std::uint32_t& stamp = table->mSnapshotStamps[slot];
+    if (++stamp == 0)
+    {
+        std::vector<MappingEvaluation::BaseSnapshot>& bases = table->mSnapshots[slot];
+        std::fill(bases.begin(), bases.end(), MappingEvaluation::BaseSnapshot{});
+        stamp = 1;
+    }
+    mStamp = stamp;
+}
 } // namespace Veloran::WrapperLib

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -173,5 +174,36 @@ private:
     std::unique_ptr<MappingEvaluation> mOwnedCurrent;
     // (table, epoch at which it was replaced)
     std::vector<std::pair<std::unique_ptr<MappingEvaluation>, std::uint64_t>> mRetired;
+};
+// The bases the evaluations of one engine block share: taken once at the
+// block's start and used by every evaluation of that block, so that a direct
+// link that moves a destination's base counts for the sources evaluated after
+// it in the same block. Holds the published table and a reader slot until
+// Release (or the next Take); owned by the caller, allocates nothing.
+class MappingBaseSnapshot
+{
+public:
+    MappingBaseSnapshot() = default;
+    ~MappingBaseSnapshot() { Release(); }
+    MappingBaseSnapshot(const MappingBaseSnapshot&) = delete;
+    MappingBaseSnapshot& operator=(const MappingBaseSnapshot&) = delete;
+
+    // Lets go of the table held before, then holds the current one with bases
+    // fresh from it.
+    void Take(const MappingEvaluationPublisher& publisher);
+    void Release() { mReader.reset(); }
+    bool IsTaken() const { return mReader.has_value(); }
+    // Null when not taken or when every reader slot was busy.
+    const MappingEvaluation* GetTable() const { return mReader ? mReader->Get() : nullptr; }
+    // The bases taken or set since Take; valid while GetTable is not null.
+    std::vector<MappingEvaluation::BaseSnapshot>& GetBases() const
+    {
+        return GetTable()->mSnapshots[mReader->GetSlot()];
+    }
+    std::uint32_t GetStamp() const { return mStamp; }
+
+private:
+    std::optional<MappingEvaluationPublisher::Reader> mReader;
+    std::uint32_t mStamp = 0;
 };
 } // namespace Veloran::WrapperLib

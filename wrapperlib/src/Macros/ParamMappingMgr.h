@@ -255,10 +255,16 @@ public:
     static void SetBaseValue(std::vector<std::pair<std::int32_t, float>>& list, std::int32_t id, float value);
 
     // --- Audio side (any thread; no allocation, lock or wait) ---------------
+    // The engine host's copy of the published base values, once per block.
+    void CopyBaseValues(MappingBaseSnapshot& bases) const { bases.Take(mPublisher); }
     // Appends (destination, total) for every destination the source drives,
     // then the direct links' sources and the chained destinations (cut after
     // kMaxMappingHops hops). Returns false when no table was available.
-    // Each call takes its own snapshot of the published base values.
+    // Evaluates with the block's bases, which a direct link moves for the
+    // evaluations after it; bases not taken give this call bases of its own.
+    bool ComputeMacroDestinations(ParamId sourceId, float value, const EngineValueArrays& arrays, MappingOutput& out,
+                                  MappingBaseSnapshot& bases) const;
+    // With bases of its own, as a block of one evaluation.
     bool ComputeMacroDestinations(ParamId sourceId, float value, const EngineValueArrays& arrays,
                                   MappingOutput& out) const;
     bool FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry) const;

@@ -750,23 +750,23 @@ void ComputeFrom(const MappingEvaluation& table, ParamId sourceId, float value, 
 } // namespace
 
 bool ParamMappingMgr::ComputeMacroDestinations(ParamId sourceId, float value, const EngineValueArrays& arrays,
-                                               MappingOutput& out) const
+                                               MappingOutput& out, MappingBaseSnapshot& bases) const
 {
-    MappingEvaluationPublisher::Reader reader(mPublisher);
-    const MappingEvaluation* table = reader.Get();
+    if (!bases.IsTaken())
+        return ComputeMacroDestinations(sourceId, value, arrays, out);
+    const MappingEvaluation* table = bases.GetTable();
     if (table == nullptr)
         return false;
-    // One snapshot of bases per call, in the reader slot's scratch.
-    const std::size_t slot = reader.GetSlot();
-    std::vector<MappingEvaluation::BaseSnapshot>& snapshot = table->mSnapshots[slot];
-    std::uint32_t& stamp = table->mSnapshotStamps[slot];
-    if (++stamp == 0)
-    {
-        std::fill(snapshot.begin(), snapshot.end(), MappingEvaluation::BaseSnapshot{});
-        stamp = 1;
-    }
-    ComputeFrom(*table, sourceId, value, arrays, out, 0, snapshot, stamp);
+    ComputeFrom(*table, sourceId, value, arrays, out, 0, bases.GetBases(), bases.GetStamp());
     return true;
+}
+
+bool ParamMappingMgr::ComputeMacroDestinations(ParamId sourceId, float value, const EngineValueArrays& arrays,
+                                               MappingOutput& out) const
+{
+    MappingBaseSnapshot bases;
+    CopyBaseValues(bases);
+    return ComputeMacroDestinations(sourceId, value, arrays, out, bases);
 }
 
 bool ParamMappingMgr::FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry) const

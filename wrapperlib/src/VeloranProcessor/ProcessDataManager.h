@@ -337,6 +337,8 @@ protected:
     // followers of a value stored for the engine.
     MappingOutput mMacroTargets;
     MappingOutput mStoredTargets;
+    // The mapping bases every evaluation of the block being set up shares.
+    MappingBaseSnapshot mBlockBases;
     std::vector<ParamId> mLinkedIds;
     std::array<SlotValues, kParts> mSlotValues;
 

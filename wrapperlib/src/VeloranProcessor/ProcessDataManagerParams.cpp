@@ -395,6 +395,14 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
 
     ParamMappingMgr* mapping = mController->GetParamMappingMgr();
     const bool macroPathOpen = mapping != nullptr && !mapping->IsAnySlotSelected();
+    // One copy of the mapping bases for the whole block, let go at its end.
+    struct ReleaseAtEnd
+    {
+        MappingBaseSnapshot& mBases;
+        ~ReleaseAtEnd() { mBases.Release(); }
+    } release{mBlockBases};
+    if (mapping != nullptr)
+        mapping->CopyBaseValues(mBlockBases);
     JuceVeloranLib::MidiConfigManager* midiConfig = mController->GetMidiConfigManager();
     const std::uint32_t firstHelper =
         mController->mInstrumentParamDescProxy.GetFirstMIDICCHelperIndex(mController->GetSlotInstrumentId(0));
@@ -562,7 +570,7 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
         // part and reaching an engine.
         auto expand = [&](float value) {
             mMacroTargets.Clear();
-            mapping->ComputeMacroDestinations(id, value, EngineValues(), mMacroTargets);
+            mapping->ComputeMacroDestinations(id, value, EngineValues(), mMacroTargets, mBlockBases);
             KeepEngineTargets(mMacroTargets, part);
         };
         expand(mRecordedPoints.front().first);
@@ -728,7 +736,7 @@ void ProcessDataManager::StoreEngineValue(ParamId id, float value)
     if (desc.mNbMapping == kMacroKindMapping)
     {
         mStoredTargets.Clear();
-        if (!mapping->ComputeMacroDestinations(id, value, EngineValues(), mStoredTargets))
+        if (!mapping->ComputeMacroDestinations(id, value, EngineValues(), mStoredTargets, mBlockBases))
             return;
         for (std::size_t i = 0; i < mStoredTargets.mCount; ++i)
         {
@@ -744,7 +752,7 @@ void ProcessDataManager::StoreEngineValue(ParamId id, float value)
         mController->GetSlotInstrumentIdInTable(mController->GetCurrentTable(), 0) != kLayeredInstrumentId)
         return;
     mStoredTargets.Clear();
-    mapping->ComputeMacroDestinations(id, value, EngineValues(), mStoredTargets);
+    mapping->ComputeMacroDestinations(id, value, EngineValues(), mStoredTargets, mBlockBases);
     for (std::size_t i = 0; i < mStoredTargets.mCount; ++i)
     {
         const auto& [target, targetValue] = mStoredTargets.mValues[i];

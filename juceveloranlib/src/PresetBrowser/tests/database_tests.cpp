@@ -877,9 +877,9 @@ TEST_F(DatabaseTest, ConnectionThatCannotOpenFailsEveryStatement)
     ASSERT_TRUE(db.IsLoaded());
     EXPECT_FALSE(Inside(db).IsOpen());
     EXPECT_EQ(db.GetConnection(), nullptr);
-    EXPECT_TRUE(Contains(log.Text(),
-                         "| error   | Failed to open/create database : " + path + " : unable to open database file\n"))
-        << log.Text();
+    // The opening ends silently; the statements that follow say why they fail.
+    EXPECT_FALSE(Contains(log.Text(), "| error ")) << log.Text();
+    EXPECT_FALSE(Contains(log.Text(), "Failed to open/create database")) << log.Text();
     EXPECT_NE(db.execute("SELECT 1", nullptr, nullptr), Sqlite::kOk);
     EXPECT_TRUE(Contains(log.Text(), "[execute] query failed with error code 21 (no open connection): SELECT 1"))
         << log.Text();
@@ -923,6 +923,28 @@ TEST_F(DatabaseTest, JournalModeBecomesWalOnce)
         EXPECT_FALSE(Contains(log.Text(), "journal_mode=WAL")) << log.Text();
         EXPECT_EQ(One(db, "PRAGMA journal_mode"), "wal");
     }
+}
+
+// The page cache and the memory map are the main connection's; every
+// connection, a worker's too, refuses functions with side effects in the
+// file's schema.
+TEST_F(DatabaseTest, WorkerConnectionsKeepTheLibraryDefaults)
+{
+    Database db(DbPath());
+    const std::vector<std::string> pragmas = {"cache_size", "mmap_size", "trusted_schema"};
+    std::vector<std::string> main;
+    for (const std::string& pragma : pragmas)
+        main.push_back(One(db, "PRAGMA " + pragma));
+    EXPECT_EQ(main, (std::vector<std::string>{"-20000", "268435456", "0"}));
+
+    std::vector<std::string> worker;
+    std::thread thread([&] {
+        ScopedThreadConnection connection(db);
+        for (const std::string& pragma : pragmas)
+            worker.push_back(One(db, "PRAGMA " + pragma));
+    });
+    thread.join();
+    EXPECT_EQ(worker, (std::vector<std::string>{"-2000", "0", "0"}));
 }
 
 TEST_F(DatabaseTest, FailingStatementIsLoggedAndReturnsItsCode)

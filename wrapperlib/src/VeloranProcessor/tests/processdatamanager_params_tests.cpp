@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Midi/tests/Inside.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Macros/tests/Inside.h"
+#include "wrapperlib/src/Macros/tests/parammappingmgr_fixture.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/testing/HostProcessData.h"
@@ -177,9 +178,15 @@ public:
     bool IsSlotGuiVisible(std::uint32_t) override { return true; }
     bool IsSlotActive(std::uint32_t) override { return true; }
     std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override { return slot < 3 ? mInstruments[slot] : 0; }
-    // Every part reads the test instrument's descriptions, whatever number it reports.
+    // Every part reads the test instrument's descriptions, whatever number it
+    // reports, or those of the mapping fixture's host when one is set.
     const ParameterDescriptor& GetParamDescriptor(ParamId id) override
     {
+        if (mMappingHost != nullptr)
+        {
+            if (const ParameterDescriptor* desc = mMappingHost->GetParamDescriptor(id))
+                return *desc;
+        }
         return mInstrumentParamDescProxy.GetParamDescriptor(id, GetParamIdSlot(id) < 3 ? kInstrument : 0);
     }
     std::optional<ParamId> GetGeneralParamIdInTable(std::uint32_t, std::uint32_t slot, unsigned position) override
@@ -189,7 +196,12 @@ public:
         return std::nullopt;
     }
     JuceVeloranLib::MidiConfigManager* GetMidiConfigManager() override { return mMidi.get(); }
-    ParamMappingMgr* GetParamMappingMgr() override { return mMappingOn ? &mMapping : nullptr; }
+    ParamMappingMgr* GetParamMappingMgr() override
+    {
+        if (!mMappingOn)
+            return nullptr;
+        return mMappingHost != nullptr ? mMappingHost->mManager : &mMapping;
+    }
 
     std::atomic<bool> mProcessCalled{false};
     std::uint32_t mInstruments[3] = {kInstrument, kInstrument, kInstrument};
@@ -198,6 +210,8 @@ public:
     std::unique_ptr<JuceVeloranLib::MidiConfigManager> mMidi = std::make_unique<JuceVeloranLib::MidiConfigManager>();
     ParamMappingMgr mMapping;
     bool mMappingOn = true;
+    // The mapping fixture's host and its manager in place of mMapping.
+    const mappingtest::FakeHost* mMappingHost = nullptr;
 };
 
 using FakeQueue = HostParamValueQueue;
@@ -884,6 +898,59 @@ TEST_F(ProcessDataManagerParamsTest, StoreEngineValueOfALayeredMacro)
     mManager->StoreEngineValue(Vst(kMacro), 0.5f);
     EXPECT_FLOAT_EQ(SlotValue(Vst(kModSource, 1)), 0.75f);
     EXPECT_EQ(SlotValue(Vst(kTarget1, 2)), 0.0f);
+}
+
+// A knob linked straight to Q0 and a macro with an amount on Q0, both moved
+// in one block: the knob's value is the base the macro adds to, as on the
+// message thread, and the next block starts again from the published bases.
+TEST_F(ProcessDataManagerParamsTest, ADirectLinkMovesTheBaseForTheMacrosAfterItInTheBlock)
+{
+    mappingtest::Bench bench(4, 1);
+    const ParamId knob = 20;
+    const ParamId macro = 10;
+    const ParamId target = 1000;
+    ASSERT_TRUE(bench.manager->SetMapping(knob, target, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(macro, target, 0));
+    for (const auto& [id, desc] : bench.host.mDescriptors)
+    {
+        if ((desc.mMappingFlags & kMappingFlagIsMappingAmountParam) != 0 && desc.mMappableParam == "Macro1" &&
+            desc.mMappingIndex == 0)
+            bench.host.PerformEdit(kMappingSourceInternal, id, ParamValue(1.0f)); // the full amount
+    }
+    bench.manager->ApplyBaseValue(kMappingSourceGesture, target, 0.05f);
+    bench.manager->PublishEvaluation();
+    // The sources are the plug-in's own, the destination reaches the engine.
+    bench.host.mDescriptors[knob].mTransmittedToProcessor = false;
+    bench.host.mDescriptors[macro].mTransmittedToProcessor = false;
+    bench.host.mDescriptors[macro].mMappingFlags |= kMappingFlagMapAssignable;
+    ParameterDescriptor& bound = bench.host.mDescriptors[target];
+    bound.mTransmittedToProcessor = true;
+    bound.mProcessorId = 0;
+    bound.mEngineParamIndex = kEngTarget1;
+    mController.mMappingHost = &bench.host;
+    // Part 0 holds the fixture's instrument, which has no MIDI helpers at these ids.
+    mController.mInstruments[0] = mappingtest::kInstrument;
+
+    auto targetAt = [&](std::int32_t offset) {
+        for (const Packet& packet : Packets())
+        {
+            if (packet.mIndex == static_cast<std::uint32_t>(kEngTarget1) && packet.mOffset == offset)
+                return packet.mValue;
+        }
+        return -1.0f;
+    };
+    FakeChanges both;
+    both.Add(knob, {{0, 0.3}});
+    both.Add(macro, {{4, 0.2}});
+    ASSERT_TRUE(Block(&both));
+    EXPECT_NEAR(targetAt(4), 0.5f, 1e-5f);
+    EXPECT_NEAR(SlotValue(target), 0.5f, 1e-5f);
+
+    FakeChanges macroOnly;
+    macroOnly.Add(macro, {{4, 0.2}});
+    ASSERT_TRUE(Block(&macroOnly));
+    EXPECT_NEAR(targetAt(4), 0.25f, 1e-5f);
+    mController.mMappingHost = nullptr;
 }
 
 // --- PushParamDataFromProcessorNotify --------------------------------------
