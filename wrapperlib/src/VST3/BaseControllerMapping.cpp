@@ -443,8 +443,9 @@ void BaseController::SetEngineParamValue(std::uint32_t id, float value)
     ProcessDataManager* engineHost = mProcessData.get();
     if (engineHost == nullptr)
         return;
-    // The copy (and the scratch list of its macro expansion) is the audio
-    // side's: part 0's processing lock keeps its block out meanwhile.
+    // The copy is the audio side's: part 0's processing lock keeps its block
+    // out meanwhile. Its macro expansion uses bases and a scratch list of its
+    // own, since another part's block may hold the audio side's.
     PlugInsMixer* mixer = mMixer.get();
     if (mixer != nullptr)
         mixer->LockSlot(true, 0);

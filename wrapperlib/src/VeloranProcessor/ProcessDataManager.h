@@ -212,8 +212,10 @@ public:
                      std::uint32_t slot, PlugInsManager& plugins);
     bool AddParameterPacketOnAudioEngineQueue(Processor::EngineProcessData& record, PlugInsManager& plugins, ParamId id,
                                               float value, std::int32_t sampleOffset, bool deferred);
-    // Audio thread: the manager's copy of a parameter's value (and its macro
-    // consequences).
+    // The manager's copy of a parameter's value (and its macro consequences),
+    // from the message thread under part 0's processing lock: the macros are
+    // evaluated with bases and a scratch list of their own, since the block of
+    // another part may hold the audio side's meanwhile.
     void StoreEngineValue(ParamId id, float value);
 
     // --- message thread --------------------------------------------------------
@@ -339,6 +341,11 @@ protected:
     MappingOutput mStoredTargets;
     // The mapping bases every evaluation of the block being set up shares.
     MappingBaseSnapshot mBlockBases;
+    // The message thread's own scratch list for StoreEngineValue.
+    MappingOutput mMessageStoredTargets;
+    // StoreEngineValue with the block's shared bases and the audio side's
+    // scratch list (audio thread), or with bases of its own (bases null).
+    void StoreEngineValue(ParamId id, float value, MappingBaseSnapshot* bases, MappingOutput& out);
     std::vector<ParamId> mLinkedIds;
     std::array<SlotValues, kParts> mSlotValues;
 

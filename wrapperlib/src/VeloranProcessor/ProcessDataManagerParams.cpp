@@ -545,7 +545,7 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
             }
             record_point(v, offset);
             AddParameterPacketOnAudioEngineQueue(record, plugins, id, v, offset, false);
-            StoreEngineValue(id, v);
+            StoreEngineValue(id, v, &mBlockBases, mStoredTargets);
         }
 
         // h. Linked parameters follow every recorded point, in the next block.
@@ -556,7 +556,7 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
                 for (const auto& [value, offset] : mRecordedPoints)
                 {
                     AddParameterPacketOnAudioEngineQueue(record, plugins, linked, value, offset, true);
-                    StoreEngineValue(linked, value);
+                    StoreEngineValue(linked, value, &mBlockBases, mStoredTargets);
                 }
             }
         }
@@ -720,6 +720,11 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(Processor::EngineP
 // fixed-size outputs of the mapping evaluation are members of the manager.
 void ProcessDataManager::StoreEngineValue(ParamId id, float value)
 {
+    StoreEngineValue(id, value, nullptr, mMessageStoredTargets);
+}
+
+void ProcessDataManager::StoreEngineValue(ParamId id, float value, MappingBaseSnapshot* bases, MappingOutput& out)
+{
     const std::uint32_t part = GetParamIdSlot(id);
     WriteSlotValue(GetSlotValues(part), id, value);
     if (mController == nullptr)
@@ -731,16 +736,20 @@ void ProcessDataManager::StoreEngineValue(ParamId id, float value)
     if (!IsMacroSource(desc))
         return;
 
+    const auto evaluate = [&] {
+        out.Clear();
+        return bases != nullptr ? mapping->ComputeMacroDestinations(id, value, EngineValues(), out, *bases)
+                                : mapping->ComputeMacroDestinations(id, value, EngineValues(), out);
+    };
     // A single mappable parameter: its target (and what that drives) follow
     // from the chained evaluation, with this value for the source.
     if (desc.mNbMapping == kMacroKindMapping)
     {
-        mStoredTargets.Clear();
-        if (!mapping->ComputeMacroDestinations(id, value, EngineValues(), mStoredTargets, mBlockBases))
+        if (!evaluate())
             return;
-        for (std::size_t i = 0; i < mStoredTargets.mCount; ++i)
+        for (std::size_t i = 0; i < out.mCount; ++i)
         {
-            const auto& [target, targetValue] = mStoredTargets.mValues[i];
+            const auto& [target, targetValue] = out.mValues[i];
             if ((target & ~kInternalParamIdFlag) >= kFirstIdBeyondParts)
                 continue;
             WriteSlotValue(GetSlotValues(GetParamIdSlot(target)), target, targetValue);
@@ -751,11 +760,10 @@ void ProcessDataManager::StoreEngineValue(ParamId id, float value)
     if ((id & ~kInternalParamIdFlag) >= kParamIdSlotStride || desc.mNbMapping < kMacroKindLayered ||
         mController->GetSlotInstrumentIdInTable(mController->GetCurrentTable(), 0) != kLayeredInstrumentId)
         return;
-    mStoredTargets.Clear();
-    mapping->ComputeMacroDestinations(id, value, EngineValues(), mStoredTargets, mBlockBases);
-    for (std::size_t i = 0; i < mStoredTargets.mCount; ++i)
+    evaluate();
+    for (std::size_t i = 0; i < out.mCount; ++i)
     {
-        const auto& [target, targetValue] = mStoredTargets.mValues[i];
+        const auto& [target, targetValue] = out.mValues[i];
         const std::uint32_t targetPart = GetParamIdSlot(target);
         if (targetPart == 0 || targetPart >= kParts)
             continue;
