@@ -262,11 +262,9 @@ void Database::openDatabase(const std::string& path)
         std::string mode;
         if (execute("PRAGMA journal_mode", SingleValueCallback, &mode) == Sqlite::kOk && mode != "wal" && mode != "WAL")
             execute("PRAGMA journal_mode=WAL", nullptr, nullptr);
+        // Worker connections keep the library's page cache. No memory map: a
+        // read error on a mapped file ends the host instead of failing a query.
         execute("PRAGMA cache_size=-20000", nullptr, nullptr);
-        // The result list reads pages of rows in index order on this
-        // connection: the file mapped serves them without reading through
-        // the kernel. Worker connections keep the library's defaults.
-        sqlite3_exec(mMainConnection, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     }
     catch (const DatabaseError&)
     {

@@ -925,9 +925,9 @@ TEST_F(DatabaseTest, JournalModeBecomesWalOnce)
     }
 }
 
-// The page cache and the memory map are the main connection's; every
-// connection, a worker's too, refuses functions with side effects in the
-// file's schema.
+// The page cache is the main connection's, and no connection maps the file;
+// every connection, a worker's too, refuses functions with side effects in
+// the file's schema.
 TEST_F(DatabaseTest, WorkerConnectionsKeepTheLibraryDefaults)
 {
     Database db(DbPath());
@@ -935,7 +935,7 @@ TEST_F(DatabaseTest, WorkerConnectionsKeepTheLibraryDefaults)
     std::vector<std::string> main;
     for (const std::string& pragma : pragmas)
         main.push_back(One(db, "PRAGMA " + pragma));
-    EXPECT_EQ(main, (std::vector<std::string>{"-20000", "268435456", "0"}));
+    EXPECT_EQ(main, (std::vector<std::string>{"-20000", "0", "0"}));
 
     std::vector<std::string> worker;
     std::thread thread([&] {
