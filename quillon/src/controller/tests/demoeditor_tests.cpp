@@ -941,9 +941,9 @@ TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
 
 // The browser's "Added folders" tab: a folder chosen from elsewhere on disk
 // with "Import folder..." is listed there and used where it lies (nothing is
-// copied), its samples load into the slot, the list comes back when the
-// editor opens again, and a removal takes it off the list only. The banks'
-// tab copies a folder chosen there into a new user bank.
+// copied), its samples load into the slot, the list comes back in a new
+// instance of the plug-in, and a removal takes it off the list only. The
+// banks' tab copies a folder chosen there into a new user bank.
 TEST_F(DemoSamplesTest, TheAddedFoldersTabListsAFolderFromElsewhereAndLoadsItsSamples)
 {
     const fs::path outside = UserDataFolder() / "Elsewhere" / "Field Recordings";
@@ -1029,8 +1029,7 @@ TEST_F(DemoSamplesTest, TheAddedFoldersTabListsAFolderFromElsewhereAndLoadsItsSa
     for (const fs::directory_entry& entry : fs::directory_iterator(mSamples))
         EXPECT_TRUE(entry.is_directory() || entry.path() == index) << entry.path();
 
-    // Closed, and opened again in a new view, the browser keeps its tab and
-    // fills its list again from the index.
+    // Closed, and opened again in a new view, the browser keeps its tab.
     pointer.Click(origin + centreOf(Find("Samples Button")));
     ASSERT_TRUE(WaitFor([&] { return !shown("Samples Panel"); }));
     Close();
@@ -1039,11 +1038,26 @@ TEST_F(DemoSamplesTest, TheAddedFoldersTabListsAFolderFromElsewhereAndLoadsItsSa
     ASSERT_TRUE(openBrowser());
     EXPECT_TRUE(folderView());
     EXPECT_TRUE(shown("Samples Folders Viewport"));
+    EXPECT_TRUE(WaitFor([&] { return folders() == std::vector<std::string>{"Field Recordings"}; }));
+
+    // A new instance of the plug-in reads the folder back from the index.
+    Close();
+    Stop();
+    Start(mHost.get());
+    ASSERT_FALSE(HasFatalFailure());
+    mComponent->setComponentHandler(&mHostHandler);
+    Open();
+    origin = pointer.OriginOf(mWindow->Handle());
+    ASSERT_TRUE(openBrowser());
+    EXPECT_FALSE(folderView());
+    pointer.Click(origin + centreOf(Find("Samples Folders Tab")));
+    ASSERT_TRUE(WaitFor(folderView));
     ASSERT_TRUE(WaitFor([&] { return folders() == std::vector<std::string>{"Field Recordings"}; }));
     auto* folder = OnMessageThread([&] { return Inside(browser()).GetFolderList()->GetItem(0); });
     pointer.Click(origin + centreOf(*folder));
     ASSERT_TRUE(WaitFor([&] { return rows() == recordings; })) << ::testing::PrintToString(rows());
-    EXPECT_EQ(PathParam(), wind);
+    pointer.Click(origin + OnMessageThread([&] { return centreOf(*Inside(browser()).GetSampleList()->GetItem(1)); }));
+    EXPECT_TRUE(WaitFor([&] { return PathParam() == wind; })) << PathParam();
 
     // Its remove button shows under the pointer; the removal asks first,
     // then takes the folder off the list and the index, and leaves it on disk.
