@@ -60,6 +60,8 @@ NewSampleBrowserItem::NewSampleBrowserItem(const std::string& path, const Flags&
             mRemove->SetText(GlyphText(kRemoveGlyph));
             mRemove->SetFont(IconFont(12.0f));
             mRemove->mUseStateTextColours = true;
+            // Only its glyph is drawn: without this the row under it took every click.
+            mRemove->mIgnoreAlphaHitTest = true;
             addChildComponent(mRemove.get());
             mRemove->AddListener(this);
         }

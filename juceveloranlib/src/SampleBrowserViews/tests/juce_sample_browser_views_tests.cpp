@@ -971,8 +971,9 @@ TEST_F(ShownSampleBrowserTest, TheFolderViewKeepsItsFoldersInTheUserFolderIndex)
     EXPECT_EQ(ReadAll(Inside(index).GetFilePath()), damaged);
 }
 
-// A user sample's remove button asks first: "Cancel" keeps the file, "Ok"
-// deletes it, tells its path and refills the list after the click.
+// A user sample's remove button, shown under the pointer and clicked with
+// the mouse, asks first: "Cancel" keeps the file, "Ok" deletes it, tells its
+// path and refills the list after the click.
 TEST_F(ShownSampleBrowserTest, ARemovedSampleIsDeletedOnlyOnceTheQuestionIsAnswered)
 {
     JVL::NewSampleBrowser& browser = window.Browser();
@@ -987,7 +988,16 @@ TEST_F(ShownSampleBrowserTest, ARemovedSampleIsDeletedOnlyOnceTheQuestionIsAnswe
     ASSERT_NE(popup, nullptr);
     for (const int answer : {1, 0})
     {
-        list.OnRemoveRequested(*list.GetItem(0));
+        if (answer == 1)
+        {
+            JVL::NewSampleBrowserItem& row = *list.GetItem(0);
+            JVL::Button& remove = *Inside(row).GetRemoveButton();
+            window.screen.Send(row, {20, 5}, {});
+            ASSERT_TRUE(window.WaitFor([&] { return remove.isShowing(); }));
+            window.screen.Click(remove, remove.getLocalBounds().getCentre());
+        }
+        else
+            list.OnRemoveRequested(*list.GetItem(0));
         ASSERT_TRUE(popup->isVisible());
         EXPECT_EQ(popup->GetMessageComponent()->GetText(),
                   "Are you sure you want to delete sample kick ? This will affect all presets using this sample.\n"

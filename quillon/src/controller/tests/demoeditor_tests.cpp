@@ -31,6 +31,7 @@
 #include "juceveloranlib/src/PresetBrowser/tests/Inside.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowserViews/NewSampleBrowser.h"
+#include "juceveloranlib/src/SampleBrowserViews/UserFolderIndex.h"
 #include "juceveloranlib/src/SampleBrowserViews/tests/Inside.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
@@ -47,6 +48,9 @@
 #include "juceveloranlib/src/widgets/meters/Oscilloscope.h"
 #include "juceveloranlib/src/widgets/meters/tests/Inside.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
+#include "juceveloranlib/src/widgets/tools/FileNavigator.h"
+#include "juceveloranlib/src/widgets/tools/tests/Inside.h"
+#include "juceveloranlib/src/widgets/tools/tests/ScriptedChooser.h"
 #include "juceveloranlib/src/widgets/undo/UndoSystemDisplayList.h"
 #include "juceveloranlib/src/windows/tests/gui/Inside.h"
 #include "juceveloranlib/src/zoomable/ZoomableComponent.h"
@@ -79,6 +83,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <list>
 #include <map>
@@ -932,6 +937,160 @@ TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
     EXPECT_TRUE(WaitFor([&] { return rows() == std::vector<std::string>{"Hiss"}; }));
     pointer.Click(origin + centreOf(Find("Samples Button")));
     EXPECT_TRUE(WaitFor([&] { return !shown("Samples Panel"); }));
+}
+
+// The browser's "Added folders" tab: a folder chosen from elsewhere on disk
+// with "Import folder..." is listed there and used where it lies (nothing is
+// copied), its samples load into the slot, the list comes back in a new
+// instance of the plug-in, and a removal takes it off the list only. The
+// banks' tab copies a folder chosen there into a new user bank.
+TEST_F(DemoSamplesTest, TheAddedFoldersTabListsAFolderFromElsewhereAndLoadsItsSamples)
+{
+    const fs::path outside = UserDataFolder() / "Elsewhere" / "Field Recordings";
+    fs::create_directories(outside);
+    for (const char* name : {"Rain.wav", "Wind.wav"})
+        fs::copy_file(mSamples / "Factory" / "Breath" / "Soft Air.wav", outside / name,
+                      fs::copy_options::overwrite_existing);
+    std::ofstream(outside / "notes.txt") << "not a sample";
+    const fs::path index = mSamples / Veloran::JuceVeloranLib::UserFolderIndex::kFileName;
+    const auto indexed = [&] { return Veloran::JuceVeloranLib::UserFolderIndex(mSamples.string()).Read(); };
+
+    Open();
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    const auto centreOf = [&](juce::Component& component) {
+        return OnMessageThread([&] {
+            return component.getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    };
+    const auto shown = [&](const char* name) { return OnMessageThread([&] { return Find(name).isShowing(); }); };
+    const auto browser = [&]() -> Veloran::JuceVeloranLib::NewSampleBrowser& {
+        return dynamic_cast<Veloran::JuceVeloranLib::NewSampleBrowser&>(Find("Samples Panel"));
+    };
+    const auto texts = [&](auto list) {
+        return OnMessageThread([&] {
+            std::vector<std::string> found;
+            for (std::size_t i = 0; i < list()->GetItemCount(); ++i)
+                found.push_back(list()->GetItem(i)->GetText());
+            return found;
+        });
+    };
+    const auto rows = [&] { return texts([&] { return Inside(browser()).GetSampleList(); }); };
+    const auto folders = [&] { return texts([&] { return Inside(browser()).GetFolderList(); }); };
+    const auto folderView = [&] { return OnMessageThread([&] { return Inside(browser()).IsFolderView(); }); };
+    // The folder navigator's chooser, answered as the system's would be.
+    const auto script = [&] {
+        return OnMessageThread([&] {
+            auto chooser = std::make_unique<Veloran::JuceVeloranLib::Testing::ScriptedChooser>();
+            Veloran::JuceVeloranLib::Testing::ScriptedChooser* script = chooser.get();
+            Inside(dynamic_cast<Veloran::JuceVeloranLib::FileNavigator&>(Find("Samples Folder Navigator")))
+                .SetDialogRunner(std::move(chooser));
+            return script;
+        });
+    };
+    const auto choose = [&](Veloran::JuceVeloranLib::Testing::ScriptedChooser& chooser, const fs::path& folder) {
+        pointer.Click(origin + centreOf(Find("Samples Panel_ImportFolder")));
+        if (!WaitFor([&] { return OnMessageThread([&] { return chooser.mOpened.size(); }) == 1u; }))
+            return false;
+        return OnMessageThread([&] {
+            return chooser.mOpened[0].mMode == Veloran::JuceVeloranLib::IFileDialogRunner::kFolder &&
+                   chooser.Answer({folder});
+        });
+    };
+    const auto openBrowser = [&] {
+        if (!shown("Samples Panel"))
+            pointer.Click(origin + centreOf(Find("Samples Button")));
+        return WaitFor([&] { return shown("Samples Panel"); });
+    };
+
+    ASSERT_TRUE(openBrowser());
+    EXPECT_TRUE(shown("Samples Panel_ImportSample"));
+    EXPECT_FALSE(shown("Samples Folders Viewport"));
+    pointer.Click(origin + centreOf(Find("Samples Folders Tab")));
+    ASSERT_TRUE(WaitFor(folderView));
+    EXPECT_TRUE(WaitFor([&] { return shown("Samples Folders Viewport"); }));
+    // Single files go into the banks only: their import waits on the banks' tab.
+    EXPECT_FALSE(shown("Samples Banks Viewport"));
+    EXPECT_FALSE(shown("Samples Panel_ImportSample"));
+    EXPECT_TRUE(folders().empty());
+    Veloran::JuceVeloranLib::Testing::ScriptedChooser* chooser = script();
+    ASSERT_TRUE(choose(*chooser, outside));
+    ASSERT_TRUE(WaitFor([&] { return folders() == std::vector<std::string>{"Field Recordings"}; }));
+    const std::vector<std::string> recordings{"Rain", "Wind"};
+    ASSERT_TRUE(WaitFor([&] { return rows() == recordings; })) << ::testing::PrintToString(rows());
+    EXPECT_EQ(indexed(), std::vector<std::string>{outside.string()});
+    EXPECT_FALSE(fs::exists(mSamples / "User" / "Field Recordings")) << "an added folder is not copied";
+    pointer.Click(origin + OnMessageThread([&] { return centreOf(*Inside(browser()).GetSampleList()->GetItem(1)); }));
+    const std::string wind = (outside / "Wind.wav").generic_string();
+    ASSERT_TRUE(WaitFor([&] { return PathParam() == wind; })) << PathParam();
+    EXPECT_TRUE(MatchesGolden("demo_editor_samples_folders"));
+    // The index was written whole under another name and renamed: nothing else is left beside it.
+    for (const fs::directory_entry& entry : fs::directory_iterator(mSamples))
+        EXPECT_TRUE(entry.is_directory() || entry.path() == index) << entry.path();
+
+    // Closed, and opened again in a new view, the browser keeps its tab.
+    pointer.Click(origin + centreOf(Find("Samples Button")));
+    ASSERT_TRUE(WaitFor([&] { return !shown("Samples Panel"); }));
+    Close();
+    Open();
+    origin = pointer.OriginOf(mWindow->Handle());
+    ASSERT_TRUE(openBrowser());
+    EXPECT_TRUE(folderView());
+    EXPECT_TRUE(shown("Samples Folders Viewport"));
+    EXPECT_TRUE(WaitFor([&] { return folders() == std::vector<std::string>{"Field Recordings"}; }));
+
+    // A new instance of the plug-in reads the folder back from the index.
+    Close();
+    Stop();
+    Start(mHost.get());
+    ASSERT_FALSE(HasFatalFailure());
+    mComponent->setComponentHandler(&mHostHandler);
+    Open();
+    origin = pointer.OriginOf(mWindow->Handle());
+    ASSERT_TRUE(openBrowser());
+    EXPECT_FALSE(folderView());
+    pointer.Click(origin + centreOf(Find("Samples Folders Tab")));
+    ASSERT_TRUE(WaitFor(folderView));
+    ASSERT_TRUE(WaitFor([&] { return folders() == std::vector<std::string>{"Field Recordings"}; }));
+    auto* folder = OnMessageThread([&] { return Inside(browser()).GetFolderList()->GetItem(0); });
+    pointer.Click(origin + centreOf(*folder));
+    ASSERT_TRUE(WaitFor([&] { return rows() == recordings; })) << ::testing::PrintToString(rows());
+    pointer.Click(origin + OnMessageThread([&] { return centreOf(*Inside(browser()).GetSampleList()->GetItem(1)); }));
+    EXPECT_TRUE(WaitFor([&] { return PathParam() == wind; })) << PathParam();
+
+    // Its remove button shows under the pointer; the removal asks first,
+    // then takes the folder off the list and the index, and leaves it on disk.
+    juce::Component* remove = OnMessageThread([&] { return Inside(*folder).GetRemoveButton(); });
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        pointer.Move(origin + centreOf(*folder) + juce::Point<int>(1, 0));
+        return OnMessageThread([&] { return remove->isShowing(); });
+    }));
+    pointer.Click(origin + centreOf(*remove));
+    const auto popupText = [&] {
+        return OnMessageThread(
+            [&] { return Find("MessagePopup").isShowing() ? Find("MessagePopup Message").GetText() : std::string(); });
+    };
+    ASSERT_TRUE(WaitFor([&] { return !popupText().empty(); }));
+    EXPECT_NE(popupText().find(outside.string()), std::string::npos) << popupText();
+    pointer.Click(origin + centreOf(Find("MessagePopup Buttons 1")));
+    EXPECT_TRUE(WaitFor([&] { return popupText().empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return folders().empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return rows().empty(); }));
+    EXPECT_TRUE(indexed().empty());
+    EXPECT_TRUE(fs::exists(outside / "Wind.wav"));
+
+    // Back on the banks' tab, the same import copies the folder's samples into a new user bank.
+    pointer.Click(origin + centreOf(Find("Samples Banks Tab")));
+    ASSERT_TRUE(WaitFor([&] { return !folderView(); }));
+    EXPECT_TRUE(WaitFor([&] { return shown("Samples Banks Viewport") && shown("Samples Panel_ImportSample"); }));
+    chooser = script();
+    ASSERT_TRUE(choose(*chooser, outside));
+    EXPECT_TRUE(WaitFor([&] { return rows() == recordings; })) << ::testing::PrintToString(rows());
+    EXPECT_TRUE(fs::exists(mSamples / "User" / "Field Recordings" / "Wind.wav"));
+    EXPECT_FALSE(fs::exists(mSamples / "User" / "Field Recordings" / "notes.txt"));
+    EXPECT_TRUE(indexed().empty());
 }
 
 // ---- Presets --------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/widgets/tools/LoggerOutputView.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 #include "juceveloranlib/src/widgets/tools/tests/Inside.h"
+#include "juceveloranlib/src/widgets/tools/tests/ScriptedChooser.h"
 #include "juceveloranlib/src/zoomable/ZoomableComponent.h"
 
 #include <cctype>
@@ -140,26 +141,6 @@ TEST(Gallery, Picture)
 
 namespace
 {
-// The navigator's chooser: it answers with the paths the test gives.
-class AnsweringChooser : public JVL::IFileDialogRunner
-{
-public:
-    void Run(Mode, const juce::String&, const juce::File&, const juce::String&, Done done) override
-    {
-        ++mOpened;
-        mDone = std::move(done);
-    }
-    void Answer(const std::string& path)
-    {
-        ASSERT_TRUE(mDone);
-        Done done = std::move(mDone);
-        mDone = nullptr;
-        done(juce::Array<juce::File>{juce::File(juce::String(path))});
-    }
-    int mOpened = 0;
-    Done mDone;
-};
-
 // The gallery on the desktop, driven through its window's peer.
 struct ShownGallery : Gallery
 {
@@ -287,8 +268,8 @@ TEST(Gallery, TheNavigatorAndTheZoomableContainerAnswerTheUser)
     ShownGallery gallery;
     ASSERT_TRUE(gallery.mResult) << gallery.mBuilder.GetLastError();
     auto& navigator = gallery.Get<JVL::FileNavigator>("Navigator");
-    auto chooser = std::make_unique<AnsweringChooser>();
-    AnsweringChooser& answering = *chooser;
+    auto chooser = std::make_unique<JVL::Testing::ScriptedChooser>();
+    JVL::Testing::ScriptedChooser& answering = *chooser;
     Inside(navigator).SetDialogRunner(std::move(chooser));
     const std::string samples = gallery.mFolders.Samples();
     const std::string outside = std::filesystem::path(samples).parent_path().string() + "/outside.wav";
@@ -307,10 +288,10 @@ TEST(Gallery, TheNavigatorAndTheZoomableContainerAnswerTheUser)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mName);
-        const int opened = answering.mOpened;
+        const std::size_t opened = answering.mOpened.size();
         gallery.mMouse->Drag(gallery.Get("Open"), {20, 10}, {20, 10}, FamilyTest::Mouse::Left(), 0);
-        ASSERT_EQ(answering.mOpened, opened + 1);
-        answering.Answer(c.mChosen);
+        ASSERT_EQ(answering.mOpened.size(), opened + 1);
+        ASSERT_TRUE(answering.Answer({c.mChosen}));
         EXPECT_EQ(Text(gallery.mGenerator.mParams.at(5).mData), c.mStored);
     }
 

@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/widgets/tools/WebBrowser.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 #include "juceveloranlib/src/widgets/tools/tests/Inside.h"
+#include "juceveloranlib/src/widgets/tools/tests/ScriptedChooser.h"
 
 #include <atomic>
 #include <filesystem>
@@ -30,35 +31,7 @@ namespace
 {
 const std::vector<const std::vector<JVL::WidgetFactoryRow>*> kRows = {&GetToolsFactoryRows()};
 
-// A chooser that remembers how it was opened and answers what the test says.
-class ScriptedRunner : public IFileDialogRunner
-{
-public:
-    struct Opened
-    {
-        Mode mMode;
-        std::string mTitle;
-        std::string mStart;
-        std::string mWildcard;
-    };
-    void Run(Mode mode, const juce::String& title, const juce::File& start, const juce::String& wildcard,
-             Done done) override
-    {
-        mOpened.push_back({mode, title.toStdString(), start.getFullPathName().toStdString(), wildcard.toStdString()});
-        mDone = std::move(done);
-    }
-    void Answer(const std::vector<fs::path>& paths)
-    {
-        juce::Array<juce::File> files;
-        for (const fs::path& path : paths)
-            files.add(juce::File(path.string()));
-        Done done = std::move(mDone);
-        mDone = nullptr;
-        done(files);
-    }
-    std::vector<Opened> mOpened;
-    Done mDone;
-};
+using ScriptedRunner = Veloran::JuceVeloranLib::Testing::ScriptedChooser;
 
 struct NavigatorFixture : testing::Test
 {
