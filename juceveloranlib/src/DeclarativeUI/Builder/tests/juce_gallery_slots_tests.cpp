@@ -242,8 +242,8 @@ TEST(GallerySlots, TheSampleButtonsRemoveWhatADeletedFileOrFolderHeld)
         page.ClickButton(c.mButton);
         EXPECT_EQ(page.SampleOf(kSampleA), c.mAStays ? c.mA : "") << c.mButton << " " << c.mA;
         EXPECT_EQ(page.SampleOf(kSampleB), c.mBStays ? c.mB : "") << c.mButton << " " << c.mB;
-        if (!c.mAStays)
-            EXPECT_EQ(name.GetText(), "") << c.mButton << ": the loader's name goes with its sample";
+        // The loader's name goes with its own sample, and stays when another's goes.
+        EXPECT_EQ(name.GetText(), c.mAStays ? fs::path(c.mA).filename().string() : "") << c.mButton << " " << c.mA;
     }
 }
 
