@@ -385,7 +385,7 @@ UNCONNECTED = [
     ('SampleBrowserViews/NewSampleBrowser.cpp', 'NewSampleBrowser: the sample browser\'s banks, imports and stepping', KEYS,
      'AddMultipleSamples AddSamples AdditionalParamTrigger CloseBrowser FactoryButtonClicked LoadInSampleRoot LoadNext LoadPrevious LoadingFailed ViewFactoryBankList'),
     ('SampleBrowserViews/NewSampleBrowser.cpp', 'NewSampleBrowser: the sample browser\'s banks, imports and stepping', LISTEN,
-     '~AdditionalDisplaySelected ~FileNameChangedOnIdx ~RemovedFolder ~RemovedSample ~SampleDoubleClicked ~SwitchedToFactoryBankList'),
+     '~AdditionalDisplaySelected ~FileNameChangedOnIdx ~SampleDoubleClicked ~SwitchedToFactoryBankList'),
     ('SampleBrowserViews/NewSampleBrowserList.cpp', 'NewSampleBrowserList: the sample browser\'s lists', LISTEN,
      '~IsAdditionalElementClick'),
     ('SampleBrowserViews/SampleLoader.cpp', 'SampleLoader: the button that loads a sample file', DRIVE,

@@ -16,6 +16,7 @@
 #include "juceveloranlib/src/widgetbases/tests/Inside.h"
 #include "juceveloranlib/src/widgets/graphicswidgets/LocalPresetComboboxBrowser.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <filesystem>
 #include <set>
@@ -300,6 +301,7 @@ namespace
 {
 constexpr std::uint32_t kLoadedPath = 16100;
 constexpr std::uint32_t kCuePath = 16101;
+constexpr std::uint32_t kLoaded = 16102;
 
 // The sample browser whose list previews a clicked sample, over a samples
 // folder of the test's own, shown.
@@ -307,10 +309,13 @@ struct CuePage : GalleryPage
 {
     CuePage()
     {
-        for (const char* file : {"Factory/Drums/Kick.wav", "Factory/Drums/Snare.wav", "Factory/Keys/Felt.wav"})
+        for (const char* file : {"Factory/Drums/Kick.wav", "Factory/Drums/Snare.wav", "Factory/Keys/Felt.wav",
+                                 "User/My Samples/Hat.wav", "User/Loops/Beat.wav"})
             logtest::WriteFile((fs::path(mSamples.mFolder) / file).string(), "RIFF");
         mGenerator.mParams[kLoadedPath] = MakeParam("Sample path", 0.0f, 0.0f, 0, 256);
         mGenerator.mParams[kCuePath] = MakeParam("Cue path", 0.0f, 0.0f, 0, 256);
+        mGenerator.mParams[kLoaded] = MakeParam("Loaded sample", 0.0f, 0.0f, 0, 300);
+        mSamples.mIds = {kLoaded};
         mBuilder.GetBuildContext().mSamplesManager = &mSamples;
         Build("cue");
         mBuilder.SetResolution("100%");
@@ -331,6 +336,33 @@ struct CuePage : GalleryPage
             for (const juce::ModifierKeys& mods : {down, juce::ModifierKeys()})
                 ComponentsTest::SendMouse(mRoot, target, at, mods, mTime += 50);
         juce::ModifierKeys::currentModifiers = {};
+    }
+    // The rows of the list of samples.
+    std::vector<std::string> Rows(JVL::NewSampleBrowserList& list) const
+    {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < list.GetItemCount(); ++i)
+            texts.push_back(list.GetItem(i)->GetText());
+        return texts;
+    }
+    // The row of that text, looked up when needed: the lists make their rows
+    // again as they follow the parameters.
+    JVL::NewSampleBrowserItem* Row(JVL::NewSampleBrowserList& list, const std::string& text) const
+    {
+        const std::vector<std::string> rows = Rows(list);
+        const auto at = std::find(rows.begin(), rows.end(), text);
+        return at == rows.end() ? nullptr : list.GetItem(static_cast<std::size_t>(at - rows.begin()));
+    }
+    // Clicks the bank of that name and waits for its samples.
+    bool OpenBank(JVL::NewSampleBrowser& browser, const std::string& bank, std::size_t samples)
+    {
+        JVL::NewSampleBrowserList& banks = *Inside(browser).GetBankList();
+        if (Row(banks, bank) == nullptr)
+            return false;
+        Click(*Row(banks, bank), juce::Point<int>(40, 5));
+        JVL::NewSampleList& list = *Inside(browser).GetSampleList();
+        ComponentsTest::Pump(5000, [&] { return list.GetItemCount() == samples; });
+        return list.GetItemCount() == samples;
     }
     // The host's sample path.
     void SetPath(std::uint32_t id, const std::string& path)
@@ -360,22 +392,9 @@ TEST(GallerySlots, AClickedSampleIsCuedAndADoubleClickedOneLoaded)
     browser.Show();
     ASSERT_TRUE(page.Show(page.mRoot.getBounds()));
     JVL::NewSampleList& list = *Inside(browser).GetSampleList();
-    JVL::NewSampleBrowserList& banks = *Inside(browser).GetBankList();
-    ASSERT_GE(banks.GetItemCount(), 1u);
-    page.Click(*banks.GetItem(0), juce::Point<int>(20, 5));
-    const auto rows = [&] {
-        std::vector<std::string> texts;
-        for (std::size_t i = 0; i < list.GetItemCount(); ++i)
-            texts.push_back(list.GetItem(i)->GetText());
-        return texts;
-    };
-    ComponentsTest::Pump(5000, [&] { return list.GetItemCount() >= 2; });
-    // The list's rows are made again as it follows the parameters: each looked up when clicked.
-    const auto row = [&](const std::string& text) {
-        const std::vector<std::string> shown = rows();
-        const auto at = std::find(shown.begin(), shown.end(), text);
-        return at == shown.end() ? nullptr : list.GetItem(static_cast<std::size_t>(at - shown.begin()));
-    };
+    ASSERT_TRUE(page.OpenBank(browser, "Drums", 2)) << ::testing::PrintToString(page.Rows(list));
+    const auto rows = [&] { return page.Rows(list); };
+    const auto row = [&](const std::string& text) { return page.Row(list, text); };
     ASSERT_NE(row("Snare"), nullptr) << ::testing::PrintToString(rows());
     // One click: the sample is previewed, the loaded one stays.
     page.Click(*row("Snare"));
@@ -392,4 +411,62 @@ TEST(GallerySlots, AClickedSampleIsCuedAndADoubleClickedOneLoaded)
     EXPECT_EQ(page.PathOf(kLoadedPath), page.Sample("Factory/Drums/Snare.wav"));
     EXPECT_FALSE(browser.isVisible());
     EXPECT_EQ(status.GetText(), "Snare");
+}
+
+// Deleting a user sample or a user bank in the browser, once asked, removes
+// it from the loader that held it.
+TEST(GallerySlots, ASampleOrBankDeletedInTheBrowserLeavesTheLoaderThatHeldIt)
+{
+    CuePage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    auto& browser = page.Find<JVL::NewSampleBrowser>("Cue Samples");
+    auto& loader = page.Find<JVL::SampleLoader>("Cue Loader");
+    auto& name = *page.mBuilder.FindComponent("Cue Loader Name");
+    auto& popup = page.Find<JVL::MessagePopup>("MessagePopup");
+    browser.Show();
+    ASSERT_TRUE(page.Show(page.mRoot.getBounds()));
+    JVL::NewSampleList& list = *Inside(browser).GetSampleList();
+    JVL::NewSampleBrowserList& banks = *Inside(browser).GetBankList();
+    // The pointer over a row shows its remove button; a click on it asks.
+    const auto removeRow = [&](JVL::NewSampleBrowserItem* row) {
+        if (row == nullptr || Inside(*row).GetRemoveButton() == nullptr)
+            return false;
+        juce::Component& button = *Inside(*row).GetRemoveButton();
+        const juce::Point<int> over = button.getBounds().getCentre();
+        juce::Desktop::setMousePosition(row->localPointToGlobal(over));
+        ComponentsTest::SendMouse(page.mRoot, *row, over, {}, page.mTime += 300);
+        ComponentsTest::Pump(2000, [&] { return button.isVisible(); });
+        if (!button.isVisible())
+            return false;
+        page.Click(button);
+        return true;
+    };
+    const auto confirm = [&] {
+        ComponentsTest::Pump(2000, [&] { return popup.isVisible(); });
+        if (!popup.isVisible())
+            return false;
+        page.Click(*popup.GetButton(0));
+        ComponentsTest::Pump(2000, [&] { return !popup.isVisible(); });
+        return !popup.isVisible();
+    };
+
+    const std::string hat = page.Sample("User/My Samples/Hat.wav");
+    loader.LoadSampleFile(hat);
+    EXPECT_EQ(name.GetText(), "Hat.wav");
+    ASSERT_TRUE(page.OpenBank(browser, "My Samples", 1)) << ::testing::PrintToString(page.Rows(list));
+    ASSERT_TRUE(removeRow(page.Row(list, "Hat")));
+    ASSERT_TRUE(confirm());
+    EXPECT_EQ(page.PathOf(kCuePath), "") << "the click was the remove mark's, not the row's";
+    EXPECT_FALSE(fs::exists(hat));
+    EXPECT_EQ(page.mSamples.mSamples[kLoaded].GetPath(), "");
+    EXPECT_EQ(name.GetText(), "");
+
+    const std::string beat = page.Sample("User/Loops/Beat.wav");
+    loader.LoadSampleFile(beat);
+    EXPECT_EQ(name.GetText(), "Beat.wav");
+    ASSERT_TRUE(removeRow(page.Row(banks, "Loops"))) << ::testing::PrintToString(page.Rows(banks));
+    ASSERT_TRUE(confirm());
+    EXPECT_FALSE(fs::exists(fs::path(beat).parent_path()));
+    EXPECT_EQ(page.mSamples.mSamples[kLoaded].GetPath(), "");
+    EXPECT_EQ(name.GetText(), "");
 }
