@@ -1,8 +1,10 @@
 // The gallery page of the buttons that reach widgets through their slots:
 // the step sequencer's tools, a local preset menu's stepping, reloading,
-// global preset and unselecting, the sample loaders' removal as a deleted
-// file or folder does it, and the tooltip bubble of a control at the
-// screen's right edge. Clicked through the page's window; its pictures.
+// global preset, unselecting and save popup, the sample loaders' removal as
+// a deleted file or folder does it, and the tooltip bubble of a control at
+// the screen's right edge; and the page of a sample browser whose list
+// previews a clicked sample and whose deletions clear a loader's sample.
+// Clicked through the pages' windows; their pictures.
 
 #include "GallerySamplesSupport.h"
 #include "GalleryTestSupport.h"
