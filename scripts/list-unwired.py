@@ -26,6 +26,7 @@ usage: scripts/list-unwired.py [--build DIR] [-j N] [--members] [--host] [--dump
 """
 import argparse
 import collections
+import glob
 import json
 import multiprocessing
 import os
@@ -330,6 +331,8 @@ def command_args(e, build):
 REGISTRATION = re.compile(r'\bRegister(Slot|Signal|SlotOnce)\b\s*(?:<(?:[^<>]|<[^<>]*>)*>)?\s*\(\s*"([^"]+)"', re.S)
 # A GUI file's connection names the signal and the slot (its arguments after the name), a dispatcher the slot it hands on.
 CONNECTION = re.compile(r'\b(signal|slot|slot_transfered)\s*=\s*"([^"]*)"')
+# The product's code connecting two components by name: SignalConnector (a, b).Connect ("Signal", "Slot").
+CODE_CONNECTION = re.compile(r'\bConnect\s*\(\s*"([^"]+)"\s*,\s*"([^"(]+)')
 GUI_FILES = ('content/*.xml', 'content/gui_xml/**/*.xml', 'juceveloranlib/src/DeclarativeUI/Builder/tests/data/gallery*.xml')
 
 # Why a name needs no connection in the demo's GUI files or the galleries.
@@ -338,9 +341,11 @@ DRIVE = "a GUI author's link from another control's signal or a button; no page 
 ANIM = "a GUI author starts or stops it from another control's signal; no page of the demo runs it so"
 LOOK = "changes a look while the GUI runs (a skin or state switch); the GUI file sets the look when it builds"
 LISTEN = "tells a GUI author's listeners; the widget does its work without one"
+CODE = "connected by the product's code where it builds the feature, not by a GUI file"
 
 # The names registered and not connected, by the source that registers them (under juceveloranlib/src/): the class
 # and its feature, the reason, the names (a signal marked ~). A name connected since is reported as listed in vain.
+# A name the product's code connects through SignalConnector needs no row: its row says where it is connected.
 UNCONNECTED = [
     ('PresetBrowser/BrowserPage/PresetBrowser.cpp', 'PresetBrowser: the browser page\'s filters, modes and result list', KEYS,
      'ClearAllFilters FocusResultList FocusSearchBar HandleTabSwitch ScrollToCurrentPresetOnResultList SelectFirstPreset SelectPackInBrowser SelectVariation SetCharacteristicsFilterVisible SetDesignersFilterVisible SetExploreMode SetPacksFilterVisible SetRandomPresetMode SetSelectedPreset SetTypesFilterVisible SetVariationsFilterVisible SwitchToFilterModePreset ToggleUserMode UpdateResultListToCurrentPreset'),
@@ -355,7 +360,7 @@ UNCONNECTED = [
     ('PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.cpp', 'SmartSearchBarPresetBrowser: the browser\'s search field with filters', LISTEN,
      '~DeleteKeyPressed ~FilterValidated ~FilterValidatedVoid'),
     ('PresetBrowser/MultiLoader/PresetMultiLoaderComponent.cpp', 'PresetMultiLoaderComponent: the multi preset\'s groups', DRIVE,
-     'EditNextGroup EditPreviousGroup SetSingleName presetchanged presetmodified'),
+     'EditNextGroup EditPreviousGroup SetSingleName presetmodified'),
     ('PresetBrowser/MultiLoader/PresetMultiLoaderComponent.cpp', 'PresetMultiLoaderComponent: the multi preset\'s groups', LISTEN,
      '~Children_State_Changed ~SingleWasReset'),
     ('PresetBrowser/PresetList/DropPresetComponent.cpp', 'DropPresetComponent: dropping a dragged preset on a slot', DRIVE,
@@ -392,10 +397,6 @@ UNCONNECTED = [
      'FileSelected FileSelectedChecked'),
     ('SampleBrowserViews/SampleLoader.cpp', 'SampleLoader: the button that loads a sample file', LISTEN,
      '~SampleLoaded ~SampleNameLoadedNoExt'),
-    ('Tutorials/TutoFocusComponent.cpp', 'TutoFocusComponent: the tutorial\'s focus frame', DRIVE,
-     'ViewportScrolled'),
-    ('Tutorials/TutoZoneSelection.cpp', 'TutoZoneSelection: the tutorial\'s zone frame', DRIVE,
-     'ViewportScrolled'),
     ('Tutorials/TutorialAction.cpp', 'TutorialAction: the tutorials and their help', KEYS,
      'CloseTuto CloseTutoHelp LoadTutoHelp'),
     ('Tutorials/TutorialAction.cpp', 'TutorialAction: the tutorials and their help', LISTEN,
@@ -425,13 +426,15 @@ UNCONNECTED = [
     ('actions/KnobMover.cpp', 'KnobMover: a knob moved by itself', LISTEN,
      '~AnimationEnded ~AnimationLastStep'),
     ('actions/Layout.cpp', 'Layout: a layout of components', DRIVE,
-     'resize-end resizelayout'),
+     'resizelayout'),
     ('actions/LinkedComponentParamDispatcher.cpp', 'LinkedComponentParamDispatcher: a component\'s parameters dispatched', DRIVE,
      'LinkedComponentParamDispatcherStatus lcpdParamChanged'),
     ('actions/LinkedComponentParamDispatcher.cpp', 'LinkedComponentParamDispatcher: a component\'s parameters dispatched', LISTEN,
      '~lcpd_updateparam'),
     ('actions/ModulationManager.cpp', 'ModulationManager: the modulation sources and their amounts', DRIVE,
-     'LockSrc NotifyFocusedSrc SetCurrentSrcHovered SrcAmountChanged SrcSCAmountChanged SrcSCChanged UnselectModSrc'),
+     'LockSrc NotifyFocusedSrc SetCurrentSrcHovered UnselectModSrc'),
+    ('actions/ModulationManager.cpp', 'ModulationManager: the amount controls of each source, which it connects to itself', CODE,
+     'SrcAmountChanged SrcSCAmountChanged SrcSCChanged'),
     ('actions/ModulationManager.cpp', 'ModulationManager: the modulation sources and their amounts', LISTEN,
      '~AtLeastOneSrcAssignedToCurrentDst ~FocusedSrc ~HoveredDest ~SrcAssignedToCurrentDst'),
     ('actions/MouseBoundsScroll.cpp', 'MouseBoundsScroll: scrolling when the pointer nears an edge', DRIVE,
@@ -447,7 +450,7 @@ UNCONNECTED = [
     ('actions/ParamBlocks.cpp', 'ParamBlocks: blocks of parameters copied, cut, swapped', DRIVE,
      'CopyPasteBlock CutPasteBlock'),
     ('actions/ParamBlocks.cpp', 'ParamBlocks: blocks of parameters copied, cut, swapped', LISTEN,
-     '~AfterPaste ~AfterSwap ~BeforePaste ~BeforeSwap ~BlockUpdated ~BlockUpdating'),
+     '~AfterPaste ~AfterSwap ~BeforePaste ~BeforeSwap ~BlockUpdated'),
     ('actions/ParamCopier.cpp', 'ParamCopier: parameters copied and pasted', DRIVE,
      'CopyAsReset CopyAtIndex CopyAtIndexAsReset PasteAtIndex PasteFirst PasteLast'),
     ('actions/ParamCopier.cpp', 'ParamCopier: parameters copied and pasted', LISTEN,
@@ -459,7 +462,7 @@ UNCONNECTED = [
     ('actions/TabbedGroup.cpp', 'TabbedGroup: pages and the controls that show them', DRIVE,
      'ActivateParameter ActivateParameterIdx_ AllVisible HidePage HidePage_ HidePage_1 RefreshParameter ResetActive ResetParameter SetActive SetActivePage_ SetActivePage_1 SetPrevious ShowPage'),
     ('actions/TabbedGroup.cpp', 'TabbedGroup: pages and the controls that show them', LISTEN,
-     '~ChangeFinished ~ChangeFinishedForComponent ~SwitchVisible ~SwitchVisibleByClick'),
+     '~ChangeFinished ~SwitchVisible ~SwitchVisibleByClick'),
     ('actions/UnisonPolyConstrainer.cpp', 'UnisonPolyConstrainer: unison against polyphony', LISTEN,
      '~DisableItem'),
     ('actions/ViewLinked.cpp', 'ViewLinked: views linked to move together', DRIVE,
@@ -497,7 +500,7 @@ UNCONNECTED = [
     ('widgets/envelopes/ADSREnvelope.cpp', 'ADSREnvelope: the ADSR envelope\'s points', LISTEN,
      '~SendLastPtPosition'),
     ('widgets/envelopes/BasicMultiPointEnvelopEditor.cpp', 'BasicMultiPointEnvelopEditor: the multi-point envelope\'s points and grid', DRIVE,
-     'LastPtPositionAsked ResetEditedPoint SetEditedPoint SetGridSize ShowRandom Status UpdatingParamBlock'),
+     'LastPtPositionAsked ResetEditedPoint SetEditedPoint SetGridSize ShowRandom Status'),
     ('widgets/envelopes/BasicMultiPointEnvelopEditor.cpp', 'BasicMultiPointEnvelopEditor: the multi-point envelope\'s points and grid', LISTEN,
      '~SendLastPtPosition'),
     ('widgets/eq/MultiBandEQ.cpp', 'MultiBandEQ: the EQ\'s points', LOOK,
@@ -614,8 +617,6 @@ UNCONNECTED = [
      '~BankChanged ~WTNameChanged'),
     ('widgets/zoomable/ZoomableComponent.cpp', 'ZoomableComponent: a scrolled, zoomed view', DRIVE,
      'ChildDraggedY ScrollToBottomRight ScrollToProportion ScrollToTopLeft'),
-    ('widgets/zoomable/ZoomableComponent.cpp', 'ZoomableComponent: a scrolled, zoomed view', LISTEN,
-     '~IsScrolling'),
 ]
 
 
@@ -633,12 +634,16 @@ def product_sources(repo):
 def slot_rows(repo):
     """List 5: (rows, missing, stale). A row is (name, kind, source, subject, reason); missing are the registered
     names neither connected nor listed, stale the listed ones no longer registered or connected now."""
-    import glob
     registered = collections.defaultdict(set)  # (source, name) -> kinds
+    by_code = {}  # name -> the source that connects it
     for f in product_sources(repo):
         with open(os.path.join(repo, f), errors='replace') as src:
-            for m in REGISTRATION.finditer(src.read()):
-                registered[(f, m.group(2))].add('signal' if m.group(1) == 'Signal' else 'slot')
+            text = src.read()
+        for m in REGISTRATION.finditer(text):
+            registered[(f, m.group(2))].add('signal' if m.group(1) == 'Signal' else 'slot')
+        for m in CODE_CONNECTION.finditer(text):
+            for name in m.groups():
+                by_code.setdefault(name.strip(), f)
     connected = set()
     for pattern_ in GUI_FILES:
         for path in glob.glob(os.path.join(repo, pattern_), recursive=True):
@@ -656,6 +661,8 @@ def slot_rows(repo):
             continue
         for kind in sorted(kinds):
             why = listed.pop((source, name, kind), None)
+            if why is None and name in by_code:
+                why = (os.path.splitext(os.path.basename(source))[0] + ': connected in ' + by_code[name], CODE)
             if why is None:
                 missing.append((name, kind, source, 'registered, connected by no GUI file, listed with no reason'))
             else:

@@ -30,6 +30,14 @@ if grep -q 'Spun\|OnlyInATest' "$work/out.txt"; then
   echo "a connected signal or a test's slot was reported"; exit 1
 fi
 
+# Connected by the product's code: not missing, and said so.
+put "$work/tree/juceveloranlib/src/widgets/Wheel.cpp" 'Wheel::Wheel() {
+    RegisterSlot("Turn", [this] { Turn(); });
+    UI::SignalConnector(*this, *dial).Connect("Spun", "Turn");
+}'
+python3 "$script" --slots --repo "$work/tree" >"$work/out.txt" || true
+grep -q $'^Turn\tslot\tjuceveloranlib/src/widgets/Wheel.cpp\tWheel: connected in' "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
+
 # Connected in a gallery page, with arguments: the check passes.
 put "$work/tree/juceveloranlib/src/DeclarativeUI/Builder/tests/data/gallery_dial.xml" '<rootnode><actions>
   <connect src="Button" signal="MouseDownVoid" dest="Dial" slot="SpinTo('"'"'north'"'"')"/>
