@@ -8,7 +8,11 @@
   list 3 (--members): data members never read (written only, or never used at all; not the structures of a host
           interface, which the host reads, nor a reference member written through, nor a guard whose destructor
           does the work);
-  list 4 (--host): overrides of a host interface (VST 3, VST 2, the wrapper's) whose body is empty or returns a constant.
+  list 4 (--host): overrides of a host interface (VST 3, VST 2, the wrapper's) whose body is empty or returns a constant;
+  list 5 (--slots): the slots and signals that product classes register by name and that no GUI file of content/ or
+          of the builder's gallery connects, each with the feature it belongs to and why it needs no connection there
+          (UNCONNECTED below). Read from the sources as text, without the AST (no libclang needed); with --slots alone
+          the script prints this list only and exits 1 when a registered name is neither connected nor listed.
 
 Production code is every source of the repository but tests, fuzzers, benchmarks, test helpers, the developer tools
 under tools/ and the AAX host driver, and the sources the build writes for the product's libraries. Constructors,
@@ -18,9 +22,11 @@ called from outside: their overrides are roots. The last column says when a test
 python3-clang-14 (scripts/install-deps.sh) and a configured build tree (its PCHs are used when they are built).
 
 usage: scripts/list-unwired.py [--build DIR] [-j N] [--members] [--host] [--dump FILE | --load FILE]
+       scripts/list-unwired.py --slots [--repo DIR]
 """
 import argparse
 import collections
+import glob
 import json
 import multiprocessing
 import os
@@ -29,33 +35,37 @@ import shlex
 import subprocess
 import sys
 
-import clang.cindex as ci
+try:
+    import clang.cindex as ci
+except ImportError:  # list 5 reads the sources as text
+    ci = None
 
 sys.setrecursionlimit(20000)
 
-K = ci.CursorKind
 REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 NOT_PRODUCT = re.compile(r'(^|/)(tests?|fuzz|bench|testing)(/|$)|_tests?\.|Test|^tools/|^vantrel/driver/|^build')
 # interfaces an outside program calls: the SDKs', the VST 3 one the SDK package lacks, the standalone application's
 HOST_ROOT = re.compile(r'/VST3_SDK/|^wrapperlib/src/VST2/|^vantrel/src/aax/|^wrapperlib/src/VST3/PluginCompatibility\.h:'
                        r'|^juceveloranlib/src/Midi/StandaloneHost\.h:')
-FUNCS = {K.CXX_METHOD, K.FUNCTION_DECL, K.FUNCTION_TEMPLATE, K.CONSTRUCTOR, K.DESTRUCTOR, K.CONVERSION_FUNCTION}
-CLASSES = {K.CLASS_DECL, K.STRUCT_DECL, K.CLASS_TEMPLATE, K.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION, K.UNION_DECL}
-SCOPES = CLASSES | {K.NAMESPACE, K.LINKAGE_SPEC, K.UNEXPOSED_DECL}
-LITERALS = {K.INTEGER_LITERAL, K.FLOATING_LITERAL, K.STRING_LITERAL, K.CHARACTER_LITERAL, K.CXX_BOOL_LITERAL_EXPR,
-            K.CXX_NULL_PTR_LITERAL_EXPR, K.GNU_NULL_EXPR}
-TRANSPARENT = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_STATIC_CAST_EXPR, K.CXX_FUNCTIONAL_CAST_EXPR,
-               K.UNARY_OPERATOR, K.BINARY_OPERATOR, K.INIT_LIST_EXPR, K.CONDITIONAL_OPERATOR, K.TYPE_REF,
-               K.TEMPLATE_REF, K.NAMESPACE_REF, K.CXX_UNARY_EXPR}
-# called by name from the standard library's, JUCE's or Boost's templates, where the AST shows no call of ours
-IMPLICIT = {'serialize', 'save', 'load', 'compareElements', 'begin', 'end', 'swap', 'hash', 'size', 'data',
-            'get', 'what', 'load_override', 'save_override', 'to_json', 'from_json', 'lock', 'unlock', 'try_lock'}
 ASSIGN_OPS = {'=', '+=', '-=', '*=', '/=', '%=', '&=', '|=', '^=', '<<=', '>>='}
 
-ci.conf.lib.clang_getOverriddenCursors.argtypes = [ci.Cursor, ci.POINTER(ci.POINTER(ci.Cursor)), ci.POINTER(ci.c_uint)]
-ci.conf.lib.clang_getOverriddenCursors.restype = None
-ci.conf.lib.clang_disposeOverriddenCursors.argtypes = [ci.POINTER(ci.Cursor)]
-ci.conf.lib.clang_disposeOverriddenCursors.restype = None
+if ci is not None:
+    K = ci.CursorKind
+    FUNCS = {K.CXX_METHOD, K.FUNCTION_DECL, K.FUNCTION_TEMPLATE, K.CONSTRUCTOR, K.DESTRUCTOR, K.CONVERSION_FUNCTION}
+    CLASSES = {K.CLASS_DECL, K.STRUCT_DECL, K.CLASS_TEMPLATE, K.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION, K.UNION_DECL}
+    SCOPES = CLASSES | {K.NAMESPACE, K.LINKAGE_SPEC, K.UNEXPOSED_DECL}
+    LITERALS = {K.INTEGER_LITERAL, K.FLOATING_LITERAL, K.STRING_LITERAL, K.CHARACTER_LITERAL, K.CXX_BOOL_LITERAL_EXPR,
+                K.CXX_NULL_PTR_LITERAL_EXPR, K.GNU_NULL_EXPR}
+    TRANSPARENT = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_STATIC_CAST_EXPR, K.CXX_FUNCTIONAL_CAST_EXPR,
+                   K.UNARY_OPERATOR, K.BINARY_OPERATOR, K.INIT_LIST_EXPR, K.CONDITIONAL_OPERATOR, K.TYPE_REF,
+                   K.TEMPLATE_REF, K.NAMESPACE_REF, K.CXX_UNARY_EXPR}
+    # called by name from the standard library's, JUCE's or Boost's templates, where the AST shows no call of ours
+    IMPLICIT = {'serialize', 'save', 'load', 'compareElements', 'begin', 'end', 'swap', 'hash', 'size', 'data',
+                'get', 'what', 'load_override', 'save_override', 'to_json', 'from_json', 'lock', 'unlock', 'try_lock'}
+    ci.conf.lib.clang_getOverriddenCursors.argtypes = [ci.Cursor, ci.POINTER(ci.POINTER(ci.Cursor)), ci.POINTER(ci.c_uint)]
+    ci.conf.lib.clang_getOverriddenCursors.restype = None
+    ci.conf.lib.clang_disposeOverriddenCursors.argtypes = [ci.POINTER(ci.Cursor)]
+    ci.conf.lib.clang_disposeOverriddenCursors.restype = None
 
 
 def rel(path):
@@ -313,6 +323,374 @@ def command_args(e, build):
     return out + ['-Wno-everything']
 
 
+# ---- List 5: slots and signals no GUI file connects -------------------------------------------------------------
+
+# A registration by name in a product class: RegisterSlot<...> ("Name", ...), RegisterSlotOnce, RegisterSignal. Names
+# that a class registers from a table through a variable (the base classes' own, MouseDownVoid and the like) are not
+# read here.
+REGISTRATION = re.compile(r'\bRegister(Slot|Signal|SlotOnce)\b\s*(?:<(?:[^<>]|<[^<>]*>)*>)?\s*\(\s*"([^"]+)"', re.S)
+# A GUI file's connection names the signal and the slot (its arguments after the name), a dispatcher the slot it hands on.
+CONNECTION = re.compile(r'\b(signal|slot|slot_transfered)\s*=\s*"([^"]*)"')
+# The product's code connecting two components by name: SignalConnector (a, b).Connect ("Signal", "Slot").
+CODE_CONNECTION = re.compile(r'\bConnect\s*\(\s*"([^"]+)"\s*,\s*"([^"(]+)')
+GUI_FILES = ('content/*.xml', 'content/gui_xml/**/*.xml', 'juceveloranlib/src/DeclarativeUI/Builder/tests/data/gallery*.xml')
+
+# Why a name needs no connection in the demo's GUI files or the galleries.
+KEYS = "a GUI author's shortcut to what the widget's own controls (buttons, menus, keys) already do on the demo's pages"
+DRIVE = "a GUI author's link from another control's signal or a button; no page of the demo has a control that needs it"
+ANIM = "a GUI author starts or stops it from another control's signal; no page of the demo runs it so"
+LOOK = "changes a look while the GUI runs (a skin or state switch); the GUI file sets the look when it builds"
+LISTEN = "tells a GUI author's listeners; the widget does its work without one"
+CODE = "connected by the product's code where it builds the feature, not by a GUI file"
+
+# The names registered and not connected, by the source that registers them (under juceveloranlib/src/): the class
+# and its feature, the reason, the names (a signal marked ~). A name connected since is reported as listed in vain.
+# A name the product's code connects through SignalConnector needs no row: its row says where it is connected.
+UNCONNECTED = [
+    ('PresetBrowser/BrowserPage/PresetBrowser.cpp', 'PresetBrowser: the browser page\'s filters, modes and result list', KEYS,
+     'ClearAllFilters FocusResultList FocusSearchBar HandleTabSwitch ScrollToCurrentPresetOnResultList SelectFirstPreset SelectPackInBrowser SelectVariation SetCharacteristicsFilterVisible SetDesignersFilterVisible SetExploreMode SetPacksFilterVisible SetRandomPresetMode SetSelectedPreset SetTypesFilterVisible SetVariationsFilterVisible SwitchToFilterModePreset ToggleUserMode UpdateResultListToCurrentPreset'),
+    ('PresetBrowser/BrowserPage/PresetInfoViewer.cpp', 'PresetInfoViewer: a preset\'s information, characteristics and saving', KEYS,
+     'AddOrRemoveCharacteristicsSet AddOrRemoveCharacteristicsView SaveAndLoadNextPreset SaveChanges SavePreset UpdateInfo'),
+    ('PresetBrowser/BrowserPage/TagsListComponent.cpp', 'TagsListComponent: the tags list\'s edit mode', KEYS,
+     'ExitTagsMode ShouldHideEditButton ToggleEditMode'),
+    ('PresetBrowser/FilterPanels/SmartSearchBar.cpp', 'SmartSearchBar: the search field', KEYS,
+     'ClearSearchBar'),
+    ('PresetBrowser/FilterPanels/SmartSearchBar.cpp', 'SmartSearchBar: the search field', LISTEN,
+     '~IsEmpty ~SearchChangedString'),
+    ('PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.cpp', 'SmartSearchBarPresetBrowser: the browser\'s search field with filters', LISTEN,
+     '~DeleteKeyPressed ~FilterValidated ~FilterValidatedVoid'),
+    ('PresetBrowser/MultiLoader/PresetMultiLoaderComponent.cpp', 'PresetMultiLoaderComponent: the multi preset\'s groups', DRIVE,
+     'EditNextGroup EditPreviousGroup SetSingleName presetmodified'),
+    ('PresetBrowser/MultiLoader/PresetMultiLoaderComponent.cpp', 'PresetMultiLoaderComponent: the multi preset\'s groups', LISTEN,
+     '~Children_State_Changed ~SingleWasReset'),
+    ('PresetBrowser/PresetList/DropPresetComponent.cpp', 'DropPresetComponent: dropping a dragged preset on a slot', DRIVE,
+     'DisableDropPreset StartDraggingPreset'),
+    ('PresetBrowser/PresetList/DropPresetComponent.cpp', 'DropPresetComponent: dropping a dragged preset on a slot', LISTEN,
+     '~DragEnter ~DragEnteredOnDragOnly ~DragExit ~DragIsOver ~SlotToLoad'),
+    ('PresetBrowser/PresetList/PresetsResultList.cpp', 'PresetsResultList: the presets found, recommendations, drags', KEYS,
+     'OpenRecommendation'),
+    ('PresetBrowser/PresetList/PresetsResultList.cpp', 'PresetsResultList: the presets found, recommendations, drags', LISTEN,
+     '~StartDraggingPresetList'),
+    ('PresetBrowser/PresetList/PresetsResultListHeader.cpp', 'PresetsResultListHeader: the count of presets found', LISTEN,
+     '~NumSelectedShowResultsText ~NumSelectedText'),
+    ('PresetBrowser/ResultList/ResultList.cpp', 'ResultList: a list of results', LISTEN,
+     '~ListChanged ~ListDoubleClicked'),
+    ('PresetBrowser/ResultList/ResultListHeader.cpp', 'ResultListHeader: the result list\'s header', LOOK,
+     'SetTextActiveColor SetTitleColor'),
+    ('PresetBrowser/SavePopup/BrowserCombobox.cpp', 'BrowserCombobox: the save popup\'s drop-downs', LOOK,
+     'SetEllipsis SetNoEllipsis'),
+    ('PresetBrowser/SavePopup/BrowserCombobox.cpp', 'BrowserCombobox: the save popup\'s drop-downs', LISTEN,
+     '~TextIsEditable'),
+    ('PresetBrowser/Toolbar/BrowserToolbarPreset.cpp', 'BrowserToolbarPreset: the preset toolbar\'s menus, multi and single presets', KEYS,
+     'ConvertMultiToSingle ConvertSingleToMulti ConvertSingleToMultiWithoutDuplicatingChild NewPresetToLoad OpenSettingsMenu PresetInfoMenuClicked ResultListChanged Save SetAudioSettingsEnabled'),
+    ('PresetBrowser/Toolbar/BrowserToolbarPreset.cpp', 'BrowserToolbarPreset: the preset toolbar\'s menus, multi and single presets', LISTEN,
+     '~ChangeCurrentPresetMultiName ~ChangeCurrentPresetName ~CustomItemClicked ~IsStandalone ~Save'),
+    ('PresetBrowser/Toolbar/PresetLoaderComponent.cpp', 'PresetLoaderComponent: the toolbar\'s preset name', LISTEN,
+     '~CurrentPresetNameHovered ~PresetLoader_OpenPopup'),
+    ('SampleBrowserViews/NewSampleBrowser.cpp', 'NewSampleBrowser: the sample browser\'s banks, imports and stepping', KEYS,
+     'AddMultipleSamples AddSamples AdditionalParamTrigger CloseBrowser FactoryButtonClicked LoadInSampleRoot LoadNext LoadPrevious LoadingFailed ViewFactoryBankList'),
+    ('SampleBrowserViews/NewSampleBrowser.cpp', 'NewSampleBrowser: the sample browser\'s banks, imports and stepping', LISTEN,
+     '~AdditionalDisplaySelected ~FileNameChangedOnIdx ~SampleDoubleClicked ~SwitchedToFactoryBankList'),
+    ('SampleBrowserViews/NewSampleBrowserList.cpp', 'NewSampleBrowserList: the sample browser\'s lists', LISTEN,
+     '~IsAdditionalElementClick'),
+    ('SampleBrowserViews/SampleLoader.cpp', 'SampleLoader: the button that loads a sample file', DRIVE,
+     'FileSelected FileSelectedChecked'),
+    ('SampleBrowserViews/SampleLoader.cpp', 'SampleLoader: the button that loads a sample file', LISTEN,
+     '~SampleLoaded ~SampleNameLoadedNoExt'),
+    ('Tutorials/TutorialAction.cpp', 'TutorialAction: the tutorials and their help', KEYS,
+     'CloseTuto CloseTutoHelp LoadTutoHelp'),
+    ('Tutorials/TutorialAction.cpp', 'TutorialAction: the tutorials and their help', LISTEN,
+     '~TutoClosedVoid ~TutoHelpLaunched ~TutoLaunched ~TutoLaunchedVoid'),
+    ('UserPresets/ViewBase/UserPresetsViewBase.cpp', 'UserPresetsViewBase: the user presets\' views', LISTEN,
+     '~IsEmpty'),
+    ('actions/ABComparison.cpp', 'ABComparison: the A/B comparison of two states', LISTEN,
+     '~StartSwitchingStates'),
+    ('actions/AnimatedLayout.cpp', 'AnimatedLayout: a layout that moves its children', ANIM,
+     'animate'),
+    ('actions/Animation.cpp', 'Animation: an image animation', ANIM,
+     'CancelAnimation ResetAnimationCancelled SetRelativeSpeed SetReversed TrigAnimation'),
+    ('actions/Animation.cpp', 'Animation: an image animation', LISTEN,
+     '~AnimationEnded ~AnimationLastStep ~AnimationStarted'),
+    ('actions/ComponentFlasher.cpp', 'ComponentFlasher: components that flash', ANIM,
+     'FinishFlash FlashComponents FlashComponentsInt'),
+    ('actions/DiscreteConverters.cpp', 'DiscreteConverters: values converted to other values', DRIVE,
+     'ChangeChildValue Convert ConvertAndSignalParam ConvertVoid SetParamValue SetParamValue_'),
+    ('actions/DiscreteConverters.cpp', 'DiscreteConverters: values converted to other values', LISTEN,
+     '~ColorChanged ~DoubleChanged ~DoubleDoubleChanged ~IntChanged ~IntIntChanged ~StringChanged ~StringIntChanged'),
+    ('actions/GroupActions.cpp', 'GroupActions: the voice groups', DRIVE,
+     'ClearGroup ClearGroupInt CurrentGroupNumberChanged EditGroup1 EditModeChanged RefreshEmptyness RefreshGroup'),
+    ('actions/GroupActions.cpp', 'GroupActions: the voice groups', LISTEN,
+     '~CurrentEditedGroupChanged ~GroupChanged ~GroupIsEmpty ~GroupIsNonEmpty ~SelectGroup'),
+    ('actions/KnobMover.cpp', 'KnobMover: a knob moved by itself', ANIM,
+     'StartAnimation StopAnimation'),
+    ('actions/KnobMover.cpp', 'KnobMover: a knob moved by itself', LISTEN,
+     '~AnimationEnded ~AnimationLastStep'),
+    ('actions/Layout.cpp', 'Layout: a layout of components', DRIVE,
+     'resizelayout'),
+    ('actions/LinkedComponentParamDispatcher.cpp', 'LinkedComponentParamDispatcher: a component\'s parameters dispatched', DRIVE,
+     'LinkedComponentParamDispatcherStatus lcpdParamChanged'),
+    ('actions/LinkedComponentParamDispatcher.cpp', 'LinkedComponentParamDispatcher: a component\'s parameters dispatched', LISTEN,
+     '~lcpd_updateparam'),
+    ('actions/ModulationManager.cpp', 'ModulationManager: the modulation sources and their amounts', DRIVE,
+     'LockSrc NotifyFocusedSrc SetCurrentSrcHovered UnselectModSrc'),
+    ('actions/ModulationManager.cpp', 'ModulationManager: the amount controls of each source, which it connects to itself', CODE,
+     'SrcAmountChanged SrcSCAmountChanged SrcSCChanged'),
+    ('actions/ModulationManager.cpp', 'ModulationManager: the modulation sources and their amounts', LISTEN,
+     '~AtLeastOneSrcAssignedToCurrentDst ~FocusedSrc ~HoveredDest ~SrcAssignedToCurrentDst'),
+    ('actions/MouseBoundsScroll.cpp', 'MouseBoundsScroll: scrolling when the pointer nears an edge', DRIVE,
+     'LastPtPositionAsked'),
+    ('actions/MouseBoundsScroll.cpp', 'MouseBoundsScroll: scrolling when the pointer nears an edge', LISTEN,
+     '~SendLastPtPosition'),
+    ('actions/MultiComponentListener.cpp', 'MultiComponentListener: the first visible of several components', LISTEN,
+     '~sendfirstvisible'),
+    ('actions/MultipleStepComponentAnimator.cpp', 'MultipleStepComponentAnimator: a component moved in steps', ANIM,
+     'animate animateVoid'),
+    ('actions/MultipleStepComponentAnimator.cpp', 'MultipleStepComponentAnimator: a component moved in steps', LISTEN,
+     '~mscompanim_direction ~mscompanim_ended ~mscompanim_isrunning'),
+    ('actions/ParamBlocks.cpp', 'ParamBlocks: blocks of parameters copied, cut, swapped', DRIVE,
+     'CopyPasteBlock CutPasteBlock'),
+    ('actions/ParamBlocks.cpp', 'ParamBlocks: blocks of parameters copied, cut, swapped', LISTEN,
+     '~AfterPaste ~AfterSwap ~BeforePaste ~BeforeSwap ~BlockUpdated'),
+    ('actions/ParamCopier.cpp', 'ParamCopier: parameters copied and pasted', DRIVE,
+     'CopyAsReset CopyAtIndex CopyAtIndexAsReset PasteAtIndex PasteFirst PasteLast'),
+    ('actions/ParamCopier.cpp', 'ParamCopier: parameters copied and pasted', LISTEN,
+     '~CopySignal ~CopySignalVoid ~PasteSignal'),
+    ('actions/Positionner.cpp', 'Positionner: a component placed beside another', DRIVE,
+     'reposition'),
+    ('actions/SignalDispatcher.cpp', 'SignalDispatcher: a signal sent on to several slots', DRIVE,
+     'Enable Reemit'),
+    ('actions/TabbedGroup.cpp', 'TabbedGroup: pages and the controls that show them', DRIVE,
+     'ActivateParameter ActivateParameterIdx_ AllVisible HidePage HidePage_ HidePage_1 RefreshParameter ResetActive ResetParameter SetActive SetActivePage_ SetActivePage_1 SetPrevious ShowPage'),
+    ('actions/TabbedGroup.cpp', 'TabbedGroup: pages and the controls that show them', LISTEN,
+     '~ChangeFinished ~SwitchVisible ~SwitchVisibleByClick'),
+    ('actions/UnisonPolyConstrainer.cpp', 'UnisonPolyConstrainer: unison against polyphony', LISTEN,
+     '~DisableItem'),
+    ('actions/ViewLinked.cpp', 'ViewLinked: views linked to move together', DRIVE,
+     'ChangeGroupValue CheckLink Parameter_NotifyIdx SuspendLinks ToggleLinkedViewActive'),
+    ('actions/ViewLinked.cpp', 'ViewLinked: views linked to move together', LISTEN,
+     '~IsLinkedAlready'),
+    ('buttons/ComboboxCustom.cpp', 'ComboboxCustom: a drop-down with a component of its own', DRIVE,
+     'CloseCustomComp OpenCustomComp OpenCustomCompVoid SetIndex'),
+    ('buttons/ComboboxCustom.cpp', 'ComboboxCustom: a drop-down with a component of its own', LISTEN,
+     '~CopyItemClickedVoid ~PerformCopyPaste'),
+    ('buttons/TextBox.cpp', 'TextBox: a text entry', LISTEN,
+     '~TextValidatedSuccessfully'),
+    ('dialogs/MessageManager.cpp', 'MessageManager: the help line and its description modes', DRIVE,
+     'ShowDescription show-msg-notif show-msg-window'),
+    ('dialogs/SCList.cpp', 'SCList: a list of sound sets', DRIVE,
+     'SCList_UpdateLastActive'),
+    ('widgetbases/ParamChangedNotifier.cpp', 'ParamChangedNotifier: a change of any of several parameters', LISTEN,
+     '~oneParamChanged'),
+    ('widgetbases/Spinner.cpp', 'Spinner: a busy indicator', DRIVE,
+     'SetSpinning'),
+    ('widgets/CableManager/StackableCableJacks.cpp', 'StackableCableJacks: the cables\' jacks', LOOK,
+     'SetHighlightColor'),
+    ('widgets/Slider.cpp', 'Slider: a slider\'s direction, image and steps', DRIVE,
+     'Reverse SetNbDiscretizationSteps'),
+    ('widgets/Slider.cpp', 'Slider: a slider\'s direction, image and steps', LOOK,
+     'SetImage'),
+    ('widgets/curves/CurveEditor.cpp', 'CurveEditor: the curve editor\'s history and active state', KEYS,
+     'Redo SetActive Undo'),
+    ('widgets/curves/EnvelopeMixer.cpp', 'EnvelopeMixer: the envelope mixer\'s segments', DRIVE,
+     'segment-'),
+    ('widgets/envelopes/ADSREnvelope.cpp', 'ADSREnvelope: the ADSR envelope\'s points', DRIVE,
+     'LastPtPositionAsked adsrenvelope_status'),
+    ('widgets/envelopes/ADSREnvelope.cpp', 'ADSREnvelope: the ADSR envelope\'s points', LOOK,
+     'SetPointInnerDotColor'),
+    ('widgets/envelopes/ADSREnvelope.cpp', 'ADSREnvelope: the ADSR envelope\'s points', LISTEN,
+     '~SendLastPtPosition'),
+    ('widgets/envelopes/BasicMultiPointEnvelopEditor.cpp', 'BasicMultiPointEnvelopEditor: the multi-point envelope\'s points and grid', DRIVE,
+     'LastPtPositionAsked ResetEditedPoint SetEditedPoint SetGridSize ShowRandom Status'),
+    ('widgets/envelopes/BasicMultiPointEnvelopEditor.cpp', 'BasicMultiPointEnvelopEditor: the multi-point envelope\'s points and grid', LISTEN,
+     '~SendLastPtPosition'),
+    ('widgets/eq/MultiBandEQ.cpp', 'MultiBandEQ: the EQ\'s points', LOOK,
+     'SetPointsColor'),
+    ('widgets/extras/ColorSelector.cpp', 'ColorSelector: a colour picked', LISTEN,
+     '~ColorChanged'),
+    ('widgets/extras/CopyIcon.cpp', 'CopyIcon: the copy icon\'s status', DRIVE,
+     'UpdateStatus'),
+    ('widgets/filterScreen/LfoShapeScreen.cpp', 'LfoShapeScreen: the LFO shape\'s fade curve', DRIVE,
+     'DisplayFadeCurve HideFadeCurve'),
+    ('widgets/filterScreen/MultiModeBiquadScreen.cpp', 'MultiModeBiquadScreen: the filter screen\'s mode', DRIVE,
+     'SetMode'),
+    ('widgets/graphicswidgets/LocalPresetManager.cpp', 'LocalPresetManager: a target\'s local presets loaded by index', DRIVE,
+     'LoadIdx LoadNext LoadPrevious'),
+    ('widgets/graphicswidgets/LocalPresetManager.cpp', 'LocalPresetManager: a target\'s local presets loaded by index', LISTEN,
+     '~LocalPresetLoading'),
+    ('widgets/graphicswidgets/MiniPresetManager.cpp', 'MiniPresetManager: a small preset store', DRIVE,
+     'LoadPreset SavePreset'),
+    ('widgets/graphicswidgets/MsegPresetBrowser.cpp', 'MsegPresetBrowser: the shape presets as buttons', LISTEN,
+     '~PresetLoaded'),
+    ('widgets/graphicswidgets/ZoomRuler.cpp', 'ZoomRuler: the zoom ruler', DRIVE,
+     'ResetZoom SetMaxValueInt'),
+    ('widgets/joystick/JoystickPath.cpp', 'JoystickPath: the joystick\'s path', DRIVE,
+     'GenerateRandomPath ResetPath'),
+    ('widgets/joystick/VocalFilterComponentXY.cpp', 'VocalFilterComponentXY: the vocal filter\'s pad', DRIVE,
+     'initcurrentxy'),
+    ('widgets/joystick/XYPad.cpp', 'XYPad: the pad\'s lock', DRIVE,
+     'SetLockable'),
+    ('widgets/keyboards/KeyboardSelector.cpp', 'KeyboardSelector: the keyboard\'s zones, root note and colours', DRIVE,
+     'SetActiveNote SetActiveZone'),
+    ('widgets/keyboards/KeyboardSelector.cpp', 'KeyboardSelector: the keyboard\'s zones, root note and colours', LOOK,
+     'SetAllPressedColor SetBlackActiveColor SetWhiteActiveColor'),
+    ('widgets/keyboards/KeyboardSelector.cpp', 'KeyboardSelector: the keyboard\'s zones, root note and colours', LISTEN,
+     '~ActiveZoneDragged ~RootNoteDragged'),
+    ('widgets/keyboards/SoftKeyboard.cpp', 'SoftKeyboard: the keyboard\'s first note', DRIVE,
+     'SetStartNoteOffset'),
+    ('widgets/oscillators/HarmonicOscViewer.cpp', 'HarmonicOscViewer: the harmonics\' bars', LOOK,
+     'SetBarColor'),
+    ('widgets/oscillators/WaveTableViewer.cpp', 'WaveTableViewer: a wavetable shown', LISTEN,
+     '~LoadingFailed'),
+    ('widgets/pedals/PartialSelector.cpp', 'PartialSelector: the partials\' blinking and status', DRIVE,
+     'PartialSelect_Blink PartialSelect_BlinkActive PartialSelect_SendAllStatus PartialSelect_UpdateItemStatus'),
+    ('widgets/rolls/GYXSequencer.cpp', 'GYXSequencer: the sequencer\'s reset and switch', DRIVE,
+     'DisableSeq Reset'),
+    ('widgets/rolls/PianoRoll.cpp', 'PianoRoll: the edited note\'s length and values', DRIVE,
+     'CurrentEditedLengthChanged CurrentEditedParam1Changed CurrentEditedParam2Changed Param1TrackChanged'),
+    ('widgets/rolls/PianoRoll.cpp', 'PianoRoll: the edited note\'s length and values', LISTEN,
+     '~CurrentEditedLength ~CurrentEditedNoteOn ~CurrentEditedParam1 ~CurrentEditedParam2 ~CurrentEditedStepInfo ~CurrentStepChanged'),
+    ('widgets/samples/LumoraSampleView.cpp', 'LumoraSampleView: the sample slot\'s waveform', LISTEN,
+     '~ClickOnEmptyWaveform ~SampleLengthAndSR'),
+    ('widgets/samples/SampleMarker.cpp', 'SampleMarker: a marker over a sample', DRIVE,
+     'LockUpdate MarkerChanged SampleLengthAndSR SendOptimalZoom'),
+    ('widgets/samples/SampleViewer.cpp', 'SampleViewer: a sample\'s waveform and its slot', DRIVE,
+     'ListenSlot'),
+    ('widgets/samples/SampleViewer.cpp', 'SampleViewer: a sample\'s waveform and its slot', LOOK,
+     'SetCurveColor'),
+    ('widgets/samples/SampleViewer.cpp', 'SampleViewer: a sample\'s waveform and its slot', LISTEN,
+     '~ClickOnEmptyWaveform ~SampleLengthAndSR'),
+    ('widgets/samples/SampleWaveformViewer.cpp', 'SampleWaveformViewer: a sample\'s waveform', LISTEN,
+     '~ClickOnEmptyWaveform ~EmptySample ~SampleLengthAndSR'),
+    ('widgets/screens/ModuleManager.cpp', 'ModuleManager: the module screens', LISTEN,
+     '~ModuleChanged'),
+    ('widgets/sliders/ISlider.cpp', 'ISlider: the sliders\' wheel, direction, painted parameter and tooltip', DRIVE,
+     'DisableWheel Reverse SetParamIdxToPaint SetSliderTooltip'),
+    ('widgets/sliders/SoftBar.cpp', 'SoftBar: the bar\'s colours', LOOK,
+     'SetBorderHoverColor SetCenterColor'),
+    ('widgets/sliders/SoftImageKnob.cpp', 'SoftImageKnob: the image knob\'s colours', LOOK,
+     'SetBgImageColor SetSpanHoverImageColor'),
+    ('widgets/sliders/SoftKnob.cpp', 'SoftKnob: the knob\'s colours and centre text', LOOK,
+     'SetBorderHoverColor SetCenterText SetCenterValueColor ShowSpanOutline'),
+    ('widgets/sliders/TextSlider.cpp', 'TextSlider: the text slider\'s mapping', DRIVE,
+     'DisplayMapping'),
+    ('widgets/sliders/WithCustomResetValue.cpp', 'WithCustomResetValue: a slider\'s own reset value', DRIVE,
+     'UseCustomReset'),
+    ('widgets/sliders/WithDiscretization.cpp', 'WithDiscretization: a slider\'s steps', DRIVE,
+     'SetNbDiscretizationSteps'),
+    ('widgets/sliders/features/WithFader.cpp', 'WithFader: the fader\'s colour', LOOK,
+     'SetFaderColor'),
+    ('widgets/sliders/features/WithFeedback.cpp', 'WithFeedback: the value fed back from the engine', DRIVE,
+     'ShowHideFeedback'),
+    ('widgets/sliders/features/WithModulationDisplay.cpp', 'WithModulationDisplay: a slider\'s modulation amount', DRIVE,
+     'SetAmountBipolar SetAmountUnipolar'),
+    ('widgets/sliders/features/WithModulationDisplay.cpp', 'WithModulationDisplay: a slider\'s modulation amount', LOOK,
+     'SetModColor SetModHoverColor'),
+    ('widgets/spectrum/EQSpectrum.cpp', 'EQSpectrum: the EQ spectrum\'s filters and colours', DRIVE,
+     'DisplayFilter FillBetweenFilters'),
+    ('widgets/spectrum/EQSpectrum.cpp', 'EQSpectrum: the EQ spectrum\'s filters and colours', LOOK,
+     'SetControlPointsColor SetFillBetweenFiltersColor SetFilterColor SetFilterMaxdB SetFilterMindB'),
+    ('widgets/spectrum/Spectrum.cpp', 'Spectrum: the spectrum\'s display and colours', DRIVE,
+     'DisplaySpectrum'),
+    ('widgets/spectrum/Spectrum.cpp', 'Spectrum: the spectrum\'s display and colours', LOOK,
+     'SetSpectrumColor SetSpectrumColorForIndex SetSpectrumOutlineColorForIndex SetdBScale'),
+    ('widgets/tools/FileNavigator.cpp', 'FileNavigator: the file navigator', DRIVE,
+     'OpenMultiFileBrowser UseDefaultPath'),
+    ('widgets/tools/FileNavigator.cpp', 'FileNavigator: the file navigator', LISTEN,
+     '~FileChangedVoid ~MultiFileChanged'),
+    ('widgets/tools/WebBrowser.cpp', 'WebBrowser: the web view\'s address', LISTEN,
+     '~newurl ~newurlfinished'),
+    ('widgets/visualisers/Histogram.cpp', 'Histogram: the histogram\'s tools and animation', ANIM,
+     'Animate SwitchRestriction SwitchTool'),
+    ('widgets/visualisers/Histogram.cpp', 'Histogram: the histogram\'s tools and animation', LISTEN,
+     '~AnimationTriggered'),
+    ('widgets/visualisers/TimeRuler.cpp', 'TimeRuler: the time ruler\'s zoom', DRIVE,
+     'AutoZoom ResetZoom SetMaxValueInt'),
+    ('widgets/visualisers/TimeRuler.cpp', 'TimeRuler: the time ruler\'s zoom', LISTEN,
+     '~AutoZoomReset'),
+    ('widgets/window/FileDropTarget.cpp', 'FileDropTarget: files dropped on the editor', LISTEN,
+     '~FileDropped ~FileDroppedCoords ~FileDroppedVoid ~MultipleFilesDropped'),
+    ('widgets/wtbrowser/WTBrowserList.cpp', 'WTBrowserList: the wavetable list\'s colours', LOOK,
+     'SetItemsBgColorActive'),
+    ('widgets/wtbrowser/WavetableBrowser.cpp', 'WavetableBrowser: the wavetable browser\'s files and stepping', KEYS,
+     'AddFile AddMultipleFiles LoadInSampleRoot LoadNext LoadPrevious LoadingFailed'),
+    ('widgets/wtbrowser/WavetableBrowser.cpp', 'WavetableBrowser: the wavetable browser\'s files and stepping', LISTEN,
+     '~BankChanged ~WTNameChanged'),
+    ('widgets/zoomable/ZoomableComponent.cpp', 'ZoomableComponent: a scrolled, zoomed view', DRIVE,
+     'ChildDraggedY ScrollToBottomRight ScrollToProportion ScrollToTopLeft'),
+]
+
+
+def product_sources(repo):
+    """The product's C++ sources (as list 2 counts them), from git or, outside a checkout, from the folder."""
+    if os.path.isdir(os.path.join(repo, '.git')) or os.path.isfile(os.path.join(repo, '.git')):
+        files = subprocess.run(['git', '-C', repo, 'ls-files', '*.h', '*.hpp', '*.cpp'], capture_output=True,
+                               text=True).stdout.split()
+    else:
+        files = [os.path.relpath(os.path.join(d, f), repo) for d, _, names in os.walk(repo) for f in names
+                 if f.endswith(('.h', '.hpp', '.cpp'))]
+    return sorted(f for f in files if not NOT_PRODUCT.search(f))
+
+
+def slot_rows(repo):
+    """List 5: (rows, missing, stale). A row is (name, kind, source, subject, reason); missing are the registered
+    names neither connected nor listed, stale the listed ones no longer registered or connected now."""
+    registered = collections.defaultdict(set)  # (source, name) -> kinds
+    by_code = {}  # name -> the source that connects it
+    for f in product_sources(repo):
+        with open(os.path.join(repo, f), errors='replace') as src:
+            text = src.read()
+        for m in REGISTRATION.finditer(text):
+            registered[(f, m.group(2))].add('signal' if m.group(1) == 'Signal' else 'slot')
+        for m in CODE_CONNECTION.finditer(text):
+            for name in m.groups():
+                by_code.setdefault(name.strip(), f)
+    connected = set()
+    for pattern_ in GUI_FILES:
+        for path in glob.glob(os.path.join(repo, pattern_), recursive=True):
+            with open(path, errors='replace') as gui:
+                connected |= {m.group(2).split('(')[0].strip() for m in CONNECTION.finditer(gui.read())}
+    listed = {}
+    for source, subject, reason, names in UNCONNECTED:
+        path = os.path.normpath(os.path.join('juceveloranlib/src', source))
+        for name in names.split():
+            kind = 'signal' if name.startswith('~') else 'slot'
+            listed[(path, name.lstrip('~'), kind)] = (subject, reason)
+    rows, missing = [], []
+    for (source, name), kinds in sorted(registered.items()):
+        if name in connected:
+            continue
+        for kind in sorted(kinds):
+            why = listed.pop((source, name, kind), None)
+            if why is None and name in by_code:
+                why = (os.path.splitext(os.path.basename(source))[0] + ': connected in ' + by_code[name], CODE)
+            if why is None:
+                missing.append((name, kind, source, 'registered, connected by no GUI file, listed with no reason'))
+            else:
+                rows.append((name, kind, source) + why)
+    stale = [(name, kind, source, 'listed, but no longer registered there or connected now')
+             for (source, name, kind) in sorted(listed)]
+    return rows, missing, stale
+
+
+def print_slot_lists(repo):
+    rows, missing, stale = slot_rows(repo)
+    print(f'## list 5: slots and signals that product classes register and no GUI file connects: {len(rows)}')
+    for r in rows:
+        print('\t'.join(r))
+    print()
+    if missing:
+        print(f'## list 5, not listed: give each a reason in UNCONNECTED or connect it: {len(missing)}')
+        for r in missing:
+            print('\t'.join(r))
+        print()
+    if stale:
+        print(f'## list 5, listed in vain: {len(stale)}')
+        for r in stale:
+            print('\t'.join(r))
+        print()
+    return not missing
+
+
 def main():
     global REPO
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -323,7 +701,13 @@ def main():
     ap.add_argument('--only', default='', help='regex of sources to read (for a quick look)')
     ap.add_argument('--dump', help='write the facts read from the AST as JSON to this file')
     ap.add_argument('--load', help='read the facts from such a file instead of the AST')
+    ap.add_argument('--slots', action='store_true', help='list 5 only, without the AST; exit 1 on a name not listed')
+    ap.add_argument('--repo', help='with --slots: the source tree to read (this checkout by default)')
     opts = ap.parse_args()
+    if opts.slots:
+        sys.exit(0 if print_slot_lists(os.path.realpath(opts.repo or REPO)) else 1)
+    if ci is None:
+        sys.exit('list-unwired.py: needs python3-clang-14 (scripts/install-deps.sh); --slots works without it')
     cache = os.path.join(opts.build, 'CMakeCache.txt')
     if os.path.exists(cache):  # the sources the build tree was configured from
         home = re.search(r'^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$', open(cache).read(), re.M)
@@ -518,6 +902,7 @@ def main():
                 list4.append((v['name'], v['def'], v['body'] + (': ' + v['ret'] if v['ret'] else ''),
                               sorted(tops)[0]))
         table('list 4: host interface overrides whose body is empty or returns a constant', list4)
+    print_slot_lists(REPO)
 
 
 if __name__ == '__main__':

@@ -60,7 +60,8 @@ NewSampleBrowserItem::NewSampleBrowserItem(const std::string& path, const Flags&
             mRemove->SetText(GlyphText(kRemoveGlyph));
             mRemove->SetFont(IconFont(12.0f));
             mRemove->mUseStateTextColours = true;
-            // Only its glyph is drawn: without this the row under it took every click.
+            // Only its glyph is painted: the whole square takes the click,
+            // which would otherwise pass through to the row and pick it.
             mRemove->mIgnoreAlphaHitTest = true;
             addChildComponent(mRemove.get());
             mRemove->AddListener(this);

@@ -219,9 +219,14 @@ void SampleLoader::LoadInto(const std::string& path, std::uint32_t paramId)
     if (mSamplesManager == nullptr)
         return;
     const int result = mSamplesManager->LoadSample(path, paramId, true);
-    const std::string name = FileNameOf(path);
-    mSampleNameLoaded(name);
-    mSampleNameLoadedNoExt(StemOf(name));
+    // The name signals tell the loader's own sample: a sample another
+    // parameter lost ("ClearIfMatchAny") leaves the shown name as it is.
+    if (paramId == GetSampleParam())
+    {
+        const std::string name = FileNameOf(path);
+        mSampleNameLoaded(name);
+        mSampleNameLoadedNoExt(StemOf(name));
+    }
     mSampleLoaded();
     if (paramId == GetSampleParam() && GetNameParam() != kNoParam && result == ISamplesManager::kSuccess)
         SetNameParameter(path);

@@ -60,7 +60,9 @@ void TooltipComponent::SetTooltips(const std::vector<DeclarativeUI::ParamTooltip
     std::string text = entry.mText;
     if (mDesignerMode && !entry.mValue.empty())
         text += " [" + entry.mParamName + ":" + entry.mValue + "]";
-    if (text == mShownText)
+    // The same text at the height it was laid out for changes nothing; the
+    // manager may have given the bubble its height since it handed the text.
+    if (text == mShownText && mBubbleHeight == static_cast<float>(getHeight()))
         return;
 
     const float h = static_cast<float>(getHeight());

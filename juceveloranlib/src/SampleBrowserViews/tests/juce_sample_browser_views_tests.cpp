@@ -1765,8 +1765,12 @@ TEST(SampleLoaderTest, TheClearSlotsRemoveTheMatchingSamples)
                 << window.builder.GetLastError();
             auto& loader = dynamic_cast<JVL::SampleLoader&>(*window.builder.FindComponent("Loader"));
             manager.mLoads.clear();
+            auto names = RecordTexts(loader, "SampleNameLoaded");
             CallSlot<void(const std::string&)>(loader, c.mSlot, c.mPath);
             EXPECT_EQ(manager.mLoads, std::vector<std::string>(c.mCleared.size(), ""));
+            // The loader's name signals follow its own sample only.
+            const bool own = std::find(c.mCleared.begin(), c.mCleared.end(), kSampleParam) != c.mCleared.end();
+            EXPECT_EQ(*names, own ? Rows{""} : Rows{});
             for (const std::uint32_t id : {kSampleParam, std::uint32_t{3}})
             {
                 const bool cleared = std::find(c.mCleared.begin(), c.mCleared.end(), id) != c.mCleared.end();

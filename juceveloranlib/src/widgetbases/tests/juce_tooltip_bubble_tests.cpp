@@ -84,6 +84,20 @@ TEST_F(BubbleFixture, TheSameTextAgainChangesNothing)
     EXPECT_EQ(Inside(mBubble).GetShownText(), "Cutoff");
 }
 
+// The message manager hands the text over while the show delay runs, before
+// it gives the bubble its height: the same text at the new height is laid
+// out again, not left at the height it had.
+TEST_F(BubbleFixture, TheSameTextAtANewHeightIsLaidOutForThatHeight)
+{
+    mBubble.mAnchor = {100, 200, 40, 20};
+    mBubble.setSize(0, 0);
+    mBubble.SetTooltips({Entry("a")});
+    mBubble.setSize(mBubble.getWidth(), 30);
+    mBubble.SetTooltips({Entry("a")});
+    EXPECT_EQ(mBubble.getBounds(), juce::Rectangle<int>(145, 195, 70, 30));
+    EXPECT_FLOAT_EQ(Inside(mBubble).GetArrowLength(), 10.0f);
+}
+
 TEST_F(BubbleFixture, NearTheRightEdgeTheBubbleTurnsLeftAndStaysThereUntilReset)
 {
     mBubble.mAnchor = {590, 100, 30, 20};

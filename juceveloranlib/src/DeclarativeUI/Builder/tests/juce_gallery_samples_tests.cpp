@@ -2,9 +2,9 @@
 // names, the folder explorer and the sample loader, over a samples folder of
 // the test's own.
 
+#include "GallerySamplesSupport.h"
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
-#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowserViews/NewSampleBrowser.h"
 #include "juceveloranlib/src/SampleBrowserViews/SampleBrowser.h"
 #include "juceveloranlib/src/SampleBrowserViews/SampleLoader.h"
@@ -23,37 +23,6 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t kPath = 13000;
 constexpr std::uint32_t kSample = 13001;
 
-// The samples folder of the page; loads are taken and kept.
-class PageSamplesManager final : public JVL::ISamplesManager
-{
-public:
-    explicit PageSamplesManager(std::string folder) : mFolder(std::move(folder)) {}
-    bool AddIndexerFolder(int, const std::string&, int&, int) override { return false; }
-    bool FindIndexedFolder(const std::string&, std::string&, std::string&, int&) override { return false; }
-    Result ResolveSamplePath(const AudioSample& sample, std::string& out) override
-    {
-        out = sample.GetPath();
-        return out.empty() ? kEmptySample : kSuccess;
-    }
-    bool SetIndexerFolder(int, int, const std::string&, int) override { return false; }
-    Result ApplySample(const AudioSample&, ParamIdType, bool, std::string&) override { return kSuccess; }
-    Result LoadSample(const std::string& path, ParamIdType id, bool) override
-    {
-        mSamples[id] = AudioSample(path);
-        return path.empty() ? kEmptySample : kSuccess;
-    }
-    Result SetSamplePathParameter(const std::string&, ParamIdType) override { return kSuccess; }
-    std::string GetSamplesFolder() override { return mFolder; }
-    AudioSample GetSample(ParamIdType id) override { return mSamples[id]; }
-    const std::vector<ParamIdType>& GetSampleParameterIds() override { return mIds; }
-    const std::vector<std::string>& GetSampleExtensions() override { return mExtensions; }
-
-    std::string mFolder;
-    std::map<ParamIdType, AudioSample> mSamples;
-    std::vector<ParamIdType> mIds{kSample};
-    std::vector<std::string> mExtensions{".wav"};
-};
-
 struct SamplesPage
 {
     SamplesPage()
@@ -67,6 +36,7 @@ struct SamplesPage
         }
         mGenerator.mParams[kPath] = MakeParam("Sample path", 0.0f, 0.0f, 0, 256);
         mGenerator.mParams[kSample] = MakeParam("Sample", 0.0f, 0.0f, 0, 300);
+        mSamples.mIds = {kSample};
         mBuilder.GetBuildContext().mSamplesManager = &mSamples;
         mResult = mBuilder.BuildGalleryPage("samples");
     }
