@@ -22,6 +22,10 @@ constexpr std::uint64_t kLocatorBytes = 20;
 // fixed part.
 constexpr std::uint64_t kZip64HeadBytes = 12;
 constexpr std::uint64_t kZip64FixedBytes = 44;
+// Poco allocates and copies the extensible data a ZIP64 end record declares.
+// Writers put a few bytes there, if any; in a large archive a record found
+// in an entry's data could declare gigabytes that do lie after it.
+constexpr std::uint64_t kMaxZip64ExtensibleBytes = 1 << 20;
 constexpr std::uint64_t kCentralBytes = 46;
 constexpr std::uint64_t kLocalBytes = 30;
 // A data descriptor with 32-bit or with 64-bit sizes.
@@ -120,35 +124,44 @@ bool ForEachPK(Bytes& bytes, std::uint64_t from, std::uint64_t to, Visit visit)
 }
 
 // The sizes (and the local header's offset) that a ZIP64 extra field holds
-// for the fields saturated in the header, in the format's order.
+// for the fields saturated in the header, in the format's order. Poco walks
+// the extra fields as done here: past a ZIP64 field by the values it read
+// from it, not by its length, and it reads every ZIP64 field it meets into
+// the values still saturated (a value of 4 GiB or more stays saturated). So
+// a second ZIP64 field can give Poco other values than the first gives
+// here: false then, as when a field runs past the extra data or lacks a
+// value.
 bool ReadZip64Extra(const unsigned char* extra, std::size_t length, std::uint64_t& uncompressed,
                     std::uint64_t& compressed, std::uint64_t* offset)
 {
+    bool read = false;
     for (std::size_t at = 0; at + 4 <= length;)
     {
         const std::uint16_t id = U16(extra + at);
         const std::size_t size = U16(extra + at + 2);
         if (at + 4 + size > length)
             return false;
-        if (id == kZip64ExtraId)
+        if (id != kZip64ExtraId)
         {
-            const unsigned char* field = extra + at + 4;
-            std::size_t left = size;
-            for (std::uint64_t* value : {&uncompressed, &compressed, offset})
-            {
-                if (value == nullptr || *value != kSaturated)
-                    continue;
-                if (left < 8)
-                    return false;
-                *value = Little(field, 8);
-                field += 8;
-                left -= 8;
-            }
-            return true;
+            at += 4 + size;
+            continue;
         }
-        at += 4 + size;
+        if (read)
+            return false;
+        read = true;
+        at += 4;
+        const std::size_t fieldEnd = at + size;
+        for (std::uint64_t* value : {&uncompressed, &compressed, offset})
+        {
+            if (value == nullptr || *value != kSaturated)
+                continue;
+            if (fieldEnd - at < 8)
+                return false;
+            *value = Little(extra + at, 8);
+            at += 8;
+        }
     }
-    return false;
+    return read;
 }
 
 // Whether Poco reads the descriptor of an entry with 64-bit sizes: when the
@@ -174,6 +187,13 @@ bool EndsEntry(const unsigned char* p, std::size_t available, bool wide, std::ui
     if (available < (wide ? kWideDescriptorBytes : kNarrowDescriptorBytes) || U32(p) != kDescriptorSignature)
         return false;
     return wide ? Little(p + 8, 8) == length : U32(p + 8) == static_cast<std::uint32_t>(length);
+}
+
+// Whether a ZIP64 end record whose size field declares `size` bytes may be
+// read when `room` bytes follow that field.
+bool Zip64RecordFits(std::uint64_t size, std::uint64_t room)
+{
+    return size >= kZip64FixedBytes && size <= room && size - kZip64FixedBytes <= kMaxZip64ExtensibleBytes;
 }
 
 // The end of an archive as a zip reader finds it.
@@ -240,7 +260,7 @@ ZipCheck FindEnd(Bytes& bytes, End& end)
     if (zip64 == nullptr)
         return ZipCheck::Zip64DoesNotFit;
     const std::uint64_t size = Little(zip64 + 4, 8);
-    if (size < kZip64FixedBytes || size > end.locatorAt - at - kZip64HeadBytes)
+    if (!Zip64RecordFits(size, end.locatorAt - at - kZip64HeadBytes))
         return ZipCheck::Zip64DoesNotFit;
     end.entries = Little(zip64 + 32, 8);
     end.directorySize = Little(zip64 + 40, 8);
@@ -397,7 +417,7 @@ ZipCheck CheckEverySignature(Bytes& bytes, std::uint64_t maxEntries)
         if (signature == kZip64EndSignature)
         {
             const std::uint64_t size = available < kZip64HeadBytes ? 0 : Little(p + 4, 8);
-            fits = size >= kZip64FixedBytes && size <= total - at - kZip64HeadBytes;
+            fits = Zip64RecordFits(size, total - at - kZip64HeadBytes);
         }
         else if (signature == kLocalSignature)
             ++locals;

@@ -16,7 +16,7 @@ enum class ZipCheck
     NoEnd,
     // A ZIP64 end record the reader would meet is missing where its locator
     // points and just before the locator, or declares more bytes than lie
-    // after it.
+    // after it or more extensible data than a writer puts there.
     Zip64DoesNotFit,
     // More entries than allowed.
     TooManyEntries,

@@ -327,6 +327,26 @@ TEST(ZipExtractTest, ArchivesThatLeadTheReaderAwayFromTheirDirectoryInstallNothi
     }
 }
 
+// A stored entry of 4 GiB (a sparse file) whose local header holds two
+// ZIP64 sizes, and at data + 1,000 a record declaring 3 GiB that the reader
+// would meet: refused before the reader reads it.
+TEST(ZipExtractTest, ALargeEntryWithTwoZip64SizesIsRefusedBeforeTheReaderReadsIt)
+{
+    namespace HandmadeZip = Veloran::Testing::HandmadeZip;
+    TempDir folder;
+    ASSERT_TRUE(HandmadeZip::WriteSparse(folder / "big.zip", HandmadeZip::Forged::TwoZip64FieldsInALargeEntry()));
+    std::string error;
+    ZipResult result;
+    {
+        // A reader led to the record fails on the cap, not on the memory.
+        Veloran::Testing::ScopedAllocationLimit capped(64 << 20);
+        result = ExtractZipArchive(folder / "big.zip", folder / "out", ZipLimits(), error);
+    }
+    EXPECT_EQ(result, ZipResult::Failed);
+    EXPECT_NE(error.find("ZIP64 end record"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(folder / "out"));
+}
+
 // The entry count is read from the end of the directory: an archive that
 // declares more entries than allowed is refused before the reader reads
 // (and keeps) a header, which it would do for each of them.

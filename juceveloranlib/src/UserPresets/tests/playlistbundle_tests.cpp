@@ -370,6 +370,28 @@ TEST_F(BundleTest, BundlesThatLeadTheReaderAwayFromTheirDirectoryImportNothing)
     }
 }
 
+// A stored entry of 4 GiB (a sparse file) whose local header holds two
+// ZIP64 sizes, and at data + 1,000 a record declaring 3 GiB that the reader
+// would meet: refused before the reader reads it.
+TEST_F(BundleTest, ALargeEntryWithTwoZip64SizesIsRefusedBeforeTheReaderReadsIt)
+{
+    namespace HandmadeZip = Veloran::Testing::HandmadeZip;
+    const std::string bundle = Bundle("Big.vplst");
+    ASSERT_TRUE(HandmadeZip::WriteSparse(bundle, HandmadeZip::Forged::TwoZip64FieldsInALargeEntry()));
+    const std::string destination = Bundle("unpacked");
+    std::string root;
+    std::string error;
+    bool unpacked = true;
+    {
+        // A reader led to the record fails on the cap, not on the memory.
+        Veloran::Testing::ScopedAllocationLimit capped(64 << 20);
+        unpacked = PlaylistArchive::Unpack(bundle, destination, true, root, error);
+    }
+    EXPECT_FALSE(unpacked);
+    EXPECT_NE(error.find("ZIP64 end record"), std::string::npos) << error;
+    EXPECT_TRUE(Tree(destination).empty());
+}
+
 // The count is read from the end of the directory: the reader, which reads
 // and keeps every header from the first byte on, reads none of a bundle
 // that declares more entries than allowed.
