@@ -328,9 +328,31 @@ bool ReadDirectory(Bytes& bytes, const End& end, std::vector<Record>& placed)
     return at == end.directoryLimit;
 }
 
+// Whether Poco's walk meets the first entry at `first`: at the first byte,
+// or past bytes put before it (a stub) that it passes by. It reads four
+// bytes as a header there (so fewer lose the first entry, and "PK" there
+// may be one), then looks for the next local, central, end or descriptor
+// signature: the stub must hold none.
+bool ReachesFirstEntry(Bytes& bytes, std::uint64_t first)
+{
+    if (first == 0)
+        return true;
+    const unsigned char* start = bytes.At(0, 2);
+    if (first < 4 || start == nullptr || (start[0] == 'P' && start[1] == 'K'))
+        return false;
+    bool passed = true;
+    const bool read = ForEachPK(bytes, 0, first, [&](std::uint64_t, const unsigned char* p, std::size_t available) {
+        const std::uint32_t signature = available < 4 ? 0 : U32(p);
+        passed = signature != kLocalSignature && signature != kCentralSignature && signature != kEndSignature &&
+                 signature != kDescriptorSignature;
+        return passed;
+    });
+    return read && passed;
+}
+
 // Whether the entries, the directory and the end records lie one after
-// another as the directory says, the entries from the first byte on (in any
-// order of the directory): a reader that walks the archive from its first
+// another as the directory says, the entries from the first byte or from
+// the end of a stub Poco passes by (in any order of the directory): a reader that walks the archive from its first
 // byte then meets exactly these, each under the name the directory gives it
 // (the reader places its headers by their names). The directory's records
 // go to `directory`.
@@ -347,7 +369,9 @@ bool FollowsItsDirectory(Bytes& bytes, Bytes& local, const End& end, std::vector
     std::sort(placed.begin(), placed.end(), [](const Record* a, const Record* b) { return a->offset < b->offset; });
     // Where the reader reads the next header: right after the previous
     // entry's data or descriptor, read at the width it reads it.
-    std::uint64_t next = 0;
+    std::uint64_t next = placed.empty() ? 0 : placed.front()->offset;
+    if (!ReachesFirstEntry(local, next))
+        return false;
     for (const Record* entry : placed)
     {
         if (entry->offset != next)

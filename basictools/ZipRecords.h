@@ -35,9 +35,10 @@ struct ZipDirectoryEntry
 // How the archive is laid out, as the check found it.
 struct ZipLayout
 {
-    // The entries from the first byte on, the directory and the end records
-    // follow each other as the directory says: Poco's reader, walking from
-    // the first byte, meets exactly these.
+    // The entries from the first byte on (or from the end of a stub the
+    // reader passes by), the directory and the end records follow each other
+    // as the directory says: Poco's reader, walking from the first byte,
+    // meets exactly these.
     bool followsDirectory = false;
     // The directory's entries in its order, when it is followed.
     std::vector<ZipDirectoryEntry> directory;
@@ -51,7 +52,9 @@ struct ZipLayout
 // before the locator when bytes were put before an archive without moving
 // its offsets; the record must fit before the locator), and an archive declaring more than maxEntries entries
 // is refused before any header is read. When the entries (from the first
-// byte on, in whatever order the directory lists them), the directory and
+// byte on, or from the end of bytes put before them that hold no header
+// signature the reader stops at, in whatever order the directory lists
+// them), the directory and
 // the end records follow each other as the directory says (each entry's
 // sizes where the reader looks for them, and read at the width it reads
 // them), the walk meets only those, so a "PK\x06\x06" inside an entry's

@@ -22,6 +22,18 @@ inline void Put(std::string& out, std::uint64_t value, int bytes)
         out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+inline std::uint32_t Crc32(const std::string& data)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char c : data)
+    {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 // A ZIP64 end record's signature and size field, the size as declared.
 inline std::string Record(std::uint64_t declaredSize)
 {
@@ -173,6 +185,8 @@ struct Layout
     // The entry count the end records declare; the real one when negative.
     std::int64_t declaredEntries = -1;
     std::string comment;
+    // The entries' CRCs in their headers (zero otherwise).
+    bool crcs = false;
 };
 
 inline std::string Build(const Layout& layout)
@@ -193,8 +207,10 @@ inline std::string Build(const Layout& layout)
         const auto inHeader = [&](std::uint64_t value) {
             return static_cast<std::uint32_t>(layout.zip64Entries ? kSaturated : entry.descriptor ? 0 : value);
         };
-        out +=
-            LocalHeader(entry.name, entry.descriptor ? 8 : 0, inHeader(localSize), inHeader(size), extra) + entry.data;
+        const std::uint32_t crc = layout.crcs ? Crc32(entry.data) : 0;
+        out += LocalHeader(entry.name, entry.descriptor ? 8 : 0, inHeader(localSize), inHeader(size), extra,
+                           entry.descriptor ? 0 : crc) +
+               entry.data;
         // A reader takes 64-bit sizes after a ZIP64 extra field.
         if (entry.descriptor)
             out += layout.zip64Entries ? WideDescriptor(size, size) : Descriptor(static_cast<std::uint32_t>(size));
@@ -223,7 +239,8 @@ inline std::string Build(const Layout& layout)
             return static_cast<std::uint32_t>(layout.zip64Entries ? kSaturated : value);
         };
         out += CentralHeader(entry.name, entry.descriptor ? 8 : 0, inRecord(entry.data.size()),
-                             inRecord(entry.data.size()), inRecord(offsets[i]), extra);
+                             inRecord(entry.data.size()), inRecord(offsets[i]), extra,
+                             layout.crcs ? Crc32(entry.data) : 0);
     }
     const std::uint64_t directorySize = out.size() - directoryOffset;
     const std::uint64_t entries =

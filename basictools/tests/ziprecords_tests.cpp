@@ -124,7 +124,10 @@ TEST(ZipRecords, OnlyTheRecordsAReaderMeetsMustFit)
 
     Layout other = layout(ThreeEntries(kPetabytes));
     other.prefix = "#!/bin/sh\n";
-    cases.push_back({"bytes before the first entry, and a stray record", Build(other), ZipCheck::Zip64DoesNotFit});
+    cases.push_back({"a stub before the first entry, and a stray record", Build(other), ZipCheck::Readable});
+    other.prefix += "PK\x03\x04";
+    cases.push_back(
+        {"a stub holding a local header signature, and a stray record", Build(other), ZipCheck::Zip64DoesNotFit});
     other.prefix.clear();
     // Poco's writer lists the entries by name, not by where they are.
     other.reversedDirectory = true;
@@ -400,6 +403,44 @@ TEST(ZipRecords, AZip64EndRecordDeclaresLittleExtensibleData)
     EXPECT_EQ(Check(Build(gap), 100), ZipCheck::Readable) << "1 MiB in a stray record";
     gap.gap = Record(45 + (1 << 20)) + std::string(45 + (1 << 20), 'x');
     EXPECT_EQ(Check(Build(gap), 100), ZipCheck::Zip64DoesNotFit) << "1 MiB and a byte in a stray record";
+}
+
+// Poco reads four bytes at the start as a header, then passes by what is
+// no header up to the next local, central, end or descriptor signature: an
+// archive behind bytes put before it (its offsets counting them) is read as
+// laid out by its directory when those bytes hold none of them.
+TEST(ZipRecords, AStubTheReaderPassesByIsFollowed)
+{
+    const auto behind = [](const std::string& stub) {
+        Layout layout;
+        layout.entries = ThreeEntries(kPetabytes);
+        layout.prefix = stub;
+        return Build(layout);
+    };
+    const struct
+    {
+        const char* what;
+        std::string stub;
+        bool follows;
+    } cases[] = {
+        {"a script", "#!/bin/sh\nexit 0\n", true},
+        {"four bytes", "abcd", true},
+        {"a stub ending in PK", "abcPK", true},
+        {"a stub across a read window", std::string(200 * 1024, 's'), true},
+        {"three bytes", "abc", false},
+        {"a stub starting with a ZIP64 end record", kPetabytes, false},
+        {"a stub holding a local header signature", "stub PK\x03\x04 stub", false},
+        {"a stub holding a directory record signature", "stub PK\x01\x02 stub", false},
+        {"a stub holding an end record signature", "stub PK\x05\x06 stub", false},
+        {"a stub holding a descriptor signature", "stub PK\x07\x08 stub", false},
+    };
+    for (const auto& c : cases)
+    {
+        Veloran::ZipLayout layout;
+        EXPECT_EQ(Check(behind(c.stub), 100, &layout), c.follows ? ZipCheck::Readable : ZipCheck::Zip64DoesNotFit)
+            << c.what;
+        EXPECT_EQ(layout.followsDirectory, c.follows) << c.what;
+    }
 }
 
 // The layout names the directory's entries where the archive follows it.

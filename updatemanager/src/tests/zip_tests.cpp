@@ -232,6 +232,23 @@ TEST(ZipExtractTest, AStrayZip64RecordInEntryDataExtracts)
     }
 }
 
+// Bytes put before an archive, its offsets counting them, with a record in
+// its data: the reader passes the stub by and reads the archive whole.
+TEST(ZipExtractTest, AnArchiveBehindAStubExtracts)
+{
+    Veloran::Testing::HandmadeZip::Layout layout;
+    layout.entries = {{"a.txt", "alpha"}, {"b/stray.bin", "bb" + kForgedRecord + "bb"}};
+    layout.prefix = "#!/bin/sh\nexit 0\n";
+    layout.crcs = true;
+    TempDir folder;
+    WriteFile(folder / "stub.zip", Veloran::Testing::HandmadeZip::Build(layout));
+    std::string error;
+    ASSERT_EQ(ExtractZipArchive(folder / "stub.zip", folder / "out", ZipLimits(), error), ZipResult::Extracted)
+        << error;
+    for (const auto& entry : layout.entries)
+        EXPECT_EQ(ReadFile(folder / ("out/" + entry.name)), entry.data) << entry.name;
+}
+
 // A ZIP64 end record that the reader would meet and that declares more than
 // the archive holds is refused before the reader allocates what it declares.
 TEST(ZipExtractTest, AForgedZip64RecordIsRefused)
@@ -436,6 +453,9 @@ TEST(ZipCheckAgainstTheReaderTest, TheReaderMeetsWhatTheCheckFollows)
     commented.entries = {{"a", "alpha", true}, {"b", "bravo"}};
     commented.reversedDirectory = true;
     commented.comment = "a comment";
+    HandmadeZip::Layout stubbed;
+    stubbed.entries = {{"a.txt", "alpha"}, {"b.bin", "bb" + kForgedRecord + "bb", true}};
+    stubbed.prefix = "#!/bin/sh\nexit 0\n";
     const struct
     {
         std::string what;
@@ -452,6 +472,7 @@ TEST(ZipCheckAgainstTheReaderTest, TheReaderMeetsWhatTheCheckFollows)
         {"handmade, sizes after the data", Handmade(kForgedRecord, true, false), true},
         {"handmade ZIP64, 64-bit sizes after the data", Handmade(kForgedRecord, true, true), true},
         {"handmade, directory last first, a comment", HandmadeZip::Build(commented), true},
+        {"handmade behind a stub its offsets count", HandmadeZip::Build(stubbed), true},
         {"a 32-bit descriptor behind a ZIP64 field", HandmadeZip::Forged::RecordAfterNarrowDescriptor(), false},
         {"a 64-bit descriptor without a ZIP64 field", HandmadeZip::Forged::RecordAfterWideDescriptor(), false},
         {"a 64-bit size beyond 4 GiB", HandmadeZip::Forged::RecordAfterSizeBeyond4GiB(), false},

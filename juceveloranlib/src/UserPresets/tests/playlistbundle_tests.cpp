@@ -310,6 +310,22 @@ TEST_F(BundleTest, AValidBundleWhoseDataLooksLikeAZip64EndRecordImports)
     EXPECT_EQ(mOther->Controller().GetPlaylistNames(), (std::vector<std::string>{"Live", "Live (1)"}));
 }
 
+// Bytes put before a bundle, its offsets counting them, with "PK\x06\x06"
+// in its data: the reader passes the stub by and reads the bundle whole.
+TEST_F(BundleTest, ABundleBehindAStubImports)
+{
+    Veloran::Testing::HandmadeZip::Layout layout;
+    const std::string stray = std::string("PK\x06\x06\x06\x06\x06\x06\x06\x06\x06\x06", 12) + std::string(44, 'x');
+    layout.entries = {{"Live/Live.json", Document("Live")}, {"Live/A/x", "PAYLOAD" + stray}};
+    layout.prefix = "#!/bin/sh\nexit 0\n";
+    layout.crcs = true;
+    const std::string bundle = Bundle("Stub.vplst");
+    logtest::WriteFile(bundle, Veloran::Testing::HandmadeZip::Build(layout));
+    std::string error;
+    ASSERT_TRUE(mOther->Controller().Import(bundle, error)) << error;
+    EXPECT_EQ(mOther->Controller().GetPlaylistNames(), (std::vector<std::string>{"Live"}));
+}
+
 // The count is read from the end of the directory before any header.
 TEST_F(BundleTest, ABundleOfMoreEntriesThanAllowedIsRefused)
 {
