@@ -350,17 +350,15 @@ bool ReachesFirstEntry(Bytes& bytes, std::uint64_t first)
     return read && passed;
 }
 
-// Whether the entries, the directory and the end records lie one after
-// another as the directory says, the entries from the first byte or from
-// the end of a stub Poco passes by (in any order of the directory): a reader that walks the archive from its first
-// byte then meets exactly these, each under the name the directory gives it
-// (the reader places its headers by their names). The directory's records
-// go to `directory`.
-bool FollowsItsDirectory(Bytes& bytes, Bytes& local, const End& end, std::vector<Record>& directory)
+// Whether the entries, the directory (its records read) and the end records
+// lie one after another as the directory says, the entries from the first
+// byte or from the end of a stub Poco passes by (in any order of the
+// directory): a reader that walks the archive from its first byte then
+// meets exactly these, each under the name the directory gives it (the
+// reader places its headers by their names).
+bool FollowsItsDirectory(Bytes& bytes, Bytes& local, const End& end, const std::vector<Record>& directory)
 {
     if (end.zip64 && end.zip64End != end.locatorAt)
-        return false;
-    if (!ReadDirectory(bytes, end, directory))
         return false;
     std::vector<const Record*> placed;
     placed.reserve(directory.size());
@@ -477,17 +475,24 @@ ZipCheck CheckZipArchive(std::istream& in, std::uint64_t maxEntries, ZipLayout* 
             std::vector<Record> records;
             if (end.entries > maxEntries)
                 result = ZipCheck::TooManyEntries;
-            else if (!FollowsItsDirectory(directory, local, end, records))
-                result = CheckEverySignature(local, maxEntries);
-            else if (layout != nullptr)
+            else
             {
-                layout->followsDirectory = true;
-                layout->directory.reserve(records.size());
-                for (const Record& record : records)
+                const bool read = ReadDirectory(directory, end, records);
+                if (!read)
+                    records.clear();
+                const bool follows = read && FollowsItsDirectory(directory, local, end, records);
+                if (!follows)
+                    result = CheckEverySignature(local, maxEntries);
+                if (layout != nullptr && result == ZipCheck::Readable)
                 {
-                    const unsigned char* name = directory.At(record.nameAt, record.nameBytes);
-                    layout->directory.push_back({std::string(reinterpret_cast<const char*>(name), record.nameBytes),
-                                                 record.offset, record.compressed, record.uncompressed});
+                    layout->followsDirectory = follows;
+                    layout->directory.reserve(records.size());
+                    for (const Record& record : records)
+                    {
+                        const unsigned char* name = directory.At(record.nameAt, record.nameBytes);
+                        layout->directory.push_back({std::string(reinterpret_cast<const char*>(name), record.nameBytes),
+                                                     record.offset, record.compressed, record.uncompressed});
+                    }
                 }
             }
         }

@@ -40,7 +40,10 @@ struct ZipLayout
     // as the directory says: Poco's reader, walking from the first byte,
     // meets exactly these.
     bool followsDirectory = false;
-    // The directory's entries in its order, when it is followed.
+    // The entries of the directory the end records describe, in its order,
+    // when it reads whole where they say (followed or not); empty otherwise.
+    // Only these are the archive's: a header the reader meets elsewhere,
+    // and a directory record before that directory, are none.
     std::vector<ZipDirectoryEntry> directory;
 };
 

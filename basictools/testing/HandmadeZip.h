@@ -363,6 +363,23 @@ inline std::string HeadersAfterNarrowDescriptor(std::size_t count)
     }
     return NarrowDescriptorAfterZip64Field(headers);
 }
+// An archive of one entry, `listed`, whose directory the end record
+// describes, and before that directory a local header and a directory
+// record of another, `hidden`: zip tools do not list it, a reader that walks
+// the archive meets both.
+inline std::string UncountedEntry(const std::string& listed, const std::string& listedData, const std::string& hidden,
+                                  const std::string& hiddenData)
+{
+    const auto size = [](const std::string& data) { return static_cast<std::uint32_t>(data.size()); };
+    const std::string first =
+        LocalHeader(listed, 0, size(listedData), size(listedData), {}, Crc32(listedData)) + listedData;
+    const std::string entries =
+        first + LocalHeader(hidden, 0, size(hiddenData), size(hiddenData), {}, Crc32(hiddenData)) + hiddenData +
+        CentralHeader(hidden, 0, size(hiddenData), size(hiddenData), size(first), {}, Crc32(hiddenData));
+    return WithDirectory(entries,
+                         CentralHeader(listed, 0, size(listedData), size(listedData), 0, {}, Crc32(listedData)), 1);
+}
+
 // A stored entry of 4 GiB and more whose local header holds two ZIP64
 // fields: its size, then 1,000. Poco reads both, the first leaving the
 // 32-bit size saturated, so it takes 1,000 and meets at data + 1,000 a

@@ -443,7 +443,8 @@ TEST(ZipRecords, AStubTheReaderPassesByIsFollowed)
     }
 }
 
-// The layout names the directory's entries where the archive follows it.
+// The layout names the directory's entries, and whether the archive follows
+// it.
 TEST(ZipRecords, TheLayoutGivesTheDirectoryItFollows)
 {
     Layout layout;
@@ -465,8 +466,22 @@ TEST(ZipRecords, TheLayoutGivesTheDirectoryItFollows)
     EXPECT_EQ(found.directory[2].name, "a.txt");
     EXPECT_EQ(found.directory[2].offset, 0u);
 
+    // Not followed, the directory the end record describes is given all the
+    // same: only its entries are the archive's.
     layout.gap = "g";
     ASSERT_EQ(Check(Build(layout), 100, &found), ZipCheck::Readable);
+    EXPECT_FALSE(found.followsDirectory);
+    ASSERT_EQ(found.directory.size(), 3u);
+    EXPECT_EQ(found.directory[2].name, "a.txt");
+    ASSERT_EQ(Check(Forged::UncountedEntry("a", "alpha", "x", "hidden"), 100, &found), ZipCheck::Readable);
+    EXPECT_FALSE(found.followsDirectory);
+    ASSERT_EQ(found.directory.size(), 1u);
+    EXPECT_EQ(found.directory[0].name, "a");
+    // Where the directory does not read whole where the end record says,
+    // none is given.
+    Layout moved;
+    moved.entries = ThreeEntries("plain");
+    ASSERT_EQ(Check("#!/bin/sh\n" + Build(moved), 100, &found), ZipCheck::Readable);
     EXPECT_FALSE(found.followsDirectory);
     EXPECT_TRUE(found.directory.empty());
 

@@ -292,7 +292,8 @@ TEST(ZipExtractTest, AForgedZip64RecordIsRefused)
 
 // Archives made to lead the reader, which walks them from the first byte,
 // away from their directory: to a ZIP64 end record that declares 8 GiB, to
-// local headers the directory does not count, or to one it does not list.
+// local headers the directory does not count, or to one it does not list
+// (with a directory record of its own before the directory).
 // They install nothing, and the reader never allocates what they declare.
 TEST(ZipExtractTest, ArchivesThatLeadTheReaderAwayFromTheirDirectoryInstallNothing)
 {
@@ -323,6 +324,9 @@ TEST(ZipExtractTest, ArchivesThatLeadTheReaderAwayFromTheirDirectoryInstallNothi
          "entry evil.txt is not in its directory"},
         {"a directory that lists one entry under two names", twice, 100, ZipResult::Failed,
          "its directory does not match its entries"},
+        {"a local header and a directory record before the directory",
+         Forged::UncountedEntry("a.txt", "alpha", "evil.txt", "evil"), 100, ZipResult::Failed,
+         "entry evil.txt is not in its directory"},
     };
     for (const auto& c : cases)
     {

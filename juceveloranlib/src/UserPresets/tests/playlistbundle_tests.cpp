@@ -343,9 +343,9 @@ TEST_F(BundleTest, ABundleOfMoreEntriesThanAllowedIsRefused)
 }
 
 // Bundles made to lead the reader, which walks them from the first byte,
-// away from their directory: to a ZIP64 end record that declares 8 GiB, or
-// to local headers the directory does not count. They are refused before
-// the reader reads them, and import nothing.
+// away from their directory: to a ZIP64 end record that declares 8 GiB, to
+// local headers the directory does not count, or to an entry the directory
+// the end record describes does not list. They import nothing.
 TEST_F(BundleTest, BundlesThatLeadTheReaderAwayFromTheirDirectoryImportNothing)
 {
     namespace Forged = Veloran::Testing::HandmadeZip::Forged;
@@ -362,6 +362,9 @@ TEST_F(BundleTest, BundlesThatLeadTheReaderAwayFromTheirDirectoryImportNothing)
         {"2 entries declared, more local headers than allowed",
          Forged::HeadersAfterNarrowDescriptor(static_cast<std::size_t>(limits.maxEntries)),
          "more than " + std::to_string(limits.maxEntries) + " entries"},
+        {"a local header and a directory record before the directory",
+         Forged::UncountedEntry("Live/Live.json", Document("Live"), "Live/evil", "evil"),
+         "entry Live/evil is not in its directory"},
     };
     const std::set<std::string> before = Tree(mOther->Root() + "/Corvane DORER/Playlists");
     for (const auto& test : cases)
