@@ -189,9 +189,13 @@ ZipResult ExtractZipArchive(const fs::path& archive, const fs::path& destination
         // the directory the end record describes lists is one: a header or a
         // directory record the reader met elsewhere (inside an entry's data,
         // or between the entries) is none.
-        std::set<std::string> listed;
+        std::set<std::string> described;
         for (const ZipDirectoryEntry& entry : layout.directory)
-            listed.insert(entry.name);
+            described.insert(entry.name);
+        std::set<std::string> listed;
+        for (auto it = zip.fileInfoBegin(); it != zip.fileInfoEnd(); ++it)
+            if (described.count(it->second.getFileName()) != 0)
+                listed.insert(it->second.getFileName());
         std::vector<Entry> entries;
         std::uint64_t declared = 0;
         for (auto it = zip.headerBegin(); it != zip.headerEnd(); ++it)
@@ -237,7 +241,7 @@ ZipResult ExtractZipArchive(const fs::path& archive, const fs::path& destination
             error = "no entries in " + archive.string();
             return ZipResult::Failed;
         }
-        if (listed.size() != entries.size())
+        if (described.size() != entries.size())
         {
             error = "archive is damaged: its directory does not match its entries";
             return ZipResult::Failed;
