@@ -53,18 +53,19 @@ struct ZipLayout
 // the end is found as a zip reader finds it (the end-of-central-directory
 // record, and the ZIP64 end record its locator points at, or the one just
 // before the locator when bytes were put before an archive without moving
-// its offsets; the record must fit before the locator), and an archive declaring more than maxEntries entries
-// is refused before any header is read. When the entries (from the first
-// byte on, or from the end of bytes put before them that hold no header
-// signature the reader stops at, in whatever order the directory lists
-// them), the directory and
-// the end records follow each other as the directory says (each entry's
-// sizes where the reader looks for them, and read at the width it reads
-// them), the walk meets only those, so a "PK\x06\x06" inside an entry's
-// data is never taken for a record. An archive laid out otherwise can lead
-// the walk anywhere: there every "PK\x06\x06" must fit, and the local and
-// central header signatures in it count as entries. The stream's position is
-// kept; layout, when given, says which of the two the archive is.
+// its offsets; the record must fit before the locator and declare little
+// extensible data), and an archive declaring more than maxEntries entries is
+// refused before any header is read. When the entries (from the first byte
+// on, or from the end of bytes put before them that hold no header signature
+// the reader stops at, in whatever order the directory lists them), the
+// directory and the end records follow each other as the directory says
+// (each entry's sizes where the reader looks for them, read at the width it
+// reads them, from one ZIP64 field at most), the walk meets only those, so a
+// "PK\x06\x06" inside an entry's data is never taken for a record. An
+// archive laid out otherwise can lead the walk anywhere: there every
+// "PK\x06\x06" must fit, and the local and central header signatures in it
+// count as entries. The stream's position is kept; layout, when given, says
+// which of the two the archive is.
 ZipCheck CheckZipArchive(std::istream& in, std::uint64_t maxEntries, ZipLayout* layout = nullptr);
 
 // Why an archive is refused, for an error message; empty for Readable.
