@@ -22,6 +22,10 @@ constexpr std::uint64_t kLocatorBytes = 20;
 // fixed part.
 constexpr std::uint64_t kZip64HeadBytes = 12;
 constexpr std::uint64_t kZip64FixedBytes = 44;
+// Poco allocates and copies the extensible data a ZIP64 end record declares.
+// Writers put a few bytes there, if any; in a large archive a record found
+// in an entry's data could declare gigabytes that do lie after it.
+constexpr std::uint64_t kMaxZip64ExtensibleBytes = 1 << 20;
 constexpr std::uint64_t kCentralBytes = 46;
 constexpr std::uint64_t kLocalBytes = 30;
 // A data descriptor with 32-bit or with 64-bit sizes.
@@ -120,35 +124,44 @@ bool ForEachPK(Bytes& bytes, std::uint64_t from, std::uint64_t to, Visit visit)
 }
 
 // The sizes (and the local header's offset) that a ZIP64 extra field holds
-// for the fields saturated in the header, in the format's order.
+// for the fields saturated in the header, in the format's order. Poco walks
+// the extra fields as done here: past a ZIP64 field by the values it read
+// from it, not by its length, and it reads every ZIP64 field it meets into
+// the values still saturated (a value of 4 GiB or more stays saturated). So
+// a second ZIP64 field can give Poco other values than the first gives
+// here: false then, as when a field runs past the extra data or lacks a
+// value.
 bool ReadZip64Extra(const unsigned char* extra, std::size_t length, std::uint64_t& uncompressed,
                     std::uint64_t& compressed, std::uint64_t* offset)
 {
+    bool read = false;
     for (std::size_t at = 0; at + 4 <= length;)
     {
         const std::uint16_t id = U16(extra + at);
         const std::size_t size = U16(extra + at + 2);
         if (at + 4 + size > length)
             return false;
-        if (id == kZip64ExtraId)
+        if (id != kZip64ExtraId)
         {
-            const unsigned char* field = extra + at + 4;
-            std::size_t left = size;
-            for (std::uint64_t* value : {&uncompressed, &compressed, offset})
-            {
-                if (value == nullptr || *value != kSaturated)
-                    continue;
-                if (left < 8)
-                    return false;
-                *value = Little(field, 8);
-                field += 8;
-                left -= 8;
-            }
-            return true;
+            at += 4 + size;
+            continue;
         }
-        at += 4 + size;
+        if (read)
+            return false;
+        read = true;
+        at += 4;
+        const std::size_t fieldEnd = at + size;
+        for (std::uint64_t* value : {&uncompressed, &compressed, offset})
+        {
+            if (value == nullptr || *value != kSaturated)
+                continue;
+            if (fieldEnd - at < 8)
+                return false;
+            *value = Little(extra + at, 8);
+            at += 8;
+        }
     }
-    return false;
+    return read;
 }
 
 // Whether Poco reads the descriptor of an entry with 64-bit sizes: when the
@@ -174,6 +187,13 @@ bool EndsEntry(const unsigned char* p, std::size_t available, bool wide, std::ui
     if (available < (wide ? kWideDescriptorBytes : kNarrowDescriptorBytes) || U32(p) != kDescriptorSignature)
         return false;
     return wide ? Little(p + 8, 8) == length : U32(p + 8) == static_cast<std::uint32_t>(length);
+}
+
+// Whether a ZIP64 end record whose size field declares `size` bytes may be
+// read when `room` bytes follow that field.
+bool Zip64RecordFits(std::uint64_t size, std::uint64_t room)
+{
+    return size >= kZip64FixedBytes && size <= room && size - kZip64FixedBytes <= kMaxZip64ExtensibleBytes;
 }
 
 // The end of an archive as a zip reader finds it.
@@ -240,7 +260,7 @@ ZipCheck FindEnd(Bytes& bytes, End& end)
     if (zip64 == nullptr)
         return ZipCheck::Zip64DoesNotFit;
     const std::uint64_t size = Little(zip64 + 4, 8);
-    if (size < kZip64FixedBytes || size > end.locatorAt - at - kZip64HeadBytes)
+    if (!Zip64RecordFits(size, end.locatorAt - at - kZip64HeadBytes))
         return ZipCheck::Zip64DoesNotFit;
     end.entries = Little(zip64 + 32, 8);
     end.directorySize = Little(zip64 + 40, 8);
@@ -308,17 +328,37 @@ bool ReadDirectory(Bytes& bytes, const End& end, std::vector<Record>& placed)
     return at == end.directoryLimit;
 }
 
-// Whether the entries, the directory and the end records lie one after
-// another as the directory says, the entries from the first byte on (in any
-// order of the directory): a reader that walks the archive from its first
-// byte then meets exactly these, each under the name the directory gives it
-// (the reader places its headers by their names). The directory's records
-// go to `directory`.
-bool FollowsItsDirectory(Bytes& bytes, Bytes& local, const End& end, std::vector<Record>& directory)
+// Whether Poco's walk meets the first entry at `first`: at the first byte,
+// or past bytes put before it (a stub) that it passes by. It reads four
+// bytes as a header there (so fewer lose the first entry, and "PK" there
+// may be one), then looks for the next local, central, end or descriptor
+// signature: the stub must hold none.
+bool ReachesFirstEntry(Bytes& bytes, std::uint64_t first)
+{
+    if (first == 0)
+        return true;
+    const unsigned char* start = bytes.At(0, 2);
+    if (first < 4 || start == nullptr || (start[0] == 'P' && start[1] == 'K'))
+        return false;
+    bool passed = true;
+    const bool read = ForEachPK(bytes, 0, first, [&](std::uint64_t, const unsigned char* p, std::size_t available) {
+        const std::uint32_t signature = available < 4 ? 0 : U32(p);
+        passed = signature != kLocalSignature && signature != kCentralSignature && signature != kEndSignature &&
+                 signature != kDescriptorSignature;
+        return passed;
+    });
+    return read && passed;
+}
+
+// Whether the entries, the directory (its records read) and the end records
+// lie one after another as the directory says, the entries from the first
+// byte or from the end of a stub Poco passes by (in any order of the
+// directory): a reader that walks the archive from its first byte then
+// meets exactly these, each under the name the directory gives it (the
+// reader places its headers by their names).
+bool FollowsItsDirectory(Bytes& bytes, Bytes& local, const End& end, const std::vector<Record>& directory)
 {
     if (end.zip64 && end.zip64End != end.locatorAt)
-        return false;
-    if (!ReadDirectory(bytes, end, directory))
         return false;
     std::vector<const Record*> placed;
     placed.reserve(directory.size());
@@ -327,7 +367,9 @@ bool FollowsItsDirectory(Bytes& bytes, Bytes& local, const End& end, std::vector
     std::sort(placed.begin(), placed.end(), [](const Record* a, const Record* b) { return a->offset < b->offset; });
     // Where the reader reads the next header: right after the previous
     // entry's data or descriptor, read at the width it reads it.
-    std::uint64_t next = 0;
+    std::uint64_t next = placed.empty() ? 0 : placed.front()->offset;
+    if (!ReachesFirstEntry(local, next))
+        return false;
     for (const Record* entry : placed)
     {
         if (entry->offset != next)
@@ -397,7 +439,7 @@ ZipCheck CheckEverySignature(Bytes& bytes, std::uint64_t maxEntries)
         if (signature == kZip64EndSignature)
         {
             const std::uint64_t size = available < kZip64HeadBytes ? 0 : Little(p + 4, 8);
-            fits = size >= kZip64FixedBytes && size <= total - at - kZip64HeadBytes;
+            fits = Zip64RecordFits(size, total - at - kZip64HeadBytes);
         }
         else if (signature == kLocalSignature)
             ++locals;
@@ -433,17 +475,24 @@ ZipCheck CheckZipArchive(std::istream& in, std::uint64_t maxEntries, ZipLayout* 
             std::vector<Record> records;
             if (end.entries > maxEntries)
                 result = ZipCheck::TooManyEntries;
-            else if (!FollowsItsDirectory(directory, local, end, records))
-                result = CheckEverySignature(local, maxEntries);
-            else if (layout != nullptr)
+            else
             {
-                layout->followsDirectory = true;
-                layout->directory.reserve(records.size());
-                for (const Record& record : records)
+                const bool read = ReadDirectory(directory, end, records);
+                if (!read)
+                    records.clear();
+                const bool follows = read && FollowsItsDirectory(directory, local, end, records);
+                if (!follows)
+                    result = CheckEverySignature(local, maxEntries);
+                if (layout != nullptr && result == ZipCheck::Readable)
                 {
-                    const unsigned char* name = directory.At(record.nameAt, record.nameBytes);
-                    layout->directory.push_back({std::string(reinterpret_cast<const char*>(name), record.nameBytes),
-                                                 record.offset, record.compressed, record.uncompressed});
+                    layout->followsDirectory = follows;
+                    layout->directory.reserve(records.size());
+                    for (const Record& record : records)
+                    {
+                        const unsigned char* name = directory.At(record.nameAt, record.nameBytes);
+                        layout->directory.push_back({std::string(reinterpret_cast<const char*>(name), record.nameBytes),
+                                                     record.offset, record.compressed, record.uncompressed});
+                    }
                 }
             }
         }

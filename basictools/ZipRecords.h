@@ -16,7 +16,7 @@ enum class ZipCheck
     NoEnd,
     // A ZIP64 end record the reader would meet is missing where its locator
     // points and just before the locator, or declares more bytes than lie
-    // after it.
+    // after it or more extensible data than a writer puts there.
     Zip64DoesNotFit,
     // More entries than allowed.
     TooManyEntries,
@@ -35,11 +35,15 @@ struct ZipDirectoryEntry
 // How the archive is laid out, as the check found it.
 struct ZipLayout
 {
-    // The entries from the first byte on, the directory and the end records
-    // follow each other as the directory says: Poco's reader, walking from
-    // the first byte, meets exactly these.
+    // The entries from the first byte on (or from the end of a stub the
+    // reader passes by), the directory and the end records follow each other
+    // as the directory says: Poco's reader, walking from the first byte,
+    // meets exactly these.
     bool followsDirectory = false;
-    // The directory's entries in its order, when it is followed.
+    // The entries of the directory the end records describe, in its order,
+    // when it reads whole where they say (followed or not); empty otherwise.
+    // Only these are the archive's: a header the reader meets elsewhere,
+    // and a directory record before that directory, are none.
     std::vector<ZipDirectoryEntry> directory;
 };
 
@@ -49,16 +53,19 @@ struct ZipLayout
 // the end is found as a zip reader finds it (the end-of-central-directory
 // record, and the ZIP64 end record its locator points at, or the one just
 // before the locator when bytes were put before an archive without moving
-// its offsets; the record must fit before the locator), and an archive declaring more than maxEntries entries
-// is refused before any header is read. When the entries (from the first
-// byte on, in whatever order the directory lists them), the directory and
-// the end records follow each other as the directory says (each entry's
-// sizes where the reader looks for them, and read at the width it reads
-// them), the walk meets only those, so a "PK\x06\x06" inside an entry's
-// data is never taken for a record. An archive laid out otherwise can lead
-// the walk anywhere: there every "PK\x06\x06" must fit, and the local and
-// central header signatures in it count as entries. The stream's position is
-// kept; layout, when given, says which of the two the archive is.
+// its offsets; the record must fit before the locator and declare little
+// extensible data), and an archive declaring more than maxEntries entries is
+// refused before any header is read. When the entries (from the first byte
+// on, or from the end of bytes put before them that hold no header signature
+// the reader stops at, in whatever order the directory lists them), the
+// directory and the end records follow each other as the directory says
+// (each entry's sizes where the reader looks for them, read at the width it
+// reads them, from one ZIP64 field at most), the walk meets only those, so a
+// "PK\x06\x06" inside an entry's data is never taken for a record. An
+// archive laid out otherwise can lead the walk anywhere: there every
+// "PK\x06\x06" must fit, and the local and central header signatures in it
+// count as entries. The stream's position is kept; layout, when given, says
+// which of the two the archive is.
 ZipCheck CheckZipArchive(std::istream& in, std::uint64_t maxEntries, ZipLayout* layout = nullptr);
 
 // Why an archive is refused, for an error message; empty for Readable.

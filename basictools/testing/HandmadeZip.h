@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace Veloran::Testing::HandmadeZip
@@ -16,6 +20,18 @@ inline void Put(std::string& out, std::uint64_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+inline std::uint32_t Crc32(const std::string& data)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char c : data)
+    {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
 }
 
 // A ZIP64 end record's signature and size field, the size as declared.
@@ -114,6 +130,29 @@ inline std::string EndRecord(std::uint64_t entries, std::uint64_t directorySize,
     return out + comment;
 }
 
+// A ZIP64 end record that declares `declaredSize`, followed by `data` and by
+// its locator, for a record written at recordOffset.
+inline std::string Zip64End(std::uint64_t declaredSize, std::uint64_t entries, std::uint64_t directorySize,
+                            std::uint64_t directoryOffset, const std::string& data, std::uint64_t recordOffset,
+                            std::int64_t locatorSkew = 0)
+{
+    std::string out = Record(declaredSize);
+    Put(out, 45, 2);
+    Put(out, 45, 2);
+    Put(out, 0, 4);
+    Put(out, 0, 4);
+    Put(out, entries, 8);
+    Put(out, entries, 8);
+    Put(out, directorySize, 8);
+    Put(out, directoryOffset, 8);
+    out += data;
+    out += "PK\x06\x07";
+    Put(out, 0, 4);
+    Put(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(recordOffset) + locatorSkew), 8);
+    Put(out, 1, 4);
+    return out;
+}
+
 struct Entry
 {
     std::string name;
@@ -146,6 +185,8 @@ struct Layout
     // The entry count the end records declare; the real one when negative.
     std::int64_t declaredEntries = -1;
     std::string comment;
+    // The entries' CRCs in their headers (zero otherwise).
+    bool crcs = false;
 };
 
 inline std::string Build(const Layout& layout)
@@ -166,8 +207,10 @@ inline std::string Build(const Layout& layout)
         const auto inHeader = [&](std::uint64_t value) {
             return static_cast<std::uint32_t>(layout.zip64Entries ? kSaturated : entry.descriptor ? 0 : value);
         };
-        out +=
-            LocalHeader(entry.name, entry.descriptor ? 8 : 0, inHeader(localSize), inHeader(size), extra) + entry.data;
+        const std::uint32_t crc = layout.crcs ? Crc32(entry.data) : 0;
+        out += LocalHeader(entry.name, entry.descriptor ? 8 : 0, inHeader(localSize), inHeader(size), extra,
+                           entry.descriptor ? 0 : crc) +
+               entry.data;
         // A reader takes 64-bit sizes after a ZIP64 extra field.
         if (entry.descriptor)
             out += layout.zip64Entries ? WideDescriptor(size, size) : Descriptor(static_cast<std::uint32_t>(size));
@@ -196,31 +239,17 @@ inline std::string Build(const Layout& layout)
             return static_cast<std::uint32_t>(layout.zip64Entries ? kSaturated : value);
         };
         out += CentralHeader(entry.name, entry.descriptor ? 8 : 0, inRecord(entry.data.size()),
-                             inRecord(entry.data.size()), inRecord(offsets[i]), extra);
+                             inRecord(entry.data.size()), inRecord(offsets[i]), extra,
+                             layout.crcs ? Crc32(entry.data) : 0);
     }
     const std::uint64_t directorySize = out.size() - directoryOffset;
     const std::uint64_t entries =
         layout.declaredEntries < 0 ? layout.entries.size() : static_cast<std::uint64_t>(layout.declaredEntries);
 
     if (layout.zip64End)
-    {
-        const std::uint64_t recordOffset = out.size();
-        out += Record(
-            static_cast<std::uint64_t>(44 + static_cast<std::int64_t>(layout.zip64Data.size()) + layout.zip64SizeSkew));
-        Put(out, 45, 2);
-        Put(out, 45, 2);
-        Put(out, 0, 4);
-        Put(out, 0, 4);
-        Put(out, entries, 8);
-        Put(out, entries, 8);
-        Put(out, directorySize, 8);
-        Put(out, directoryOffset, 8);
-        out += layout.zip64Data;
-        out += "PK\x06\x07";
-        Put(out, 0, 4);
-        Put(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(recordOffset) + layout.locatorSkew), 8);
-        Put(out, 1, 4);
-    }
+        out += Zip64End(
+            static_cast<std::uint64_t>(44 + static_cast<std::int64_t>(layout.zip64Data.size()) + layout.zip64SizeSkew),
+            entries, directorySize, directoryOffset, layout.zip64Data, out.size(), layout.locatorSkew);
     return out + EndRecord(entries, directorySize, directoryOffset, layout.comment);
 }
 
@@ -228,6 +257,32 @@ inline std::string Build(const Layout& layout)
 inline std::string WithDirectory(const std::string& entries, const std::string& directory, std::uint64_t count)
 {
     return entries + directory + EndRecord(count, directory.size(), entries.size());
+}
+
+// An archive whose bytes are mostly a hole: its pieces at their offsets,
+// zeros between them, `size` bytes in all. Written as a sparse file it costs
+// no disk.
+struct SparseArchive
+{
+    std::vector<std::pair<std::uint64_t, std::string>> pieces;
+    std::uint64_t size = 0;
+};
+
+inline bool WriteSparse(const std::string& path, const SparseArchive& archive)
+{
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (const auto& [offset, bytes] : archive.pieces)
+        {
+            out.seekp(static_cast<std::streamoff>(offset));
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        if (!out)
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::resize_file(path, archive.size, error);
+    return !error;
 }
 
 // Archives made to lead a reader that walks them from the first byte away
@@ -307,6 +362,46 @@ inline std::string HeadersAfterNarrowDescriptor(std::size_t count)
         headers += LocalHeader("e" + std::string(6 - std::min<std::size_t>(6, name.size()), '0') + name, 0, 0, 0);
     }
     return NarrowDescriptorAfterZip64Field(headers);
+}
+// An archive of one entry, `listed`, whose directory the end record
+// describes, and before that directory a local header and a directory
+// record of another, `hidden`: zip tools do not list it, a reader that walks
+// the archive meets both.
+inline std::string UncountedEntry(const std::string& listed, const std::string& listedData, const std::string& hidden,
+                                  const std::string& hiddenData)
+{
+    const auto size = [](const std::string& data) { return static_cast<std::uint32_t>(data.size()); };
+    const std::string first =
+        LocalHeader(listed, 0, size(listedData), size(listedData), {}, Crc32(listedData)) + listedData;
+    const std::string entries =
+        first + LocalHeader(hidden, 0, size(hiddenData), size(hiddenData), {}, Crc32(hiddenData)) + hiddenData +
+        CentralHeader(hidden, 0, size(hiddenData), size(hiddenData), size(first), {}, Crc32(hiddenData));
+    return WithDirectory(entries,
+                         CentralHeader(listed, 0, size(listedData), size(listedData), 0, {}, Crc32(listedData)), 1);
+}
+
+// A stored entry of 4 GiB and more whose local header holds two ZIP64
+// fields: its size, then 1,000. Poco reads both, the first leaving the
+// 32-bit size saturated, so it takes 1,000 and meets at data + 1,000 a
+// record declaring 3 GiB, which does lie in the archive.
+inline SparseArchive TwoZip64FieldsInALargeEntry()
+{
+    constexpr std::uint32_t kSaturated = 0xFFFFFFFF;
+    const std::uint64_t size = (4ull << 30) + 4096;
+    const std::string name = "big.bin";
+    SparseArchive archive;
+    const std::string local =
+        LocalHeader(name, 0, kSaturated, kSaturated, Zip64SizesField(size, size) + Zip64SizesField(1000, 1000));
+    archive.pieces.push_back({0, local});
+    archive.pieces.push_back({local.size() + 1000, Record(3ull << 30) + std::string(44, 'x')});
+    const std::uint64_t directoryOffset = local.size() + size;
+    const std::string directory = CentralHeader(name, 0, kSaturated, kSaturated, 0, Zip64SizesField(size, size));
+    const std::string end = directory +
+                            Zip64End(44, 1, directory.size(), directoryOffset, {}, directoryOffset + directory.size()) +
+                            EndRecord(1, directory.size(), kSaturated);
+    archive.pieces.push_back({directoryOffset, end});
+    archive.size = directoryOffset + end.size();
+    return archive;
 }
 } // namespace Forged
 } // namespace Veloran::Testing::HandmadeZip

@@ -1,3 +1,4 @@
+#include "LogTestSupport.h"
 #include "basictools/ZipRecords.h"
 #include "basictools/testing/HandmadeZip.h"
 
@@ -5,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,7 +124,10 @@ TEST(ZipRecords, OnlyTheRecordsAReaderMeetsMustFit)
 
     Layout other = layout(ThreeEntries(kPetabytes));
     other.prefix = "#!/bin/sh\n";
-    cases.push_back({"bytes before the first entry, and a stray record", Build(other), ZipCheck::Zip64DoesNotFit});
+    cases.push_back({"a stub before the first entry, and a stray record", Build(other), ZipCheck::Readable});
+    other.prefix += "PK\x03\x04";
+    cases.push_back(
+        {"a stub holding a local header signature, and a stray record", Build(other), ZipCheck::Zip64DoesNotFit});
     other.prefix.clear();
     // Poco's writer lists the entries by name, not by where they are.
     other.reversedDirectory = true;
@@ -319,7 +324,127 @@ TEST(ZipRecords, BytesBeforeAZip64Archive)
         EXPECT_EQ(Check(c.bytes, 100), c.check) << c.what;
 }
 
-// The layout names the directory's entries where the archive follows it.
+// Poco reads every ZIP64 field of a header into the values still
+// saturated, and walks on from a ZIP64 field by the values it read: with a
+// second ZIP64 field (or one hidden in the first) it can take other sizes,
+// or another offset, than the first gives. Such an archive is not taken as
+// laid out by its directory.
+TEST(ZipRecords, AHeaderWithMoreThanOneZip64FieldIsNotFollowed)
+{
+    constexpr std::uint32_t kSaturated = 0xFFFFFFFF;
+    const std::string bravo = LocalHeader("b", 0, 5, 5) + "bravo";
+    const auto local = [&](const std::string& extra) {
+        const std::string first = LocalHeader("a", 0, kSaturated, kSaturated, extra) + "alpha";
+        return WithDirectory(
+            first + bravo,
+            CentralHeader("a", 0, 5, 5, 0) + CentralHeader("b", 0, 5, 5, static_cast<std::uint32_t>(first.size())), 2);
+    };
+    const auto central = [&](const std::string& extra) {
+        const std::string first = LocalHeader("a", 0, 5, 5) + "alpha";
+        return WithDirectory(first + bravo,
+                             CentralHeader("a", 0, 5, 5, kSaturated, extra) +
+                                 CentralHeader("b", 0, 5, 5, static_cast<std::uint32_t>(first.size())),
+                             2);
+    };
+    std::string offset0;
+    Put(offset0, 0, 8);
+    std::string offset36;
+    Put(offset36, 36, 8);
+    const std::string sizes = Zip64SizesField(5, 5);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool follows;
+    } cases[] = {
+        {"one ZIP64 field in a local header", local(sizes), true},
+        {"one after another field", local(Field(0x5455, 4, "abcd") + sizes), true},
+        {"two ZIP64 fields in a local header", local(sizes + sizes), false},
+        {"two with another field between them", local(sizes + Field(0x5455, 4, "abcd") + sizes), false},
+        {"a second one inside the first, behind the values read", local(Field(1, 36, sizes.substr(4) + sizes)), false},
+        {"one ZIP64 offset in a directory record", central(Field(1, 8, offset0)), true},
+        {"two ZIP64 offsets in a directory record", central(Field(1, 8, offset0) + Field(1, 8, offset36)), false},
+    };
+    for (const auto& c : cases)
+    {
+        Veloran::ZipLayout layout;
+        EXPECT_EQ(Check(c.bytes, 100, &layout), ZipCheck::Readable) << c.what;
+        EXPECT_EQ(layout.followsDirectory, c.follows) << c.what;
+    }
+}
+
+// A stored entry of 4 GiB whose local header holds its size, then 1,000,
+// with a record declaring 3 GiB at data + 1,000: Poco would allocate and
+// copy 3 GiB there. The archive (a sparse file) is refused.
+TEST(ZipRecords, ALargeEntryWithTwoZip64SizesIsRefused)
+{
+    logtest::TempDir dir;
+    const std::string path = dir / "big.zip";
+    ASSERT_TRUE(Veloran::Testing::HandmadeZip::WriteSparse(path, Forged::TwoZip64FieldsInALargeEntry()));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(Veloran::CheckZipArchive(in, 100), ZipCheck::Zip64DoesNotFit);
+}
+
+// Poco allocates the extensible data a ZIP64 end record declares: however
+// much lies after it, no more than a writer puts there is let through.
+TEST(ZipRecords, AZip64EndRecordDeclaresLittleExtensibleData)
+{
+    Layout zip64;
+    zip64.entries = ThreeEntries("plain");
+    zip64.zip64Entries = true;
+    zip64.zip64End = true;
+    zip64.zip64Data = std::string(1 << 20, 'e');
+    EXPECT_EQ(Check(Build(zip64), 100), ZipCheck::Readable) << "1 MiB";
+    zip64.zip64Data += 'e';
+    EXPECT_EQ(Check(Build(zip64), 100), ZipCheck::Zip64DoesNotFit) << "1 MiB and a byte";
+    Layout gap;
+    gap.entries = ThreeEntries("plain");
+    gap.gap = Record(44 + (1 << 20)) + std::string(44 + (1 << 20), 'x');
+    EXPECT_EQ(Check(Build(gap), 100), ZipCheck::Readable) << "1 MiB in a stray record";
+    gap.gap = Record(45 + (1 << 20)) + std::string(45 + (1 << 20), 'x');
+    EXPECT_EQ(Check(Build(gap), 100), ZipCheck::Zip64DoesNotFit) << "1 MiB and a byte in a stray record";
+}
+
+// Poco reads four bytes at the start as a header, then passes by what is
+// no header up to the next local, central, end or descriptor signature: an
+// archive behind bytes put before it (its offsets counting them) is read as
+// laid out by its directory when those bytes hold none of them.
+TEST(ZipRecords, AStubTheReaderPassesByIsFollowed)
+{
+    const auto behind = [](const std::string& stub) {
+        Layout layout;
+        layout.entries = ThreeEntries(kPetabytes);
+        layout.prefix = stub;
+        return Build(layout);
+    };
+    const struct
+    {
+        const char* what;
+        std::string stub;
+        bool follows;
+    } cases[] = {
+        {"a script", "#!/bin/sh\nexit 0\n", true},
+        {"four bytes", "abcd", true},
+        {"a stub ending in PK", "abcPK", true},
+        {"a stub across a read window", std::string(200 * 1024, 's'), true},
+        {"three bytes", "abc", false},
+        {"a stub starting with a ZIP64 end record", kPetabytes, false},
+        {"a stub holding a local header signature", "stub PK\x03\x04 stub", false},
+        {"a stub holding a directory record signature", "stub PK\x01\x02 stub", false},
+        {"a stub holding an end record signature", "stub PK\x05\x06 stub", false},
+        {"a stub holding a descriptor signature", "stub PK\x07\x08 stub", false},
+    };
+    for (const auto& c : cases)
+    {
+        Veloran::ZipLayout layout;
+        EXPECT_EQ(Check(behind(c.stub), 100, &layout), c.follows ? ZipCheck::Readable : ZipCheck::Zip64DoesNotFit)
+            << c.what;
+        EXPECT_EQ(layout.followsDirectory, c.follows) << c.what;
+    }
+}
+
+// The layout names the directory's entries, and whether the archive follows
+// it.
 TEST(ZipRecords, TheLayoutGivesTheDirectoryItFollows)
 {
     Layout layout;
@@ -341,8 +466,22 @@ TEST(ZipRecords, TheLayoutGivesTheDirectoryItFollows)
     EXPECT_EQ(found.directory[2].name, "a.txt");
     EXPECT_EQ(found.directory[2].offset, 0u);
 
+    // Not followed, the directory the end record describes is given all the
+    // same: only its entries are the archive's.
     layout.gap = "g";
     ASSERT_EQ(Check(Build(layout), 100, &found), ZipCheck::Readable);
+    EXPECT_FALSE(found.followsDirectory);
+    ASSERT_EQ(found.directory.size(), 3u);
+    EXPECT_EQ(found.directory[2].name, "a.txt");
+    ASSERT_EQ(Check(Forged::UncountedEntry("a", "alpha", "x", "hidden"), 100, &found), ZipCheck::Readable);
+    EXPECT_FALSE(found.followsDirectory);
+    ASSERT_EQ(found.directory.size(), 1u);
+    EXPECT_EQ(found.directory[0].name, "a");
+    // Where the directory does not read whole where the end record says,
+    // none is given.
+    Layout moved;
+    moved.entries = ThreeEntries("plain");
+    ASSERT_EQ(Check("#!/bin/sh\n" + Build(moved), 100, &found), ZipCheck::Readable);
     EXPECT_FALSE(found.followsDirectory);
     EXPECT_TRUE(found.directory.empty());
 

@@ -417,7 +417,9 @@ bool Installer::ExtractZip(const fs::path& archive, const fs::path& download)
     const ZipResult result = ExtractZipArchive(archive, destination, zipLimits, error);
     if (result == ZipResult::Extracted)
         return true;
-    VLOG(kInstallChannel, kLogError, "Extraction of ", archive.string(), " failed: ", error);
+    // The error may name an entry of the downloaded archive.
+    VLOG(kInstallChannel, kLogError, "Extraction of ", EscapedForLog(archive.string()),
+         " failed: ", EscapedForLog(error));
     return false;
 }
 

@@ -61,7 +61,9 @@ std::string OptionalText(const JsonTree& tree, const std::string& path)
 
 void LogError(const std::string& rest)
 {
-    VLOG(kChannel, kLogError, kOperation, rest);
+    // The server's texts and the parser's errors about them; an address in
+    // them is escaped already, which escaping again keeps.
+    VLOG(kChannel, kLogError, kOperation, EscapedForLog(rest));
 }
 
 const char* const kStyleBlock = "<style type=\"text/css\"> \n"

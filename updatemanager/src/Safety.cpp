@@ -1,7 +1,5 @@
 #include "updatemanager/src/Safety.h"
 
-#include <utf8.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,41 +158,6 @@ std::string SafeFileNameFromUrl(const std::string& url)
     if (name.empty())
         return "download.bin";
     return name;
-}
-
-std::size_t AppendEscapedForLog(std::string& out, std::string_view text, std::size_t at)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c >= 0x20 && c < 0x7F)
-    {
-        out += static_cast<char>(c);
-        return 1;
-    }
-    // A whole character from U+00A0 on as it is.
-    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-    if (length > 0 && length <= text.size() - at)
-    {
-        const char* begin = text.data() + at;
-        if (utf8::is_valid(begin, begin + length) && utf8::peek_next(begin, begin + length) >= 0xA0)
-        {
-            out.append(begin, length);
-            return length;
-        }
-    }
-    out += "\\x";
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-    return 1;
-}
-
-std::string EscapedForLog(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();)
-        at += AppendEscapedForLog(out, text, at);
-    return out;
 }
 
 std::string RedactUrl(const std::string& address)

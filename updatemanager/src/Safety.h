@@ -3,6 +3,8 @@
 // The rules that keep what the server sends from reaching further than it
 // should: the updater runs what it downloads.
 
+#include "basictools/LogText.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -31,13 +33,6 @@ std::string SafeFileNameFromUrl(const std::string& url);
 // letters, digits, "-", "_" and a dot that does not lead written as "%XX";
 // a name longer than 128 characters is cut and ends with a hash of the whole.
 std::string ProductFolderName(const std::string& identifier, const std::string& type);
-
-// Text received, for the log: as it is, but a control byte, DEL, a C1
-// control and a byte of no valid UTF-8 character as "\xNN", so that nothing
-// received reaches a terminal that shows the log as an escape sequence.
-std::string EscapedForLog(std::string_view text);
-// The same for the character at `at`: appends it and answers its length.
-std::size_t AppendEscapedForLog(std::string& out, std::string_view text, std::size_t at);
 
 // url for logs: the password of its user-info part replaced by "***", the
 // query and the fragment left out, escaped as EscapedForLog does. Also for a

@@ -180,8 +180,8 @@ void UpdateManager::RequestLatestResources(const std::map<std::string, std::vect
                 entry = FindEntry(ProductKey{sku, type});
             if (entry == nullptr)
             {
-                VLOG(kChannel, kLogError, "Server gave an unknown sku/product_id: ", "\n[LOG] ## ", "sku", " = ", sku,
-                     "\n[LOG] ## ", "product_id", " = ", productId);
+                VLOG(kChannel, kLogError, "Server gave an unknown sku/product_id: ", "\n[LOG] ## ", "sku", " = ",
+                     EscapedForLog(sku), "\n[LOG] ## ", "product_id", " = ", EscapedForLog(productId));
                 continue;
             }
             if (!entry->description.AddResourceServerInfo(element))
@@ -281,9 +281,12 @@ void UpdateManager::LogProductData(const std::string& channel, const std::string
                                    const std::string& localVersion, const std::string& latestVersion,
                                    const std::string& installerFile, const std::string& stateName)
 {
-    VLOG(channel, kLogDebug, "Data for ", name, ":", "\n  URL:            ", url, "\n  SKU:            ", identifier,
-         "\n  Type:           ", type, "\n  Local version:  ", localVersion, "\n  Latest Version: ", latestVersion,
-         "\n  Installer File: ", installerFile, "\n  Status:         ", stateName);
+    // The name and the latest version come from the server; the address is
+    // escaped already.
+    VLOG(channel, kLogDebug, "Data for ", EscapedForLog(name), ":", "\n  URL:            ", url,
+         "\n  SKU:            ", EscapedForLog(identifier), "\n  Type:           ", EscapedForLog(type),
+         "\n  Local version:  ", EscapedForLog(localVersion), "\n  Latest Version: ", EscapedForLog(latestVersion),
+         "\n  Installer File: ", EscapedForLog(installerFile), "\n  Status:         ", stateName);
 }
 
 void UpdateManager::LogProductsData()

@@ -47,8 +47,8 @@ bool UpdateManager::LaunchDownload(const ProductKey& key, int flags)
     entry->downloadRefusal.clear();
     if (OwnedByInstallThread(installer.state))
     {
-        VLOG(kChannel, kLogWarning, " Attempt to launch download for ", description.name, " (", description.type, "/",
-             description.identifier, ") but status is ", GetProductStateName(installer.state));
+        VLOG(kChannel, kLogWarning, " Attempt to launch download for ", EscapedForLog(description.name), " (",
+             description.type, "/", description.identifier, ") but status is ", GetProductStateName(installer.state));
         return false;
     }
 
@@ -59,8 +59,8 @@ bool UpdateManager::LaunchDownload(const ProductKey& key, int flags)
     if (!restart && state != ProductState::UpdateNeeded && state != ProductState::DownloadPaused &&
         state != ProductState::DownloadInterrupted && state != ProductState::DownloadError)
     {
-        VLOG(kChannel, kLogWarning, " Attempt to launch download for ", description.name, " (", description.type, "/",
-             description.identifier, ") but status is ", GetProductStateName(state));
+        VLOG(kChannel, kLogWarning, " Attempt to launch download for ", EscapedForLog(description.name), " (",
+             description.type, "/", description.identifier, ") but status is ", GetProductStateName(state));
         return false;
     }
 
@@ -74,7 +74,7 @@ bool UpdateManager::LaunchDownload(const ProductKey& key, int flags)
         return false;
     }
 
-    VLOG(kChannel, kLogInfo, " Launch download for ", description.name, " (", description.type, "/",
+    VLOG(kChannel, kLogInfo, " Launch download for ", EscapedForLog(description.name), " (", description.type, "/",
          description.identifier, ")");
     BackgroundDownloader& downloader = *entry->downloader;
     if (installer.IsComponentBased())
@@ -102,8 +102,8 @@ bool UpdateManager::LaunchDownload(const ProductKey& key, int flags)
         }
         if (items.empty())
         {
-            VLOG(kChannel, kLogError, "Can't start downloading components for product ", description.name,
-                 ": no components to install.'");
+            VLOG(kChannel, kLogError, "Can't start downloading components for product ",
+                 EscapedForLog(description.name), ": no components to install.'");
             return false;
         }
         downloader.StartDownloads(items);
@@ -183,7 +183,8 @@ bool UpdateManager::StopDownload(const ProductKey& key)
         VLOG(kChannel, kLogError, "Could not find product info for ", key.identifier, " while stopping download");
         return false;
     }
-    VLOG(kChannel, kLogInfo, "Stop download for ", entry->description.name, " (", entry->description.identifier, ")");
+    VLOG(kChannel, kLogInfo, "Stop download for ", EscapedForLog(entry->description.name), " (",
+         entry->description.identifier, ")");
     if (entry->installer.state == ProductState::DownloadInterrupted)
         entry->installer.state = ProductState::DownloadPaused;
     entry->downloader->Stop();
@@ -261,7 +262,7 @@ bool UpdateManager::LaunchInstaller(const ProductKey& key, bool silent, const st
         installer.state = ProductState::InstallerStart;
         return true;
     }
-    VLOG(kChannel, kLogWarning, "Attempt to launch installer for ", entry->description.name, " (",
+    VLOG(kChannel, kLogWarning, "Attempt to launch installer for ", EscapedForLog(entry->description.name), " (",
          entry->description.identifier, ") but installer is not available.");
     return false;
 }
@@ -283,11 +284,11 @@ void UpdateManager::OnInstallFinished()
         const ProductState finished = installer->state;
         const bool uninstall = finished == ProductState::UninstallComplete;
         if (uninstall)
-            VLOG(kChannel, kLogInfo, "Uninstallation of ", entry->description.name, installer->uninstallerPath.string(),
-                 " complete with status ", GetProductStateName(finished));
+            VLOG(kChannel, kLogInfo, "Uninstallation of ", EscapedForLog(entry->description.name),
+                 installer->uninstallerPath.string(), " complete with status ", GetProductStateName(finished));
         else
-            VLOG(kChannel, kLogInfo, "Installation of ", entry->description.name, installer->installerPath.string(),
-                 " complete with status ", GetProductStateName(finished));
+            VLOG(kChannel, kLogInfo, "Installation of ", EscapedForLog(entry->description.name),
+                 installer->installerPath.string(), " complete with status ", GetProductStateName(finished));
         EventSource<ProductChangedEvent>::Notify(ProductChangedEvent{key});
         RefreshProduct(key);
         const ProductState now = entry->installer.state;

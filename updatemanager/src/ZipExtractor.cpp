@@ -173,7 +173,8 @@ ZipResult ExtractZipArchive(const fs::path& archive, const fs::path& destination
         return ZipResult::CannotOpen;
     }
     // Poco keeps every header it reads: the count is checked first.
-    const ZipCheck check = CheckZipArchive(in, limits.maxEntries);
+    ZipLayout layout;
+    const ZipCheck check = CheckZipArchive(in, limits.maxEntries, &layout);
     if (check != ZipCheck::Readable)
     {
         error = DescribeZipCheck(check, limits.maxEntries);
@@ -185,11 +186,16 @@ ZipResult ExtractZipArchive(const fs::path& archive, const fs::path& destination
         in.clear();
 
         // Every entry is checked before anything is written, and only what
-        // the directory lists is one: a header the reader met elsewhere
-        // (inside an entry's data, or between the entries) is none.
+        // the directory the end record describes lists is one: a header or a
+        // directory record the reader met elsewhere (inside an entry's data,
+        // or between the entries) is none.
+        std::set<std::string> described;
+        for (const ZipDirectoryEntry& entry : layout.directory)
+            described.insert(entry.name);
         std::set<std::string> listed;
         for (auto it = zip.fileInfoBegin(); it != zip.fileInfoEnd(); ++it)
-            listed.insert(it->second.getFileName());
+            if (described.count(it->second.getFileName()) != 0)
+                listed.insert(it->second.getFileName());
         std::vector<Entry> entries;
         std::uint64_t declared = 0;
         for (auto it = zip.headerBegin(); it != zip.headerEnd(); ++it)
@@ -235,7 +241,7 @@ ZipResult ExtractZipArchive(const fs::path& archive, const fs::path& destination
             error = "no entries in " + archive.string();
             return ZipResult::Failed;
         }
-        if (listed.size() != entries.size())
+        if (described.size() != entries.size())
         {
             error = "archive is damaged: its directory does not match its entries";
             return ZipResult::Failed;

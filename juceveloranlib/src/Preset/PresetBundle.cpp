@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 
 #include "basictools/Log.h"
+#include "basictools/LogText.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
@@ -151,7 +152,8 @@ private:
 // Writes one carried file under its folder; false when it could not be placed.
 bool ImportAdditionalFile(const FileToImport& file, const fs::path& filesFolder, WrittenFiles& written)
 {
-    const std::string shown = Generic(file.mPath);
+    // The path comes from the bundle.
+    const std::string shown = EscapedForLog(Generic(file.mPath));
     if (file.mPath.parent_path().empty())
     {
         BUNDLE_LOG(kImportName, "Additional file: ", shown, " has an empty parent directory");
@@ -185,7 +187,7 @@ bool ImportAdditionalFile(const FileToImport& file, const fs::path& filesFolder,
     std::string reason;
     if (!WriteNewFile(target.string(), file.mContent, reason))
     {
-        BUNDLE_LOG(kImportName, "Couldn't import additional file: ", shown, " (", reason, ")");
+        BUNDLE_LOG(kImportName, "Couldn't import additional file: ", shown, " (", EscapedForLog(reason), ")");
         return false;
     }
     written.AddFile(target);
@@ -414,27 +416,29 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
                 id.mInstrumentIndex = OwnInstrumentIndex;
             if (id.mInstrumentIndex != OwnInstrumentIndex)
             {
-                BUNDLE_LOG(kImportName, "An error occured while importing ", id.GetInstrumentPresetPath());
+                BUNDLE_LOG(kImportName, "An error occured while importing ",
+                           EscapedForLog(id.GetInstrumentPresetPath()));
                 return false;
             }
             if (id.mPackName.empty() || id.mName.empty())
                 continue;
             if (check && !check(entry.mPreset))
             {
-                BUNDLE_LOG(kImportName, "Couldn't import file: ", name, " (refused: ", id.GetInstrumentPresetPath(),
-                           ")");
+                BUNDLE_LOG(kImportName, "Couldn't import file: ", EscapedForLog(name),
+                           " (refused: ", EscapedForLog(id.GetInstrumentPresetPath()), ")");
                 result = false;
             }
             pending.push_back(std::move(entry));
         }
         catch (const std::exception& failure)
         {
-            BUNDLE_LOG(kImportName, "Couldn't import file: ", name, " With error : ", failure.what());
+            BUNDLE_LOG(kImportName, "Couldn't import file: ", EscapedForLog(name),
+                       " With error : ", EscapedForLog(failure.what()));
             result = false;
         }
         catch (...)
         {
-            BUNDLE_LOG(kImportName, "Couldn't import file: ", name);
+            BUNDLE_LOG(kImportName, "Couldn't import file: ", EscapedForLog(name));
             result = false;
         }
     }
@@ -458,8 +462,8 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
                 }
                 catch (const std::exception& failure)
                 {
-                    BUNDLE_LOG(kImportName,
-                               "Failed to read additional files in imported archive. With error : ", failure.what());
+                    BUNDLE_LOG(kImportName, "Failed to read additional files in imported archive. With error : ",
+                               EscapedForLog(failure.what()));
                     result = false;
                 }
             }
@@ -474,12 +478,13 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
         }
         catch (const std::exception& failure)
         {
-            BUNDLE_LOG(kImportName, "Couldn't import file: ", entry.mName, " With error : ", failure.what());
+            BUNDLE_LOG(kImportName, "Couldn't import file: ", EscapedForLog(entry.mName),
+                       " With error : ", EscapedForLog(failure.what()));
             result = false;
         }
         catch (...)
         {
-            BUNDLE_LOG(kImportName, "Couldn't import file: ", entry.mName);
+            BUNDLE_LOG(kImportName, "Couldn't import file: ", EscapedForLog(entry.mName));
             result = false;
         }
     }

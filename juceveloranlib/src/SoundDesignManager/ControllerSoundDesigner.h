@@ -284,9 +284,11 @@ private:
     // `status` and its pack name; with `intoPack` the pack name is checked as
     // the bundle's names are. False, with the open error shown, when it
     // cannot be read, and with the refused presets as the edit's failures
-    // when a name is not allowed (nothing is written then).
+    // when a name is not allowed (nothing is written then). With `onlyOne` a
+    // bundle of another number of presets is refused ("Should have only one
+    // preset") before anything is written.
     bool ImportNamedBundle(const std::string& status, std::string& packName, std::vector<PresetData>& presets,
-                           bool intoPack);
+                           bool intoPack, bool onlyOne = false);
 
     IPresetManager* mPresetManager;
     std::uint32_t mInstrumentId;

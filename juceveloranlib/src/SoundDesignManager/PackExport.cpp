@@ -575,7 +575,7 @@ bool FactoryTarget(IPresetManager* manager, const PresetDataId& id, std::string&
 } // namespace
 
 bool ControllerSoundDesigner::ImportNamedBundle(const std::string& status, std::string& packName,
-                                                std::vector<PresetData>& presets, bool intoPack)
+                                                std::vector<PresetData>& presets, bool intoPack, bool onlyOne)
 {
     std::string file;
     {
@@ -590,8 +590,19 @@ bool ControllerSoundDesigner::ImportNamedBundle(const std::string& status, std::
     const ImportCheck check = [intoPack, pack](const PresetData&) {
         return !intoPack || IsSafeFileNameComponent(pack);
     };
+    // The count is known once every preset was read, before anything is
+    // written: a bundle refused for it leaves nothing behind.
+    std::size_t read = 0;
+    const ImportCheck counted = [&check, onlyOne, &read](const PresetData& preset) {
+        return check(preset) && (!onlyOne || ++read == 1);
+    };
     bool imported = false;
-    RunOnMessageThread([&] { imported = ImportBundle(mPresetManager, file, presets, check); });
+    RunOnMessageThread([&] { imported = ImportBundle(mPresetManager, file, presets, counted); });
+    if (onlyOne && (read > 1 || (imported && presets.size() != 1)))
+    {
+        SetStatus("Should have only one preset", kStatusError);
+        return false;
+    }
     if (imported)
         return true;
     std::vector<std::string> refused;
@@ -616,13 +627,8 @@ void ControllerSoundDesigner::ImportAsDefaultBank()
 {
     std::string packName;
     std::vector<PresetData> presets;
-    if (!ImportNamedBundle("Importing as default bank ", packName, presets, false))
+    if (!ImportNamedBundle("Importing as default bank ", packName, presets, false, true))
         return;
-    if (presets.size() != 1)
-    {
-        SetStatus("Should have only one preset", kStatusError);
-        return;
-    }
     PresetData& preset = presets.front();
     PresetDataId& id = preset.mId;
     id.mFactory = true;

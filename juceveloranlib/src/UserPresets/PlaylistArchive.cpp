@@ -188,7 +188,8 @@ bool Read(std::istream& archive, bool oneRoot, const Limits& limits, const Entry
     try
     {
         // Poco keeps every header it reads: the count is checked first.
-        const ZipCheck check = CheckZipArchive(archive, limits.maxEntries);
+        ZipLayout layout;
+        const ZipCheck check = CheckZipArchive(archive, limits.maxEntries, &layout);
         if (check != ZipCheck::Readable)
         {
             error = DescribeZipCheck(check, limits.maxEntries);
@@ -196,9 +197,15 @@ bool Read(std::istream& archive, bool oneRoot, const Limits& limits, const Entry
         }
         const Poco::Zip::ZipArchive zip(archive);
         archive.clear();
+        // Only what the directory the end record describes lists is an
+        // entry: a directory record the reader met before it is none.
+        std::set<std::string> listed;
+        for (const ZipDirectoryEntry& entry : layout.directory)
+            listed.insert(entry.name);
         std::map<std::string, const Poco::Zip::ZipFileInfo*> infos;
         for (auto it = zip.fileInfoBegin(); it != zip.fileInfoEnd(); ++it)
-            infos[it->second.getFileName()] = &it->second;
+            if (listed.count(it->second.getFileName()) != 0)
+                infos[it->second.getFileName()] = &it->second;
 
         struct Checked
         {
@@ -287,7 +294,7 @@ bool Read(std::istream& archive, bool oneRoot, const Limits& limits, const Entry
             error = "the archive holds no entry";
             return false;
         }
-        if (infos.size() != entries.size())
+        if (listed.size() != entries.size())
         {
             error = "the archive is damaged: its directory does not match its entries";
             return false;

@@ -3,6 +3,7 @@
 // and the one-time migration of the legacy projects.
 
 #include "basictools/Log.h"
+#include "basictools/LogText.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/UserFiles/JsonFile.h"
@@ -219,7 +220,8 @@ bool PlaylistController::Import(const std::string& bundlePath, std::string& erro
     {
         error =
             "[PlaylistController::Import] Couldn't unzip : " + bundlePath + " to " + unpacked.string() + " : " + why;
-        VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kImport), error);
+        // The reason may name the bundle's entries.
+        VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kImport), EscapedForLog(error));
         return false;
     }
     return ImportUnpacked(unpacked, FileStem(fs::path(bundlePath)), root, error);
@@ -228,9 +230,10 @@ bool PlaylistController::Import(const std::string& bundlePath, std::string& erro
 bool PlaylistController::ImportUnpacked(const fs::path& unpacked, std::string stem, const std::string& root,
                                         std::string& error)
 {
+    // The messages name what the bundle holds.
     const auto fail = [&error](const std::string& message, int level = kLogError) {
         error = message;
-        VLOG(kChannel, level, SourcePositionPrefix(__FILE__, __LINE__, kImport), message);
+        VLOG(kChannel, level, SourcePositionPrefix(__FILE__, __LINE__, kImport), EscapedForLog(message));
         return false;
     };
     fs::path folder = unpacked / stem;
@@ -243,7 +246,8 @@ bool PlaylistController::ImportUnpacked(const fs::path& unpacked, std::string st
         if (root.empty() || !IsFolder(folder))
             return fail("[PlaylistController::Import] Couldn't unzip to : " + folder.string());
         VLOG(kChannel, kLogWarning, SourcePositionPrefix(__FILE__, __LINE__, kImport),
-             "[PlaylistController::Import] Playlist filename has been changed from ", root, " to ", stem);
+             "[PlaylistController::Import] Playlist filename has been changed from ", EscapedForLog(root), " to ",
+             EscapedForLog(stem));
         stem = root;
         if (ExtensionOf(root) == kBundleExtension)
             return ImportLegacy(root.substr(0, root.size() - 6), folder.string());

@@ -322,6 +322,19 @@ TEST(ProductReportTest, EveryValueStartsInColumnNineteen)
                            "  Installer File: /tmp/b\n  Status:         <error state unknown>");
 }
 
+// The server's name and version are escaped: they forge no line of the report.
+TEST(ProductReportTest, TheServersTextsAreEscaped)
+{
+    LogLines log;
+    UpdateManager::LogProductData("update_manager", "Quill\x1B[2J\n  SKU: forged\xE2\x80\xAE", "https://a/b", "quill",
+                                  "soft", "1.0", "2.0\x07", "/tmp/b", "idle");
+    const std::vector<std::string> messages = log.Messages("update_manager");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Data for Quill\\x1B[2J\\x0A  SKU: forged\\xE2\\x80\\xAE:\n  URL:            https://a/b\n"
+                           "  SKU:            quill\n  Type:           soft\n  Local version:  1.0\n"
+                           "  Latest Version: 2.0\\x07\n  Installer File: /tmp/b\n  Status:         idle");
+}
+
 TEST(ProductStateTest, Names)
 {
     EXPECT_STREQ(GetProductStateName(ProductState::Unknown), "unknown");

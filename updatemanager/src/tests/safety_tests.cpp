@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace updatertest;
+using Veloran::EscapedForLog;
 
 TEST(SafeFileNameTest, OnePlainComponentFromTheAddress)
 {

@@ -232,6 +232,23 @@ TEST(ZipExtractTest, AStrayZip64RecordInEntryDataExtracts)
     }
 }
 
+// Bytes put before an archive, its offsets counting them, with a record in
+// its data: the reader passes the stub by and reads the archive whole.
+TEST(ZipExtractTest, AnArchiveBehindAStubExtracts)
+{
+    Veloran::Testing::HandmadeZip::Layout layout;
+    layout.entries = {{"a.txt", "alpha"}, {"b/stray.bin", "bb" + kForgedRecord + "bb"}};
+    layout.prefix = "#!/bin/sh\nexit 0\n";
+    layout.crcs = true;
+    TempDir folder;
+    WriteFile(folder / "stub.zip", Veloran::Testing::HandmadeZip::Build(layout));
+    std::string error;
+    ASSERT_EQ(ExtractZipArchive(folder / "stub.zip", folder / "out", ZipLimits(), error), ZipResult::Extracted)
+        << error;
+    for (const auto& entry : layout.entries)
+        EXPECT_EQ(ReadFile(folder / ("out/" + entry.name)), entry.data) << entry.name;
+}
+
 // A ZIP64 end record that the reader would meet and that declares more than
 // the archive holds is refused before the reader allocates what it declares.
 TEST(ZipExtractTest, AForgedZip64RecordIsRefused)
@@ -275,7 +292,8 @@ TEST(ZipExtractTest, AForgedZip64RecordIsRefused)
 
 // Archives made to lead the reader, which walks them from the first byte,
 // away from their directory: to a ZIP64 end record that declares 8 GiB, to
-// local headers the directory does not count, or to one it does not list.
+// local headers the directory does not count, or to one it does not list
+// (with a directory record of its own before the directory).
 // They install nothing, and the reader never allocates what they declare.
 TEST(ZipExtractTest, ArchivesThatLeadTheReaderAwayFromTheirDirectoryInstallNothing)
 {
@@ -306,6 +324,9 @@ TEST(ZipExtractTest, ArchivesThatLeadTheReaderAwayFromTheirDirectoryInstallNothi
          "entry evil.txt is not in its directory"},
         {"a directory that lists one entry under two names", twice, 100, ZipResult::Failed,
          "its directory does not match its entries"},
+        {"a local header and a directory record before the directory",
+         Forged::UncountedEntry("a.txt", "alpha", "evil.txt", "evil"), 100, ZipResult::Failed,
+         "entry evil.txt is not in its directory"},
     };
     for (const auto& c : cases)
     {
@@ -325,6 +346,26 @@ TEST(ZipExtractTest, ArchivesThatLeadTheReaderAwayFromTheirDirectoryInstallNothi
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(Listing(folder / "out"), (std::vector<std::string>{"kept.txt"})) << c.what;
     }
+}
+
+// A stored entry of 4 GiB (a sparse file) whose local header holds two
+// ZIP64 sizes, and at data + 1,000 a record declaring 3 GiB that the reader
+// would meet: refused before the reader reads it.
+TEST(ZipExtractTest, ALargeEntryWithTwoZip64SizesIsRefusedBeforeTheReaderReadsIt)
+{
+    namespace HandmadeZip = Veloran::Testing::HandmadeZip;
+    TempDir folder;
+    ASSERT_TRUE(HandmadeZip::WriteSparse(folder / "big.zip", HandmadeZip::Forged::TwoZip64FieldsInALargeEntry()));
+    std::string error;
+    ZipResult result;
+    {
+        // A reader led to the record fails on the cap, not on the memory.
+        Veloran::Testing::ScopedAllocationLimit capped(64 << 20);
+        result = ExtractZipArchive(folder / "big.zip", folder / "out", ZipLimits(), error);
+    }
+    EXPECT_EQ(result, ZipResult::Failed);
+    EXPECT_NE(error.find("ZIP64 end record"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(folder / "out"));
 }
 
 // The entry count is read from the end of the directory: an archive that
@@ -416,6 +457,9 @@ TEST(ZipCheckAgainstTheReaderTest, TheReaderMeetsWhatTheCheckFollows)
     commented.entries = {{"a", "alpha", true}, {"b", "bravo"}};
     commented.reversedDirectory = true;
     commented.comment = "a comment";
+    HandmadeZip::Layout stubbed;
+    stubbed.entries = {{"a.txt", "alpha"}, {"b.bin", "bb" + kForgedRecord + "bb", true}};
+    stubbed.prefix = "#!/bin/sh\nexit 0\n";
     const struct
     {
         std::string what;
@@ -432,6 +476,7 @@ TEST(ZipCheckAgainstTheReaderTest, TheReaderMeetsWhatTheCheckFollows)
         {"handmade, sizes after the data", Handmade(kForgedRecord, true, false), true},
         {"handmade ZIP64, 64-bit sizes after the data", Handmade(kForgedRecord, true, true), true},
         {"handmade, directory last first, a comment", HandmadeZip::Build(commented), true},
+        {"handmade behind a stub its offsets count", HandmadeZip::Build(stubbed), true},
         {"a 32-bit descriptor behind a ZIP64 field", HandmadeZip::Forged::RecordAfterNarrowDescriptor(), false},
         {"a 64-bit descriptor without a ZIP64 field", HandmadeZip::Forged::RecordAfterWideDescriptor(), false},
         {"a 64-bit size beyond 4 GiB", HandmadeZip::Forged::RecordAfterSizeBeyond4GiB(), false},

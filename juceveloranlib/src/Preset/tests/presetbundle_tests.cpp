@@ -255,6 +255,23 @@ TEST_F(PresetBundleTest, BadEntriesAreReportedAndSkipped)
         EXPECT_TRUE(HasLine(log.Text(), std::string("Couldn't import file: ") + name + " With error : ")) << name;
 }
 
+// A name from the bundle reaches the log escaped: it neither forges a line
+// nor sends a terminal a sequence, nor turns the line around.
+TEST_F(PresetBundleTest, NamesFromTheBundleAreLoggedEscaped)
+{
+    logtest::ConfiguredLog log(presettest::kPresetLogConf);
+    WriteZip(Bundle(), {{"evil\x1B[2J\x07\n[ Veloran ] forged\xE2\x80\xAE", "not an archive at all"}});
+    std::vector<PresetData> imported;
+    EXPECT_FALSE(Import(Bundle(), imported));
+    EXPECT_TRUE(HasLine(log.Text(),
+                        "Couldn't import file: evil\\x1B[2J\\x07\\x0A[ Veloran ] forged\\xE2\\x80\\xAE With "
+                        "error : "))
+        << log.Text();
+    for (const char raw : {'\x1B', '\x07'})
+        EXPECT_EQ(log.Text().find(raw), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("\xE2\x80\xAE"), std::string::npos) << log.Text();
+}
+
 TEST_F(PresetBundleTest, BadSecondArchiveKeepsThePreset)
 {
     logtest::ConfiguredLog log(presettest::kPresetLogConf);

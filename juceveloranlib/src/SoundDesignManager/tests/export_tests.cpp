@@ -50,6 +50,34 @@ protected:
         return files;
     }
 
+    // Every file below the test's folder (the database with its log, the
+    // presets and the carried files) with its bytes. The database's shared
+    // index is left out: a read changes it.
+    std::map<std::string, std::string> Contents() const
+    {
+        std::map<std::string, std::string> contents;
+        for (const std::string& file : FilesBelow(mDir.Path()))
+            if (fs::path(file).extension() != ".db3-shm")
+                contents[file] = Bytes(mDir / file);
+        return contents;
+    }
+    // The files whose bytes changed since `before`, came or went.
+    std::vector<std::string> ChangedSince(const std::map<std::string, std::string>& before) const
+    {
+        const std::map<std::string, std::string> now = Contents();
+        std::vector<std::string> changed;
+        for (const auto& [file, bytes] : before)
+        {
+            const auto found = now.find(file);
+            if (found == now.end() || found->second != bytes)
+                changed.push_back(file);
+        }
+        for (const auto& [file, bytes] : now)
+            if (before.count(file) == 0)
+                changed.push_back(file);
+        return changed;
+    }
+
     // The presets of the pack as the browser lists them, by name.
     std::map<std::string, PresetData> PackPresets(const std::string& pack)
     {
@@ -418,7 +446,7 @@ TEST_F(ExportTest, ImportsRefuseTheNamesTheBrowserRefusesAndWriteNothing)
         bundleOf("name.ondx", {MakeValidPreset("A Good One", "Warm Pack"), MakeValidPreset("Bad: name", "Warm Pack")});
     const std::string refusedPack = bundleOf("pack.ondx", {MakeValidPreset("Lead", "My|Pack")});
     const std::string good = bundleOf("good.ondx", {MakeValidPreset("Lead", "Warm Pack")});
-    const std::vector<std::string> before = FilesBelow(mDir.Path());
+    const std::map<std::string, std::string> before = Contents();
     // As the bundle holds them: user presets.
     const auto designation = [](const std::string& name, const std::string& pack) {
         PresetData preset = MakeValidPreset(name, pack);
@@ -450,7 +478,7 @@ TEST_F(ExportTest, ImportsRefuseTheNamesTheBrowserRefusesAndWriteNothing)
         });
         EXPECT_EQ(Status().mText, "Nothing imported: a bank or preset name is not allowed") << c.what;
         EXPECT_EQ(mDesigner->GetEditOutcome().mFailed, c.refused) << c.what;
-        EXPECT_EQ(FilesBelow(mDir.Path()), before) << c.what;
+        EXPECT_EQ(ChangedSince(before), std::vector<std::string>{}) << c.what;
     }
 }
 
@@ -469,11 +497,25 @@ TEST_F(ExportTest, ImportAsDefaultTemplate)
     EXPECT_TRUE(written.mId.mCharacteristics.empty());
     EXPECT_TRUE(written.mId.mFactory);
 
+    // A bundle of another number of presets is refused before anything is
+    // written: the database and the folders stay byte for byte as they were,
+    // without its presets and the files they carry.
+    logtest::WriteFile(mDir / "src/notes.txt", "notes");
+    const auto withNotes = [this](PresetData& preset, std::vector<FileToExport>& files) {
+        files.push_back({fs::path(mDir / "src/notes.txt"), "Notes/" + preset.mId.mName + ".txt", {}});
+    };
     std::vector<PresetData> two{MakeValidPreset("A", "P"), MakeValidPreset("B", "P")};
-    ASSERT_TRUE(Export(fs::path(mDir / "two.ondx"), two));
-    mDesigner->SetImportFile(mDir / "two.ondx");
-    RunAndWait([this] { mDesigner->ImportAsDefaultBank(); });
-    EXPECT_EQ(Status().mText, "Should have only one preset");
+    ASSERT_TRUE(Export(fs::path(mDir / "two.ondx"), two, withNotes));
+    std::vector<PresetData> none;
+    ASSERT_TRUE(Export(fs::path(mDir / "none.ondx"), none, withNotes));
+    const std::map<std::string, std::string> before = Contents();
+    for (const char* bundle : {"two.ondx", "none.ondx"})
+    {
+        mDesigner->SetImportFile(mDir / bundle);
+        RunAndWait([this] { mDesigner->ImportAsDefaultBank(); });
+        EXPECT_EQ(Status().mText, "Should have only one preset") << bundle;
+        EXPECT_EQ(ChangedSince(before), std::vector<std::string>{}) << bundle;
+    }
 
     mDesigner->SetImportFile(mDir / "missing.ondx");
     RunAndWait([this] { mDesigner->ImportAsDefaultBank(); });

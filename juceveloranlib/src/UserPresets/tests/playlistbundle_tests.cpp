@@ -310,6 +310,22 @@ TEST_F(BundleTest, AValidBundleWhoseDataLooksLikeAZip64EndRecordImports)
     EXPECT_EQ(mOther->Controller().GetPlaylistNames(), (std::vector<std::string>{"Live", "Live (1)"}));
 }
 
+// Bytes put before a bundle, its offsets counting them, with "PK\x06\x06"
+// in its data: the reader passes the stub by and reads the bundle whole.
+TEST_F(BundleTest, ABundleBehindAStubImports)
+{
+    Veloran::Testing::HandmadeZip::Layout layout;
+    const std::string stray = std::string("PK\x06\x06\x06\x06\x06\x06\x06\x06\x06\x06", 12) + std::string(44, 'x');
+    layout.entries = {{"Live/Live.json", Document("Live")}, {"Live/A/x", "PAYLOAD" + stray}};
+    layout.prefix = "#!/bin/sh\nexit 0\n";
+    layout.crcs = true;
+    const std::string bundle = Bundle("Stub.vplst");
+    logtest::WriteFile(bundle, Veloran::Testing::HandmadeZip::Build(layout));
+    std::string error;
+    ASSERT_TRUE(mOther->Controller().Import(bundle, error)) << error;
+    EXPECT_EQ(mOther->Controller().GetPlaylistNames(), (std::vector<std::string>{"Live"}));
+}
+
 // The count is read from the end of the directory before any header.
 TEST_F(BundleTest, ABundleOfMoreEntriesThanAllowedIsRefused)
 {
@@ -327,9 +343,9 @@ TEST_F(BundleTest, ABundleOfMoreEntriesThanAllowedIsRefused)
 }
 
 // Bundles made to lead the reader, which walks them from the first byte,
-// away from their directory: to a ZIP64 end record that declares 8 GiB, or
-// to local headers the directory does not count. They are refused before
-// the reader reads them, and import nothing.
+// away from their directory: to a ZIP64 end record that declares 8 GiB, to
+// local headers the directory does not count, or to an entry the directory
+// the end record describes does not list. They import nothing.
 TEST_F(BundleTest, BundlesThatLeadTheReaderAwayFromTheirDirectoryImportNothing)
 {
     namespace Forged = Veloran::Testing::HandmadeZip::Forged;
@@ -346,6 +362,9 @@ TEST_F(BundleTest, BundlesThatLeadTheReaderAwayFromTheirDirectoryImportNothing)
         {"2 entries declared, more local headers than allowed",
          Forged::HeadersAfterNarrowDescriptor(static_cast<std::size_t>(limits.maxEntries)),
          "more than " + std::to_string(limits.maxEntries) + " entries"},
+        {"a local header and a directory record before the directory",
+         Forged::UncountedEntry("Live/Live.json", Document("Live"), "Live/evil", "evil"),
+         "entry Live/evil is not in its directory"},
     };
     const std::set<std::string> before = Tree(mOther->Root() + "/Corvane DORER/Playlists");
     for (const auto& test : cases)
@@ -368,6 +387,28 @@ TEST_F(BundleTest, BundlesThatLeadTheReaderAwayFromTheirDirectoryImportNothing)
         EXPECT_NE(error.find("Couldn't unzip"), std::string::npos) << test.label << ": " << error;
         ExpectUnchanged(*mOther, before);
     }
+}
+
+// A stored entry of 4 GiB (a sparse file) whose local header holds two
+// ZIP64 sizes, and at data + 1,000 a record declaring 3 GiB that the reader
+// would meet: refused before the reader reads it.
+TEST_F(BundleTest, ALargeEntryWithTwoZip64SizesIsRefusedBeforeTheReaderReadsIt)
+{
+    namespace HandmadeZip = Veloran::Testing::HandmadeZip;
+    const std::string bundle = Bundle("Big.vplst");
+    ASSERT_TRUE(HandmadeZip::WriteSparse(bundle, HandmadeZip::Forged::TwoZip64FieldsInALargeEntry()));
+    const std::string destination = Bundle("unpacked");
+    std::string root;
+    std::string error;
+    bool unpacked = true;
+    {
+        // A reader led to the record fails on the cap, not on the memory.
+        Veloran::Testing::ScopedAllocationLimit capped(64 << 20);
+        unpacked = PlaylistArchive::Unpack(bundle, destination, true, root, error);
+    }
+    EXPECT_FALSE(unpacked);
+    EXPECT_NE(error.find("ZIP64 end record"), std::string::npos) << error;
+    EXPECT_TRUE(Tree(destination).empty());
 }
 
 // The count is read from the end of the directory: the reader, which reads
