@@ -235,8 +235,7 @@ TEST(GalleryActions, ManagersSwitchThePanels)
     EXPECT_EQ(page.Shown(envelopes), "010");
     EXPECT_EQ(page.Get("Shown envelope").GetText(), "Multi");
 
-    const std::vector<std::string> msegs = {"Mseg plain", "Mseg drawing", "Mseg plain presets",
-                                            "Mseg drawing presets"};
+    const std::vector<std::string> msegs = {"Mseg plain", "Mseg drawing", "Mseg plain presets", "Mseg drawing presets"};
     EXPECT_EQ(page.Shown(msegs), "1010");
     page.ClickOn("Mseg edit");
     page.ClickOn("Mseg drawn");
