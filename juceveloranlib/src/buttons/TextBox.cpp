@@ -194,7 +194,7 @@ void GlobalMouseHandler::EndEditOf(TextBox& box)
 {
     if (box.isMouseOver(false))
         return;
-    if (!box.EditorHasFocus() && !box.mEditorOpen)
+    if (!box.mEditorOpen && (box.mEditClosed || !box.EditorHasFocus()))
         return;
     box.SetValidateOnFocusLoss(true);
     box.mEditorOpen = false;
@@ -464,6 +464,7 @@ void TextBox::ApplyClosedVisibility()
 void TextBox::CloseAfterEdit()
 {
     mEditorOpen = false;
+    mEditClosed = true;
     SetHighlighted(false);
     ApplyClosedVisibility();
     GlobalMouseHandler::Update();
@@ -486,6 +487,7 @@ void TextBox::SetEditing(bool editable)
 void TextBox::SetActive(bool open)
 {
     mEditorOpen = open;
+    mEditClosed = mEditClosed && !open;
     GlobalMouseHandler::Update();
     SetHighlighted(open);
     if (mHideEditorIfNotFocused)
@@ -617,6 +619,7 @@ void TextBox::mouseDoubleClick(const juce::MouseEvent& event)
     if (alive == nullptr || !mEditable || !isEnabled())
         return;
     mEditorOpen = true;
+    mEditClosed = false;
     GlobalMouseHandler::Update();
     SetHighlighted(true);
     if (mHideEditorIfNotFocused)
@@ -682,6 +685,7 @@ std::unique_ptr<juce::AccessibilityHandler> TextBox::createAccessibilityHandler(
 
 void TextBox::textEditorTextChanged(juce::TextEditor&)
 {
+    mEditClosed = false;
     if (mImmediateTextUpdate || mEllipsizeText)
     {
         mFullText = ToUtf8(mEditor.getText());

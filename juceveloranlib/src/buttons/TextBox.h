@@ -191,6 +191,10 @@ public:
     bool mFitToText = false;
     bool mDontEditOnSimpleClick = false;
     bool mValidateOnFocusLoss = false;
+    // The edit was closed (Return, Escape, or by its owner) and nothing was
+    // typed or opened since: the editor may keep the focus, but a click
+    // elsewhere has no edit to end.
+    bool mEditClosed = false;
     bool mGestureAllowed = true;
     juce::Colour mFocusedBorderColour{0x00FFFFFFu};
     juce::Colour mNormalBorderColour{0x00FFFFFFu};

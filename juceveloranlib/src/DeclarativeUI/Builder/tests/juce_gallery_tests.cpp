@@ -3,6 +3,7 @@
 // the editor builds it; names and bounds at two resolutions, signals
 // delivered, its picture, and its controls driven with the mouse.
 
+#include "ElementSearch.h"
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
@@ -21,6 +22,7 @@
 
 using namespace BuilderTest;
 using namespace GalleryTest;
+using ElementSearch::HasElement;
 using Veloran::Inside;
 
 namespace
@@ -407,9 +409,10 @@ TEST(Gallery, OnlyTheElementsThatOwnTheirChildrenLeaveThemUnbuilt)
     }
 }
 
-// Every element the widget factory can build is met by a user: it appears
-// in the instrument's GUI files or in a gallery page that a test paints.
-TEST(Gallery, EveryElementOfTheWidgetFactoryIsInTheEditorOrAGalleryPage)
+namespace
+{
+// The text of the instrument's GUI files and of every gallery page.
+std::string EditorAndGalleryText()
 {
     namespace fs = std::filesystem;
     std::vector<fs::path> files = {fs::path(CONTENT_DIR) / "Corvane DORER_gui.xml",
@@ -425,22 +428,39 @@ TEST(Gallery, EveryElementOfTheWidgetFactoryIsInTheEditorOrAGalleryPage)
     std::string text;
     for (const fs::path& file : files)
         text += ReadText(file.string());
-    const auto shown = [&](const std::string& element) {
-        for (std::size_t at = text.find("<" + element); at != std::string::npos; at = text.find("<" + element, at + 1))
-        {
-            const char next = at + element.size() + 1 < text.size() ? text[at + element.size() + 1] : '\0';
-            if (next == '/' || next == '>' || std::isspace(static_cast<unsigned char>(next)) != 0)
-                return true;
-        }
-        return false;
-    };
+    return text;
+}
+
+} // namespace
+
+// Every element the widget factory can build is met by a user: it appears
+// in the instrument's GUI files or in a gallery page that a test paints.
+TEST(Gallery, EveryElementOfTheWidgetFactoryIsInTheEditorOrAGalleryPage)
+{
+    const std::string text = EditorAndGalleryText();
     using Tables = Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::FactoryTables>;
     for (const auto& row : Tables::WidgetRows())
-        EXPECT_TRUE(shown(row.mName)) << row.mName << " is in no GUI file of the instrument and no gallery page";
+        EXPECT_TRUE(HasElement(text, row.mName))
+            << row.mName << " is in no GUI file of the instrument and no gallery page";
     for (const char* slider : {"slider", "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
                                "textslider", "imagetextslider", "curveslopeslider"})
     {
         EXPECT_TRUE(UI::IsSliderElementName(slider)) << slider;
-        EXPECT_TRUE(shown(slider)) << slider << " is in no GUI file of the instrument and no gallery page";
+        EXPECT_TRUE(HasElement(text, slider)) << slider << " is in no GUI file of the instrument and no gallery page";
     }
+}
+
+// The same for the actions of the GUI files' actions sections (the builder's
+// table, which every family's action rows must be in) and for the template
+// elements that the child walk expands.
+TEST(Gallery, EveryActionAndTemplateElementIsInTheEditorOrAGalleryPage)
+{
+    const std::string text = EditorAndGalleryText();
+    using Tables = Veloran::TestAccess<Veloran::JuceVeloranLib::DeclarativeUI::FactoryTables>;
+    for (const auto& row : Tables::ActionRows())
+        EXPECT_TRUE(HasElement(text, row.mName))
+            << row.mName << " is in no GUI file of the instrument and no gallery page";
+    for (const char* keyword :
+         {"replace", "group", "item", "array", "for", "with", "if", "message", "attribute", "template:"})
+        EXPECT_TRUE(HasElement(text, keyword)) << keyword << " is in no GUI file of the instrument and no gallery page";
 }

@@ -1,0 +1,56 @@
+// Every element that the instrument's actions files may hold is used by the
+// shipped actions files, so that the demonstration exercises each of them:
+// the reader's own, and the product's once the instrument has what it ties
+// together.
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/ElementSearch.h"
+#include "quillon/src/controller/NaturalReleaseLinkConverter.h"
+#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+using ElementSearch::HasElement;
+
+// The text of the content's actions files ("<instrument>_actions*.xml").
+std::string ActionsFilesText()
+{
+    std::string text;
+    for (const fs::directory_entry& entry : fs::directory_iterator(CONTENT_DIR))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.find("_actions") != std::string::npos && entry.path().extension() == ".xml")
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream read;
+            read << in.rdbuf();
+            text += read.str();
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(ActionsFileElements, EveryElementIsInTheInstrumentsActionsFiles)
+{
+    const std::string text = ActionsFilesText();
+    ASSERT_FALSE(text.empty());
+    for (const Veloran::WrapperLib::ActionFileParsingHelper::ElementEntry& entry :
+         Veloran::WrapperLib::ActionFileParsingHelper::GetElementTable())
+        EXPECT_TRUE(HasElement(text, entry.mName)) << entry.mName << " is in no actions file of the instrument";
+    // The product's own element. The demonstration instrument has no natural
+    // release: it lacks the editor's release link and the release mode that
+    // the converter ties together, so no actions file holds it yet. Once the
+    // instrument has them, the converter belongs in its actions file and this
+    // expectation turns round.
+    EXPECT_FALSE(HasElement(text, Veloran::Quillon::NaturalReleaseLinkConverter::kElementName))
+        << "the converter is in an actions file: expect it there from now on";
+}
