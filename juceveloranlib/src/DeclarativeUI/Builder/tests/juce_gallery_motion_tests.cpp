@@ -6,9 +6,9 @@
 // page's picture.
 
 #include "GalleryTestSupport.h"
+#include "juceveloranlib/src/SliderActions/KnobMover.h"
 #include "juceveloranlib/src/actions/Animation.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
-#include "juceveloranlib/src/actions/KnobMover.h"
 #include "juceveloranlib/src/actions/MultipleStepComponentAnimator.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/widgets/sliders/tests/SliderTestImages.h"
