@@ -411,6 +411,9 @@ public:
     virtual SBrowserRow EnterTreeNode(bool apply);
     virtual SBrowserRow BrowseBack();
     virtual SBrowserRow StopBrowsing(bool closePanels);
+    // The preset manager's reserved browser value, which a hardware
+    // controller follows: 1 browsing the presets, 0 the filter tree.
+    void SetReservedBrowserValue(float value);
     virtual SBrowserRow GetBrowsingDisplay();
     void StepSibling(std::int32_t step);
     virtual bool SelectTypeShortcut(std::int32_t previous, std::int32_t shortcut);

@@ -631,15 +631,18 @@ SBrowserRow PresetBrowserController::StopBrowsing(bool closePanels)
     }
     else
         result = BrowseResults({0, 0.0f});
-    if (IBrowserLoadingManager* manager = LoadingManager())
-    {
-        manager->SetControllerBrowseLevel(1.0f);
-        if (!playlist)
-            manager->SendDisplayText(GetDisplayTextFor(result));
-    }
+    SetReservedBrowserValue(1.0f);
+    if (IBrowserLoadingManager* manager = LoadingManager(); manager != nullptr && !playlist)
+        manager->SendDisplayText(GetDisplayTextFor(result));
     if (closePanels)
         CloseFilterPanels();
     return result;
+}
+
+void PresetBrowserController::SetReservedBrowserValue(float value)
+{
+    if (IBrowserLoadingManager* manager = LoadingManager())
+        manager->SetControllerBrowseLevel(value);
 }
 
 bool PresetBrowserController::SelectTypeShortcut(std::int32_t previous, std::int32_t shortcut)
