@@ -190,6 +190,16 @@ TEST_F(LookupTest, NoticesEndWithTheirSourceLocation)
          {{"In : ", "editorDestroyed"},
           {"inView is null", "editorDestroyed"},
           {"mPlugView already destroyed and null", "editorDestroyed"}}},
+        {"the view forgotten though the host names none",
+         [&] {
+             // Only compared, never used: the component has no editor to hand it to.
+             static char view;
+             Inside(*mComponent).SetPlugView(reinterpret_cast<Steinberg::IPlugView*>(&view));
+             mComponent->editorDestroyed(nullptr);
+             EXPECT_EQ(Inside(*mComponent).GetPlugView(), nullptr);
+         },
+         {{"mPlugView != null but inView == null -> we delete mPlugView anyway", "editorDestroyed"},
+          {"Out : ", "editorDestroyed"}}},
     };
     for (const auto& c : cases)
     {
