@@ -335,6 +335,10 @@ void PresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
     if (auto* shot = root->FindChild("Info Beauty Shot", true))
         shot->SetDrawableImage("bg-image", "__SHARED__/images/kr8_images/bmp/__SIZE__/instruments/Corvane DORER.png",
                                false);
+    // A hardware controller browses the presets of an open page. The value is
+    // the controller's, not the sound's: it is neither saved nor reported to
+    // the host.
+    mController.SetReservedBrowserValue(1.0f);
     // Panels a button opens start hidden and closed, and open one at a time
     // through the slots. A panel the page shows from the start, beside the
     // others, is open from the start: it too offers only the names that

@@ -4,6 +4,7 @@
 // the filter selections, the browsing mode and the sort order into the
 // result list, and answers the preset menus' name lists and lookups.
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/Midi/DisplayText.h"
 #include "juceveloranlib/src/Preset/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
@@ -67,11 +68,11 @@ inline constexpr BrowserFilter kBrowserFilters[] = {BrowserFilter::Packs, Browse
                                                     BrowserFilter::Characteristics, BrowserFilter::Variations,
                                                     BrowserFilter::Designers};
 
-// The hardware display message of a browser item: the first text (14
-// characters, between "<" and ">" when marked), "*" for a liked item and the
-// second text (16, or 14 between "<" and ">" when marked), the third text,
-// then the extra code as one byte when it is not 0.
-std::string FormatBrowseItem(const SBrowserRow& item, bool markFirst, bool markSecond, int extraCode);
+// A browser item as the hardware display shows a parameter
+// (FormatParameterDisplay): the preset name as the name, the instrument as the
+// value ("*" before it for a liked item), the type label as the full name of
+// wider displays.
+ParameterDisplayEntry BrowseItemDisplayEntry(const SBrowserRow& item);
 
 class PresetBrowserController : public ISmartFilterOwner,
                                 public IActiveFilterHost,
@@ -410,6 +411,9 @@ public:
     virtual SBrowserRow EnterTreeNode(bool apply);
     virtual SBrowserRow BrowseBack();
     virtual SBrowserRow StopBrowsing(bool closePanels);
+    // The preset manager's reserved browser value, which a hardware
+    // controller follows: 1 browsing the presets, 0 the filter tree.
+    void SetReservedBrowserValue(float value);
     virtual SBrowserRow GetBrowsingDisplay();
     void StepSibling(std::int32_t step);
     virtual bool SelectTypeShortcut(std::int32_t previous, std::int32_t shortcut);

@@ -552,7 +552,7 @@ SBrowserRow PresetBrowserController::StartBrowsing()
         if (IBrowserLoadingManager* manager = LoadingManager())
         {
             manager->SetControllerBrowseLevel(0.0f);
-            manager->SendDisplayText(FormatBrowseItem(display, true, false, 0));
+            manager->SendDisplayText(FormatParameterDisplay(BrowseItemDisplayEntry(display), true, false, 0));
         }
         return display;
     }
@@ -608,7 +608,7 @@ SBrowserRow PresetBrowserController::BrowseBack()
     GoBackInTree();
     const SBrowserRow display = GetBrowsingDisplay();
     if (IBrowserLoadingManager* manager = LoadingManager())
-        manager->SendDisplayText(FormatBrowseItem(display, true, false, 0));
+        manager->SendDisplayText(FormatParameterDisplay(BrowseItemDisplayEntry(display), true, false, 0));
     return display;
 }
 
@@ -631,15 +631,18 @@ SBrowserRow PresetBrowserController::StopBrowsing(bool closePanels)
     }
     else
         result = BrowseResults({0, 0.0f});
-    if (IBrowserLoadingManager* manager = LoadingManager())
-    {
-        manager->SetControllerBrowseLevel(1.0f);
-        if (!playlist)
-            manager->SendDisplayText(GetDisplayTextFor(result));
-    }
+    SetReservedBrowserValue(1.0f);
+    if (IBrowserLoadingManager* manager = LoadingManager(); manager != nullptr && !playlist)
+        manager->SendDisplayText(GetDisplayTextFor(result));
     if (closePanels)
         CloseFilterPanels();
     return result;
+}
+
+void PresetBrowserController::SetReservedBrowserValue(float value)
+{
+    if (IBrowserLoadingManager* manager = LoadingManager())
+        manager->SetControllerBrowseLevel(value);
 }
 
 bool PresetBrowserController::SelectTypeShortcut(std::int32_t previous, std::int32_t shortcut)
@@ -702,27 +705,9 @@ bool PresetBrowserController::HandleArrowKey(std::int32_t key)
 
 // ---------------------------------------------------------------- display texts
 
-std::string FormatBrowseItem(const SBrowserRow& item, bool markFirst, bool markSecond, int extraCode)
+ParameterDisplayEntry BrowseItemDisplayEntry(const SBrowserRow& item)
 {
-    std::string first = item.mPresetName.substr(0, 14);
-    if (markFirst)
-        first = "<" + first + ">";
-    std::string second = (item.mFavorite ? "*" : "") + item.mInstrumentName;
-    if (markSecond && !second.empty())
-        second = "<" + second.substr(0, 14) + ">";
-    else
-        second = second.substr(0, 16);
-    std::string message;
-    const std::array<const std::string*, 3> lines = {&first, &second, &item.mTypeLabel};
-    for (std::size_t i = 0; i < lines.size(); ++i)
-    {
-        message.push_back(static_cast<char>(i + 1));
-        message += *lines[i];
-        message.push_back('\0');
-    }
-    if (extraCode != 0)
-        message.push_back(static_cast<char>(extraCode));
-    return message;
+    return {item.mInstrumentName, item.mPresetName, item.mTypeLabel, item.mFavorite};
 }
 
 std::string PresetBrowserController::GetBrowsedItemLabel(const SBrowserRow& /*row*/)

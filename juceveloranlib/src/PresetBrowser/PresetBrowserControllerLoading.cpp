@@ -195,8 +195,7 @@ SBrowserRow PresetBrowserController::BrowseResults(BrowseStep step)
             }
             view->SetHighlightedRow(reached, mStepRemainder);
         }
-        if (IBrowserLoadingManager* manager = LoadingManager())
-            manager->SetControllerBrowseLevel(1.0f);
+        SetReservedBrowserValue(1.0f);
     }
     if (reached != start)
         OnBrowseCursorMoved();

@@ -36,6 +36,8 @@ RidedUIBuilder::RidedUIBuilder(BaseController& controller, UI::SmartComponent* r
     SetAccessibilityLayersBuilder(std::make_unique<EditorAccessibilityLayers>());
     // The scopes read the engines' feedback streams by id.
     GetBuildContext().mSampleStreams = controller.GetProcessDataManager();
+    const auto& [legacy, second] = controller.GetSiblingProductKeys();
+    SetSiblingProductKeys(legacy, second);
 }
 
 RidedUIBuilder::~RidedUIBuilder() = default;

@@ -144,6 +144,10 @@ public:
     std::vector<std::unique_ptr<ItemList>> mItemLists;
     std::unordered_map<std::string, std::unique_ptr<MappingTools::TablePotardMapping>> mMappingTables;
     std::string mInstrumentVersionGenerated;
+    // "sibling_products": the sibling instruments whose views, in a further
+    // part of this product, are built as those products build them.
+    std::string mLegacySiblingProductKey;
+    std::string mSecondSiblingProductKey;
     ParameterDescriptor mDefaultDescriptor;
     std::uint32_t mFirstMIDIHelper = kUnsetMidiHelper;
     std::unordered_map<std::string, std::uint32_t> mParamIndexByName;

@@ -448,6 +448,9 @@ tresult BaseController::DoInitialize(FUnknown* context)
         const InstrumentParamDesc* descriptions =
             mInstrumentParamDescProxy.GetInstrumentParamDesc(mSlotInstrumentIds[0]);
         mInstrumentVersion = descriptions != nullptr ? descriptions->mInstrumentVersionGenerated : std::string();
+        mSiblingProductKeys = descriptions != nullptr ? std::pair(descriptions->mLegacySiblingProductKey,
+                                                                  descriptions->mSecondSiblingProductKey)
+                                                      : std::pair<std::string, std::string>();
     }
     LoadDefaultPreset(std::string());
     if (!CreateSlotParameters(0))

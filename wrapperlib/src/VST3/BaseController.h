@@ -59,6 +59,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Steinberg::Linux
@@ -371,6 +372,9 @@ public:
     void RegisterReservedListeners();
     ReservedParamIdTable& GetReservedIds() { return mReservedIds; }
     const std::string& GetInstrumentVersion() const { return mInstrumentVersion; }
+    // The product's sibling keys from its description: the sibling whose views
+    // keep older widgets, then the one whose preset toolbar has no children.
+    const std::pair<std::string, std::string>& GetSiblingProductKeys() const { return mSiblingProductKeys; }
     // The plug-in's own version, four numbers.
     static std::string GetVersionText();
 
@@ -537,6 +541,7 @@ protected:
     bool mUndoEnabled = true;
     std::int32_t mPanicId = -1;
     std::string mInstrumentVersion;
+    std::pair<std::string, std::string> mSiblingProductKeys;
     std::atomic<bool> mProcessCalled{false};
     std::atomic<std::uint64_t> mProcessedBlocks{0};
     Steinberg::Linux::IRunLoop* mRunLoop = nullptr;

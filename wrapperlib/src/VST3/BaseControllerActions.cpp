@@ -14,6 +14,7 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/BaseControllerMappingHosts.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
@@ -31,7 +32,7 @@ namespace
 {
 namespace DeclUI = JuceVeloranLib::DeclarativeUI;
 
-constexpr const char* kSourceUnit = "wrapperlib/src/VST3/BaseController";
+constexpr const char* kSourceUnit = ComponentInternals::kComponentSourceUnit;
 
 std::string NameOf(const XmlTools::Node* element)
 {

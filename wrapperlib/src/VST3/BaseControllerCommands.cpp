@@ -30,8 +30,9 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
+using JuceVeloranLib::BrowseItemDisplayEntry;
 using JuceVeloranLib::BuildDisplayPayload;
-using JuceVeloranLib::FormatBrowseItem;
+using JuceVeloranLib::FormatParameterDisplay;
 using JuceVeloranLib::PresetBrowserController;
 using JuceVeloranLib::SBrowserRow;
 
@@ -166,7 +167,7 @@ void BaseController::ShowPresetOnDisplay(DisplayedPreset shown)
     if (item.mPresetName.empty())
         return;
     browser.AnnounceBrowsing(item);
-    SendHardwareDisplayText(FormatBrowseItem(item, mark, false, 0));
+    SendHardwareDisplayText(FormatParameterDisplay(BrowseItemDisplayEntry(item), mark, false, 0));
 }
 
 bool BaseController::ShouldIgnoreControllerCommand(ChangeSource origin)
@@ -377,10 +378,10 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
         {
             const auto* node = b.GetCurrentNode();
             const int code = node != nullptr && node->kind == JuceVeloranLib::BrowsingNode::kTypeValues ? 2 : 1;
-            SendHardwareDisplayText(FormatBrowseItem(item, false, true, code));
+            SendHardwareDisplayText(FormatParameterDisplay(BrowseItemDisplayEntry(item), false, true, code));
         }
         else
-            SendHardwareDisplayText(FormatBrowseItem(item, true, false, 0));
+            SendHardwareDisplayText(FormatParameterDisplay(BrowseItemDisplayEntry(item), true, false, 0));
     };
     const auto hasText = [](const SBrowserRow& item) {
         return !item.mPresetName.empty() || !item.mInstrumentName.empty();
@@ -413,7 +414,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
             SBrowserRow shown;
             shown.mPresetName = item.mInstrumentName;
             shown.mInstrumentName = item.mPresetName;
-            SendHardwareDisplayText(FormatBrowseItem(shown, false, false, 0));
+            SendHardwareDisplayText(FormatParameterDisplay(BrowseItemDisplayEntry(shown), false, false, 0));
         }
         else
         {
@@ -455,7 +456,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
             SBrowserRow row = b.GetBrowsingDisplay();
             row.mTypeLabel.clear();
             row.mFavorite = false;
-            SendHardwareDisplayText(FormatBrowseItem(row, false, false, 0));
+            SendHardwareDisplayText(FormatParameterDisplay(BrowseItemDisplayEntry(row), false, false, 0));
         }
         return true;
     }
@@ -620,7 +621,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
         stats("Active Filter Category");
         const SBrowserRow item = b.StartBrowsing();
         if (hasText(item))
-            SendHardwareDisplayText(FormatBrowseItem(item, true, false, 0));
+            SendHardwareDisplayText(FormatParameterDisplay(BrowseItemDisplayEntry(item), true, false, 0));
         return true;
     }
     if (Is(id, vst(kReservedVstBrowseBack)))
@@ -630,7 +631,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
         PresetBrowserController& b = filledBrowser();
         const SBrowserRow item = b.BrowseBack();
         if (hasText(item))
-            SendHardwareDisplayText(FormatBrowseItem(item, true, false, 0));
+            SendHardwareDisplayText(FormatParameterDisplay(BrowseItemDisplayEntry(item), true, false, 0));
         return true;
     }
     if (Is(id, vst(kReservedVstSendValuesToMIDIController)))

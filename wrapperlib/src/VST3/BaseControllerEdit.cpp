@@ -473,6 +473,15 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
 {
     try
     {
+        // The load sets the values: what the host sends meanwhile is dropped.
+        const auto refusedWhileLoading = [this] {
+            if (mPresetManager == nullptr || !mPresetManager->IsPresetLoading())
+                return false;
+            VLOG("parameters", 3, "Preset is loading : do not process host event.");
+            return true;
+        };
+        if (refusedWhileLoading())
+            return Steinberg::kResultFalse;
         VLOG("parameters", 1, "Controller::setParamNormalized(cc:", tag, ") ", value);
         if (value < 0.0)
             return value == -1.0 ? Steinberg::kResultOk : Steinberg::kResultFalse;
@@ -506,15 +515,8 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
         loop.RunLocked([&] {
             // A state handed over before this edit comes first.
             ApplyPendingHostState();
-            // Inside a preset load (a host answering what the load reports):
-            // the edit follows the load instead of being lost.
-            if (mPresetManager != nullptr && mPresetManager->IsPresetLoading())
-            {
-                VLOG("parameters", 1, "Preset is loading : host event of param ", tag, " applied after the load.");
-                result = handOver();
-                return;
-            }
-            result = ApplyHostEdit(tag, value);
+            // A load that began while this call waited for the message thread.
+            result = refusedWhileLoading() ? Steinberg::kResultFalse : ApplyHostEdit(tag, value);
         });
         return result;
     }

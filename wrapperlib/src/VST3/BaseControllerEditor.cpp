@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Params/ReservedParamIdTable.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
@@ -23,10 +24,13 @@ using namespace Steinberg;
 
 namespace
 {
-std::string EditorTrace(const char* direction, int line, const char* operation)
+// An editor notice's text, then where it comes from.
+std::string EditorTrace(const char* text, int line, const char* operation)
 {
-    return std::string(direction) + SourcePositionPrefix(__FILE__, line, operation);
+    return text + ComponentInternals::ComponentSourceLocation(line, operation);
 }
+
+constexpr const char* kEditorDestroyed = "Veloran::WrapperLib::BaseController::editorDestroyed";
 
 // The product row of an instrument name: its full name first, then its plain name.
 std::int32_t ProductIdOf(const std::string& instrumentName)
@@ -93,16 +97,18 @@ void BaseController::editorRemoved(Vst::EditorView*)
 
 void BaseController::editorDestroyed(Vst::EditorView* editor)
 {
-    VLOG("exit", 0, EditorTrace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::editorDestroyed"));
+    VLOG("exit", 0, EditorTrace("In : ", __LINE__, kEditorDestroyed));
     if (editor == nullptr)
-        VLOG("gui", 4, "inView is null");
+        VLOG("gui", 4, EditorTrace("inView is null", __LINE__, kEditorDestroyed));
     if (mPlugView == nullptr)
     {
-        VLOG("gui", 4, "mPlugView already destroyed and null");
+        VLOG("gui", 4, EditorTrace("mPlugView already destroyed and null", __LINE__, kEditorDestroyed));
         return;
     }
     if (editor == nullptr)
-        VLOG("gui", 3, "mPlugView != null but inView == null -> we delete mPlugView anyway");
+        VLOG("gui", 3,
+             EditorTrace("mPlugView != null but inView == null -> we delete mPlugView anyway", __LINE__,
+                         kEditorDestroyed));
     // Only a view the host still holds is forgotten; an older one going
     // away later leaves the current one alone.
     IPlugView* destroyed = editor != nullptr ? static_cast<IPlugView*>(editor) : mPlugView;
@@ -110,7 +116,7 @@ void BaseController::editorDestroyed(Vst::EditorView* editor)
         mPlugView = nullptr;
     if (mEditorHost != nullptr)
         mEditorHost->ForgetView(destroyed);
-    VLOG("exit", 0, EditorTrace("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::editorDestroyed"));
+    VLOG("exit", 0, EditorTrace("Out : ", __LINE__, kEditorDestroyed));
 }
 
 void BaseController::SetGuiVisible(bool visible)

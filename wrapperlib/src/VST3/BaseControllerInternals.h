@@ -18,6 +18,15 @@ class BaseController;
 
 namespace Veloran::WrapperLib::ComponentInternals
 {
+// The source unit that the component's errors and log lines name.
+inline constexpr const char* kComponentSourceUnit = "wrapperlib/src/VST3/BaseController";
+// "wrapperlib/src/VST3/BaseController:<line> [ <operation> ] ", written right
+// after a log line's text: where it comes from.
+inline std::string ComponentSourceLocation(int line, const char* operation)
+{
+    return std::string(kComponentSourceUnit) + ":" + std::to_string(line) + " [ " + operation + " ] ";
+}
+
 // Replaces the component's buses: "Midi In" and "Stereo Out", then those the
 // engine's information asks for (none while there is no engine).
 void SetBuses(BaseController& component, const Processor::Info_V5* engine);

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
@@ -92,8 +93,7 @@ std::uint32_t BaseController::RegisterController(ParamId id, IParamListener* lis
 void BaseController::LogMissingParam(ParamId id, const char* idName, const char* operation, int line)
 {
     VLOG("internal", 4, "\n[LOG] ## ", idName, " = ", id, "\n[LOG] ## InternalParamIds::GetParamIndex(", idName,
-         ") = ", id & ~kInternalParamIdFlag, "\n", "wrapperlib/src/VST3/BaseController:", line, " [ ", operation,
-         " ] ");
+         ") = ", id & ~kInternalParamIdFlag, ComponentInternals::ComponentSourceLocation(line, operation));
 }
 
 void BaseController::UnregisterController(ParamId id, IParamListener* listener)

@@ -18,7 +18,8 @@
 namespace Veloran::WrapperLib
 {
 using namespace ComponentInternals;
-using JuceVeloranLib::FormatBrowseItem;
+using JuceVeloranLib::BrowseItemDisplayEntry;
+using JuceVeloranLib::FormatParameterDisplay;
 using JuceVeloranLib::PlaylistController;
 
 // What the playlist controller asks of the preset manager and the component.
@@ -50,7 +51,8 @@ public:
         JuceVeloranLib::SBrowserRow row;
         row.mPresetName = rowText;
         row.mInstrumentName = songName;
-        mComponent.SendTextToHardwareDisplay(FormatBrowseItem(row, browser->IsTreeBrowsing(), false, 0));
+        mComponent.SendTextToHardwareDisplay(
+            FormatParameterDisplay(BrowseItemDisplayEntry(row), browser->IsTreeBrowsing(), false, 0));
     }
     // This instrument declares no host-visible playlist position.
     void SetPlaylistRowParameter(float /*row*/) override {}

@@ -243,6 +243,13 @@ std::uint32_t ContentLoader::ReadDescription(const std::string& path)
         InstrumentParamDescArray::GetInstance()->Get(static_cast<std::uint32_t>(mInstrumentId));
     const Attribute* generated = FindAttribute(root, "instrument_version_generated");
     descriptions.mInstrumentVersionGenerated = generated != nullptr ? ValueOf(generated) : std::string();
+    const Node* siblings = FirstChildElement(root, "sibling_products");
+    const auto siblingKey = [siblings](const char* name) {
+        const Attribute* key = siblings != nullptr ? FindAttribute(siblings, name) : nullptr;
+        return key != nullptr ? ValueOf(key) : std::string();
+    };
+    descriptions.mLegacySiblingProductKey = siblingKey("legacy_widgets");
+    descriptions.mSecondSiblingProductKey = siblingKey("toolbar_without_children");
     if (const Attribute* flag = FindAttribute(root, "ondine_params"))
         mOndineParams = XmlTools::GetBoolAttribute(flag, "rootnode");
     if (const Attribute* flag = FindAttribute(root, "allow-assignable-internal-param"))

@@ -145,6 +145,12 @@ bool UIBuilder::BuildsSecondSiblingSlot() const
     return GetSlotIndex() != 0 && !mSecondProductKey.empty() && mProductKey == mSecondProductKey;
 }
 
+void UIBuilder::SetSiblingProductKeys(std::string legacy, std::string second)
+{
+    mLegacyProductKey = std::move(legacy);
+    mSecondProductKey = std::move(second);
+}
+
 void UIBuilder::SetFlags(std::uint32_t flags)
 {
     mFlags = flags;

@@ -154,6 +154,9 @@ public:
     // and for the second sibling (whose preset toolbar has no children).
     bool BuildsLegacySlot() const;
     bool BuildsSecondSiblingSlot() const;
+    // The product keys of those two siblings, the product's settings (an
+    // empty key matches no slot).
+    void SetSiblingProductKeys(std::string legacy, std::string second);
     const std::string& GetGuiFilePath() const { return mGuiFilePath; }
 
     // ---- Component nodes ----------------------------------------------------
@@ -341,7 +344,7 @@ private:
     IPresetManager* mPresetManager = nullptr;
     IMidiAssignmentManager* mMidiAssignmentManager = nullptr;
     // Product keys of the sibling instruments whose slot views keep older
-    // widgets; none is configured for this product.
+    // widgets; the product supplies them.
     std::string mLegacyProductKey;
     std::string mSecondProductKey;
     ISmartComponentListener* mDebugController = nullptr;

@@ -180,7 +180,8 @@ TEST_F(ControllerBrowsingTest, HardwareWalkThroughTheTypes)
     EXPECT_EQ(mManager.mBrowseLevels.back(), 0.0f);
     EXPECT_EQ(mManager.mAnnouncements.back(), "Browsing Types, " + types[0]);
     // The display shows the tree position with its entry marked.
-    EXPECT_EQ(mManager.mDisplayTexts, std::vector<std::string>{FormatBrowseItem(display, true, false, 0)});
+    EXPECT_EQ(mManager.mDisplayTexts,
+              std::vector<std::string>{FormatParameterDisplay(BrowseItemDisplayEntry(display), true, false, 0)});
 
     display = mController->BrowseTree({1, 0.0f});
     EXPECT_EQ(display.mInstrumentName, types[1]);
@@ -197,7 +198,8 @@ TEST_F(ControllerBrowsingTest, HardwareWalkThroughTheTypes)
     mManager.mDisplayTexts.clear();
     display = mController->BrowseBack();
     EXPECT_EQ(display.mPresetName, "Types");
-    EXPECT_EQ(mManager.mDisplayTexts, std::vector<std::string>{FormatBrowseItem(display, true, false, 0)});
+    EXPECT_EQ(mManager.mDisplayTexts,
+              std::vector<std::string>{FormatParameterDisplay(BrowseItemDisplayEntry(display), true, false, 0)});
     EXPECT_EQ(mController->GetModel().mResults.size(), 12u);
     EXPECT_EQ(mController->GetModel().mBrowsingMode, 0);
 

@@ -614,7 +614,9 @@ TEST_F(LinkedControllerTest, TheHardwareControllerAndTheAnnouncementsFollowTheBr
          {0},
          ""},
         {"browsing starts",
-         [this] { return Texts{FormatBrowseItem(mBrowser->StartBrowsing(), true, false, 0)}; },
+         [this] {
+             return Texts{FormatParameterDisplay(BrowseItemDisplayEntry(mBrowser->StartBrowsing()), true, false, 0)};
+         },
          0.0f,
          {},
          "Browsing "},

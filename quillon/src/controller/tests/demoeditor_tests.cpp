@@ -370,6 +370,25 @@ TEST_F(DemoEditorTest, AnIdleEditorPaintsNothingWhileItsTimersTick)
     EXPECT_EQ(Inside(view).GetFramesPainted(), settledFrames) << "frames painted while idle";
 }
 
+// Building the editor's preset browser page puts a hardware controller's
+// browsing on the presets, as ending a browse does. The value is the
+// controller's alone: the host hears nothing of it and the preset is not
+// marked modified.
+TEST_F(DemoEditorTest, TheBrowserPagePutsTheHardwareBrowsingOnThePresetsAndTellsTheHostNothing)
+{
+    Veloran::WrapperLib::ParamInterface* mode = OnMessageThread([&] {
+        return &mComponent->GetReservedInternalParamInterface(
+            Veloran::WrapperLib::kReservedInternalHardwareTrelvoMk2FilterMode, 0);
+    });
+    const auto value = [&] { return OnMessageThread([&] { return mode->GetValue().GetFloat(); }); };
+    EXPECT_FLOAT_EQ(value(), 0.0f);
+    const bool modified = OnMessageThread([&] { return mComponent->GetPresetManager()->IsModified(); });
+    Open();
+    EXPECT_FLOAT_EQ(value(), 1.0f);
+    EXPECT_EQ(mHostHandler.LastValues().count(mode->GetId()), 0u);
+    EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetManager()->IsModified(); }), modified);
+}
+
 TEST_F(DemoEditorTest, AScreenReaderReachesEveryControlByItsNameRoleAndValue)
 {
     RidedBaseView& view = Open();

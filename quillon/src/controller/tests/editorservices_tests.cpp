@@ -2519,6 +2519,63 @@ TEST_F(SlotViewsTest, ATopToolbarWiderThanItsPlaceLeavesNoViewOfTheSlot)
     EXPECT_EQ(error, "No UI builder available for this slot idx: 2");
 }
 
+// The sibling keys of the product's description reach the builders of its
+// parts: the view of the sibling that keeps older widgets, in a further part,
+// has a plain placeholder for its preset save popup and leaves the popup's
+// children unbuilt; the same view of another instrument builds the popup.
+TEST_F(SlotViewsTest, ASiblingsViewInAPartIsBuiltAsTheDescriptionsKeysSay)
+{
+    const std::pair<std::string, std::string> keys("Arcwave", "Isola");
+    EXPECT_EQ(mComponent->GetSiblingProductKeys(), keys);
+    const fs::path content = Veloran::WrapperLib::Testing::ProductContent::Folder();
+    std::string gui = FileText(fs::path(TEST_DATA_DIR) / "SlotFixture_gui.xml");
+    const std::string popup = R"(<preset-save-popup title="Slot Save Popup" x="0" y="0" w="200" h="100">)"
+                              R"(<label title="Slot Save Popup Name" x="0" y="0" w="100" h="20"/>)"
+                              R"(</preset-save-popup>)";
+    const std::string components = "</components>";
+    gui.insert(gui.find(components), popup);
+    for (const char* name : {"Arcwave", "Glimmer"})
+        std::ofstream(content / (std::string(name) + "_gui.xml"), std::ios::trunc) << gui;
+    struct Remove
+    {
+        fs::path mFolder;
+        ~Remove()
+        {
+            std::error_code ignored;
+            for (const char* name : {"Arcwave", "Glimmer"})
+                fs::remove(mFolder / (std::string(name) + "_gui.xml"), ignored);
+        }
+    } remove{content};
+    OpenView();
+    const struct
+    {
+        const char* mInstrument;
+        bool mPlaceholder;
+    } cases[] = {{"Arcwave", true}, {"Glimmer", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mInstrument);
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            const bool built = mComponent->BuildSlotView(1, c.mInstrument, false, false);
+            Veloran::WrapperLib::RidedUIBuilder* builder = Gui().GetSlotBuilder(1);
+            if (!c.mPlaceholder)
+            {
+                // The popup itself wants its own children: without them the view is refused.
+                EXPECT_FALSE(built);
+                return;
+            }
+            ASSERT_TRUE(built);
+            ASSERT_NE(builder, nullptr);
+            UI::SmartComponent* shown = builder->FindComponent("Slot Save Popup");
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(dynamic_cast<Veloran::JuceVeloranLib::PresetSavePopup*>(shown), nullptr);
+            EXPECT_EQ(shown->GetSmartChildCount(), 0u);
+            EXPECT_EQ(builder->FindComponent("Slot Save Popup Name"), nullptr);
+            mComponent->CloseSlotView(1, true);
+        });
+    }
+}
+
 TEST_F(SlotViewsTest, ARebuiltGuiClosesTheSlotsViewFirst)
 {
     RidedBaseView& view = OpenView();

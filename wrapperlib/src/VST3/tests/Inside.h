@@ -77,6 +77,7 @@ struct Veloran::TestAccess<T>
     bool IsResendAllValuesPending() const { return c().mResendAllValues.load(); }
     // The view the host holds (not add-ref'ed), or null.
     auto* GetPlugView() const { return c().mPlugView; }
+    void SetPlugView(Steinberg::IPlugView* view) const { c().mPlugView = view; }
     auto* GetPlugInsManager() const { return c().mPlugIns.get(); }
     auto* GetMixer() const { return c().mMixer.get(); }
     auto* GetHardwareDisplay() const { return c().mHWDisplay.get(); }

@@ -612,6 +612,13 @@ public:
     }
 };
 
+// The display's first line of a browsed item marked as the selection: its
+// name centred between the brackets.
+std::string MarkedFirstLine(const std::string& name)
+{
+    return std::string("\x01<") + JuceVeloranLib::CenterText(name, 14) + ">" + std::string(1, '\0');
+}
+
 // A browser whose hardware-button hook can take the buttons over.
 class ButtonTakingBrowser : public JuceVeloranLib::PresetBrowserController
 {
@@ -787,7 +794,7 @@ TEST_F(BrowserCommandsTest, PreviousAndNextStepThePresets)
     EXPECT_EQ(mStats->mStats, (std::vector<std::string>{"HW|Next|1", "HW|Next|1", "HW|Previous|1"}));
     const std::string name = BrowserModel().mResults[static_cast<std::size_t>(first)].mId.mName;
     ASSERT_FALSE(mComponent->mDisplays.empty());
-    EXPECT_EQ(mComponent->mDisplays.back().substr(0, name.size() + 3), std::string("\x01<") + name + ">");
+    EXPECT_EQ(mComponent->mDisplays.back().substr(0, 18), MarkedFirstLine(name));
 }
 
 // Previous and Next show the selection they reached, first line marked,
@@ -818,8 +825,8 @@ TEST_F(BrowserCommandsTest, PreviousAndNextShowTheNamedSelection)
         const std::string name = BrowserModel().mResults[static_cast<std::size_t>(row)].mId.mName;
         ASSERT_EQ(mComponent->mDisplays.size(), 1u);
         const std::string& shown = mComponent->mDisplays.front();
-        EXPECT_EQ(shown.substr(0, name.size() + 4), std::string("\x01<") + name + ">" + std::string(1, '\0'));
-        EXPECT_EQ(shown.substr(name.size() + 4, 1), "\x02");
+        EXPECT_EQ(shown.substr(0, 18), MarkedFirstLine(name));
+        EXPECT_EQ(shown.substr(18, 1), "\x02");
         EXPECT_EQ(mBrowser->GetLastAnnouncedPrefix(), "Browsing " + name + ", ");
     }
 }
@@ -860,8 +867,7 @@ TEST_F(BrowserCommandsTest, ShowPresetOnDisplayShowsTheCurrentPreset)
         {
             ASSERT_EQ(mComponent->mDisplays.size(), 1u);
             const std::string& shown = mComponent->mDisplays.front();
-            EXPECT_EQ(shown.substr(0, selected.size() + 4),
-                      std::string("\x01<") + selected + ">" + std::string(1, '\0'));
+            EXPECT_EQ(shown.substr(0, 18), MarkedFirstLine(selected));
             EXPECT_EQ(shown.find(std::string("*") + c.mCurrent), std::string::npos) << shown;
             EXPECT_EQ(mBrowser->GetLastAnnouncedPrefix(), "Browsing " + selected + ", ");
             continue;

@@ -2,6 +2,7 @@
 #include "wrapperlib/src/VST3/testing/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
+#include "wrapperlib/src/VST3/tests/LockedLog.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
@@ -558,26 +559,40 @@ TEST_F(ComponentEditTest, ARestartAskedForInsideTheHostsRestartWaitsUntilItRetur
 
 // A host edit made while a preset loads (a host answering what the load
 // reports) is kept and applied once the load is over, never dropped.
-TEST_F(ComponentEditTest, AHostEditWhileAPresetLoadsFollowsTheLoad)
+// A host's value that arrives while a preset loads is refused and said so,
+// from the message thread or the host's own: the loaded preset keeps its
+// value, also once the load is over. Afterwards the host's edits apply again.
+TEST_F(ComponentEditTest, AHostEditWhileAPresetLoadsIsRefused)
 {
     mComponent->SetPresetManager(std::make_unique<PresetManager>(mComponent, mComponent));
     const ParamId vst = Id("Vst1");
-    Steinberg::tresult result = Steinberg::kResultFalse;
-    PluginMessageLoop::GetInstance().RunLocked([&] {
-        mComponent->BaseController::SetPresetLoadingFlag(true);
-        result = mComponent->setParamNormalized(vst, 0.7);
-        // Still the load's value while it runs.
-        EXPECT_FLOAT_EQ(Value(vst), 0.25f);
-        mComponent->BaseController::SetPresetLoadingFlag(false);
-    });
-    EXPECT_EQ(result, Steinberg::kResultOk);
     const auto read = [&] {
         float value = 0.0f;
         PluginMessageLoop::GetInstance().RunLocked([&] { value = Value(vst); });
         return value;
     };
-    for (int i = 0; i < 2000 && read() != 0.7f; ++i)
-        Testing::LetTheMessageThreadRun();
+    for (const bool fromHostThread : {false, true})
+    {
+        SCOPED_TRACE(fromHostThread ? "from a host thread" : "on the message thread");
+        Testing::LockedLog log("LogInRelease 1\nLogOutputColors 0\nparameters debug\n");
+        mComponent->BaseController::SetPresetLoadingFlag(true);
+        Steinberg::tresult result = Steinberg::kResultOk;
+        if (fromHostThread)
+            std::thread([&] { result = mComponent->setParamNormalized(vst, 0.7); }).join();
+        else
+            PluginMessageLoop::GetInstance().RunLocked([&] { result = mComponent->setParamNormalized(vst, 0.7); });
+        mComponent->BaseController::SetPresetLoadingFlag(false);
+        EXPECT_EQ(result, Steinberg::kResultFalse);
+        EXPECT_TRUE(Testing::RunWhatWasPosted());
+        EXPECT_FLOAT_EQ(read(), 0.25f);
+        EXPECT_NE(log.Text().find(logtest::LevelField(CLog::LevelName(3)) +
+                                  "Preset is loading : do not process host event.\n"),
+                  std::string::npos)
+            << log.Text();
+    }
+    Steinberg::tresult result = Steinberg::kResultFalse;
+    PluginMessageLoop::GetInstance().RunLocked([&] { result = mComponent->setParamNormalized(vst, 0.7); });
+    EXPECT_EQ(result, Steinberg::kResultOk);
     EXPECT_FLOAT_EQ(read(), 0.7f);
     mComponent->SetPresetManager(nullptr);
 }

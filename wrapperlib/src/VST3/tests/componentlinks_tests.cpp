@@ -804,7 +804,8 @@ TEST_F(ComponentLinks, TheHardwareDisplayFollowsTheBrowsingOfTheViewAndTheHardwa
     // The tree position with its first line marked, sent by the browser and
     // again by the component.
     auto treePosition = [&] {
-        const std::string marked = JuceVeloranLib::FormatBrowseItem(browser->GetBrowsingDisplay(), true, false, 0);
+        const std::string marked = JuceVeloranLib::FormatParameterDisplay(
+            JuceVeloranLib::BrowseItemDisplayEntry(browser->GetBrowsingDisplay()), true, false, 0);
         return std::vector<std::string>{marked, marked};
     };
     // The browser's text of the preset it went back to.

@@ -3,11 +3,15 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VST3/tests/Inside.h"
+#include "wrapperlib/src/VST3/tests/LockedLog.h"
 #include "wrapperlib/src/VeloranProcessor/HostApplicationDetection.h"
 #include "wrapperlib/src/VeloranProcessor/tests/Inside.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -132,6 +136,81 @@ TEST_F(LookupTest, LookupsByIdRaiseOrStayQuiet)
     ASSERT_TRUE(
         mComponent->CreateSlotParameters(mComponent->GetSlotRange(0, true), ReservedParamIdTable::kSecondSet, 0));
     EXPECT_EQ(mComponent->FindParamFloat(Id("Gain"), mComponent->GetSlotRange(0, true)), std::nullopt);
+}
+
+// The component's notices of a missing listener parameter and of its
+// editor's attachment end with where they come from, right after their
+// text: the component's source unit, the line and the operation.
+TEST_F(LookupTest, NoticesEndWithTheirSourceLocation)
+{
+    static constexpr const char* kUnit = "wrapperlib/src/VST3/BaseController:";
+    // The text at the start of a line, the location after it, then the line's end.
+    const auto locatedAfter = [](const std::string& log, const std::string& text, const std::string& operation) {
+        for (std::size_t at = log.find("| " + text); at != std::string::npos; at = log.find("| " + text, at + 1))
+        {
+            std::size_t k = at + 2 + text.size();
+            if (log.compare(k, std::strlen(kUnit), kUnit) != 0)
+                continue;
+            k += std::strlen(kUnit);
+            const std::size_t digits = k;
+            while (k < log.size() && std::isdigit(static_cast<unsigned char>(log[k])))
+                ++k;
+            if (k > digits && log.compare(k, operation.size() + 7, " [ " + operation + " ] \n") == 0)
+                return true;
+        }
+        return false;
+    };
+    const std::string component = "Veloran::WrapperLib::BaseController::";
+    const auto missing = [](const char* name, ParamId id) {
+        return std::string("\n[LOG] ## ") + name + " = " + std::to_string(id) +
+               "\n[LOG] ## InternalParamIds::GetParamIndex(" + name + ") = " + std::to_string(id);
+    };
+    Recorder recorder;
+    const ParamId unknown = 2000007u;
+    constexpr ParamId kNoId = 0xFFFFFFFFu;
+    const struct
+    {
+        const char* mWhat;
+        std::function<void()> mCall;
+        std::vector<std::pair<std::string, std::string>> mLines;
+    } cases[] = {
+        {"unregistering from a missing parameter",
+         [&] { mComponent->UnregisterController(unknown, &recorder); },
+         {{missing("inParamId", unknown), "UnregisterController"}}},
+        {"moving away from a missing parameter",
+         [&] { mComponent->ChangeRegisteredController(&recorder, unknown, kNoId); },
+         {{missing("inOldParamId", unknown), "ChangeRegisteredController"}}},
+        {"moving to a missing parameter",
+         [&] { mComponent->ChangeRegisteredController(&recorder, kNoId, unknown); },
+         {{missing("inNewParamId", unknown), "ChangeRegisteredController"}}},
+        {"the editor attached", [&] { mComponent->editorAttached(nullptr); }, {{"In : ", "editorAttached"}}},
+        {"the editor removed", [&] { mComponent->editorRemoved(nullptr); }, {{"In : ", "editorRemoved"}}},
+        {"no editor destroyed without a view",
+         [&] { mComponent->editorDestroyed(nullptr); },
+         {{"In : ", "editorDestroyed"},
+          {"inView is null", "editorDestroyed"},
+          {"mPlugView already destroyed and null", "editorDestroyed"}}},
+        {"the view forgotten though the host names none",
+         [&] {
+             // Only compared, never used: the component has no editor to hand it to.
+             static char view;
+             Inside(*mComponent).SetPlugView(reinterpret_cast<Steinberg::IPlugView*>(&view));
+             mComponent->editorDestroyed(nullptr);
+             EXPECT_EQ(Inside(*mComponent).GetPlugView(), nullptr);
+         },
+         {{"mPlugView != null but inView == null -> we delete mPlugView anyway", "editorDestroyed"},
+          {"Out : ", "editorDestroyed"}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        Testing::LockedLog log(
+            "LogInRelease 1\nLogOutputColors 0\ninternal debug\ngui debug\ninit debug\nexit debug\n");
+        PluginMessageLoop::GetInstance().RunLocked(c.mCall);
+        const std::string text = log.Text();
+        for (const auto& [line, operation] : c.mLines)
+            EXPECT_TRUE(locatedAfter(text, line, component + operation)) << line << "\n" << text;
+    }
 }
 
 TEST_F(LookupTest, ReservedGettersByTableAndEntry)

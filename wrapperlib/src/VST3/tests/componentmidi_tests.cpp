@@ -255,6 +255,16 @@ protected:
         mHost.mRestarts.clear();
         return component;
     }
+    // Initialised with the demo surface connected through the backend.
+    MidiComponent* CreateWithSurface(std::shared_ptr<IMidiOutputBackend> backend)
+    {
+        MidiComponent* component = Create();
+        component->mBackend = std::move(backend);
+        EXPECT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultOk);
+        EXPECT_NE(component->GetOutputMidiManager(), nullptr);
+        EXPECT_TRUE(component->GetOutputMidiManager() != nullptr && component->GetOutputMidiManager()->IsOutputOpen());
+        return component;
+    }
     void Destroy(MidiComponent* component)
     {
         component->setComponentHandler(nullptr);
@@ -673,13 +683,9 @@ bool WaitUntil(F&& condition)
 TEST_F(ComponentMidiTest, TheOutputWorkerDrainsWhatTheAudioSideQueues)
 {
     auto backend = std::make_shared<RecordingMidiOutputBackend>(std::vector<std::string>{"Generic Surface MIDI 1"});
-    MidiComponent* component = Create();
-    component->mBackend = backend;
-    ASSERT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultOk);
+    MidiComponent* component = CreateWithSurface(backend);
     OutputMidiManager* manager = component->GetOutputMidiManager();
-    ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(Inside(*manager).IsWorkerRunning());
-    ASSERT_TRUE(manager->IsOutputOpen());
 
     // More than the ring holds: the worker takes them all the same.
     OutputParamValue packet;
@@ -780,6 +786,60 @@ TEST_F(ComponentMidiTest, DisplayTextGoesToTheHardwareDisplayParameter)
     std::string text(reinterpret_cast<const char*>(value.GetData()), static_cast<std::size_t>(value.GetSize()));
     text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
     EXPECT_EQ(text, "Preset:");
+    Destroy(component);
+}
+
+// What the surface's display receives when learned controls browse the
+// filter tree: each entry laid out as a parameter is, its name centred
+// between brackets, its value centred, the full name for wider displays,
+// every field closed, in one system exclusive message.
+TEST_F(ComponentMidiTest, TheSurfaceDisplayReceivesTheBrowsedEntryInTheParameterLayout)
+{
+    auto backend = std::make_shared<RecordingMidiOutputBackend>(std::vector<std::string>{"Generic Surface MIDI 1"});
+    MidiComponent* component = CreateWithSurface(backend);
+    JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    const auto isDisplayMessage = [](const std::vector<std::uint8_t>& bytes) {
+        static const std::vector<std::uint8_t> kHead = {0xF0, 0x00, 0x7F, 0x01, 0x7F, 0x42, 0x04, 0x00, 0x60};
+        return bytes.size() > kHead.size() && std::equal(kHead.begin(), kHead.end(), bytes.begin());
+    };
+    const auto displayed = [&] {
+        std::vector<std::string> texts;
+        for (const auto& bytes : Inside(*backend).GetMessages())
+            if (isDisplayMessage(bytes))
+                texts.emplace_back(bytes.begin() + 9, bytes.end());
+        return texts;
+    };
+    // The message's text: the fields, each closed by a zero byte, then the end byte.
+    const auto fields = [](const char* name, const char* value) {
+        return std::string("\x01") + name + '\0' + '\x02' + value + '\0' + '\x03' + name + '\0' + '\xF7';
+    };
+    const struct
+    {
+        const char* mWhat;
+        std::uint32_t mCommand;
+        std::vector<std::string> mShown;
+    } steps[] = {
+        // The browser shows the tree's first level, then the command again: a name, no value.
+        {"the tree browsing starts",
+         kReservedVstActiveFilterCategory,
+         {fields("<    Types     >", "                "), fields("<    Types     >", "                ")}},
+        {"the next entry, with a value", kReservedVstNextPreset, {fields("< My Favorites >", "  Liked Sounds  ")}},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.mWhat);
+        backend->Clear();
+        const auto id = component->GetReservedIds().GetReservedVstParamId(0, step.mCommand);
+        ASSERT_TRUE(id.has_value());
+        OnMessageThread([&] {
+            constexpr ChangeSource kLearnedController = 5;
+            EXPECT_TRUE(component->performEdit(kLearnedController, *id, ParamValue(1.0f)));
+            EXPECT_TRUE(browser->IsTreeBrowsing());
+        });
+        EXPECT_TRUE(WaitUntil([&] { return displayed().size() >= step.mShown.size(); }));
+        EXPECT_EQ(displayed(), step.mShown);
+    }
     Destroy(component);
 }
 

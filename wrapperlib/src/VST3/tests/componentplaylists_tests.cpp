@@ -197,15 +197,15 @@ TEST_F(ComponentPlaylistsTest, BankSelectAndProgramChangesLoadPlaylistRows)
 }
 
 // A loaded row shows on the controller's display as a browsed item: the
-// numbered row cut to the display, then its song; marked while the hardware
-// browses.
+// numbered row cut to the display, then its song centred; marked while the
+// hardware browses. Wider displays show the row again as the full name.
 TEST_F(ComponentPlaylistsTest, ALoadedRowShowsOnTheDisplayAsABrowsedItem)
 {
     PlaylistComponent* component = MakeInitialized();
     PlaylistController* playlists = component->GetPlaylistController();
     MakePlaylists(*playlists);
     const auto message = [](const std::string& first, const std::string& second) {
-        return std::string("\x01") + first + '\0' + '\x02' + second + '\0' + '\x03' + '\0';
+        return std::string("\x01") + first + '\0' + '\x02' + second + '\0' + '\x03' + first + '\0';
     };
     const struct
     {
@@ -213,9 +213,9 @@ TEST_F(ComponentPlaylistsTest, ALoadedRowShowsOnTheDisplayAsABrowsedItem)
         bool treeBrowsing;
         std::string shown;
     } cases[] = {
-        {1, false, message("1 Breathy Pad", "A")},
-        {6, false, message("1 Big Unison L", "C")},
-        {7, true, message("<2 Growl Bass>", "C")},
+        {1, false, message("1 Breathy Pad", "       A        ")},
+        {6, false, message("1 Big Unison L", "       C        ")},
+        {7, true, message("< 2 Growl Bass >", "       C        ")},
     };
     for (const auto& c : cases)
     {
