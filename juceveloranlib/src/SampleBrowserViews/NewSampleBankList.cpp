@@ -179,7 +179,7 @@ void NewSampleBankList::ItemClicked(NewSampleBrowserItem* row, bool)
     mLastSelected = row;
     const std::string bank = row->GetPath();
     if (mOwner != nullptr)
-        mOwner->OnBankSelected(bank, mFactoryFlag && row->IsReadOnly() && bank != mDefaultUserBank);
+        mOwner->OnBankSelected(bank, IsFactoryBank(*row));
     // The older list highlights the bank itself, with or without an owner.
     if (mOlderList)
         SelectItemByName(bank, false);

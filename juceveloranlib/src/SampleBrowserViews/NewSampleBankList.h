@@ -46,6 +46,12 @@ public:
 
     // The item the user selected last, or none.
     NewSampleBrowserItem* GetLastSelectedItem() const { return mLastSelected; }
+    // A list holding both kinds tells a factory bank by its read-only row;
+    // the default user bank stays a user bank whatever its row says.
+    bool IsFactoryBank(const NewSampleBrowserItem& row) const
+    {
+        return mFactoryFlag && row.IsReadOnly() && row.GetPath() != mDefaultUserBank;
+    }
 
     Owner* mOwner = nullptr;
     std::string mDefaultUserBank;

@@ -371,8 +371,7 @@ void NewSampleBrowser::RefreshLists(bool forceBanks, bool forceSamples, bool ref
         // Only the item of the bank shown says what that bank is.
         NewSampleBrowserItem* last = mCurrentBankList->GetLastSelectedItem();
         if (last != nullptr && last->GetPath() == bank)
-            mViewedBankIsFactory =
-                mCurrentBankList->mFactoryFlag && last->IsReadOnly() && last->GetPath() != mConfig.mDefaultUserBank;
+            mViewedBankIsFactory = mCurrentBankList->IsFactoryBank(*last);
     }
     if (refreshSamples && mSampleList != nullptr)
     {
@@ -427,6 +426,14 @@ void NewSampleBrowser::ViewFactoryBankList(int value)
     const std::string selected = mCurrentBankList != nullptr ? mCurrentBankList->GetSelectedName() : std::string();
     mViewedBank = !selected.empty() ? selected : (value > 0 ? mConfig.mDefaultBank : mConfig.mDefaultUserBank);
     mViewedBankIsFactory = value > 0;
+    // The newer bank list holds user banks too: the bank shown again keeps
+    // its own kind, which the refill below can no longer tell.
+    NewSampleBrowserItem* row = mCurrentBankList != nullptr ? mCurrentBankList->GetSelectedItem() : nullptr;
+    if (value > 0 && !mConfig.mOlderBrowser && row != nullptr)
+    {
+        mViewedBankIsFactory = mCurrentBankList->IsFactoryBank(*row);
+        mViewedKindPath = KindPath(mViewedBankIsFactory);
+    }
     RefreshLists(true, true, true, false);
 }
 

@@ -244,9 +244,14 @@ void NewSampleBrowserList::SetSelectedIndex(std::int64_t index, bool)
     mSelectedIndex = index;
 }
 
+NewSampleBrowserItem* NewSampleBrowserList::GetSelectedItem() const
+{
+    return mSelectedIndex >= 0 ? GetItem(static_cast<std::size_t>(mSelectedIndex)) : nullptr;
+}
+
 void NewSampleBrowserList::ClearSelection()
 {
-    if (NewSampleBrowserItem* row = mSelectedIndex >= 0 ? GetItem(static_cast<std::size_t>(mSelectedIndex)) : nullptr)
+    if (NewSampleBrowserItem* row = GetSelectedItem())
         SetSelectedLook(*row, false);
     mSelectedIndex = -1;
     mSelectedName.clear();

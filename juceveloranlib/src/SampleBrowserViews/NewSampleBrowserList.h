@@ -48,6 +48,8 @@ public:
     void ClearSelection();
     void SelectRelative(std::int64_t step, bool activate, bool reading);
     const std::string& GetSelectedName() const { return mSelectedName; }
+    // The selected row, or none.
+    NewSampleBrowserItem* GetSelectedItem() const;
     std::size_t GetItemCount() const { return mRows.size(); }
     NewSampleBrowserItem* GetItem(std::size_t index) const;
     NewSampleBrowserItem* FindItem(const std::string& path) const;

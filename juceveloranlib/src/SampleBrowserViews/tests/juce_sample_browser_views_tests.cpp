@@ -938,6 +938,49 @@ TEST(NewSampleBrowserTest, SteppingGoesAcrossBanksAndPassesOverEmptyOnes)
     }
 }
 
+// Back from the folder view, the bank list shows again the bank chosen
+// there with that bank's own kind: a user bank keeps its samples listed and
+// loadable, a factory bank stays a factory bank.
+TEST(NewSampleBrowserTest, TheBankChosenBeforeTheFolderViewIsShownAgainWithItsKind)
+{
+    struct Case
+    {
+        const char* mBank;
+        const char* mKindPath;
+        Rows mSamples;
+    };
+    const std::vector<Case> cases = {
+        {"My Samples", "User", {"Hum"}},
+        {"Loops", "User", {"Beat", "Groove"}},
+        {"Pads", "Factory", {"Warm"}},
+    };
+    Samples samples;
+    for (const char* file : {"User/My Samples/Hum.wav", "User/Loops/Beat.wav", "User/Loops/Groove.wav"})
+        WriteAll(samples.mRoot / file, "RIFF");
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    for (const Case& c : cases)
+    {
+        JVL::NewSampleBrowserItem* row = Inside(browser).GetBankList()->FindItem(c.mBank);
+        ASSERT_NE(row, nullptr) << c.mBank;
+        window.screen.Click(*row, {20, 5});
+        ASSERT_TRUE(window.WaitFor([&] { return window.Rows(*Inside(browser).GetSampleList()) == c.mSamples; }))
+            << c.mBank;
+        CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
+        CallSlot<void(int)>(browser, "ViewFactoryBankList", 1);
+        EXPECT_EQ(Inside(browser).GetBankList()->GetSelectedName(), c.mBank);
+        EXPECT_EQ(Inside(browser).GetViewedKindPath(), c.mKindPath) << c.mBank;
+        ASSERT_EQ(window.Rows(*Inside(browser).GetSampleList()), c.mSamples) << c.mBank;
+        window.screen.Click(*Inside(browser).GetSampleList()->GetItem(0), {20, 5});
+        const std::string loaded =
+            samples.Path(std::string(c.mKindPath) + "/" + c.mBank + "/" + c.mSamples[0] + ".wav");
+        EXPECT_TRUE(window.WaitFor([&] { return window.PathParam() == loaded; })) << window.PathParam();
+    }
+}
+
 // In the folder view a folder is added to the user folder index, not
 // copied; removing it takes it out of the index only. A damaged index is
 // reported and left as it was.

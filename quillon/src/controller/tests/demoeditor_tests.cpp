@@ -962,7 +962,8 @@ TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
 // with "Import folder..." is listed there and used where it lies (nothing is
 // copied), its samples load into the slot, the list comes back in a new
 // instance of the plug-in, and a removal takes it off the list only. The
-// banks' tab copies a folder chosen there into a new user bank.
+// banks' tab copies a folder chosen there into a new user bank, and shows a
+// user bank chosen there again, with its samples, after a visit to the folders.
 TEST_F(DemoSamplesTest, TheAddedFoldersTabListsAFolderFromElsewhereAndLoadsItsSamples)
 {
     const fs::path outside = UserDataFolder() / "Elsewhere" / "Field Recordings";
@@ -971,6 +972,10 @@ TEST_F(DemoSamplesTest, TheAddedFoldersTabListsAFolderFromElsewhereAndLoadsItsSa
         fs::copy_file(mSamples / "Factory" / "Breath" / "Soft Air.wav", outside / name,
                       fs::copy_options::overwrite_existing);
     std::ofstream(outside / "notes.txt") << "not a sample";
+    const fs::path mine = mSamples / "User" / "My Samples";
+    fs::create_directories(mine);
+    fs::copy_file(mSamples / "Factory" / "Breath" / "Soft Air.wav", mine / "Hum.wav",
+                  fs::copy_options::overwrite_existing);
     const fs::path index = mSamples / Veloran::JuceVeloranLib::UserFolderIndex::kFileName;
     const auto indexed = [&] { return Veloran::JuceVeloranLib::UserFolderIndex(mSamples.string()).Read(); };
 
@@ -1110,6 +1115,25 @@ TEST_F(DemoSamplesTest, TheAddedFoldersTabListsAFolderFromElsewhereAndLoadsItsSa
     EXPECT_TRUE(fs::exists(mSamples / "User" / "Field Recordings" / "Wind.wav"));
     EXPECT_FALSE(fs::exists(mSamples / "User" / "Field Recordings" / "notes.txt"));
     EXPECT_TRUE(indexed().empty());
+
+    // A user bank chosen on the banks' tab is still that user bank once the
+    // folders' tab was shown in between: its samples are listed and load.
+    auto* bank = OnMessageThread([&] { return Inside(browser()).GetBankList()->FindItem("My Samples"); });
+    ASSERT_NE(bank, nullptr);
+    pointer.Click(origin + centreOf(*bank));
+    const std::vector<std::string> hum{"Hum"};
+    ASSERT_TRUE(WaitFor([&] { return rows() == hum; })) << ::testing::PrintToString(rows());
+    pointer.Click(origin + centreOf(Find("Samples Folders Tab")));
+    ASSERT_TRUE(WaitFor(folderView));
+    pointer.Click(origin + centreOf(Find("Samples Banks Tab")));
+    ASSERT_TRUE(WaitFor([&] { return !folderView(); }));
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] { return Inside(browser()).GetBankList()->GetSelectedName(); }) == "My Samples";
+    }));
+    ASSERT_TRUE(WaitFor([&] { return rows() == hum; })) << ::testing::PrintToString(rows());
+    pointer.Click(origin + OnMessageThread([&] { return centreOf(*Inside(browser()).GetSampleList()->GetItem(0)); }));
+    const std::string humPath = (mine / "Hum.wav").generic_string();
+    EXPECT_TRUE(WaitFor([&] { return PathParam() == humPath; })) << PathParam();
 }
 
 // ---- Presets --------------------------------------------------------------------------------------------
