@@ -614,7 +614,7 @@ std::string ResolveConstant(const std::string& text, const std::map<std::string,
 bool GetBoolAttribute(const Attribute* attribute, const std::string& nodeName,
                       const std::map<std::string, double>& constants)
 {
-    if (attribute == nullptr)
+    if (attribute == nullptr || attribute->value_size() == 0)
         VELORAN_THROW("Attribute empty for node " + nodeName);
     const std::string value(attribute->value(), attribute->value_size());
     return ParseBool(ResolveConstant(value, constants), nodeName,
@@ -625,7 +625,7 @@ bool GetBoolAttribute(const Attribute* attribute, const std::string& nodeName,
                       const std::map<std::string, double>& constants,
                       const std::map<std::string, std::string>& variables)
 {
-    if (attribute == nullptr)
+    if (attribute == nullptr || attribute->value_size() == 0)
         VELORAN_THROW("Attribute empty for node " + nodeName);
     const std::string value(attribute->value(), attribute->value_size());
     if (value == "0")

@@ -30,7 +30,8 @@ constexpr long long kMaxFileSize = 0x7FFFFFFFLL;
 // "0" gives false, "1" true; anything else throws.
 bool ParseBool(const std::string& value, const std::string& nodeName, const std::string& attributeName);
 
-// Each throws "Attribute empty for node " + nodeName for a null attribute.
+// Each throws "Attribute empty for node " + nodeName for a null attribute, and
+// the forms with constants for an empty one too.
 bool GetBoolAttribute(const Attribute* attribute, const std::string& nodeName);
 bool GetBoolAttribute(const Attribute* attribute, const std::string& nodeName,
                       const std::map<std::string, double>& constants);

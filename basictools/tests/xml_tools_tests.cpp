@@ -189,12 +189,19 @@ TEST(XmlToolsBool, GetBoolAttributeOverloads)
     }
 }
 
-TEST(XmlToolsBool, NullAttributeNamesTheNode)
+TEST(XmlToolsBool, AbsentOrEmptyAttributeNamesTheNode)
 {
     const std::string expected = "Attribute empty for node elem";
     ExpectCException([] { XmlTools::GetBoolAttribute(nullptr, "elem"); }, expected);
     ExpectCException([] { XmlTools::GetBoolAttribute(nullptr, "elem", {}); }, expected);
     ExpectCException([] { XmlTools::GetBoolAttribute(nullptr, "elem", {}, {}); }, expected);
+    // An empty text: the forms with constants name the node; the plain form reads the text.
+    Document document;
+    Attribute* const empty = XmlTools::AddAttribute(document, nullptr, "flag", "");
+    ExpectCException([&] { XmlTools::GetBoolAttribute(empty, "elem", {}); }, expected);
+    ExpectCException([&] { XmlTools::GetBoolAttribute(empty, "elem", {}, {}); }, expected);
+    ExpectCException([&] { XmlTools::GetBoolAttribute(empty, "elem"); },
+                     "Invalid argument for attribute flag in node elem: required 0 or 1 instead of : ");
 }
 
 // ---------------------------------------------------------------- attributes

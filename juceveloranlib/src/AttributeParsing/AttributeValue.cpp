@@ -233,7 +233,8 @@ AttributeValue::operator unsigned() const
 AttributeValue::operator float() const
 {
     const auto value = static_cast<double>(*this);
-    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+    // Not a number fits in no float member either.
+    if (std::isnan(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
         OutOfRange(FixedText(value), "a float");
     return static_cast<float>(value);
 }

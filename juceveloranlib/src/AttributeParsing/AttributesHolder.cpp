@@ -83,7 +83,7 @@ AttributeDefinitions& AttributesHolder::DeclareAttribute(AttributeDefinitions& t
     definition.mDefault = defaultValue;
     definition.mGetter = [defaultValue](const AttributesHolder&) { return defaultValue; };
     definition.mSetter = [](AttributesHolder&, const AttributeValue&) {};
-    definition.mFlags = 3;
+    definition.mFlags = kAttributeReadOnly | kAttributeNotCopied;
     return Declare(table, name, std::move(definition));
 }
 

@@ -16,6 +16,8 @@ class AttributesHolder;
 // Flag bits of a declaration.
 enum AttributeFlag : std::uint32_t
 {
+    // Not to be changed at run time (a flash of a component's colour refuses it).
+    kAttributeReadOnly = 1,
     // Left out of AttributesHolder::CopyAttributesFrom.
     kAttributeNotCopied = 2,
 };

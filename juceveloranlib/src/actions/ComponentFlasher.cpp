@@ -82,7 +82,8 @@ std::unique_ptr<ComponentFlasher> ComponentFlasher::Create(const XmlTools::Node*
         const auto found = definitions.find(flashType);
         if (found == definitions.end())
             VELORAN_THROW("[ComponentFlasher] Unknown flash-type in component-flasher " + title + ": " + flashType);
-        if (found->second.mType != kColour || !found->second.mSetter || !found->second.mGetter)
+        if (found->second.mType != kColour || (found->second.mFlags & kAttributeReadOnly) != 0 ||
+            !found->second.mSetter || !found->second.mGetter)
             VELORAN_THROW("[ComponentFlasher] Attribute " + flashType + " for SmartComponent " + component->GetName() +
                           " is not a color or is read only");
         juce::Colour colour(kNoOwnColour);

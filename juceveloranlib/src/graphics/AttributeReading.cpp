@@ -22,26 +22,42 @@ std::string FixedText(double value)
     return std::string(buffer.data(), result.ptr);
 }
 
-double CheckedNumber(double value, const std::string& name, const std::string& text, double maximum)
+// The prefix is "" or the owner followed by ": ".
+double CheckedNumber(double value, const std::string& name, const std::string& text, double maximum,
+                     const std::string& prefix = std::string())
 {
     if (!std::isfinite(value))
-        throw CException("attribute " + name + " is not a finite number: " + text, kSource, __LINE__);
+        throw CException(prefix + "attribute " + name + " is not a finite number: " + text, kSource, __LINE__);
     if (value > maximum)
-        throw CException("attribute " + name + " too big: " + FixedText(value) + " (max " + FixedText(maximum) + ")",
+        throw CException(prefix + "attribute " + name + " too big: " + FixedText(value) + " (max " +
+                             FixedText(maximum) + ")",
                          kSource, __LINE__);
     if (value < -maximum)
-        throw CException("attribute " + name + " too small: " + FixedText(value) + " (min " + FixedText(-maximum) + ")",
+        throw CException(prefix + "attribute " + name + " too small: " + FixedText(value) + " (min " +
+                             FixedText(-maximum) + ")",
                          kSource, __LINE__);
     return value;
+}
+
+double Evaluated(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context, double maximum,
+                 const std::string& prefix)
+{
+    const std::string text = DeclarativeUI::ValueOf(attribute);
+    return CheckedNumber(ArithmeticExpression::evaluate(text, context.mNumericConstants), NameOf(attribute), text,
+                         maximum, prefix);
 }
 } // namespace
 
 double Number(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context, const std::string&,
               double maximum)
 {
-    const std::string text = DeclarativeUI::ValueOf(attribute);
-    return CheckedNumber(ArithmeticExpression::evaluate(text, context.mNumericConstants), NameOf(attribute), text,
-                         maximum);
+    return Evaluated(attribute, context, maximum, std::string());
+}
+
+double BoundedNumber(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
+                     const std::string& owner, double maximum)
+{
+    return Evaluated(attribute, context, maximum, owner + ": ");
 }
 
 int WholeNumber(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,

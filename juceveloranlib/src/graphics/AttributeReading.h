@@ -30,6 +30,10 @@ inline std::string NameOf(const XmlTools::Attribute* attribute)
 // lies outside -maximum .. maximum is refused.
 double Number(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
               const std::string& owner, double maximum = kMaxNumber);
+// Number, refused in a text that begins with the owner and ": " (the
+// builder's bounded number: "owner: attribute name too big: ...").
+double BoundedNumber(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
+                     const std::string& owner, double maximum);
 // Number, truncated toward zero.
 int WholeNumber(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
                 const std::string& owner, double maximum = kMaxNumber);

@@ -122,8 +122,8 @@ void ReadFilledComponentParams(FilledComponentParams& record, const XmlTools::No
     read.Colour("separator-color", record.separatorColour);
     read.Positive("cross", record.cross);
     if (const XmlTools::Attribute* a = read.Find("highlight-alpha"))
-        record.highlightAlpha =
-            static_cast<float>(AR::Number(a, context, title, static_cast<double>(std::numeric_limits<float>::max())));
+        record.highlightAlpha = static_cast<float>(
+            AR::BoundedNumber(a, context, title, static_cast<double>(std::numeric_limits<float>::max())));
     read.Flag("preview-panel", record.previewPanel);
     read.Flag("close-on-click", record.closeOnClick);
     read.Flag("is-title-button", record.isTitleButton);

@@ -18,6 +18,28 @@ const char* const kPanels = R"(<smartcomponent title="A" x="10" y="10" w="60" h=
     <smartcomponent title="B" x="80" y="10" w="60" h="40" bg-color="FF000080"/>
     <smartcomponent title="C" x="150" y="10" w="60" h="40" bg-color="FF204020"/>)";
 
+// A panel with a colour attribute declared read only.
+class FixedColourPanel : public UI::SmartComponent
+{
+public:
+    using SmartComponent::SmartComponent;
+    static std::unique_ptr<UI::SmartComponent> Create(const XmlTools::Node*, const std::string& name,
+                                                      UI::UIBuilderContext&)
+    {
+        return std::make_unique<FixedColourPanel>(name);
+    }
+    const JVL::AttributeDefinitions& GetAttributeDefinitions() const override
+    {
+        static const JVL::AttributeDefinitions kTable = [this] {
+            JVL::AttributeDefinitions table = SmartComponent::GetAttributeDefinitions();
+            JVL::AttributesHolder::DeclareAttribute(table, "fixed-color",
+                                                    JVL::AttributeValue(juce::Colour(0xFF102030u)));
+            return table;
+        }();
+        return kTable;
+    }
+};
+
 struct FlasherTest : testing::Test
 {
     JVL::ComponentFlasher& Build(const std::string& attributes, const std::string& children)
@@ -160,10 +182,15 @@ TEST(FlasherErrors, CreationErrors)
          "[ComponentFlasher] Unknown flash-type in component-flasher F: glow"},
         {R"(<smartcomponent title="A" flash-type="x"/>)",
          "[ComponentFlasher] Attribute x for SmartComponent A is not a color or is read only"},
+        {R"(<smartcomponent title="B" flash-type="fixed-color"/>)",
+         "[ComponentFlasher] Attribute fixed-color for SmartComponent B is not a color or is read only"},
     };
     for (const auto& [children, message] : cases)
     {
         MotionEditor editor;
+        // Every panel declares a read-only colour besides its own ones.
+        editor.mBuilder->AddWidgetFactoryRows(
+            {{"smartcomponent", JVL::WidgetFactoryRow::CreatorOf<FixedColourPanel>()}});
         EXPECT_FALSE(editor.Build(kPanels, "<component-flasher title=\"F\">" + children + "</component-flasher>"));
         EXPECT_NE(editor.Error().find(message), std::string::npos) << editor.Error();
     }

@@ -141,6 +141,11 @@ TEST(AttributeValue, NumericBoundaries)
     EXPECT_EQ(Outcome([] { return std::to_string(static_cast<float>(AttributeValue(1e39))); }),
               "out_of_range: Attribute value '999999999999999939709166371603178586112.000000' doesn't fit in a float.");
     EXPECT_EQ(Outcome([] { return std::to_string(static_cast<float>(AttributeValue(true))); }), "value 1.000000");
+    // Not a number fits in no float, whether given as a number or as a text.
+    EXPECT_EQ(Outcome([] { return std::to_string(static_cast<float>(AttributeValue(std::nan("")))); }),
+              "out_of_range: Attribute value 'nan' doesn't fit in a float.");
+    EXPECT_EQ(Outcome([] { return std::to_string(AttributeValue("nan").ToFloat()); }),
+              "out_of_range: Attribute value 'nan' doesn't fit in a float.");
 }
 
 TEST(AttributeValue, KindsAndTypes)
@@ -332,6 +337,9 @@ TEST(AttributesHolder, GetAndSetByName)
     // Members take the checked conversions: a text is no number.
     EXPECT_THROW(object.SetAttribute("count", AttributeValue("13")), std::invalid_argument);
     EXPECT_EQ(object.mCount, 12);
+    // Not a number never reaches a float member.
+    EXPECT_THROW(object.SetAttribute("size", AttributeValue(std::nan(""))), std::out_of_range);
+    EXPECT_FLOAT_EQ(object.mSize, 2.5f);
 }
 
 TEST(AttributesHolder, DeclaringTwiceKeepsTheSecond)

@@ -88,9 +88,7 @@ ADSREnvelope::ADSREnvelope(const std::string& name, UI::IParameterControllerGene
       mShiftDragEnable(shiftDragEnable)
 {
     for (int required : {kAttack, kDecay, kSustain, kRelease})
-        if (!IsBound(required))
-            VELORAN_THROW(name + ": Missing required parameter " + EntryNames()[static_cast<std::size_t>(required)] +
-                          ".");
+        CheckRequiredParameter(name, required);
     if (IsBound(kFeedbackValue) && IsBound(kFeedbackPosition))
         VELORAN_THROW("(" + name + ") can't use both feedback_value and feedback_phase_position");
     mHasDelay = IsBound(kDelay);

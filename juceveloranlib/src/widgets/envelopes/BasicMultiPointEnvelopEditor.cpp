@@ -99,48 +99,7 @@ void BasicMultiPointEnvelopEditor::GetEditorAttribute(const XmlTools::Node* node
 {
     IMultiPointEnvelopeEditor::GetEditorAttribute(node, context);
     const std::string owner = getName().toStdString();
-    const auto m = static_cast<std::size_t>(mMaxPoints);
-    for (std::size_t i = 0; i < mIds.size(); ++i)
-    {
-        const std::string t = RoleNameAt(i);
-        const std::uint32_t id = mIds[i];
-        const auto random = [&](const char* prefix, std::size_t offset) {
-            const int k = UI::StoiFromText(t.substr(std::string(prefix).size()));
-            const std::size_t stride = mWithoutLevel ? 1 : 2;
-            if (mRandomPositions.empty())
-                mRandomPositions.assign(stride * m, kNone);
-            if (k >= 1 && k <= mMaxPoints)
-                mRandomPositions[stride * static_cast<std::size_t>(k - 1) + offset] = id;
-        };
-        if (t == "EnvelopLastActivePointIndex")
-            mNbPointsParam = id;
-        else if (Contains(t, "Edited Point"))
-            mEditedPointParam = id;
-        else if (Contains(t, "Edited X"))
-            mEditedXParam = id;
-        else if (Contains(t, "Edited Y"))
-            mEditedYParam = id;
-        else if (Contains(t, "Feedback Current Phase"))
-            mPhaseParam = id;
-        else if (Contains(t, "Current Phase Position"))
-            mPhasePositionParam = id;
-        else if (Contains(t, "Bipolar"))
-            mBipolarParam = id;
-        else if (Contains(t, "Added Point"))
-            mAddedPointParam = id;
-        else if (Contains(t, "Removed Point"))
-            mRemovedPointParam = id;
-        else if (Contains(t, "LinkFirstAndLast"))
-            mLinkParam = id;
-        else if (Contains(t, "Scale"))
-            mScaleParam = id;
-        else if (Contains(t, "Snap To Grid"))
-            mSnapParam = id;
-        else if (StartsWith(t, "RandX"))
-            random("RandX", 0);
-        else if (StartsWith(t, "RandY") && !mWithoutLevel)
-            random("RandY", 1);
-    }
+    ReadRoles();
 
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     const std::string element(UI::NameOf(node));
@@ -185,6 +144,57 @@ void BasicMultiPointEnvelopEditor::GetEditorAttribute(const XmlTools::Node* node
     SetStatus(mStatus);
 }
 
+void BasicMultiPointEnvelopEditor::ReadRoles()
+{
+    for (std::uint32_t* role :
+         {&mNbPointsParam, &mEditedPointParam, &mEditedXParam, &mEditedYParam, &mPhaseParam, &mPhasePositionParam,
+          &mBipolarParam, &mAddedPointParam, &mRemovedPointParam, &mLinkParam, &mScaleParam, &mSnapParam})
+        *role = kNone;
+    mRandomPositions.clear();
+    const auto m = static_cast<std::size_t>(mMaxPoints);
+    for (std::size_t i = 0; i < mIds.size(); ++i)
+    {
+        const std::string t = RoleNameAt(i);
+        const std::uint32_t id = mIds[i];
+        const auto random = [&](const char* prefix, std::size_t offset) {
+            const int k = UI::StoiFromText(t.substr(std::string(prefix).size()));
+            const std::size_t stride = mWithoutLevel ? 1 : 2;
+            if (mRandomPositions.empty())
+                mRandomPositions.assign(stride * m, kNone);
+            if (k >= 1 && k <= mMaxPoints)
+                mRandomPositions[stride * static_cast<std::size_t>(k - 1) + offset] = id;
+        };
+        if (t == "EnvelopLastActivePointIndex")
+            mNbPointsParam = id;
+        else if (Contains(t, "Edited Point"))
+            mEditedPointParam = id;
+        else if (Contains(t, "Edited X"))
+            mEditedXParam = id;
+        else if (Contains(t, "Edited Y"))
+            mEditedYParam = id;
+        else if (Contains(t, "Feedback Current Phase"))
+            mPhaseParam = id;
+        else if (Contains(t, "Current Phase Position"))
+            mPhasePositionParam = id;
+        else if (Contains(t, "Bipolar"))
+            mBipolarParam = id;
+        else if (Contains(t, "Added Point"))
+            mAddedPointParam = id;
+        else if (Contains(t, "Removed Point"))
+            mRemovedPointParam = id;
+        else if (Contains(t, "LinkFirstAndLast"))
+            mLinkParam = id;
+        else if (Contains(t, "Scale"))
+            mScaleParam = id;
+        else if (Contains(t, "Snap To Grid"))
+            mSnapParam = id;
+        else if (StartsWith(t, "RandX"))
+            random("RandX", 0);
+        else if (StartsWith(t, "RandY") && !mWithoutLevel)
+            random("RandY", 1);
+    }
+}
+
 std::string BasicMultiPointEnvelopEditor::RoleNameAt(std::size_t i)
 {
     // The title the GUI XML gave, else the parameter's own name.
@@ -194,33 +204,47 @@ std::string BasicMultiPointEnvelopEditor::RoleNameAt(std::size_t i)
     return id != kNone && GetParamIdxFromId(id) >= 0 ? GetParameterController(id).GetParamName() : std::string();
 }
 
-void BasicMultiPointEnvelopEditor::InitParamPositions()
+void BasicMultiPointEnvelopEditor::AssignParamPositions()
 {
     const auto m = static_cast<std::size_t>(mMaxPoints);
     const auto position = [&](std::size_t p) { return p < mIds.size() ? mIds[p] : kNone; };
     mXPositions.assign(m, kNone);
     mYPositions.assign(m, kNone);
     mTensionPositions.assign(m - 1, kNone);
-    std::size_t described = 0;
     for (std::size_t i = 0; i < m; ++i)
     {
         mXPositions[i] = position(mWithoutLevel ? i : 2 * i);
         if (!mWithoutLevel)
             mYPositions[i] = position(2 * i + 1);
-        if (mXPositions[i] != kNone)
-            ++described;
     }
-    bool anyTension = false;
     if (mHasTension)
         for (std::size_t j = 0; j + 1 < m; ++j)
-        {
             mTensionPositions[j] = position(2 * m + j);
-            anyTension = anyTension || mTensionPositions[j] != kNone;
-        }
+}
+
+void BasicMultiPointEnvelopEditor::InitParamPositions()
+{
+    AssignParamPositions();
+    const auto bound = [](const std::vector<std::uint32_t>& ids) {
+        return std::count_if(ids.begin(), ids.end(), [](std::uint32_t id) { return id != kNone; });
+    };
+    const auto described = bound(mXPositions);
+    const bool anyTension = bound(mTensionPositions) > 0;
     if (described < 2)
         throw std::logic_error("BasicMultiPointEnvelopEditor needs at least 2 points");
     if (mHasTension && !anyTension)
         throw std::logic_error("BasicMultiPointEnvelopEditor needs at least 1 segment");
+}
+
+void BasicMultiPointEnvelopEditor::OnParamIdForIndexChanged(std::int32_t index, std::uint32_t paramId)
+{
+    // A view that shows several envelopes in turn (the macro panel) rebinds
+    // the positions and the roles to another envelope's parameters.
+    if (index < 0 || static_cast<std::size_t>(index) >= mIds.size() || mIds[static_cast<std::size_t>(index)] == paramId)
+        return;
+    mIds[static_cast<std::size_t>(index)] = paramId;
+    ReadRoles();
+    AssignParamPositions();
 }
 
 // ---- Parameter access --------------------------------------------------------------------------

@@ -86,6 +86,7 @@ public:
     virtual float GetEditedXValue(std::uint32_t id) { return ValueOf(id); }
     virtual float GetEditedYValue(std::uint32_t id) { return ValueOf(id); }
     virtual void InitParamPositions();
+    void OnParamIdForIndexChanged(std::int32_t index, std::uint32_t paramId) override;
     virtual void SetStatus(int status);
     virtual void SendLastPointPosition();
 
@@ -117,6 +118,10 @@ protected:
     }
     float ValueOf(std::uint32_t id);
     std::string RoleNameAt(std::size_t i);
+    // The parameters found by name among the bound ones.
+    virtual void ReadRoles();
+    // The positional tables from the bound parameters.
+    void AssignParamPositions();
     int StepOf(std::uint32_t id);
     int StepsOf(std::uint32_t id);
     // Writes without notification, inside the user's gesture when one is open.

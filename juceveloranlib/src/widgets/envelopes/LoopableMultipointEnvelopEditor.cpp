@@ -90,9 +90,12 @@ std::unique_ptr<UI::SmartComponent> LoopableMultipointEnvelopEditor::Create(cons
     return editor;
 }
 
-void LoopableMultipointEnvelopEditor::GetEditorAttribute(const XmlTools::Node* node, UI::UIBuilderContext& context)
+void LoopableMultipointEnvelopEditor::ReadRoles()
 {
-    BasicMultiPointEnvelopEditor::GetEditorAttribute(node, context);
+    BasicMultiPointEnvelopEditor::ReadRoles();
+    mLoopEndParam = kNone;
+    mLoopStartParam = kNone;
+    mDisplayParam = kNone;
     for (std::size_t i = 0; i < mIds.size(); ++i)
     {
         const std::string t = RoleNameAt(i);
@@ -103,6 +106,11 @@ void LoopableMultipointEnvelopEditor::GetEditorAttribute(const XmlTools::Node* n
         else if (t.find("Display Sust Point") != std::string::npos)
             mDisplayParam = mIds[i];
     }
+}
+
+void LoopableMultipointEnvelopEditor::GetEditorAttribute(const XmlTools::Node* node, UI::UIBuilderContext& context)
+{
+    BasicMultiPointEnvelopEditor::GetEditorAttribute(node, context);
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     const std::string element(UI::NameOf(node));
     const std::string owner = getName().toStdString();

@@ -49,6 +49,7 @@ public:
     int AddPoint(int px, int py, float tensionBefore, float tensionAfter, bool notify) override;
     void RemovePoint(int i, bool notify) override;
     void GetEditorAttribute(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context) override;
+    void ReadRoles() override;
     void SetNbPoints(int n) override;
     void NotifyPointMoved(int i) override;
     void SetStatus(int status) override;

@@ -61,11 +61,18 @@ juce::uint8 AlphaByte(float a)
     return static_cast<juce::uint8>(juce::roundToInt(a * 255.0f));
 }
 
-// The column of a note, note 127 at the right edge. The grid, the glows and
-// the engine's table share it, so a played note glows where it is sampled.
+// Where the engine's table samples a note: its column rounded down, note 127
+// at the right edge. Stored curves were sampled so; it stays.
 int NotePixel(int width, int note)
 {
     return std::max(width, 0) * note / (NoteCurveEditor::kNotes - 1);
+}
+
+// Where a note is drawn (grid lines, labels, played notes): its column rounded.
+int DrawnNotePixel(int width, int note)
+{
+    constexpr float kNoteStep = 0.007874016f;
+    return static_cast<int>(std::lround(static_cast<float>(std::max(width, 0)) * static_cast<float>(note) * kNoteStep));
 }
 } // namespace
 
@@ -407,7 +414,7 @@ void NoteCurveEditor::UpdateViewFromModel(std::uint32_t id)
 
 juce::Rectangle<int> NoteCurveEditor::GlowColumns(int note) const
 {
-    return {NotePixel(getWidth(), note) - 4, 0, 9, getHeight()};
+    return {DrawnNotePixel(getWidth(), note) - 4, 0, 9, getHeight()};
 }
 
 void NoteCurveEditor::timerCallback()
@@ -444,7 +451,7 @@ void NoteCurveEditor::PaintBackground(juce::Graphics& g)
     const juce::Font font = GetScaledFont().withHeight(0.05f * H);
     for (int k = 0; k <= 10; ++k)
     {
-        const int x = NotePixel(w, 12 * k);
+        const int x = DrawnNotePixel(w, 12 * k);
         if (k > 0)
         {
             g.setColour(grid);
@@ -468,7 +475,7 @@ void NoteCurveEditor::PaintBackground(juce::Graphics& g)
         const int hits = mHits[static_cast<std::size_t>(k)];
         if (hits <= 0)
             continue;
-        const int x = NotePixel(w, k);
+        const int x = DrawnNotePixel(w, k);
         const float top = H - static_cast<float>(mHitHeights[static_cast<std::size_t>(k)]) + 0.5f;
         for (int j = -4; j <= 4; ++j)
         {

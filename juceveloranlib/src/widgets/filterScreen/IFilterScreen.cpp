@@ -420,7 +420,8 @@ void IFilterScreen::mouseDown(const juce::MouseEvent& event)
 
 void IFilterScreen::EditBy(std::uint32_t id, int delta)
 {
-    UI::IParameterController* controller = FindController(id);
+    // A direction without a parameter edits nothing (the lookup would answer the first one).
+    UI::IParameterController* controller = id != kNone ? FindController(id) : nullptr;
     if (controller == nullptr)
         return;
     const float value = std::clamp(NormalizedValueOf(id) + static_cast<float>(delta) * kDragSensitivity, 0.0f, 1.0f);

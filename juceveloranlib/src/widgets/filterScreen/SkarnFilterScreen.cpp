@@ -38,8 +38,11 @@ void SkarnFilterScreen::OnParameterChanged(std::uint32_t id, bool& dirty)
     {
         StoreItemIndex(id, mMode, dirty);
     }
+    // Without a "Width" parameter the width keeps its initial value.
+    if (mWidthId == kNone)
+        return;
     // Only the band modes draw the width; it is kept for them in any mode.
-    const float width = R::SkarnWidth(mMode, mWidthId != kNone ? NormalizedValueOf(mWidthId) : 0.0f);
+    const float width = R::SkarnWidth(mMode, NormalizedValueOf(mWidthId));
     if (width != mWidth)
     {
         mWidth = width;

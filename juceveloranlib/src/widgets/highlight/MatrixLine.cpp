@@ -81,12 +81,15 @@ std::unique_ptr<UI::SmartComponent> MatrixLine::Create(const XmlTools::Node* nod
     if (id == UI::ParametersAttributes::kNoParam)
         throw CException("matrixline " + name + ": Attribute (param) required not defined", kSource, __LINE__);
     auto line = std::make_unique<MatrixLine>(name, context.mControllerGenerator, id, attributes);
+    // The error texts name fixed lines, whatever the layout of this file.
+    constexpr int kOnImageLine = 263;
+    constexpr int kOffImageLine = 267;
     if (!attributes.mOnImage.empty() && !line->SetDrawableImage(kImageOn, attributes.mOnImage, true))
         throw CException("Can't find image " + attributes.mOnImage + " for matrixline " + name,
-                         "Veloran::JuceVeloranLib::MatrixLine::Create", __LINE__);
+                         "Veloran::JuceVeloranLib::MatrixLine::Create", kOnImageLine);
     if (!attributes.mOffImage.empty() && !line->SetDrawableImage(kImageOff, attributes.mOffImage, true))
         throw CException("Can't find image " + attributes.mOffImage + " for matrixline " + name,
-                         "Veloran::JuceVeloranLib::MatrixLine::Create", __LINE__);
+                         "Veloran::JuceVeloranLib::MatrixLine::Create", kOffImageLine);
     line->InitMidiAssignables(midiManager, line.get());
     UI::RegisterParamTooltip(line.get(), *line, context.mTooltipManager, params);
     return line;

@@ -7,6 +7,7 @@
 
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
+#include "juceveloranlib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "quillon/src/controller/tests/Inside.h"
 #include "wrapperlib/src/GUI/MacroContentPanel.h"
@@ -159,6 +160,20 @@ protected:
         component.mForcedHover = false;
     }
     std::size_t Transactions() { return mComponent->GetUndoSystem()->GetNbTransactions(); }
+    std::uint32_t Id(const std::string& name)
+    {
+        bool internal = false;
+        return mBuilder->GetParamIdx("test", name, internal);
+    }
+    // A user's edit of the parameter, as a knob makes it.
+    void Edit(const std::string& name, float value)
+    {
+        const auto control = mBuilder->CreateController(Id(name), &Panel(), nullptr);
+        control->BeginEdit();
+        control->SetValue(value, true);
+        control->EndEdit();
+    }
+    float Value(const std::string& name) { return mBuilder->CreateController(Id(name), &Panel(), nullptr)->GetValue(); }
 
     std::filesystem::path mGuiFile;
     std::unique_ptr<UI::ViewComp> mRoot;
@@ -181,6 +196,45 @@ TEST_F(MacroPanelTest, ContainersShowTheShownMacrosDestinations)
             EXPECT_FALSE(Box(i).GetToggleState()) << i;
         }
         EXPECT_NE(Target(0), -1) << "the default macro drives a destination";
+    });
+}
+
+TEST_F(MacroPanelTest, TheCurveEditorShowsAndEditsTheShownMacrosCurve)
+{
+    ASSERT_EQ(Build(Gui()), "");
+    PluginMessageLoop::GetInstance().RunLocked([this] {
+        // Macro 2's first curve: four points, other levels than macro 1's.
+        const float xs[] = {0.0f, 0.25f, 0.5f, 1.0f};
+        const float ys[] = {0.1f, 0.8f, 0.3f, 0.6f};
+        for (int k = 0; k < 4; ++k)
+        {
+            const std::string point = std::to_string(k + 1);
+            Edit("Macro2_Mapped1_CurveX" + point, xs[k]);
+            Edit("Macro2_Mapped1_CurveY" + point, ys[k]);
+            Edit("Macro1_Mapped1_CurveY" + point, 0.5f);
+        }
+        Edit("Macro2_Mapped1_CurveSize", 1.0f);
+        Edit("Macro Edited", 0.5f);
+        auto& editor = dynamic_cast<Veloran::JuceVeloranLib::BasicMultiPointEnvelopEditor&>(
+            *mRoot->FindChild("Macro Envelope 1 Editor", true));
+        ASSERT_EQ(editor.GetCount(), 4);
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_NEAR(editor.GetX(k), xs[k], 1e-4f) << k;
+            EXPECT_NEAR(editor.GetY(k), ys[k], 1e-4f) << k;
+        }
+        // A drag of point 2 writes macro 2's parameters, not macro 1's.
+        editor.setSize(300, 200);
+        juce::Point<int> centre(editor.XToPixel(1), editor.YToPixel(1) + 40);
+        const juce::MouseEvent event = UI::SmartComponent::MakeSyntheticMouseEvent(&editor);
+        editor.PointDragged(*editor.GetPoint(1), 1, centre, event);
+        editor.PointReleased(*editor.GetPoint(1), 1, centre, event);
+        EXPECT_LT(editor.GetY(1), 0.7f);
+        EXPECT_NEAR(Value("Macro2_Mapped1_CurveY2"), editor.GetY(1), 1e-4f);
+        EXPECT_NEAR(Value("Macro1_Mapped1_CurveY2"), 0.5f, 1e-6f);
+        // Macro 1 again: its own curve.
+        Edit("Macro Edited", 0.0f);
+        EXPECT_NEAR(editor.GetY(1), 0.5f, 1e-4f);
     });
 }
 

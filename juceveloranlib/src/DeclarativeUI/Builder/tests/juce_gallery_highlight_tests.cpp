@@ -529,7 +529,9 @@ TEST(GalleryHighlight, BadAttributesNameTheElement)
         {R"(<matrixline title="R" x="0" y="0" w="200" h="20" param="32030" nb-column="30"/>)",
          "matrixline R: nb-column must lie in 1..24: 30"},
         {R"(<matrixline title="R" x="0" y="0" w="200" h="20" param="32030" img-on="missing.png"/>)",
-         "Can't find image missing.png for matrixline R"},
+         "Can't find image missing.png for matrixline R(Veloran::JuceVeloranLib::MatrixLine::Create:263)"},
+        {R"(<matrixline title="R" x="0" y="0" w="200" h="20" param="32030" img-off="gone.png"/>)",
+         "Can't find image gone.png for matrixline R(Veloran::JuceVeloranLib::MatrixLine::Create:267)"},
     };
     for (const Case& c : cases)
     {

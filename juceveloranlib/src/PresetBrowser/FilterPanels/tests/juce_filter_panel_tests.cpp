@@ -124,7 +124,7 @@ TEST_F(Editor, AttributeValuesAndTheirFallbacks)
 TEST_F(Editor, BadAttributeValuesNameThePanel)
 {
     // The readers' and the conversions' own texts, whole; only the panel's own
-    // checks name the panel.
+    // checks and the bounded number name the panel.
     struct Case
     {
         std::string attributes;
@@ -140,6 +140,13 @@ TEST_F(Editor, BadAttributeValuesNameThePanel)
         {R"(item-h="20" title-bounds="a,1,2,3")", "Types Filter: attribute title-bounds holds no number in \"a\""},
         {R"(item-h="20" padding="2$")", "Unknown character in expression 2$"},
         {R"(item-h="20" item-bg-color="not a colour")", "Attribute color malformed not a colour"},
+        {R"(item-h="20" highlight-alpha="1000000000000000000000000000000000000000")",
+         "Types Filter: attribute highlight-alpha too big: 999999999999999788593438919774531747840.000000 (max "
+         "340282346638528859811704183484516925440.000000)"},
+        {R"(item-h="20" highlight-alpha="-1000000000000000000000000000000000000000")",
+         "Types Filter: attribute highlight-alpha too small: -999999999999999788593438919774531747840.000000 (min "
+         "-340282346638528859811704183484516925440.000000)"},
+        {R"(item-h="1/0")", "attribute item-h is not a finite number: 1/0"},
     };
     for (const Case& c : cases)
     {

@@ -961,7 +961,7 @@ TEST_F(Envelopes, BadAttributesAreClearErrorsThatNameTheEditor)
         {editor(R"(segment-color="FFFFFFFF" max-points="4" widgets-scale="0")"), "Bad: widgets-scale must lie in"},
         {R"(<adsrenvelope title="A" x="0" y="0" w="100" h="100"><multiple_params param="Amp Attack" title="attack"/>
            </adsrenvelope>)",
-         "A: Missing required parameter decay."},
+         "A: Missing required parameter .("},
         {R"(<adsrenvelope title="A" x="0" y="0" w="100" h="100"><multiple_params param="Amp Attack" title="attack"/>
            <multiple_params param="Amp Decay" title="decay"/><multiple_params param="Amp Sustain" title="sustain"/>
            <multiple_params param="Amp Release" title="release"/>

@@ -439,41 +439,59 @@ TEST_F(NoteCurve, PlayedNotesGlowAndFadeWithinTwentyTicks)
     }
 }
 
-TEST_F(NoteCurve, GridLinesAndGlowsSitAtTheNotesColumnsRoundedDown)
+TEST_F(NoteCurve, GridLinesAndGlowsSitAtTheNotesColumnsRounded)
 {
     NoteCurveEditor* editor = Build();
     ASSERT_NE(editor, nullptr);
-    // Note 64 lies at 400 x 64 / 127 = 201.6: its glow is centred on column 201.
+    // Note 64 lies at 400 x 64 / 127 = 201.6: its glow is centred on column 202.
     generator.HostSets(kFirstNote + 64, 1.0f);
-    // The editor's own painting, without its points and handles.
-    juce::Image image(juce::Image::ARGB, 400, 200, true);
-    {
-        juce::Graphics g(image);
-        editor->PaintBackground(g);
-    }
-    const auto alpha = [&](int x, int y) { return static_cast<int>(image.getPixelAt(x, y).getAlpha()); };
-    const auto mostAlpha = [&](int x) {
-        int most = 0;
-        for (int y = 0; y < 80; ++y)
-            most = std::max(most, alpha(x, y));
-        return most;
-    };
-    // A one-pixel line at column x covers half of columns x - 1 and x.
     struct Line
     {
         const char* octave;
         int x;
     };
-    for (const Line& line : {Line{"C-1 at 37.8", 37}, Line{"C0 at 75.6", 75}, Line{"C3 at 189.0", 188}})
+    struct Case
     {
-        EXPECT_GT(mostAlpha(line.x - 1), 0) << line.octave;
-        EXPECT_EQ(mostAlpha(line.x + 1), 0) << line.octave;
+        int width;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {400, {{"C-1 at 37.8", 38}, {"C0 at 75.6", 76}, {"C3 at 188.98", 189}}},
+        {600, {{"C-1 at 56.7", 57}, {"C0 at 113.4", 113}, {"C8 at 566.9", 567}}},
+    };
+    for (const Case& c : cases)
+    {
+        editor->setSize(c.width, 200);
+        // The editor's own painting, without its points and handles.
+        juce::Image image(juce::Image::ARGB, c.width, 200, true);
+        {
+            juce::Graphics g(image);
+            editor->PaintBackground(g);
+        }
+        const auto alpha = [&](int x, int y) { return static_cast<int>(image.getPixelAt(x, y).getAlpha()); };
+        const auto mostAlpha = [&](int x) {
+            int most = 0;
+            for (int y = 0; y < 80; ++y)
+                most = std::max(most, alpha(x, y));
+            return most;
+        };
+        // A one-pixel line at column x covers half of columns x - 1 and x, and nothing on either side.
+        for (const Line& line : c.lines)
+        {
+            const std::string where = std::to_string(c.width) + " wide, " + line.octave;
+            EXPECT_EQ(mostAlpha(line.x - 2), 0) << where;
+            EXPECT_GT(mostAlpha(line.x - 1), 0) << where;
+            EXPECT_GT(mostAlpha(line.x), 0) << where;
+            EXPECT_EQ(mostAlpha(line.x + 1), 0) << where;
+        }
+        if (c.width != 400)
+            continue;
+        // Countdown 20: 255 at the centre, fading to 10 four columns out.
+        const std::vector<std::pair<int, int>> glow = {{197, 0},   {198, 10},  {199, 41}, {200, 92}, {201, 163},
+                                                       {202, 255}, {203, 163}, {206, 10}, {207, 0}};
+        for (const auto& [x, expected] : glow)
+            EXPECT_NEAR(alpha(x, 50), expected, 1) << "column " << x;
     }
-    // Countdown 20: 255 at the centre, fading to 10 four columns out.
-    const std::vector<std::pair<int, int>> glow = {{196, 0},   {197, 10},  {198, 41}, {199, 92}, {200, 163},
-                                                   {201, 255}, {202, 163}, {205, 10}, {206, 0}};
-    for (const auto& [x, expected] : glow)
-        EXPECT_NEAR(alpha(x, 50), expected, 1) << "column " << x;
 }
 
 TEST_F(NoteCurve, AnOctaveLabelSitsInItsRoundedBox)

@@ -13,9 +13,12 @@
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/filterScreen/CombFilterScreen.h"
+#include "juceveloranlib/src/widgets/filterScreen/LPGFilterScreen.h"
 #include "juceveloranlib/src/widgets/filterScreen/LfoShapeScreen.h"
 #include "juceveloranlib/src/widgets/filterScreen/MultiModeBiquadScreen.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
+#include "juceveloranlib/src/widgets/filterScreen/SkarnFilterScreen.h"
+#include "juceveloranlib/src/widgets/filterScreen/TolkFilterScreen.h"
 #include "juceveloranlib/src/widgets/filterScreen/tests/Inside.h"
 
 #include <gtest/gtest.h>
@@ -444,39 +447,79 @@ TEST_F(Screens, TheCombResponseFollowsTheFormula)
 
 TEST_F(Screens, DragsEditTheControlParametersAsOneGestureEach)
 {
+    // Screens whose nodes leave roles out: a direction without a parameter edits nothing.
+    Param(40, "Gate mode", 0.0f, {}, 3);
+    Param(41, "Gate level", 0.5f, {});
+    Param(42, "Gate level control", 0.5f, {});
+    Param(43, "Skarn mode", 0.0f, {}, 4);
+    Param(44, "Skarn width control", 0.5f, {});
+    Param(45, "Tolk mode", 0.5f, {});
+    Param(46, "Tolk resonance control", 0.5f, {});
     ASSERT_TRUE(Build(MultiModeXml("") +
-                      "<filterscreen_comb title=\"Comb\" x=\"0\" y=\"100\" w=\"200\" h=\"100\" with-q=\"1\">" +
-                      CombRoles() + "</filterscreen_comb>"))
+                          "<filterscreen_comb title=\"Comb\" x=\"0\" y=\"100\" w=\"200\" h=\"100\" with-q=\"1\">" +
+                          CombRoles() + "</filterscreen_comb>" +
+                          "<filterscreen_lpg title=\"Gate\" x=\"0\" y=\"200\" w=\"200\" h=\"100\">" +
+                          Roles({{40, "Mode"}, {41, "Level"}, {42, "Level_Cont"}}) + "</filterscreen_lpg>" +
+                          "<filterscreen_skarn title=\"Skarn\" x=\"200\" y=\"0\" w=\"200\" h=\"100\">" +
+                          Roles({{43, "Mode"}, {44, "Width_Cont"}}) + "</filterscreen_skarn>" +
+                          "<filterscreen_tolk title=\"Tolk\" x=\"200\" y=\"100\" w=\"200\" h=\"100\">" +
+                          Roles({{45, "Mode"}, {46, "Resonance_Cont"}}) + "</filterscreen_tolk>",
+                      420, 300))
         << mBuilder.GetLastError();
     auto* multi = Find<MultiModeBiquadScreen>("Multi");
     auto* comb = Find<CombFilterScreen>("Comb");
-    ASSERT_TRUE(multi != nullptr && comb != nullptr);
+    auto* gate = Find<JVL::LumoraShared::LPGFilterScreen>("Gate");
+    auto* skarn = Find<JVL::LumoraShared::SkarnFilterScreen>("Skarn");
+    auto* tolk = Find<JVL::LumoraShared::TolkFilterScreen>("Tolk");
+    ASSERT_TRUE(multi != nullptr && comb != nullptr && gate != nullptr && skarn != nullptr && tolk != nullptr);
     Window window(mRoot);
     Calls();
     struct Case
     {
         IFilterScreen* screen;
         std::vector<juce::Point<int>> path;
-        std::uint32_t edited;
+        std::uint32_t edited; // kNone: nothing is
         float expected;
-        std::uint32_t untouched;
+        std::vector<std::uint32_t> untouched;
     };
+    const std::vector<juce::Point<int>> right = {{110, 50}, {116, 50}, {191, 50}};
+    const std::vector<juce::Point<int>> up = {{100, 30}, {100, 20}, {100, -45}};
     const Case cases[] = {
         // Past 15 pixels the reference moves there; 75 pixels more are 0.1.
-        {multi, {{110, 50}, {116, 50}, {191, 50}}, 3, 0.6f, 4},
-        {multi, {{100, 30}, {100, 20}, {100, -45}}, 4, 0.6f, 3},
-        {comb, {{116, 50}, {41, 50}}, 12, 0.4f, 13},
-        {comb, {{100, 80}, {100, 155}}, 13, 0.4f, 12},
+        {multi, right, 3, 0.6f, {4}},
+        {multi, up, 4, 0.6f, {3}},
+        {comb, {{116, 50}, {41, 50}}, 12, 0.4f, {13}},
+        {comb, {{100, 80}, {100, 155}}, 13, 0.4f, {12}},
+        // The gate has no horizontal drag; its vertical one edits the level control.
+        {gate, right, IFilterScreen::kNone, 0.0f, {40, 41, 42}},
+        {gate, up, 42, 0.6f, {40, 41}},
+        // Skarn in mode 0 has no vertical drag, and no cutoff control for the horizontal one.
+        {skarn, up, IFilterScreen::kNone, 0.0f, {43, 44}},
+        {skarn, right, IFilterScreen::kNone, 0.0f, {43, 44}},
+        // A node without a cutoff control.
+        {tolk, right, IFilterScreen::kNone, 0.0f, {45, 46}},
+        {tolk, up, 46, 0.6f, {45}},
     };
     for (const Case& c : cases)
     {
-        generator.mParams[c.edited].mValue = 0.5f;
-        generator.mParams[c.untouched].mValue = 0.5f;
+        const std::string name =
+            c.screen->GetName() + (c.edited == IFilterScreen::kNone ? " none" : " " + std::to_string(c.edited));
+        if (c.edited != IFilterScreen::kNone)
+            generator.mParams[c.edited].mValue = 0.5f;
+        std::vector<float> before;
+        for (std::uint32_t id : c.untouched)
+            before.push_back(generator.mParams[id].mValue);
         window.Drag(*c.screen, {100, 50}, c.path);
-        EXPECT_NEAR(generator.mParams[c.edited].mValue, c.expected, 1e-4f) << c.edited;
-        EXPECT_FLOAT_EQ(generator.mParams[c.untouched].mValue, 0.5f);
+        for (std::size_t i = 0; i < c.untouched.size(); ++i)
+            EXPECT_FLOAT_EQ(generator.mParams[c.untouched[i]].mValue, before[i]) << name << ": " << c.untouched[i];
         const std::vector<std::string> calls = Calls();
-        ASSERT_FALSE(calls.empty());
+        if (c.edited == IFilterScreen::kNone)
+        {
+            EXPECT_TRUE(calls.empty()) << name << ": " << (calls.empty() ? "" : calls.front());
+            continue;
+        }
+        EXPECT_NEAR(generator.mParams[c.edited].mValue, c.expected, 1e-4f) << name;
+        ASSERT_FALSE(calls.empty()) << name;
         EXPECT_EQ(calls.front(), "begin " + std::to_string(c.edited));
         EXPECT_EQ(calls.back(), "end " + std::to_string(c.edited));
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin " + std::to_string(c.edited)), 1);
@@ -488,6 +531,14 @@ TEST_F(Screens, DragsEditTheControlParametersAsOneGestureEach)
     generator.mParams[3].mValue = 0.0f;
     window.Drag(*multi, {100, 50}, {{120, 50}, {500, 50}, {870, 50}, {1400, 50}});
     EXPECT_FLOAT_EQ(generator.mParams[3].mValue, 1.0f);
+    // Skarn in mode 2 drags its width control; without a "Width" the width keeps its initial value.
+    generator.HostSets(43, 0.5f);
+    ASSERT_EQ(Inside(*skarn).GetMode(), 2);
+    EXPECT_FLOAT_EQ(Inside(*skarn).GetWidth(), 0.5f);
+    Calls();
+    window.Drag(*skarn, {100, 50}, up);
+    EXPECT_NEAR(generator.mParams[44].mValue, 0.6f, 1e-4f);
+    EXPECT_FLOAT_EQ(generator.mParams[43].mValue, 0.5f);
 }
 
 TEST_F(Screens, TheLfoWaveMorphsWarpsAndSmooths)
