@@ -13,7 +13,8 @@
 # command-line host sample for sample, then an update run of the updater
 # program against the stand-in resources server in a virtual display, and
 # last the gallery GUI files (the views the instrument's editor has no room
-# for) built and painted at both of their sizes (build/gallery/*.png).
+# for) built and painted at both of their sizes, and the pages built over the
+# instrument's own component (build/gallery/*.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -27,7 +28,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${COMPILER[@]}" 
 # The demonstration's own targets; each brings what it links and loads (the
 # engine, the bundle with its content, the wrappers, the updater program).
 DEMO_TARGETS=(basictools_demo veloran_render demoengine corvanedorer_vst3 veloran_host
-  vantrel vantrel_vst2 vantrel_driver updater updater_demo juceveloranlib_builder_tests)
+  vantrel vantrel_vst2 vantrel_driver updater updater_demo juceveloranlib_builder_tests quillon_controller_tests)
 cmake --build build -j "$(nproc)" --target "${DEMO_TARGETS[@]}"
 ./build/tools/basictools_demo "$(pwd)/content"
 ./build/tools/veloran_render "$(pwd)/content" "$(pwd)/build/content" "$(pwd)/build/demo.wav"
@@ -56,4 +57,8 @@ xvfb-run -a ./build/updatemanager/src/app/updater_demo --work "$(pwd)/build/upda
 rm -rf "$(pwd)/build/gallery"
 VELORAN_PICTURE_KEEP="$(pwd)/build/gallery" bash scripts/own-display.sh \
   ./build/juceveloranlib/src/DeclarativeUI/Builder/juceveloranlib_builder_tests --gtest_filter='*Gallery*' --gtest_brief=1
+# The pages that need the instrument's own component (its actions and
+# history), built over it.
+VELORAN_PICTURE_KEEP="$(pwd)/build/gallery" bash scripts/own-display.sh \
+  ./build/quillon/src/controller/quillon_controller_tests --gtest_filter='ReleaseLinkTest.*' --gtest_brief=1
 ls "$(pwd)/build/gallery"

@@ -25,18 +25,31 @@ std::unique_ptr<IParamAction> NaturalReleaseLinkConverter::Create(const ActionCr
         IParamManager& manager = *creation.mComponent.mParamManager;
         for (const ParamId id : {ids.mReleaseLinkUi, ids.mReleaseMode, ids.mPresetLoading})
             if (id != kUnknownParamId)
-                manager.RegisterParamListener(id, converter.get());
+            {
+                // The cache starts from the values the parameters hold: a
+                // parameter left at its default is never notified, and a
+                // later change of the other one would then set the audio
+                // link from a value the parameter does not have.
+                const ParamValue& value = manager.RegisterParamListener(id, converter.get()).GetValue();
+                converter->Remember(id, value);
+            }
     }
     return converter;
 }
 
-void NaturalReleaseLinkConverter::ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source)
+void NaturalReleaseLinkConverter::Remember(ParamId id, const ParamValue& value)
 {
     const float number = value.IsFloat() ? value.GetFloat() : 0.0f;
     if (id == mIds.mReleaseLinkUi)
         mUiLinkOn = number > 0.5f;
     else if (id == mIds.mReleaseMode)
         mNaturalReleaseOn = number > 0.5f;
+}
+
+void NaturalReleaseLinkConverter::ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source)
+{
+    Remember(id, value);
+    const float number = value.IsFloat() ? value.GetFloat() : 0.0f;
 
     if (mComponent.IsPresetOrStateChange(source))
         return;

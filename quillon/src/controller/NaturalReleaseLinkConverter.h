@@ -35,6 +35,8 @@ public:
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;
+    // Caches whether the editor's link or the natural release is on.
+    void Remember(WrapperLib::ParamId id, const WrapperLib::ParamValue& value);
     Ids mIds;
     WrapperLib::ActionComponent mComponent;
     bool mUiLinkOn = false;

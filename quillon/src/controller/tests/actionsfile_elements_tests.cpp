@@ -1,7 +1,6 @@
 // Every element that the instrument's actions files may hold is used by the
 // shipped actions files, so that the demonstration exercises each of them:
-// the reader's own, and the product's once the instrument has what it ties
-// together.
+// the reader's own and the product's.
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/ElementSearch.h"
 #include "quillon/src/controller/NaturalReleaseLinkConverter.h"
@@ -46,11 +45,7 @@ TEST(ActionsFileElements, EveryElementIsInTheInstrumentsActionsFiles)
     for (const Veloran::WrapperLib::ActionFileParsingHelper::ElementEntry& entry :
          Veloran::WrapperLib::ActionFileParsingHelper::GetElementTable())
         EXPECT_TRUE(HasElement(text, entry.mName)) << entry.mName << " is in no actions file of the instrument";
-    // The product's own element. The demonstration instrument has no natural
-    // release: it lacks the editor's release link and the release mode that
-    // the converter ties together, so no actions file holds it yet. Once the
-    // instrument has them, the converter belongs in its actions file and this
-    // expectation turns round.
-    EXPECT_FALSE(HasElement(text, Veloran::Quillon::NaturalReleaseLinkConverter::kElementName))
-        << "the converter is in an actions file: expect it there from now on";
+    // The product's own element.
+    EXPECT_TRUE(HasElement(text, Veloran::Quillon::NaturalReleaseLinkConverter::kElementName))
+        << Veloran::Quillon::NaturalReleaseLinkConverter::kElementName << " is in no actions file of the instrument";
 }

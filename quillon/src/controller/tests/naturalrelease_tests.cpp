@@ -102,6 +102,21 @@ TEST_F(NaturalReleaseTest, AudioLinkFollowsUiLinkAndReleaseMode)
     }
 }
 
+TEST_F(NaturalReleaseTest, StartsFromTheValuesTheParametersHold)
+{
+    // The editor's link is on before the converter exists and is never
+    // changed again: a change of the release mode alone sets the audio link.
+    Set("LinkUi", 1.0f);
+    Set("ReleaseMode", 1.0f);
+    auto action = Make();
+    auto* converter = dynamic_cast<NaturalReleaseLinkConverter*>(action.get());
+    ASSERT_NE(converter, nullptr);
+    EXPECT_TRUE(Inside(*converter).IsUiLinkOn());
+    EXPECT_TRUE(Inside(*converter).IsNaturalReleaseOn());
+    Set("ReleaseMode", 0.0f);
+    EXPECT_FLOAT_EQ(Value("LinkAudio"), 1.0f);
+}
+
 TEST_F(NaturalReleaseTest, PresetLoadingZeroRecomputesOneDoesNot)
 {
     auto action = Make();

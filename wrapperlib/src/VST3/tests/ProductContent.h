@@ -7,10 +7,17 @@
 // Every test of a program reads the description from this one copy: a path is
 // read once per process and the processors it declares are refused from any
 // other path ("Duplicate processor name").
+// The base component of this library knows none of the product's own
+// elements of the actions file and refuses them: its copy leaves them out.
+// A program that runs the product's component defines VELORAN_PRODUCT_ACTIONS
+// and reads the file as shipped.
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 namespace Veloran::WrapperLib::Testing
@@ -35,6 +42,9 @@ private:
         mContent = mRoot / "content";
         std::error_code error;
         fs::copy(CONTENT_DIR, mContent, fs::copy_options::recursive, error);
+#ifndef VELORAN_PRODUCT_ACTIONS
+        LeaveOutProductElements(mContent / "Corvane DORER_actions.xml");
+#endif
 #ifdef DEMOENGINE_DIR
         fs::create_directory_symlink(DEMOENGINE_DIR, mContent / "x64", error);
 #endif
@@ -48,6 +58,14 @@ private:
         std::error_code error;
         if (!mRoot.empty())
             std::filesystem::remove_all(mRoot, error);
+    }
+    static void LeaveOutProductElements(const std::filesystem::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << std::regex_replace(text, std::regex("<natural_release_link_converter[^>]*/>"), "");
     }
     static ProductContent& Instance()
     {

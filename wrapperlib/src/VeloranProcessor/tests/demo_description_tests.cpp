@@ -37,7 +37,7 @@ constexpr std::size_t kParamsPerMacroEntry = 6 + 9;
 constexpr std::size_t kSpareAutomatable = 46;
 constexpr std::size_t kSpareFixed = 23;
 constexpr std::size_t kDeclaredVst = 79 + 9 + kMacros + kSpareAutomatable + kSpareFixed;
-constexpr std::size_t kDeclaredInternal = 29 + 128 + kMacros * (1 + kMacroEntries * kParamsPerMacroEntry);
+constexpr std::size_t kDeclaredInternal = 32 + 128 + kMacros * (1 + kMacroEntries * kParamsPerMacroEntry);
 
 class DemoDescriptionTest : public ::testing::Test
 {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,21 @@ namespace Veloran::WrapperLib::Testing
 namespace
 {
 constexpr std::uint32_t kDemoInstrument = JuceVeloranLib::OwnInstrumentIndex;
+
+// The product answers its own element of the file; this library only sees
+// that the reader asks the product for it.
+class ProductElementComponent : public FakeActionComponent
+{
+public:
+    std::unique_ptr<IParamAction> CreateProductAction(const ActionCreation& creation) override
+    {
+        if (creation.mElementName != "natural_release_link_converter")
+            return nullptr;
+        ++mProductElements;
+        return std::make_unique<IParamAction>();
+    }
+    int mProductElements = 0;
+};
 
 class DemoActionsTest : public ::testing::Test
 {
@@ -96,15 +112,16 @@ protected:
 
     // This machine's samples folder, in a temporary data folder.
     SamplesFolderFixture mSamples;
-    FakeActionComponent mComponent;
+    ProductElementComponent mComponent;
     ActionParsingContext mContext;
 };
 
 TEST_F(DemoActionsTest, EveryElementIsCreated)
 {
-    // Twelve actions of the two files; the lock, the limiter and the cache
-    // have places of their own.
-    EXPECT_EQ(Record().mActions.size(), 12u);
+    // Thirteen actions of the two files, one of them the product's; the
+    // lock, the limiter and the cache have places of their own.
+    EXPECT_EQ(Record().mActions.size(), 13u);
+    EXPECT_EQ(mComponent.mProductElements, 1);
     for (const auto& action : Record().mActions)
         EXPECT_NE(action, nullptr);
     EXPECT_EQ(Record().mPresetLocks.size(), 1u);
@@ -346,7 +363,7 @@ TEST_F(DemoActionsTest, UserSampleTravelsWithThePresetBundle)
 
     // Another machine: a clean samples folder, the instrument set up afresh.
     SamplesFolderFixture other;
-    FakeActionComponent component;
+    ProductElementComponent component;
     component.SetSlotInstrument(0, kDemoInstrument);
     ActionParsingContext context;
     context.mResourcesFolder = sResources.string() + "/";
