@@ -11,7 +11,7 @@ namespace
 // Characters that show nothing and change how the text around them reads.
 bool IsHiddenFormat(std::uint32_t c)
 {
-    return c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+    return c == 0x061C || c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
            (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF || (c >= 0xE0000 && c <= 0xE007F);
 }
 

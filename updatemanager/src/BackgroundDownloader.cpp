@@ -157,7 +157,7 @@ void BackgroundDownloader::HttpDownload(const DownloadItem& item)
 {
     const std::string& path = item.destination;
     VLOG(kChannel, kLogInfo, "HttpDownload Start ", RedactUrl(item.url), " -> ", QuotePath(path),
-         " (expected size: ", item.expectedSize, ", checksum: ", item.checksum);
+         " (expected size: ", item.expectedSize, ", checksum: ", EscapedForLog(item.checksum));
 
     std::string address;
     if (!MakeHttpsUrl(item.url, address))
@@ -331,7 +331,7 @@ DownloadStatus BackgroundDownloader::VerifyDownload(const DownloadItem& item, st
         const std::string md5 = ComputeFileMD5(path);
         if (stored != nullptr)
             *stored = md5;
-        VLOG(kChannel, kLogDebug, "Checksum : '", md5, "'. Expected: '", item.checksum, "'");
+        VLOG(kChannel, kLogDebug, "Checksum : '", md5, "'. Expected: '", EscapedForLog(item.checksum), "'");
         if (md5 != item.checksum)
         {
             VLOG(kChannel, kLogError, "Bad checksum for ", path);

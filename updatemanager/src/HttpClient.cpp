@@ -272,7 +272,7 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
     }
     catch (const Poco::Exception& error)
     {
-        VLOG(kChannel, kLogError, "Invalid address ", RedactUrl(url), ": ", error.displayText());
+        VLOG(kChannel, kLogError, "Invalid address ", RedactUrl(url), ": ", EscapedForLog(error.displayText()));
         status = TransferStatus::Failed;
         return;
     }
@@ -304,7 +304,7 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
             const std::size_t colon = userInfo.find(':');
             const std::string user = colon == std::string::npos ? userInfo : userInfo.substr(0, colon);
             const std::string password = colon == std::string::npos ? std::string() : userInfo.substr(colon + 1);
-            VLOG(kChannel, kLogDebug, "Authenticate with ", user);
+            VLOG(kChannel, kLogDebug, "Authenticate with ", EscapedForLog(user));
             Poco::Net::HTTPBasicCredentials(user, password).authenticate(request);
         }
         for (const auto& [name, value] : headers)

@@ -106,7 +106,7 @@ LocalProductDescription::LocalProductDescription(const ProductKey& key, const st
 bool ProductComponent::IsValid() const
 {
     std::string address;
-    return !permalink.empty() && !checksum.empty() && !hash.empty() && !kind.empty() && kind != "zentra" &&
+    return !permalink.empty() && IsMd5Text(checksum) && !hash.empty() && !kind.empty() && kind != "zentra" &&
            MakeHttpsUrl(permalink, address) && IsSafePathComponent(kind);
 }
 
@@ -165,7 +165,14 @@ bool ProductDescription::AddResourceServerInfo(const JsonTree& element)
         if (!ParseUnsigned64(OptionalText(element, "size"), newSize))
             newSize = 0;
         size = newSize;
+        // A checksum of another form never matches: the download is refused as
+        // one without a checksum is.
         checksum = OptionalText(element, "checksum");
+        if (!checksum.empty() && !IsMd5Text(checksum))
+        {
+            LogError("Refused checksum " + checksum + ": not an MD5 in hexadecimal");
+            checksum.clear();
+        }
 
         // 9.
         name = newName;

@@ -1,9 +1,12 @@
 #include "updatemanager/src/Safety.h"
 
+#include <utf8.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +16,23 @@ namespace Veloran::UpdateManager
 {
 namespace
 {
+// In valid UTF-8 a C1 control is 0xC2 followed by 0x80 to 0x9F; as a raw byte
+// it is no valid UTF-8.
+bool HoldsControl(std::string_view text)
+{
+    if (!utf8::is_valid(text.begin(), text.end()))
+        return true;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
 bool IsAsciiAlnum(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -178,6 +198,8 @@ std::string RedactUrl(const std::string& address)
 
 bool MakeHttpsUrl(const std::string& url, std::string& httpsUrl)
 {
+    if (HoldsControl(url))
+        return false;
     if (StartsWithNoCase(url, "https://"))
     {
         httpsUrl = url;
@@ -201,6 +223,12 @@ bool MakeHttpsUrl(const std::string& url, std::string& httpsUrl)
     }
     httpsUrl = "https://" + url;
     return true;
+}
+
+bool IsMd5Text(std::string_view text)
+{
+    return text.size() == 32 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string QuotePath(const std::string& path)

@@ -41,8 +41,14 @@ std::string RedactUrl(const std::string& url);
 
 // The https:// form of an address: one that begins with "https://" (any letter
 // case) as it is, a bare host (no scheme) with "https://" put in front. Any
-// other scheme (http, ftp, ...) is refused: false.
+// other scheme (http, ftp, ...) is refused: false; so is an address holding a
+// C0 or C1 control, DEL or a byte of no valid UTF-8 character, which no valid
+// address holds.
 bool MakeHttpsUrl(const std::string& url, std::string& httpsUrl);
+
+// 32 lower-case hexadecimal digits: the form of a checksum the downloader
+// compares with the MD5 of what it fetched.
+bool IsMd5Text(std::string_view text);
 
 // path in double quotes, "&" put before every double quote and "&" inside.
 std::string QuotePath(const std::string& path);

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/Preset/PresetData.h"
 
 #include "basictools/Log.h"
+#include "basictools/LogText.h"
 #include "basictools/StringUtils.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetPartCatalogues.h"
@@ -162,7 +163,7 @@ std::string PresetDataId::ToDebugString() const
         add({"] "});
     }
     add({"] (", mFactory ? kFactoryKind : kUserKind, ")"});
-    return line;
+    return EscapedForLog(line);
 }
 
 std::string PresetDataId::GetPresetFilePath(const std::string& folder, bool factory) const

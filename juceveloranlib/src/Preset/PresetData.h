@@ -145,7 +145,8 @@ struct PresetDataId
     bool operator==(const PresetDataId& other) const;
     bool operator!=(const PresetDataId& other) const { return !(*this == other); }
 
-    // One line for log messages.
+    // One line for log messages, its fields (from files) escaped as
+    // EscapedForLog escapes them.
     std::string ToDebugString() const;
     // folder/Factory|User/pack/name, with forward slashes.
     std::string GetPresetFilePath(const std::string& folder, bool factory) const;

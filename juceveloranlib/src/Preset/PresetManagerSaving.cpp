@@ -3,6 +3,7 @@
 // files and the marker files of the hidden modes.
 
 #include "basictools/Log.h"
+#include "basictools/LogText.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
@@ -355,7 +356,7 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
             }
             catch (const std::exception& error)
             {
-                VLOG(kPresetChannel, kLogError, "Import : ", error.what());
+                VLOG(kPresetChannel, kLogError, "Import : ", EscapedForLog(error.what()));
             }
             if (saved || !onDisk(preset.mId, preset.mId.mName))
                 break;

@@ -401,7 +401,7 @@ bool PlaylistController::ImportLegacy(const std::string& projectName, const std:
     if (!IsSafePathComponent(projectName) || !importer.ParseFromFile(playlists, concert.string()))
     {
         VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kImportLegacy),
-             "[PlaylistController::ImportLegacy] Couldn't parse : ", concert.string());
+             "[PlaylistController::ImportLegacy] Couldn't parse : ", EscapedForLog(concert.string()));
         Clear(folder);
         return false;
     }
@@ -421,13 +421,13 @@ bool PlaylistController::ImportLegacy(const std::string& projectName, const std:
                                          moves, (staging / "playlists").string()))
     {
         VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kImportLegacy),
-             "[PlaylistController::ImportLegacy] Couldn't UpdatePathPresetToMove : ", concert.string());
+             "[PlaylistController::ImportLegacy] Couldn't UpdatePathPresetToMove : ", EscapedForLog(concert.string()));
         return done(false);
     }
     if (!importer.CopyPlaylists(moves.presets))
     {
         VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kImportLegacy),
-             "[PlaylistController::ImportLegacy] Couldn't CopyPlaylists : ", concert.string());
+             "[PlaylistController::ImportLegacy] Couldn't CopyPlaylists : ", EscapedForLog(concert.string()));
         return done(false);
     }
     LegacyPlaylistMap map;
@@ -482,8 +482,8 @@ bool PlaylistController::AddLegacyPlaylists(const LegacyPlaylistMap& map)
         }
         catch (const std::exception& failure)
         {
-            VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kAddLegacy), "playlist ", project,
-                 " not written: ", failure.what());
+            VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kAddLegacy), "playlist ",
+                 EscapedForLog(project), " not written: ", EscapedForLog(failure.what()));
             return false;
         }
     }
@@ -506,14 +506,14 @@ bool PlaylistController::CommitLegacyProjects(const fs::path& staging, const Leg
         if (PathExists(to))
         {
             VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kAddLegacy),
-                 "playlist folder exists: ", to.string());
+                 "playlist folder exists: ", EscapedForLog(to.string()));
             return false;
         }
         fs::rename(from, to, code);
         if (code)
         {
             VLOG(kChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, kAddLegacy), "cannot move ",
-                 from.string(), " to ", to.string(), " : ", code.message());
+                 EscapedForLog(from.string()), " to ", EscapedForLog(to.string()), " : ", code.message());
             return false;
         }
         created.push_back(to);

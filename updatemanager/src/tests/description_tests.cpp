@@ -1,3 +1,4 @@
+#include "basictools/LogText.h"
 #include "updatemanager/src/ProductDescription.h"
 #include "updatemanager/src/UpdateManager.h"
 #include "updatemanager/src/tests/TestSupport.h"
@@ -8,6 +9,7 @@
 #include <sstream>
 
 using namespace updatertest;
+using Veloran::EscapedForLog;
 
 namespace
 {
@@ -40,12 +42,12 @@ const char* const kElement = R"({
   "platform_min_version": "10", "platform_max_version": "12", "platform_display_version": "Debian 12",
   "size": "1234", "checksum": "0123456789abcdef0123456789abcdef",
   "components": [
-    {"checksum": "c1", "kind": "engine", "hash": "h1", "size": "10", "permalink": "https://cdn.example/e.zip"},
-    {"checksum": "c2", "kind": "zentra", "hash": "h2", "size": "20", "permalink": "https://cdn.example/z.zip"},
-    {"checksum": "c3", "kind": "samples", "hash": "", "size": "30", "permalink": "https://cdn.example/s.zip"},
-    {"checksum": "c4", "kind": "../../etc", "hash": "h4", "size": "40", "permalink": "https://cdn.example/x.zip"},
-    {"checksum": "c5", "kind": "plain", "hash": "h5", "size": "50", "permalink": "http://cdn.example/p.zip"},
-    {"checksum": "c6", "kind": "presets", "hash": "h6", "size": "60", "permalink": "https://cdn.example/p.zip"}
+    {"checksum": "c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1", "kind": "engine", "hash": "h1", "size": "10", "permalink": "https://cdn.example/e.zip"},
+    {"checksum": "c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2", "kind": "zentra", "hash": "h2", "size": "20", "permalink": "https://cdn.example/z.zip"},
+    {"checksum": "c3c3c3c3c3c3c3c3c3c3c3c3c3c3c3c3", "kind": "samples", "hash": "", "size": "30", "permalink": "https://cdn.example/s.zip"},
+    {"checksum": "c4c4c4c4c4c4c4c4c4c4c4c4c4c4c4c4", "kind": "../../etc", "hash": "h4", "size": "40", "permalink": "https://cdn.example/x.zip"},
+    {"checksum": "c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5", "kind": "plain", "hash": "h5", "size": "50", "permalink": "http://cdn.example/p.zip"},
+    {"checksum": "c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6", "kind": "presets", "hash": "h6", "size": "60", "permalink": "https://cdn.example/p.zip"}
   ]})";
 } // namespace
 
@@ -180,13 +182,37 @@ TEST(ProductDescriptionTest, BadComponentKeepsWhatWasReadBefore)
     ProductDescription description = Described("q");
     EXPECT_FALSE(description.AddResourceServerInfo(Json(R"({"product_sku": "q", "name": "n", "version": "3.0",
         "permalink": "https://a/b", "resources_site_link": "r", "size": "12",
-        "components": [{"checksum": "c", "kind": "k", "hash": "h", "size": "1", "permalink": "https://a/k"},
-                       {"checksum": "c", "kind": "j", "hash": "h", "size": "-1", "permalink": "https://a/j"}]})")));
+        "components": [{"checksum": "cccccccccccccccccccccccccccccccc", "kind": "k", "hash": "h", "size": "1", "permalink": "https://a/k"},
+                       {"checksum": "cccccccccccccccccccccccccccccccc", "kind": "j", "hash": "h", "size": "-1", "permalink": "https://a/j"}]})")));
     EXPECT_EQ(description.latestVersion, "3.0");
     EXPECT_EQ(description.size, 12u);
     ASSERT_EQ(description.components.size(), 1u);
     EXPECT_EQ(description.components[0].kind, "k");
     EXPECT_EQ(log.Count("description", "error", "Parse error"), 1);
+}
+
+// The downloader compares a checksum with the MD5 it computes, in lower-case
+// hexadecimal: one of another form never matches and never reaches the log.
+TEST(ProductDescriptionTest, AChecksumOfAnotherFormIsRefused)
+{
+    const char* const checksums[] = {"D41D8CD98F00B204E9800998ECF8427E", "d41d8cd98f00b204e9800998ecf8427",
+                                     "not a checksum", "\x1B[2J\nFORGED\xE2\x80\xAE"};
+    for (const char* checksum : checksums)
+    {
+        LogLines log;
+        ProductDescription description = Described("q");
+        JsonTree element = Json(R"({"product_sku": "q", "name": "n", "version": "1.0", "permalink": "https://a/b",
+            "resources_site_link": "r", "components": [{"checksum": "", "kind": "k", "hash": "h", "size": "1",
+            "permalink": "https://a/k"}]})");
+        element.put("checksum", checksum);
+        element.get_child("components").begin()->second.put("checksum", checksum);
+        EXPECT_TRUE(description.AddResourceServerInfo(element)) << EscapedForLog(checksum);
+        EXPECT_EQ(description.checksum, "") << EscapedForLog(checksum);
+        EXPECT_TRUE(description.components.empty()) << EscapedForLog(checksum);
+        EXPECT_EQ(log.Count("description", "error", "Refused checksum " + EscapedForLog(checksum) + ": "), 1)
+            << EscapedForLog(checksum);
+        EXPECT_FALSE(log.Contains("\x1B")) << EscapedForLog(checksum);
+    }
 }
 
 TEST(ProductDescriptionTest, SizeThatIsNoNumberIsZero)

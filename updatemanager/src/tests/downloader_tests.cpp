@@ -1,3 +1,4 @@
+#include "basictools/LogText.h"
 #include "updatemanager/src/BackgroundDownloader.h"
 #include "updatemanager/src/SSLContextInitializer.h"
 #include "updatemanager/src/tests/Inside.h"
@@ -8,6 +9,7 @@
 using namespace updatertest;
 using Testing::FileRoute;
 using Testing::StandInServer;
+using Veloran::EscapedForLog;
 namespace fs = std::filesystem;
 
 namespace
@@ -138,13 +140,20 @@ TEST_F(DownloaderTest, ChecksumsDecide)
         {upper, "Bad checksum for "},
         {"00000000000000000000000000000000", "Bad checksum for "},
         {"", "No expected checksum for "},
+        {"\x1B[2J\nFORGED\xE2\x80\xAE", "Bad checksum for "},
     };
     for (const auto& c : cases)
     {
         BackgroundDownloader downloader;
-        EXPECT_EQ(RunSingle(downloader, Item("f.bin", data, c.checksum)), DownloadStatus::Failed) << c.checksum;
-        EXPECT_TRUE(mLog.Contains(c.logged)) << c.checksum;
+        EXPECT_EQ(RunSingle(downloader, Item("f.bin", data, c.checksum)), DownloadStatus::Failed)
+            << EscapedForLog(c.checksum);
+        EXPECT_TRUE(mLog.Contains(c.logged)) << EscapedForLog(c.checksum);
     }
+    // A checksum that came from elsewhere is logged escaped, when the download starts and when it is compared.
+    EXPECT_TRUE(mLog.Contains(", checksum: \\x1B[2J\\x0AFORGED\\xE2\\x80\\xAE"));
+    EXPECT_TRUE(mLog.Contains("'. Expected: '\\x1B[2J\\x0AFORGED\\xE2\\x80\\xAE'"));
+    EXPECT_FALSE(mLog.Contains("\x1B"));
+    EXPECT_FALSE(mLog.Contains("\xE2\x80\xAE"));
 }
 
 TEST_F(DownloaderTest, UnknownLengthLeavesTheChecksumToDecide)

@@ -401,6 +401,28 @@ TEST_F(HttpTest, CredentialsAndHeadersAndPasswordsNeverLogged)
     EXPECT_EQ(client.status, TransferStatus::ConnectionFailed);
     EXPECT_EQ(mLog.Count("web", "error", "Error connecting to https://quill:***@127.0.0.1:1/files/f.bin"), 1);
     EXPECT_FALSE(mLog.Contains("s3cret"));
+
+    // The user is logged escaped.
+    Fetch(client, "https://quill\xE2\x80\xAE"
+                  "FORGED:pw@127.0.0.1:1/files/f.bin");
+    EXPECT_EQ(mLog.Count("web", "debug", "Authenticate with quill\\xE2\\x80\\xAEFORGED"), 1);
+    EXPECT_FALSE(mLog.Contains("\xE2\x80\xAE"));
+}
+
+// What the address parser says about an address it refuses quotes the
+// address: it reaches the log escaped.
+TEST_F(HttpTest, TheParsersReasonForARefusedAddressIsLoggedEscaped)
+{
+    HttpClient client;
+    Fetch(client, "https://127.0.0.1:1\xE2\x80\xAE"
+                  "FORGED\xE2\x80\xA8/x");
+    EXPECT_EQ(client.status, TransferStatus::Failed);
+    EXPECT_EQ(mLog.Count("web", "error",
+                         "Invalid address https://127.0.0.1:1\\xE2\\x80\\xAEFORGED\\xE2\\x80\\xA8/x: Bad URI syntax: "
+                         "bad or invalid port number: 1\\xE2\\x80\\xAEFORGED\\xE2\\x80\\xA8"),
+              1);
+    EXPECT_FALSE(mLog.Contains("\xE2\x80\xAE"));
+    EXPECT_FALSE(mLog.Contains("\xE2\x80\xA8"));
 }
 
 TEST(HttpHeadersTest, ContentRangeStartIsANonNegativeOffsetOrMinusOne)

@@ -718,8 +718,8 @@ TEST_F(ManagerTest, ComponentsReadTheirInstalledHashFromInfoFiles)
     mServer.SetResources(ResourcesRoute(200, R"({"resources": [{"product_sku": "quill", "name": "Q", "version": "2.0",
         "permalink": "https://cdn/q.zip", "resources_site_link": "r",
         "components": [
-          {"checksum": "c1", "kind": "engine", "hash": "hash-1", "size": "10", "permalink": "https://cdn/e.zip"},
-          {"checksum": "c2", "kind": "presets", "hash": "p2", "size": "20", "permalink": "https://cdn/p.zip"}]}]})"));
+          {"checksum": "c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1", "kind": "engine", "hash": "hash-1", "size": "10", "permalink": "https://cdn/e.zip"},
+          {"checksum": "c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2", "kind": "presets", "hash": "p2", "size": "20", "permalink": "https://cdn/p.zip"}]}]})"));
     auto manager = MakeManager();
     LocalProductDescription local(kQuill, "quill", "1.0");
     local.prefsPath = mFolders / "prefs";

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 using namespace updatertest;
 using Veloran::EscapedForLog;
 
@@ -106,11 +109,27 @@ TEST(HttpsUrlTest, OnlyHttpsOrABareHost)
         {"mailto:x@a.example", false, ""},
         {"javascript:alert(1)", false, ""},
         {"", false, ""},
+        // No valid address holds a control character; one would forge log
+        // lines wherever the address is quoted.
+        {"https://host:1\x1B[2J\nFORGED/x", false, ""},
+        {"host/a\tb", false, ""},
+        {"https://host/\x7F", false, ""},
+        {"https://host/\xC2\x85", false, ""},
+        {"https://host/\xC2\x9B"
+         "2J",
+         false, ""},
+        {"https://host/\x9B"
+         "2J",
+         false, ""},
+        {"https://host/\xE2\x80", false, ""},
+        // Other characters stay: they are escaped where logged.
+        {"https://host/caf\xC3\xA9\xC2\xA0", true, "https://host/caf\xC3\xA9\xC2\xA0"},
+        {"https://host/\xE2\x80\xAE", true, "https://host/\xE2\x80\xAE"},
     };
     for (const auto& c : cases)
     {
         std::string result;
-        EXPECT_EQ(MakeHttpsUrl(c.url, result), c.accepted) << c.url;
+        EXPECT_EQ(MakeHttpsUrl(c.url, result), c.accepted) << EscapedForLog(c.url);
         if (c.accepted)
         {
             EXPECT_EQ(result, c.result) << c.url;
@@ -176,4 +195,16 @@ TEST(SpawnTest, AnArgumentListReachesTheProgramAsTheWordsOfItsCommandLine)
     EXPECT_EQ(JoinCommandLine(arguments), "\"" + script + "\" /VERYSILENT /DIR=\"/opt/a b\" /LOG a;b");
     EXPECT_EQ(SpawnvWait(script, arguments), 4);
     EXPECT_EQ(ReadLines(record), (std::vector<std::string>{"/VERYSILENT", "/DIR=/opt/a b", "/LOG", "a;b"}));
+}
+
+TEST(Md5TextTest, OnlyTheFormTheDownloaderCompares)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"d41d8cd98f00b204e9800998ecf8427e", true},     {"0123456789abcdef0123456789abcdef", true},
+        {"D41D8CD98F00B204E9800998ECF8427E", false},    {"d41d8cd98f00b204e9800998ecf8427", false},
+        {"d41d8cd98f00b204e9800998ecf8427e0", false},   {"g41d8cd98f00b204e9800998ecf8427e", false},
+        {"d41d8cd98f00b204e9800998ecf842\x1B[", false}, {"", false},
+    };
+    for (const auto& [text, accepted] : cases)
+        EXPECT_EQ(IsMd5Text(text), accepted) << EscapedForLog(text);
 }

@@ -267,6 +267,14 @@ TEST(PresetDataIdTest, DebugLine)
                                   "[ [Genres, ]  [Styles, Soft, Dark] ] (Factory)");
     id.mInstrumentIndex = -3;
     EXPECT_NE(id.ToDebugString().find(" i :  2 "), std::string::npos);
+
+    // Its fields come from files: none forges a line or reorders one.
+    id.mName = "W\x1B[2J\nFORGED\xE2\x80\xAE";
+    id.mPackName = "B\x9B";
+    id.mCharacteristics["Styles"] = {"S\xD8\x9C"};
+    const std::string line = id.ToDebugString();
+    EXPECT_EQ(line.rfind("p : W\\x1B[2J\\x0AFORGED\\xE2\\x80\\xAE sd : Ann pk : B\\x9B i ", 0), 0u) << line;
+    EXPECT_NE(line.find("[Styles, S\\xD8\\x9C]"), std::string::npos) << line;
 }
 
 TEST(PresetDataIdTest, PresetFilePath)

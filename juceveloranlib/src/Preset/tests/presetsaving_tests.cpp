@@ -373,16 +373,22 @@ TEST_F(PresetSavingTest, ImportKeepsAFileThatAppearsBeforeItsWrite)
 TEST_F(PresetSavingTest, ImportRefusesNamesThatLeaveThePresetsFolder)
 {
     logtest::ConfiguredLog log(presettest::kPresetLogConf);
-    std::vector<PresetData> presets(3, mDemo);
+    std::vector<PresetData> presets(4, mDemo);
     presets[0].mId.mName = "../../outside";
     presets[1].mId.mName = "Good";
     presets[2].mId.mName = "sub/dir";
+    presets[3].mId.mName = "sub/\x1B[2J\nFORGED\xE2\x80\xAE";
     mManager.AddPresetsToDataBase(presets, true);
     EXPECT_TRUE(fs::exists(InstrumentFolder() + "/User/Dorer/Good"));
     EXPECT_FALSE(fs::exists(mDir / "presets/outside"));
     EXPECT_FALSE(fs::exists(mDir / "outside"));
     EXPECT_EQ(mBrowser->mRows.size(), 1u);
     EXPECT_TRUE(HasLine(log.Text(), "Import : could not save to file "));
+    // The refused name reaches the log escaped.
+    EXPECT_TRUE(HasLine(log.Text(), "Import : could not save to file p : sub/\\x1B[2J\\x0AFORGED\\xE2\\x80\\xAE sd : "))
+        << log.Text();
+    EXPECT_EQ(log.Text().find('\x1B'), std::string::npos);
+    EXPECT_EQ(log.Text().find("\xE2\x80\xAE"), std::string::npos);
     std::vector<PresetData> none;
     mManager.AddPresetsToDataBase(none, true);
     EXPECT_TRUE(none.empty());

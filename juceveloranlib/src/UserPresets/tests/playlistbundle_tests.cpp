@@ -215,6 +215,26 @@ TEST_F(BundleTest, ARenamedBundleImportsUnderItsTopFolder)
         << log.Text();
 }
 
+// A legacy bundle's top folder may hold any byte a file name may: the paths
+// built from it reach the log escaped.
+TEST_F(BundleTest, PathsFromALegacyBundlesTopFolderAreLoggedEscaped)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nGUI warning\n");
+    const std::string bundle = Handmade("Live.vplst", {{"\x9B"
+                                                        "2J\xE2\x80\xA8"
+                                                        "FORGED\xE2\x80\xAE.vplst/x",
+                                                        "x"}});
+    std::string error;
+    EXPECT_FALSE(mOther->Controller().Import(bundle, error));
+    const std::string text = log.Text();
+    const std::size_t line = text.find("[PlaylistController::ImportLegacy] Couldn't parse : ");
+    ASSERT_NE(line, std::string::npos) << text;
+    const std::string parsed = text.substr(line, text.find('\n', line) - line);
+    EXPECT_NE(parsed.find("/\\x9B2J\\xE2\\x80\\xA8FORGED\\xE2\\x80\\xAE.vplst/"), std::string::npos) << parsed;
+    for (const std::string raw : {"\x9B", "\xE2\x80\xA8", "\xE2\x80\xAE"})
+        EXPECT_EQ(text.find(raw), std::string::npos) << text;
+}
+
 TEST_F(BundleTest, ExportFailuresLeaveNoFile)
 {
     MakeLive();
