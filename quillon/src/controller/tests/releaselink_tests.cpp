@@ -129,5 +129,6 @@ TEST_F(ReleaseLinkTest, PictureOfTheNaturalRelease)
         mRoot->setSize(300, 130);
         picture = PictureTesting::Snapshot(*mRoot);
     });
-    EXPECT_TRUE(PictureTesting::MatchesGolden(picture, "gallery_releaselink", {VELORAN_GOLDEN_DIR, PICTURE_OUTPUT_DIR}));
+    EXPECT_TRUE(
+        PictureTesting::MatchesGolden(picture, "gallery_releaselink", {VELORAN_GOLDEN_DIR, PICTURE_OUTPUT_DIR}));
 }
