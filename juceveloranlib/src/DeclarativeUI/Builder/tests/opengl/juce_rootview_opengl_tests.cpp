@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -140,6 +141,62 @@ TEST(RootViewOpenGL, FramesFollowTheRenderingSlot)
     EXPECT_EQ(Inside<UI::ViewComp>(editor.mRoot).GetViewContext().mOpenGLContext, nullptr);
     EXPECT_FALSE(Inside<UI::ViewComp>(editor.mRoot).GetViewContext().IsOpenGLActive());
     EXPECT_TRUE(editor.mView->IsWaitingForFirstFrame());
+}
+
+// The host view is a window of its own: while the context's window covers
+// it, the toolkit's software paint of that window leaves the root to the
+// render thread (the user would never see it, and the first frame waits for
+// the message thread meanwhile); once detached, the root is painted in
+// software again.
+TEST(RootViewOpenGL, TheHostsSoftwarePaintLeavesTheRootToTheContext)
+{
+    struct Counted : juce::Component
+    {
+        std::atomic<int> mOnMessageThread{0};
+        std::atomic<int> mElsewhere{0};
+        void paint(juce::Graphics& g) override
+        {
+            ++(juce::MessageManager::getInstance()->isThisTheMessageThread() ? mOnMessageThread : mElsewhere);
+            g.fillAll(juce::Colours::green);
+        }
+    };
+    GLEditor editor("software_paint");
+    ASSERT_TRUE(editor.mResult);
+    // One in the root, one beside it in the host view, which the host's
+    // software paint always paints.
+    Counted inRoot;
+    Counted inHost;
+    inRoot.setBounds(0, 0, 20, 20);
+    inHost.setBounds(20, 0, 20, 20);
+    editor.mRoot.addAndMakeVisible(inRoot);
+    editor.mView->addAndMakeVisible(inHost);
+    // As the toolkit answers an expose of the window; done once the host's
+    // own child is painted.
+    const auto paintHostWindow = [&] {
+        inRoot.mOnMessageThread = 0;
+        inHost.mOnMessageThread = 0;
+        juce::ComponentPeer* peer = editor.mView->getPeer();
+        ASSERT_NE(peer, nullptr);
+        peer->repaint(editor.mView->getLocalBounds());
+        Pump(5000, [&] {
+            peer->performAnyPendingRepaintsNow();
+            return inHost.mOnMessageThread > 0;
+        });
+        ASSERT_GT(inHost.mOnMessageThread.load(), 0);
+    };
+    paintHostWindow();
+    EXPECT_GT(inRoot.mOnMessageThread.load(), 0) << "painted in software before any context";
+    ASSERT_TRUE(editor.Start()) << "no OpenGL context under Xvfb";
+    ASSERT_TRUE(editor.NewFrame(5000));
+    EXPECT_GT(inRoot.mElsewhere.load(), 0) << "the render thread paints the root";
+    paintHostWindow();
+    EXPECT_EQ(inRoot.mOnMessageThread.load(), 0);
+
+    editor.mRoot.DetachOpenGL();
+    paintHostWindow();
+    EXPECT_GT(inRoot.mOnMessageThread.load(), 0) << "painted in software again";
+    editor.mRoot.removeChildComponent(&inRoot);
+    editor.mView->removeChildComponent(&inHost);
 }
 
 TEST(RootViewOpenGL, AViewThatRefusesOpenGLGetsNoFrames)
