@@ -55,11 +55,11 @@ public:
     void releaseResources() override {}
 
 private:
-    // The context's image on the host: its window exists.
+    // The context draws the host: its window shows over it.
     bool Covered() const
     {
         const juce::Component* host = mView.getParentComponent();
-        return mContext != nullptr && mContext->HasContext() && host != nullptr &&
+        return mContext != nullptr && mContext->IsWindowShown() && host != nullptr &&
                host->getCachedComponentImage() != nullptr;
     }
 
