@@ -220,10 +220,10 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
     setVisible(true);
     if (mRoot != nullptr)
     {
-        // The root's context draws the editor once the native window exists;
-        // until then (or for good, where no context can be made) it paints in
-        // software.
-        mRoot->AttachOpenGL();
+        // The root's context draws the editor once the first frame is
+        // painted in software; until its window has a frame (or for good,
+        // where no context can be made) the editor paints in software.
+        mOpenGLDue = true;
         mRoot->ForgetAppliedScale();
         mRoot->setVisible(true);
         setSize(mRoot->getWidth(), mRoot->getHeight());
@@ -234,6 +234,8 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
     JuceVeloranLib::ToolkitXQueue::PostWaitingEvents();
     mFirstFrameDue = true;
     PaintFirstFrameIfShown(X11Window::IsOnScreen(window));
+    if (!mFirstFrameDue)
+        AttachOpenGLIfDue();
     mAttachTicksLeft = kAttachWatchTicks;
     startTimer(mFirstFrameDue ? kFirstFrameWatchPeriodMs : kAttachWatchPeriodMs);
     VLOG("gui", 2, "Out : ", "RidedBaseView::attached");
@@ -258,6 +260,7 @@ void RidedBaseView::DoRemoved()
     mComputerKeyboard->ReleaseAllNotes();
     mHostSizePending.reset();
     mFirstFrameDue = false;
+    mOpenGLDue = false;
     cancelPendingUpdate();
     if (mRoot != nullptr)
     {
@@ -588,16 +591,31 @@ void RidedBaseView::PaintFirstFrameIfShown(bool shown)
     mFirstFrameDue = false;
     if (juce::ComponentPeer* peer = getPeer())
     {
-        repaint();
+        // On the window itself: the OpenGL context's image takes the view's
+        // repaints, and its window shows only once it has painted a frame.
+        peer->repaint(getLocalBounds());
         peer->performAnyPendingRepaintsNow();
     }
+}
+
+void RidedBaseView::AttachOpenGLIfDue()
+{
+    if (!mOpenGLDue)
+        return;
+    mOpenGLDue = false;
+    if (mRoot != nullptr && systemWindow != nullptr)
+        mRoot->AttachOpenGL();
 }
 
 void RidedBaseView::timerCallback()
 {
     ++mWatchTicks;
     if (mAttachTicksLeft > 0 && --mAttachTicksLeft == 0)
+    {
         startTimer(kWatchPeriodMs);
+        // The host's window did not show in time: the context need not wait.
+        AttachOpenGLIfDue();
+    }
     const bool visible = mParentWindow != 0 && X11Window::IsOnScreen(mParentWindow);
     // The toolkit follows the window's focus events: asking the X server
     // again would cost round trips on every tick.
@@ -606,7 +624,10 @@ void RidedBaseView::timerCallback()
     {
         PaintFirstFrameIfShown(visible);
         if (!mFirstFrameDue)
+        {
             startTimer(kAttachWatchPeriodMs);
+            AttachOpenGLIfDue();
+        }
     }
     if (visible != mEditorVisible.exchange(visible))
         mController.SetGuiVisible(visible);

@@ -143,6 +143,7 @@ private:
     void DoRemoved();
     void timerCallback() override;
     void PaintFirstFrameIfShown(bool shown);
+    void AttachOpenGLIfDue();
     void handleAsyncUpdate() override;
     void AskHostForSize();
     void WindowKeptOtherSize();
@@ -194,6 +195,10 @@ private:
     int mAttachTicksLeft = 0;
     // Set by an attach until the first frame is painted with the host's window on the screen.
     bool mFirstFrameDue = false;
+    // Set by an attach until the root's OpenGL context is attached, after the
+    // first frame: the context's first frame holds the X connection while the
+    // driver draws it, which the software frame would wait for.
+    bool mOpenGLDue = false;
     OpenGLHandOver mOpenGLHandOver{*this};
 };
 } // namespace Veloran::WrapperLib

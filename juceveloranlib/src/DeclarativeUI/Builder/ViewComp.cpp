@@ -30,6 +30,42 @@ void ForEachSmartDescendant(SmartComponent& component, const std::function<void(
             ForEachSmartDescendant(*child, call);
         }
 }
+
+// The host view is a window of its own, so the toolkit paints it, this view
+// included, in software on every repaint and expose of its window, even
+// while the context's window covers it: a whole editor's paint the user
+// never sees, which holds the message thread the context's first frame
+// waits for. This view is painted only by the context's render thread then,
+// and in software again once no context covers the host.
+class SoftwarePaintGate final : public juce::CachedComponentImage
+{
+public:
+    SoftwarePaintGate(juce::Component& view, const std::unique_ptr<OpenGLContextHolder>& context)
+        : mView(view), mContext(context)
+    {}
+    void paint(juce::Graphics& g) override
+    {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread() && Covered())
+            return;
+        mView.paintEntireComponent(g, false);
+    }
+    // The host's image (the context's) is invalidated as without this one.
+    bool invalidateAll() override { return true; }
+    bool invalidate(const juce::Rectangle<int>&) override { return true; }
+    void releaseResources() override {}
+
+private:
+    // The context draws the host: its window shows over it.
+    bool Covered() const
+    {
+        const juce::Component* host = mView.getParentComponent();
+        return mContext != nullptr && mContext->IsWindowShown() && host != nullptr &&
+               host->getCachedComponentImage() != nullptr;
+    }
+
+    juce::Component& mView;
+    const std::unique_ptr<OpenGLContextHolder>& mContext;
+};
 } // namespace
 
 // ---- ViewComp ---------------------------------------------------------------------------------
@@ -140,6 +176,8 @@ void ViewComp::AttachOpenGL()
     mOpenGL->SetSwapInterval(mSwapInterval);
     ApplyRenderingEnabled();
     mOpenGL->Attach(*mHostView);
+    if (getCachedComponentImage() == nullptr)
+        setCachedComponentImage(new SoftwarePaintGate(*this, mOpenGL));
     if (ILoadingErrorPopup* popup = GetErrorPopup())
         popup->UpdateLayoutForOpenGL();
     mOwnViewContext.mRootComponent = this;
@@ -149,6 +187,8 @@ void ViewComp::DetachOpenGL()
 {
     if (mOpenGL == nullptr)
         return;
+    if (dynamic_cast<SoftwarePaintGate*>(getCachedComponentImage()) != nullptr)
+        setCachedComponentImage(nullptr);
     mOpenGL->Detach();
     mOpenGL.reset();
     mOwnViewContext.mOpenGLContext = nullptr;

@@ -125,13 +125,72 @@ void OpenGLContextHolder::Attach(juce::Component& target)
     mView.mRootComponent = &mRoot;
     mTarget = &target;
     mContext->attachTo(target);
+    HideNewWindows();
     startTimer(50);
+}
+
+void OpenGLContextHolder::HideNewWindows()
+{
+    // The toolkit made the context's window, the only child of the target's
+    // own, if the target shows already.
+    juce::ComponentPeer* peer = mTarget != nullptr ? mTarget->getPeer() : nullptr;
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = system != nullptr && system->isX11Available() ? system->getDisplay() : nullptr;
+    if (peer == nullptr || display == nullptr || mTarget->getCachedComponentImage() == nullptr)
+        return;
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (x->xQueryTree(display, static_cast<::Window>(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle())), &root,
+                      &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        x->xUnmapWindow(display, children[i]);
+        mHiddenWindows.push_back(children[i]);
+    }
+    if (children != nullptr)
+        x->xFree(children);
+    x->xFlush(display);
+    mShowDue.store(false, std::memory_order_release);
+    mHidden.store(!mHiddenWindows.empty(), std::memory_order_release);
+}
+
+void OpenGLContextHolder::ShowHiddenWindows()
+{
+    mHidden.store(false, std::memory_order_release);
+    if (mHiddenWindows.empty())
+        return;
+    std::vector<unsigned long> windows;
+    windows.swap(mHiddenWindows);
+    // The windows live as long as the context's image on the target.
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = system != nullptr && system->isX11Available() ? system->getDisplay() : nullptr;
+    if (mContext == nullptr || mTarget == nullptr || mTarget->getCachedComponentImage() == nullptr ||
+        display == nullptr)
+        return;
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        for (const unsigned long window : windows)
+            x->xMapWindow(display, static_cast<::Window>(window));
+        x->xFlush(display);
+    }
+    // The frame painted while hidden is not on the window.
+    mContext->triggerRepaint();
 }
 
 void OpenGLContextHolder::Detach()
 {
     stopTimer();
     cancelPendingUpdate();
+    // The toolkit destroys the context's windows with it.
+    mHiddenWindows.clear();
+    mHidden.store(false, std::memory_order_release);
+    mShowDue.store(false, std::memory_order_release);
     if (mContext == nullptr)
         return;
     // The closing callback runs inside detach, with the context current.
@@ -167,6 +226,12 @@ void OpenGLContextHolder::newOpenGLContextCreated()
 
 void OpenGLContextHolder::handleAsyncUpdate()
 {
+    if (mShowDue.exchange(false, std::memory_order_acq_rel))
+    {
+        ShowHiddenWindows();
+        if (mAccepted.load(std::memory_order_acquire))
+            return;
+    }
     std::optional<std::string> version;
     {
         std::lock_guard<std::mutex> lock(mVersionMutex);
@@ -317,6 +382,15 @@ void OpenGLContextHolder::renderOpenGL()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     mFrames.fetch_add(1, std::memory_order_acq_rel);
+    // The components are painted after this and the frame swapped: the
+    // message thread shows the window once the frame lets go of it (the
+    // driver's programs and the editor's textures are made by then) and asks
+    // for a frame on the shown window.
+    if (mHidden.exchange(false, std::memory_order_acq_rel))
+    {
+        mShowDue.store(true, std::memory_order_release);
+        triggerAsyncUpdate();
+    }
 }
 
 void OpenGLContextHolder::openGLContextClosing()

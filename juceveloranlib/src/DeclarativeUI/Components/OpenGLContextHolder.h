@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -55,6 +56,9 @@ public:
     bool IsRendering() const { return mAccepted.load(std::memory_order_acquire); }
     // True from Attach until the context is detached, refused or given up.
     bool HasContext() const { return mContext != nullptr; }
+    // True while the context's window shows over the target: from its first
+    // painted frame until the context goes. Message thread.
+    bool IsWindowShown() const { return HasContext() && mHiddenWindows.empty(); }
     // OpenGL passes rendered since attaching.
     int GetFramesRendered() const { return mFrames.load(std::memory_order_acquire); }
     // Once a frame that paints the components as they are now is on the
@@ -74,6 +78,11 @@ private:
     // Drops the context; a reason logs the failure, none drops it silently.
     void GiveUp(const char* reason);
     void PostFrameShown();
+    // The context's window stays unmapped until its first frame is painted:
+    // that frame (the driver's programs, the editor's textures) takes longer
+    // than a software frame, which shows meanwhile.
+    void HideNewWindows();
+    void ShowHiddenWindows();
 
     ViewContext& mView;
     SmartComponent& mRoot;
@@ -101,5 +110,10 @@ private:
     std::function<void()> mShown;
     int mShownFrame = 0;
     juce::uint32 mNativeSince = 0;
+    // The context's windows, unmapped until its first painted frame (message
+    // thread); whether they still wait for one, and whether it came.
+    std::vector<unsigned long> mHiddenWindows;
+    std::atomic<bool> mHidden{false};
+    std::atomic<bool> mShowDue{false};
 };
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

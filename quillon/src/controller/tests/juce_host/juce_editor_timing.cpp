@@ -7,13 +7,21 @@
 // plug-in's editor opened a second time on the same instance; prints the
 // medians and the ratios. Not a test: run it under xvfb-run by hand.
 //
-//   quillon_juce_editor_timing [runs] [--plugin-only | --plugin-beside | --plugin-again]
+//   quillon_juce_editor_timing [runs] [--plugin-only | --plugin-beside | --plugin-again | --peer | --ratios]
 //
 // --plugin-only opens only fresh instances' editors, one after another, for
 // profiling the opening alone; --plugin-beside does the same with another
 // instance kept open throughout; --plugin-again opens one instance's editor
 // again and again (the first opening not counted), for profiling what a fresh
 // instance's opening costs beyond it.
+//
+// --peer times the plug-in against its like-for-like peer, a JUCE plug-in
+// with an editor of the same size and kind loaded through the same VST 3
+// hosting (bench/reference), in three cases: a fresh sole instance, a fresh
+// instance while another stays open, the same instance's editor reopened.
+// The peer draws through an OpenGL context where the server offers OpenGL,
+// in software otherwise. --ratios runs --peer on two X servers of its own,
+// with OpenGL and without, and prints the six ratios.
 //
 // The plug-in runs on a scratch home of its own, its saved editor size set to
 // 100 %. The editors' sizes are printed with the figures.
@@ -26,6 +34,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,9 +44,15 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The peer's bundle comes with the benchmarks.
+#ifndef VELORAN_PEER_BUNDLE_DIR
+#define VELORAN_PEER_BUNDLE_DIR ""
+#endif
 
 namespace
 {
@@ -287,6 +302,151 @@ struct Phases
                     Median(mShow));
     }
 };
+// An opening's figures: the whole, the editor made, then to its first frame.
+struct Samples
+{
+    std::vector<double> mTotal;
+    std::vector<double> mMake;
+    std::vector<double> mShow;
+    void Add(double total)
+    {
+        mTotal.push_back(total);
+        mMake.push_back(gLastMakeMs);
+        mShow.push_back(gLastShowMs);
+    }
+};
+
+// A plug-in timed in the three cases.
+struct Subject
+{
+    const char* mName;
+    juce::PluginDescription mDescription;
+    // Sets an instance up before its editor is asked for.
+    std::function<void(juce::AudioPluginInstance&)> mPrepare;
+    Samples mSole;
+    Samples mAgain;
+    Samples mBeside;
+};
+constexpr Samples Subject::*kCases[] = {&Subject::mSole, &Subject::mBeside, &Subject::mAgain};
+
+// The cases, in the order printed.
+constexpr const char* kCaseNames[] = {"fresh sole instance", "fresh instance, another open",
+                                      "the same instance's editor reopened"};
+
+// Times the plug-in and its peer, interleaved so that both meet the same
+// load; prints the figures and a line "ratios A B C" (the plug-in's median
+// over the peer's, per case). False when an editor never painted.
+bool TimeAgainstPeer(::Display* display, juce::VST3PluginFormat& format, std::vector<Subject>& subjects, int runs)
+{
+    bool painted = true;
+    const auto open = [&](juce::AudioPluginInstance& instance, Samples& samples) {
+        const double ms = TimeOpening(display, [&] { return instance.createEditorIfNeeded(); });
+        if (ms < 0.0)
+            painted = false;
+        else
+            samples.Add(ms);
+    };
+    const auto create = [&](Subject& subject) {
+        auto instance = CreatePlugin(format, subject.mDescription);
+        if (instance != nullptr && subject.mPrepare)
+            subject.mPrepare(*instance);
+        return instance;
+    };
+    for (int run = 0; run < runs; ++run)
+        for (Subject& subject : subjects)
+        {
+            auto instance = create(subject);
+            if (instance == nullptr)
+                return false;
+            open(*instance, subject.mSole);
+            open(*instance, subject.mAgain);
+        }
+    {
+        std::vector<std::unique_ptr<juce::AudioPluginInstance>> keepers;
+        for (Subject& subject : subjects)
+            if (keepers.emplace_back(create(subject)) == nullptr)
+                return false;
+        for (int run = 0; run < runs; ++run)
+            for (Subject& subject : subjects)
+            {
+                auto instance = create(subject);
+                if (instance == nullptr)
+                    return false;
+                open(*instance, subject.mBeside);
+            }
+    }
+    std::printf("asking for the editor to its first painted frame, median of %d, ms (the editor made + then to "
+                "its first frame):\n",
+                runs);
+    std::printf("  %-37s %-22s %-22s ratio\n", "case", subjects[0].mName, subjects[1].mName);
+    std::string ratios = "ratios";
+    for (std::size_t i = 0; i < std::size(kCases); ++i)
+    {
+        std::printf("  %-37s", kCaseNames[i]);
+        for (const Subject& subject : subjects)
+        {
+            const Samples& samples = subject.*kCases[i];
+            std::printf(" %5.1f (%4.1f + %5.1f)   ", Median(samples.mTotal), Median(samples.mMake),
+                        Median(samples.mShow));
+        }
+        const double peer = Median((subjects[1].*kCases[i]).mTotal);
+        const double ratio = peer > 0.0 ? Median((subjects[0].*kCases[i]).mTotal) / peer : 0.0;
+        std::printf("%.2f\n", ratio);
+        ratios += " " + std::to_string(ratio);
+    }
+    std::printf("%s\n", ratios.c_str());
+    return painted;
+}
+// Runs --peer on an X server of its own with OpenGL and on one without,
+// passing their figures through, and prints the six ratios.
+int PrintSixRatios(int runs)
+{
+    struct Server
+    {
+        const char* mName;
+        const char* mArguments;
+        std::vector<double> mRatios;
+    };
+    std::vector<Server> servers{{"with GLX", "", {}}, {"without GLX", "-extension GLX", {}}};
+    for (Server& server : servers)
+    {
+        std::printf("== %s\n", server.mName);
+        std::fflush(stdout);
+        // The plug-ins' logs would hide the figures.
+        const std::string log =
+            (std::filesystem::temp_directory_path() / ("quillon_editor_timing_" + std::to_string(::getpid()) + "_" +
+                                                       std::to_string(&server - servers.data()) + ".log"))
+                .string();
+        const std::string command = std::string("OWN_DISPLAY_ARGS='") + server.mArguments + "' '" +
+                                    VELORAN_OWN_DISPLAY_SCRIPT + "' /proc/" + std::to_string(::getpid()) + "/exe " +
+                                    std::to_string(runs) + " --peer 2>'" + log + "'";
+        std::printf("(its log: %s)\n", log.c_str());
+        FILE* child = ::popen(command.c_str(), "r");
+        if (child == nullptr)
+            return 2;
+        char line[512];
+        while (std::fgets(line, sizeof line, child) != nullptr)
+        {
+            std::fputs(line, stdout);
+            if (std::string_view(line).substr(0, 7) == "ratios ")
+            {
+                std::istringstream values(line + 7);
+                for (double ratio = 0.0; values >> ratio;)
+                    server.mRatios.push_back(ratio);
+            }
+        }
+        if (::pclose(child) != 0 || server.mRatios.size() != std::size(kCaseNames))
+        {
+            std::fprintf(stderr, "the timing %s failed\n", server.mName);
+            return 1;
+        }
+    }
+    std::printf("the plug-in over its JUCE peer, median of %d:\n  %-37s %9s %12s\n", runs, "case", "with GLX",
+                "without GLX");
+    for (std::size_t i = 0; i < std::size(kCaseNames); ++i)
+        std::printf("  %-37s %9.2f %12.2f\n", kCaseNames[i], servers[0].mRatios[i], servers[1].mRatios[i]);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -296,6 +456,8 @@ int main(int argc, char** argv)
     const bool pluginBeside = mode == "--plugin-beside";
     const bool pluginAgain = mode == "--plugin-again";
     const bool pluginOnly = pluginBeside || mode == "--plugin-only";
+    if (mode == "--ratios")
+        return PrintSixRatios(runs);
     // The user's saved editor size would change the picture's size and so the figures.
     Veloran::Bench::UseScratchHome("veloran_editor_timing");
     ::Display* display = ::XOpenDisplay(nullptr);
@@ -327,6 +489,33 @@ int main(int argc, char** argv)
             return 2;
         }
         juce::Rectangle<int> pluginSize;
+        if (mode == "--peer")
+        {
+            juce::OwnedArray<juce::PluginDescription> peer;
+            format.findAllTypesForFile(peer, VELORAN_PEER_BUNDLE_DIR);
+            if (peer.isEmpty())
+            {
+                std::fprintf(stderr, "no plug-in in %s\n", VELORAN_PEER_BUNDLE_DIR);
+                return 2;
+            }
+            const bool openGL = ServerHasOpenGL(display);
+            std::vector<Subject> subjects{{"plug-in", *found[0], {}, {}, {}, {}},
+                                          {openGL ? "JUCE plug-in, OpenGL" : "JUCE plug-in",
+                                           *peer[0],
+                                           // Without OpenGL the peer's context would end on a BadWindow.
+                                           [openGL](juce::AudioPluginInstance& instance) {
+                                               for (auto* parameter : instance.getParameters())
+                                                   if (parameter->getName(32) == "OpenGL")
+                                                       parameter->setValue(openGL ? 1.0f : 0.0f);
+                                           },
+                                           {},
+                                           {},
+                                           {}}};
+            std::printf("the server %s OpenGL\n", openGL ? "offers" : "offers no");
+            status = TimeAgainstPeer(display, format, subjects, runs) ? 0 : 1;
+            ::XCloseDisplay(display);
+            return status;
+        }
         if (pluginAgain)
         {
             auto instance = CreatePlugin(format, *found[0]);

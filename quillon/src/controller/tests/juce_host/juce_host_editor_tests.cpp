@@ -424,7 +424,22 @@ TEST_F(JuceHostEditorTest, AClickRightAfterAButtonsHelpShowsIsNeverLost)
     const juce::Point<int> origin = window.Origin();
     const auto rest = [&] { x.Move(origin.x + kRestingSpot.x, origin.y + kRestingSpot.y); };
     rest();
-    const juce::Image ready = x.Grab(kStatusLine + origin);
+    // The first frame is painted in software; the OpenGL context's frames
+    // take over once its window has one, drawn a little otherwise.
+    juce::Image ready = x.Grab(kStatusLine + origin);
+    juce::uint32 sameSince = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const juce::Image now = x.Grab(kStatusLine + origin);
+            if (!SamePicture(now, ready))
+            {
+                ready = now;
+                sameSince = juce::Time::getMillisecondCounter();
+            }
+            return juce::Time::getMillisecondCounter() - sameSince > 500;
+        },
+        10000))
+        << "the status line never settled";
     // What each click changes: the vibrato's parameter, or the button's own
     // look (a tab that becomes the active one, a source that becomes picked).
     struct Target

@@ -7,6 +7,19 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/Inside.h"
 
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+// The toolkit's display connection and its run-time loaded X library.
+#include <juce_gui_basics/native/x11/juce_linux_X11_Symbols.h>
+#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
+
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -140,6 +153,116 @@ TEST(RootViewOpenGL, FramesFollowTheRenderingSlot)
     EXPECT_EQ(Inside<UI::ViewComp>(editor.mRoot).GetViewContext().mOpenGLContext, nullptr);
     EXPECT_FALSE(Inside<UI::ViewComp>(editor.mRoot).GetViewContext().IsOpenGLActive());
     EXPECT_TRUE(editor.mView->IsWaitingForFirstFrame());
+}
+
+// The host view is a window of its own: once the context's window shows
+// over it, the toolkit's software paint of that window leaves the root to
+// the render thread (the user would never see it, and the context's frames
+// wait for the message thread meanwhile); once detached, the root is
+// painted in software again.
+TEST(RootViewOpenGL, TheHostsSoftwarePaintLeavesTheRootToTheContext)
+{
+    struct Counted : juce::Component
+    {
+        std::atomic<int> mOnMessageThread{0};
+        std::atomic<int> mElsewhere{0};
+        void paint(juce::Graphics& g) override
+        {
+            ++(juce::MessageManager::getInstance()->isThisTheMessageThread() ? mOnMessageThread : mElsewhere);
+            g.fillAll(juce::Colours::green);
+        }
+    };
+    GLEditor editor("software_paint");
+    ASSERT_TRUE(editor.mResult);
+    // One in the root, one beside it in the host view, which the host's
+    // software paint always paints.
+    Counted inRoot;
+    Counted inHost;
+    inRoot.setBounds(0, 0, 20, 20);
+    inHost.setBounds(20, 0, 20, 20);
+    editor.mRoot.addAndMakeVisible(inRoot);
+    editor.mView->addAndMakeVisible(inHost);
+    // As the toolkit answers an expose of the window; done once the host's
+    // own child is painted.
+    const auto paintHostWindow = [&] {
+        inRoot.mOnMessageThread = 0;
+        inHost.mOnMessageThread = 0;
+        juce::ComponentPeer* peer = editor.mView->getPeer();
+        ASSERT_NE(peer, nullptr);
+        peer->repaint(editor.mView->getLocalBounds());
+        Pump(5000, [&] {
+            peer->performAnyPendingRepaintsNow();
+            return inHost.mOnMessageThread > 0;
+        });
+        ASSERT_GT(inHost.mOnMessageThread.load(), 0);
+    };
+    paintHostWindow();
+    EXPECT_GT(inRoot.mOnMessageThread.load(), 0) << "painted in software before any context";
+    ASSERT_TRUE(editor.Start()) << "no OpenGL context under Xvfb";
+    ASSERT_TRUE(editor.NewFrame(5000));
+    EXPECT_GT(inRoot.mElsewhere.load(), 0) << "the render thread paints the root";
+    // The context's window shows once a frame is painted in it.
+    UI::OpenGLContextHolder* holder = Inside<UI::ViewComp>(editor.mRoot).GetOpenGLContextHolder();
+    Pump(5000, [&] { return holder->IsWindowShown(); });
+    ASSERT_TRUE(holder->IsWindowShown());
+    paintHostWindow();
+    EXPECT_EQ(inRoot.mOnMessageThread.load(), 0);
+
+    editor.mRoot.DetachOpenGL();
+    paintHostWindow();
+    EXPECT_GT(inRoot.mOnMessageThread.load(), 0) << "painted in software again";
+    editor.mRoot.removeChildComponent(&inRoot);
+    editor.mView->removeChildComponent(&inHost);
+}
+
+// The map states of the host window's children: the context's window.
+std::vector<int> ContextWindowStates(juce::Component& host)
+{
+    std::vector<int> states;
+    juce::ComponentPeer* peer = host.getPeer();
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (peer == nullptr || display == nullptr)
+        return states;
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (x->xQueryTree(display, static_cast<::Window>(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle())), &root,
+                      &parent, &children, &count) == 0)
+        return states;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (x->xGetWindowAttributes(display, children[i], &attributes) != 0)
+            states.push_back(attributes.map_state);
+    }
+    if (children != nullptr)
+        x->xFree(children);
+    return states;
+}
+
+// The context's first frame (the driver's programs, the editor's textures)
+// takes longer than a software one: its window is unmapped until a frame is
+// painted in it, and the software frame shows meanwhile.
+TEST(RootViewOpenGL, TheContextsWindowShowsOnceAFrameIsPaintedInIt)
+{
+    GLEditor editor("hidden_window");
+    ASSERT_TRUE(editor.mResult);
+    editor.mRoot.AttachOpenGL();
+    UI::OpenGLContextHolder* holder = Inside<UI::ViewComp>(editor.mRoot).GetOpenGLContextHolder();
+    ASSERT_NE(holder, nullptr);
+    if (!Inside(*holder).HasContext())
+        GTEST_SKIP() << "no visual for the pixel format";
+    EXPECT_FALSE(holder->IsWindowShown());
+    EXPECT_EQ(ContextWindowStates(*editor.mView), std::vector<int>{IsUnmapped});
+    Pump(20000, [&] { return holder->IsWindowShown() || !Inside(*holder).HasContext(); });
+    ASSERT_TRUE(holder->IsWindowShown()) << "no OpenGL context under Xvfb";
+    EXPECT_GT(editor.Frames(), 0);
+    EXPECT_EQ(ContextWindowStates(*editor.mView), std::vector<int>{IsViewable});
+    EXPECT_TRUE(editor.NewFrame(5000)) << "frames go on in the shown window";
 }
 
 TEST(RootViewOpenGL, AViewThatRefusesOpenGLGetsNoFrames)
