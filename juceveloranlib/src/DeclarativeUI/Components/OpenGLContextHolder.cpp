@@ -129,15 +129,14 @@ void OpenGLContextHolder::Attach(juce::Component& target)
     startTimer(50);
 }
 
-void OpenGLContextHolder::HideNewWindows()
+std::vector<unsigned long> OpenGLContextHolder::ChildWindowsOf(juce::Component& component)
 {
-    // The toolkit made the context's window, the only child of the target's
-    // own, if the target shows already.
-    juce::ComponentPeer* peer = mTarget != nullptr ? mTarget->getPeer() : nullptr;
+    std::vector<unsigned long> windows;
+    juce::ComponentPeer* peer = component.getPeer();
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
     ::Display* display = system != nullptr && system->isX11Available() ? system->getDisplay() : nullptr;
-    if (peer == nullptr || display == nullptr || mTarget->getCachedComponentImage() == nullptr)
-        return;
+    if (peer == nullptr || display == nullptr)
+        return windows;
     auto* x = juce::X11Symbols::getInstance();
     const juce::XWindowSystemUtilities::ScopedXLock lock;
     ::Window root = 0;
@@ -146,14 +145,30 @@ void OpenGLContextHolder::HideNewWindows()
     unsigned int count = 0;
     if (x->xQueryTree(display, static_cast<::Window>(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle())), &root,
                       &parent, &children, &count) == 0)
-        return;
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        x->xUnmapWindow(display, children[i]);
-        mHiddenWindows.push_back(children[i]);
-    }
+        return windows;
+    windows.assign(children, children + count);
     if (children != nullptr)
         x->xFree(children);
+    return windows;
+}
+
+void OpenGLContextHolder::HideNewWindows()
+{
+    // The toolkit made the context's window, the only child of the target's
+    // own, if the target shows already.
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = system != nullptr && system->isX11Available() ? system->getDisplay() : nullptr;
+    if (mTarget == nullptr || mTarget->getPeer() == nullptr || display == nullptr ||
+        mTarget->getCachedComponentImage() == nullptr)
+        return;
+    const std::vector<unsigned long> children = ChildWindowsOf(*mTarget);
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    for (const unsigned long child : children)
+    {
+        x->xUnmapWindow(display, child);
+        mHiddenWindows.push_back(child);
+    }
     x->xFlush(display);
     mShowDue.store(false, std::memory_order_release);
     mHidden.store(!mHiddenWindows.empty(), std::memory_order_release);

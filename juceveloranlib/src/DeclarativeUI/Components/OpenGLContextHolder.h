@@ -67,6 +67,9 @@ public:
     // message thread, or the render thread while it paints the components.
     // False (and nothing runs) while the context does not draw the target.
     bool CallWhenFrameShown(std::function<void()> shown);
+    // The X windows the toolkit made inside the component's own window (the
+    // context's, once attached); none without a peer or a display.
+    static std::vector<unsigned long> ChildWindowsOf(juce::Component& component);
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;

@@ -219,28 +219,19 @@ TEST(RootViewOpenGL, TheHostsSoftwarePaintLeavesTheRootToTheContext)
 std::vector<int> ContextWindowStates(juce::Component& host)
 {
     std::vector<int> states;
-    juce::ComponentPeer* peer = host.getPeer();
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
     ::Display* display = system != nullptr ? system->getDisplay() : nullptr;
-    if (peer == nullptr || display == nullptr)
+    if (display == nullptr)
         return states;
+    const std::vector<unsigned long> children = UI::OpenGLContextHolder::ChildWindowsOf(host);
     auto* x = juce::X11Symbols::getInstance();
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (x->xQueryTree(display, static_cast<::Window>(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle())), &root,
-                      &parent, &children, &count) == 0)
-        return states;
-    for (unsigned int i = 0; i < count; ++i)
+    for (const unsigned long child : children)
     {
         XWindowAttributes attributes{};
-        if (x->xGetWindowAttributes(display, children[i], &attributes) != 0)
+        if (x->xGetWindowAttributes(display, child, &attributes) != 0)
             states.push_back(attributes.map_state);
     }
-    if (children != nullptr)
-        x->xFree(children);
     return states;
 }
 
