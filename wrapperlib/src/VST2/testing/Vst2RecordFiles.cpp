@@ -21,7 +21,10 @@ void PutInt(std::vector<std::uint8_t>& out, std::int32_t value)
 // The four characters of a magic are its big-endian integer.
 void PutMagic(std::vector<std::uint8_t>& out, const char (&magic)[5])
 {
-    out.insert(out.end(), magic, magic + 4);
+    // One byte at a time: g++ 12 warns of an overflow, wrongly, for a range
+    // inserted into an empty vector.
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(magic[i]));
 }
 
 // Writes the byte size of everything after the size field.
