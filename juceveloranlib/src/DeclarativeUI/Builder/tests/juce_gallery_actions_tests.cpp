@@ -5,7 +5,7 @@
 // fader, and panels that envelope managers and pages switch, each driven with
 // the mouse as a user drives it, and the page's picture.
 
-#include "GalleryTestSupport.h"
+#include "MousePageSupport.h"
 #include "juceveloranlib/src/actions/FunctionGenerator.h"
 #include "juceveloranlib/src/buttons/Combobox.h"
 #include "juceveloranlib/src/buttons/tests/Inside.h"
@@ -53,9 +53,9 @@ void AddActionPageParameters(MemoryGenerator& generator)
     param(40091, "Envelope synced", 0.0f, 2);
 }
 
-struct ActionsPage : GalleryPage
+struct ActionsPage : MousePage
 {
-    ActionsPage()
+    ActionsPage() : MousePage({0, 0, 800, 540})
     {
         AddActionPageParameters(mGenerator);
         UI::AddAllActionFamilies(mBuilder);
@@ -64,16 +64,6 @@ struct ActionsPage : GalleryPage
         if (auto* sweeper = dynamic_cast<JVL::FunctionGenerator*>(mBuilder.FindAction("Sweeper")))
             sweeper->stopTimer();
     }
-    bool ShowPage()
-    {
-        if (!mResult || !Show({0, 0, 800, 540}))
-            return false;
-        mMouse = std::make_unique<FamilyTest::Mouse>(mRoot);
-        return true;
-    }
-    float Value(std::uint32_t id) { return mGenerator.mParams.at(id).mValue; }
-    UI::SmartComponent& Get(const std::string& name) { return Find<UI::SmartComponent>(name); }
-    void ClickOn(const std::string& name) { Click(Get(name)); }
     // A vertical fader dragged from its middle by dy pixels.
     void DragFader(const std::string& name, int dy)
     {
@@ -88,7 +78,6 @@ struct ActionsPage : GalleryPage
             text += Get(name).isVisible() ? "1" : "0";
         return text;
     }
-    std::unique_ptr<FamilyTest::Mouse> mMouse;
 };
 } // namespace
 

@@ -4,7 +4,7 @@
 // sort into groups, and voices whose edit buttons light their whole group,
 // each driven with the mouse, and the page's picture.
 
-#include "GalleryTestSupport.h"
+#include "MousePageSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
@@ -37,24 +37,14 @@ void AddGroupPageParameters(MemoryGenerator& generator)
     generator.mParams[43620] = MakeParam("Edited group", 0.0f, 0.0f, 4);
 }
 
-struct GroupsPage : GalleryPage
+struct GroupsPage : MousePage
 {
-    GroupsPage()
+    GroupsPage() : MousePage({0, 0, 640, 200})
     {
         AddGroupPageParameters(mGenerator);
         UI::AddAllActionFamilies(mBuilder);
         Build("groups");
     }
-    bool ShowPage()
-    {
-        if (!mResult || !Show({0, 0, 640, 200}))
-            return false;
-        mMouse = std::make_unique<FamilyTest::Mouse>(mRoot);
-        return true;
-    }
-    float Value(std::uint32_t id) { return mGenerator.mParams.at(id).mValue; }
-    UI::SmartComponent& Get(const std::string& name) { return Find<UI::SmartComponent>(name); }
-    void ClickOn(const std::string& name) { Click(Get(name)); }
     void DragUp(const std::string& name)
     {
         UI::SmartComponent& fader = Get(name);
@@ -69,7 +59,6 @@ struct GroupsPage : GalleryPage
             text += Find<JVL::Button>("Voice " + std::to_string(voice) + " edit").GetToggleState() ? "1" : "0";
         return text;
     }
-    std::unique_ptr<FamilyTest::Mouse> mMouse;
 };
 } // namespace
 

@@ -5,7 +5,7 @@
 // that lights when faders move, each driven with the mouse, and the page's
 // picture.
 
-#include "GalleryTestSupport.h"
+#include "MousePageSupport.h"
 #include "juceveloranlib/src/actions/AnimatedLayout.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
@@ -15,9 +15,9 @@ using namespace GalleryTest;
 
 namespace
 {
-struct LayoutsPage : GalleryPage
+struct LayoutsPage : MousePage
 {
-    LayoutsPage()
+    LayoutsPage() : MousePage({0, 0, 640, 360})
     {
         mGenerator.mParams[42001] = MakeParam("Arrangement", 0.0f, 0.0f, 2);
         mGenerator.mParams[42010] = MakeParam("Notified 1", 0.3f, 0.0f);
@@ -25,30 +25,7 @@ struct LayoutsPage : GalleryPage
         UI::AddAllActionFamilies(mBuilder);
         Build("layouts");
     }
-    bool ShowPage()
-    {
-        if (!mResult || !Show({0, 0, 640, 360}))
-            return false;
-        mMouse = std::make_unique<FamilyTest::Mouse>(mRoot);
-        return true;
-    }
-    UI::SmartComponent& Get(const std::string& name) { return Find<UI::SmartComponent>(name); }
-    void ClickOn(const std::string& name) { Click(Get(name)); }
     juce::Rectangle<int> At(const std::string& name) { return Get(name).getBounds(); }
-    template <class Action>
-    Action& ActionOf(const std::string& title)
-    {
-        auto* action = dynamic_cast<Action*>(mBuilder.FindAction(title));
-        if (action == nullptr)
-            throw std::runtime_error("no " + title);
-        return *action;
-    }
-    static bool Ends(const juce::Timer& timer)
-    {
-        ComponentsTest::Pump(5000, [&] { return !timer.isTimerRunning(); });
-        return !timer.isTimerRunning();
-    }
-    std::unique_ptr<FamilyTest::Mouse> mMouse;
 };
 } // namespace
 

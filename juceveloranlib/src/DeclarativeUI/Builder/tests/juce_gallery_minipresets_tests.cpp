@@ -4,7 +4,7 @@
 // manager refuses shows its error in the message popup, and the page's
 // picture.
 
-#include "GalleryTestSupport.h"
+#include "MousePageSupport.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
@@ -15,9 +15,9 @@ using namespace GalleryTest;
 
 namespace
 {
-struct MiniPage : GalleryPage
+struct MiniPage : MousePage
 {
-    MiniPage()
+    MiniPage() : MousePage({0, 0, 480, 200})
     {
         mGenerator.mParams[45001] = MakeParam("Mini gain", 0.3f, 0.5f);
         mGenerator.mParams[45002] = MakeParam("Mini mode", 0.5f, 0.0f, 3);
@@ -25,15 +25,6 @@ struct MiniPage : GalleryPage
         UI::AddAllActionFamilies(mBuilder);
         Build("minipresets");
     }
-    bool ShowPage()
-    {
-        if (!mResult || !Show({0, 0, 480, 200}))
-            return false;
-        mMouse = std::make_unique<FamilyTest::Mouse>(mRoot);
-        return true;
-    }
-    float Value(std::uint32_t id) { return mGenerator.mParams.at(id).mValue; }
-    UI::SmartComponent& Get(const std::string& name) { return Find<UI::SmartComponent>(name); }
     // A click into the box, the text typed and Return.
     void Enter(const std::string& box, const std::string& text)
     {
@@ -48,7 +39,6 @@ struct MiniPage : GalleryPage
         ComponentsTest::Pump(2000, [&] { return !entry.mEditorOpen; });
     }
     std::string File() const { return mFolders.Resources() + "/section.xml"; }
-    std::unique_ptr<FamilyTest::Mouse> mMouse;
 };
 
 std::string Slurp(const std::string& path)

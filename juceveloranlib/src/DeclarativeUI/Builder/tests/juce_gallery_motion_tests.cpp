@@ -5,7 +5,7 @@
 // drag, each played with the mouse and waited for on the real clock, and the
 // page's picture.
 
-#include "GalleryTestSupport.h"
+#include "MousePageSupport.h"
 #include "juceveloranlib/src/SliderActions/KnobMover.h"
 #include "juceveloranlib/src/actions/Animation.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
@@ -19,9 +19,9 @@ using namespace GalleryTest;
 
 namespace
 {
-struct MotionPage : GalleryPage
+struct MotionPage : MousePage
 {
-    MotionPage()
+    MotionPage() : MousePage({0, 0, 640, 360})
     {
         mGenerator.mParams[41001] = MakeParam("Sweep 1", 0.8f, 0.5f);
         mGenerator.mParams[41002] = MakeParam("Sweep 2", 0.3f, 0.5f);
@@ -33,29 +33,6 @@ struct MotionPage : GalleryPage
         UI::AddAllActionFamilies(mBuilder);
         Build("motion");
     }
-    bool ShowPage()
-    {
-        if (!mResult || !Show({0, 0, 640, 360}))
-            return false;
-        mMouse = std::make_unique<FamilyTest::Mouse>(mRoot);
-        return true;
-    }
-    UI::SmartComponent& Get(const std::string& name) { return Find<UI::SmartComponent>(name); }
-    void ClickOn(const std::string& name) { Click(Get(name)); }
-    template <class Action>
-    Action& ActionOf(const std::string& title)
-    {
-        auto* action = dynamic_cast<Action*>(mBuilder.FindAction(title));
-        if (action == nullptr)
-            throw std::runtime_error("no " + title);
-        return *action;
-    }
-    // Waits for a timed action to play to its end.
-    static bool Ends(const juce::Timer& timer)
-    {
-        ComponentsTest::Pump(5000, [&] { return !timer.isTimerRunning(); });
-        return !timer.isTimerRunning();
-    }
     std::string Switches()
     {
         std::string text;
@@ -63,7 +40,6 @@ struct MotionPage : GalleryPage
             text += Find<JVL::Button>("Switch " + std::to_string(i)).GetToggleState() ? "1" : "0";
         return text;
     }
-    std::unique_ptr<FamilyTest::Mouse> mMouse;
 };
 } // namespace
 

@@ -3,7 +3,7 @@
 // farther envelope's end, and a point dragged past the ruler's visible edge
 // scrolls it, both with the mouse, and the page's picture.
 
-#include "GalleryTestSupport.h"
+#include "MousePageSupport.h"
 #include "juceveloranlib/src/actions/MouseBoundsScroll.h"
 #include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
@@ -14,9 +14,9 @@ using namespace GalleryTest;
 
 namespace
 {
-struct ZoomPage : GalleryPage
+struct ZoomPage : MousePage
 {
-    ZoomPage()
+    ZoomPage() : MousePage({0, 0, 640, 280})
     {
         // The amp envelope is short, the filter's reaches farther.
         const float amp[4] = {0.1f, 0.15f, 0.6f, 0.1f};
@@ -30,15 +30,7 @@ struct ZoomPage : GalleryPage
         UI::AddAllActionFamilies(mBuilder);
         Build("zoom");
     }
-    bool ShowPage()
-    {
-        if (!mResult || !Show({0, 0, 640, 280}))
-            return false;
-        mMouse = std::make_unique<FamilyTest::Mouse>(mRoot);
-        return true;
-    }
     JVL::TimeRuler& Ruler() { return Find<JVL::TimeRuler>("Envelope ruler"); }
-    std::unique_ptr<FamilyTest::Mouse> mMouse;
 };
 } // namespace
 
