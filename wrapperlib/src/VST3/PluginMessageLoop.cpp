@@ -456,6 +456,9 @@ bool PluginMessageLoop::AttachHostRunLoop(Linux::IRunLoop* runLoop)
     }
     // The caller is the host's run-loop thread: it is the message thread now.
     mImpl->TakeMessageThread();
+    // The descriptors at once: until the host watches them, what the toolkit
+    // posts (a timer's callback, the first frame) waits for the host's tick.
+    SyncHostEventHandlers();
     return true;
 }
 

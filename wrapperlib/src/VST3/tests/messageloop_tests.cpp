@@ -217,8 +217,8 @@ TEST(PluginMessageLoop, AHostThatWatchesTheDescriptorsRunsPostedWorkThroughThemA
     std::thread host([&] {
         ASSERT_TRUE(loop.AttachHostRunLoop(&hostLoop));
         first = hostLoop.mInterval;
-        // The first tick hands the toolkit's descriptors to the host.
-        hostLoop.Tick();
+        // The attach hands the toolkit's descriptors to the host, before any
+        // tick: a first frame posted then must not wait for one.
         EXPECT_FALSE(hostLoop.mHandlers.empty());
         std::thread poster([&] { loop.Post([&] { ran = loop.IsMessageThread(); }); });
         poster.join();
