@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/OwnedElements.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ToolkitPointerQueries.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
@@ -197,6 +198,8 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& productKey, 
                         bool addResourcePaths)
 {
     CTiming timing("Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder::BuildUI", 2, true);
+    // The GUI is not on the screen yet: where the pointer is is asked once.
+    const ToolkitPointerQueries::AnsweredOnceScope pointerQueries;
     mGuiFilePath = path;
     mProductKey = productKey;
     bool result = false;

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/BrowserPage/Toolbar/SimpleBrowserToolbarPreset.h"
 #include "juceveloranlib/src/BrowserPage/Toolbar/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/Inside.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ToolkitPointerQueries.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/Inside.h"
@@ -49,6 +50,18 @@ struct PresetTools
     GalleryBuilder mBuilder{&mRoot, mGenerator, &mManager};
     bool mResult = false;
 };
+
+// Each toolkit text editor made asks the X server where the pointer is; the
+// page's build, with its text boxes and search bar, asks once.
+TEST(GalleryPresetTools, ItsBuildAsksTheXServerWhereThePointerIsOnce)
+{
+    // The toolkit's display is open before the build, as in an editor's.
+    (void)juce::Desktop::getMousePosition();
+    const int before = JVL::ToolkitPointerQueries::ServerQueries();
+    PresetTools page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    EXPECT_EQ(JVL::ToolkitPointerQueries::ServerQueries() - before, 1);
+}
 
 TEST(GalleryPresetTools, BuildsTheToolsOverTheBrowserAndShowsThem)
 {
