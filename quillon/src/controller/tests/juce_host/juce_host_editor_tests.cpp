@@ -88,14 +88,24 @@ public:
     std::atomic<float> mLast{-1.0f};
 };
 
-bool SamePicture(const juce::Image& a, const juce::Image& b)
+// The same picture to the eye: no channel of a pixel differs by more than
+// the picture tests allow. The software frame and the OpenGL ones differ by
+// a few levels on the text's edges; a help text or a button's new look
+// changes pixels by far more.
+bool Alike(const juce::Image& a, const juce::Image& b)
 {
+    constexpr int kTolerance = 24;
     if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
         return false;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+        {
+            const juce::Colour p = a.getPixelAt(x, y);
+            const juce::Colour q = b.getPixelAt(x, y);
+            if (std::abs(p.getRed() - q.getRed()) > kTolerance || std::abs(p.getGreen() - q.getGreen()) > kTolerance ||
+                std::abs(p.getBlue() - q.getBlue()) > kTolerance)
                 return false;
+        }
     return true;
 }
 
@@ -425,21 +435,8 @@ TEST_F(JuceHostEditorTest, AClickRightAfterAButtonsHelpShowsIsNeverLost)
     const auto rest = [&] { x.Move(origin.x + kRestingSpot.x, origin.y + kRestingSpot.y); };
     rest();
     // The first frame is painted in software; the OpenGL context's frames
-    // take over once its window has one, drawn a little otherwise.
-    juce::Image ready = x.Grab(kStatusLine + origin);
-    juce::uint32 sameSince = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            const juce::Image now = x.Grab(kStatusLine + origin);
-            if (!SamePicture(now, ready))
-            {
-                ready = now;
-                sameSince = juce::Time::getMillisecondCounter();
-            }
-            return juce::Time::getMillisecondCounter() - sameSince > 500;
-        },
-        10000))
-        << "the status line never settled";
+    // take over, their text's edges drawn a little otherwise (Alike).
+    const juce::Image ready = x.Grab(kStatusLine + origin);
     // What each click changes: the vibrato's parameter, or the button's own
     // look (a tab that becomes the active one, a source that becomes picked).
     struct Target
@@ -462,12 +459,12 @@ TEST_F(JuceHostEditorTest, AClickRightAfterAButtonsHelpShowsIsNeverLost)
         for (const Target& target : round)
         {
             rest();
-            ASSERT_TRUE(PumpUntil([&] { return SamePicture(x.Grab(kStatusLine + origin), ready); }, kLimitMs))
+            ASSERT_TRUE(PumpUntil([&] { return Alike(x.Grab(kStatusLine + origin), ready); }, kLimitMs))
                 << "the help stayed after the pointer left, round " << r;
             const juce::Point<int> at = origin + target.mAt;
             const juce::Rectangle<int> face(at.x - 8, at.y - 4, 16, 8);
             x.Move(at.x, at.y);
-            ASSERT_TRUE(PumpUntil([&] { return !SamePicture(x.Grab(kStatusLine + origin), ready); }, kLimitMs))
+            ASSERT_TRUE(PumpUntil([&] { return !Alike(x.Grab(kStatusLine + origin), ready); }, kLimitMs))
                 << target.mName << " shows no help, round " << r;
             const float value = vibrato->getValue();
             const juce::Image before = x.Grab(face);
@@ -478,7 +475,7 @@ TEST_F(JuceHostEditorTest, AClickRightAfterAButtonsHelpShowsIsNeverLost)
             const bool taken = PumpUntil(
                 [&] {
                     return target.mParameter ? std::abs(vibrato->getValue() - value) > 0.5f
-                                             : !SamePicture(x.Grab(face), before);
+                                             : !Alike(x.Grab(face), before);
                 },
                 kLimitMs);
             if (!taken)
