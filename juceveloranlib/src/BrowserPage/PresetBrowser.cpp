@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/BrowserPage/PresetBrowser.h"
 
+#include "basictools/Log.h"
 #include "juceveloranlib/src/BrowserPage/TagsListComponent.h"
 #include "juceveloranlib/src/BrowserPage/Toolbar/PresetPopupMenu.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
@@ -333,9 +334,18 @@ void PresetBrowser::UpdateAfterChildrenLoading()
         mBinding->Attach();
     else
         mController.SetViewToAttach(this, [this] {
-            mBinding->Attach();
-            if (mGuiLoaded)
-                mController.SetOpenFilterPanels(FiltersShownOn(mController, *this));
+            // Attached from a click or a controller's call: a failure is
+            // logged there, the page left without its results.
+            try
+            {
+                mBinding->Attach();
+                if (mGuiLoaded)
+                    mController.SetOpenFilterPanels(FiltersShownOn(mController, *this));
+            }
+            catch (const std::exception& error)
+            {
+                VLOG("gui", kLogError, "[PresetBrowser] ", error.what());
+            }
         });
 }
 

@@ -552,8 +552,11 @@ PresetDataId BrowserToolbarPreset::GetDisplayedPresetId() const
 {
     if (mPresetManager == nullptr)
         return {};
+    // The main toolbar's shows the identity alone: the whole preset is copied only for a part's.
+    if (mSettings.mSlotIndex == 0)
+        return mPresetManager->GetEditedIdentity();
     const PresetData edited = mPresetManager->GetEditedPreset();
-    if (mSettings.mSlotIndex > 0 && edited.mChildren.size() >= mSettings.mSlotIndex)
+    if (edited.mChildren.size() >= mSettings.mSlotIndex)
         return edited.mChildren[mSettings.mSlotIndex - 1];
     return edited.mId;
 }
