@@ -1,8 +1,10 @@
 #include "juceveloranlib/src/BrowserPage/PresetBrowser.h"
 
+#include "basictools/Log.h"
 #include "juceveloranlib/src/BrowserPage/TagsListComponent.h"
 #include "juceveloranlib/src/BrowserPage/Toolbar/PresetPopupMenu.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ShownInGui.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
@@ -136,6 +138,7 @@ PresetBrowser::PresetBrowser(const std::string& name, IPresetManager* manager)
 
 PresetBrowser::~PresetBrowser()
 {
+    mController.ForgetViewToAttach(this);
     if (mBinding != nullptr)
     {
         mBinding->Detach();
@@ -319,12 +322,40 @@ void PresetBrowser::UpdateAfterChildrenLoading()
             child->AddListener(this);
     if (mLikedButton != nullptr)
         mLikedButton->SetAccessibilityTexts("Liked presets", "Opens the liked presets tab", {}, false);
-    // The view from now until the page goes, shown or not: hardware browsing
-    // opens a closed page through the page's own signals.
-    mBinding->Attach();
     if (header != nullptr)
         for (std::size_t column = 0; column < 2 && column < header->GetColumns().size(); ++column)
             header->SetColumnTitleIndex(column, 0);
+    // The view from now until the page goes, shown or not: hardware browsing
+    // opens a closed page through the page's own signals. A page built
+    // hidden is filled when it first shows or the controller first needs it;
+    // a page without its panels fails its build all the same.
+    PresetBrowserController::CheckBrowserPanels(*this);
+    if (isVisible())
+        mBinding->Attach();
+    else
+        mController.SetViewToAttach(this, [this] {
+            // Attached from a click or a controller's call: a failure is
+            // logged there, the page left without its results.
+            try
+            {
+                mBinding->Attach();
+                if (mGuiLoaded)
+                    mController.SetOpenFilterPanels(FiltersShownOn(mController, *this));
+            }
+            catch (const std::exception& error)
+            {
+                VLOG("gui", kLogError, "[PresetBrowser] ", error.what());
+            }
+        });
+}
+
+void PresetBrowser::OnVisibilityChanged(bool showing)
+{
+    // Shown during the build or with the window later: the page's own flag
+    // and its parents' tell, not the desktop.
+    if (mController.GetAttachedBrowser() != this && DeclarativeUI::IsShownBelowTop(*this))
+        mController.EnsureViewAttached();
+    SmartComponent::OnVisibilityChanged(showing);
 }
 
 void PresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
@@ -343,7 +374,9 @@ void PresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
     // through the slots. A panel the page shows from the start, beside the
     // others, is open from the start: it too offers only the names that
     // still have results.
-    mController.SetOpenFilterPanels(FiltersShownOn(mController, *this));
+    mGuiLoaded = true;
+    if (mBinding != nullptr && mBinding->IsAttached())
+        mController.SetOpenFilterPanels(FiltersShownOn(mController, *this));
 }
 
 // ---- Events of the children ---------------------------------------------------------------------

@@ -51,6 +51,8 @@ public:
     // ---- SmartComponent --------------------------------------------------------------------
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
+    // A page built hidden becomes the controller's view when it first shows.
+    void OnVisibilityChanged(bool showing) override;
 
     // ---- ISmartComponentListener -----------------------------------------------------------
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
@@ -159,6 +161,7 @@ private:
     DeclarativeUI::SmartComponent* mGridFilterPanel = nullptr;
     DeclarativeUI::SmartComponent* mListFiltersContainer = nullptr;
     bool mNotifyingSelection = false;
+    bool mGuiLoaded = false;
 
     // Kept while the page lives: the browsing tree points at them.
     std::map<std::string, std::unique_ptr<IBrowseEntryView>> mEntryViews;

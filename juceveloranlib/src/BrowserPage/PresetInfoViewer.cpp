@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/BrowserPage/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/BrowserPage/Toolbar/PresetPopupMenu.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ShownInGui.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
@@ -148,14 +149,33 @@ void PresetInfoViewer::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root
     for (const char* set : {"Styles", "Genres", "Characteristics"})
         mSets.emplace_back(set, RequireChild<SmartFilledComponent>(*root, std::string("Characteristics Set ") + set,
                                                                    " for the characteristics"));
+    // A viewer built hidden (on the closed page) fills itself when it shows.
+    mFillPending = true;
+    if (DeclarativeUI::IsShownBelowTop(*this))
+        Fill();
+}
+
+void PresetInfoViewer::Fill()
+{
+    mFillPending = false;
+    // The viewer shows the page's preset: a page still waiting is attached first.
+    mController.EnsureViewAttached();
     mSelection.LoadCharacteristicKeys();
     UpdateInfo();
     RefreshEditState();
 }
 
+void PresetInfoViewer::OnVisibilityChanged(bool showing)
+{
+    if (mFillPending && DeclarativeUI::IsShownBelowTop(*this))
+        Fill();
+    SmartComponent::OnVisibilityChanged(showing);
+}
+
 PresetBrowser* PresetInfoViewer::Page() const
 {
-    return dynamic_cast<PresetBrowser*>(mController.GetBrowser());
+    // A page still waiting shows nothing yet: the viewer fills when it shows.
+    return dynamic_cast<PresetBrowser*>(mController.GetAttachedBrowser());
 }
 
 bool PresetInfoViewer::IsMultiSelection() const

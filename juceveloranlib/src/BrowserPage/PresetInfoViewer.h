@@ -44,6 +44,7 @@ public:
     // ---- SmartComponent and listeners ------------------------------------------------------
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
+    void OnVisibilityChanged(bool showing) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
     void OnTextEditEnded(DeclarativeUI::SmartComponent* component, bool committed) override;
@@ -86,6 +87,8 @@ private:
     };
 
     PresetBrowser* Page() const;
+    // Shows the edited preset and its edit state.
+    void Fill();
     void ShowCharacteristics(const CharacteristicsMap& characteristics);
     // The record's own characteristics, or those of every selected preset.
     CharacteristicsMap CharacteristicsOf(const PresetInfoRecord& record);
@@ -102,6 +105,7 @@ private:
     ControllerLinker mLinker;
     PresetInfoSelection mSelection;
     bool mEditMode = false;
+    bool mFillPending = false;
     MessagePopup* mMessagePopup = nullptr;
     SmartFilledComponent* mCharacteristics = nullptr;
     TextBox* mCommentEditor = nullptr;

@@ -4,6 +4,7 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ShownInGui.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
@@ -326,6 +327,27 @@ void MidiAssignmentResultList::RemoveRowsWithoutController(bool keepUnassigned)
 
 void MidiAssignmentResultList::OnMIDIConfigChanged()
 {
+    // A list built hidden (its tab not shown) makes its rows when it shows.
+    if (!DeclarativeUI::IsShownBelowTop(*this))
+    {
+        mConfigPending = true;
+        return;
+    }
+    ShowConfig();
+}
+
+void MidiAssignmentResultList::EnsureConfigShown()
+{
+    if (!mConfigPending)
+        return;
+    ShowConfig();
+    if (mListChangedSignal != nullptr)
+        (*mListChangedSignal)();
+}
+
+void MidiAssignmentResultList::ShowConfig()
+{
+    mConfigPending = false;
     const MidiAssignmentConfig& config = mMidiConfigManager.GetCurrentMIDIConfig(false);
     struct Assigned
     {
@@ -368,6 +390,7 @@ void MidiAssignmentResultList::OnMIDIConfigChanged()
 
 void MidiAssignmentResultList::OnParamSelectedForMidiCCAssignment(std::int32_t paramId)
 {
+    EnsureConfigShown();
     ClearSelection();
     RemoveRowsWithoutController(true);
     if (paramId != -1)
@@ -398,6 +421,7 @@ void MidiAssignmentResultList::OnParamSelectedForMidiCCAssignment(std::int32_t p
 void MidiAssignmentResultList::OnMIDIAssignmentChanged(std::int32_t paramId, std::int32_t controller,
                                                        std::int32_t channel, float, float)
 {
+    EnsureConfigShown();
     if (paramId == -1)
     {
         const std::int32_t index = FindRowOfKey(controller, channel);
@@ -462,6 +486,7 @@ void MidiAssignmentResultList::OnMIDIAssignmentChanged(std::int32_t paramId, std
 void MidiAssignmentResultList::OnMIDIAssignmentRangeChanged(std::int32_t controller, std::int32_t channel, float min,
                                                             float max)
 {
+    EnsureConfigShown();
     const std::int32_t index = FindRowOfKey(controller, channel);
     if (index >= 0)
     {
@@ -671,6 +696,8 @@ void MidiAssignmentResultList::DeleteSelectedRows()
 void MidiAssignmentResultList::OnVisibilityChanged(bool showing)
 {
     ResultList::OnVisibilityChanged(showing);
+    if (mConfigPending && DeclarativeUI::IsShownBelowTop(*this))
+        EnsureConfigShown();
     if (showing)
         return;
     mMidiConfigManager.SetMidiLearnMode(false);

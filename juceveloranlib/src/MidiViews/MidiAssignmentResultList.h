@@ -123,6 +123,10 @@ public:
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;
+    // The rows of the working copy's assignments.
+    void ShowConfig();
+    // The rows wait no more (the list shows, or a change comes for them).
+    void EnsureConfigShown();
     struct PendingUpdate
     {
         std::int32_t mRowIndex = -1;
@@ -173,6 +177,8 @@ private:
     DeclarativeUI::IParameterControllerGenerator* mBuilder;
     MidiAssignmentCellStyle mCellStyle;
     std::optional<PendingUpdate> mPendingUpdate;
+    // The configuration changed while the list was hidden: its rows wait.
+    bool mConfigPending = false;
     bool mHandlingClick = false;
     bool mLayingOut = false;
     juce::WeakReference<MidiAssignmentResultList>::Master masterReference;

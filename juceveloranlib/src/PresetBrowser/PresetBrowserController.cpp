@@ -99,6 +99,8 @@ void PresetBrowserController::SetBrowserOpen(bool open)
     if (!open)
     {
         mBrowser = nullptr;
+        mViewToAttach = nullptr;
+        mAttachView = nullptr;
         mActiveFilters.ClearView();
         mTypesController.DetachComponents();
         mSubtypesController.DetachComponents();
@@ -241,6 +243,38 @@ void PresetBrowserController::SetToolbarBrowser(IPresetToolbarView* toolbar)
     mToolbar = toolbar;
 }
 
+void PresetBrowserController::SetViewToAttach(IPresetBrowserView* view, std::function<void()> attach)
+{
+    mViewToAttach = attach != nullptr ? view : nullptr;
+    mAttachView = mViewToAttach != nullptr ? std::move(attach) : nullptr;
+}
+
+void PresetBrowserController::ForgetViewToAttach(const IPresetBrowserView* view)
+{
+    if (view != nullptr && view == mViewToAttach)
+        SetViewToAttach(nullptr, nullptr);
+}
+
+void PresetBrowserController::EnsureViewAttached()
+{
+    if (mViewToAttach == nullptr)
+        return;
+    // Taken first: the attaching asks for the view itself.
+    const std::function<void()> attach = std::move(mAttachView);
+    SetViewToAttach(nullptr, nullptr);
+    attach();
+}
+
+void PresetBrowserController::CheckBrowserPanels(IPresetBrowserView& view)
+{
+    if (view.FindFilterPanel("List Packs Filter") == nullptr && view.FindFilterPanel("Grid Packs Filter") == nullptr)
+        throw CException(MissingPanelsMessage("List Packs Filter", "Grid Packs Filter"), kSetBrowserComponentName,
+                         __LINE__);
+    if (view.FindFilterPanel("List Types Filter") == nullptr && view.FindFilterPanel("Grid Types Filter") == nullptr)
+        throw CException(MissingPanelsMessage("List Types Filter", "Grid Types Filter"), kSetBrowserComponentName,
+                         __LINE__);
+}
+
 void PresetBrowserController::setBrowserComponent(IPresetBrowserView* view)
 {
     if (view == nullptr)
@@ -254,16 +288,11 @@ void PresetBrowserController::setBrowserComponent(IPresetBrowserView* view)
         active->SetOwnerList(&mActiveFilters);
     }
 
+    CheckBrowserPanels(*view);
     IFilterPanel* listPacks = view->FindFilterPanel("List Packs Filter");
     IFilterPanel* gridPacks = view->FindFilterPanel("Grid Packs Filter");
-    if (listPacks == nullptr && gridPacks == nullptr)
-        throw CException(MissingPanelsMessage("List Packs Filter", "Grid Packs Filter"), kSetBrowserComponentName,
-                         __LINE__);
     IFilterPanel* listTypes = view->FindFilterPanel("List Types Filter");
     IFilterPanel* gridTypes = view->FindFilterPanel("Grid Types Filter");
-    if (listTypes == nullptr && gridTypes == nullptr)
-        throw CException(MissingPanelsMessage("List Types Filter", "Grid Types Filter"), kSetBrowserComponentName,
-                         __LINE__);
     IFilterPanel* subtypes = view->FindFilterPanel("List Subtypes Filter");
     IFilterPanel* listDesigners = view->FindFilterPanel("List Designers Filter");
     IFilterPanel* gridDesigners = view->FindFilterPanel("Grid Designers Filter");

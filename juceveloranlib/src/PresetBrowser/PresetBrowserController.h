@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -269,7 +270,24 @@ public:
     // Where posted work runs; null: none (the work runs at once).
     std::shared_ptr<IMessageThread> GetMessageThread() const;
     const std::string& GetDatabasePath() const { return mDatabasePath; }
-    IPresetBrowserView* GetBrowser() const { return mBrowser; }
+    // The view, a waiting one attached first.
+    IPresetBrowserView* GetBrowser()
+    {
+        EnsureViewAttached();
+        return mBrowser;
+    }
+    // The view attached now: a waiting one stays waiting.
+    IPresetBrowserView* GetAttachedBrowser() const { return mBrowser; }
+    // A view built hidden waits to be the controller's view until it shows or
+    // something asks for the view (GetBrowser, the hardware's browsing, the
+    // preset steps): attach makes it the view. Null: none waits.
+    void SetViewToAttach(IPresetBrowserView* view, std::function<void()> attach);
+    // The waiting view, if it is that one, no longer waits.
+    void ForgetViewToAttach(const IPresetBrowserView* view);
+    bool IsViewWaiting() const { return mViewToAttach != nullptr; }
+    void EnsureViewAttached();
+    // Throws when the view lacks the packs or types panels.
+    static void CheckBrowserPanels(IPresetBrowserView& view);
     bool IsEffectProduct() const { return mIsEffectProduct; }
     // The instrument whose presets the browser shows.
     std::int32_t GetInstrumentKey() const { return mInstrumentKey; }
@@ -338,6 +356,8 @@ protected:
     std::array<bool, 6> mControllerCapabilities{};
     float mStepRemainder = 0.0f;
     IPresetBrowserView* mBrowser = nullptr;
+    IPresetBrowserView* mViewToAttach = nullptr;
+    std::function<void()> mAttachView;
     std::string mDatabasePath;
     bool mBrowserOpen = false;
     bool mFilterCountsReady = false;

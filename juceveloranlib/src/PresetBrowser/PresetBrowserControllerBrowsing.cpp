@@ -562,6 +562,7 @@ SBrowserRow PresetBrowserController::StartBrowsing()
 
 SBrowserRow PresetBrowserController::BrowseTree(BrowseStep step)
 {
+    EnsureViewAttached();
     AccumulateStep(step);
     if (IsPlaylistModeActive())
     {

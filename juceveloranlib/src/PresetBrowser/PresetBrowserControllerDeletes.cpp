@@ -371,7 +371,7 @@ void PresetBrowserController::SetFavorite(const std::string& keyId, bool liked, 
         return;
     }
     IEditingHost* host = EditingHost();
-    if (mBrowser != nullptr && host != nullptr)
+    if ((mBrowser != nullptr || IsViewWaiting()) && host != nullptr)
         host->SetResultRowLiked(id.mName, id.mSubtype.empty() ? id.mType : id.mSubtype, liked);
     if (notifyHost && mPresetManager != nullptr && host != nullptr)
     {

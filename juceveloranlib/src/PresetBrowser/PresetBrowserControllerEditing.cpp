@@ -427,7 +427,7 @@ bool PresetBrowserController::updatePreset(const PresetEditRecord& edit, const s
             mModel.mCurrentPresetPath = targetPath;
             mModel.mCurrentIndex = -1;
         }
-        if (IEditingHost* host = EditingHost(); mBrowser != nullptr && host != nullptr)
+        if (IEditingHost* host = EditingHost(); (mBrowser != nullptr || IsViewWaiting()) && host != nullptr)
             host->SetCurrentPresetIdentity(id, OwnInstrumentIndex);
     }
     return true;

@@ -150,6 +150,7 @@ void PresetBrowserController::AccumulateStep(BrowseStep& step)
 
 SBrowserRow PresetBrowserController::BrowseResults(BrowseStep step)
 {
+    EnsureViewAttached();
     AccumulateStep(step);
     if (IsPlaylistModeActive())
     {

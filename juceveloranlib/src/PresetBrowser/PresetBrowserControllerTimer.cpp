@@ -278,6 +278,7 @@ bool PresetBrowserController::IsPlaylistModeActive()
 
 std::int32_t PresetBrowserController::SelectNextPreset(bool wrap)
 {
+    EnsureViewAttached();
     if (IsPlaylistModeActive() && IsPlaylistSteppingBlocked() == 0)
     {
         mPlaylists->LoadNextPreset();
@@ -318,6 +319,7 @@ std::int32_t PresetBrowserController::SelectNextPreset(bool wrap)
 
 std::int32_t PresetBrowserController::SelectPreviousPreset(bool wrap)
 {
+    EnsureViewAttached();
     if (IsPlaylistModeActive())
     {
         const std::int32_t current = mPlaylists->GetCurrentRow();
@@ -392,7 +394,7 @@ void PresetBrowserController::LoadFirstResult()
 
 std::vector<std::string> PresetBrowserController::GetSelectedPresetPaths()
 {
-    if (mBrowser == nullptr || mBrowser->GetResultList() == nullptr)
+    if (GetBrowser() == nullptr || mBrowser->GetResultList() == nullptr)
         return {};
     IBrowserNavigationView* view = NavigationView();
     return view != nullptr ? view->GetSelectedResultPaths() : std::vector<std::string>{};

@@ -162,7 +162,8 @@ void PresetManagerBrowserLink::SetResultRowLiked(const std::string& presetName, 
                                                  bool liked)
 {
     PresetBrowserController* browser = Browser();
-    IPresetBrowserView* view = browser != nullptr ? browser->GetBrowser() : nullptr;
+    // A page still waiting lists the rows as they are once attached.
+    IPresetBrowserView* view = browser != nullptr ? browser->GetAttachedBrowser() : nullptr;
     if (IPresetResultView* list = view != nullptr ? view->GetResultList() : nullptr)
         list->SetRowLiked(presetName, typeLabel, liked);
 }

@@ -361,7 +361,12 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
         if (mPresetManager != nullptr)
             mPresetManager->SendStatsEvent(kStatsCategory, event, content, 1);
     };
-    const auto browser = [this]() -> PresetBrowserController& { return RequireBrowser(mPresetManager.get()); };
+    // The hardware browses the page, opened or not: a page still waiting is attached first.
+    const auto browser = [this]() -> PresetBrowserController& {
+        PresetBrowserController& b = RequireBrowser(mPresetManager.get());
+        b.EnsureViewAttached();
+        return b;
+    };
     const auto filledBrowser = [&browser]() -> PresetBrowserController& {
         PresetBrowserController& b = browser();
         b.EnsureFilterCountsReady();

@@ -36,6 +36,9 @@ public:
     int GetResultCount() override
     {
         auto* browser = BrowserOf(mComponent);
+        // The console steps through the page's results: a page still waiting lists them first.
+        if (browser != nullptr)
+            browser->EnsureViewAttached();
         return browser != nullptr ? static_cast<int>(browser->GetModel().mResults.size()) : 0;
     }
     int GetCurrentResultIndex() override

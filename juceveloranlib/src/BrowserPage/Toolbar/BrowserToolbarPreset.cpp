@@ -225,8 +225,12 @@ PresetBrowserController& BrowserToolbarPreset::Browser() const
 
 IToolbarBrowserPage* BrowserToolbarPreset::BrowserPage() const
 {
-    IPresetBrowserView* shown = Browser().GetBrowser();
-    return dynamic_cast<IToolbarBrowserPage*>(shown != nullptr ? shown : mBrowser);
+    return dynamic_cast<IToolbarBrowserPage*>(Browser().GetBrowser());
+}
+
+IPresetBrowserView* BrowserToolbarPreset::MainPage() const
+{
+    return IsMainToolbar() ? Browser().GetBrowser() : nullptr;
 }
 
 void BrowserToolbarPreset::Emit(const std::string& signal)
@@ -266,7 +270,6 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* 
 {
     if (IsMainToolbar())
     {
-        mBrowser = Browser().GetBrowser();
         mSavePopup = root != nullptr ? root->FindChild("PresetSavePopup", true) : nullptr;
         mSaveDialog = dynamic_cast<IToolbarSavePopup*>(mSavePopup);
         if (mSaveDialog == nullptr)
@@ -370,7 +373,8 @@ bool BrowserToolbarPreset::keyPressed(const juce::KeyPress& key)
     }
     if (ctrlOnly && code >= '1' && code <= '9')
     {
-        if (auto* list = mBrowser != nullptr ? dynamic_cast<juce::Component*>(mBrowser->GetResultList()) : nullptr)
+        IPresetBrowserView* page = MainPage();
+        if (auto* list = page != nullptr ? dynamic_cast<juce::Component*>(page->GetResultList()) : nullptr)
             list->keyPressed(key);
         return true;
     }
@@ -548,8 +552,11 @@ PresetDataId BrowserToolbarPreset::GetDisplayedPresetId() const
 {
     if (mPresetManager == nullptr)
         return {};
+    // The main toolbar's shows the identity alone: the whole preset is copied only for a part's.
+    if (mSettings.mSlotIndex == 0)
+        return mPresetManager->GetEditedIdentity();
     const PresetData edited = mPresetManager->GetEditedPreset();
-    if (mSettings.mSlotIndex > 0 && edited.mChildren.size() >= mSettings.mSlotIndex)
+    if (edited.mChildren.size() >= mSettings.mSlotIndex)
         return edited.mChildren[mSettings.mSlotIndex - 1];
     return edited.mId;
 }
@@ -613,11 +620,12 @@ void BrowserToolbarPreset::OnPresetLoaded()
         mNameAnnounced = false;
         SetShownName(shown.mName + marker, shown.mName, announce);
     }
-    // The view the controller holds now: the page comes and goes with the browser.
+    // The view the controller holds now: the page comes and goes with the
+    // browser. A page still waiting shows the current preset once attached.
     auto* controller = mPresetManager != nullptr && IsMainToolbar()
                            ? dynamic_cast<PresetBrowserController*>(mPresetManager->GetBrowserController())
                            : nullptr;
-    if (IPresetBrowserView* browser = controller != nullptr ? controller->GetBrowser() : nullptr)
+    if (IPresetBrowserView* browser = controller != nullptr ? controller->GetAttachedBrowser() : nullptr)
     {
         browser->RevealCurrentPreset();
         if (auto* page = dynamic_cast<IBrowserNavigationView*>(browser))

@@ -254,9 +254,11 @@ private:
 
 protected:
     PresetBrowserController& Browser() const;
-    // The controller's browser view, else the one it had at start-up; null
-    // when neither is a browser page.
+    // The controller's browser view (a waiting page attached first); null
+    // when it is no browser page.
     IToolbarBrowserPage* BrowserPage() const;
+    // The page of the main toolbar's editor (a waiting page attached first).
+    IPresetBrowserView* MainPage() const;
     void Emit(const std::string& signal);
     void SetShownName(const std::string& text, const std::string& accessibleTitle, bool announce);
     void OnPresetMenuPick(std::int32_t result);
@@ -268,7 +270,6 @@ protected:
 
     IPresetManager* mPresetManager;
     BrowserToolbarSettings mSettings;
-    IPresetBrowserView* mBrowser = nullptr;
     Button* mPresetButton = nullptr;
     Button* mSettingsButton = nullptr;
     Button* mNextButton = nullptr;

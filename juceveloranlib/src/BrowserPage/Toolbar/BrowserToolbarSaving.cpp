@@ -137,8 +137,9 @@ juce::PopupMenu BrowserToolbarPreset::BuildPresetInfoMenu(PresetInfoMenuContext&
     if (mayOverwrite && !preset.mConvertedToMulti)
         menu.addItem(kDeleteItem, "Delete Preset");
 
-    auto* navigation = dynamic_cast<IBrowserNavigationView*>(mBrowser);
-    if (navigation != nullptr && mBrowser->GetResultList() != nullptr && navigation->GetSelectedResultCount() >= 2)
+    IPresetBrowserView* page = MainPage();
+    auto* navigation = dynamic_cast<IBrowserNavigationView*>(page);
+    if (navigation != nullptr && page->GetResultList() != nullptr && navigation->GetSelectedResultCount() >= 2)
         context.mPaths = navigation->GetSelectedResultPaths();
     else
         context.mPaths = {browser.GetPresetFilePath(preset, true)};

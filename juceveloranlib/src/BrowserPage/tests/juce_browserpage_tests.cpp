@@ -212,7 +212,7 @@ struct BrowserPageTest : testing::Test
         builder.reset();
         presets.SetPresetBrowserController(nullptr);
     }
-    bool Build(const std::string& components = kPopups + Page() + Viewer())
+    bool Build(const std::string& components = kPopups + Page() + Viewer(), const std::string& actions = "")
     {
         root = std::make_unique<Root>();
         root->setSize(660, 340);
@@ -220,7 +220,9 @@ struct BrowserPageTest : testing::Test
         const std::string sets = Panel("Characteristics Set Styles", 0, 310, 130, 24) +
                                  Panel("Characteristics Set Genres", 135, 310, 130, 24) +
                                  Panel("Characteristics Set Characteristics", 270, 310, 130, 24);
-        if (!builder->BuildUI(WriteGui(guiDir.Path(), ComponentsGui(components + sets, 660, 340))))
+        std::string gui = ComponentsGui(components + sets, 660, 340);
+        gui.insert(gui.rfind("</rootnode>"), "<actions>" + actions + "</actions>");
+        if (!builder->BuildUI(WriteGui(guiDir.Path(), gui)))
             return false;
         page = dynamic_cast<PresetBrowser*>(builder->FindComponent("Preset Browser"));
         viewer = dynamic_cast<PresetInfoViewer*>(builder->FindComponent("Preset Viewer"));
@@ -1395,6 +1397,104 @@ TEST_F(BrowserPageTest, TheSlotsSetTheTagTitleCloseThePanelsAndOpenOneFilterAtAT
     EXPECT_TRUE(CallSlot<void(int)>(*page, "SetPacksFilterVisible", 1));
     EXPECT_TRUE(Browser().GetPacksFilter()->mFilterVisible);
     EXPECT_FALSE(Browser().GetTypesFilter()->mFilterVisible);
+}
+
+// The page built hidden, its viewer inside it, and a button that opens it.
+std::string HiddenPageWithViewer()
+{
+    std::string page = Page();
+    page.insert(page.find(" bg-color="), R"( hide="1")");
+    page.insert(page.rfind("</presetbrowser>"), Viewer());
+    return kPopups + page +
+           R"(<button title="Open Page Button" x="600" y="0" w="60" h="20" text="Presets" bg-color="FF2A3038"/>)";
+}
+const std::string kOpenPage =
+    R"(<connect src="Open Page Button" signal="MouseDownVoid" dest="Preset Browser" slot="OpenOrCloseVoid"/>)";
+
+// A page built hidden is not filled by the build: the controller has no view
+// yet, the list no row and the viewer no preset. A click on the button that
+// opens it shows the listed results with the current preset selected, and
+// the viewer's preset.
+TEST_F(BrowserPageTest, APageBuiltHiddenIsFilledWhenItFirstOpens)
+{
+    const JVL::PresetDataId edited = [this] {
+        // The build fills neither the list nor the viewer: the model lists for the test alone.
+        Browser().UpdatePresetList(true, false);
+        EXPECT_GE(Browser().GetModel().mResults.size(), 2u);
+        return Browser().GetModel().mResults[1].mId;
+    }();
+    presets.SetEditedIdentity(edited, edited.mInstrumentIndex);
+    ASSERT_TRUE(Build(HiddenPageWithViewer(), kOpenPage)) << Error();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(Browser().GetAttachedBrowser(), nullptr);
+    EXPECT_TRUE(Browser().IsViewWaiting());
+    EXPECT_EQ(page->GetList()->GetNbRows(), 0);
+    EXPECT_EQ(Inside(*viewer).GetNameEditor()->GetStoredText(), "");
+
+    auto* open = builder->FindComponent("Open Page Button");
+    ASSERT_NE(open, nullptr);
+    mouse->Click(*open, open->getLocalBounds().getCentre());
+    ASSERT_TRUE(page->isShowing());
+    EXPECT_EQ(Browser().GetAttachedBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
+    EXPECT_FALSE(Browser().IsViewWaiting());
+    const JVL::PresetResultRows& results = Browser().GetModel().mResults;
+    ASSERT_GE(results.size(), 10u);
+    EXPECT_EQ(page->GetList()->GetNbRows(), static_cast<int>(results.size()));
+    EXPECT_EQ(Inside(*viewer).GetNameEditor()->GetStoredText(), edited.mName);
+    EXPECT_EQ(Inside(*viewer).GetDesignerEditor()->GetStoredText(), edited.mSoundDesigner);
+    // Closed and opened again, the page stays the view with its rows.
+    mouse->Advance(1000);
+    mouse->Click(*open, open->getLocalBounds().getCentre());
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(Browser().GetAttachedBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
+    EXPECT_EQ(page->GetList()->GetNbRows(), static_cast<int>(results.size()));
+}
+
+// Whatever needs the closed page before it was ever opened finds it filled:
+// the hardware's browsing (which marks the row it reaches), the preset
+// steps, the controller's view asked for, the tree browsing.
+TEST_F(BrowserPageTest, ACallerNeedingAPageNeverOpenedFindsItFilled)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(BrowserPageTest&)> call;
+        std::int32_t highlighted;
+    };
+    const std::vector<Case> cases = {
+        {"hardware browsing",
+         [](BrowserPageTest& t) {
+             t.Browser().BrowseResults({2, 0.0f});
+         },
+         2},
+        {"next preset", [](BrowserPageTest& t) { EXPECT_GE(t.Browser().SelectNextPreset(true), 0); }, -1},
+        {"the view asked for", [](BrowserPageTest& t) { EXPECT_NE(t.Browser().GetBrowser(), nullptr); }, -1},
+        {"tree browsing",
+         [](BrowserPageTest& t) {
+             t.Browser().BrowseTree({1, 0.0f});
+         },
+         -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Build(HiddenPageWithViewer(), kOpenPage)) << Error();
+        ASSERT_EQ(page->GetList()->GetNbRows(), 0);
+        c.call(*this);
+        EXPECT_EQ(Browser().GetAttachedBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
+        EXPECT_FALSE(Browser().IsViewWaiting());
+        EXPECT_GE(page->GetList()->GetNbRows(), 10);
+        EXPECT_EQ(page->GetList()->GetNbRows(), static_cast<int>(Browser().GetModel().mResults.size()));
+        if (c.highlighted >= 0)
+            EXPECT_EQ(page->GetList()->GetHighlightedRow(), c.highlighted);
+        window->removeAllChildren();
+        root->ClearSmartChildren();
+        builder.reset();
+        EXPECT_EQ(Browser().GetAttachedBrowser(), nullptr);
+        EXPECT_FALSE(Browser().IsViewWaiting());
+        Browser().StopBrowsing(false);
+    }
 }
 
 // A filter panel the page shows from the start is open, so it offers only

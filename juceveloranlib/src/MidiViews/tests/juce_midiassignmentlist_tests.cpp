@@ -127,12 +127,14 @@ struct MidiListFixture : testing::Test
         if (root != nullptr)
             root->ClearSmartChildren();
     }
-    bool Build(const std::string& components = kAssignButton + kHeader + ListXml())
+    bool Build(const std::string& components = kAssignButton + kHeader + ListXml(), const std::string& actions = "")
     {
         root = std::make_unique<Root>();
         root->setSize(360, 260);
         builder = std::make_unique<ListBuilder>(root.get(), generator, &presets, &manager);
-        if (!builder->BuildUI(WriteGui(folder.Path(), ComponentsGui(components, 360, 260))))
+        std::string gui = ComponentsGui(components, 360, 260);
+        gui.insert(gui.rfind("</rootnode>"), "<actions>" + actions + "</actions>");
+        if (!builder->BuildUI(WriteGui(folder.Path(), gui)))
             return false;
         list = dynamic_cast<MidiAssignmentResultList*>(builder->FindComponent("MidiList"));
         window = std::make_unique<juce::Component>();
@@ -202,6 +204,41 @@ TEST_F(MidiListFixture, RowsAreListedByChannelThenController)
     for (const JVL::ResultListColumn& column : header->GetColumns())
         titles.push_back(column.mTitle);
     EXPECT_EQ(titles, (std::vector<std::string>{"Ch", "CC", "Control", "Min", "Max"}));
+}
+
+// A list built hidden (its tab not shown) makes no row in the build: its tab
+// opened with the mouse shows the rows. A change told while the tab is
+// closed is shown when it opens again.
+TEST_F(MidiListFixture, AListBuiltHiddenMakesItsRowsWhenItsTabOpens)
+{
+    manager.MidiConfigManager::SetMIDICCAssigned(5, 7, 2);
+    manager.MidiConfigManager::SetMIDICCAssigned(6, 64, 1);
+    const std::string tab = kAssignButton +
+                            R"(<button title="MIDI Tab" x="240" y="0" w="120" h="24" text="MIDI" bg-color="FF3A3F47"/>)"
+                            R"(<smartcomponent title="MIDI Page" x="0" y="28" w="360" h="232" hide="1">)" +
+                            kHeader + ListXml() + "</smartcomponent>";
+    const std::string open =
+        R"(<connect src="MIDI Tab" signal="MouseDownVoid" dest="MIDI Page" slot="OpenOrCloseVoid"/>)";
+    ASSERT_TRUE(Build(tab, open)) << builder->GetLastError();
+    EXPECT_FALSE(list->isShowing());
+    EXPECT_TRUE(Inside(*list).GetRows().empty());
+
+    auto* tabButton = builder->FindComponent("MIDI Tab");
+    ASSERT_NE(tabButton, nullptr);
+    Click(*tabButton);
+    ASSERT_TRUE(list->isShowing());
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"Level", "Cutoff"}));
+    ASSERT_EQ(Inside(*list).GetRows().size(), 2u);
+    EXPECT_EQ(Inside(*list).GetRows()[0].mControllerWidget->GetStoredText(), "64");
+
+    auto* page = builder->FindComponent("MIDI Page");
+    ASSERT_NE(page, nullptr);
+    page->setVisible(false);
+    manager.MidiConfigManager::SetMIDICCAssigned(7, 3, 0);
+    list->OnMIDIConfigChanged();
+    Click(*tabButton);
+    ASSERT_TRUE(list->isShowing());
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"Drive", "Level", "Cutoff"}));
 }
 
 // The configuration told again unchanged (the editor's first build tells the

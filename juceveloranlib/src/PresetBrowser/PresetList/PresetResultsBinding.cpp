@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetResultsBinding.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ShownInGui.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/buttons/Button.h"
 
@@ -47,7 +48,7 @@ void PresetResultsBinding::SetHeader(PresetsResultListHeader* header)
 
 bool PresetResultsBinding::IsAttached() const
 {
-    return mController.GetBrowser() == mOwner;
+    return mController.GetAttachedBrowser() == mOwner;
 }
 
 void PresetResultsBinding::Attach()
@@ -90,13 +91,10 @@ void PresetResultsBinding::Detach()
 void PresetResultsBinding::FollowVisibility(const juce::Component& shown, const juce::Component* top)
 {
     // The page opened or closed; the editor's own window coming and going is not that.
-    for (const juce::Component* c = &shown; c != nullptr && c != top; c = c->getParentComponent())
-        if (!c->isVisible())
-        {
-            Detach();
-            return;
-        }
-    AttachView(false);
+    if (DeclarativeUI::IsShownBelowTop(shown, top))
+        AttachView(false);
+    else
+        Detach();
 }
 
 // ---- IPresetBrowserView ---------------------------------------------------------------------------
