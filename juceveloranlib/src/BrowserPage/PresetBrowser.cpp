@@ -354,7 +354,7 @@ void PresetBrowser::OnVisibilityChanged(bool showing)
     // Shown during the build or with the window later: the page's own flag
     // and its parents' tell, not the desktop.
     if (mController.GetAttachedBrowser() != this && DeclarativeUI::IsShownBelowTop(*this))
-        mController.EnsureViewAttached();
+        mController.EnsureViewAttached(false);
     SmartComponent::OnVisibilityChanged(showing);
 }
 

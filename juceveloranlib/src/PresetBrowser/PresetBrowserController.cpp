@@ -99,8 +99,6 @@ void PresetBrowserController::SetBrowserOpen(bool open)
     if (!open)
     {
         mBrowser = nullptr;
-        mViewToAttach = nullptr;
-        mAttachView = nullptr;
         mActiveFilters.ClearView();
         mTypesController.DetachComponents();
         mSubtypesController.DetachComponents();
@@ -122,6 +120,7 @@ void PresetBrowserController::SetBrowserOpen(bool open)
 
 void PresetBrowserController::ForgetViews()
 {
+    SetViewToAttach(nullptr, nullptr);
     SetBrowserOpen(false);
     mToolbar = nullptr;
 }
@@ -255,14 +254,25 @@ void PresetBrowserController::ForgetViewToAttach(const IPresetBrowserView* view)
         SetViewToAttach(nullptr, nullptr);
 }
 
-void PresetBrowserController::EnsureViewAttached()
+void PresetBrowserController::EnsureViewAttached(bool listAtOnce)
 {
     if (mViewToAttach == nullptr)
         return;
     // Taken first: the attaching asks for the view itself.
     const std::function<void()> attach = std::move(mAttachView);
     SetViewToAttach(nullptr, nullptr);
-    attach();
+    const bool wasAtOnce = mListAtOnce;
+    mListAtOnce = listAtOnce;
+    try
+    {
+        attach();
+    }
+    catch (...)
+    {
+        mListAtOnce = wasAtOnce;
+        throw;
+    }
+    mListAtOnce = wasAtOnce;
 }
 
 void PresetBrowserController::CheckBrowserPanels(IPresetBrowserView& view)

@@ -285,7 +285,10 @@ public:
     // The waiting view, if it is that one, no longer waits.
     void ForgetViewToAttach(const IPresetBrowserView* view);
     bool IsViewWaiting() const { return mViewToAttach != nullptr; }
-    void EnsureViewAttached();
+    // listAtOnce: the results are listed before this returns (for a caller
+    // that reads them next); else as the controller lists them, with its
+    // worker where it has one (a page that opens).
+    void EnsureViewAttached(bool listAtOnce = true);
     // Throws when the view lacks the packs or types panels.
     static void CheckBrowserPanels(IPresetBrowserView& view);
     bool IsEffectProduct() const { return mIsEffectProduct; }
@@ -358,6 +361,7 @@ protected:
     IPresetBrowserView* mBrowser = nullptr;
     IPresetBrowserView* mViewToAttach = nullptr;
     std::function<void()> mAttachView;
+    bool mListAtOnce = false;
     std::string mDatabasePath;
     bool mBrowserOpen = false;
     bool mFilterCountsReady = false;

@@ -434,7 +434,8 @@ void PresetBrowserController::RequestPresetList(bool reveal)
         return;
     const std::shared_ptr<IMessageThread> messageThread =
         mPresetManager != nullptr ? mPresetManager->GetMessageThread() : nullptr;
-    if (messageThread == nullptr || !mModel.mDatabase.IsLoaded())
+    // A view attached for a caller that reads the results next lists them at once.
+    if (messageThread == nullptr || !mModel.mDatabase.IsLoaded() || mListAtOnce)
     {
         UpdatePresetList(true, reveal);
         return;

@@ -2598,6 +2598,34 @@ TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSo
     }));
 }
 
+// The editor opens with the browser closed and its page not filled yet (no
+// list made, no preset's info read): the "Presets" button shows the page
+// with its rows and the viewer's preset.
+TEST_F(DemoBrowserTest, TheClosedBrowserIsFilledWhenThePresetsButtonOpensIt)
+{
+    Open();
+    ASSERT_TRUE(mPointer.IsOpen());
+    mOrigin = mPointer.OriginOf(mWindow->Handle());
+    Rest();
+    auto* browser = mComponent->GetPresetBrowserController();
+    const auto page = [&] {
+        return dynamic_cast<Veloran::JuceVeloranLib::IPresetBrowserView*>(&Find("Preset Browser"));
+    };
+    const auto viewerName = [&] { return OnMessageThread([&] { return Find("Preset Name Editor").GetText(); }); };
+    ASSERT_FALSE(OnMessageThread([&] { return Find("Preset Browser").isShowing(); })) << "the browser starts closed";
+    EXPECT_TRUE(OnMessageThread([&] { return browser->GetAttachedBrowser() == nullptr && browser->IsViewWaiting(); }));
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(viewerName(), "");
+
+    ASSERT_TRUE(ClickFor("Toolbar_Preset_Lib", [&] {
+        return OnMessageThread([&] { return Find("Preset Browser").isShowing(); }) && RowCount() > 0;
+    })) << "the browser lists the presets";
+    EXPECT_TRUE(OnMessageThread([&] { return browser->GetAttachedBrowser() == page(); }));
+    const std::string current = OnMessageThread([&] { return browser->GetCurrentPresetId().mName; });
+    EXPECT_FALSE(current.empty());
+    EXPECT_TRUE(WaitFor([&] { return viewerName() == current; })) << viewerName() << " / " << current;
+}
+
 // A hardware controller that starts browsing while the browser is closed
 // brings it up, as the "Presets" button would: the page asks for the
 // library and the GUI opens it.
