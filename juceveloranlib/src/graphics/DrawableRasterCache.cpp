@@ -72,6 +72,46 @@ juce::AffineTransform LocalTransform(float scaleX, float scaleY, std::int32_t fr
         .translated(static_cast<float>(fractionX) / kSubpixels, static_cast<float>(fractionY) / kSubpixels);
 }
 
+// The bitmap cut to its painted pixels; without alpha where they are all
+// opaque, which the renderer copies instead of blending pixel by pixel.
+void Compact(juce::Image& image, juce::Point<int>& offset)
+{
+    juce::Rectangle<int> painted;
+    bool opaque = true;
+    {
+        const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+        int left = data.width;
+        int top = data.height;
+        int right = -1;
+        int bottom = -1;
+        for (int y = 0; y < data.height; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::PixelARGB*>(data.getLinePointer(y));
+            for (int x = 0; x < data.width; ++x)
+            {
+                if (row[x].getAlpha() == 0)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right < 0)
+            return;
+        painted = juce::Rectangle<int>::leftTopRightBottom(left, top, right + 1, bottom + 1);
+        for (int y = painted.getY(); y < painted.getBottom() && opaque; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::PixelARGB*>(data.getLinePointer(y));
+            for (int x = painted.getX(); x < painted.getRight() && opaque; ++x)
+                opaque = row[x].getAlpha() == 255;
+        }
+    }
+    const juce::Image cut = image.getClippedImage(painted);
+    image = opaque ? cut.convertedToFormat(juce::Image::RGB) : cut.createCopy();
+    offset += painted.getPosition();
+}
+
 std::size_t BitmapBytes(juce::Rectangle<int> region)
 {
     return static_cast<std::size_t>(region.getWidth()) * static_cast<std::size_t>(region.getHeight()) * 4u +
@@ -183,15 +223,17 @@ void DrawableRasterCache::DrawWithin(juce::Graphics& g, const juce::Drawable& dr
                             .translated(static_cast<float>(-region.getX()), static_cast<float>(-region.getY())));
         }
         offset = region.getPosition();
+        Compact(image, offset);
+        const std::size_t kept = BitmapBytes(image.getBounds());
         const std::lock_guard<std::mutex> lock(mMutex);
         ++mRasterisations;
         if (mIndex.count(key) == 0)
         {
-            EvictUntilFits(bytes);
+            EvictUntilFits(kept);
             mEntries.push_front(Entry{key, juce::WeakReference<juce::Component>(const_cast<juce::Drawable*>(&drawable)),
-                                      image, offset, bytes});
+                                      image, offset, kept});
             mIndex.emplace(key, mEntries.begin());
-            mBytes += bytes;
+            mBytes += kept;
         }
     }
 
@@ -201,9 +243,9 @@ void DrawableRasterCache::DrawWithin(juce::Graphics& g, const juce::Drawable& dr
     g.setOpacity(std::min(1.0f, opacity));
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
     const juce::Point<int> topLeft = pixel + offset;
-    g.drawImageTransformed(image,
-                           juce::AffineTransform::translation(static_cast<float>(topLeft.x), static_cast<float>(topLeft.y))
-                               .followedBy(device->inverted()));
+    g.drawImageTransformed(
+        image, juce::AffineTransform::translation(static_cast<float>(topLeft.x), static_cast<float>(topLeft.y))
+                   .followedBy(device->inverted()));
 }
 
 void DrawableRasterCache::EvictUntilFits(std::size_t bytes)

@@ -15,7 +15,8 @@ namespace Veloran::JuceVeloranLib
 // drawable's paths costs far more than blitting its pixels. A bitmap is made
 // for each drawable, colour and device transform (size in physical pixels,
 // placement to within 1/256 pixel) and drawn at integer device pixels, so a
-// cached draw matches a direct one. A context that is not the software
+// cached draw matches a direct one. A bitmap is cut to the pixels it paints,
+// and kept without alpha when they are all opaque: copied, not blended. A context that is not the software
 // renderer, a rotated, skewed or mirrored transform, or a bitmap too large
 // for the bound is drawn directly.
 //

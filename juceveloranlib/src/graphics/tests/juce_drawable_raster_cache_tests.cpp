@@ -99,6 +99,8 @@ TEST(DrawableRasterCache, DrawnTwiceAtOneSizeRasterisesOnce)
               [&](juce::Graphics& g) { cache.DrawWithin(g, *key, area, juce::RectanglePlacement::stretchToFit); });
     EXPECT_EQ(cache.GetRasterisationCount(), 1u);
     EXPECT_EQ(cache.GetEntryCount(), 1u);
+    // Cut to the pixels it paints: the key's area and no margin.
+    EXPECT_EQ(cache.GetByteCount(), 16u * 80u * 4u + DrawableRasterCache::kEntryOverhead);
     // The same size elsewhere on whole pixels, as keys of one keyboard are: the same bitmap.
     Paint(40, 100, {}, [&](juce::Graphics& g) {
         cache.DrawWithin(g, *key, area + juce::Point<float>(7.0f, 3.0f), juce::RectanglePlacement::stretchToFit);
@@ -246,7 +248,8 @@ TEST(DrawableRasterCache, CachedDrawLooksLikeTheDirectDraw)
         {"icon", icon.get(), {{}, {10.0f, 10.0f, 70.0f, 70.0f}, centred}},
         {"icon_wide_stretched", icon.get(), {{}, {4.0f, 20.0f, 90.0f, 50.0f}, stretch}},
         {"icon_zoom_125", icon.get(), {juce::AffineTransform::scale(1.25f), {7.0f, 5.0f, 60.0f, 60.0f}, centred}},
-        {"icon_scale_2", icon.get(),
+        {"icon_scale_2",
+         icon.get(),
          {juce::AffineTransform::scale(2.0f).translated(1.0f, 3.0f), {5.0f, 5.0f, 40.0f, 40.0f}, centred}},
         {"icon_recoloured", icon.get(), {{}, {10.0f, 10.0f, 70.0f, 70.0f}, centred, juce::Colour(0xFFE0C040u)}},
         {"icon_half_opaque", icon.get(), {{}, {10.0f, 10.0f, 70.0f, 70.0f}, centred, std::nullopt, 0.5f}},
