@@ -1,16 +1,19 @@
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
 #include "juceveloranlib/src/graphics/Drawable.h"
+#include "juceveloranlib/src/graphics/DrawableRasterCache.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 // Painting one panel of the editor (gradient, rounded corners, border, inner
 // shadow and text) through a drawable read from GUI XML, against the same
 // picture painted with plain JUCE calls. The ratio of the two is the cost of
 // the drawable's relative geometry, pixel snapping and declared settings.
+// Below, the keyboard's SVG key pictures drawn directly and from bitmaps.
 
 namespace
 {
@@ -109,4 +112,88 @@ void BM_PaintPanelPlainJuce(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintPanelPlainJuce);
+
+// The demo editor's keyboard strip: 52 white and 36 black keys of 88, each
+// key its SVG picture stretched over it, drawn directly, through the bitmap
+// cache on an editor's first frame (keys of one size share a bitmap), and
+// on later frames or another instance's first frame (every bitmap found).
+const char* const kWhiteKey = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="120" viewBox="0 0 24 120">
+  <rect x="0" y="0" width="24" height="120" fill="#2E3540"/>
+  <rect x="0" y="0" width="23" height="118" rx="2" fill="#E8ECF1"/>
+  <rect x="0" y="110" width="23" height="8" rx="2" fill="#C9CFD8"/></svg>)";
+const char* const kBlackKey = R"(<svg xmlns="http://www.w3.org/2000/svg" width="14" height="74" viewBox="0 0 14 74">
+  <rect x="0" y="0" width="14" height="74" rx="2" fill="#14171C"/>
+  <rect x="2" y="0" width="10" height="66" rx="2" fill="#2A3038"/></svg>)";
+constexpr int kKeyboardWidth = 880;
+constexpr int kKeyboardHeight = 80;
+constexpr int kWhiteKeys = 52;
+
+std::unique_ptr<juce::Drawable> KeyPicture(const char* svg)
+{
+    return juce::Drawable::createFromSVG(*juce::XmlDocument::parse(juce::String(svg)));
+}
+
+enum class KeyDrawing
+{
+    kDirect,
+    kCachedFirstFrame,
+    kCached,
+};
+
+void PaintKeyboard(benchmark::State& state, KeyDrawing drawing)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const std::unique_ptr<juce::Drawable> white = KeyPicture(kWhiteKey);
+    const std::unique_ptr<juce::Drawable> black = KeyPicture(kBlackKey);
+    JVL::DrawableRasterCache cache;
+    const auto draw = [&](juce::Graphics& g, const juce::Drawable& picture, juce::Rectangle<int> area) {
+        if (drawing == KeyDrawing::kDirect)
+            picture.drawWithin(g, area.toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+        else
+            cache.DrawWithin(g, picture, area.toFloat(), juce::RectanglePlacement::stretchToFit);
+    };
+    // The black keys of an octave follow the white keys C, D, F, G and A.
+    const bool hasBlackKey[7] = {true, true, false, true, true, true, false};
+    juce::Image image(juce::Image::ARGB, kKeyboardWidth, kKeyboardHeight, true);
+    for (auto _ : state)
+    {
+        if (drawing == KeyDrawing::kCachedFirstFrame)
+            cache.Clear();
+        juce::Graphics g(image);
+        for (int key = 0; key < kWhiteKeys; ++key)
+        {
+            const int left = key * kKeyboardWidth / kWhiteKeys;
+            const int right = (key + 1) * kKeyboardWidth / kWhiteKeys;
+            draw(g, *white, {left, 0, right - left, kKeyboardHeight});
+        }
+        // The 88 keys start on A: its black key, then whole octaves from C.
+        for (int key = 0; key + 1 < kWhiteKeys; ++key)
+        {
+            if (!hasBlackKey[(key + 5) % 7])
+                continue;
+            const int centre = (key + 1) * kKeyboardWidth / kWhiteKeys;
+            draw(g, *black, {centre - 5, 0, 10, kKeyboardHeight * 62 / 100});
+        }
+        benchmark::DoNotOptimize(image.getPixelAt(kKeyboardWidth / 2, kKeyboardHeight / 2));
+    }
+    state.counters["bitmaps"] = static_cast<double>(cache.GetEntryCount());
+}
+
+void BM_PaintKeyboardDirect(benchmark::State& state)
+{
+    PaintKeyboard(state, KeyDrawing::kDirect);
+}
+BENCHMARK(BM_PaintKeyboardDirect);
+
+void BM_PaintKeyboardCachedFirstFrame(benchmark::State& state)
+{
+    PaintKeyboard(state, KeyDrawing::kCachedFirstFrame);
+}
+BENCHMARK(BM_PaintKeyboardCachedFirstFrame);
+
+void BM_PaintKeyboardCached(benchmark::State& state)
+{
+    PaintKeyboard(state, KeyDrawing::kCached);
+}
+BENCHMARK(BM_PaintKeyboardCached);
 } // namespace

@@ -958,14 +958,11 @@ void Button::PaintStateImage(juce::Graphics& g, const juce::Image& image)
                 path = entry.mPath;
         if (!path.empty() && GetExtension(path) == ".svg")
         {
-            if (juce::Drawable* drawable = Images().GetDrawable(path))
-            {
-                // A copy: recolouring the cached drawable in place would leave
-                // its areas of the text colour black for good.
-                std::unique_ptr<juce::Drawable> copy = drawable->createCopy();
-                copy->replaceColour(juce::Colours::black, mTextColour);
-                copy->drawWithin(g, area, juce::RectanglePlacement::centred, 1.0f);
-            }
+            // Black takes the text colour (in a copy: recolouring the cached
+            // drawable in place would leave its areas of the text colour black for good).
+            if (const juce::Drawable* drawable = Images().GetDrawable(path))
+                Images().GetDrawableRasters().DrawWithin(g, *drawable, area, juce::RectanglePlacement::centred,
+                                                         mTextColour);
         }
     }
     SmartComponent::PaintBackground(g);

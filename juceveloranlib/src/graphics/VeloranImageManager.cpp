@@ -372,6 +372,7 @@ juce::Drawable* VeloranImageManager::GetDrawable(const std::string& name)
 
 void VeloranImageManager::ReloadAll()
 {
+    mDrawableRasters.Clear();
     for (auto& [name, image] : mImages)
     {
         if (HasPlaceholder(name))

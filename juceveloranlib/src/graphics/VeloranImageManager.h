@@ -2,6 +2,7 @@
 
 #include "basictools/CSingleton.h"
 #include "basictools/TestAccess.h"
+#include "juceveloranlib/src/graphics/DrawableRasterCache.h"
 #include "juceveloranlib/src/graphics/ImageHeader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -71,6 +72,9 @@ public:
     // The drawable of an SVG file, loaded on first use; none for a file that
     // is not SVG (remembered) or that cannot be read (not remembered).
     juce::Drawable* GetDrawable(const std::string& name);
+    // The bitmaps of the drawables, for widgets that paint them unchanged at
+    // every frame; emptied with the images they were made from.
+    DrawableRasterCache& GetDrawableRasters() { return mDrawableRasters; }
     // Reloads what depends on "__SIZE__" or "__SHARED__".
     void ReloadAll();
     // Frees the decoded images that nothing holds any more. The cache keeps
@@ -104,6 +108,7 @@ private:
     bool IsInsideResources(const std::string& absolutePath) const;
 
     std::map<std::string, std::unique_ptr<juce::Drawable>> mDrawables;
+    DrawableRasterCache mDrawableRasters;
     std::unordered_map<std::string, juce::Image> mImages;
     std::unordered_map<std::string, Strip> mStrips;
     std::string mSizeName;

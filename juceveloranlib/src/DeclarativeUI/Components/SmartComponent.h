@@ -450,13 +450,6 @@ private:
     // under the message manager's lock, read while painting.
     OpenGLComponentImage mOpenGLImage;
     std::atomic<bool> mOpenGLFailed{false};
-    // The SVG background recoloured to the text colour, made again when either changes.
-    std::unique_ptr<juce::Drawable> mRecolouredSvg;
-    // Compared, never followed: with the image cache's generation, since the
-    // next cache may give a new drawable the freed one's address.
-    const juce::Drawable* mRecolouredSource = nullptr;
-    std::uint64_t mRecolouredGeneration = 0;
-    juce::Colour mRecolouredColour;
     // The image that snapshot resizing stretches; dropped once the mode ends.
     juce::Image mSnapshotImage;
 

@@ -249,22 +249,11 @@ void SmartComponent::PaintBackgroundImage(juce::Graphics& g, int W, int H)
     const auto background = FindImageEntry("bg-image");
     if (background != mImageEntries.end() && ExtensionOf(background->mPath) == ".svg")
     {
-        const juce::Drawable* svg = Images().GetDrawable(background->mPath);
-        if (svg == nullptr)
-            return;
-        const std::uint64_t generation = Images().GetCacheGeneration();
-        // A copy with black replaced by the text colour: replacing the colour
-        // back afterwards would also blacken parts that had the text colour.
-        if (svg != mRecolouredSource || generation != mRecolouredGeneration || mTextColour != mRecolouredColour ||
-            mRecolouredSvg == nullptr)
-        {
-            mRecolouredSvg = svg->createCopy();
-            mRecolouredSvg->replaceColour(juce::Colours::black, mTextColour);
-            mRecolouredSource = svg;
-            mRecolouredGeneration = generation;
-            mRecolouredColour = mTextColour;
-        }
-        mRecolouredSvg->drawWithin(g, area.toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        // Black takes the text colour, in a copy: replacing the colour back
+        // afterwards would also blacken parts that had the text colour.
+        if (const juce::Drawable* svg = Images().GetDrawable(background->mPath))
+            Images().GetDrawableRasters().DrawWithin(g, *svg, area.toFloat(), juce::RectanglePlacement::centred,
+                                                     mTextColour);
         return;
     }
 

@@ -168,7 +168,8 @@ void SoftKeyboard::DrawPicture(juce::Graphics& g, const char* entry, juce::Recta
     if (IsSvg(path))
     {
         if (const juce::Drawable* drawable = Images().GetDrawable(path))
-            drawable->drawWithin(g, area.toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+            Images().GetDrawableRasters().DrawWithin(g, *drawable, area.toFloat(),
+                                                     juce::RectanglePlacement::stretchToFit);
         return;
     }
     const juce::Image& image = GetDrawableImage(entry);
