@@ -125,6 +125,8 @@ std::vector<PresetDataId> ControllerSoundDesigner::GetSelectedPresets()
         // The rows belong to the message thread; their files are read here.
         std::vector<std::string> paths;
         RunOnMessageThread([&] {
+            // A browser page never opened lists its results first.
+            browser.EnsureViewAttached();
             for (const PresetResultRow& row : browser.GetModel().mResults)
                 paths.push_back(row.filePath);
         });

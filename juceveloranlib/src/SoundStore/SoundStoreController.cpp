@@ -352,7 +352,7 @@ void SoundStoreController::SetStoreOpened(bool shown)
     std::uint64_t count = 0;
     mModel.mDatabase.execute("SELECT COUNT(DISTINCT pp.product_id) FROM Purchasable_Packs pp", UnsignedCountCallback,
                              &count);
-    if (mBrowser != nullptr && mHost != nullptr)
+    if ((GetAttachedBrowser() != nullptr || IsViewWaiting()) && mHost != nullptr)
         mHost->SetPreferenceValue("Pref_SoundStore_PacksViewedCount", static_cast<float>(count), false, 0);
     if (mSoundStore != nullptr)
         mSoundStore->EmitIntSignal("StoreInitializing", count == 0 ? 1 : 0);

@@ -111,8 +111,9 @@ void SoundStoreController::SetSoundStore(ISoundStorePanel* panel)
     };
     bind(panel->FindList("Sound Banks Promos List"), mPromotionPacks);
     bind(panel->FindList("Sound Banks List"), mAllPacks);
-    if (mBrowser != nullptr)
-        bind(mBrowser->FindFilterPanel("Home Store Preview Banks List"), mAllPacks);
+    // A browser page built hidden holds its panel too: it is attached for it.
+    if (IPresetBrowserView* page = GetBrowser())
+        bind(page->FindFilterPanel("Home Store Preview Banks List"), mAllPacks);
     bind(panel->FindList("My Library List"), mLibraryPacks);
     bind(panel->FindList("Free Banks List"), mFreePacks);
     bind(panel->FindList("Store Genres Filter"), mGenresFilter);

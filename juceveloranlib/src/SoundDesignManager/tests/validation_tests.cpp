@@ -2,6 +2,7 @@
 // repairs of what it finds: the repaired preset replaces its file and its
 // database row, and a failed save leaves the old file as it was.
 #include "juceveloranlib/src/Preset/tests/Inside.h"
+#include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/SoundDesignManager/PresetChecks.h"
 #include "juceveloranlib/src/SoundDesignManager/tests/PackTestFixture.h"
 
@@ -198,6 +199,28 @@ TEST_F(ValidationTest, PackNamesAndTheResultList)
     mDesigner->SelectPack("");
     EXPECT_TRUE(mDesigner->GetSelectedPresets().empty());
     EXPECT_EQ(Status().mText, "Please select a pack");
+}
+
+// The result list of a browser page built hidden and never opened is the
+// page's: it lists its results when the tool asks for them.
+TEST_F(ValidationTest, TheResultListOfABrowserPageNeverOpenedIsListedFirst)
+{
+    Write(MakeValidPreset("One", "Warm Pack"));
+    Open();
+    QuietBrowserView page;
+    static_cast<QueueMessageThread*>(mMessageThread.get())->Run([&] {
+        mBrowser->GetModel().ClearResults();
+        mBrowser->SetViewToAttach(&page, [this] {
+            PresetResultRow row;
+            row.filePath = mRoot + "/" + kInstrumentFolder + "/Factory/Warm Pack/One";
+            mBrowser->GetModel().mResults = {row};
+        });
+    });
+    EXPECT_TRUE(mDesigner->SelectPack(kResultListName));
+    const std::vector<PresetDataId> presets = mDesigner->GetSelectedPresets();
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets.front().mName, "One");
+    EXPECT_FALSE(mBrowser->IsViewWaiting());
 }
 
 TEST_F(ValidationTest, ApplyFixTable)
