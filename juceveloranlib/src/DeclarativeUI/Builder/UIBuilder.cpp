@@ -427,21 +427,17 @@ void UIBuilder::AddComponent(SmartComponent* parent, SmartComponent* component, 
     const std::string name = component->GetName();
     parent->AddSmartChild(owned.release());
     SmartComponent* child = parent->FindChild(name, false);
-    if (mBuildContext.mNamedComponents.count(name) != 0)
+    if (!mBuildContext.mNamedComponents.try_emplace(name, child).second)
         VELORAN_BUILDER_THROW("UIBuilder::AddComponent", "Component " + name + " already found.");
-    mBuildContext.mNamedComponents[name] = child;
     if (mComponentTooltipRegistrar && child != nullptr && !child->mTooltipText.empty())
         mComponentTooltipRegistrar(*child);
 }
 
 bool UIBuilder::BuildChildrenNodes(const XmlTools::Node* node, SmartComponent* component, int depth)
 {
+    using namespace LayoutConstants;
     auto& constants = mBuildContext.mNumericConstants;
-    auto setParentSize = [&] {
-        constants["PW"] = component->getWidth();
-        constants["PH"] = component->getHeight();
-    };
-    setParentSize();
+    AssignConstants(constants, {{kParentHeight, component->getHeight()}, {kParentWidth, component->getWidth()}});
     ForEachChildNode(
         node, mBuildContext,
         [&](const XmlTools::Node* child) {
@@ -450,16 +446,23 @@ bool UIBuilder::BuildChildrenNodes(const XmlTools::Node* node, SmartComponent* c
                 BuildChildrenNodes(child, component, depth);
             else if (name != "params")
                 BuildComponentNode(child, component, depth);
-            setParentSize();
+            const double width = component->getWidth();
+            const double height = component->getHeight();
             if (const SmartComponent* last = component->FindChild(component->GetLastChildName(), false))
             {
                 const juce::Rectangle<int> b = last->getBounds();
-                constants["PXB"] = b.getX();
-                constants["PXE"] = b.getRight();
-                constants["PYB"] = b.getY();
-                constants["PYE"] = b.getBottom();
-                constants["PXC"] = b.getX() + b.getWidth() / 2;
-                constants["PYC"] = b.getY() + b.getHeight() / 2;
+                AssignConstants(constants, {{kParentHeight, height},
+                                            {kParentWidth, width},
+                                            {kPreviousLeft, b.getX()},
+                                            {kPreviousCentreX, b.getX() + b.getWidth() / 2},
+                                            {kPreviousRight, b.getRight()},
+                                            {kPreviousTop, b.getY()},
+                                            {kPreviousCentreY, b.getY() + b.getHeight() / 2},
+                                            {kPreviousBottom, b.getBottom()}});
+            }
+            else
+            {
+                AssignConstants(constants, {{kParentHeight, height}, {kParentWidth, width}});
             }
         },
         3);
