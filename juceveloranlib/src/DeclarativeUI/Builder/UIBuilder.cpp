@@ -398,13 +398,14 @@ void UIBuilder::BuildComponentNode(const XmlTools::Node* node, SmartComponent* p
                               "[XML] " + std::string(static_cast<std::size_t>(depth) * 4, ' ') + "(" +
                                   std::to_string(depth) + ") Node not existing " + name + " title = " + title);
     AddComponent(parent, component, node);
-    mComponentTimes[name] += NowMicros() - start;
+    std::int64_t& time = mComponentTimes[name];
+    time += NowMicros() - start;
     if (buildChildren && !BuildChildrenNodes(node, component, depth + 1))
         VELORAN_BUILDER_THROW("UIBuilder::BuildComponentNode",
                               "[XML] Error to build children of node " + name + " title = " + title);
     const std::int64_t updateStart = NowMicros();
     component->UpdateAfterChildrenLoading();
-    mComponentTimes[name] += NowMicros() - updateStart;
+    time += NowMicros() - updateStart;
 }
 
 void UIBuilder::AddComponent(SmartComponent* parent, SmartComponent* component, const XmlTools::Node* node)
