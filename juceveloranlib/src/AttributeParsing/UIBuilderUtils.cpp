@@ -622,6 +622,26 @@ int TruncateToInt(double value, const std::string& what)
     return static_cast<int>(truncated);
 }
 
+// ---- Layout constants ------------------------------------------------------
+
+void AssignConstants(std::map<std::string, double>& constants, const ConstantValue* first, const ConstantValue* last)
+{
+    auto next = constants.end();
+    for (const ConstantValue* entry = first; entry != last; ++entry)
+    {
+        const ConstantValue& value = *entry;
+        auto it = next;
+        if (it == constants.end() || it->first != value.mName)
+        {
+            it = constants.lower_bound(value.mName);
+            if (it == constants.end() || it->first != value.mName)
+                it = constants.emplace_hint(it, value.mName, value.mValue);
+        }
+        it->second = value.mValue;
+        next = std::next(it);
+    }
+}
+
 // ---- Template elements -----------------------------------------------------
 
 void ForEachChildNode(const XmlTools::Node* element, ParsingContext& context, const NodeFunction& function,

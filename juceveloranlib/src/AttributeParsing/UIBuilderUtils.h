@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
@@ -203,6 +204,44 @@ Colour32 ColourFromString(const ParsingContext& context, const std::string& text
 // A double converted to int by truncation; NaN or outside int's range throws
 // a range error naming what.
 int TruncateToInt(double value, const std::string& what);
+
+// ---- Layout constants ----------------------------------------------------
+
+// The constants that place each component after its parent and its previous
+// sibling; GUI expressions read them by these names.
+namespace LayoutConstants
+{
+inline const std::string kFill = "FILL";
+inline const std::string kParentHeight = "PH";
+inline const std::string kParentWidth = "PW";
+inline const std::string kPreviousLeft = "PXB";
+inline const std::string kPreviousCentreX = "PXC";
+inline const std::string kPreviousRight = "PXE";
+inline const std::string kPreviousTop = "PYB";
+inline const std::string kPreviousCentreY = "PYC";
+inline const std::string kPreviousBottom = "PYE";
+inline const std::string kThisHeight = "THIS_H";
+inline const std::string kThisWidth = "THIS_W";
+} // namespace LayoutConstants
+
+struct ConstantValue
+{
+    // Pixel sizes come as ints.
+    template <class Number>
+    ConstantValue(const std::string& name, Number value) : mName(name), mValue(static_cast<double>(value))
+    {}
+    const std::string& mName;
+    double mValue;
+};
+
+// What constants[name] = value does for each entry in turn. Entries given in
+// the map's order cost one search for a run of names that are neighbours in
+// the map: every component's placement writes a handful of them.
+void AssignConstants(std::map<std::string, double>& constants, const ConstantValue* first, const ConstantValue* last);
+inline void AssignConstants(std::map<std::string, double>& constants, std::initializer_list<ConstantValue> values)
+{
+    AssignConstants(constants, values.begin(), values.end());
+}
 
 // ---- Template elements ---------------------------------------------------
 

@@ -117,8 +117,14 @@ bool UIBuilderBase::BuildResolutionsNode(const XmlTools::Node*)
 
 void UIBuilderBase::ResetLayoutConstants()
 {
-    for (const char* name : {"PW", "PH", "PXB", "PXE", "PYB", "PYE", "FILL"})
-        mContext.mNumericConstants[name] = 0.0;
+    using namespace LayoutConstants;
+    AssignConstants(mContext.mNumericConstants, {{kFill, 0.0},
+                                                 {kParentHeight, 0.0},
+                                                 {kParentWidth, 0.0},
+                                                 {kPreviousLeft, 0.0},
+                                                 {kPreviousRight, 0.0},
+                                                 {kPreviousTop, 0.0},
+                                                 {kPreviousBottom, 0.0}});
 }
 
 bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsNode, bool defineBuiltIns)

@@ -282,8 +282,8 @@ void ZDrawable::GetDrawableAttribute(const XmlTools::Node* element, ZDrawable& d
     // Background and gradients.
     if (const XmlTools::Attribute* a = find("bg-color"))
         drawable.mBackgroundColour = colour(a);
-    drawable.mBackgroundGradient.ReadAttributes(element, style, context, name, "");
-    drawable.mBorderGradient.ReadAttributes(element, style, context, name, "border-");
+    drawable.mBackgroundGradient.ReadAttributes(lookup, context, name, "");
+    drawable.mBorderGradient.ReadAttributes(lookup, context, name, "border-");
     const XmlTools::Attribute* gradDown = find("grad-down");
     drawable.mGradientDown = gradDown != nullptr && flag(gradDown);
     if (const XmlTools::Attribute* a = find("grad-outline-color"))

@@ -35,9 +35,26 @@ void Gradient::ReadAttributes(const XmlTools::Node* element, const XmlTools::Nod
                               const DeclarativeUI::UIBuilderContext& context, const std::string& componentName,
                               const std::string& prefix)
 {
-    const DeclarativeUI::AttributeLookup lookup(element, style);
-    const std::string elementName(DeclarativeUI::NameOf(lookup.Element()));
-    const auto find = [&](const char* name) { return lookup.Find(prefix + name); };
+    ReadAttributes(DeclarativeUI::AttributeLookup(element, style), context, componentName, prefix);
+}
+
+void Gradient::ReadAttributes(const DeclarativeUI::AttributeLookup& lookup,
+                              const DeclarativeUI::UIBuilderContext& context, const std::string& componentName,
+                              std::string_view prefix)
+{
+    // Most components have none of these: names are made, and the element's
+    // name is read, only as far as needed.
+    std::string prefixed;
+    const auto find = [&](std::string_view name) {
+        if (prefix.empty())
+            return lookup.Find(name);
+        prefixed.assign(prefix).append(name);
+        return lookup.Find(prefixed);
+    };
+    const auto flag = [&](const XmlTools::Attribute* attribute) {
+        return Reading::FlagOrConstant(attribute, std::string(DeclarativeUI::NameOf(lookup.Element())), context,
+                                       componentName);
+    };
     if (const XmlTools::Attribute* colours = find("gradient-color"))
     {
         mStops = ParseColourList(Reading::Text(colours, context), &context);
@@ -45,11 +62,11 @@ void Gradient::ReadAttributes(const XmlTools::Node* element, const XmlTools::Nod
     if (const XmlTools::Attribute* size = find("gradient-size"))
         mSize = static_cast<float>(Reading::Number(size, context, componentName, kMaxSize));
     if (const XmlTools::Attribute* invert = find("grad-invert-hover"))
-        mInvertOnHover = Reading::FlagOrConstant(invert, elementName, context, componentName);
+        mInvertOnHover = flag(invert);
     if (const XmlTools::Attribute* radial = find("radial-gradient"))
-        mRadial = Reading::FlagOrConstant(radial, elementName, context, componentName);
+        mRadial = flag(radial);
     if (const XmlTools::Attribute* mirror = find("mirror-gradient"))
-        mMirror = Reading::FlagOrConstant(mirror, elementName, context, componentName);
+        mMirror = flag(mirror);
     if (const XmlTools::Attribute* direction = find("gradient-direction"))
         mDirection = ParseDirection(Reading::Text(direction, context), componentName);
 }

@@ -3,10 +3,12 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/AttributeParsing/AttributeGrammar.h"
 #include "juceveloranlib/src/AttributeParsing/UIBuilderContext.h"
+#include "juceveloranlib/src/AttributeParsing/UIBuilderUtils.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib
@@ -33,6 +35,9 @@ public:
     void ReadAttributes(const XmlTools::Node* element, const XmlTools::Node* style,
                         const DeclarativeUI::UIBuilderContext& context, const std::string& componentName,
                         const std::string& prefix);
+    // The same through a lookup of the element and its style that the caller has made.
+    void ReadAttributes(const DeclarativeUI::AttributeLookup& lookup, const DeclarativeUI::UIBuilderContext& context,
+                        const std::string& componentName, std::string_view prefix);
 
     static GradientDirection ParseDirection(const std::string& text, const std::string& componentName);
     static std::vector<GradientStop> ParseColourList(const std::string& text,

@@ -398,13 +398,14 @@ void UIBuilder::BuildComponentNode(const XmlTools::Node* node, SmartComponent* p
                               "[XML] " + std::string(static_cast<std::size_t>(depth) * 4, ' ') + "(" +
                                   std::to_string(depth) + ") Node not existing " + name + " title = " + title);
     AddComponent(parent, component, node);
-    mComponentTimes[name] += NowMicros() - start;
+    std::int64_t& time = mComponentTimes[name];
+    time += NowMicros() - start;
     if (buildChildren && !BuildChildrenNodes(node, component, depth + 1))
         VELORAN_BUILDER_THROW("UIBuilder::BuildComponentNode",
                               "[XML] Error to build children of node " + name + " title = " + title);
     const std::int64_t updateStart = NowMicros();
     component->UpdateAfterChildrenLoading();
-    mComponentTimes[name] += NowMicros() - updateStart;
+    time += NowMicros() - updateStart;
 }
 
 void UIBuilder::AddComponent(SmartComponent* parent, SmartComponent* component, const XmlTools::Node* node)
@@ -427,21 +428,17 @@ void UIBuilder::AddComponent(SmartComponent* parent, SmartComponent* component, 
     const std::string name = component->GetName();
     parent->AddSmartChild(owned.release());
     SmartComponent* child = parent->FindChild(name, false);
-    if (mBuildContext.mNamedComponents.count(name) != 0)
+    if (!mBuildContext.mNamedComponents.try_emplace(name, child).second)
         VELORAN_BUILDER_THROW("UIBuilder::AddComponent", "Component " + name + " already found.");
-    mBuildContext.mNamedComponents[name] = child;
     if (mComponentTooltipRegistrar && child != nullptr && !child->mTooltipText.empty())
         mComponentTooltipRegistrar(*child);
 }
 
 bool UIBuilder::BuildChildrenNodes(const XmlTools::Node* node, SmartComponent* component, int depth)
 {
+    using namespace LayoutConstants;
     auto& constants = mBuildContext.mNumericConstants;
-    auto setParentSize = [&] {
-        constants["PW"] = component->getWidth();
-        constants["PH"] = component->getHeight();
-    };
-    setParentSize();
+    AssignConstants(constants, {{kParentHeight, component->getHeight()}, {kParentWidth, component->getWidth()}});
     ForEachChildNode(
         node, mBuildContext,
         [&](const XmlTools::Node* child) {
@@ -450,16 +447,23 @@ bool UIBuilder::BuildChildrenNodes(const XmlTools::Node* node, SmartComponent* c
                 BuildChildrenNodes(child, component, depth);
             else if (name != "params")
                 BuildComponentNode(child, component, depth);
-            setParentSize();
+            const double width = component->getWidth();
+            const double height = component->getHeight();
             if (const SmartComponent* last = component->FindChild(component->GetLastChildName(), false))
             {
                 const juce::Rectangle<int> b = last->getBounds();
-                constants["PXB"] = b.getX();
-                constants["PXE"] = b.getRight();
-                constants["PYB"] = b.getY();
-                constants["PYE"] = b.getBottom();
-                constants["PXC"] = b.getX() + b.getWidth() / 2;
-                constants["PYC"] = b.getY() + b.getHeight() / 2;
+                AssignConstants(constants, {{kParentHeight, height},
+                                            {kParentWidth, width},
+                                            {kPreviousLeft, b.getX()},
+                                            {kPreviousCentreX, b.getX() + b.getWidth() / 2},
+                                            {kPreviousRight, b.getRight()},
+                                            {kPreviousTop, b.getY()},
+                                            {kPreviousCentreY, b.getY() + b.getHeight() / 2},
+                                            {kPreviousBottom, b.getBottom()}});
+            }
+            else
+            {
+                AssignConstants(constants, {{kParentHeight, height}, {kParentWidth, width}});
             }
         },
         3);

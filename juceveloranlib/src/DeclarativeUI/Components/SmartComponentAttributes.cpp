@@ -125,6 +125,10 @@ public:
         return found == mContext.mNumericConstants.end() ? 0.0 : found->second;
     }
     void SetConstant(const std::string& name, double value) const { mContext.mNumericConstants[name] = value; }
+    void SetConstants(std::initializer_list<ConstantValue> values) const
+    {
+        AssignConstants(mContext.mNumericConstants, values);
+    }
     void EraseConstant(const std::string& name) const { mContext.mNumericConstants.erase(name); }
 
 private:
@@ -171,6 +175,7 @@ void SmartComponent::AutoAlign(SmartComponent& component, const XmlTools::Node& 
 void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, SmartComponent& component,
                                                 UIBuilderContext& context)
 {
+    using namespace LayoutConstants;
     const std::string& name = component.GetName();
     VeloranImageManager& images = *CSingleton<VeloranImageManager>::GetInstance();
 
@@ -181,8 +186,7 @@ void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, S
     juce::Component* parent = component.getParentComponent();
     if (parent != nullptr)
     {
-        read.SetConstant("PW", parent->getWidth());
-        read.SetConstant("PH", parent->getHeight());
+        read.SetConstants({{kParentHeight, parent->getHeight()}, {kParentWidth, parent->getWidth()}});
         auto* smartParent = dynamic_cast<SmartComponent*>(parent);
         if (smartParent != nullptr && !smartParent->mSmartChildren.empty())
         {
@@ -193,12 +197,12 @@ void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, S
             const int py = previous->getY();
             const int pw = previous->getWidth();
             const int ph = previous->getHeight();
-            read.SetConstant("PXB", px);
-            read.SetConstant("PXE", px + pw);
-            read.SetConstant("PXC", px + pw / 2);
-            read.SetConstant("PYB", py);
-            read.SetConstant("PYE", py + ph);
-            read.SetConstant("PYC", py + ph / 2);
+            read.SetConstants({{kPreviousLeft, px},
+                               {kPreviousCentreX, px + pw / 2},
+                               {kPreviousRight, px + pw},
+                               {kPreviousTop, py},
+                               {kPreviousCentreY, py + ph / 2},
+                               {kPreviousBottom, py + ph}});
         }
     }
     double x = -1.0;
@@ -248,18 +252,19 @@ void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, S
     double defaultHeight = imageHeight;
     if (offsetX != nullptr)
     {
-        x = read.Expression(offsetX) + read.Constant("PXE");
-        y = offsetY != nullptr ? read.Expression(offsetY) + read.Constant("PYE") : read.Constant("PYB");
+        x = read.Expression(offsetX) + read.Constant(kPreviousRight);
+        y = offsetY != nullptr ? read.Expression(offsetY) + read.Constant(kPreviousBottom)
+                               : read.Constant(kPreviousTop);
     }
     else if (offsetY != nullptr)
     {
-        x = read.Constant("PXB");
-        y = read.Expression(offsetY) + read.Constant("PYE");
+        x = read.Constant(kPreviousLeft);
+        y = read.Expression(offsetY) + read.Constant(kPreviousBottom);
     }
     if (offsetX != nullptr || offsetY != nullptr)
     {
-        defaultWidth = read.Constant("PXE") - read.Constant("PXB");
-        defaultHeight = read.Constant("PYE") - read.Constant("PYB");
+        defaultWidth = read.Constant(kPreviousRight) - read.Constant(kPreviousLeft);
+        defaultHeight = read.Constant(kPreviousBottom) - read.Constant(kPreviousTop);
     }
 
     // 4. Explicit and centred position.
@@ -295,9 +300,9 @@ void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, S
     }
 
     // 5. Width, then height.
-    const double parentWidth = read.Constant("PW");
-    const double parentHeight = read.Constant("PH");
-    read.SetConstant("FILL", centreX ? 2.0 * std::min(x, parentWidth - x) : parentWidth - x);
+    const double parentWidth = read.Constant(kParentWidth);
+    const double parentHeight = read.Constant(kParentHeight);
+    read.SetConstant(kFill, centreX ? 2.0 * std::min(x, parentWidth - x) : parentWidth - x);
     double W = defaultWidth;
     bool scaleWidth = false;
     const XmlTools::Attribute* attributeW = read.Find("w");
@@ -310,7 +315,7 @@ void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, S
         else
             W = read.Expression(attributeW);
     }
-    read.SetConstant("FILL", centreY ? 2.0 * std::min(y, parentHeight - y) : parentHeight - y);
+    read.SetConstant(kFill, centreY ? 2.0 * std::min(y, parentHeight - y) : parentHeight - y);
     const std::string firstScaleError = name + ": 'scale' is available only when using an image to deduce the size.";
     double H = defaultHeight;
     const XmlTools::Attribute* attributeH = read.Find("h");
@@ -395,8 +400,7 @@ void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, S
     component.mBoundsFromXml = {TruncatedInt(x), TruncatedInt(y), TruncatedInt(W), TruncatedInt(H)};
     component.setBounds(component.mBoundsFromXml[0], component.mBoundsFromXml[1], component.mBoundsFromXml[2],
                         component.mBoundsFromXml[3]);
-    read.SetConstant("THIS_W", component.getWidth());
-    read.SetConstant("THIS_H", component.getHeight());
+    read.SetConstants({{kThisHeight, component.getHeight()}, {kThisWidth, component.getWidth()}});
 
     // 9. Excluded region.
     if (const XmlTools::Attribute* a = read.Find("excluded-region"))
@@ -528,15 +532,15 @@ void SmartComponent::GetSmartComponentAttribute(const XmlTools::Node& element, S
     }
     if (std::unique_ptr<ComponentFXStack> effects = ComponentFXStack::Create(component, &element, style, context))
         component.SetFXStack(std::move(effects));
-    read.EraseConstant("THIS_W");
-    read.EraseConstant("THIS_H");
+    read.EraseConstant(kThisWidth);
+    read.EraseConstant(kThisHeight);
 
     // 12. Drawables of the "graphics" child.
     const XmlTools::Node* graphics = FindChildElement(&element, "graphics");
     if (graphics == nullptr)
         return;
-    read.SetConstant("PW", W);
-    read.SetConstant("PH", H);
+    read.SetConstant(kParentWidth, W);
+    read.SetConstant(kParentHeight, H);
     for (const char* variable : {"PXB", "PXE", "PXC", "PYB", "PYE", "PYC", "FILL"})
         read.EraseConstant(variable);
     ForEachElement(graphics, [&](const XmlTools::Node* child) {

@@ -224,6 +224,38 @@ TEST_F(BuilderFixture, SecondCallKeepsBuiltInsAndResetsLayout)
         EXPECT_EQ(context.mNumericConstants.at(name), 0.0) << name;
 }
 
+// Writing a set of constants in one walk of the map leaves the map as
+// writing them one by one does, whatever keys lie between them and whatever
+// order they come in.
+TEST(LayoutConstants, AssignConstantsMatchesOneByOneWrites)
+{
+    namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+    using Map = std::map<std::string, double>;
+    const std::string a = "PH", b = "PW", c = "PXB", d = "PXE", e = "A", z = "ZZ";
+    struct Case
+    {
+        Map start;
+        std::vector<UI::ConstantValue> values;
+    };
+    const Case cases[] = {
+        {{}, {{a, 1}, {b, 2}, {c, 3}, {d, 4}}},
+        {{{"PH", 9}, {"PW", 9}, {"PXB", 9}, {"PXE", 9}}, {{a, 1}, {b, 2}, {c, 3}, {d, 4}}},
+        {{{"PHX", 5}, {"PV", 6}, {"PX", 7}, {"PXC", 8}}, {{a, 1}, {b, 2}, {c, 3}, {d, 4}}},
+        {{{"PW", 9}, {"B", 1}}, {{d, 4}, {a, 1}, {z, 5}, {e, 6}, {b, 2}}},
+        {{{"PH", 9}}, {{a, 1}, {a, 2}, {b, 3}, {b, 4}}},
+        {{{"PXE", 9}}, {{z, 1}, {d, 2}}},
+    };
+    for (const Case& test : cases)
+    {
+        Map expected = test.start;
+        for (const UI::ConstantValue& value : test.values)
+            expected[value.mName] = value.mValue;
+        Map actual = test.start;
+        UI::AssignConstants(actual, test.values.data(), test.values.data() + test.values.size());
+        EXPECT_EQ(actual, expected);
+    }
+}
+
 TEST_F(BuilderFixture, ConstantKindsAndErrors)
 {
     struct Case
