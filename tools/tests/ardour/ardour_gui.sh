@@ -315,13 +315,24 @@ close_editor() {
 }
 
 # Ctrl+S in the main window; done when the session file is newer than before.
+# The window manager may not have given the main window the focus yet when
+# the keys come (on a loaded machine, with the editor's window over it): a
+# Ctrl+S that went nowhere is pressed again every few seconds.
 save() {
   use_work
-  local main file="$work/session/gui/gui.ardour" before
+  local main file="$work/session/gui/gui.ardour" before next
   main=$(main_window)
   before=$(stat -c %Y.%y "$file")
   ardour_keys "$main" ctrl+s
-  saved() { [ "$(stat -c %Y.%y "$file")" != "$before" ]; }
+  next=$((SECONDS + 5))
+  saved() {
+    [ "$(stat -c %Y.%y "$file")" != "$before" ] && return 0
+    if [ "$SECONDS" -ge "$next" ]; then
+      ardour_keys "$main" ctrl+s
+      next=$((SECONDS + 5))
+    fi
+    return 1
+  }
   wait_for saved || fail "the session was not saved"
 }
 
