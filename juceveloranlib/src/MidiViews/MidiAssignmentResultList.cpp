@@ -700,8 +700,12 @@ void MidiAssignmentResultList::OnVisibilityChanged(bool showing)
         EnsureConfigShown();
     if (showing)
         return;
-    mMidiConfigManager.SetMidiLearnMode(false);
-    mMidiConfigManager.SetSelectedParamForMidiLearn(-1);
+    // Hidden as the build places it, it ends no learning the user started.
+    if (!mBeingBuilt)
+    {
+        mMidiConfigManager.SetMidiLearnMode(false);
+        mMidiConfigManager.SetSelectedParamForMidiLearn(-1);
+    }
     ClearSelection();
     RemoveRowsWithoutController(false);
     Layout(false);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -63,11 +64,14 @@ bool AccessibilityLayer::AddComponent(SmartComponent* component, int position)
     return true;
 }
 
-void AccessibilityLayer::ResolveComponents(const std::function<SmartComponent*(const std::string&)>& lookup)
+void AccessibilityLayer::ResolveComponents(const std::function<SmartComponent*(const std::string&)>& lookup,
+                                           bool mayComeLater)
 {
     for (const std::string& name : mComponentNames)
     {
         SmartComponent* component = lookup ? lookup(name) : nullptr;
+        if (component == nullptr && mayComeLater)
+            continue;
         if (component == nullptr)
             VELORAN_THROW("[AccessibilityLayer] The component " + name + ", child of the accessibility layer " + mName +
                           " has not been found.");
@@ -266,7 +270,7 @@ void AccessibilityLayersManager::BuildFromXML(const XmlTools::Node* element, con
     }
 }
 
-void AccessibilityLayersManager::BuildLayers(const ComponentLookup& lookup)
+void AccessibilityLayersManager::BuildLayers(const ComponentLookup& lookup, bool componentsMayComeLater)
 {
     for (const auto& [name, description] : mDescriptions)
     {
@@ -280,7 +284,7 @@ void AccessibilityLayersManager::BuildLayers(const ComponentLookup& lookup)
     std::map<AccessibilityLayer*, std::vector<AccessibilityLayer*>> collected;
     for (auto& [name, layer] : mLayers)
     {
-        layer->ResolveComponents(lookup);
+        layer->ResolveComponents(lookup, componentsMayComeLater);
         if (!layer->mParentName.empty())
         {
             AccessibilityLayer* parent = GetLayer(layer->mParentName);
@@ -316,16 +320,21 @@ AccessibilityLayer* AccessibilityLayersManager::GetLayer(const std::string& name
 
 SmartComponent* AccessibilityLayersManager::GetFirstOrLast(bool forward) const
 {
-    const AccessibilityLayer* layer = mMainLayer;
-    for (int depth = 0; layer != nullptr && depth < kMaxSteps; ++depth)
-    {
+    // Down the layers; a layer without components gives way to its neighbour
+    // (its panel's controls may not be made yet).
+    const std::function<SmartComponent*(const AccessibilityLayer*, int)> edge = [&](const AccessibilityLayer* layer,
+                                                                                    int depth) -> SmartComponent* {
+        if (layer == nullptr || depth > kMaxDepth)
+            return nullptr;
         if (!layer->mComponents.empty())
             return forward ? layer->mComponents.front() : layer->mComponents.back();
-        if (layer->mChildren.empty())
-            return nullptr;
-        layer = forward ? layer->mChildren.front() : layer->mChildren.back();
-    }
-    return nullptr;
+        const auto& children = layer->mChildren;
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (SmartComponent* found = edge(children[forward ? i : children.size() - 1 - i], depth + 1))
+                return found;
+        return nullptr;
+    };
+    return edge(mMainLayer, 0);
 }
 
 void AccessibilityLayersManager::ParseShortcut(ShortcutEntry& entry)

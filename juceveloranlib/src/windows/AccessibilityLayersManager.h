@@ -49,7 +49,9 @@ public:
     // Inserts a component at a position from 0 to the component count; false
     // for none or another position; throws for a component already here.
     bool AddComponent(DeclarativeUI::SmartComponent* component, int position);
-    void ResolveComponents(const std::function<DeclarativeUI::SmartComponent*(const std::string&)>& lookup);
+    // A name not found is an error, unless the component may come later (then it is left out).
+    void ResolveComponents(const std::function<DeclarativeUI::SmartComponent*(const std::string&)>& lookup,
+                           bool mayComeLater = false);
     DeclarativeUI::SmartComponent* FindNext(bool forward);
 
     const std::string& GetName() const { return mName; }
@@ -101,7 +103,7 @@ public:
                       const ComponentLookup& lookup, const std::string& parentName = std::string(), int order = 0,
                       int depth = 0);
     // Makes and links the layers once every component is built.
-    void BuildLayers(const ComponentLookup& lookup);
+    void BuildLayers(const ComponentLookup& lookup, bool componentsMayComeLater = false);
 
     DeclarativeUI::SmartComponent* GetFirstOrLast(bool forward) const;
     AccessibilityLayer* GetLayer(const std::string& name) const;

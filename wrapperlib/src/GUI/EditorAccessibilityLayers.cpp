@@ -34,7 +34,7 @@ void EditorAccessibilityLayers::BuildFromXML(const XmlTools::Node* node, const s
 
 void EditorAccessibilityLayers::CreateLayer(UI::BuildContext& context)
 {
-    mManager->BuildLayers(LookupIn(context));
+    mManager->BuildLayers(LookupIn(context), context.mContentWaits);
     // The layers become named actions; an action already holding a name
     // keeps it, and only the names entered here are taken out again.
     for (const auto& [name, description] : mManager->GetDescriptions())

@@ -361,7 +361,7 @@ void MacroContentPanel::OnVisibilityChanged(bool showing)
     SmartComponent::OnVisibilityChanged(showing);
     if (showing)
         Refresh();
-    else
+    else if (!mBeingBuilt)
         EndAssignment();
 }
 

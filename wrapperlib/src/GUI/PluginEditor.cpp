@@ -191,6 +191,23 @@ bool PluginEditor::BuildGui(bool check, bool /*light*/)
     mBuilder->AddResolutionListener(mResizer.get());
     mBuilder->SetFlags(check ? RidedUIBuilder::kStrictParameters | RidedUIBuilder::kRecordUsedComponents
                              : RidedUIBuilder::kStrictParameters);
+    // The panels not shown at first are built once the editor shows (the
+    // file check builds everything at once, to report every error).
+    mBuilder->SetBuildsContentWhenShown(!check);
+    mBuilder->SetLateContentListener([this, building = false](bool built) mutable {
+        // As a build: the mapping's selectors made now show their destinations at its end.
+        if (!built)
+        {
+            building = !mController.IsBuildingSlotView(0);
+            if (building)
+                mController.SetGuiBuilding(true);
+            return;
+        }
+        if (building)
+            mController.SetGuiBuilding(false);
+        building = false;
+        LinkMiniPresetManagers();
+    });
     // With the debug marker file, Shift+D and the settings menu open the designers' tool.
     mBuilder->SetDebugControllerCreator([] { return std::make_unique<JuceVeloranLib::Debug::DebugController>(); });
     // Hosts with the vendor callbacks show the editor in their compact frame.

@@ -166,6 +166,8 @@ void UIBuilder::SetDebugController(ISmartComponentListener* controller)
     mDebugController = controller;
     if (controller == nullptr)
         return;
+    // The tool reaches every component: none waits for its panel to show.
+    BuildAllWaitingContent();
     if (auto* debug = dynamic_cast<IDebugController*>(controller);
         debug != nullptr && debug->GetHostView() != GetHostView())
         debug->SetHostView(GetHostView());
@@ -185,6 +187,7 @@ void UIBuilder::SetTutorialEditorListener(ISmartComponentListener* listener)
     mTutorialEditorListener = listener;
     if (listener == nullptr)
         return;
+    BuildAllWaitingContent();
     for (auto& [name, component] : mBuildContext.mNamedComponents)
         if (component != nullptr)
             component->AddListener(listener);

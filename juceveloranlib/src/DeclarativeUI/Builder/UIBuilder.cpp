@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/OwnedElements.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ToolkitPointerQueries.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
@@ -228,7 +229,9 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& productKey, 
         result = alternativePath.empty() ? BuildUIFromXML(mGuiFilePath) : UIBuilder::BuildUIFromXML(alternativePath);
     }
     RecordUsedComponents();
-    ReleaseIncludedDocuments();
+    // Content still to build reads the included files' elements.
+    if (!HasContentToBuild())
+        ReleaseIncludedDocuments();
     return result;
 }
 
@@ -236,6 +239,8 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
 {
     BuildContext& context = mBuildContext;
     bool result = true;
+    ReleaseWaitingContent();
+    FlagScope inBuild(mInBuild);
     try
     {
         std::error_code sizeError;
@@ -243,8 +248,9 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
         if (!sizeError && size > kMaxGuiFileSize)
             VELORAN_BUILDER_THROW("UIBuilder::BuildUIFromXML",
                                   "GUI file too large (" + std::to_string(size) + " bytes)");
-        BuildDocument document(context);
-        XmlTools::Node* rootNode = XmlTools::ParseFileRootNode(path, document.mDocument, document.mText);
+        auto document = std::make_shared<BuildDocument>(context);
+        XmlTools::Node* rootNode = XmlTools::ParseFileRootNode(path, document->mDocument, document->mText);
+        mBuildingDocument = document->mDocument.get();
         if (rootNode == nullptr)
         {
             VLOG("gui", 4, " Error on opening XML document " + mGuiFilePath);
@@ -292,16 +298,21 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
         }
         if (const XmlTools::Node* actions = FindChildElement(rootNode, "actions"))
             result = BuildActionsNode(actions) && result;
-        context.mComponentTemplates.clear();
+        BuildKeptActions(0);
         AttachMessageManager();
         {
             CTiming initTiming("InitAfterAllGUILoaded", 2, true);
+            // An element whose children wait is initialised with them.
             for (auto& [name, component] : context.mNamedComponents)
-                if (component != nullptr)
+                if (component != nullptr && !IsWaitingForContent(*component))
+                {
                     component->InitAfterAllGUILoaded(mRootComponent);
+                    component->mBeingBuilt = false;
+                }
             for (auto& [name, action] : context.mNamedActions)
                 if (action != nullptr)
                     action->onAllGUILoaded();
+            context.mContentWaits = HasContentToBuild();
             if (mAccessibilityLayers != nullptr)
                 mAccessibilityLayers->CreateLayer(context);
             if (!IsRunningInUILibTests() && !IsRunningInWrapperLibTests())
@@ -310,9 +321,11 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
         {
             CTiming asyncTiming("InitAsynchronouslyAtTheEnd (not asynchronous for now)", 2, true);
             for (auto& [name, component] : context.mNamedComponents)
-                if (component != nullptr)
+                if (component != nullptr && !IsWaitingForContent(*component))
                     component->InitAsynchronouslyAtTheEnd();
         }
+        mInBuild = false;
+        BuildShownWaitingContent(std::move(document));
         LogTimingReport();
     }
     catch (const std::exception& exception)
@@ -327,6 +340,11 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
         VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::BuildUIFromXML"), mLastError);
         result = false;
     }
+    mBuildingDocument = nullptr;
+    if (!result)
+        ReleaseWaitingContent();
+    else if (!HasContentToBuild())
+        context.mComponentTemplates.clear();
     return result;
 }
 
@@ -367,6 +385,336 @@ void UIBuilder::RecordUsedComponents()
     std::filesystem::rename(temporary, name, error);
 }
 
+// ---- Content built when shown ----------------------------------------------------
+
+namespace
+{
+constexpr int kWaitingTickMs = 5;
+// After the first frame, a few frames go by before the rest is built.
+constexpr int kTicksAfterPaint = 4;
+// A root that never paints (a view nobody shows) waits this long.
+constexpr int kTicksWithoutPaint = 50;
+
+const XmlTools::Node* TopNode(const XmlTools::Node* node)
+{
+    while (node != nullptr && node->parent() != nullptr)
+        node = node->parent();
+    return node;
+}
+
+bool IsShownWithin(const juce::Component& component, const juce::Component* root)
+{
+    for (const juce::Component* up = &component; up != nullptr && up != root; up = up->getParentComponent())
+        if (!up->isVisible())
+            return false;
+    return true;
+}
+} // namespace
+
+// An element kept for later with the constants of its place (a loop's
+// variables, a template's arguments).
+struct UIBuilder::PlacedElement
+{
+    PlacedElement(const XmlTools::Node* node, const ParsingContext& context)
+        : mNode(node), mNumericConstants(context.mNumericConstants), mStringConstants(context.mStringConstants),
+          mExpansionDepth(context.mExpansionDepth), mOpenTemplates(context.mOpenTemplates)
+    {}
+    const XmlTools::Node* mNode;
+    std::map<std::string, double> mNumericConstants;
+    std::map<std::string, std::string> mStringConstants;
+    unsigned mExpansionDepth;
+    std::vector<std::string> mOpenTemplates;
+};
+
+// An element's children kept for later.
+struct UIBuilder::WaitingContent
+{
+    WaitingContent(const XmlTools::Node* node, const ParsingContext& context, SmartComponent* component, int depth)
+        : mPlace(node, context), mComponent(component), mDepth(depth), mBuiltBounds(component->getBounds())
+    {}
+    PlacedElement mPlace;
+    juce::Component::SafePointer<SmartComponent> mComponent;
+    int mDepth;
+    // The element's bounds in the build's size: its children are placed in it,
+    // then follow it to the size it has now (as a resolution change moves them).
+    juce::Rectangle<int> mBuiltBounds;
+};
+
+void UIBuilder::SwapConstants(PlacedElement& element)
+{
+    BuildContext& context = mBuildContext;
+    std::swap(context.mNumericConstants, element.mNumericConstants);
+    std::swap(context.mStringConstants, element.mStringConstants);
+    std::swap(context.mExpansionDepth, element.mExpansionDepth);
+    std::swap(context.mOpenTemplates, element.mOpenTemplates);
+}
+
+// Builds an element's waiting content before it becomes visible, or when it
+// shows because an ancestor did.
+class UIBuilder::WaitingContentTrigger final : public ISmartComponentListener
+{
+public:
+    explicit WaitingContentTrigger(UIBuilder& builder) : ISmartComponentListener("Waiting Content"), mBuilder(builder)
+    {}
+    void OnClick(SmartComponent*, const juce::MouseEvent&) override {}
+    bool AllowVisibilityChange(SmartComponent* component, bool visible) override
+    {
+        if (visible)
+            mBuilder.BuildWaitingContentOf(component);
+        return true;
+    }
+    void OnVisibilityChanged(SmartComponent* component, bool showing) override
+    {
+        if (showing)
+            mBuilder.BuildWaitingContentOf(component);
+    }
+
+private:
+    UIBuilder& mBuilder;
+};
+
+class UIBuilder::WaitingContentTimer final : public juce::Timer
+{
+public:
+    explicit WaitingContentTimer(UIBuilder& builder) : mBuilder(builder) {}
+    void timerCallback() override { mBuilder.OnWaitingContentTick(); }
+
+private:
+    UIBuilder& mBuilder;
+};
+
+bool UIBuilder::IsWaitingForContent(const SmartComponent& component) const
+{
+    return std::any_of(mWaitingContent.begin(), mWaitingContent.end(),
+                       [&](const auto& waiting) { return waiting->mComponent.getComponent() == &component; });
+}
+
+bool UIBuilder::KeepContentForLater(const XmlTools::Node* node, SmartComponent* component, int depth)
+{
+    if (!mBuildsContentWhenShown || !mInBuild || mBuildingDocument == nullptr)
+        return false;
+    const XmlTools::Attribute* when = node->first_attribute("build");
+    if (when == nullptr || ValueOf(when) != "when-shown")
+        return false;
+    // Elements of a template's or an included file's copy go with it: built now.
+    if (TopNode(node) != mBuildingDocument)
+        return false;
+    auto waiting = std::make_unique<WaitingContent>(node, mBuildContext, component, depth);
+    if (mWaitingContentTrigger == nullptr)
+        mWaitingContentTrigger = std::make_unique<WaitingContentTrigger>(*this);
+    component->AddListener(mWaitingContentTrigger.get());
+    mWaitingContent.push_back(std::move(waiting));
+    return true;
+}
+
+void UIBuilder::BuildShownWaitingContent(std::shared_ptr<void> document)
+{
+    if (mWaitingContent.empty())
+        return;
+    mWaitingDocument = std::move(document);
+    for (std::size_t index = 0; index < mWaitingContent.size();)
+    {
+        const SmartComponent* component = mWaitingContent[index]->mComponent.getComponent();
+        if (component != nullptr && IsShownWithin(*component, mRootComponent))
+            BuildWaitingContent(index);
+        else
+            ++index;
+    }
+    if (mWaitingContent.empty())
+        return;
+    mWaitingTicks = 0;
+    mPaintedTicks = 0;
+    if (mWaitingContentTimer == nullptr)
+        mWaitingContentTimer = std::make_unique<WaitingContentTimer>(*this);
+    mWaitingContentTimer->startTimer(kWaitingTickMs);
+}
+
+void UIBuilder::OnWaitingContentTick()
+{
+    ++mWaitingTicks;
+    const juce::Component* up = mRootComponent;
+    while (up != nullptr && dynamic_cast<const ViewComp*>(up) == nullptr)
+        up = up->getParentComponent();
+    const auto* view = dynamic_cast<const ViewComp*>(up);
+    if (view != nullptr && view->HasPainted())
+        ++mPaintedTicks;
+    if (mPaintedTicks < kTicksAfterPaint && mWaitingTicks < kTicksWithoutPaint)
+        return;
+    if (!BuildNextWaitingContent() && mWaitingContentTimer != nullptr)
+        mWaitingContentTimer->stopTimer();
+}
+
+bool UIBuilder::BuildNextWaitingContent()
+{
+    if (mWaitingContent.empty() || mInBuild || mBuildingLateContent)
+        return false;
+    BuildWaitingContent(0);
+    return true;
+}
+
+void UIBuilder::BuildAllWaitingContent()
+{
+    while (BuildNextWaitingContent())
+    {}
+}
+
+void UIBuilder::BuildWaitingContentOf(SmartComponent* component)
+{
+    // Inside the build the end of the build decides; inside a late step the step goes on.
+    if (mInBuild || mBuildingLateContent)
+        return;
+    for (std::size_t index = 0; index < mWaitingContent.size(); ++index)
+        if (mWaitingContent[index]->mComponent.getComponent() == component)
+        {
+            BuildWaitingContent(index);
+            return;
+        }
+}
+
+void UIBuilder::BuildWaitingContent(std::size_t index)
+{
+    std::unique_ptr<WaitingContent> waiting = std::move(mWaitingContent[index]);
+    mWaitingContent.erase(mWaitingContent.begin() + static_cast<std::ptrdiff_t>(index));
+    SmartComponent* component = waiting->mComponent.getComponent();
+    if (mLateContentListener)
+        mLateContentListener(false);
+    if (component != nullptr)
+    {
+        if (mWaitingContentTrigger != nullptr)
+            component->RemoveListener(mWaitingContentTrigger.get());
+        CTiming timing("UIBuilder::BuildWaitingContent " + component->GetName(), 2, true);
+        FlagScope late(mBuildingLateContent);
+        // The children read the constants as they stood at their element.
+        SwapConstants(waiting->mPlace);
+        const std::size_t firstComponent = mComponentOrder.size();
+        const std::size_t firstAction = mActionOrder.size();
+        const std::size_t firstKept = mKeptActions.size();
+        const juce::Rectangle<int> bounds = component->getBounds();
+        try
+        {
+            component->setBounds(waiting->mBuiltBounds);
+            const bool built = BuildChildrenNodes(waiting->mPlace.mNode, component, waiting->mDepth + 1);
+            component->setBounds(bounds);
+            if (!built)
+                VELORAN_BUILDER_THROW("UIBuilder::BuildWaitingContent",
+                                      "[XML] Error to build children of " + component->GetName());
+            component->UpdateAfterChildrenLoading();
+            BuildKeptActions(firstKept);
+            // The element itself was left out of the build's initialisation.
+            mComponentOrder.push_back(component->GetName());
+            FinishBuildStep(firstComponent, firstAction);
+        }
+        catch (const std::exception& exception)
+        {
+            mLastError = "[XML] Error on parse file " + mGuiFilePath + " : " + exception.what();
+            VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::BuildWaitingContent"), mLastError);
+            if (component->getBounds() != bounds)
+                component->setBounds(bounds);
+        }
+        SwapConstants(waiting->mPlace);
+    }
+    if (mWaitingContent.empty())
+    {
+        // Everything exists: the accessibility layers can name every control.
+        try
+        {
+            if (mAccessibilityLayers != nullptr && !mWaitingAccessibility.empty())
+            {
+                for (const std::string& layer : mAccessibilityLayers->GetLayerNames())
+                    mBuildContext.mNamedActions.erase(layer);
+                mAccessibilityLayers->ClearLayers();
+                mBuildContext.mContentWaits = false;
+                for (auto& [element, title] : mWaitingAccessibility)
+                {
+                    SwapConstants(*element);
+                    mAccessibilityLayers->BuildFromXML(element->mNode, title, mBuildContext);
+                    SwapConstants(*element);
+                }
+                mAccessibilityLayers->CreateLayer(mBuildContext);
+            }
+        }
+        catch (const std::exception& exception)
+        {
+            mLastError = "[XML] Error on parse file " + mGuiFilePath + " : " + exception.what();
+            VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::BuildWaitingContent"), mLastError);
+        }
+        ReleaseWaitingContent();
+    }
+    if (mLateContentListener)
+        mLateContentListener(true);
+}
+
+void UIBuilder::BuildKeptActions(std::size_t first)
+{
+    // Each "actions" element once; those of content built later are added while building.
+    for (std::size_t index = first; index < mKeptActions.size(); ++index)
+    {
+        PlacedElement& actions = *mKeptActions[index];
+        SwapConstants(actions);
+        try
+        {
+            BuildActionsNode(actions.mNode);
+        }
+        catch (...)
+        {
+            SwapConstants(actions);
+            mKeptActions.resize(first);
+            throw;
+        }
+        SwapConstants(actions);
+    }
+    mKeptActions.resize(first);
+}
+
+void UIBuilder::FinishBuildStep(std::size_t firstComponent, std::size_t firstAction)
+{
+    const auto each = [this, firstComponent](const auto& call) {
+        for (std::size_t index = firstComponent; index < mComponentOrder.size(); ++index)
+        {
+            const auto found = mBuildContext.mNamedComponents.find(mComponentOrder[index]);
+            if (found != mBuildContext.mNamedComponents.end() && found->second != nullptr)
+                call(*found->second);
+        }
+    };
+    each([this](SmartComponent& component) {
+        component.InitAfterAllGUILoaded(mRootComponent);
+        component.mBeingBuilt = false;
+    });
+    // Made after the values were last told, the views read them now.
+    each([](SmartComponent& component) {
+        if (auto* view = dynamic_cast<IViewControlled*>(&component))
+            for (const auto& param : view->GetParams())
+                if (param != nullptr && param->mParamId != IViewControlled::kNoParam)
+                    view->UpdateViewFromModel(param->mParamId);
+    });
+    for (std::size_t index = firstAction; index < mActionOrder.size(); ++index)
+        if (ISmartComponentListener* action = FindAction(mActionOrder[index]))
+            action->onAllGUILoaded();
+    if (!IsRunningInUILibTests() && !IsRunningInWrapperLibTests())
+        FindToolbarComponents();
+    each([](SmartComponent& component) { component.InitAsynchronouslyAtTheEnd(); });
+}
+
+void UIBuilder::ReleaseWaitingContent()
+{
+    if (mWaitingContentTimer != nullptr)
+        mWaitingContentTimer->stopTimer();
+    if (mWaitingContentTrigger != nullptr)
+        for (const auto& waiting : mWaitingContent)
+            if (SmartComponent* component = waiting->mComponent.getComponent())
+                component->RemoveListener(mWaitingContentTrigger.get());
+    const bool kept = !mWaitingContent.empty() || mWaitingDocument != nullptr;
+    mWaitingContent.clear();
+    mWaitingAccessibility.clear();
+    mBuildContext.mContentWaits = false;
+    mKeptActions.clear();
+    if (!kept)
+        return;
+    mBuildContext.mComponentTemplates.clear();
+    ReleaseIncludedDocuments();
+    mWaitingDocument.reset();
+}
+
 // ---- Component nodes --------------------------------------------------------------
 
 void UIBuilder::BuildComponentNode(const XmlTools::Node* node, SmartComponent* parent, int depth)
@@ -400,6 +748,8 @@ void UIBuilder::BuildComponentNode(const XmlTools::Node* node, SmartComponent* p
     AddComponent(parent, component, node);
     std::int64_t& time = mComponentTimes[name];
     time += NowMicros() - start;
+    if (buildChildren && KeepContentForLater(node, component, depth))
+        return;
     if (buildChildren && !BuildChildrenNodes(node, component, depth + 1))
         VELORAN_BUILDER_THROW("UIBuilder::BuildComponentNode",
                               "[XML] Error to build children of node " + name + " title = " + title);
@@ -413,6 +763,7 @@ void UIBuilder::AddComponent(SmartComponent* parent, SmartComponent* component, 
     std::unique_ptr<SmartComponent> owned(component);
     if (parent == nullptr)
         VELORAN_BUILDER_THROW("UIBuilder::AddComponent", "No parent for component " + component->GetName());
+    component->mBeingBuilt = true;
     parent->addAndMakeVisible(component);
     component->InheritViewContext();
     ResetLayoutConstants();
@@ -430,6 +781,7 @@ void UIBuilder::AddComponent(SmartComponent* parent, SmartComponent* component, 
     SmartComponent* child = parent->FindChild(name, false);
     if (!mBuildContext.mNamedComponents.try_emplace(name, child).second)
         VELORAN_BUILDER_THROW("UIBuilder::AddComponent", "Component " + name + " already found.");
+    mComponentOrder.push_back(name);
     if (mComponentTooltipRegistrar && child != nullptr && !child->mTooltipText.empty())
         mComponentTooltipRegistrar(*child);
 }
@@ -445,6 +797,8 @@ bool UIBuilder::BuildChildrenNodes(const XmlTools::Node* node, SmartComponent* c
             const std::string_view name = NameOf(child);
             if (name == "components")
                 BuildChildrenNodes(child, component, depth);
+            else if (name == "actions")
+                mKeptActions.push_back(std::make_unique<PlacedElement>(child, mBuildContext));
             else if (name != "params")
                 BuildComponentNode(child, component, depth);
             const double width = component->getWidth();
@@ -492,7 +846,16 @@ void UIBuilder::RegisterComponent(SmartComponent* component)
 SmartComponent* UIBuilder::FindComponent(const std::string& name) const
 {
     const auto found = mBuildContext.mNamedComponents.find(name);
-    return found != mBuildContext.mNamedComponents.end() ? found->second : nullptr;
+    if (found != mBuildContext.mNamedComponents.end())
+        return found->second;
+    if (mInBuild || mBuildingLateContent || mWaitingContent.empty())
+        return nullptr;
+    // Whoever asks after the build may want a component still waiting: the
+    // content is made now (the builder's registry grows, nothing else changes).
+    VLOG("gui", 2, "[XML] The waiting content is built for a lookup of " + name);
+    const_cast<UIBuilder*>(this)->BuildAllWaitingContent();
+    const auto late = mBuildContext.mNamedComponents.find(name);
+    return late != mBuildContext.mNamedComponents.end() ? late->second : nullptr;
 }
 
 ISmartComponentListener* UIBuilder::FindAction(const std::string& name) const
@@ -541,6 +904,7 @@ void UIBuilder::RegisterAction(const std::string& title, std::unique_ptr<ISmartC
         VELORAN_BUILDER_THROW("UIBuilder::RegisterAction", "ComponentListener " + title + " already found.");
     mBuildContext.mNamedActions[title] = action.get();
     mOwnedActions[title] = std::move(action);
+    mActionOrder.push_back(title);
 }
 
 bool UIBuilder::BuildActionsNode(const XmlTools::Node* actionsNode)
@@ -576,6 +940,9 @@ bool UIBuilder::BuildActionsNode(const XmlTools::Node* actionsNode)
                                               "Element accessibilitylayer (AccessibilityLayersManager, title = " +
                                                   title + ") is not available in this build");
                     mAccessibilityLayers->BuildFromXML(child, title, mBuildContext);
+                    // The layers name the controls of every panel: read again once they all exist.
+                    if (HasContentToBuild())
+                        mWaitingAccessibility.push_back({std::make_unique<PlacedElement>(child, mBuildContext), title});
                     return;
                 }
                 std::unique_ptr<ISmartComponentListener> action(CreateAction(child, name, title));

@@ -98,6 +98,9 @@ struct BuildContext : UIBuilderContext
     std::map<std::string, ISmartComponentListener*> mNamedActions;
     // The shared objects that send signals, by name (owned by the builder).
     std::map<std::string, Signals*> mSharedSignalSources;
+    // True while panels' content waits to be built: the accessibility layers
+    // leave out the controls not made yet (they are made again once they are).
+    bool mContentWaits = false;
     // The host's facts.
     bool mHostSupportsNks = false;
     bool mHostNameTest = false;
@@ -159,6 +162,28 @@ public:
     void SetSiblingProductKeys(std::string legacy, std::string second);
     const std::string& GetGuiFilePath() const { return mGuiFilePath; }
 
+    // ---- Content built when shown ---------------------------------------------
+    // With this on, the children of an element marked build="when-shown" wait:
+    // they are built when the element is first shown, when a lookup by name
+    // after the build misses, or one element at a time once the root has
+    // painted its first frame (a root never painted: a little later). The
+    // "actions" inside such an element are built with its children, and the
+    // accessibility layers are made again once nothing waits. Off (the
+    // default, and for the file checks): the whole file at once, its errors
+    // reported by the build.
+    void SetBuildsContentWhenShown(bool on) { mBuildsContentWhenShown = on; }
+    bool HasContentToBuild() const { return !mWaitingContent.empty(); }
+    // Builds the children of the first element still waiting; false when none waits.
+    bool BuildNextWaitingContent();
+    void BuildAllWaitingContent();
+    // Told before (false) and after (true) each step that builds waiting
+    // content: the editor wraps it as it wraps a build, and links what it
+    // links after a build to the components made since.
+    void SetLateContentListener(std::function<void(bool built)> listener)
+    {
+        mLateContentListener = std::move(listener);
+    }
+
     // ---- Component nodes ----------------------------------------------------
     virtual void BuildComponentNode(const XmlTools::Node* node, SmartComponent* parent, int depth);
     virtual bool BuildChildrenNodes(const XmlTools::Node* node, SmartComponent* component, int depth);
@@ -170,6 +195,7 @@ public:
                                  const std::string& title);
     void AddComponent(SmartComponent* parent, SmartComponent* component, const XmlTools::Node* node);
     void RegisterComponent(SmartComponent* component);
+    // After the build, a name not found builds the waiting content first.
     SmartComponent* FindComponent(const std::string& name) const;
     ISmartComponentListener* FindAction(const std::string& name) const;
     SmartComponent* GetComponentOfAttribute(const XmlTools::Attribute* attribute, const std::string& attributeName,
@@ -308,6 +334,27 @@ protected:
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;
+    struct PlacedElement;
+    struct WaitingContent;
+    class WaitingContentTrigger;
+    class WaitingContentTimer;
+    // Keeps an element's children for later; false when they must be built now.
+    bool KeepContentForLater(const XmlTools::Node* node, SmartComponent* component, int depth);
+    bool IsWaitingForContent(const SmartComponent& component) const;
+    void BuildWaitingContent(std::size_t index);
+    void BuildWaitingContentOf(SmartComponent* component);
+    // At the build's end: the waiting content of elements shown now is built;
+    // the rest keeps the parsed file and waits.
+    void BuildShownWaitingContent(std::shared_ptr<void> document);
+    void OnWaitingContentTick();
+    // The phases after the components for what a step made: its actions, the
+    // components' and actions' initialisation, then (nothing left waiting)
+    // the accessibility layers and what the build kept for the waiting content.
+    void FinishBuildStep(std::size_t firstNewComponent, std::size_t firstNewAction);
+    void BuildKeptActions(std::size_t first);
+    // Exchanges the context's constants with the element's.
+    void SwapConstants(PlacedElement& element);
+    void ReleaseWaitingContent();
     void ReleaseSharedComponents();
     void ReleaseMessageManager();
     void TakeSharedParts(SharedComponentParts parts);
@@ -366,6 +413,27 @@ private:
     std::vector<std::shared_ptr<void>> mSpecificObjects;
     std::unique_ptr<IAccessibilityLayersBuilder> mAccessibilityLayers;
     ToolbarComponents mToolbarComponents;
+
+    bool mBuildsContentWhenShown = false;
+    // Between the start and the end of BuildUIFromXML's component and action phases.
+    bool mInBuild = false;
+    bool mBuildingLateContent = false;
+    const XmlTools::Node* mBuildingDocument = nullptr;
+    int mWaitingTicks = 0;
+    int mPaintedTicks = 0;
+    std::vector<std::unique_ptr<WaitingContent>> mWaitingContent;
+    std::unique_ptr<WaitingContentTrigger> mWaitingContentTrigger;
+    std::unique_ptr<WaitingContentTimer> mWaitingContentTimer;
+    // The parsed file and what points into it, while content waits.
+    std::shared_ptr<void> mWaitingDocument;
+    // "actions" elements inside components, built after the components around them.
+    std::vector<std::unique_ptr<PlacedElement>> mKeptActions;
+    // The accessibility layers of a build with content waiting, made again once it is built.
+    std::vector<std::pair<std::unique_ptr<PlacedElement>, std::string>> mWaitingAccessibility;
+    // Names in registration order, for the steps that initialise what they made.
+    std::vector<std::string> mComponentOrder;
+    std::vector<std::string> mActionOrder;
+    std::function<void(bool built)> mLateContentListener;
 };
 
 // The connector attributes: the named objects of a build and their registries.

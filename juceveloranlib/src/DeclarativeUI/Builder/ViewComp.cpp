@@ -283,6 +283,7 @@ void ViewComp::PropagateViewUpdate()
 void ViewComp::paintOverChildren(juce::Graphics& g)
 {
     SmartComponent::paintOverChildren(g);
+    mPainted.store(true, std::memory_order_relaxed);
     if (!mDebugRepaint)
         return;
     g.setColour(juce::Colour::fromHSV(mDebugColours.nextFloat(), 0.7f, 0.7f, 64.0f / 255.0f));

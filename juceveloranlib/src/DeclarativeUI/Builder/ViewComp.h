@@ -141,6 +141,8 @@ public:
     void SetDebugRepaint(bool on) { mDebugRepaint = on; }
     bool IsDebugRepaint() const { return mDebugRepaint; }
     void paintOverChildren(juce::Graphics& g) override;
+    // Whether the view has painted a frame (on whichever thread paints it).
+    bool HasPainted() const { return mPainted.load(std::memory_order_relaxed); }
 
 private:
     VELORAN_TESTS_LOOK_INSIDE;
@@ -160,6 +162,7 @@ private:
     bool mInSizeUpdate = false;
     int mRequestedHeight = 0;
     bool mDebugRepaint = false;
+    std::atomic<bool> mPainted{false};
     juce::Component::SafePointer<juce::Component> mErrorPopupComponent;
     juce::Random mDebugColours;
 };

@@ -340,6 +340,10 @@ public:
     bool mCheckBounds = true;
     bool mForcedHover = false;
     bool mRequestedVisible = true;
+    // From the builder's making of the component to its initialisation
+    // (InitAfterAllGUILoaded): the visibility changes of the build are no
+    // user's, and end nothing the user started.
+    bool mBeingBuilt = false;
     bool mIgnoreAlphaHitTest = false;
     float mAlphaHitTestThreshold = 0.2509804f;
     bool mEllipsize = false;

@@ -431,6 +431,21 @@ TEST_F(MidiListFixture, HidingEndsLearningAndDropsRowsWithoutController)
     EXPECT_EQ(Column(2), (std::vector<std::string>{"Cutoff"}));
 }
 
+// The build hides the list as it places it (a page not shown, or built later
+// inside a panel): learning the user turned on goes on until the list hides.
+TEST_F(MidiListFixture, AListBuiltHiddenEndsNoLearningUntilItWasShown)
+{
+    manager.mLearn = true;
+    std::string xml = ListXml();
+    xml.insert(xml.find(" x="), R"( hide="1")");
+    ASSERT_TRUE(Build(kAssignButton + kHeader + xml)) << builder->GetLastError();
+    EXPECT_TRUE(manager.mLearn);
+    EXPECT_EQ(std::count(manager.mCalls.begin(), manager.mCalls.end(), "learn off"), 0);
+    list->setVisible(true);
+    list->setVisible(false);
+    EXPECT_FALSE(manager.mLearn);
+}
+
 TEST_F(MidiListFixture, RangeChangesReachTheSliders)
 {
     manager.MidiConfigManager::SetMIDICCAssigned(5, 1, 0);
