@@ -119,6 +119,8 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
 
 UIBuilder::~UIBuilder()
 {
+    // The templates and included files let go of the kept document before it goes.
+    ReleaseWaitingContent();
     if (mAccessibilityLayers != nullptr)
     {
         for (const std::string& layer : mAccessibilityLayers->GetLayerNames())
@@ -430,14 +432,17 @@ struct UIBuilder::PlacedElement
 struct UIBuilder::WaitingContent
 {
     WaitingContent(const XmlTools::Node* node, const ParsingContext& context, SmartComponent* component, int depth)
-        : mPlace(node, context), mComponent(component), mDepth(depth), mBuiltBounds(component->getBounds())
+        : mPlace(node, context), mComponent(component), mDepth(depth), mBuiltBounds(component->getBounds()),
+          mBuiltScale(component->mViewContext != nullptr ? component->mViewContext->mScale : 1.0f)
     {}
     PlacedElement mPlace;
     juce::Component::SafePointer<SmartComponent> mComponent;
     int mDepth;
-    // The element's bounds in the build's size: its children are placed in it,
-    // then follow it to the size it has now (as a resolution change moves them).
+    // The element's bounds and the GUI's scale in the build: its children are
+    // placed in them, then follow it to the size it has now (as a resolution
+    // change moves them).
     juce::Rectangle<int> mBuiltBounds;
+    float mBuiltScale;
 };
 
 void UIBuilder::SwapConstants(PlacedElement& element)
@@ -512,16 +517,29 @@ void UIBuilder::BuildShownWaitingContent(std::shared_ptr<void> document)
     if (mWaitingContent.empty())
         return;
     mWaitingDocument = std::move(document);
-    for (std::size_t index = 0; index < mWaitingContent.size();)
+    bool built = false;
     {
-        const SmartComponent* component = mWaitingContent[index]->mComponent.getComponent();
-        if (component != nullptr && IsShownWithin(*component, mRootComponent))
-            BuildWaitingContent(index);
-        else
-            ++index;
+        // The layers are made again once, after all of it.
+        FlagScope hold(mHoldingLayers);
+        for (std::size_t index = 0; index < mWaitingContent.size();)
+        {
+            const SmartComponent* component = mWaitingContent[index]->mComponent.getComponent();
+            if (component != nullptr && IsShownWithin(*component, mRootComponent))
+            {
+                BuildWaitingContent(index);
+                built = true;
+            }
+            else
+                ++index;
+        }
     }
+    if (built)
+        RemakeAccessibilityLayers();
     if (mWaitingContent.empty())
+    {
+        ReleaseWaitingContent();
         return;
+    }
     mWaitingTicks = 0;
     mPaintedTicks = 0;
     if (mWaitingContentTimer == nullptr)
@@ -540,7 +558,9 @@ void UIBuilder::OnWaitingContentTick()
         ++mPaintedTicks;
     if (mPaintedTicks < kTicksAfterPaint && mWaitingTicks < kTicksWithoutPaint)
         return;
-    if (!BuildNextWaitingContent() && mWaitingContentTimer != nullptr)
+    // Inside a step (a tick of a nested loop) it tries again at the next one.
+    BuildNextWaitingContent();
+    if (mWaitingContent.empty() && mWaitingContentTimer != nullptr)
         mWaitingContentTimer->stopTimer();
 }
 
@@ -576,25 +596,65 @@ void UIBuilder::BuildWaitingContent(std::size_t index)
     std::unique_ptr<WaitingContent> waiting = std::move(mWaitingContent[index]);
     mWaitingContent.erase(mWaitingContent.begin() + static_cast<std::ptrdiff_t>(index));
     SmartComponent* component = waiting->mComponent.getComponent();
+    // The step reads the file to its end, whatever it sets off.
+    const std::shared_ptr<void> document = mWaitingDocument;
+    {
+        FlagScope late(mBuildingLateContent);
+        if (mLateContentListener)
+            mLateContentListener(false);
+        if (component != nullptr)
+            BuildWaitingStep(*waiting, *component);
+    }
+    // The layers name the controls made now (all of them once nothing waits).
+    RemakeAccessibilityLayers();
+    if (mWaitingContent.empty() && !mHoldingLayers)
+        ReleaseWaitingContent();
     if (mLateContentListener)
-        mLateContentListener(false);
-    if (component != nullptr)
+        mLateContentListener(true);
+    // A panel the step showed is built before anything paints it.
+    if (!mHoldingLayers)
+        for (std::size_t next = 0; next < mWaitingContent.size(); ++next)
+        {
+            const SmartComponent* shown = mWaitingContent[next]->mComponent.getComponent();
+            if (shown != nullptr && IsShownWithin(*shown, mRootComponent))
+            {
+                BuildWaitingContent(next);
+                break;
+            }
+        }
+}
+
+void UIBuilder::BuildWaitingStep(WaitingContent& waiting, SmartComponent& element)
+{
+    SmartComponent* component = &element;
     {
         if (mWaitingContentTrigger != nullptr)
             component->RemoveListener(mWaitingContentTrigger.get());
         CTiming timing("UIBuilder::BuildWaitingContent " + component->GetName(), 2, true);
-        FlagScope late(mBuildingLateContent);
-        // The children read the constants as they stood at their element.
-        SwapConstants(waiting->mPlace);
+        // The children read the constants as they stood at their element, and its scale.
+        SwapConstants(waiting.mPlace);
+        ViewContext* view = component->mViewContext;
+        const float scale = view != nullptr ? view->mScale : 1.0f;
+        const float contextScale = mBuildContext.mScaleFactor;
+        if (view != nullptr)
+            view->mScale = waiting.mBuiltScale;
+        mBuildContext.mScaleFactor = waiting.mBuiltScale;
         const std::size_t firstComponent = mComponentOrder.size();
         const std::size_t firstAction = mActionOrder.size();
         const std::size_t firstKept = mKeptActions.size();
         const juce::Rectangle<int> bounds = component->getBounds();
+        const auto restore = [&] {
+            if (view != nullptr)
+                view->mScale = scale;
+            mBuildContext.mScaleFactor = contextScale;
+            if (component->getBounds() != bounds)
+                component->setBounds(bounds);
+        };
         try
         {
-            component->setBounds(waiting->mBuiltBounds);
-            const bool built = BuildChildrenNodes(waiting->mPlace.mNode, component, waiting->mDepth + 1);
-            component->setBounds(bounds);
+            component->setBounds(waiting.mBuiltBounds);
+            const bool built = BuildChildrenNodes(waiting.mPlace.mNode, component, waiting.mDepth + 1);
+            restore();
             if (!built)
                 VELORAN_BUILDER_THROW("UIBuilder::BuildWaitingContent",
                                       "[XML] Error to build children of " + component->GetName());
@@ -608,40 +668,41 @@ void UIBuilder::BuildWaitingContent(std::size_t index)
         {
             mLastError = "[XML] Error on parse file " + mGuiFilePath + " : " + exception.what();
             VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::BuildWaitingContent"), mLastError);
-            if (component->getBounds() != bounds)
-                component->setBounds(bounds);
+            restore();
         }
-        SwapConstants(waiting->mPlace);
-    }
-    if (mWaitingContent.empty())
-    {
-        // Everything exists: the accessibility layers can name every control.
-        try
+        catch (...)
         {
-            if (mAccessibilityLayers != nullptr && !mWaitingAccessibility.empty())
-            {
-                for (const std::string& layer : mAccessibilityLayers->GetLayerNames())
-                    mBuildContext.mNamedActions.erase(layer);
-                mAccessibilityLayers->ClearLayers();
-                mBuildContext.mContentWaits = false;
-                for (auto& [element, title] : mWaitingAccessibility)
-                {
-                    SwapConstants(*element);
-                    mAccessibilityLayers->BuildFromXML(element->mNode, title, mBuildContext);
-                    SwapConstants(*element);
-                }
-                mAccessibilityLayers->CreateLayer(mBuildContext);
-            }
-        }
-        catch (const std::exception& exception)
-        {
-            mLastError = "[XML] Error on parse file " + mGuiFilePath + " : " + exception.what();
+            mLastError = "[XML] Error on parse file " + mGuiFilePath;
             VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::BuildWaitingContent"), mLastError);
+            restore();
         }
-        ReleaseWaitingContent();
+        SwapConstants(waiting.mPlace);
     }
-    if (mLateContentListener)
-        mLateContentListener(true);
+}
+
+void UIBuilder::RemakeAccessibilityLayers()
+{
+    if (mAccessibilityLayers == nullptr || mWaitingAccessibility.empty() || mHoldingLayers)
+        return;
+    try
+    {
+        for (const std::string& layer : mAccessibilityLayers->GetLayerNames())
+            mBuildContext.mNamedActions.erase(layer);
+        mAccessibilityLayers->ClearLayers();
+        mBuildContext.mContentWaits = HasContentToBuild();
+        for (auto& [element, title] : mWaitingAccessibility)
+        {
+            SwapConstants(*element);
+            mAccessibilityLayers->BuildFromXML(element->mNode, title, mBuildContext);
+            SwapConstants(*element);
+        }
+        mAccessibilityLayers->CreateLayer(mBuildContext);
+    }
+    catch (const std::exception& exception)
+    {
+        mLastError = "[XML] Error on parse file " + mGuiFilePath + " : " + exception.what();
+        VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::RemakeAccessibilityLayers"), mLastError);
+    }
 }
 
 void UIBuilder::BuildKeptActions(std::size_t first)
@@ -941,7 +1002,7 @@ bool UIBuilder::BuildActionsNode(const XmlTools::Node* actionsNode)
                                                   title + ") is not available in this build");
                     mAccessibilityLayers->BuildFromXML(child, title, mBuildContext);
                     // The layers name the controls of every panel: read again once they all exist.
-                    if (HasContentToBuild())
+                    if (HasContentToBuild() || mBuildingLateContent)
                         mWaitingAccessibility.push_back({std::make_unique<PlacedElement>(child, mBuildContext), title});
                     return;
                 }

@@ -168,7 +168,7 @@ public:
     // after the build misses, or one element at a time once the root has
     // painted its first frame (a root never painted: a little later). The
     // "actions" inside such an element are built with its children, and the
-    // accessibility layers are made again once nothing waits. Off (the
+    // accessibility layers are made again after each. Off (the
     // default, and for the file checks): the whole file at once, its errors
     // reported by the build.
     void SetBuildsContentWhenShown(bool on) { mBuildsContentWhenShown = on; }
@@ -342,6 +342,7 @@ private:
     bool KeepContentForLater(const XmlTools::Node* node, SmartComponent* component, int depth);
     bool IsWaitingForContent(const SmartComponent& component) const;
     void BuildWaitingContent(std::size_t index);
+    void BuildWaitingStep(WaitingContent& waiting, SmartComponent& element);
     void BuildWaitingContentOf(SmartComponent* component);
     // At the build's end: the waiting content of elements shown now is built;
     // the rest keeps the parsed file and waits.
@@ -352,6 +353,7 @@ private:
     // the accessibility layers and what the build kept for the waiting content.
     void FinishBuildStep(std::size_t firstNewComponent, std::size_t firstNewAction);
     void BuildKeptActions(std::size_t first);
+    void RemakeAccessibilityLayers();
     // Exchanges the context's constants with the element's.
     void SwapConstants(PlacedElement& element);
     void ReleaseWaitingContent();
@@ -418,6 +420,7 @@ private:
     // Between the start and the end of BuildUIFromXML's component and action phases.
     bool mInBuild = false;
     bool mBuildingLateContent = false;
+    bool mHoldingLayers = false;
     const XmlTools::Node* mBuildingDocument = nullptr;
     int mWaitingTicks = 0;
     int mPaintedTicks = 0;
@@ -428,7 +431,7 @@ private:
     std::shared_ptr<void> mWaitingDocument;
     // "actions" elements inside components, built after the components around them.
     std::vector<std::unique_ptr<PlacedElement>> mKeptActions;
-    // The accessibility layers of a build with content waiting, made again once it is built.
+    // The accessibility layers of a build with content waiting, made again as it is built.
     std::vector<std::pair<std::unique_ptr<PlacedElement>, std::string>> mWaitingAccessibility;
     // Names in registration order, for the steps that initialise what they made.
     std::vector<std::string> mComponentOrder;

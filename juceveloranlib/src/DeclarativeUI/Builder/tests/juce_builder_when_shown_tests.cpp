@@ -165,6 +165,89 @@ TEST(BuildWhenShown, TheTreeIsTheWholeBuildsWhicheverWayItComes)
     }
 }
 
+// The layers name every control: made with what exists while panels wait,
+// and made again after each panel's content, the last time strictly.
+TEST(BuildWhenShown, TheAccessibilityLayersAreMadeAgainWithEachPanelsContent)
+{
+    struct Layers : UI::IAccessibilityLayersBuilder
+    {
+        explicit Layers(std::vector<std::string>& events) : mEvents(events) {}
+        void BuildFromXML(const XmlTools::Node*, const std::string& title, UI::BuildContext& context) override
+        {
+            mEvents.push_back("read " + title + " " + std::to_string(context.mNamedComponents.size()));
+        }
+        void CreateLayer(UI::BuildContext& context) override
+        {
+            mEvents.push_back(context.mContentWaits ? "create leaving out" : "create");
+        }
+        std::vector<std::string> GetLayerNames() const override { return {}; }
+        void ClearLayers() override { mEvents.push_back("clear"); }
+        std::vector<std::string>& mEvents;
+    };
+    std::string gui = kGui;
+    gui.insert(gui.rfind("</rootnode>"), R"(<actions><accessibilitylayer title="Main"/></actions>)");
+    std::vector<std::string> events;
+    UI::ViewComp root;
+    TestBuilder builder(&root);
+    builder.SetAccessibilityLayersBuilder(std::make_unique<Layers>(events));
+    builder.SetBuildsContentWhenShown(true);
+    ASSERT_TRUE(builder.BuildUI(WriteFile(ScratchDir("whenshownlayers") + "gui.xml", gui))) << builder.GetLastError();
+    const auto named = [&] { return std::to_string(builder.GetBuildContext().mNamedComponents.size()); };
+    // The shown panels' content is built at the build's end, the layers made again once with it.
+    EXPECT_EQ(events, (std::vector<std::string>{"read Main 5", "create leaving out", "clear", "read Main 9",
+                                                "create leaving out"}));
+    events.clear();
+    root.FindChild("Page 2", false)->setVisible(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"clear", "read Main " + named(), "create leaving out"}));
+    events.clear();
+    root.FindChild("Popup", false)->setVisible(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"clear", "read Main " + named(), "create"}));
+    root.ClearSmartChildren();
+}
+
+// The waiting content reads templates of the file and of an included one:
+// kept until it is built, and let go of in order when the builder goes first.
+TEST(BuildWhenShown, IncludedTemplatesServeTheContentAndGoWithTheBuilder)
+{
+    const std::string folder = ScratchDir("whenshownfiles");
+    WriteFile(folder + "library.xml", R"xml(<rootnode><templates><template id="cell">
+      <attribute name="n" type="string" default="0"/>
+      <label title="Cell ${n}" x="0" y="0" w="CELL" h="5" text="${n}"/></template></templates></rootnode>)xml");
+    const std::string gui = WriteFile(folder + "gui.xml", R"xml(<rootnode>
+      <constants><double name="CELL" value="30"/></constants>
+      <templates><template-xml-file filename="library.xml"/>
+        <template id="own"><label title="Own" x="0" y="10" w="5" h="5"/></template></templates>
+      <components x="0" y="0" w="200" h="200">
+        <smartcomponent title="Later" build="when-shown" hide="1" x="0" y="0" w="100" h="100">
+          <template:cell n="1"/><template:cell n="2"/><template:own/>
+        </smartcomponent>
+      </components></rootnode>)xml");
+    for (const bool shown : {true, false})
+    {
+        SCOPED_TRACE(shown ? "shown" : "never shown");
+        UI::ViewComp root;
+        {
+            TestBuilder builder(&root);
+            builder.GetBuildContext().mResourcesFolder = folder;
+            builder.SetBuildsContentWhenShown(true);
+            ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
+            EXPECT_TRUE(builder.HasContentToBuild());
+            if (shown)
+            {
+                root.FindChild("Later", false)->setVisible(true);
+                UI::SmartComponent* cell = root.FindChild("Cell 2", true);
+                ASSERT_NE(cell, nullptr) << builder.GetLastError();
+                EXPECT_EQ(cell->GetText(), "2");
+                EXPECT_EQ(cell->getWidth(), 30);
+                EXPECT_NE(root.FindChild("Own", true), nullptr);
+                EXPECT_FALSE(builder.HasContentToBuild());
+            }
+        }
+        EXPECT_EQ(root.FindChild("Cell 1", true) != nullptr, shown);
+        root.ClearSmartChildren();
+    }
+}
+
 TEST(BuildWhenShown, AnErrorInsideAWaitingPanelIsReportedWhenItIsBuilt)
 {
     std::string gui = kGui;
