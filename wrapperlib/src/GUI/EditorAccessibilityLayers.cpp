@@ -35,10 +35,15 @@ void EditorAccessibilityLayers::BuildFromXML(const XmlTools::Node* node, const s
 void EditorAccessibilityLayers::CreateLayer(UI::BuildContext& context)
 {
     mManager->BuildLayers(LookupIn(context), context.mContentWaits);
-    // Made again while the editor shows, the walk goes on from the control that has the focus.
-    if (auto* focused = dynamic_cast<UI::SmartComponent*>(juce::Component::getCurrentlyFocusedComponent()))
-        if (focused->mAccessibilityLayer != nullptr)
-            focused->mAccessibilityLayer->SetCurrentComponent(focused);
+    // Made again while the editor shows, the walk goes on from the control
+    // that has the focus (or holds the toolkit's part that has it).
+    for (juce::Component* up = juce::Component::getCurrentlyFocusedComponent(); up != nullptr;
+         up = up->getParentComponent())
+        if (auto* control = dynamic_cast<UI::SmartComponent*>(up); control != nullptr && control->mAccessibilityLayer)
+        {
+            control->mAccessibilityLayer->SetCurrentComponent(control);
+            break;
+        }
     // The layers become named actions; an action already holding a name
     // keeps it, and only the names entered here are taken out again.
     for (const auto& [name, description] : mManager->GetDescriptions())

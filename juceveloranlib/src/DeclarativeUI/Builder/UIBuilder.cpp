@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -528,6 +529,8 @@ void UIBuilder::BuildShownWaitingContent(std::shared_ptr<void> document)
             {
                 BuildWaitingContent(index);
                 built = true;
+                // Its step may have shown a panel before it.
+                index = 0;
             }
             else
                 ++index;
@@ -643,7 +646,10 @@ void UIBuilder::BuildWaitingStep(WaitingContent& waiting, SmartComponent& elemen
         const std::size_t firstAction = mActionOrder.size();
         const std::size_t firstKept = mKeptActions.size();
         const juce::Rectangle<int> bounds = component->getBounds();
+        bool restored = false;
         const auto restore = [&] {
+            if (std::exchange(restored, true))
+                return;
             if (view != nullptr)
                 view->mScale = scale;
             mBuildContext.mScaleFactor = contextScale;
@@ -701,6 +707,11 @@ void UIBuilder::RemakeAccessibilityLayers()
     catch (const std::exception& exception)
     {
         mLastError = "[XML] Error on parse file " + mGuiFilePath + " : " + exception.what();
+        VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::RemakeAccessibilityLayers"), mLastError);
+    }
+    catch (...)
+    {
+        mLastError = "[XML] Error on parse file " + mGuiFilePath;
         VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::RemakeAccessibilityLayers"), mLastError);
     }
 }

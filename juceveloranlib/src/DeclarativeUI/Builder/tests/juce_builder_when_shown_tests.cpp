@@ -186,6 +186,9 @@ TEST(BuildWhenShown, TheAccessibilityLayersAreMadeAgainWithEachPanelsContent)
     };
     std::string gui = kGui;
     gui.insert(gui.rfind("</rootnode>"), R"(<actions><accessibilitylayer title="Main"/></actions>)");
+    // The popup's own layer comes with its content.
+    const std::string popupLabel = R"(<label title="Popup Label")";
+    gui.insert(gui.find(popupLabel), R"(<actions><accessibilitylayer title="Popup Layer"/></actions>)");
     std::vector<std::string> events;
     UI::ViewComp root;
     TestBuilder builder(&root);
@@ -201,7 +204,8 @@ TEST(BuildWhenShown, TheAccessibilityLayersAreMadeAgainWithEachPanelsContent)
     EXPECT_EQ(events, (std::vector<std::string>{"clear", "read Main " + named(), "create leaving out"}));
     events.clear();
     root.FindChild("Popup", false)->setVisible(true);
-    EXPECT_EQ(events, (std::vector<std::string>{"clear", "read Main " + named(), "create"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"read Popup Layer " + named(), "clear", "read Main " + named(),
+                                                "read Popup Layer " + named(), "create"}));
     root.ClearSmartChildren();
 }
 
