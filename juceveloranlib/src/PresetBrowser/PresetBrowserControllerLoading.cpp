@@ -31,6 +31,9 @@ std::int32_t PresetBrowserController::RequestPresetLoad(const PresetLoadRequest&
     OnBeforePresetLoad(request.mPresetPathToLoad);
     IBrowserLoadingManager* manager = LoadingManager();
     const std::int32_t outcome = manager != nullptr ? manager->LoadPresetRequest(request) : 1;
+    // A queued request refused at once never ends in a load.
+    if (request.mTableSelector != 0 && outcome != 0 && request.mTargetPart == 0)
+        mModel.mAwaitedPresetPath.clear();
     // A synchronous load answers whether it applied the preset, not why it
     // failed; only the queued loads of the browser tell the toolbar.
     if (request.mTableSelector != 0)
@@ -50,6 +53,7 @@ bool PresetBrowserController::SelectResultAt(std::int32_t index)
     {
         const PresetResultRow current = row;
         mModel.SetCurrentPreset(current, current.filePath, index);
+        mModel.mAwaitedPresetPath = mModel.mCurrentPresetPath;
     }
     IBrowserLoadingManager* manager = LoadingManager();
     if (mPresetManager == nullptr || manager == nullptr)
@@ -126,6 +130,7 @@ void PresetBrowserController::NotifyPresetLoaded(std::int32_t slot)
             id.mInstrumentIndex = manager->GetCurrentInstrumentIndex();
         const std::string path = GetPresetFilePath(id, true);
         mModel.SetCurrentPreset(id, path, mModel.FindResultIndexOfPath(path));
+        mModel.mAwaitedPresetPath.clear();
     }
     if (auto* toolbar = dynamic_cast<IToolbarLikeView*>(mToolbar))
         toolbar->UpdateFavoriteButton();

@@ -241,6 +241,14 @@ public:
     PresetResultRows mResults;
     std::vector<std::string> mInstrumentKeys;
     std::string mCurrentPresetPath;
+    // The file of a preset chosen here (a step, a row) whose load has not
+    // ended: the list shown again meanwhile keeps it current, not the
+    // preset still loaded. Cleared once a load ends or the request fails.
+    std::string mAwaitedPresetPath;
+    bool IsCurrentPresetAwaited() const
+    {
+        return !mAwaitedPresetPath.empty() && mAwaitedPresetPath == mCurrentPresetPath;
+    }
     Database mDatabase;
     std::string mDatabasePath;
     std::mt19937 mRandomEngine;

@@ -196,6 +196,9 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManag
 
 BrowserToolbarPreset::~BrowserToolbarPreset()
 {
+    // A step whose delay had not ended is never loaded.
+    if (isTimerRunning(0))
+        ForgetPendingStep();
     stopTimer(0);
     for (Button* button : {mPresetButton, mSettingsButton, mNextButton, mPreviousButton, mFavoriteButton})
         if (button != nullptr)
@@ -430,6 +433,7 @@ void BrowserToolbarPreset::OnPresetStepped()
 {
     PresetBrowserModel& model = Browser().GetModel();
     mPendingPresetPath = model.mCurrentPresetPath;
+    model.mAwaitedPresetPath = model.mCurrentPresetPath;
     VLOG(kPresetChannel, 2, "PreviousNextReloadTimer Selected : ", model.mCurrentPresetId.mPackName, ",",
          model.mCurrentPresetId.mName);
     if (mPresetButton != nullptr)
@@ -446,7 +450,17 @@ void BrowserToolbarPreset::timerCallback(int timerId)
     if (timerId != 0)
         return;
     stopTimer(0);
-    Browser().LoadPresetFromPath(true, 0, mPendingPresetPath, 3);
+    if (!Browser().LoadPresetFromPath(true, 0, mPendingPresetPath, 3))
+        ForgetPendingStep();
+}
+
+void BrowserToolbarPreset::ForgetPendingStep()
+{
+    auto* browser = mPresetManager != nullptr
+                        ? dynamic_cast<PresetBrowserController*>(mPresetManager->GetBrowserController())
+                        : nullptr;
+    if (browser != nullptr && browser->GetModel().mAwaitedPresetPath == mPendingPresetPath)
+        browser->GetModel().mAwaitedPresetPath.clear();
 }
 
 void BrowserToolbarPreset::OnNewPresetToLoad(const std::string& path, std::int32_t slot)

@@ -236,6 +236,8 @@ public:
     void LoadNextPreset();
     void LoadPreviousPreset();
     void OnPresetStepped();
+    // The browser no longer awaits the step this toolbar will not load.
+    void ForgetPendingStep();
     void OnNewPresetToLoad(const std::string& path, std::int32_t slot);
     PresetDataId GetDisplayedPresetId() const;
     std::string FitPresetName(const Button& button, const PresetDataId& preset) const;

@@ -164,15 +164,17 @@ void PresetResultsBinding::ShowResultRows(const PresetResultRows& results)
 
 void PresetResultsBinding::RevealCurrentPreset()
 {
-    const PresetDataId identity = mController.GetCurrentPresetId();
-    const std::string path = mController.GetPresetFilePath(identity, true);
-    const std::int32_t index =
-        identity.mPlaylistPreset == 0 && !path.empty() ? mController.GetModel().FindResultIndexOfPath(path) : -1;
+    PresetBrowserModel& model = mController.GetModel();
+    // A preset chosen and still to load stays current; then the manager's is.
+    const bool awaited = model.IsCurrentPresetAwaited();
+    const PresetDataId identity = awaited ? model.mCurrentPresetId : mController.GetCurrentPresetId();
+    const std::string path = awaited ? model.mCurrentPresetPath : mController.GetPresetFilePath(identity, true);
+    const std::int32_t index = identity.mPlaylistPreset == 0 && !path.empty() ? model.FindResultIndexOfPath(path) : -1;
     SelectResultIndex(index);
     mList.SetHighlightedRow(-1);
-    // The manager's identity is the current preset; the row of its file gives only the index.
+    // The identity is the current preset; the row of its file gives only the index.
     if (index != -1)
-        mController.GetModel().SetCurrentPreset(identity, path, index);
+        model.SetCurrentPreset(identity, path, index);
 }
 
 void PresetResultsBinding::SelectResultIndex(std::int32_t index)

@@ -1173,6 +1173,42 @@ TEST_F(DemoPresetsTest, TheArrowKeysStepThroughThePresets)
     EXPECT_TRUE(WaitFor([&] { return shown() == first; })) << shown();
 }
 
+// The list shown again while a step waits for its load (the browser's
+// database filled at the start, or changed by another instance) keeps the
+// step: the next one goes on from it, not from the preset still loaded.
+TEST_F(DemoPresetsTest, AStepWaitingForItsLoadOutlivesTheListShownAgain)
+{
+    Open();
+    const auto shown = [&] { return OnMessageThread([&] { return Find("Toolbar_Preset_Preset").GetText(); }); };
+    const auto heard = [&] {
+        return OnMessageThread([&] { return mComponent->GetPresetManager()->GetEditedIdentity().mName; });
+    };
+    const std::string first = shown();
+    auto* browser = mComponent->GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    std::string next;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+        next = Find("Toolbar_Preset_Preset").GetText();
+        browser->UpdatePresetList(true, true);
+        EXPECT_EQ(browser->GetModel().mCurrentPresetPath, browser->GetModel().mAwaitedPresetPath);
+        ASSERT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+    });
+    ASSERT_NE(next, first);
+    EXPECT_TRUE(WaitFor([&] { return shown() == first && heard() == first; })) << shown() << " / " << heard();
+
+    // Again with the list shown once the next preset's load was asked for.
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { ASSERT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::rightKey))); });
+    ASSERT_TRUE(WaitFor([&] { return heard() == next; })) << heard();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        browser->UpdatePresetList(true, true);
+        ASSERT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+    });
+    EXPECT_TRUE(WaitFor([&] { return shown() == first && heard() == first; })) << shown() << " / " << heard();
+    EXPECT_TRUE(OnMessageThread([&] { return browser->GetModel().mAwaitedPresetPath.empty(); }));
+}
+
 TEST_F(DemoPresetsTest, TheHeaderStepsToTheNextPresetWhichIsHeardAndLikesIt)
 {
     Open();
