@@ -463,6 +463,8 @@ public:
     // Preset loading and stepping.
     virtual bool SelectResultAt(std::int32_t index);
     virtual void NotifyPresetLoaded(std::int32_t slot);
+    // The current preset is a toolbar's step still in its delay.
+    bool IsStepWaiting() const;
     std::int32_t RequestPresetLoad(const PresetLoadRequest& request);
     virtual SBrowserRow BrowseResults(BrowseStep step);
     virtual void LoadBrowsedResult();

@@ -53,11 +53,11 @@ bool PresetBrowserController::SelectResultAt(std::int32_t index)
     {
         const PresetResultRow current = row;
         mModel.SetCurrentPreset(current, current.filePath, index);
-        mModel.mAwaitedPresetPath = mModel.mCurrentPresetPath;
     }
     IBrowserLoadingManager* manager = LoadingManager();
     if (mPresetManager == nullptr || manager == nullptr)
         return false;
+    mModel.mAwaitedPresetPath = mModel.mCurrentPresetPath;
     manager->PrepareForPresetLoad(0);
     PresetLoadRequest request;
     request.mPresetPathToLoad = mModel.mCurrentPresetPath;
@@ -120,6 +120,12 @@ bool PresetBrowserController::LoadPresetFromPath(bool async, std::int32_t slot, 
     return true;
 }
 
+bool PresetBrowserController::IsStepWaiting() const
+{
+    const auto* toolbar = dynamic_cast<const IToolbarLikeView*>(mToolbar);
+    return toolbar != nullptr && toolbar->IsStepWaiting() && mModel.IsCurrentPresetAwaited();
+}
+
 void PresetBrowserController::NotifyPresetLoaded(std::int32_t slot)
 {
     CTiming timing("Veloran::JuceVeloranLib::PresetBrowserController::NotifyPresetLoaded", 2, true);
@@ -128,9 +134,13 @@ void PresetBrowserController::NotifyPresetLoaded(std::int32_t slot)
     {
         if (IBrowserLoadingManager* manager = LoadingManager())
             id.mInstrumentIndex = manager->GetCurrentInstrumentIndex();
-        const std::string path = GetPresetFilePath(id, true);
-        mModel.SetCurrentPreset(id, path, mModel.FindResultIndexOfPath(path));
-        mModel.mAwaitedPresetPath.clear();
+        // A step still in the toolbar's delay stays current: its load follows.
+        if (!IsStepWaiting())
+        {
+            const std::string path = GetPresetFilePath(id, true);
+            mModel.SetCurrentPreset(id, path, mModel.FindResultIndexOfPath(path));
+            mModel.mAwaitedPresetPath.clear();
+        }
     }
     if (auto* toolbar = dynamic_cast<IToolbarLikeView*>(mToolbar))
         toolbar->UpdateFavoriteButton();

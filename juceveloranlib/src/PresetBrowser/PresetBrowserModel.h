@@ -243,7 +243,9 @@ public:
     std::string mCurrentPresetPath;
     // The file of a preset chosen here (a step, a row) whose load has not
     // ended: the list shown again meanwhile keeps it current, not the
-    // preset still loaded. Cleared once a load ends or the request fails.
+    // preset still loaded. Cleared once a load ends, or when the request is
+    // refused or the step dropped; a load the worker gives up on leaves it
+    // until the next load ends.
     std::string mAwaitedPresetPath;
     bool IsCurrentPresetAwaited() const
     {

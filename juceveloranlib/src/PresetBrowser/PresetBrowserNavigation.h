@@ -160,6 +160,8 @@ public:
     // The manager's answer to a load request: 0 started (or done), 1 no such
     // preset, 2 the preset can't be opened here.
     virtual void OnPresetLoadResult(std::int32_t /*outcome*/) {}
+    // A preset stepped to waits for the end of the delay before its load.
+    virtual bool IsStepWaiting() const { return false; }
 };
 
 // The playlists of this instrument as stepping and the tree see them.

@@ -627,7 +627,15 @@ void BrowserToolbarPreset::OnManagerChanged()
 void BrowserToolbarPreset::OnPresetLoaded()
 {
     const PresetDataId shown = GetDisplayedPresetId();
-    if (mPresetButton != nullptr)
+    auto* controller = mPresetManager != nullptr && IsMainToolbar()
+                           ? dynamic_cast<PresetBrowserController*>(mPresetManager->GetBrowserController())
+                           : nullptr;
+    // A step in its delay keeps its name; otherwise the load that ended
+    // settles the choice before the list shows it.
+    const bool stepWaits = controller != nullptr && controller->IsStepWaiting();
+    if (controller != nullptr && !stepWaits)
+        controller->GetModel().mAwaitedPresetPath.clear();
+    if (mPresetButton != nullptr && !stepWaits)
     {
         const std::string marker = mPresetManager != nullptr ? mPresetManager->GetModifiedMarker() : std::string();
         const bool announce = !mNameAnnounced;
@@ -636,9 +644,6 @@ void BrowserToolbarPreset::OnPresetLoaded()
     }
     // The view the controller holds now: the page comes and goes with the
     // browser. A page still waiting shows the current preset once attached.
-    auto* controller = mPresetManager != nullptr && IsMainToolbar()
-                           ? dynamic_cast<PresetBrowserController*>(mPresetManager->GetBrowserController())
-                           : nullptr;
     if (IPresetBrowserView* browser = controller != nullptr ? controller->GetAttachedBrowser() : nullptr)
     {
         browser->RevealCurrentPreset();

@@ -177,6 +177,7 @@ public:
     void OpenSaveAs(bool shiftHeld) override { SavePreset(shiftHeld, 0); }
 
     void timerCallback(int timerId) override;
+    bool IsStepWaiting() const override { return isTimerRunning(0); }
 
     // ---- own operations ---------------------------------------------------------
     virtual void ImportBackupFile(const std::string& /*path*/) {}

@@ -165,8 +165,9 @@ void PresetResultsBinding::ShowResultRows(const PresetResultRows& results)
 void PresetResultsBinding::RevealCurrentPreset()
 {
     PresetBrowserModel& model = mController.GetModel();
-    // A preset chosen and still to load stays current; then the manager's is.
-    const bool awaited = model.IsCurrentPresetAwaited();
+    // A preset chosen and still to load stays current while it is listed;
+    // otherwise the manager's is.
+    const bool awaited = model.IsCurrentPresetAwaited() && model.FindResultIndexOfPath(model.mCurrentPresetPath) != -1;
     const PresetDataId identity = awaited ? model.mCurrentPresetId : mController.GetCurrentPresetId();
     const std::string path = awaited ? model.mCurrentPresetPath : mController.GetPresetFilePath(identity, true);
     const std::int32_t index = identity.mPlaylistPreset == 0 && !path.empty() ? model.FindResultIndexOfPath(path) : -1;

@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/BrowserPage/SavePopup/PresetSavePopup.h"
 #include "juceveloranlib/src/BrowserPage/SavePopup/tests/Inside.h"
 #include "juceveloranlib/src/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/BrowserPage/Toolbar/BrowserToolbarPreset.h"
 #include "juceveloranlib/src/BrowserPage/tests/Inside.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
@@ -1173,10 +1174,11 @@ TEST_F(DemoPresetsTest, TheArrowKeysStepThroughThePresets)
     EXPECT_TRUE(WaitFor([&] { return shown() == first; })) << shown();
 }
 
-// The list shown again while a step waits for its load (the browser's
-// database filled at the start, or changed by another instance) keeps the
-// step: the next one goes on from it, not from the preset still loaded.
-TEST_F(DemoPresetsTest, AStepWaitingForItsLoadOutlivesTheListShownAgain)
+// A step waiting for its load stays the browser's current preset, whatever
+// happens meanwhile: the list shown again (the browser's database filled at
+// the start, or changed by another instance), before or after the load was
+// asked for, or an earlier load ending. The next step goes on from it.
+TEST_F(DemoPresetsTest, AStepWaitingForItsLoadStaysCurrentUntilLoaded)
 {
     Open();
     const auto shown = [&] { return OnMessageThread([&] { return Find("Toolbar_Preset_Preset").GetText(); }); };
@@ -1186,27 +1188,35 @@ TEST_F(DemoPresetsTest, AStepWaitingForItsLoadOutlivesTheListShownAgain)
     const std::string first = shown();
     auto* browser = mComponent->GetPresetBrowserController();
     ASSERT_NE(browser, nullptr);
-    std::string next;
-    PluginMessageLoop::GetInstance().RunLocked([&] {
-        ASSERT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
-        next = Find("Toolbar_Preset_Preset").GetText();
-        browser->UpdatePresetList(true, true);
-        EXPECT_EQ(browser->GetModel().mCurrentPresetPath, browser->GetModel().mAwaitedPresetPath);
-        ASSERT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
-    });
-    ASSERT_NE(next, first);
-    EXPECT_TRUE(WaitFor([&] { return shown() == first && heard() == first; })) << shown() << " / " << heard();
-
-    // Again with the list shown once the next preset's load was asked for.
-    PluginMessageLoop::GetInstance().RunLocked(
-        [&] { ASSERT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::rightKey))); });
-    ASSERT_TRUE(WaitFor([&] { return heard() == next; })) << heard();
-    PluginMessageLoop::GetInstance().RunLocked([&] {
-        browser->UpdatePresetList(true, true);
-        ASSERT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
-    });
-    EXPECT_TRUE(WaitFor([&] { return shown() == first && heard() == first; })) << shown() << " / " << heard();
-    EXPECT_TRUE(OnMessageThread([&] { return browser->GetModel().mAwaitedPresetPath.empty(); }));
+    auto& toolbar = dynamic_cast<Veloran::JuceVeloranLib::BrowserToolbarPreset&>(Find("Preset Toolbar"));
+    const std::pair<const char*, std::function<void()>> meanwhile[] = {
+        {"the list shown again in the delay", [&] { browser->UpdatePresetList(true, true); }},
+        {"the list shown again once the load was asked for",
+         [&] {
+             toolbar.timerCallback(0);
+             browser->UpdatePresetList(true, true);
+         }},
+        {"an earlier load ending in the delay", [&] { mComponent->GetPresetManager()->NotifyCurrentPresetChanged(); }},
+    };
+    for (const auto& [what, action] : meanwhile)
+    {
+        SCOPED_TRACE(what);
+        const std::function<void()>& happening = action;
+        std::string next;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            ASSERT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+            next = Find("Toolbar_Preset_Preset").GetText();
+            happening();
+            EXPECT_EQ(Find("Toolbar_Preset_Preset").GetText(), next);
+            ASSERT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+        });
+        EXPECT_NE(next, first);
+        EXPECT_TRUE(WaitFor([&] {
+            return shown() == first && heard() == first &&
+                   OnMessageThread([&] { return browser->GetModel().mAwaitedPresetPath.empty(); });
+        })) << shown()
+            << " / " << heard();
+    }
 }
 
 TEST_F(DemoPresetsTest, TheHeaderStepsToTheNextPresetWhichIsHeardAndLikesIt)
