@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/OwnedElements.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ShownInGui.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ToolkitPointerQueries.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
@@ -331,16 +332,9 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
         BuildShownWaitingContent(std::move(document));
         LogTimingReport();
     }
-    catch (const std::exception& exception)
-    {
-        mLastError = "[XML] Error on parse file " + mGuiFilePath + " : " + exception.what();
-        VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::BuildUIFromXML"), mLastError);
-        result = false;
-    }
     catch (...)
     {
-        mLastError = "[XML] Error on parse file " + mGuiFilePath;
-        VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::BuildUIFromXML"), mLastError);
+        NoteCaughtFailure("UIBuilder::BuildUIFromXML");
         result = false;
     }
     mBuildingDocument = nullptr;
@@ -403,14 +397,6 @@ const XmlTools::Node* TopNode(const XmlTools::Node* node)
     while (node != nullptr && node->parent() != nullptr)
         node = node->parent();
     return node;
-}
-
-bool IsShownWithin(const juce::Component& component, const juce::Component* root)
-{
-    for (const juce::Component* up = &component; up != nullptr && up != root; up = up->getParentComponent())
-        if (!up->isVisible())
-            return false;
-    return true;
 }
 } // namespace
 
@@ -522,18 +508,12 @@ void UIBuilder::BuildShownWaitingContent(std::shared_ptr<void> document)
     {
         // The layers are made again once, after all of it.
         FlagScope hold(mHoldingLayers);
-        for (std::size_t index = 0; index < mWaitingContent.size();)
+        // A step may show a panel before its own: the search starts again after each.
+        for (std::size_t index = FindShownWaitingContent(); index < mWaitingContent.size();
+             index = FindShownWaitingContent())
         {
-            const SmartComponent* component = mWaitingContent[index]->mComponent.getComponent();
-            if (component != nullptr && IsShownWithin(*component, mRootComponent))
-            {
-                BuildWaitingContent(index);
-                built = true;
-                // Its step may have shown a panel before it.
-                index = 0;
-            }
-            else
-                ++index;
+            BuildWaitingContent(index);
+            built = true;
         }
     }
     if (built)
@@ -553,10 +533,9 @@ void UIBuilder::BuildShownWaitingContent(std::shared_ptr<void> document)
 void UIBuilder::OnWaitingContentTick()
 {
     ++mWaitingTicks;
-    const juce::Component* up = mRootComponent;
-    while (up != nullptr && dynamic_cast<const ViewComp*>(up) == nullptr)
-        up = up->getParentComponent();
-    const auto* view = dynamic_cast<const ViewComp*>(up);
+    const auto* view = dynamic_cast<const ViewComp*>(mRootComponent);
+    if (view == nullptr && mRootComponent != nullptr)
+        view = mRootComponent->findParentComponentOfClass<ViewComp>();
     if (view != nullptr && view->HasPainted())
         ++mPaintedTicks;
     if (mPaintedTicks < kTicksAfterPaint && mWaitingTicks < kTicksWithoutPaint)
@@ -616,74 +595,83 @@ void UIBuilder::BuildWaitingContent(std::size_t index)
         mLateContentListener(true);
     // A panel the step showed is built before anything paints it.
     if (!mHoldingLayers)
-        for (std::size_t next = 0; next < mWaitingContent.size(); ++next)
-        {
-            const SmartComponent* shown = mWaitingContent[next]->mComponent.getComponent();
-            if (shown != nullptr && IsShownWithin(*shown, mRootComponent))
-            {
-                BuildWaitingContent(next);
-                break;
-            }
-        }
+        if (const std::size_t shown = FindShownWaitingContent(); shown < mWaitingContent.size())
+            BuildWaitingContent(shown);
 }
 
-void UIBuilder::BuildWaitingStep(WaitingContent& waiting, SmartComponent& element)
+std::size_t UIBuilder::FindShownWaitingContent() const
 {
-    SmartComponent* component = &element;
-    {
-        if (mWaitingContentTrigger != nullptr)
-            component->RemoveListener(mWaitingContentTrigger.get());
-        CTiming timing("UIBuilder::BuildWaitingContent " + component->GetName(), 2, true);
-        // The children read the constants as they stood at their element, and its scale.
-        SwapConstants(waiting.mPlace);
-        ViewContext* view = component->mViewContext;
-        const float scale = view != nullptr ? view->mScale : 1.0f;
-        const float contextScale = mBuildContext.mScaleFactor;
+    const auto found = std::find_if(mWaitingContent.begin(), mWaitingContent.end(), [this](const auto& waiting) {
+        const SmartComponent* component = waiting->mComponent.getComponent();
+        return component != nullptr && IsShownBelowTop(*component, mRootComponent);
+    });
+    return static_cast<std::size_t>(found - mWaitingContent.begin());
+}
+
+void UIBuilder::BuildWaitingStep(WaitingContent& waiting, SmartComponent& component)
+{
+    if (mWaitingContentTrigger != nullptr)
+        component.RemoveListener(mWaitingContentTrigger.get());
+    CTiming timing("UIBuilder::BuildWaitingContent " + component.GetName(), 2, true);
+    // The children read the constants as they stood at their element, and its scale.
+    SwapConstants(waiting.mPlace);
+    ViewContext* view = component.mViewContext;
+    const float scale = view != nullptr ? view->mScale : 1.0f;
+    const float contextScale = mBuildContext.mScaleFactor;
+    if (view != nullptr)
+        view->mScale = waiting.mBuiltScale;
+    mBuildContext.mScaleFactor = waiting.mBuiltScale;
+    const std::size_t firstComponent = mComponentOrder.size();
+    const std::size_t firstAction = mActionOrder.size();
+    const std::size_t firstKept = mKeptActions.size();
+    const juce::Rectangle<int> bounds = component.getBounds();
+    bool restored = false;
+    const auto restore = [&] {
+        if (std::exchange(restored, true))
+            return;
         if (view != nullptr)
-            view->mScale = waiting.mBuiltScale;
-        mBuildContext.mScaleFactor = waiting.mBuiltScale;
-        const std::size_t firstComponent = mComponentOrder.size();
-        const std::size_t firstAction = mActionOrder.size();
-        const std::size_t firstKept = mKeptActions.size();
-        const juce::Rectangle<int> bounds = component->getBounds();
-        bool restored = false;
-        const auto restore = [&] {
-            if (std::exchange(restored, true))
-                return;
-            if (view != nullptr)
-                view->mScale = scale;
-            mBuildContext.mScaleFactor = contextScale;
-            if (component->getBounds() != bounds)
-                component->setBounds(bounds);
-        };
-        try
-        {
-            component->setBounds(waiting.mBuiltBounds);
-            const bool built = BuildChildrenNodes(waiting.mPlace.mNode, component, waiting.mDepth + 1);
-            restore();
-            if (!built)
-                VELORAN_BUILDER_THROW("UIBuilder::BuildWaitingContent",
-                                      "[XML] Error to build children of " + component->GetName());
-            component->UpdateAfterChildrenLoading();
-            BuildKeptActions(firstKept);
-            // The element itself was left out of the build's initialisation.
-            mComponentOrder.push_back(component->GetName());
-            FinishBuildStep(firstComponent, firstAction);
-        }
-        catch (const std::exception& exception)
-        {
-            mLastError = "[XML] Error on parse file " + mGuiFilePath + " : " + exception.what();
-            VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::BuildWaitingContent"), mLastError);
-            restore();
-        }
-        catch (...)
-        {
-            mLastError = "[XML] Error on parse file " + mGuiFilePath;
-            VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::BuildWaitingContent"), mLastError);
-            restore();
-        }
-        SwapConstants(waiting.mPlace);
+            view->mScale = scale;
+        mBuildContext.mScaleFactor = contextScale;
+        if (component.getBounds() != bounds)
+            component.setBounds(bounds);
+    };
+    try
+    {
+        component.setBounds(waiting.mBuiltBounds);
+        const bool built = BuildChildrenNodes(waiting.mPlace.mNode, &component, waiting.mDepth + 1);
+        restore();
+        if (!built)
+            VELORAN_BUILDER_THROW("UIBuilder::BuildWaitingContent",
+                                  "[XML] Error to build children of " + component.GetName());
+        component.UpdateAfterChildrenLoading();
+        BuildKeptActions(firstKept);
+        // The element itself was left out of the build's initialisation.
+        mComponentOrder.push_back(component.GetName());
+        FinishBuildStep(firstComponent, firstAction);
     }
+    catch (...)
+    {
+        NoteCaughtFailure("UIBuilder::BuildWaitingContent");
+        restore();
+    }
+    SwapConstants(waiting.mPlace);
+}
+
+void UIBuilder::NoteCaughtFailure(const char* function)
+{
+    std::string what;
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& exception)
+    {
+        what = std::string(" : ") + exception.what();
+    }
+    catch (...)
+    {}
+    mLastError = "[XML] Error on parse file " + mGuiFilePath + what;
+    VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX(function), mLastError);
 }
 
 void UIBuilder::RemakeAccessibilityLayers()
@@ -704,15 +692,9 @@ void UIBuilder::RemakeAccessibilityLayers()
         }
         mAccessibilityLayers->CreateLayer(mBuildContext);
     }
-    catch (const std::exception& exception)
-    {
-        mLastError = "[XML] Error on parse file " + mGuiFilePath + " : " + exception.what();
-        VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::RemakeAccessibilityLayers"), mLastError);
-    }
     catch (...)
     {
-        mLastError = "[XML] Error on parse file " + mGuiFilePath;
-        VLOG("gui", 4, VELORAN_BUILDER_ERROR_PREFIX("UIBuilder::RemakeAccessibilityLayers"), mLastError);
+        NoteCaughtFailure("UIBuilder::RemakeAccessibilityLayers");
     }
 }
 

@@ -342,7 +342,11 @@ private:
     bool KeepContentForLater(const XmlTools::Node* node, SmartComponent* component, int depth);
     bool IsWaitingForContent(const SmartComponent& component) const;
     void BuildWaitingContent(std::size_t index);
-    void BuildWaitingStep(WaitingContent& waiting, SmartComponent& element);
+    void BuildWaitingStep(WaitingContent& waiting, SmartComponent& component);
+    // The first waiting element shown now; the count when none is.
+    std::size_t FindShownWaitingContent() const;
+    // Inside a catch: the failure becomes the last error, logged for the function.
+    void NoteCaughtFailure(const char* function);
     void BuildWaitingContentOf(SmartComponent* component);
     // At the build's end: the waiting content of elements shown now is built;
     // the rest keeps the parsed file and waits.
