@@ -465,6 +465,8 @@ public:
     virtual void NotifyPresetLoaded(std::int32_t slot);
     // The current preset is a toolbar's step still in its delay.
     bool IsStepWaiting() const;
+    // The current preset becomes the manager's, chosen or not.
+    void FollowLoadedPreset();
     std::int32_t RequestPresetLoad(const PresetLoadRequest& request);
     virtual SBrowserRow BrowseResults(BrowseStep step);
     virtual void LoadBrowsedResult();

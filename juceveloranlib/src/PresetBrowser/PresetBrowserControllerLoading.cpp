@@ -120,6 +120,16 @@ bool PresetBrowserController::LoadPresetFromPath(bool async, std::int32_t slot, 
     return true;
 }
 
+void PresetBrowserController::FollowLoadedPreset()
+{
+    PresetDataId id = GetCurrentPresetId();
+    if (IBrowserLoadingManager* manager = LoadingManager())
+        id.mInstrumentIndex = manager->GetCurrentInstrumentIndex();
+    const std::string path = GetPresetFilePath(id, true);
+    mModel.SetCurrentPreset(id, path, mModel.FindResultIndexOfPath(path));
+    mModel.mAwaitedPresetPath.clear();
+}
+
 bool PresetBrowserController::IsStepWaiting() const
 {
     const auto* toolbar = dynamic_cast<const IToolbarLikeView*>(mToolbar);
@@ -129,19 +139,9 @@ bool PresetBrowserController::IsStepWaiting() const
 void PresetBrowserController::NotifyPresetLoaded(std::int32_t slot)
 {
     CTiming timing("Veloran::JuceVeloranLib::PresetBrowserController::NotifyPresetLoaded", 2, true);
-    PresetDataId id = GetCurrentPresetId();
-    if (slot == 0)
-    {
-        if (IBrowserLoadingManager* manager = LoadingManager())
-            id.mInstrumentIndex = manager->GetCurrentInstrumentIndex();
-        // A step still in the toolbar's delay stays current: its load follows.
-        if (!IsStepWaiting())
-        {
-            const std::string path = GetPresetFilePath(id, true);
-            mModel.SetCurrentPreset(id, path, mModel.FindResultIndexOfPath(path));
-            mModel.mAwaitedPresetPath.clear();
-        }
-    }
+    // A step still in the toolbar's delay stays current: its load follows.
+    if (slot == 0 && !IsStepWaiting())
+        FollowLoadedPreset();
     if (auto* toolbar = dynamic_cast<IToolbarLikeView*>(mToolbar))
         toolbar->UpdateFavoriteButton();
     if (mBrowser != nullptr)

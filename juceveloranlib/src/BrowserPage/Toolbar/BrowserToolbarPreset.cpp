@@ -450,8 +450,18 @@ void BrowserToolbarPreset::timerCallback(int timerId)
     if (timerId != 0)
         return;
     stopTimer(0);
-    if (!Browser().LoadPresetFromPath(true, 0, mPendingPresetPath, 3))
-        ForgetPendingStep();
+    if (Browser().LoadPresetFromPath(true, 0, mPendingPresetPath, 3))
+        return;
+    // Nothing loads: the loaded preset is current again, and its name shows.
+    ForgetPendingStep();
+    Browser().FollowLoadedPreset();
+    if (mPresetButton != nullptr)
+    {
+        const std::string name = GetDisplayedPresetId().mName;
+        mNameAnnounced = false;
+        SetShownName(name + (mPresetManager != nullptr ? mPresetManager->GetModifiedMarker() : std::string()), name,
+                     true);
+    }
 }
 
 void BrowserToolbarPreset::ForgetPendingStep()
@@ -671,7 +681,8 @@ void BrowserToolbarPreset::OnPresetNameChanged(const PresetDataId& identity, std
     // A load in progress announces its own name when it ends.
     if (mPresetManager != nullptr && mPresetManager->IsLoadingPreset())
         return;
-    if (mPresetButton != nullptr)
+    // A step in its delay keeps its name.
+    if (mPresetButton != nullptr && !IsStepWaiting())
     {
         const PresetDataId shown = part != 0 || index != -1 ? GetDisplayedPresetId() : identity;
         const std::string fitted = FitPresetName(*mPresetButton, shown);

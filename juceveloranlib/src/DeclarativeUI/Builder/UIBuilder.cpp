@@ -10,7 +10,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/BuilderLocation.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/OwnedElements.h"
-#include "juceveloranlib/src/DeclarativeUI/Components/ShownInGui.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ToolkitPointerQueries.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
@@ -398,6 +397,15 @@ const XmlTools::Node* TopNode(const XmlTools::Node* node)
         node = node->parent();
     return node;
 }
+// Every component from this one up to the root is visible (a detached one
+// or a root that is no ancestor counts the top too).
+bool IsShownWithin(const juce::Component& component, const juce::Component* root)
+{
+    for (const juce::Component* up = &component; up != nullptr && up != root; up = up->getParentComponent())
+        if (!up->isVisible())
+            return false;
+    return true;
+}
 } // namespace
 
 // An element kept for later with the constants of its place (a loop's
@@ -603,7 +611,7 @@ std::size_t UIBuilder::FindShownWaitingContent() const
 {
     const auto found = std::find_if(mWaitingContent.begin(), mWaitingContent.end(), [this](const auto& waiting) {
         const SmartComponent* component = waiting->mComponent.getComponent();
-        return component != nullptr && IsShownBelowTop(*component, mRootComponent);
+        return component != nullptr && IsShownWithin(*component, mRootComponent);
     });
     return static_cast<std::size_t>(found - mWaitingContent.begin());
 }

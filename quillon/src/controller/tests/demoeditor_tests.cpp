@@ -1197,6 +1197,11 @@ TEST_F(DemoPresetsTest, AStepWaitingForItsLoadStaysCurrentUntilLoaded)
              browser->UpdatePresetList(true, true);
          }},
         {"an earlier load ending in the delay", [&] { mComponent->GetPresetManager()->NotifyCurrentPresetChanged(); }},
+        {"the sound edited in the delay",
+         [&] {
+             mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, ParamIdOf("Brightness"),
+                                     Veloran::WrapperLib::ParamValue(0.9f));
+         }},
     };
     for (const auto& [what, action] : meanwhile)
     {
@@ -1206,6 +1211,7 @@ TEST_F(DemoPresetsTest, AStepWaitingForItsLoadStaysCurrentUntilLoaded)
         PluginMessageLoop::GetInstance().RunLocked([&] {
             ASSERT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
             next = Find("Toolbar_Preset_Preset").GetText();
+            EXPECT_NE(browser->GetAttachedBrowser(), nullptr) << "the list reveals";
             happening();
             EXPECT_EQ(Find("Toolbar_Preset_Preset").GetText(), next);
             ASSERT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
