@@ -450,15 +450,22 @@ void BrowserToolbarPreset::timerCallback(int timerId)
     if (timerId != 0)
         return;
     stopTimer(0);
-    if (Browser().LoadPresetFromPath(true, 0, mPendingPresetPath, 3))
+    PresetBrowserController& browser = Browser();
+    if (browser.LoadPresetFromPath(true, 0, mPendingPresetPath, 3))
         return;
-    // Nothing loads: the loaded preset is current again, and its name shows.
+    // Nothing loads: unless another choice came since, the loaded preset is
+    // current again, the list shows it, and its name shows once no load runs.
+    const bool stillChosen = browser.GetModel().mCurrentPresetPath == mPendingPresetPath;
     ForgetPendingStep();
-    Browser().FollowLoadedPreset();
-    if (mPresetButton != nullptr)
+    if (!stillChosen)
+        return;
+    browser.FollowLoadedPreset();
+    if (IPresetBrowserView* view = browser.GetAttachedBrowser())
+        view->RevealCurrentPreset();
+    mNameAnnounced = false;
+    if (mPresetButton != nullptr && (mPresetManager == nullptr || !mPresetManager->IsLoadingPreset()))
     {
         const std::string name = GetDisplayedPresetId().mName;
-        mNameAnnounced = false;
         SetShownName(name + (mPresetManager != nullptr ? mPresetManager->GetModifiedMarker() : std::string()), name,
                      true);
     }

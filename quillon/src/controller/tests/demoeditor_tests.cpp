@@ -1225,6 +1225,29 @@ TEST_F(DemoPresetsTest, AStepWaitingForItsLoadStaysCurrentUntilLoaded)
     }
 }
 
+// A step whose load cannot be asked for (the preset's information being
+// changed) gives the loaded preset back: it is current again, its name shows.
+TEST_F(DemoPresetsTest, AStepWhoseLoadCannotBeAskedForGivesTheLoadedPresetBack)
+{
+    Open();
+    auto* browser = mComponent->GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    auto& toolbar = dynamic_cast<Veloran::JuceVeloranLib::BrowserToolbarPreset&>(Find("Preset Toolbar"));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        const std::string first = Find("Toolbar_Preset_Preset").GetText();
+        mComponent->GetPresetManager()->SetInfoChangeInProgress(true);
+        EXPECT_TRUE(Root().keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+        EXPECT_NE(Find("Toolbar_Preset_Preset").GetText(), first);
+        toolbar.timerCallback(0);
+        mComponent->GetPresetManager()->SetInfoChangeInProgress(false);
+        EXPECT_EQ(Find("Toolbar_Preset_Preset").GetText(), first);
+        const auto& model = browser->GetModel();
+        EXPECT_EQ(model.mCurrentPresetId.mName, first);
+        EXPECT_NE(model.mCurrentIndex, -1);
+        EXPECT_TRUE(browser->GetModel().mAwaitedPresetPath.empty());
+    });
+}
+
 TEST_F(DemoPresetsTest, TheHeaderStepsToTheNextPresetWhichIsHeardAndLikesIt)
 {
     Open();
